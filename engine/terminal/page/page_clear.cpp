@@ -73,15 +73,15 @@ void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool who
   bool had_style = false;
   uint16_t run_style = 0;
   uint64_t run_length = 0;
-  // Most runs a resize or an erase clears reference nothing: one look at
-  // all their bits, and the cells need no walk.
-  const uint64_t bits = cell_bits_any(cells, count);
-  if ((bits & kReferenceBits) == 0) count = 0;
-  // A row with no grapheme or link holds only styles to give back.
-  if (count != 0 && !row.grapheme && !row.hyperlink) {
-    had_style = release_styles(page, cells, count);
+  // A row with no grapheme or link holds only styles to give back, and
+  // none where it holds no style.
+  if (!row.grapheme && !row.hyperlink) {
+    if (row.styled) had_style = release_styles(page, cells, count);
     count = 0;
   }
+  // Most runs a resize or an erase clears reference nothing: one look at
+  // all their bits, and the cells need no walk.
+  if (count != 0 && (cell_bits_any(cells, count) & kReferenceBits) == 0) count = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Cell& cell = cells[i];
     if (cell.content_tag == ContentTag::codepoint_grapheme) page_grapheme_remove(page, cell);
