@@ -3,6 +3,8 @@
 // page used and what the last three new pages were given, and taken, in this
 // order, from the oldest page when the byte limit is reached, from the spare
 // node, or from the pools.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -166,15 +168,31 @@ void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
   }
 }
 
+// Whether any of the n bytes from `bytes` on, a whole number of 64, is not
+// zero: a line of them a step.
+bool any_set(const uint8_t* bytes, size_t n) {
+  __m128i any = _mm_setzero_si128();
+  for (size_t i = 0; i < n; i += 64) {
+    const auto* v = reinterpret_cast<const __m128i*>(bytes + i);
+    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3))));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
+}
+
 // Zeroes the stretches of `bytes` that hold anything: most pages never
 // hold a style, grapheme or link, and reading their regions takes less
-// than writing them again. `bytes` is a whole number of words long.
+// than writing them again.
 void zero_written(std::span<uint8_t> bytes) {
   constexpr size_t kStretch = 2048;
-  for (size_t at = 0; at < bytes.size(); at += kStretch) {
+  // Words up to the first whole line, then lines; the block ends on one.
+  const size_t head = std::min(bytes.size(), (64 - reinterpret_cast<uintptr_t>(bytes.data()) % 64) % 64);
+  if (cell_bits_any(reinterpret_cast<const Cell*>(bytes.data()), uint32_t(head / sizeof(Cell))) != 0) {
+    std::memset(bytes.data(), 0, head);
+  }
+  for (size_t at = head; at < bytes.size(); at += kStretch) {
     const size_t n = std::min(kStretch, bytes.size() - at);
-    const auto* words = reinterpret_cast<const Cell*>(bytes.data() + at);
-    if (cell_bits_any(words, uint32_t(n / sizeof(Cell))) != 0) std::memset(bytes.data() + at, 0, n);
+    if (any_set(bytes.data() + at, n)) std::memset(bytes.data() + at, 0, n);
   }
 }
 
