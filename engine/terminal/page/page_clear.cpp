@@ -53,13 +53,23 @@ bool release_styles(Page& page, const Cell* cells, uint32_t count) {
     length = n;
   };
   uint32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
+  while (i + 4 <= count) {
+    // Eight cells of the default style amid it owe nothing: text between
+    // colours mostly has it.
+    if (run == 0 && i + 8 <= count &&
+        ((words[i] | words[i + 1] | words[i + 2] | words[i + 3] | words[i + 4] | words[i + 5] | words[i + 6] |
+          words[i + 7]) &
+         kCellStyleBits) == 0) {
+      i += 8;
+      continue;
+    }
     const uint64_t style = words[i] & kCellStyleBits;
     if (four_in_style(words + i, style)) {
       take(style, 4);
-      continue;
+    } else {
+      for (uint32_t k = i; k < i + 4; ++k) take(words[k] & kCellStyleBits, 1);
     }
-    for (uint32_t k = i; k < i + 4; ++k) take(words[k] & kCellStyleBits, 1);
+    i += 4;
   }
   for (; i < count; ++i) take(words[i] & kCellStyleBits, 1);
   page_style_release(page, uint16_t(run >> kCellStyleShift), length);
