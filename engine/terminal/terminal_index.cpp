@@ -105,11 +105,12 @@ static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
 
 // That linefeed, as the scroll of a screen without history makes it: the
 // top row's content is released and the row comes back at the bottom, the
-// rows between and the pins on them move up one. `leave` as into_free_row
-// takes it. False, with nothing changed, where top_row_node is null.
-template <bool kCarriageReturn, bool kLeaveStale>
+// rows between and the pins on them move up one. `leave` and `kNext` as
+// into_free_row takes them: after one of these, nothing top_row_node looks
+// at has changed. False, with nothing changed, where top_row_node is null.
+template <bool kCarriageReturn, bool kLeaveStale, bool kNext>
 [[gnu::noinline]] bool into_top_row(Terminal& terminal, Cell** leave) {
-  PageNode* node = top_row_node(terminal);
+  PageNode* node = kNext ? terminal.active->pages.first : top_row_node(terminal);
   if (node == nullptr) return false;
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
@@ -165,7 +166,7 @@ template <bool kCarriageReturn, bool kLeaveStale>
 template <bool kCarriageReturn, bool kLeaveStale = false, bool kNext = false>
 [[gnu::always_inline]] inline bool into_free_row(Terminal& terminal, Cell** leave = nullptr) {
   // Its page has room to grow, which is not for it to take.
-  if (terminal.active->no_scrollback) return into_top_row<kCarriageReturn, kLeaveStale>(terminal, leave);
+  if (terminal.active->no_scrollback) return into_top_row<kCarriageReturn, kLeaveStale, kNext>(terminal, leave);
   PageNode* node = kNext ? next_free_row_node(terminal) : free_row_node(terminal);
   if (node == nullptr) return false;
   Screen& screen = *terminal.active;
