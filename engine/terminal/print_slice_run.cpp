@@ -648,13 +648,16 @@ namespace {
 // stream's CR LF takes it where the line below is a free row; `at` moves
 // past it. A recycled row's old cells are left to the writer, which writes
 // the row anyway: `stale` is set to their end, as the uncleared newline
-// sets it.
-bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at, Cell*& stale) {
+// sets it. `stepped` as the uncleared newlines of the ASCII run take it.
+bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at, Cell*& stale,
+                         bool& stepped) {
   if (bytes.size() - at < 5 || !stream_is_crlf(bytes.data() + at) ||
-      slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0 ||
-      !terminal_newline_into_free_row_uncleared(terminal, stale)) {
+      slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0) {
     return false;
   }
+  stepped = stepped ? terminal_newline_into_next_free_row_uncleared(terminal, stale)
+                    : terminal_newline_into_free_row_uncleared(terminal, stale);
+  if (!stepped) return false;
   at += 2;
   return true;
 }
@@ -686,6 +689,9 @@ void clear_stale(const ScreenCursor& cursor, Cell*& stale) {
     if (!segment_usable<false>(seg) || terminal.scroll_region.left + 1u == seg.limit) return at;
     // Where a read ended within a line, the rest of its row is still blank.
     if (!seg.cleared && cells_nonzero_end(seg.cells, seg.limit - seg.x) != 0) return at;
+    // Only cells and the cursor's column change between the newlines of a
+    // segment; a wrap starts the next.
+    bool stepped = false;
     while (true) {
       const auto k = uint32_t((seg.limit - seg.x) / 2u);
       const uint32_t q =
@@ -698,7 +704,7 @@ void clear_stale(const ScreenCursor& cursor, Cell*& stale) {
       clear_stale(cursor, stale);
       at += 3 * size_t{q};
       if (q == k) break;
-      if (!next_ideograph_line(terminal, bytes, at, stale)) return at;
+      if (!next_ideograph_line(terminal, bytes, at, stale, stepped)) return at;
       // A background the newline painted is the first step's to look at.
       if (!cursor.page_row->cleared) break;
       seg.row = cursor.page_row;
