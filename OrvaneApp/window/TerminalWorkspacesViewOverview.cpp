@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <map>
 
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/iosurface/frame.h"
 
 namespace orvane {
@@ -306,6 +308,22 @@ std::optional<OverviewPicture> TerminalWorkspacesView::picture(const OverviewPan
   });
   return OverviewPicture{std::move(held), iosurface::frame_serial(frame), frame};
 }
+
+// The preview takes the snapshot itself, and none while one is running.
+void TerminalWorkspacesView::refreshPreviewThumbnail(View& preview) {
+  if (auto* page = dynamic_cast<PreviewView*>(&preview)) page->refreshThumbnail();
+}
+
+std::optional<platform::Point> TerminalWorkspacesView::pointerInWindow() const {
+  return window() != nullptr ? window()->pointerLocation() : std::nullopt;
+}
+
+bool TerminalWorkspacesView::performShortcut(const platform::KeyEvent& event) {
+  auto* terminalWindow = dynamic_cast<TerminalWindow*>(window());
+  return terminalWindow != nullptr && terminalWindow->onShortcut && terminalWindow->onShortcut(event);
+}
+
+void TerminalWorkspacesView::beep() { platform::Workspace::beep(); }
 
 OverviewDraft TerminalWorkspacesView::followDraft(const OverviewDraft& draft) const {
   return draftRules ? draftRules->follow(draft, arrangeSnapshot()) : draft;

@@ -127,6 +127,10 @@ class GtkWindowBackend final : public WindowBackend {
   void miniaturize() override {
     if (window_ != nullptr) gtk_window_minimize(window_);
   }
+  void moveContent(Point origin) override {
+    if (placement_) placement_->moveContent(origin);
+  }
+  void beginMove() override;
   void setContentMinSize(Size size) override {
     minimum_ = size;
     gtk_widget_queue_resize(root_);
@@ -204,7 +208,14 @@ class GtkWindowBackend final : public WindowBackend {
   guint idle_ = 0;
   ClickCounter clicks_;
   unsigned pressedButton_ = 0;
+  // The press a window move starts from: its device, surface point and
+  // time, as the window manager asks for them.
+  GdkDevice* pressDevice_ = nullptr;
+  double pressSurfaceX_ = 0;
+  double pressSurfaceY_ = 0;
+  guint32 pressTime_ = 0;
   bool nativePress_ = false;
+  std::unique_ptr<WindowScreenPlacement> placement_;
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
   Size minimum_;
@@ -259,6 +270,21 @@ void GtkWindowBackend::makeWindow() {
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_window_set_child(window_, box_);
+  placement_ = std::make_unique<WindowScreenPlacement>(model_, window_);
+}
+
+// The manager takes the pointer's grab from here on: the release is its,
+// and no press of the tree's is left open.
+void GtkWindowBackend::beginMove() {
+  GtkNative* native = gtk_widget_get_native(root_);
+  GdkSurface* surface = native != nullptr ? gtk_native_get_surface(native) : nullptr;
+  if (window_ == nullptr || surface == nullptr || !GDK_IS_TOPLEVEL(surface) || pressedButton_ == 0 ||
+      pressDevice_ == nullptr) {
+    return;
+  }
+  gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pressDevice_, int(pressedButton_), pressSurfaceX_, pressSurfaceY_,
+                          pressTime_);
+  pressedButton_ = 0;
 }
 
 // The popup draws only the tree: the panel paints its own background.
@@ -346,6 +372,7 @@ GtkWindowBackend::~GtkWindowBackend() {
     return;
   }
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
+  placement_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_window_destroy(window_);
   g_object_unref(window_);
@@ -612,6 +639,9 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       MouseEvent mouse = mouseEvent(event, button);
       mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
+      pressDevice_ = gdk_event_get_device(event);
+      pressTime_ = gdk_event_get_time(event);
+      if (!gdk_event_get_position(event, &pressSurfaceX_, &pressSurfaceY_)) pressSurfaceX_ = pressSurfaceY_ = 0;
       gtk_widget_grab_focus(root_);
       // A press may start a drag between windows, which needs to know
       // where the user has put them since.

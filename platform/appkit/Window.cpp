@@ -78,6 +78,23 @@ void Window::contentSizeDidChange(Size size) {
   if (contentRect_.size == size) return;
   contentRect_.size = size;
   if (contentView_) contentView_->setFrameSize(size);
+  windowDidResize();
+}
+
+void Window::setFrameOrigin(Point origin) {
+  contentRect_.origin = origin;
+  placed_ = true;
+  if (backend_) backend_->moveContent(origin);
+}
+
+void Window::contentOriginDidChange(Point origin) {
+  if (contentRect_.origin == origin) return;
+  contentRect_.origin = origin;
+  windowDidMove();
+}
+
+void Window::performDrag() {
+  if (backend_) backend_->beginMove();
 }
 
 void Window::setTitle(std::string title) {
@@ -139,10 +156,12 @@ void Window::orderFront() {
       backend_->setContentMinSize(contentMinSize_);
       if (needsCycle_) backend_->displayCycleRequested();
       if (contentView_) tellBackendChanged(*contentView_);
+      if (placed_) backend_->moveContent(contentRect_.origin);
     }
   }
   visible_ = true;
   if (backend_) backend_->show();
+  windowDidOrderOnScreen();
 }
 
 
