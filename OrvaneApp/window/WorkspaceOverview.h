@@ -399,6 +399,7 @@ class WorkspaceOverview : public platform::View {
   void cancelOperation();
   // A pinch: `begins` for the first event of a gesture.
   void magnify(double magnification, bool begins);
+  void magnify(const platform::GestureEvent& event) override { magnify(event.magnification, event.begins); }
   void activate(size_t index);
   void hoverTile(size_t index, bool inside);
   void updateDropTarget(platform::Point point, size_t dragging);

@@ -165,6 +165,8 @@ class GtkWindowBackend final : public WindowBackend {
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
+  void connectGestures();
+  GestureEvent gestureEvent(GtkGesture* gesture) const;
   void connectInputMethod();
   bool keyPressed(GdkEvent* event, const KeyEvent& key);
   // A modifier key pressed or released, as a flag change with the state
@@ -215,6 +217,9 @@ class GtkWindowBackend final : public WindowBackend {
   double pressSurfaceY_ = 0;
   guint32 pressTime_ = 0;
   bool nativePress_ = false;
+  // The scale of the pinch under way at its last step.
+  double pinchScale_ = 1;
+  bool pinchBegins_ = false;
   std::unique_ptr<WindowScreenPlacement> placement_;
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
@@ -727,6 +732,8 @@ void GtkWindowBackend::connectEvents() {
                    root_);
   gtk_widget_add_controller(root_, pointer);
 
+  connectGestures();
+
   // Crossings reach only the motion controller.
   GtkEventController* crossing = gtk_event_controller_motion_new();
   g_signal_connect(crossing, "enter", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer widget) {
@@ -849,6 +856,57 @@ void GtkWindowBackend::connectWindowEvents() {
                                              widget, GConnectFlags(0));
                    }),
                    this);
+}
+
+GestureEvent GtkWindowBackend::gestureEvent(GtkGesture* gesture) const {
+  GestureEvent event;
+  double x = 0, y = 0;
+  if (gtk_gesture_get_bounding_box_center(gesture, &x, &y)) {
+    event.locationInWindow = eventWindowPoint(x, y, model_.contentRect().size.height);
+  } else {
+    event.locationInWindow = lastPoint_;
+  }
+  GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(gesture));
+  if (current != nullptr) event.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(current));
+  event.timestamp = uptimeSeconds();
+  return event;
+}
+
+// A touchpad's or touch screen's pinch, and a three-finger swipe (a mouse
+// has one point and never makes either; two fingers on a touchpad scroll).
+void GtkWindowBackend::connectGestures() {
+  GtkGesture* zoom = gtk_gesture_zoom_new();
+  g_signal_connect(zoom, "begin", G_CALLBACK(+[](GtkGesture*, GdkEventSequence*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) {
+                       backend->pinchScale_ = 1;
+                       backend->pinchBegins_ = true;
+                     }
+                   }),
+                   root_);
+  g_signal_connect(zoom, "scale-changed", G_CALLBACK(+[](GtkGestureZoom* gesture, double scale, gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return;
+                     GestureEvent event = backend->gestureEvent(GTK_GESTURE(gesture));
+                     event.magnification = eventMagnification(backend->pinchScale_, scale);
+                     event.begins = std::exchange(backend->pinchBegins_, false);
+                     backend->pinchScale_ = scale;
+                     backend->model_.sendMagnify(event);
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, GTK_EVENT_CONTROLLER(zoom));
+
+  GtkGesture* swipe = GTK_GESTURE(g_object_new(GTK_TYPE_GESTURE_SWIPE, "n-points", 3, nullptr));
+  g_signal_connect(swipe, "swipe", G_CALLBACK(+[](GtkGestureSwipe* gesture, double vx, double vy, gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     const std::optional<SwipeDirection> direction = eventSwipeDirection(vx, vy);
+                     if (backend == nullptr || !direction) return;
+                     GestureEvent event = backend->gestureEvent(GTK_GESTURE(gesture));
+                     event.deltaX = direction->x;
+                     event.deltaY = direction->y;
+                     backend->model_.sendSwipe(event);
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, GTK_EVENT_CONTROLLER(swipe));
 }
 
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {

@@ -403,6 +403,20 @@ void Window::sendScrollWheel(const ScrollEvent& event) {
   sendEvent(any);
 }
 
+void Window::sendMagnify(const GestureEvent& event) {
+  Event any;
+  any.type = EventType::magnify;
+  any.gesture = event;
+  sendEvent(any);
+}
+
+void Window::sendSwipe(const GestureEvent& event) {
+  Event any;
+  any.type = EventType::swipe;
+  any.gesture = event;
+  sendEvent(any);
+}
+
 void Window::sendEvent(const Event& event) {
   Application::shared().dispatchEvent(event, [this](const Event& e) { route(e); });
 }
@@ -457,6 +471,12 @@ void Window::route(const Event& event) {
       return;
     case EventType::scrollWheel:
       if (View* hit = hitTest(event.scroll.locationInWindow)) hit->scrollWheel(event.scroll);
+      return;
+    case EventType::magnify:
+      if (View* hit = hitTest(event.gesture.locationInWindow)) hit->magnify(event.gesture);
+      return;
+    case EventType::swipe:
+      if (View* hit = hitTest(event.gesture.locationInWindow)) hit->swipe(event.gesture);
       return;
     case EventType::keyDown:
       if (performKeyEquivalent(event.key)) return;

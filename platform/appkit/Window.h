@@ -151,6 +151,9 @@ class Window : public Responder {
   void sendMouseEntered(const MouseEvent& event);
   void sendMouseExited(const MouseEvent& event);
   void sendScrollWheel(const ScrollEvent& event);
+  // Gestures go to the view under them, as scrolling does.
+  void sendMagnify(const GestureEvent& event);
+  void sendSwipe(const GestureEvent& event);
   // False when the key was left to the native widget of the first
   // responder (Responder::passesKeyToNativeWidget): the backend lets the
   // desktop deliver it there.
