@@ -491,6 +491,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
 
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
+  if (placement_) placement_->allocated();
   presentPopovers();
   allocateHosted();
   accessibility_->allocate();

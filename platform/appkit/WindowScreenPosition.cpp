@@ -38,8 +38,10 @@ std::optional<X11Surface> x11SurfaceOf(const Window& window) {
 
 // Where the content's top-left corner sits in its X window, in points:
 // the surface's own margin (a client-side shadow), then the content's
-// place in the window.
+// place in the window (below the menu bar); none before the window's
+// first layout has placed it.
 std::optional<Point> contentOffset(const Window& window, const X11Surface& x11) {
+  if (gtk_widget_get_width(window.backend()->widget()) <= 0) return std::nullopt;
   double surfaceX = 0, surfaceY = 0;
   gtk_native_get_surface_transform(x11.native, &surfaceX, &surfaceY);
   graphene_point_t inWindow = GRAPHENE_POINT_INIT(0, 0);
@@ -134,6 +136,10 @@ void WindowScreenPlacement::moveContent(Point origin) {
   target_ = origin;
   requests_ = 0;
   if (gtk_widget_get_mapped(GTK_WIDGET(window_))) request();
+}
+
+void WindowScreenPlacement::allocated() {
+  if (target_ && gtk_widget_get_mapped(GTK_WIDGET(window_))) request();
 }
 
 void WindowScreenPlacement::request() {

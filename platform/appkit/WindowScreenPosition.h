@@ -35,6 +35,9 @@ class WindowScreenPlacement {
   WindowScreenPlacement& operator=(const WindowScreenPlacement&) = delete;
 
   void moveContent(Point origin);
+  // The content has its size and place in the window: where it will be
+  // on screen is known now.
+  void allocated();
 
  private:
   struct Native;
