@@ -55,7 +55,7 @@ std::optional<platform::Rect> DesktopWindowChrome::frameOfText(std::string_view 
   for (double& value : values) {
     while (at < end && *at == ' ') ++at;
     const auto [next, error] = std::from_chars(at, end, value);
-    if (error != std::errc()) return std::nullopt;
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
     at = next;
   }
   if (at != end || !(values[2] > 0) || !(values[3] > 0)) return std::nullopt;

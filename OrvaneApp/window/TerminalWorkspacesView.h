@@ -289,6 +289,14 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   bool isRestoringFocus_ = false;
   std::shared_ptr<WorkspaceOverview> overview_;
   std::shared_ptr<WorkspaceOverview> closingOverview_;
+  // Each preview's thumbnail as the overview's miniatures show pictures,
+  // made once per thumbnail while the overview is open.
+  struct PreviewPicture {
+    std::shared_ptr<const void> thumbnail;
+    OverviewPicture picture;
+  };
+  mutable std::map<const platform::View*, PreviewPicture> previewPictures_;
+  std::optional<OverviewPicture> previewPicture(const OverviewPane& pane) const;
   bool isLeavingOverview_ = false;
   bool scrollClaimed_ = false;
   bool scrollSwitched_ = false;
