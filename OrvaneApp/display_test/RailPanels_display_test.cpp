@@ -207,6 +207,10 @@ TEST_F(RailPanelsDisplay, ARightClickOnTheHiddenSidebarsEdgeOffersShowSidebar) {
 // A pane dragged from its button in the rail's panel onto a terminal types
 // the pane's identifier there, as the list's rows do.
 TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdentifier) {
+  // Under a window manager, which must not give the drag's picture the
+  // keyboard and close the panel the drag started in.
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);

@@ -18,6 +18,7 @@
 #include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/InputTime.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/PictureWindow.h"
 #include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
@@ -275,6 +276,7 @@ void GtkWindowBackend::makeWindow() {
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_window_set_child(window_, box_);
+  if (!model_.canBecomeKeyWindow()) pictureWindowPrepare(window_);
   placement_ = std::make_unique<WindowScreenPlacement>(model_, window_);
 }
 
