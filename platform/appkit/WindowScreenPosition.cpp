@@ -127,7 +127,6 @@ void WindowScreenPlacement::connect() {
   handler_ = g_signal_connect(display, "xevent", G_CALLBACK(&Native::xevent), this);
   g_signal_connect_swapped(window_, "map", G_CALLBACK(+[](WindowScreenPlacement* self) {
                              if (self->target_) self->request();
-                             self->configured();
                            }),
                            this);
 }
@@ -138,8 +137,13 @@ void WindowScreenPlacement::moveContent(Point origin) {
   if (gtk_widget_get_mapped(GTK_WIDGET(window_))) request();
 }
 
+// The first layout places the content in the window: a request that had
+// to wait for it is made now, and otherwise the model learns where the
+// content stands.
 void WindowScreenPlacement::allocated() {
-  if (target_ && gtk_widget_get_mapped(GTK_WIDGET(window_))) request();
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
+  if (!target_) return report();
+  if (requests_ == 0) request();
 }
 
 void WindowScreenPlacement::request() {
@@ -147,7 +151,7 @@ void WindowScreenPlacement::request() {
   if (!target_ || !x11) return;
   if (requests_ >= kMaximumRequests) {
     target_.reset();
-    return;
+    return report();
   }
   const std::optional<Point> offset = contentOffset(model_, *x11);
   if (!offset) return;
@@ -156,19 +160,29 @@ void WindowScreenPlacement::request() {
   const Point extents = frameExtents(*x11);
   XMoveWindow(x11->display, x11->xid, int(std::lround((target_->x - offset->x) * x11->scale - extents.x)),
               int(std::lround((top - offset->y) * x11->scale - extents.y)));
-  XFlush(x11->display);
+  // Without a window manager the window is there once the server has it.
+  XSync(x11->display, False);
+  if (const std::optional<Point> origin = contentOrigin(model_); origin && near(*origin, *target_)) {
+    target_.reset();
+    report();
+  }
 }
 
 // While a requested place is still to come the model keeps it; once the
 // window is there, or the manager keeps it elsewhere, the model follows
 // the screen.
 void WindowScreenPlacement::configured() {
+  if (!target_) return report();
   const std::optional<Point> origin = contentOrigin(model_);
   if (!origin) return;
-  if (target_) {
-    if (!near(*origin, *target_) && requests_ < kMaximumRequests) return request();
-    target_.reset();
-  }
+  if (!near(*origin, *target_)) return request();
+  target_.reset();
+  report();
+}
+
+void WindowScreenPlacement::report() {
+  const std::optional<Point> origin = contentOrigin(model_);
+  if (!origin) return;
   model_.setScreenVisibleFrame(screenVisibleFrameOf(model_));
   model_.contentOriginDidChange(*origin);
 }

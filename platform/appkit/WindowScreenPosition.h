@@ -44,6 +44,7 @@ class WindowScreenPlacement {
   void connect();
   void configured();
   void request();
+  void report();
 
   Window& model_;
   GtkWindow* window_;
