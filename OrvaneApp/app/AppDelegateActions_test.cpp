@@ -128,7 +128,7 @@ TEST(AppDelegateActions, GoToSplitNeedsAnotherTerminalInTheWindowOrOnTheCanvas) 
 TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
   Desk d;
   EXPECT_FALSE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), d.terminal.get())) << "one pane";
-  d.canvas->panes = 2;
+  d.canvas->paneTotal = 2;
   struct {
     plinket_action_resize_split_direction_e direction;
     const char* expected;
@@ -147,7 +147,7 @@ TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
 
 TEST(AppDelegateActions, QueuedWorkFindsItsTerminalGoneAndDoesNothing) {
   Desk d;
-  d.canvas->panes = 2;
+  d.canvas->paneTotal = 2;
   auto doomed = d.addTerminal("gone");
   doomed->onCanvas = d.canvas;
   EXPECT_TRUE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), doomed.get()));

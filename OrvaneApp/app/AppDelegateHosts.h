@@ -257,42 +257,32 @@ class DelegateCanvas {
   virtual std::optional<int> focusedColumnIndex() const = 0;
   virtual double columnWidth(int index) const = 0;
   virtual void resizeColumn(int index, double width) = 0;
-  virtual int columnCount() const { return 0; }
+  virtual int columnCount() const = 0;
   // Refreshes the labels that show panes' titles and aliases.
-  virtual void updateControls() {}
+  virtual void updateControls() = 0;
   // ---- Session, records, queries and find ----
   // Terminals and previews in canvas order.
-  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const { return {}; }
+  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const = 0;
   // The pane the canvas remembers as focused, and its focused preview.
-  virtual std::shared_ptr<DelegatePane> focusedPane() const { return nullptr; }
-  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+  virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
   // The terminal nearest to a pane: the pane itself when it is one.
   virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
     auto* terminal = pane.asTerminal();
     return terminal ? terminal->sharedTerminal() : nullptr;
   }
-  virtual std::optional<TerminalSession::Canvas> savedCanvas() const { return std::nullopt; }
-  virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const {
-    (void)pane;
-    return std::nullopt;
-  }
+  virtual std::optional<TerminalSession::Canvas> savedCanvas() const = 0;
+  virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const = 0;
   virtual bool isFull() const { return paneCount() >= TerminalSession::maximumPanes; }
   // Puts a reopened pane at its old place, or as near as the canvas allows.
-  virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) {
-    (void)pane;
-    (void)place;
-  }
+  virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) = 0;
   using PaneMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Terminal&)>;
   using PreviewMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Preview&)>;
   // Appends a saved column, building its panes with the makers; the canvas
   // applies aliases, titles and zooms and leaves out what cannot be built.
   virtual void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
-                           const PreviewMaker& makePreview) {
-    (void)column;
-    (void)makePane;
-    (void)makePreview;
-  }
-  virtual void setSwipeToPan(bool swipe) { (void)swipe; }
+                           const PreviewMaker& makePreview) = 0;
+  virtual void setSwipeToPan(bool swipe) = 0;
   // A column of a rearrangement: a split tree of the canvas's own panes.
   struct ArrangedPane {
     std::shared_ptr<DelegatePane> pane;  // a leaf; none for a split
@@ -307,66 +297,47 @@ class DelegateCanvas {
   };
   // Puts every pane into these columns at once; false, changing nothing,
   // when they do not hold exactly the canvas's panes.
-  virtual bool rearrange(const std::vector<ArrangedColumn>& columns) {
-    (void)columns;
-    return false;
-  }
+  virtual bool rearrange(const std::vector<ArrangedColumn>& columns) = 0;
   // Lays out at once and scrolls without animation.
-  virtual void layoutNow() {}
+  virtual void layoutNow() = 0;
   // Scrolls the pane into view; the focus stays where it is.
-  virtual void revealKeepingFocus(DelegatePane& pane) { (void)pane; }
-  virtual void pan(double x) { (void)x; }
-  virtual double height() const { return 0; }
+  virtual void revealKeepingFocus(DelegatePane& pane) = 0;
+  virtual void pan(double x) = 0;
+  virtual double height() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
   std::function<void()> onChange;
   std::function<void(const JobsSidebarSettings&)> onSidebarSettingsChange;
   std::function<void(const NavigationBarSettings&)> onNavigationSettingsChange;
-  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const { return {}; }
-  virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const {
-    (void)pane;
-    return std::nullopt;
-  }
-  virtual bool canSplit(const DelegatePane& pane) const {
-    (void)pane;
-    return false;
-  }
+  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const = 0;
+  virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const = 0;
+  virtual bool canSplit(const DelegatePane& pane) const = 0;
   virtual void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
-                     double share, bool selecting) {
-    (void)terminal, (void)beside, (void)above, (void)share, (void)selecting;
-  }
+                     double share, bool selecting) = 0;
   virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
-                         double width, bool selecting) {
-    (void)terminal, (void)beside, (void)right, (void)width, (void)selecting;
-  }
-  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {
-    (void)terminal, (void)width;
-  }
+                         double width, bool selecting) = 0;
+  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) = 0;
   // Preview panes: a new column (at the end without an index), a stack
   // beside a pane, and taking one out as it closes.
-  virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) {
-    (void)preview, (void)width, (void)at;
-  }
+  virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) = 0;
   virtual void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above,
-                            double share, bool selecting) {
-    (void)preview, (void)beside, (void)above, (void)share, (void)selecting;
-  }
-  virtual void removePreview(DelegatePane& preview) { (void)preview; }
-  virtual int indexAfterFocusedColumn() const { return columnCount(); }
+                            double share, bool selecting) = 0;
+  virtual void removePreview(DelegatePane& preview) = 0;
+  virtual int indexAfterFocusedColumn() const = 0;
   // The selected workspace's canvas of its window.
-  virtual bool isSelectedCanvas() const { return true; }
-  virtual double fittingColumnWidth() const { return 0; }
-  virtual void fitTerminal(DelegateTerminal& terminal, int columns) { (void)terminal, (void)columns; }
-  virtual void setNewTerminalColumns(int columns) { (void)columns; }
-  virtual void setNeedsLayout() {}
-  virtual void setPreferences(const WindowPreferences& preferences) { (void)preferences; }
-  virtual platform::Rect viewport() const { return {}; }
-  virtual void refreshNavigationPlacement(bool updatingControls) { (void)updatingControls; }
-  virtual void setNeedsControlsUpdate() {}
+  virtual bool isSelectedCanvas() const = 0;
+  virtual double fittingColumnWidth() const = 0;
+  virtual void fitTerminal(DelegateTerminal& terminal, int columns) = 0;
+  virtual void setNewTerminalColumns(int columns) = 0;
+  virtual void setNeedsLayout() = 0;
+  virtual void setPreferences(const WindowPreferences& preferences) = 0;
+  virtual platform::Rect viewport() const = 0;
+  virtual void refreshNavigationPlacement(bool updatingControls) = 0;
+  virtual void setNeedsControlsUpdate() = 0;
   // The terminal window whose workspaces view holds the canvas, if any.
-  virtual std::shared_ptr<DelegateWindow> hostWindow() const { return nullptr; }
+  virtual std::shared_ptr<DelegateWindow> hostWindow() const = 0;
   // The backing scale of the canvas's window; none without a window.
-  virtual std::optional<double> backingScale() const { return std::nullopt; }
+  virtual std::optional<double> backingScale() const = 0;
 };
 
 // One workspace of a window, shared by reference like the real one.
@@ -381,7 +352,7 @@ class DelegateWindow : public AppWindow {
  public:
   // Every terminal of every workspace, in order.
   virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const = 0;
-  virtual std::vector<std::shared_ptr<DelegatePane>> previews() const { return {}; }
+  virtual std::vector<std::shared_ptr<DelegatePane>> previews() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
   virtual std::shared_ptr<DelegateCanvas> activeCanvas() const = 0;
   virtual bool isVisible() const = 0;
@@ -390,38 +361,38 @@ class DelegateWindow : public AppWindow {
                                                      plinket_action_goto_split_e direction, bool cycling) = 0;
   // ---- Session, records, queries and find ----
   // The workspaces in order; none when the content is no workspaces view.
-  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const { return std::nullopt; }
-  virtual std::optional<std::string> windowName() const { return std::nullopt; }
-  virtual void setWindowName(std::optional<std::string> name) { (void)name; }
-  virtual TerminalSession::Frame frame() const { return {}; }
-  virtual void setFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const = 0;
+  virtual std::optional<std::string> windowName() const = 0;
+  virtual void setWindowName(std::optional<std::string> name) = 0;
+  virtual TerminalSession::Frame frame() const = 0;
+  virtual void setFrame(const TerminalSession::Frame& frame) = 0;
   // In full screen or going into or out of it.
-  virtual bool inFullScreen() const { return false; }
+  virtual bool inFullScreen() const = 0;
   // The frame outside full screen that the window commands keep.
-  virtual std::optional<TerminalSession::Frame> sessionFrame() const { return std::nullopt; }
-  virtual void setSessionFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  virtual std::optional<TerminalSession::Frame> sessionFrame() const = 0;
+  virtual void setSessionFrame(const TerminalSession::Frame& frame) = 0;
   // Whether the frame meets the visible area of some screen.
-  virtual bool onScreen() const { return true; }
-  virtual void center() {}
+  virtual bool onScreen() const = 0;
+  virtual void center() = 0;
   // The window's preferences as their compact JSON object.
-  virtual std::optional<std::string> preferences() const { return std::nullopt; }
-  virtual void setPreferences(const std::string& preferences) { (void)preferences; }
-  virtual void orderFront() {}
-  virtual void focusTerminal() {}
-  virtual void makeFirstResponder(DelegatePane& pane) { (void)pane; }
-  virtual void showTitle() {}
+  virtual std::optional<std::string> preferences() const = 0;
+  virtual void setPreferences(const std::string& preferences) = 0;
+  virtual void orderFront() = 0;
+  virtual void focusTerminal() = 0;
+  virtual void makeFirstResponder(DelegatePane& pane) = 0;
+  virtual void showTitle() = 0;
   // The selected workspace: selection without animation, its title, id and
   // sidebar, and moving it before the workspace at an index.
-  virtual void selectWorkspace(int64_t index) { (void)index; }
-  virtual void setSelectedTitle(std::optional<std::string> title) { (void)title; }
-  virtual void setSelectedID(const Uuid& id) { (void)id; }
-  virtual void setSelectedSidebarCollapsed(bool collapsed) { (void)collapsed; }
+  virtual void selectWorkspace(int64_t index) = 0;
+  virtual void setSelectedTitle(std::optional<std::string> title) = 0;
+  virtual void setSelectedID(const Uuid& id) = 0;
+  virtual void setSelectedSidebarCollapsed(bool collapsed) = 0;
   // Any workspace's own title, by its identifier.
-  virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) { (void)workspace, (void)title; }
-  virtual void reorderSelected(int64_t before) { (void)before; }
+  virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) = 0;
+  virtual void reorderSelected(int64_t before) = 0;
   // Shows `canvas` in place of the selected workspace, keeping its title.
-  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) { (void)canvas; }
-  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) = 0;
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
   // What the window's first responder is, for the focus repair.
@@ -438,8 +409,8 @@ class DelegateWindow : public AppWindow {
   // when handled.
   std::function<bool(const MenuChord& chord, bool keyDown)> onShortcut;
   // The first responder's undo manager.
-  virtual bool responderCanUndo() const { return false; }
-  virtual void responderUndo() {}
+  virtual bool responderCanUndo() const = 0;
+  virtual void responderUndo() = 0;
   bool fitsFirstTerminal = false;
   bool isChangingFullscreen = false;
   std::function<void()> onAppearanceChange;
@@ -451,76 +422,61 @@ class DelegateWindow : public AppWindow {
   std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceClose;
 
   // The window.
-  virtual platform::Rect contentBounds() const { return {}; }
-  virtual bool isKey() const { return false; }
-  virtual bool isFullScreen() const { return false; }
-  virtual bool hasSheet() const { return false; }
-  virtual bool isMiniaturized() const { return false; }
-  virtual void deminiaturize() {}
-  virtual void close() {}
-  virtual void cascadeTopLeft(platform::Point from) { (void)from; }
+  virtual platform::Rect contentBounds() const = 0;
+  virtual bool isKey() const = 0;
+  virtual bool isFullScreen() const = 0;
+  virtual bool hasSheet() const = 0;
+  virtual bool isMiniaturized() const = 0;
+  virtual void deminiaturize() = 0;
+  virtual void close() = 0;
+  virtual void cascadeTopLeft(platform::Point from) = 0;
   // Top-left corner at a screen point, kept on the screen holding it.
-  virtual void placeTopLeft(platform::Point at) { (void)at; }
-  virtual bool restoreGeometry() { return false; }
-  virtual void saveFrame() {}
-  virtual void fitWindow(DelegateTerminal& to) { (void)to; }
-  virtual void applyAppearance() {}
-  virtual void reapplySettings() {}
-  virtual void toggleFullScreen() {}
-  virtual std::optional<double> backingScale() const { return std::nullopt; }
-  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
-    (void)opacity, (void)tint, (void)tintSource;
-  }
+  virtual void placeTopLeft(platform::Point at) = 0;
+  virtual bool restoreGeometry() = 0;
+  virtual void saveFrame() = 0;
+  virtual void fitWindow(DelegateTerminal& to) = 0;
+  virtual void applyAppearance() = 0;
+  virtual void reapplySettings() = 0;
+  virtual void toggleFullScreen() = 0;
+  virtual std::optional<double> backingScale() const = 0;
+  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) = 0;
   // The workspaces view lays itself out again (the chrome width changed).
-  virtual void setWorkspaceHostNeedsLayout() {}
-  virtual WindowPreferences windowPreferences() const { return {}; }
-  virtual void setWindowPreferences(const WindowPreferences& preferences) { (void)preferences; }
+  virtual void setWorkspaceHostNeedsLayout() = 0;
+  virtual WindowPreferences windowPreferences() const = 0;
+  virtual void setWindowPreferences(const WindowPreferences& preferences) = 0;
   // Asks for a text in a sheet whose first button is `action`; none when
   // cancelled. An empty detail shows none.
   virtual void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                             const std::string& action, std::function<void(std::optional<std::string>)> done) {
-    (void)message, (void)detail, (void)text, (void)action, (void)done;
-  }
+                             const std::string& action, std::function<void(std::optional<std::string>)> done) = 0;
 
   // Focus and panes.
-  virtual Responder firstResponder() const { return {}; }
+  virtual Responder firstResponder() const = 0;
   // False when the pane is the only one of its canvas.
-  virtual bool removePane(DelegatePane& pane) {
-    (void)pane;
-    return false;
-  }
-  virtual void updateTerminalOcclusion() {}
+  virtual bool removePane(DelegatePane& pane) = 0;
+  virtual void updateTerminalOcclusion() = 0;
 
   // The workspaces view; false when the content view is something else.
   virtual bool hasWorkspaceHost() const { return workspaces().has_value(); }
   // The workspaces as shared handles, in order.
-  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const { return {}; }
-  virtual size_t selectedIndex() const { return 0; }
-  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
-    (void)canvas;
-    return nullptr;
-  }
+  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const = 0;
+  virtual size_t selectedIndex() const = 0;
+  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) = 0;
   // Shuts its terminals down and closes its previews.
-  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
   // Releases it without closing its panes.
-  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
   virtual void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                               const std::shared_ptr<DelegateWorkspace>& before) {
-    (void)workspace, (void)before;
-  }
+                               const std::shared_ptr<DelegateWorkspace>& before) = 0;
   // True when the order changed.
   virtual bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                                const std::shared_ptr<DelegateWorkspace>& before) {
-    (void)workspace, (void)before;
-    return false;
-  }
-  virtual void renameWorkspace(size_t index) { (void)index; }
-  virtual void refreshWorkspaces(bool updatingControls) { (void)updatingControls; }
-  virtual void setAllWorkspacesCollapsed(bool collapsed) { (void)collapsed; }
-  virtual void endOverview() {}
+                                const std::shared_ptr<DelegateWorkspace>& before) = 0;
+  virtual void renameWorkspace(size_t index) = 0;
+  virtual void refreshWorkspaces(bool updatingControls) = 0;
+  virtual void setAllWorkspacesCollapsed(bool collapsed) = 0;
+  virtual void endOverview() = 0;
   // Applies the overview's arrangement, chooses nothing, keeps the focus.
-  virtual void dismissOverview() {}
-  virtual void scheduleActivityRefresh() {}
+  virtual void dismissOverview() = 0;
+  virtual void scheduleActivityRefresh() = 0;
 };
 
 // The application's state the delegate asks of the toolkit.

@@ -129,12 +129,12 @@ class PlainSettingsServices : public DelegateSettingsServices {
 class FakeCanvas : public DelegateCanvas {
  public:
   explicit FakeCanvas(Log& log) : log_(log) {}
-  int panes = 1;
+  int paneTotal = 1;
   std::optional<int> focusedColumn;
   std::vector<double> widths;
   DelegatePane* selected = nullptr;
 
-  int paneCount() const override { return panes; }
+  int paneCount() const override { return paneTotal; }
   void resize(DelegateTerminal&, bool vertical, double delta) override {
     log_.add(std::string("resize ") + (vertical ? "vertical " : "horizontal ") + std::to_string(int(delta)));
   }
@@ -149,6 +149,44 @@ class FakeCanvas : public DelegateCanvas {
 
  private:
   Log& log_;
+
+ public:
+  // The rest of the face, as these tests do not look at it.
+  int columnCount() const override { return 0; }
+  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return {}; }
+  std::shared_ptr<DelegatePane> focusedPane() const override { return nullptr; }
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  std::optional<TerminalSession::Canvas> savedCanvas() const override { return std::nullopt; }
+  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return std::nullopt; }
+  void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
+  void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
+  void setSwipeToPan(bool) override {}
+  bool rearrange(const std::vector<ArrangedColumn>&) override { return false; }
+  void layoutNow() override {}
+  void revealKeepingFocus(DelegatePane&) override {}
+  void pan(double) override {}
+  double height() const override { return 0; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override { return {}; }
+  std::optional<int> columnIndexContaining(const DelegatePane&) const override { return std::nullopt; }
+  bool canSplit(const DelegatePane&) const override { return false; }
+  void split(std::shared_ptr<DelegateTerminal>, const DelegatePane&, bool, double, bool) override {}
+  void addColumn(std::shared_ptr<DelegateTerminal>, const DelegatePane&, bool, double, bool) override {}
+  void appendColumn(std::shared_ptr<DelegateTerminal>, double) override {}
+  void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
+  void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
+  void removePreview(DelegatePane&) override {}
+  int indexAfterFocusedColumn() const override { return columnCount(); }
+  bool isSelectedCanvas() const override { return true; }
+  double fittingColumnWidth() const override { return 0; }
+  void fitTerminal(DelegateTerminal&, int) override {}
+  void setNewTerminalColumns(int) override {}
+  void setNeedsLayout() override {}
+  void setPreferences(const WindowPreferences&) override {}
+  platform::Rect viewport() const override { return {}; }
+  void refreshNavigationPlacement(bool) override {}
+  void setNeedsControlsUpdate() override {}
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return nullptr; }
+  std::optional<double> backingScale() const override { return std::nullopt; }
 };
 
 class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_this<FakeTerminal> {
@@ -250,6 +288,70 @@ class FakeWindow : public DelegateWindow {
  protected:
   Log& log_;
   std::string name_;
+
+  // The rest of the face, as these tests do not look at it.
+  std::optional<std::vector<WorkspaceFacts>> workspaces() const override { return std::nullopt; }
+  std::optional<std::string> windowName() const override { return std::nullopt; }
+  void setWindowName(std::optional<std::string>) override {}
+  TerminalSession::Frame frame() const override { return {}; }
+  void setFrame(const TerminalSession::Frame&) override {}
+  bool inFullScreen() const override { return false; }
+  std::optional<TerminalSession::Frame> sessionFrame() const override { return std::nullopt; }
+  void setSessionFrame(const TerminalSession::Frame&) override {}
+  bool onScreen() const override { return true; }
+  void center() override {}
+  std::optional<std::string> preferences() const override { return std::nullopt; }
+  void setPreferences(const std::string&) override {}
+  void orderFront() override {}
+  void focusTerminal() override {}
+  void makeFirstResponder(DelegatePane&) override {}
+  void showTitle() override {}
+  void selectWorkspace(int64_t) override {}
+  void setSelectedTitle(std::optional<std::string>) override {}
+  void setSelectedID(const Uuid&) override {}
+  void setSelectedSidebarCollapsed(bool) override {}
+  void setWorkspaceTitle(const Uuid&, const std::string&) override {}
+  void reorderSelected(int64_t) override {}
+  void replaceSelected(std::shared_ptr<DelegateCanvas>) override {}
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  bool responderCanUndo() const override { return false; }
+  void responderUndo() override {}
+  platform::Rect contentBounds() const override { return {}; }
+  bool isKey() const override { return false; }
+  bool isFullScreen() const override { return false; }
+  bool hasSheet() const override { return false; }
+  bool isMiniaturized() const override { return false; }
+  void deminiaturize() override {}
+  void close() override {}
+  void cascadeTopLeft(platform::Point) override {}
+  void placeTopLeft(platform::Point) override {}
+  bool restoreGeometry() override { return false; }
+  void saveFrame() override {}
+  void fitWindow(DelegateTerminal&) override {}
+  void applyAppearance() override {}
+  void reapplySettings() override {}
+  void toggleFullScreen() override {}
+  std::optional<double> backingScale() const override { return std::nullopt; }
+  void setChrome(double, double, std::optional<std::string>) override {}
+  void setWorkspaceHostNeedsLayout() override {}
+  WindowPreferences windowPreferences() const override { return {}; }
+  void setWindowPreferences(const WindowPreferences&) override {}
+  void promptForText(const std::string&, const std::string&, const std::string&, const std::string&, std::function<void(std::optional<std::string>)>) override {}
+  Responder firstResponder() const override { return {}; }
+  bool removePane(DelegatePane&) override { return false; }
+  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return {}; }
+  size_t selectedIndex() const override { return 0; }
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas>) override { return nullptr; }
+  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>&) override {}
+  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>&) override {}
+  void insertWorkspace(const std::shared_ptr<DelegateWorkspace>&, const std::shared_ptr<DelegateWorkspace>&) override {}
+  bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>&, const std::shared_ptr<DelegateWorkspace>&) override { return false; }
+  void renameWorkspace(size_t) override {}
+  void refreshWorkspaces(bool) override {}
+  void setAllWorkspacesCollapsed(bool) override {}
+  void endOverview() override {}
+  void dismissOverview() override {}
+  void scheduleActivityRefresh() override {}
 };
 
 // A window of another kind (a settings window).
@@ -941,6 +1043,26 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
 
  private:
   Log& log_;
+
+ public:
+  // The rest of the face, as these tests do not look at it.
+  int columnCount() const override { return 0; }
+  void updateControls() override {}
+  std::shared_ptr<DelegatePane> focusedPane() const override { return nullptr; }
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  std::optional<TerminalSession::Canvas> savedCanvas() const override { return std::nullopt; }
+  void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
+  void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
+  void setSwipeToPan(bool) override {}
+  bool rearrange(const std::vector<ArrangedColumn>&) override { return false; }
+  void revealKeepingFocus(DelegatePane&) override {}
+  double height() const override { return 0; }
+  void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
+  void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
+  void removePreview(DelegatePane&) override {}
+  int indexAfterFocusedColumn() const override { return columnCount(); }
+  bool isSelectedCanvas() const override { return true; }
+  void setNeedsLayout() override {}
 };
 
 // A terminal window with a real list of workspaces. `closing` stands for

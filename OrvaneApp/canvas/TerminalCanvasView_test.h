@@ -120,6 +120,14 @@ struct FakeHost : CanvasHost {
     overviewOpen = false;
   }
   bool moveOrZoom(const platform::MouseEvent&) override { return ++windowMoves > 0; }
+  double workspaceTitlebarHeight() const override { return 0; }
+  bool isLeavingOverview() const override { return false; }
+  std::optional<CanvasColor> foregroundColor() const override { return std::nullopt; }
+  std::optional<CanvasColor> navigatorLineColor() const override { return std::nullopt; }
+  void placeSidebar(const TerminalCanvasView&, const CanvasSidebarPlacement&) override {}
+  void showSidebarPullOutline(std::optional<double>, double, bool) override {}
+  void focusTerminal() override {}
+  void refreshActivityElsewhere() override {}
   void focus(platform::View& view) override {
     focused.push_back(&view);
     pane = &view;

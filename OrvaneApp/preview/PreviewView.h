@@ -222,7 +222,7 @@ class PreviewView : public CanvasPreviewPane,
   Kind sidebarKind() const override { return Kind::preview; }
   TerminalSidebarContent sidebarContent() const override;
   bool isSidebarFocused() const override { return isColumnFocused(); }
-  std::string paneIdentifier() const override { return paneKey_.hex(); }
+  std::string paneIdentifier() const override { return previewID_.hex(); }
   bool isDimmed() const;
   bool isPinned() const { return isPinned_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }

@@ -126,6 +126,7 @@ class FakeHost : public TerminalSidebarHost {
   }
   std::vector<Move> moves;
   bool isCanvasFull(const WorkspaceCanvas& canvas) const override { return full.contains(&canvas); }
+  PaneMenu::Chords shortcutChords() const override { return {}; }
   std::shared_ptr<View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const View&, View& relativeTo,
                                                bool after) override {
     const auto panes = canvas.panes();

@@ -451,7 +451,7 @@ class TerminalView : public CanvasTerminalPane,
   TerminalSidebarContent sidebarContent() const override;
   bool isSidebarFocused() const override { return isPaneFocused_; }
   bool hasCustomTitle() const override { return customTitle_.has_value(); }
-  std::string paneIdentifier() const override { return paneKey_.hex(); }
+  std::string paneIdentifier() const override { return terminalID_.hex(); }
   bool sidebarJobsFolded() const override { return sidebarJobsFolded_; }
   void setSidebarJobsFolded(bool folded) override;
   void acknowledgeNotification() override;
