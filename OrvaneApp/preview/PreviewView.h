@@ -53,7 +53,7 @@ class PreviewPaneWindow {
   virtual CanvasColor previewChromeColor() const = 0;
   virtual void paneTookFocus(PreviewView& pane) = 0;
   // The workspaces view is giving the focus back after a workspace switch.
-  virtual bool isRestoringFocus() const { return false; }
+  virtual bool isRestoringFocus() const = 0;
 };
 
 // Where a navigation may go, as the web target policy decides.
@@ -223,6 +223,21 @@ class PreviewView : public CanvasPreviewPane,
   TerminalSidebarContent sidebarContent() const override;
   bool isSidebarFocused() const override { return isColumnFocused(); }
   std::string paneIdentifier() const override { return paneKey_.hex(); }
+  // A page has no title of the user's, no jobs, transfers or program
+  // notifications and no engine surface, and takes no dropped text: the
+  // row's job buttons find nothing to act on (PreviewViewSidebar.cpp).
+  bool hasCustomTitle() const override;
+  bool sidebarJobsFolded() const override;
+  void setSidebarJobsFolded(bool folded) override;
+  void acknowledgeNotification() override;
+  void clearFinishedSidebarEntries() override;
+  void toggleCompletionTracking(const StatusLine& line) override;
+  void toggleReportedTasks(const StatusLine& line) override;
+  void dismissSidebarLine(const StatusLine& line) override;
+  void cancelTransfer(const StatusLine& line) override;
+  bool canCancelTransfer(const StatusLine& line) const override;
+  bool hasEngineSurface() const override;
+  bool pasteDropped(std::string_view text) override;
   bool isDimmed() const;
   bool isPinned() const { return isPinned_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }
