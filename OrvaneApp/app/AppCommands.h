@@ -64,6 +64,8 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   void loadHostSettings() override;
   std::string startingDirectory() const override;
   std::tuple<int, int, std::string> chromeSettings() const override;
+  // The "inactive terminals" setting, as the delegate applied it last.
+  int inactiveDimming() const override;
 
   // ---- Welcome, changelog, help and updates (AppCommandsWelcome.cpp) ----
   bool shouldShowWelcome() override;

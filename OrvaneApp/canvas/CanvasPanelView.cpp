@@ -1,10 +1,13 @@
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -21,10 +24,26 @@ void CanvasMember::setCanvas(TerminalCanvasView* canvas) {
 
 namespace {
 
-// Fills the panel with a veil; the pointer passes through to the terminal.
+// Fills the panel with a veil of one colour, translucent by the view's
+// alpha; the pointer passes through to the terminal.
 class TerminalDimmingView : public View {
  public:
   View* hitTest(platform::Point) override { return nullptr; }
+  void setColor(const CanvasColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    setNeedsDisplay();
+  }
+  void draw(const platform::Rect&) override {
+    cairo_t* cr = platform::GraphicsContext::current();
+    if (cr == nullptr) return;
+    cairo_set_source_rgb(cr, color_[0], color_[1], color_[2]);
+    cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
+    cairo_fill(cr);
+  }
+
+ private:
+  CanvasColor color_{0, 0, 0, 1};
 };
 
 }  // namespace
@@ -72,9 +91,11 @@ void CanvasPanelView::updateAppearance() {
   const int amount = terminal_->isPaneFocused() || pinned_ ? 0 : std::clamp(terminal_->inactiveDimming(), 0, 100);
   dimming_->setHidden(amount == 0);
   dimmingAlpha_ = amount / 100.0;
+  dimming_->setAlphaValue(dimmingAlpha_);
   // An unfocused pane shows its terminal through a veil of its own
   // background colour.
   const CanvasColor background = terminal_->dimmingBackground();
+  static_cast<TerminalDimmingView&>(*dimming_).setColor(background);
   if (SecureInputBadge* badge = secureInputBadge()) badge->setTerminalBackground(background);
   layer_->backgroundColor.reset();
   layer_->borderWidth = terminal_->hasAgentChannel() ? kAgentBorderWidth : 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "platform/appkit/Window.h"
 
@@ -16,7 +17,9 @@ struct DimmedTerminal : FakeTerminal {
   int dimming = 25;
   bool agent = false;
   int toggles = 0;
+  CanvasColor background{0, 0, 0, 1};
   int inactiveDimming() const override { return dimming; }
+  CanvasColor dimmingBackground() const override { return background; }
   bool hasAgentChannel() const override { return agent; }
   void toggleManualSecureInput() override { ++toggles; }
 };
@@ -52,6 +55,20 @@ TEST(CanvasPanelViewLook, DimmingFollowsFocusPinningAndThePercentage) {
   p.panel->updateAppearance();
   EXPECT_EQ(p.panel->layer().borderWidth, 2);
   EXPECT_EQ(p.panel->layer().borderColor, CanvasPanelView::kSystemPurple);
+}
+
+// The veil is the terminal's own background, laid over it at the
+// percentage.
+TEST(CanvasPanelViewLook, TheVeilIsTheTerminalsBackgroundAtThePercentage) {
+  Panel p;
+  p.terminal->background = {0.2, 0.4, 0.6, 1};
+  p.terminal->dimming = 60;
+  p.panel->updateAppearance();
+  EXPECT_DOUBLE_EQ(p.panel->dimmingOverlay().alphaValue(), 0.6);
+  sidebar_bitmap_test::SidebarBitmap bitmap(600, 400);
+  bitmap.draw(const_cast<platform::View&>(p.panel->dimmingOverlay()));
+  EXPECT_EQ(bitmap.pixel(300, 200), 0xff336699u);
+  EXPECT_EQ(bitmap.pixel(599, 399), 0xff336699u);
 }
 
 TEST(CanvasPanelViewLook, FindBarAndBadgeHangAtTheTopRight) {
