@@ -25,6 +25,7 @@
 #include "OrvaneApp/preview/PreviewHost.h"
 #include "OrvaneApp/preview/PreviewIconReader.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
+#include "OrvaneApp/preview/SearchablePreview.h"
 #include "OrvaneApp/preview/WebTarget.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
@@ -96,7 +97,8 @@ class PreviewView : public CanvasPreviewPane,
                     public platform::WebViewDelegate,
                     public PreviewConsoleSink,
                     public PreviewIconPane,
-                    public TerminalSidebarPane {
+                    public TerminalSidebarPane,
+                    public SearchablePreview {
  public:
   static constexpr double kLoadTimeout = 20;
   static constexpr double kRequestTimeout = 60;
@@ -315,6 +317,8 @@ class PreviewView : public CanvasPreviewPane,
   // Automation reads.
   std::optional<Failure> requireLoaded() const;
   void readText(bool screen, Completion<std::string> completion);
+  // Find in All Panes: the whole page's text, none when it cannot be read.
+  void readPageText(std::function<void(std::optional<std::string>)> completion) override;
   void readSelection(Completion<std::string> completion);
   void snapshot(bool full, int64_t scale, Completion<Snapshot> completion);
   void refreshThumbnail();
