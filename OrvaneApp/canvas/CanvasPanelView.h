@@ -95,6 +95,7 @@ class CanvasTerminalPane : public platform::View {
 class CanvasPanelView : public platform::View, public CanvasMember {
  public:
   static constexpr double kAgentBorderWidth = 2;
+  static constexpr double kCornerRadius = 8;
   static constexpr double kSecureInputBadgeInset = 8;
   static constexpr platform::Size kSearchBarSize{340, 34};
   static constexpr CanvasColor kSystemPurple{0.686, 0.322, 0.871, 1};
@@ -113,6 +114,8 @@ class CanvasPanelView : public platform::View, public CanvasMember {
   bool isDimmed() const { return !dimming_->isHidden(); }
   double dimmingAlpha() const { return dimmingAlpha_; }
   const platform::View& dimmingOverlay() const { return *dimming_; }
+  // The agent channel's border, drawn over the terminal and the overlays.
+  const platform::View& borderOverlay() const { return *border_; }
   const platform::Layer& layer() const { return *layer_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   platform::AccessibilityProperties accessibilityProperties() const override {
@@ -140,6 +143,7 @@ class CanvasPanelView : public platform::View, public CanvasMember {
 
   std::shared_ptr<CanvasTerminalPane> terminal_;
   std::shared_ptr<platform::View> dimming_;
+  std::shared_ptr<platform::View> border_;
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
   std::shared_ptr<TerminalSearchBar> searchBar_;
   std::shared_ptr<TerminalUploadOverlay> uploadOverlay_;
