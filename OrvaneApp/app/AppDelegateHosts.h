@@ -572,7 +572,7 @@ class DelegateCommands {
   virtual std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) = 0;
   // The folder new terminals start in when nothing else names one.
   virtual std::string startingDirectory() const = 0;
-  virtual int inactiveDimming() const { return 0; }
+  virtual int inactiveDimming() const = 0;
   // Chrome opacity and tint (percentages) and the tint's source colour.
   virtual std::tuple<int, int, std::string> chromeSettings() const = 0;
   virtual bool hasWindowSettings() const = 0;

@@ -101,6 +101,7 @@ class PlainCommands : public DelegateCommands {
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override { return nullptr; }
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override { return nullptr; }
   std::string startingDirectory() const override { return "/"; }
+  int inactiveDimming() const override { return 0; }
   std::tuple<int, int, std::string> chromeSettings() const override { return {100, 0, ""}; }
   bool hasWindowSettings() const override { return true; }
   void goToSourceWillClose(DelegatePane*, DelegateWorkspace*) override {}
