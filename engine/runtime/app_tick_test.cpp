@@ -3,6 +3,8 @@
 // variants, and the application-wide settings.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/runtime/runtime_test_util.h"
@@ -100,6 +102,39 @@ TEST(AppTick, MessagesOfAGoneSurfaceAreDroppedAndCounted) {
   live.post(bell());
   app.tick();
   EXPECT_EQ(app.host.tags(), std::vector<int>{PLINKET_ACTION_RENDER});
+}
+
+// Freeing a surface takes its messages out of the mailbox, as
+// surface_destroy does once the surface's threads have stopped: a surface
+// made at the same address before the next tick gets none of them, a
+// window it asked for is still opened, and other surfaces keep theirs in
+// their order.
+TEST(AppTick, ASurfaceMadeWhereAFreedOneWasGetsNoneOfItsMessages) {
+  TestApp app;
+  TestSurface other(app);
+  std::optional<TestSurface> slot(std::in_place, app);
+  Surface* const freed = &slot->surface;
+  SurfaceMessage status;
+  status.tag = SurfaceMessageTag::program_status;
+  status.data = message_data_copy(c_allocator(), std::string(300, 'x')).value();  // owned bytes
+  EXPECT_NE(app_mailbox_push_surface_message(slot->surface.app_route, status, kPushInstant), 0u);
+  other.post(bell());
+  AppMessage window;
+  window.tag = AppMessageTag::new_window;
+  window.surface = freed;
+  EXPECT_NE(app_mailbox_push(nullptr, &app.app().mailbox, window, kPushInstant), 0u);
+  slot->post(bell());
+  other.post(bell());
+
+  app_remove_surface(app.app(), freed);
+  EXPECT_EQ(app_mailbox_forget_surface(&app.app().mailbox, freed), 2u);
+  slot.reset();
+  slot.emplace(app);
+  ASSERT_EQ(&slot->surface, freed) << "the new surface stands where the freed one stood";
+  app.tick();
+  EXPECT_EQ(app.host.tags(),
+            (std::vector<int>{PLINKET_ACTION_RENDER, PLINKET_ACTION_NEW_WINDOW, PLINKET_ACTION_RENDER}));
+  for (const RecordedAction& a : app.host.actions) EXPECT_NE(a.target.surface, static_cast<void*>(freed));
 }
 
 TEST(AppTick, AFailedMessageEndsTheTickAndKeepsTheRest) {
