@@ -135,6 +135,11 @@ std::tuple<int, int, std::string> AppCommands::chromeSettings() const {
   return {settings.chromeOpacity, settings.chromeTint, settings.chromeTintSource};
 }
 
+int AppCommands::inactiveDimming() const {
+  auto delegate = delegate_.lock();
+  return static_cast<int>(delegate ? delegate->inactiveDimming() : InactiveTerminalDimming::defaultValue);
+}
+
 bool AppCommands::performShortcut(const platform::KeyEvent& event) {
   auto delegate = delegate_.lock();
   if (!delegate) return false;

@@ -68,6 +68,8 @@ class AppCommands final : public DelegateCommands,
   void loadDirectoryStore() override;
   std::string startingDirectory() const override;
   std::tuple<int, int, std::string> chromeSettings() const override;
+  // The "inactive terminals" setting, as the delegate applied it last.
+  int inactiveDimming() const override;
 
   // ---- The desktop's observers (AppCommandsObservers.cpp) ----
   void installObservers() override;

@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
+#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
@@ -44,6 +45,7 @@ std::string abbreviated(const std::string& path) {
 std::shared_ptr<platform::View> viewOf(DelegatePane& pane) {
   if (DelegateTerminal* terminal = pane.asTerminal())
     return DelegateTerminalView::viewOf(*terminal).shared_from_this();
+  if (PreviewView* preview = DelegatePreviewView::viewOf(pane)) return preview->shared_from_this();
   return nullptr;
 }
 
@@ -151,6 +153,12 @@ std::shared_ptr<AllTerminalsSearchModel> textSearch(const std::weak_ptr<AppDeleg
   model->onOpen = [weak](TerminalView& terminal, const TerminalTextSearch::Match& match, const std::string& query) {
     if (auto delegate = weak.lock())
       delegate->openSearchResult(terminal.delegateTerminal(), static_cast<int64_t>(match.row), query);
+  };
+  model->onOpenPreview = [weak](SearchablePreview& preview, const TerminalTextSearch::Match& match,
+                                const std::string& query) {
+    auto* view = dynamic_cast<PreviewView*>(&preview);
+    if (auto delegate = weak.lock(); delegate && view)
+      delegate->openSearchResult(*view->delegatePane(), static_cast<int64_t>(match.line), query);
   };
   return model;
 }

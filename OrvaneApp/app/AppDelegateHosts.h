@@ -49,41 +49,38 @@ class DelegatePane {
   virtual std::shared_ptr<DelegateCanvas> canvas() const = 0;
   // The window the pane sits in, of whatever kind.
   virtual std::shared_ptr<AppWindow> window() const = 0;
-  virtual DelegateTerminal* asTerminal() { return nullptr; }
-  virtual void close() {}  // previews close themselves at termination
-  virtual std::optional<std::string> alias() const { return std::nullopt; }
-  virtual void setAlias(std::optional<std::string> alias) { (void)alias; }
+  // The terminal face of the pane; none for a preview.
+  virtual DelegateTerminal* asTerminal() = 0;
+  // Closes the pane as its own close command does.
+  virtual void close() = 0;
+  virtual std::optional<std::string> alias() const = 0;
+  virtual void setAlias(std::optional<std::string> alias) = 0;
   // ---- Session, records, queries and find ----
   // What the pane's record shows; none while it cannot be described (a
   // terminal without an engine surface).
-  virtual std::optional<PaneFacts> facts() const { return std::nullopt; }
-  // The pane as a closed item keeps it; none for a view of another kind.
-  virtual std::optional<TerminalSession::Pane> savedPane() const { return std::nullopt; }
+  virtual std::optional<PaneFacts> facts() const = 0;
+  // The pane as a closed item keeps it.
+  virtual std::optional<TerminalSession::Pane> savedPane() const = 0;
   // The text of the pane's find bar while it is open.
-  virtual std::optional<std::string> searchBarText() const { return std::nullopt; }
-  // Previews' find: opens the bar (selecting the match after `skipping`
+  virtual std::optional<std::string> searchBarText() const = 0;
+  // Find: opens the bar (a preview selects the match after `skipping`
   // earlier ones), moves through matches, searches for the selection, and
-  // reads the page's whole text (none when the read failed).
-  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) {
-    (void)needle;
-    (void)skipping;
-  }
-  virtual void findNext(bool forward) { (void)forward; }
-  virtual void useSelectionForFind() {}
-  virtual void readText(std::function<void(std::optional<std::string>)> completion) {
-    completion(std::nullopt);
-  }
+  // reads the pane's whole text (none when the read failed).
+  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) = 0;
+  virtual void findNext(bool forward) = 0;
+  virtual void useSelectionForFind() = 0;
+  virtual void readText(std::function<void(std::optional<std::string>)> completion) = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
-  virtual double zoomFactor() const { return 1; }
-  virtual void setZoomFactor(double factor) { (void)factor; }
-  // Settings application: dimming while unfocused, and a preview's page
-  // font scale.
-  virtual void setInactiveDimming(int percent) { (void)percent; }
-  virtual void setFontScale(double scale) { (void)scale; }
-  virtual platform::Rect bounds() const { return {}; }
+  virtual double zoomFactor() const = 0;
+  virtual void setZoomFactor(double factor) = 0;
+  // Settings application: dimming while unfocused, and the terminal
+  // font's scale that a preview's page zoom follows.
+  virtual void setInactiveDimming(int percent) = 0;
+  virtual void setFontScale(double scale) = 0;
+  virtual platform::Rect bounds() const = 0;
   // Hidden itself or inside a hidden view.
-  virtual bool isHiddenOrHasHiddenAncestor() const { return false; }
+  virtual bool isHiddenOrHasHiddenAncestor() const = 0;
 };
 
 // What the delegate uses of a terminal view. This face is its surface's
@@ -113,23 +110,19 @@ class DelegateTerminal : public DelegatePane {
   virtual std::optional<std::string> outputHistory(int lines) = 0;
   virtual bool wantsSecureInput() const = 0;
   virtual bool nothingRanSinceRestore() const = 0;
-  virtual void promptForTitle() {}
-  virtual void setCustomTitle(std::optional<std::string>) {}
-  virtual void toggleManualSecureInput() {}
-  virtual bool manualSecureInput() const { return false; }
+  virtual void promptForTitle() = 0;
+  virtual void setCustomTitle(std::optional<std::string> title) = 0;
+  virtual void toggleManualSecureInput() = 0;
+  virtual bool manualSecureInput() const = 0;
   // ---- Session, records, queries and find ----
   // The engine's text of the screen (or of scrollback and screen), styled
   // or plain, at most `lines` last lines when not 0; none when the read
   // failed.
-  virtual std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) {
-    (void)screenOnly;
-    (void)styled;
-    (void)lines;
-    return std::nullopt;
-  }
-  virtual bool uploadingDroppedFiles() const { return false; }
+  virtual std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) = 0;
+  // Files dropped on the pane are being uploaded to its remote host.
+  virtual bool uploadingDroppedFiles() const = 0;
   // None when the engine cannot tell.
-  virtual std::optional<TerminalInputState> inputState() { return std::nullopt; }
+  virtual std::optional<TerminalInputState> inputState() = 0;
   virtual void sendText(std::string_view text) {
     if (surface() != nullptr) plinket_surface_text(surface(), text.data(), text.size());
   }
@@ -138,79 +131,40 @@ class DelegateTerminal : public DelegatePane {
   }
   // The command lines of the last `prompts` prompts, newest first, each
   // ended by a NUL; none when the read failed.
-  virtual std::optional<std::string> commandInputs(int64_t prompts) {
-    (void)prompts;
-    return std::nullopt;
-  }
+  virtual std::optional<std::string> commandInputs(int64_t prompts) = 0;
   // The command at an engine position with its output, cut to `lines`
   // last lines when not 0; none when the read failed.
-  virtual std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) {
-    (void)styled;
-    (void)lines;
-    (void)position;
-    return std::nullopt;
-  }
-  virtual std::vector<std::string> runningCommands() const { return {}; }
-  virtual std::vector<TerminalCommandResult> recentResults() const { return {}; }
-  virtual bool hasRemoteShell() const { return false; }
-  virtual std::optional<TerminalLastCommand> lastCommand() const { return std::nullopt; }
+  virtual std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) = 0;
+  virtual std::vector<std::string> runningCommands() const = 0;
+  virtual std::vector<TerminalCommandResult> recentResults() const = 0;
+  virtual bool hasRemoteShell() const = 0;
+  virtual std::optional<TerminalLastCommand> lastCommand() const = 0;
   // Replaces the view's SSH control session.
-  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared,
-                             const std::string& sshPath) {
-    (void)pid;
-    (void)socket;
-    (void)shared;
-    (void)sshPath;
-  }
+  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) = 0;
   // Opens a forward (its local port) or closes one, completing on the
   // main thread.
   virtual void forward(const ForwardTarget& target,
-                       std::function<void(std::expected<int64_t, QueryFailure>)> done) {
-    (void)target;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                       std::function<void(std::expected<int64_t, QueryFailure>)> done) = 0;
   virtual void closeForward(const ForwardTarget& target,
-                            std::function<void(std::expected<void, QueryFailure>)> done) {
-    (void)target;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                            std::function<void(std::expected<void, QueryFailure>)> done) = 0;
   // Where a copy reads or writes; refused unless the terminal is an idle
   // local shell or a remote shell with a live SSH session.
-  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const {
-    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
-  }
+  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const = 0;
   // Transfers over the terminal's SSH session; the paths they produced.
   using CopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
   virtual void download(const std::vector<std::string>& remote, const std::string& to, bool force,
-                        CopyDone done) {
-    (void)remote;
-    (void)to;
-    (void)force;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                        CopyDone done) = 0;
   // No destination: a fresh temporary folder on the host.
   virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
-                      bool force, CopyDone done) {
-    (void)local;
-    (void)destination;
-    (void)force;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                      bool force, CopyDone done) = 0;
   // Draws and encodes the terminal; the completion gets the Screenshot
   // record's JSON.
   virtual void screenshot(bool full, int64_t scale,
-                          std::function<void(std::expected<std::string, QueryFailure>)> done) {
-    (void)full;
-    (void)scale;
-    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
-  }
+                          std::function<void(std::expected<std::string, QueryFailure>)> done) = 0;
   // Find: the find bar with a needle (its field focused or not), a search
   // still pending run at once, and the grid's number of rows.
-  virtual void showSearch(const std::string& needle, bool focusField) {
-    (void)needle;
-    (void)focusField;
-  }
-  virtual void performPendingSearch() {}
+  virtual void showSearch(const std::string& needle, bool focusField) = 0;
+  virtual void performPendingSearch() = 0;
   virtual int64_t gridRows() const {
     if (surface() == nullptr) return 0;
     return plinket_surface_size(surface()).rows;
@@ -224,25 +178,19 @@ class DelegateTerminal : public DelegatePane {
   std::function<void(bool confirm)> onCloseRequest;
   std::function<void(DelegateTerminal&)> onSurfaceReady;
   std::function<void(DelegateTerminal&)> onSurfaceFailure;
-  virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) {
-    (void)command;
-    (void)completionID;
-  }
+  virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) = 0;
   // Re-applies its zoom after the configuration changed.
-  virtual void applyZoomFactor() {}
-  virtual void setFrameSize(platform::Size size) { (void)size; }
-  virtual std::optional<std::string> workingDirectory() const { return std::nullopt; }
+  virtual void applyZoomFactor() = 0;
+  virtual void setFrameSize(platform::Size size) = 0;
+  virtual std::optional<std::string> workingDirectory() const = 0;
   // The focused pane of its canvas.
-  virtual bool isPaneFocused() const { return false; }
+  virtual bool isPaneFocused() const = 0;
   // n of its own cells plus padding wide, 24 rows plus padding high.
-  virtual platform::Size measuredTerminalSize(int columns) const {
-    (void)columns;
-    return {};
-  }
+  virtual platform::Size measuredTerminalSize(int columns) const = 0;
   // The engine's cell width in pixels; 0 when unknown.
-  virtual double surfaceCellWidth() const { return 0; }
-  virtual void resizeSurface(bool force) { (void)force; }
-  virtual void clearMouseHover() {}
+  virtual double surfaceCellWidth() const = 0;
+  virtual void resizeSurface(bool force) = 0;
+  virtual void clearMouseHover() = 0;
 };
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
@@ -624,7 +572,7 @@ class DelegateCommands {
   virtual std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) = 0;
   // The folder new terminals start in when nothing else names one.
   virtual std::string startingDirectory() const = 0;
-  virtual int inactiveDimming() const { return 0; }
+  virtual int inactiveDimming() const = 0;
   // Chrome opacity and tint (percentages) and the tint's source colour.
   virtual std::tuple<int, int, std::string> chromeSettings() const = 0;
   virtual bool hasWindowSettings() const = 0;

@@ -101,6 +101,7 @@ class PlainCommands : public DelegateCommands {
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override { return nullptr; }
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override { return nullptr; }
   std::string startingDirectory() const override { return "/"; }
+  int inactiveDimming() const override { return 0; }
   std::tuple<int, int, std::string> chromeSettings() const override { return {100, 0, ""}; }
   bool hasWindowSettings() const override { return true; }
   void goToSourceWillClose(DelegatePane*, DelegateWorkspace*) override {}
@@ -237,6 +238,66 @@ class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_thi
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
 
+  // The rest answer as a terminal with nothing shown, running or
+  // connected; the tests' own terminals override what they look at.
+  void close() override {}
+  std::optional<PaneFacts> facts() const override { return std::nullopt; }
+  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
+  std::optional<std::string> searchBarText() const override { return std::nullopt; }
+  void showSearch(std::optional<std::string>, int64_t) override {}
+  void findNext(bool) override {}
+  void useSelectionForFind() override {}
+  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
+  double zoomFactor() const override { return 1; }
+  void setZoomFactor(double) override {}
+  void setInactiveDimming(int) override {}
+  void setFontScale(double) override {}
+  platform::Rect bounds() const override { return {}; }
+  bool isHiddenOrHasHiddenAncestor() const override { return false; }
+  void promptForTitle() override {}
+  void setCustomTitle(std::optional<std::string>) override {}
+  void toggleManualSecureInput() override {}
+  bool manualSecureInput() const override { return false; }
+  std::optional<std::string> readScreen(bool, bool, int64_t) override { return std::nullopt; }
+  bool uploadingDroppedFiles() const override { return false; }
+  std::optional<TerminalInputState> inputState() override { return std::nullopt; }
+  std::optional<std::string> commandInputs(int64_t) override { return std::nullopt; }
+  std::optional<TerminalCommandRead> readCommand(bool, int64_t, int64_t) override { return std::nullopt; }
+  std::vector<std::string> runningCommands() const override { return {}; }
+  std::vector<TerminalCommandResult> recentResults() const override { return {}; }
+  bool hasRemoteShell() const override { return false; }
+  std::optional<TerminalLastCommand> lastCommand() const override { return std::nullopt; }
+  void setSSHSession(int32_t, const std::string&, bool, const std::string&) override {}
+  void forward(const ForwardTarget&, std::function<void(std::expected<int64_t, QueryFailure>)> done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  void closeForward(const ForwardTarget&, std::function<void(std::expected<void, QueryFailure>)> done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override {
+    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
+  }
+  void download(const std::vector<std::string>&, const std::string&, bool, CopyDone done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  void upload(const std::vector<std::string>&, const std::optional<std::string>&, bool, CopyDone done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  void screenshot(bool, int64_t, std::function<void(std::expected<std::string, QueryFailure>)> done) override {
+    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
+  }
+  void showSearch(const std::string&, bool) override {}
+  void performPendingSearch() override {}
+  void setLaunch(std::optional<std::string>, std::optional<std::string>) override {}
+  void applyZoomFactor() override {}
+  void setFrameSize(platform::Size) override {}
+  std::optional<std::string> workingDirectory() const override { return std::nullopt; }
+  bool isPaneFocused() const override { return false; }
+  platform::Size measuredTerminalSize(int) const override { return {}; }
+  double surfaceCellWidth() const override { return 0; }
+  void resizeSurface(bool) override {}
+  void clearMouseHover() override {}
+
  protected:
   Log& log_;
   std::string id_;
@@ -255,6 +316,23 @@ class FakePreview : public DelegatePane {
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
+
+  // The rest answer as a blank page; the tests' own previews override what
+  // they look at.
+  DelegateTerminal* asTerminal() override { return nullptr; }
+  std::optional<PaneFacts> facts() const override { return std::nullopt; }
+  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
+  std::optional<std::string> searchBarText() const override { return std::nullopt; }
+  void showSearch(std::optional<std::string>, int64_t) override {}
+  void findNext(bool) override {}
+  void useSelectionForFind() override {}
+  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
+  double zoomFactor() const override { return 1; }
+  void setZoomFactor(double) override {}
+  void setInactiveDimming(int) override {}
+  void setFontScale(double) override {}
+  platform::Rect bounds() const override { return {}; }
+  bool isHiddenOrHasHiddenAncestor() const override { return false; }
 
  private:
   Log& log_;

@@ -41,6 +41,13 @@ class FakePane : public View, public TerminalSidebarPane {
     pasted.emplace_back(text);
     return true;
   }
+  // Lines the list's tests do not press.
+  bool hasCustomTitle() const override { return false; }
+  void toggleCompletionTracking(const StatusLine&) override {}
+  void toggleReportedTasks(const StatusLine&) override {}
+  void dismissSidebarLine(const StatusLine&) override {}
+  void cancelTransfer(const StatusLine&) override {}
+  bool canCancelTransfer(const StatusLine&) const override { return false; }
 
   Kind kind;
   TerminalSidebarContent content;

@@ -174,6 +174,10 @@ ViewFixture::~ViewFixture() {
   view->shutdown();
   view->removeFromSuperview();
   platform::MainLoop::runUntilIdle();
+  // What the freed surface's threads posted last (its child's exit) is
+  // taken now: left for the next test's tick, it reached that test's new
+  // surface as its own child's end.
+  plinket_app_tick(testEngineApp());
 }
 
 void ViewFixture::enter() { window->contentView()->addSubview(view); }

@@ -137,6 +137,13 @@ std::optional<TerminalColor> TerminalWindow::configuredBackground() const { retu
 
 std::optional<TerminalColor> TerminalWindow::configuredForeground() const { return terminalColor(configuredForeground_); }
 
+TerminalColor TerminalWindow::agentChannelColor() const { return terminalColor(settings_.agentChannel); }
+
+bool TerminalWindow::isRestoringFocus() const {
+  const TerminalWorkspacesView* host = workspaceHost();
+  return host != nullptr && host->isRestoringFocus();
+}
+
 CanvasColor TerminalWindow::previewChromeColor() const {
   return {configuredBackground_.red, configuredBackground_.green, configuredBackground_.blue, 1};
 }

@@ -193,9 +193,11 @@ class TerminalWindow : public platform::Window,
   void showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) override;
   std::optional<TerminalColor> configuredBackground() const override;
   std::optional<TerminalColor> configuredForeground() const override;
+  TerminalColor agentChannelColor() const override;
   // The previews' side of the window.
   CanvasColor previewChromeColor() const override;
   void paneTookFocus(PreviewView& view) override;
+  bool isRestoringFocus() const override;
   // A terminal's new configuration, read as window settings.
   void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);

@@ -12,9 +12,11 @@
 #include <utility>
 
 #include "platform/appkit/DoubleClickInterval.h"
+#include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowClass.h"
@@ -108,6 +110,11 @@ std::expected<void, std::string> Application::openDisplay() {
 }
 
 bool Application::hasDisplay() { return g_displayOpen; }
+
+uint32_t Application::currentModifierFlags() {
+  GdkDisplay* display = g_displayOpen ? gdk_display_get_default() : nullptr;
+  return display != nullptr ? eventModifierFlags(keyboardModifierState(display)) : 0;
+}
 
 bool Application::setActivationPolicy(ActivationPolicy policy) {
   policy_ = policy;

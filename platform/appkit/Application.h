@@ -110,6 +110,10 @@ class Application {
   void setActivationToken(std::string token) { activationToken_ = std::move(token); }
   std::optional<std::string> takeActivationToken() { return std::exchange(activationToken_, std::nullopt); }
 
+  // The modifier keys the keyboard holds now, as ModifierFlags; none
+  // without a display.
+  static uint32_t currentModifierFlags();
+
   // The event being dispatched, or null between events.
   const Event* currentEvent() const { return currentEvent_; }
   // Local monitors see each event of their mask before any window routes

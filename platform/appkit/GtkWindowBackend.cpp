@@ -147,6 +147,8 @@ class GtkWindowBackend final : public WindowBackend {
     gtk_widget_set_cursor_from_name(root_, hidden ? "none" : cursorName(cursor));
   }
   void showMenuBar(GMenuModel* model) override;
+  std::optional<uint32_t> monitorNumber() const override;
+  void accessibleTextChanged(View& view) override;
 
   void snapshot(GtkSnapshot* snapshot);
   void allocated(int width, int height);
@@ -430,6 +432,32 @@ void GtkWindowBackend::accessibilityUpdateRequested(double seconds) {
         return G_SOURCE_REMOVE;
       },
       this);
+}
+
+std::optional<uint32_t> GtkWindowBackend::monitorNumber() const {
+  GtkNative* native = gtk_widget_get_native(root_);
+  GdkSurface* surface = native != nullptr ? gtk_native_get_surface(native) : nullptr;
+  if (surface == nullptr) return std::nullopt;
+  GdkDisplay* display = gdk_surface_get_display(surface);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_surface(display, surface);
+  GListModel* monitors = gdk_display_get_monitors(display);
+  for (guint i = 0, n = g_list_model_get_n_items(monitors); i < n; ++i) {
+    GObject* item = G_OBJECT(g_list_model_get_item(monitors, i));
+    const bool found = item == G_OBJECT(monitor);
+    g_object_unref(item);
+    if (found) return i + 1;
+  }
+  return std::nullopt;
+}
+
+// Read at once, whenever the last read was: the change may have drawn
+// nothing that would bring a pass.
+void GtkWindowBackend::accessibleTextChanged(View& view) {
+  if (!AssistiveTechnologyStatus::shared().listening()) return;
+  accessibility_->textChanged(view);
+  if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
+  accessibilityTimeout_ = 0;
+  accessibilityUpdateRequested(0);
 }
 
 // A listener that comes gets the whole tree at once; when the last one

@@ -122,6 +122,14 @@ class Window : public Responder {
   // returned token lives.
   [[nodiscard]] std::shared_ptr<void> observeResignKey(std::function<void()> observer);
 
+  // The desktop's monitor the window shows on, counted from 1; none
+  // without a backend or a monitor.
+  std::optional<uint32_t> monitorNumber() const { return backend_ ? backend_->monitorNumber() : std::nullopt; }
+  // A view's text for screen readers changed (AccessibleText.h).
+  void accessibleTextChanged(View& view) {
+    if (backend_) backend_->accessibleTextChanged(view);
+  }
+
   // The visible frame of the screen the window is on (screen coordinates,
   // without the desktop's panels); none without a screen.
   std::optional<Rect> screenVisibleFrame() const { return screenVisibleFrame_; }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/Cursor.h"
@@ -63,6 +65,12 @@ class WindowBackend {
   virtual void setCursor(Cursor /*cursor*/, bool /*hidden*/) {}
   // A menu bar of the model above the content; none takes it away.
   virtual void showMenuBar(GMenuModel* /*model*/) {}
+  // The desktop's monitor that shows most of the window, counted from 1 in
+  // the desktop's list of monitors; none while it shows on none.
+  virtual std::optional<uint32_t> monitorNumber() const = 0;
+  // The text or the selection that a view offers screen readers
+  // (AccessibleText.h) changed: they get it now, not at the next read.
+  virtual void accessibleTextChanged(View& view) = 0;
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window&)>;
