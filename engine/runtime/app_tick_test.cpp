@@ -55,12 +55,15 @@ TEST(AppTick, TheSixtyFifthWaitsForTheNextTick) {
   // A 65th arrives while the first tick runs: the first message's action
   // pushes it, as an engine thread would between two pops.
   app.host.handled.clear();
+  // The callback is a plain function: its flag is a static, set again for
+  // each run of the test.
+  static bool pushed;
+  pushed = false;
   app.embedded->runtime.action_cb = [](plinket_app_t handle, plinket_target_s target, plinket_action_s action) {
     EmbeddedApp& embedded = embedded_app_from_handle(handle);
     auto* surface = static_cast<Surface*>(target.surface);
-    static bool once = false;
-    if (!once) {
-      once = true;
+    if (!pushed) {
+      pushed = true;
       SurfaceMessage message;
       message.tag = SurfaceMessageTag::unnamed_26;
       app_mailbox_push_surface_message(surface->app_route, message, kPushInstant);
@@ -279,7 +282,8 @@ TEST(AppNew, FailuresAreLoggedAndGiveNull) {
 
 TEST(AppNew, FreeingTheAppTearsDownTheSurfacesLeft) {
   TestApp app;
-  static int destroyed = 0;
+  static int destroyed;
+  destroyed = 0;
   app.embedded->surface_destroy = [](Surface* surface) {
     ++destroyed;
     app_remove_surface(*surface->app->app, surface);
