@@ -23,6 +23,12 @@ std::shared_ptr<DelegateSettingsWindow> AppCommands::makeSettingsWindow(Settings
   options.panes = delegate ? delegate->settingsPanes() : nullptr;
   options.alerts = desktopSettingsAlerts();
   options.resources = platform::Bundle::main().resourcePath();
+  options.openedOver = [weak = delegate_]() -> platform::Window* {
+    const auto delegate = weak.lock();
+    const auto active = delegate ? delegate->activeTerminalWindow() : nullptr;
+    const auto* terminal = dynamic_cast<const DelegateTerminalWindow*>(active.get());
+    return terminal != nullptr ? &terminal->window() : nullptr;
+  };
   return std::make_shared<SettingsWindowHost>(controller, std::move(options));
 }
 

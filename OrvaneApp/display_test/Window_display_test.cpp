@@ -1,12 +1,14 @@
-// The terminal window as a user meets it under a window manager: a double
-// click on the title area above the terminals maximises the window and a
-// second one gives it its size back; a drag there moves it; the window
-// comes back where it was, at its size, after a restart, from the saved
-// session and, without one, from the frame it saved under its name; and a
-// translucent window asks a compositor that blurs for the blur behind it
-// (the KDE hint), and takes the hint back while the power-saver profile of
-// a stand-in power-profiles-daemon on the test's bus (which the
-// application takes for the system bus) is on.
+// The terminal window as a user meets it under a window manager: a new
+// window, from its key or from the File menu, comes to the front with the
+// keyboard, and the welcome window opens in front of a window restored at
+// the screen's size; a double click on the title area above the terminals
+// maximises the window and a second one gives it its size back; a drag
+// there moves it; the window comes back where it was, at its size, after a
+// restart, from the saved session and, without one, from the frame it
+// saved under its name; and a translucent window asks a compositor that
+// blurs for the blur behind it (the KDE hint), and takes the hint back
+// while the power-saver profile of a stand-in power-profiles-daemon on the
+// test's bus (which the application takes for the system bus) is on.
 #include <gio/gio.h>
 
 #include <nlohmann/json.hpp>
@@ -69,6 +71,47 @@ class WindowDisplay : public OrvaneDisplay {
   void quit(App& app, ::Window window) {
     closeIdle(window);
     EXPECT_EQ(app.waitForExit(), 0);
+  }
+
+  // The window the window manager says is active.
+  ::Window activeWindow() {
+    const std::vector<::Window> active = x.windowList(DefaultRootWindow(x.display), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+  }
+
+  // The process's windows the manager manages, bottom to top.
+  std::vector<::Window> managedWindows(pid_t pid) {
+    std::vector<::Window> managed;
+    for (::Window window : x.windowList(DefaultRootWindow(x.display), "_NET_CLIENT_LIST_STACKING")) {
+      const std::vector<::Window> all = x.windowsOf(pid);
+      if (std::find(all.begin(), all.end(), window) != all.end()) managed.push_back(window);
+    }
+    return managed;
+  }
+
+  // The one window of the process that is not among `known`, once there is one.
+  std::optional<::Window> newWindow(pid_t pid, const std::vector<::Window>& known) {
+    std::optional<::Window> found;
+    waitFor([&] {
+      for (::Window window : managedWindows(pid)) {
+        if (std::find(known.begin(), known.end(), window) == known.end()) found = window;
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+
+  // The window a window belongs to (WM_TRANSIENT_FOR), or none.
+  ::Window transientFor(::Window window) {
+    ::Window parent = 0;
+    return XGetTransientForHint(x.display, window, &parent) ? parent : 0;
+  }
+
+  // The middle of a window on the screen.
+  std::pair<int, int> middleOf(::Window window) {
+    const XServer::Place place = x.placeOf(window);
+    const XServer::Size size = x.sizeOf(window);
+    return {place.x + size.width / 2, place.y + size.height / 2};
   }
 
   std::unique_ptr<WindowManager> manager;
@@ -144,6 +187,140 @@ TEST_F(WindowDisplay, AWindowMovedByItsTitleAreaReopensThereAfterARestart) {
       << "reopened at " << x.placeOf(window).x << "," << x.placeOf(window).y << ", not " << moved.x << ","
       << moved.y;
   EXPECT_EQ(x.sizeOf(window).width, size.width);
+}
+
+TEST_F(WindowDisplay, ANewWindowComesToTheFrontWithTheKeyboardFromItsKeyAndFromTheFileMenu) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  std::vector<std::string> shells{focusedShell()};
+  ASSERT_FALSE(shells.front().empty());
+  const std::vector<std::pair<std::string, std::function<void(::Window)>>> ways{
+      {"Ctrl+Shift+N", [&](::Window) { x.chord({XK_Control_L, XK_Shift_L}, XK_n); }},
+      {"File, New Window",
+       [&](::Window from) {
+         const std::vector<int> titles = x.menuTitles(from);
+         ASSERT_GT(titles.size(), 1u) << "no menu bar";
+         x.click(from, titles[1], 11);
+         ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1 && !x.keyboardFree(); }, 20s))
+             << "the File menu did not open";
+         // It opens with its first item, New Window, focused but unmarked.
+         x.key(XK_Down, false);
+         x.key(XK_Up, false);
+         x.key(XK_Return, false);
+       }},
+  };
+  for (const auto& [way, open] : ways) {
+    const std::vector<::Window> known = managedWindows(app.pid());
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == known.back(); }, 20s)) << "the last window is not active";
+    open(known.back());
+    const std::optional<::Window> opened = newWindow(app.pid(), known);
+    ASSERT_TRUE(opened) << way << " opened no window";
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == *opened; }, 20s)) << way << ": the new window is not the active one";
+    EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).back() == *opened; }, 20s))
+        << way << ": the new window is not in front";
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(*opened); }, 20s)) << way << ": the new window has not the keyboard";
+    // What is typed now reaches the new window's shell.
+    std::string shell;
+    EXPECT_TRUE(waitFor([&] {
+      shell = focusedShell();
+      return !shell.empty() && std::find(shells.begin(), shells.end(), shell) == shells.end();
+    }, 30s)) << way << ": the keys went to " << shell;
+    shells.push_back(shell);
+  }
+}
+
+TEST_F(WindowDisplay, AfterARestartWithAMaximisedWindowTheWelcomeWindowOpensInFrontOfIt) {
+  {
+    App app(home);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    std::optional<std::pair<int, int>> title;
+    ASSERT_TRUE(waitFor([&] { return (title = titleArea(window)).has_value(); })) << "no title area";
+    doubleClick(window, title->first, title->second);
+    ASSERT_TRUE(waitFor([&] { return maximised(window); }, 20s)) << "the window was not maximised";
+    x.settle(window);
+    quit(app, window);
+  }
+  json defaults = json::parse(readFile(defaultsFile(home)), nullptr, false);
+  ASSERT_TRUE(defaults.is_object());
+  defaults.erase("OrvaneWelcomeDontShowAgain");
+  std::ofstream(defaultsFile(home)) << defaults.dump();
+
+  // The terminal window comes back at the screen's size.
+  App app(home, {.firstStart = true});
+  const int screenWidth = DefaultScreenOfDisplay(x.display)->width;
+  std::optional<::Window> welcome, terminal;
+  ASSERT_TRUE(waitFor([&] {
+    welcome = x.windowTitled(app.pid(), "Welcome to Orvane");
+    for (::Window window : managedWindows(app.pid()))
+      if (window != welcome && x.sizeOf(window).width >= screenWidth - 20) terminal = window;
+    return welcome && terminal;
+  })) << "the welcome window and the large terminal window did not both open";
+  EXPECT_TRUE(waitFor([&] { return activeWindow() == *welcome; }, 20s)) << "the welcome window is not the active one";
+  // It stays in front once the terminal window has drawn.
+  x.settle(*terminal);
+  EXPECT_EQ(activeWindow(), *welcome);
+  EXPECT_EQ(managedWindows(app.pid()).back(), *welcome) << "the welcome window is behind the terminal window";
+}
+
+// Each opens over a terminal window moved away from the screen's middle:
+// the switcher in its three scopes a fifth of the way down the window, in
+// its middle, and the settings in the window's middle.
+TEST_F(WindowDisplay, TheSwitcherAndTheSettingsBelongToTheTerminalWindowAndOpenOverIt) {
+  // Find in All Panes has no default key.
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_FALSE(focusedShell().empty());
+  const Screen* screen = DefaultScreenOfDisplay(x.display);
+  const XServer::Size size = x.sizeOf(terminal);
+  const int left = screen->width / 2 + 60 - size.width / 2, top = screen->height / 2 + 60 - size.height / 2;
+  XMoveWindow(x.display, terminal, left, top);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return std::abs(x.placeOf(terminal).x - left) < 20; }, 20s)) << "the window did not move";
+  x.settle(terminal);
+
+  struct Panel {
+    const char* name;
+    std::vector<KeySym> modifiers;
+    KeySym key;
+    bool switcher;
+  };
+  const std::vector<Panel> panels{
+      {"Go to", {XK_Control_L, XK_Shift_L}, XK_p, true},
+      {"Command Palette", {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p, true},
+      {"Find in All Panes", {XK_Control_L, XK_Alt_L}, XK_y, true},
+      {"Settings", {XK_Control_L, XK_Shift_L}, XK_comma, false},
+  };
+  for (const Panel& panel : panels) {
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == terminal; }, 20s)) << "the terminal window is not active";
+    for (KeySym m : panel.modifiers) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, m), True, CurrentTime);
+    x.key(panel.key, false);
+    for (auto m = panel.modifiers.rbegin(); m != panel.modifiers.rend(); ++m)
+      XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, *m), False, CurrentTime);
+    XSync(x.display, False);
+    const std::optional<::Window> opened = newWindow(app.pid(), {terminal});
+    ASSERT_TRUE(opened) << panel.name << " did not open";
+    EXPECT_EQ(transientFor(*opened), terminal) << panel.name << " does not belong to the terminal window";
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == *opened && managedWindows(app.pid()).back() == *opened; }, 20s))
+        << panel.name << " is not in front";
+    x.settle(*opened);
+    const auto [windowX, windowY] = middleOf(terminal);
+    const auto [panelX, panelY] = middleOf(*opened);
+    EXPECT_NEAR(panelX, windowX, 4) << panel.name << " is not in the middle of the window";
+    if (panel.switcher) {
+      // Its top a fifth of the way down the terminals, below the menu bar.
+      const int below = x.placeOf(*opened).y - x.placeOf(terminal).y;
+      EXPECT_GE(below, size.height / 5 - 4) << panel.name;
+      EXPECT_LE(below, size.height / 5 + 40) << panel.name;
+    } else {
+      EXPECT_NEAR(panelY, windowY, 24) << panel.name << " is not in the middle of the window";
+    }
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; }, 20s)) << panel.name << " stays";
+  }
 }
 
 class WindowBlurDisplay : public OrvaneDisplay {

@@ -80,6 +80,8 @@ void GoToController::build(const std::string& query) {
     auto self = weak.lock();
     return self ? self->windowShouldClose() : true;
   };
+  // The panel belongs to the window it opens over.
+  if (const std::shared_ptr<TerminalWindow> origin = origin_.lock()) panel_->setTransientFor(origin.get());
   content_ = std::make_shared<GoToContentView>(platform::Rect{{0, 0}, GoToPanel::kInitialSize});
   panel_->setContentView(content_);
 
@@ -345,6 +347,7 @@ void GoToController::fitHeight() {
   frame.origin.y += frame.size.height - height;
   frame.size.height = height;
   panel_->setContentSize(frame.size);
+  panel_->setFrameOrigin(frame.origin);
   content_->setFrameSize(frame.size);
   content_->setNeedsLayout();
 }
@@ -362,6 +365,7 @@ void GoToController::place() {
     y = std::max(y, visible->origin.y);
   }
   panel_->frame.origin = {x, y};
+  panel_->setFrameOrigin(panel_->frame.origin);
 }
 
 void GoToController::updatePreviewPlacement() {

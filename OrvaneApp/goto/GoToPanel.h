@@ -2,7 +2,7 @@
 // keyboard without becoming the main window, and offers every key
 // equivalent to the switcher first. The desktop may not let a program
 // place its windows (Wayland), so the frame the switcher computes for the
-// panel is kept here for the backend to apply where it can.
+// panel is kept here, where the desktop's answer cannot move it.
 #pragma once
 
 #include <functional>

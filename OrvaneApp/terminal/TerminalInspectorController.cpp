@@ -42,13 +42,13 @@ std::shared_ptr<TerminalInspectorController> TerminalInspectorController::make(T
   controller->terminal_ = std::static_pointer_cast<TerminalView>(terminal.shared_from_this());
   controller->surface_ = surface;
   controller->view_ = view;
-  platform::Rect content{{0, 0}, kContentSize};
+  controller->window_ = std::make_unique<TerminalInspectorWindow>(platform::Rect{{0, 0}, kContentSize});
+  // A window of its own, in the middle of the terminal window's screen.
   if (const platform::Window* parent = terminal.window()) {
     const platform::Rect around = parent->screenVisibleFrame().value_or(parent->contentRect());
-    content.origin = {around.origin.x + (around.size.width - kContentSize.width) / 2,
-                      around.origin.y + (around.size.height - kContentSize.height) / 2};
+    controller->window_->setFrameOrigin({around.origin.x + (around.size.width - kContentSize.width) / 2,
+                                         around.origin.y + (around.size.height - kContentSize.height) / 2});
   }
-  controller->window_ = std::make_unique<TerminalInspectorWindow>(content);
   controller->window_->controller = controller;
   controller->window_->setTitle(terminalInspectorTitle(terminal.paneTitle()));
   controller->window_->setContentView(view);

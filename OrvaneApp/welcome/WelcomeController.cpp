@@ -59,6 +59,7 @@ void WelcomeController::install() {
   });
   window_->setContentView(view);
   window_->makeFirstResponder(view.get());
+  window_->center();
 }
 
 WelcomeView& WelcomeController::view() { return static_cast<WelcomeView&>(*window_->contentView()); }

@@ -261,7 +261,10 @@ void Application::finishTermination() {
 }
 
 void Application::activate() {
-  Window* target = Window::keyWindow();
+  // A window just asked to come forward is the one the activation is for:
+  // the key window is about to give it the keyboard.
+  Window* target = Window::keyWindowRequested();
+  if (target == nullptr) target = Window::keyWindow();
   for (auto it = Window::windows().begin(); target == nullptr && it != Window::windows().end(); ++it) {
     if ((*it)->isVisible()) target = *it;
   }

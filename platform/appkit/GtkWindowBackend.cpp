@@ -66,6 +66,13 @@ class GtkWindowBackend final : public WindowBackend {
   void setTitle(const std::string& title) override {
     if (window_ != nullptr) gtk_window_set_title(window_, title.c_str());
   }
+  // A popup already hangs from its parent.
+  void setTransientFor(Window* parent) override {
+    if (window_ == nullptr) return;
+    GtkWidget* content = parent != nullptr && parent->backend() != nullptr ? parent->backend()->widget() : nullptr;
+    GtkRoot* root = content != nullptr ? gtk_widget_get_root(content) : nullptr;
+    gtk_window_set_transient_for(window_, root != nullptr && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr);
+  }
   void setContentSize(Size size) override {
     if (window_ == nullptr) {
       gtk_widget_queue_resize(root_);

@@ -52,6 +52,7 @@ class RendererBackend final : public WindowBackend {
  public:
   explicit RendererBackend(ViewTreeRenderer& renderer) : renderer_(renderer) {}
   void setTitle(const std::string&) override {}
+  void setTransientFor(Window*) override {}
   void setContentSize(Size) override {}
   void show() override {}
   void hide() override {}

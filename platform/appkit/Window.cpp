@@ -8,6 +8,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/Screens.h"
 
 namespace orvane::platform {
 
@@ -19,6 +20,9 @@ std::vector<Window*>& allWindows() {
 }
 
 Window* g_keyWindow = nullptr;
+// Asked to become key, until the desktop grants it or another window takes
+// the keyboard.
+Window* g_keyRequested = nullptr;
 
 WindowBackendFactory& backendFactory() {
   static WindowBackendFactory factory;
@@ -39,8 +43,12 @@ Window::Window(Rect contentRect) : contentRect_(contentRect) {
 }
 
 Window::~Window() {
+  if (g_keyRequested == this) g_keyRequested = nullptr;
   backend_.reset();
   std::erase(allWindows(), this);
+  for (Window* window : allWindows()) {
+    if (window->transientFor_ == this) window->setTransientFor(nullptr);
+  }
   if (g_keyWindow == this) {
     g_keyWindow = nullptr;
     Application::shared().windowActivityChanged();
@@ -55,6 +63,8 @@ void Window::detachViews() {
 const std::vector<Window*>& Window::windows() { return allWindows(); }
 
 Window* Window::keyWindow() { return g_keyWindow; }
+
+Window* Window::keyWindowRequested() { return g_keyRequested; }
 
 void Window::setContentView(std::shared_ptr<View> view) {
   if (contentView_) {
@@ -87,6 +97,35 @@ void Window::setFrameOrigin(Point origin) {
   if (backend_) backend_->moveContent(origin);
 }
 
+namespace {
+
+Point middleOf(Rect around, Size size) {
+  return {around.origin.x + (around.size.width - size.width) / 2,
+          around.origin.y + (around.size.height - size.height) / 2};
+}
+
+}  // namespace
+
+void Window::center() {
+  std::optional<Rect> screen = screenVisibleFrame_;
+  if (!screen) {
+    const std::vector<Rect> screens = screenVisibleFrames();
+    if (screens.empty()) return;
+    screen = screens.front();
+  }
+  setFrameOrigin(middleOf(*screen, contentRect_.size));
+}
+
+void Window::centerOver(const Window& parent) {
+  const Size size = contentRect_.size;
+  Point origin = middleOf(parent.contentRect(), size);
+  if (const std::optional<Rect> screen = parent.screenVisibleFrame()) {
+    origin.x = std::max(std::min(origin.x, screen->maxX() - size.width), screen->origin.x);
+    origin.y = std::max(std::min(origin.y, screen->maxY() - size.height), screen->origin.y);
+  }
+  setFrameOrigin(origin);
+}
+
 void Window::contentOriginDidChange(Point origin) {
   if (contentRect_.origin == origin) return;
   contentRect_.origin = origin;
@@ -95,6 +134,12 @@ void Window::contentOriginDidChange(Point origin) {
 
 void Window::performDrag() {
   if (backend_) backend_->beginMove();
+}
+
+void Window::setTransientFor(Window* parent) {
+  if (parent == this) parent = nullptr;
+  transientFor_ = parent;
+  if (backend_) backend_->setTransientFor(parent);
 }
 
 void Window::setTitle(std::string title) {
@@ -150,6 +195,11 @@ void Window::orderFront() {
     backend_ = windowBackendMake(*this);
     if (backend_) {
       backend_->setTitle(title_);
+      if (transientFor_ != nullptr) backend_->setTransientFor(transientFor_);
+      // Panels set to belong to this window before it had a backend.
+      for (Window* window : allWindows()) {
+        if (window->transientFor_ == this && window->backend_) window->backend_->setTransientFor(this);
+      }
       // Before the size: the bar sits above the content.
       mainMenuChanged();
       backend_->setContentSize(contentRect_.size);
@@ -168,12 +218,17 @@ void Window::orderFront() {
 void Window::makeKeyAndOrderFront() {
   orderFront();
   // A backend reports activation when the desktop grants it.
-  if (!backend_) becomeKeyWindow();
+  if (!backend_) {
+    becomeKeyWindow();
+  } else if (canBecomeKeyWindow() && !isKeyWindow()) {
+    g_keyRequested = this;
+  }
 }
 
 void Window::orderOut() {
   if (!visible_) return;
   visible_ = false;
+  if (g_keyRequested == this) g_keyRequested = nullptr;
   if (backend_) backend_->hide();
   if (isKeyWindow()) resignKeyWindow();
 }
@@ -264,6 +319,7 @@ void Window::backingPropertiesDidChange() {
 
 void Window::becomeKeyWindow() {
   if (g_keyWindow == this || !canBecomeKeyWindow()) return;
+  g_keyRequested = nullptr;
   if (g_keyWindow != nullptr) g_keyWindow->resignKeyWindow();
   g_keyWindow = this;
   windowDidBecomeKey();

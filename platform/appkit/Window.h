@@ -29,6 +29,9 @@ class Window : public Responder {
   static const std::vector<Window*>& windows();
   // The window that receives keys, or null.
   static Window* keyWindow();
+  // The window last asked to become key while the desktop has not yet
+  // made it key, or null.
+  static Window* keyWindowRequested();
 
   View* contentView() const { return contentView_.get(); }
   void setContentView(std::shared_ptr<View> view);
@@ -43,8 +46,23 @@ class Window : public Responder {
   void setFrameOrigin(Point origin);
   // The backend's report of where the desktop put the content.
   void contentOriginDidChange(Point origin);
+  // Whether the program put the window at a place of its own.
+  bool isPlaced() const { return placed_; }
+  // Puts the content in the middle of the visible frame of its screen
+  // (of the main screen before it shows), as AppKit's center does.
+  void center();
+  // Puts the content's middle on the middle of another window's content,
+  // kept inside that window's screen.
+  void centerOver(const Window& parent);
   virtual void windowDidMove() {}
   virtual void windowDidResize() {}
+
+  // The window this one belongs to, as a panel belongs to the window it
+  // was opened over: the desktop keeps it above that one and moves it
+  // along. None for a window that stands alone; a parent that goes away
+  // leaves it alone.
+  Window* transientFor() const { return transientFor_; }
+  void setTransientFor(Window* parent);
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
@@ -240,6 +258,7 @@ class Window : public Responder {
   void showCursor(Cursor cursor);
 
   Rect contentRect_;
+  Window* transientFor_ = nullptr;
   std::shared_ptr<View> contentView_;
   Responder* firstResponder_ = nullptr;
   std::string title_;

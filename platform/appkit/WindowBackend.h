@@ -27,6 +27,9 @@ class WindowBackend {
   virtual ~WindowBackend() = default;
 
   virtual void setTitle(const std::string& title) = 0;
+  // The window the shown one belongs to (Window::transientFor), or none;
+  // one that is not on screen yet is told again when it shows.
+  virtual void setTransientFor(Window* parent) = 0;
   virtual void setContentSize(Size size) = 0;
   // Shows the window and asks the desktop to make it the active one.
   virtual void show() = 0;

@@ -129,6 +129,32 @@ TEST(Window, AHeadlessWindowGrantsFullScreenZoomAndMinimising) {
   EXPECT_EQ(window.log, (std::vector<std::string>{"enter", "exit", "min", "restore"}));
 }
 
+TEST(Window, APanelOpensInTheMiddleOfItsWindowInsideTheScreenAndIsLeftAloneWhenItGoes) {
+  Window panel(makeRect(0, 0, 200, 100));
+  struct Case {
+    Rect parent;
+    Point origin;
+  } cases[] = {
+      {makeRect(100, 100, 600, 400), {300, 250}},
+      // Hanging off the screen's right and bottom: pulled back onto it.
+      {makeRect(900, -200, 400, 300), {800, 0}},
+  };
+  for (const Case& c : cases) {
+    Window parent(c.parent);
+    parent.setScreenVisibleFrame(makeRect(0, 0, 1000, 800));
+    panel.centerOver(parent);
+    EXPECT_EQ(panel.contentRect().origin, c.origin);
+    EXPECT_TRUE(panel.isPlaced());
+  }
+  auto parent = std::make_unique<Window>(makeRect(0, 0, 10, 10));
+  panel.setTransientFor(&panel);
+  EXPECT_EQ(panel.transientFor(), nullptr);
+  panel.setTransientFor(parent.get());
+  EXPECT_EQ(panel.transientFor(), parent.get());
+  parent.reset();
+  EXPECT_EQ(panel.transientFor(), nullptr);
+}
+
 TEST(Window, LocalMonitorsSeeEventsFirstAndTheEventIsCurrentWhileItIsHandled) {
   std::vector<std::string> log;
   Window window(makeRect(0, 0, 100, 100));

@@ -93,6 +93,7 @@ ThemeSettingsPane::Panels panelsFor(platform::Window* window, const SettingsWind
 SettingsWindow::SettingsWindow(SettingsController& controller, SettingsWindowOptions options)
     : Window({{0, 0}, {SettingsController::width, SettingsController::height}}),
       controller_(controller),
+      openedOver_(std::move(options.openedOver)),
       navigation_(std::make_unique<SettingsNavigation>(options.page)) {
   setTitle(std::string(SettingsController::title));
   setContentMinSize({SettingsController::minimumWidth, SettingsController::minimumHeight});
@@ -117,7 +118,11 @@ SettingsWindow::~SettingsWindow() {
 }
 
 void SettingsWindow::present() {
-  controller_.present(isVisible());
+  const bool shown = isVisible();
+  controller_.present(shown);
+  platform::Window* over = openedOver_ ? openedOver_() : nullptr;
+  setTransientFor(over);
+  if (over != nullptr && !shown && !isPlaced()) centerOver(*over);
   makeKeyAndOrderFront();
 }
 

@@ -51,6 +51,9 @@ struct SettingsWindowOptions {
   std::filesystem::path resources;
   // An ICU locale name for the rows; empty for the user's.
   std::string locale;
+  // The terminal window the settings are opened over, asked each time
+  // they are shown; none where there is no such window.
+  std::function<platform::Window*()> openedOver;
 };
 
 class SettingsWindowContent;
@@ -65,7 +68,8 @@ class SettingsWindow final : public platform::Window {
   SettingsWindowContent& content() const { return *content_; }
 
   // Shows the window (reloading the model when it was hidden) and makes
-  // it key.
+  // it key. It belongs to the window it is opened over, and a window the
+  // program has not placed opens in the middle of that one.
   void present();
   SettingsDestination page() const;
   void showPage(SettingsDestination page);
@@ -78,6 +82,7 @@ class SettingsWindow final : public platform::Window {
 
  private:
   SettingsController& controller_;
+  std::function<platform::Window*()> openedOver_;
   std::unique_ptr<SettingsNavigation> navigation_;
   std::shared_ptr<SettingsWindowContent> content_;
 };

@@ -26,7 +26,7 @@ platform::Rect SettingsWindowHost::frame() const { return window_->contentRect()
 void SettingsWindowHost::setFrame(platform::Rect frame) {
   // Never below the window's least size.
   const platform::Size least = window_->contentMinSize();
-  window_->setContentOrigin(frame.origin);
+  window_->setFrameOrigin(frame.origin);
   window_->setContentSize({std::max(frame.size.width, least.width), std::max(frame.size.height, least.height)});
 }
 
