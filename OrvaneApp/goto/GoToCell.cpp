@@ -183,9 +183,12 @@ void GoToCell::drawTrailing(const GoToItem& e, Colour secondary) {
   if (!e.accessory.empty()) {
     const GoToText::Font font{Face::system, 12.5, Weight::regular};
     if (e.kind == GoToItem::Kind::command) {
+      // Glyph keys are spaced apart; a chord in words ("Ctrl+Shift+F"),
+      // as the live shortcuts read here, is not.
+      const std::vector<std::string> split = keys(e.accessory);
       std::string joined;
-      for (const std::string& key : keys(e.accessory)) joined += key;
-      trailing_.push_back(label(joined, font, secondary, 1000, 1.5));
+      for (const std::string& key : split) joined += key;
+      trailing_.push_back(label(joined, font, secondary, 1000, split.size() > 1 ? 1.5 : 0));
     } else {
       trailing_.push_back(label(e.accessory, font, secondary, 1000));
     }

@@ -120,6 +120,11 @@ TEST(GoToCell, AccessoriesAreRebuiltOnEveryRedraw) {
   EXPECT_EQ(cell.trailing()[0].text.runs[0].kern, 1.5);
   EXPECT_EQ(cell.shownKind(), Kind::command);
   EXPECT_EQ(cell.accessibilityLabel(), "Find, \u2318\u21e7F");
+  cell.configure(GoToItem({.id = "c", .kind = Kind::command, .title = "Find", .accessory = "Ctrl+Shift+F"}),
+                 "", {}, {});
+  ASSERT_EQ(cell.trailing().size(), 1u);
+  EXPECT_EQ(cell.trailing()[0].text.plain(), "Ctrl+Shift+F");
+  EXPECT_EQ(cell.trailing()[0].text.runs[0].kern, 0) << "a chord in words is not spaced apart";
 }
 
 TEST(GoToCell, AProgramIconFollowsTheAppearance) {

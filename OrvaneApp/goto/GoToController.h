@@ -54,6 +54,9 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   static constexpr const char* kGoToAction = "window-go-to";
   static constexpr const char* kCommandPaletteAction = "window-command-palette";
   static constexpr const char* kFindAllAction = "window-find-all";
+  // The chord of a row's other action (and, with a digit, of a section's
+  // first row): Command, which is Ctrl+Shift here.
+  static constexpr const char* kAlternateChord = "Ctrl+Shift+\u21a9";
 
   struct Setup {
     std::weak_ptr<GoToHost> app;

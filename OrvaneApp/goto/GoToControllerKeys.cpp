@@ -17,14 +17,26 @@ namespace {
 // XKB key codes (evdev + 8).
 constexpr uint16_t kReturnKey = 36;
 constexpr uint16_t kKeypadEnterKey = 104;
+// The top row's 1 to 9, whatever Shift makes of them.
+constexpr uint16_t kDigitOneKey = 10;
+constexpr uint16_t kDigitNineKey = 18;
 
 bool isRecentText(const GoToItem& item) {
   return item.kind == GoToItem::Kind::text && item.id.starts_with(GoToRecents::textPrefix);
 }
 
+// The switcher's chords take Command, which is Ctrl+Shift here; Super,
+// the key Command is read from, is still taken.
+bool isCommandChord(uint32_t flags) {
+  constexpr uint32_t kChordModifiers = platform::kModifierShift | platform::kModifierControl |
+                                       platform::kModifierOption | platform::kModifierCommand;
+  flags &= kChordModifiers;
+  return flags == (platform::kModifierControl | platform::kModifierShift) || flags == platform::kModifierCommand;
+}
+
 bool commandHeld() {
   const platform::Event* event = platform::Application::shared().currentEvent();
-  return event != nullptr && (event->modifierFlags() & platform::kModifierCommand) != 0;
+  return event != nullptr && isCommandChord(event->modifierFlags());
 }
 
 std::string trimmed(std::string_view text) {
@@ -97,16 +109,20 @@ bool GoToController::panelShortcut(const platform::KeyEvent& event) {
       return true;
     }
   }
-  constexpr uint32_t kChordModifiers = platform::kModifierShift | platform::kModifierControl |
-                                       platform::kModifierOption | platform::kModifierCommand;
-  if ((event.modifierFlags & kChordModifiers) != platform::kModifierCommand) return false;
+  if (!isCommandChord(event.modifierFlags)) return false;
   if (event.keyCode == kReturnKey || event.keyCode == kKeypadEnterKey) {
     execute(true);
     return true;
   }
   const std::string& key = event.charactersIgnoringModifiers;
-  if (key.size() != 1 || key[0] < '1' || key[0] > '9') return false;
-  const size_t n = static_cast<size_t>(key[0] - '0');
+  size_t n = 0;
+  if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') {
+    n = static_cast<size_t>(key[0] - '0');
+  } else if (event.keyCode >= kDigitOneKey && event.keyCode <= kDigitNineKey) {
+    n = static_cast<size_t>(event.keyCode - kDigitOneKey + 1);
+  } else {
+    return false;
+  }
   size_t headers = 0;
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].kind == Row::Kind::header && ++headers == n) {

@@ -145,6 +145,14 @@ TEST(GoToControllerKeys, CommandDigitsJumpToTheFirstRowOfASection) {
   platform::KeyEvent shifted = commandKey("2");
   shifted.modifierFlags |= platform::kModifierShift;
   EXPECT_FALSE(s.controller->panelShortcut(shifted));
+  // Command is Ctrl+Shift here, and Shift makes "@" of the 2 key.
+  platform::KeyEvent ctrlShift = commandKey("@", 11);
+  ctrlShift.modifierFlags = platform::kModifierControl | platform::kModifierShift;
+  s.controller->handle("moveDown:", nullptr);
+  EXPECT_TRUE(s.controller->panelShortcut(ctrlShift));
+  EXPECT_EQ(s.selectedID(), "pane-B");
+  ctrlShift.modifierFlags = platform::kModifierControl;
+  EXPECT_FALSE(s.controller->panelShortcut(ctrlShift)) << "Ctrl alone is the search field's";
 }
 
 TEST(GoToControllerKeys, ReturnOnADisabledRowDoesNothing) {

@@ -304,7 +304,7 @@ std::string GoToController::hints() const {
     }
   }
   std::vector<std::string> parts{"\u21a9 " + primary};
-  if (alternate) parts.push_back("\u2318\u21a9 " + *alternate);
+  if (alternate) parts.push_back(std::string(kAlternateChord) + " " + *alternate);
   if (panel_->frame.size.width >= previewMinimumWidth) {
     parts.push_back(isPreviewShown() ? "\u2190 Hide details" : "\u2192 Details");
   }

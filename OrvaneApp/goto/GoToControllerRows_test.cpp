@@ -181,21 +181,21 @@ TEST(GoToControllerRows, HintsFollowTheSelectedRow) {
   Switcher s;
   s.open(GoToScope::panes);
   EXPECT_EQ(s.controller->hints(),
-            "\u21a9 Go to pane   \u2318\u21a9 Open a terminal beside it   \u2192 Details   \u21e5 Scope   "
+            "\u21a9 Go to pane   Ctrl+Shift+\u21a9 Open a terminal beside it   \u2192 Details   \u21e5 Scope   "
             "esc Close");
   s.controller->setScope(GoToScope::workspaces);
   s.type("");
   EXPECT_EQ(s.controller->hints(),
-            "\u21a9 Switch to workspace   \u2318\u21a9 Move it to a new window   \u2192 Details   \u21e5 "
+            "\u21a9 Switch to workspace   Ctrl+Shift+\u21a9 Move it to a new window   \u2192 Details   \u21e5 "
             "Scope   esc Close");
   s.controller->setDetailsShown(true);
   EXPECT_EQ(s.controller->hints(),
-            "\u21a9 Switch to workspace   \u2318\u21a9 Move it to a new window   \u2190 Hide details   "
+            "\u21a9 Switch to workspace   Ctrl+Shift+\u21a9 Move it to a new window   \u2190 Hide details   "
             "\u21e5 Scope   esc Close");
   s.controller->panel().frame.size.width = 600;
   s.controller->windowDidResize();
   EXPECT_EQ(s.controller->hints(),
-            "\u21a9 Switch to workspace   \u2318\u21a9 Move it to a new window   \u21e5 Scope   esc Close");
+            "\u21a9 Switch to workspace   Ctrl+Shift+\u21a9 Move it to a new window   \u21e5 Scope   esc Close");
   s.workspaces->remove(s.workspaces->workspaces()[1]);
   EXPECT_EQ(s.controller->hints(), "\u21a9 Switch to workspace   \u21e5 Scope   esc Close")
       << "a window's only workspace cannot move out";
