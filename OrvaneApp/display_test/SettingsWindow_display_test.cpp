@@ -1,11 +1,13 @@
 // The settings window on a real display: a size typed into its field
 // reaches the settings, Tab walks on from there, the recorder takes a
 // chord pressed on the keyboard, and a click on a drawn theme row chooses
-// the theme.
+// the theme; and no control or label of any page is given less than its
+// text needs, at the desktop's font and at a large one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include "OrvaneApp/settings/model/ImportedThemes.h"
+#include "OrvaneApp/settings/model/SettingsDestination.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
 #include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
@@ -141,6 +143,66 @@ TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
   x.moveTo(root, at.x, window->contentView()->frame().size.height - at.y);
   x.button(1);
   ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
+}
+
+// What the desktop draws narrower than it measures itself under the
+// widget: a widget given less than its least width, a label of one line
+// given less than its text (each with the page and the text).
+void clipped(GtkWidget* widget, const std::string& page, std::vector<std::string>& out) {
+  // Not drawn (yet): a widget without a width.
+  if (!gtk_widget_get_mapped(widget) || gtk_widget_get_width(widget) == 0) return;
+  int least = 0, natural = 0;
+  gtk_widget_measure(widget, GTK_ORIENTATION_HORIZONTAL, -1, &least, &natural, nullptr, nullptr);
+  // What it was given, margins and all, as it measures itself.
+  GtkAllocation given;
+  gtk_widget_get_allocation(widget, &given);
+  const int width = given.width;
+  const bool line = GTK_IS_LABEL(widget) && !gtk_label_get_wrap(GTK_LABEL(widget));
+  const int needs = line ? natural : least;
+  if (width + 1 < needs) {
+    // Named by its text, its own or the nearest label's around it, and its
+    // place among the theme's nodes.
+    std::string text = GTK_IS_EDITABLE(widget) ? gtk_editable_get_text(GTK_EDITABLE(widget)) : "";
+    for (GtkWidget* up = widget; text.empty() && up != nullptr; up = gtk_widget_get_parent(up)) {
+      if (GTK_IS_LABEL(up)) text = gtk_label_get_text(GTK_LABEL(up));
+      for (GtkWidget* in = gtk_widget_get_first_child(up); text.empty() && in != nullptr; in = gtk_widget_get_next_sibling(in))
+        if (GTK_IS_LABEL(in)) text = gtk_label_get_text(GTK_LABEL(in));
+    }
+    std::string node = std::string(gtk_widget_get_css_name(gtk_widget_get_parent(widget))) + " > " +
+                       gtk_widget_get_css_name(widget);
+    char** classes = gtk_widget_get_css_classes(widget);
+    for (char** name = classes; name != nullptr && *name != nullptr; ++name) node += std::string(".") + *name;
+    g_strfreev(classes);
+    out.push_back(page + ": " + node + " \"" + text + "\" " + std::to_string(width) + " px of " + std::to_string(needs));
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child))
+    clipped(child, page, out);
+}
+
+// Every page at the desktop's interface font and at a large one, in a
+// window tall enough to show each page whole.
+TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsText) {
+  GtkSettings* desktop = gtk_settings_get_default();
+  gchar* font = nullptr;
+  g_object_get(desktop, "gtk-font-name", &font, nullptr);
+  const std::string usual = font != nullptr ? font : "Sans 10";
+  g_free(font);
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  for (const std::string& size : {usual, std::string("Sans 16")}) {
+    g_object_set(desktop, "gtk-font-name", size.c_str(), nullptr);
+    std::vector<std::string> found;
+    for (SettingsDestination page : SettingsDestinations::sidebar()) {
+      window->showPage(page);
+      window->setContentSize({SettingsController::width, 2400});
+      displayTestRunFor(400);
+      clipped(GTK_WIDGET(gtk_widget_get_root(window->backend()->widget())),
+              std::string(SettingsDestinations::id(page)), found);
+    }
+    std::string all;
+    for (const std::string& one : found) all += "\n  " + one;
+    EXPECT_TRUE(found.empty()) << "at " << size << ":" << all;
+  }
+  g_object_set(desktop, "gtk-font-name", usual.c_str(), nullptr);
 }
 
 }  // namespace

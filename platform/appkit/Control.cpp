@@ -29,6 +29,25 @@ button.orvane-control, .orvane-control > button, dropdown.orvane-control > butto
 entry.orvane-control, spinbutton.orvane-control { padding-left: 6px; padding-right: 6px; }
 scale.orvane-control { padding-top: 4px; padding-bottom: 4px; min-height: 0; }
 switch.orvane-control { min-height: 0; }
+/* The text in the font the controls are measured with (Font::body()), so
+   that a title never needs more than its control was given. */
+.orvane-control { font-family: Sans; font-size: 13px; }
+/* A symbol alone keeps the design's 22 points square. */
+button.image-button.orvane-control, .orvane-control > button.image-button {
+  min-width: 16px;
+  padding-left: 2px;
+  padding-right: 2px;
+}
+switch.orvane-control > slider { min-width: 16px; min-height: 16px; }
+/* The insets the controls measure their titles with (Button.cpp), over
+   the theme's wider ones for a title. */
+button.text-button.orvane-control, .orvane-control > button.text-button, menubutton.orvane-control > button {
+  padding-left: 8px;
+  padding-right: 8px;
+}
+button.flat.orvane-control { padding-left: 3px; padding-right: 3px; }
+checkbutton.orvane-control { padding-left: 0; padding-right: 0; }
+checkbutton.orvane-control > check { margin-left: 0; margin-right: 4px; padding: 2px; }
 .orvane-white { color: white; }
 .orvane-borderless, .orvane-borderless:focus-within { border: none; box-shadow: none; background: none; outline: none; }
 )css";

@@ -563,7 +563,11 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
       }
     }
     gtk_widget_set_parent(widget, root_);
-    gtk_widget_set_visible(widget, false);
+    // Left off screen as a child not shown, which GTK still measures (a
+    // hidden widget measures as nothing): its control's size is its own
+    // before it is first placed.
+    gtk_widget_set_visible(widget, true);
+    gtk_widget_set_child_visible(widget, false);
     // Held while listed: its owner may let go of it before the list is
     // next swept.
     g_object_ref(widget);
@@ -587,7 +591,17 @@ void GtkWindowBackend::placeHosted() {
     // clicks where it no longer shows.
     const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor() && !clippedAway(*view);
     const Rect frame = visible ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
-    if (visible != hosted.visible) gtk_widget_set_visible(hosted.widget, visible);
+    if (visible != hosted.visible) gtk_widget_set_child_visible(hosted.widget, visible);
+    // One just shown that needs more than it was given (placed before its
+    // widget was made) has the views around it place it again.
+    if (visible && !hosted.visible) {
+      int width = 0, height = 0, natural = 0;
+      gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &width, &natural, nullptr, nullptr);
+      gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &height, &natural, nullptr, nullptr);
+      if (width > frame.size.width + 0.5 || height > frame.size.height + 0.5) {
+        for (View* up = view->superview(); up != nullptr; up = up->superview()) up->setNeedsLayout();
+      }
+    }
     moved = moved || visible != hosted.visible || frame != hosted.frame;
     hosted.visible = visible;
     hosted.frame = frame;

@@ -117,8 +117,8 @@ Size Label::naturalSize(Size proposal) const {
 }
 
 Size Label::sizeThatFits(Size proposal) const {
-  // GTK measures a hidden widget as nothing, and the backend shows a
-  // hosted one only once it has a size: until then the text's own.
+  // GTK measures a hidden widget as nothing: until it is hosted, the
+  // text's own.
   if (widget() == nullptr || !gtk_widget_get_visible(widget())) return naturalSize(proposal);
   int minimum = 0, natural = 0;
   gtk_widget_measure(widget(), GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/appkit/TextMeasure.h"
 
+#include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -18,7 +19,18 @@ PangoWeight pangoWeight(Font::Weight weight) {
   return PANGO_WEIGHT_NORMAL;
 }
 
+// With a display, the context GTK draws its widgets' text with: its font
+// options (metrics hinted to whole pixels) widen a text by a few pixels
+// over a context of its own.
 PangoContext* measuringContext() {
+  if (gdk_display_get_default() != nullptr) {
+    static GtkWidget* probe = [] {
+      GtkWidget* label = gtk_label_new(nullptr);
+      g_object_ref_sink(label);
+      return label;
+    }();
+    return gtk_widget_get_pango_context(probe);
+  }
   static PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   return context;
 }

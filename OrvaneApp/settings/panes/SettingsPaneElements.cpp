@@ -204,9 +204,8 @@ Element paneFocus(SettingsBuild& build, PaneFocusSettingsPane& pane) {
       line("line", std::string(PaneFocusSettingsPane::title),
            switchControl("switch", pane.isOn(), [focus](bool on) { focus->setOn(on); },
                          std::string(PaneFocusSettingsPane::title), std::string(PaneFocusSettingsPane::id))),
-      caption("help", std::string(PaneFocusSettingsPane::help))};
-  const std::string shortcuts = pane.caption();
-  if (!shortcuts.empty()) items.push_back(caption("caption", shortcuts));
+      // The help, with the shortcuts when there are.
+      caption("caption", pane.caption())};
   return card("card", {target(build, std::string(PaneFocusSettingsPane::id), block("block", std::move(items), 4))});
 }
 

@@ -92,6 +92,14 @@ TEST_F(SettingsWindowTest, EveryPageShowsItsPanesWithHeaderAndStatusWhereTheyBel
     EXPECT_TRUE(shows(root(), page == SettingsDestination::about ? "Powered by" : title));
     const bool status = page != SettingsDestination::about && page != SettingsDestination::agents;
     EXPECT_EQ(named<platform::Label>(root(), SettingsView::statusIdentifier) != nullptr, status);
+    // No paragraph is said twice, alone or inside a longer one.
+    std::vector<std::string> paragraphs;
+    for (auto* label : all<platform::Label>(root()))
+      if (label->text().size() > 40) paragraphs.push_back(label->text());
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+      for (size_t j = 0; j < paragraphs.size(); ++j)
+        EXPECT_TRUE(i == j || paragraphs[j].find(paragraphs[i]) == std::string::npos) << paragraphs[i];
+    }
   }
 }
 

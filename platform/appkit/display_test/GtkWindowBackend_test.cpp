@@ -146,7 +146,7 @@ class Launch : public ApplicationDelegate {
                     [this](bool followed) {
                       EXPECT_TRUE(followed) << "the hosted widget did not follow its view";
                       host->setHidden(true);
-                      whenReady([this] { return !gtk_widget_get_visible(label); },
+                      whenReady([this] { return !gtk_widget_get_mapped(label); },
                                 [this](bool hidden) {
                                   EXPECT_TRUE(hidden);
                                   gtk_widget_unparent(label);
