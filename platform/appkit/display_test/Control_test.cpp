@@ -1,6 +1,7 @@
 // The standard controls on a real display: what the user types reaches the
 // control's handler, what the program sets does not, and the keyboard
-// focus walks the key-view loop through hosted widgets and drawn views.
+// focus walks the key-view loop through hosted widgets and drawn views;
+// a symbol button draws its symbol whole at the design's size.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -68,6 +69,51 @@ TEST(ControlDisplay, ALabelSizedBeforeItShowsTakesItsTextsHeightAndShows) {
   EXPECT_GT(label->frame().size.height, 0);
   EXPECT_TRUE(displayTestRunUntil(
       [&] { return gtk_widget_get_mapped(label->widget()) && gtk_widget_get_height(label->widget()) > 0; }));
+  windowBackendSetFactory({});
+}
+
+// A symbol alone keeps the design's 22 points a side, and draws whole in
+// it, as the find bar's buttons and a stepper's pair are.
+TEST(ControlDisplay, ASymbolButtonDrawsItsSymbolWholeInTheDesignsSize) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Shown shown;
+  std::vector<std::shared_ptr<Control>> controls;
+  for (const Button::Style style : {Button::Style::borderless, Button::Style::push}) {
+    auto button = std::make_shared<Button>();
+    button->setSymbol("xmark");
+    button->setStyle(style);
+    button->setFrame(makeRect(10 + 30 * double(controls.size()), 10, 22, 22));
+    controls.push_back(button);
+  }
+  auto stepper = std::make_shared<Stepper>();
+  stepper->setFrame(makeRect(100, 10, 44, 22));
+  controls.push_back(stepper);
+  for (const auto& control : controls) shown.window.contentView()->addSubview(control);
+  ASSERT_TRUE(shown.show());
+  for (const auto& control : controls) {
+    GtkWidget* widget = control->widget();
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_width(widget) > 0; }));
+    int least = 0, natural = 0;
+    gtk_widget_measure(widget, GTK_ORIENTATION_HORIZONTAL, -1, &least, &natural, nullptr, nullptr);
+    EXPECT_LE(least, int(control->frame().size.width));
+    // Every symbol inside has its full 16 pixels.
+    std::vector<GtkWidget*> pending{widget};
+    int images = 0;
+    while (!pending.empty()) {
+      GtkWidget* at = pending.back();
+      pending.pop_back();
+      if (GTK_IS_IMAGE(at)) {
+        ++images;
+        EXPECT_GE(gtk_widget_get_width(at), 16);
+        EXPECT_GE(gtk_widget_get_height(at), 16);
+      }
+      for (GtkWidget* child = gtk_widget_get_first_child(at); child != nullptr; child = gtk_widget_get_next_sibling(child))
+        pending.push_back(child);
+    }
+    EXPECT_GT(images, 0);
+  }
   windowBackendSetFactory({});
 }
 
