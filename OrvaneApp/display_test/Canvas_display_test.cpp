@@ -4,9 +4,12 @@
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, a column chosen in the navigator takes the
 // focus and comes into view, and the navigator's menus pin a column, move
-// the bar and turn on program icons that follow the foreground program.
+// the bar and turn on program icons that follow the foreground program;
+// with a dark theme the bar is dark and its column titles stand out.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
+
+#include <array>
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -105,7 +108,7 @@ class CanvasDisplay : public OrvaneDisplay {
       if (column[at - 1] != background || column[at] == background) continue;
       size_t end = at;
       while (end < column.size() && column[end] != background &&
-             XServer::distance(column[end], background) < 30)
+             XServer::distance(column[end], background) < 60)
         ++end;
       const size_t length = end - at;
       if (end < column.size() && column[end] == background && length >= 3 && length <= 30) {
@@ -118,20 +121,25 @@ class CanvasDisplay : public OrvaneDisplay {
   }
 
   // The middle row of the navigator's track down one column of the
-  // window: the run closest above the panes that stands out from their
-  // background (the menu bar's edge is further up).
+  // window: the run closest above the panes that stands out from the
+  // chrome around them, and ends below the top of the window (the menu
+  // bar stands out from the chrome too).
   std::optional<int> navigatorRow(::Window window, int across) {
     const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, x.sizeOf(window).height);
     const unsigned long background = column.empty() ? 0 : column[column.size() * 3 / 4];
     size_t paneTop = 0;
     while (paneTop < column.size() && column[paneTop] != background) ++paneTop;
+    if (paneTop == 0 || paneTop == column.size()) return std::nullopt;
+    const unsigned long chrome = column[paneTop - 1];
     size_t end = paneTop;
-    while (end > 0 && XServer::distance(column[end - 1], background) <= 15) --end;
+    while (end > 0 && XServer::distance(column[end - 1], chrome) <= 15) --end;
     size_t start = end;
-    while (start > 0 && XServer::distance(column[start - 1], background) > 15) --start;
-    if (end - start < 10) return std::nullopt;
+    while (start > 0 && XServer::distance(column[start - 1], chrome) > 15) --start;
+    if (end - start < kTrackLeast || start == 0) return std::nullopt;
     return int(start + end) / 2;
   }
+  // Fewer rows than the track, more than the chrome's margins.
+  static constexpr size_t kTrackLeast = 16;
 
   // The runs of one colour down a column of the window, for a failure's
   // message.
@@ -154,11 +162,13 @@ class CanvasDisplay : public OrvaneDisplay {
     const unsigned long background = column[column.size() / 2];
     size_t paneBottom = column.size();
     while (paneBottom > 0 && column[paneBottom - 1] != background) --paneBottom;
+    if (paneBottom == 0 || paneBottom == column.size()) return std::nullopt;
+    const unsigned long chrome = column[paneBottom];
     size_t start = paneBottom;
-    while (start < column.size() && XServer::distance(column[start], background) <= 15) ++start;
+    while (start < column.size() && XServer::distance(column[start], chrome) <= 15) ++start;
     size_t end = start;
-    while (end < column.size() && XServer::distance(column[end], background) > 15) ++end;
-    if (end - start < 10 || end == column.size()) return std::nullopt;
+    while (end < column.size() && XServer::distance(column[end], chrome) > 15) ++end;
+    if (end - start < kTrackLeast || end == column.size()) return std::nullopt;
     return int(start + end) / 2;
   }
 
@@ -341,6 +351,44 @@ TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) 
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s))
       << columnRuns(window, across);
+}
+
+// The bar's chrome takes the dark theme's tone, as its labels do: the
+// column titles stand out from the bar, as no near-white title on a light
+// bar does.
+TEST_F(CanvasDisplay, WithADarkThemeTheNavigatorsBarIsDarkAndItsColumnTitlesStandOut) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--theme=Beacon Dark\"]"})");
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({left}).empty()) << "no new column";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 8;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  x.settle(window);
+  const auto channels = [](unsigned long pixel) {
+    return std::array<int, 3>{int((pixel >> 16) & 255), int((pixel >> 8) & 255), int(pixel & 255)};
+  };
+  // The chrome just above the track.
+  const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
+  int top = *track;
+  while (top > 0 && XServer::distance(column[size_t(top - 1)], column[size_t(*track)]) <= 15) --top;
+  const std::array<int, 3> chrome = channels(column[size_t(std::max(0, top - 3))]);
+  EXPECT_LT(chrome[0] + chrome[1] + chrome[2], 3 * 80) << "the bar is light: " << columnRuns(window, across);
+  // The brightest grey of the track's band, where the titles are drawn,
+  // against the chrome (the focused column's blue mark is no grey).
+  const std::vector<unsigned long> band = x.pixels(window, 0, *track - 8, size.width, 16);
+  int brightest = 0;
+  for (unsigned long pixel : band) {
+    const std::array<int, 3> c = channels(pixel);
+    if (std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 48)
+      brightest = std::max(brightest, c[0] + c[1] + c[2] - chrome[0] - chrome[1] - chrome[2]);
+  }
+  EXPECT_GT(brightest, 3 * 120) << "no title stands out from the bar";
 }
 
 TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {

@@ -569,7 +569,7 @@ class DimmingDisplay : public PixelsDisplay {
     x.focus(terminal);
   }
   // The dimming slider's knob at 25 % once the settings have revealed it.
-  static constexpr std::pair<int, int> kKnob{531, 428};
+  static constexpr std::pair<int, int> kKnob{531, 373};
   static constexpr double kPixelsPerPercent = 5.16;
   std::optional<int> savedDimming() {
     static const std::regex saved(R"re("inactiveTerminalDimming":\s*\{\s*"(?:integer|string)":\s*"?([0-9]+)"?)re");

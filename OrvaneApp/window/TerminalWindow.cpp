@@ -62,6 +62,8 @@ void TerminalWindow::applyAppearance() {
   }
   opaque_ = (settings_.opacity >= 1 && chromeOpacity >= 1) || isFullScreen();
   applyTitlebar();
+  // The content draws the window's background.
+  if (contentView() != nullptr) contentView()->setNeedsDisplay();
   if (onAppearanceChange) onAppearanceChange();
   blurSuspended_ = false;
   applyBackgroundBlur();

@@ -2,12 +2,15 @@
 // and out of the window, removing, naming, and the coalesced refreshes.
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "OrvaneApp/canvas/NavigationRevealView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -445,6 +448,16 @@ void TerminalWorkspacesView::showSidebarPullOutline(std::optional<double> width,
 
 void TerminalWorkspacesView::refreshActivityElsewhere() {
   for (TerminalWorkspacesView* other : otherHosts()) other->scheduleActivityRefresh();
+}
+
+void TerminalWorkspacesView::draw(const platform::Rect& dirtyRect) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || window() == nullptr || !isWindowOpaque()) return;
+  for (const CanvasColor& color : canvasChromeLayers(chrome())) {
+    cairo_set_source_rgba(cr, color[0], color[1], color[2], color[3]);
+    cairo_rectangle(cr, dirtyRect.minX(), dirtyRect.minY(), dirtyRect.size.width, dirtyRect.size.height);
+    cairo_fill(cr);
+  }
 }
 
 }  // namespace orvane

@@ -110,6 +110,11 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   static std::shared_ptr<TerminalWorkspacesView> make(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar);
   bool isFlipped() const override { return true; }
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+  // The chrome under everything in an opaque window, as the canvas's
+  // backdrop draws it in a translucent one: the theme's chrome colour, or
+  // the appearance's tone, so that the navigator's bar and the margins
+  // have the tone their labels are drawn for.
+  void draw(const platform::Rect& dirtyRect) override;
 
   // Queries.
   const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces() const { return workspaces_; }
