@@ -546,8 +546,9 @@ struct XServer {
 
   // The row of the title area: the band between the menu bar and the
   // canvas's navigator track at its top, read down a column of the window
-  // (three quarters across, clear of the sidebar): just above the track,
-  // the run that stands out from the panes' background below it.
+  // (three quarters across, clear of the sidebar): the first rows down
+  // from the menu bar in the chrome's colour, which the chrome has just
+  // above the panes.
   std::optional<int> titleAreaRow(::Window window) {
     const Size size = sizeOf(window);
     const std::vector<unsigned long> column = pixels(window, size.width * 3 / 4, 0, 1, size.height);
@@ -555,12 +556,14 @@ struct XServer {
     const unsigned long background = column[column.size() * 3 / 4];
     size_t paneTop = 0;
     while (paneTop < column.size() && column[paneTop] != background) ++paneTop;
-    size_t end = paneTop;
-    while (end > 0 && distance(column[end - 1], background) <= 15) --end;
-    size_t start = end;
-    while (start > 0 && distance(column[start - 1], background) > 15) --start;
-    if (end - start < 10 || start < 4) return std::nullopt;
-    return int(start) - 3;
+    if (paneTop == 0 || paneTop == column.size()) return std::nullopt;
+    const unsigned long chrome = column[paneTop - 1];
+    for (size_t y = 4; y + 4 <= paneTop; ++y) {
+      bool band = true;
+      for (size_t in = y; in < y + 4; ++in) band = band && distance(column[in], chrome) <= 15;
+      if (band) return int(y) + 2;
+    }
+    return std::nullopt;
   }
 
   // The process's pop-ups (open menus), which the desktop does not manage.
