@@ -96,7 +96,9 @@ TEST(PageClear, StylesOfAWholeRowAreGivenBackRunByRun) {
     SCOPED_TRACE(::testing::Message() << c.cols << " columns, " << c.runs.size() << " runs");
     const std::vector<uint16_t> kept{kSetRefSaturated, 1, 1, 1, 0, 0};
     EXPECT_EQ(counts_after_clear(c.cols, c.runs, false), kept);
-    if (page_clear_styles_avx2_chosen) EXPECT_EQ(counts_after_clear(c.cols, c.runs, true), kept);
+    if (page_clear_styles_avx2_chosen) {
+      EXPECT_EQ(counts_after_clear(c.cols, c.runs, true), kept);
+    }
   }
 }
 
