@@ -88,12 +88,30 @@ bool release_styles(Page& page, const Cell* cells, uint32_t count) {
   return ~uint32_t(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(styles, before)))) & 0xFu;
 }
 
+// The same for the eight cells from `words` on, the one before them in
+// memory.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t eight_changed(const uint64_t* words) {
+  return styles_changed(styles_at(words), styles_at(words - 1)) |
+         styles_changed(styles_at(words + 4), styles_at(words + 3)) << 4;
+}
+
+// Whether the `fours` times four cells from `words` on (two or four) all
+// hold the default style: one look at their words together.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool unstyled(const uint64_t* words, uint32_t fours) {
+  const auto* v = reinterpret_cast<const __m256i*>(words);
+  __m256i all = _mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1));
+  if (fours == 4) {
+    all = _mm256_or_si256(all, _mm256_or_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+  }
+  return _mm256_testz_si256(all, _mm256_set1_epi64x(int64_t(kCellStyleBits))) != 0;
+}
+
 // The styles of `count` cells that hold no grapheme or link, given back as
 // release_styles gives them: the cells where the style changes found four
-// a step and each run between two of them given back at once, eight cells
-// of the default style amid it passed over at once. Coloured output's runs
-// of a few cells cost one step each, and a row mostly of the default style,
-// as a log's, little more than the look at its cells.
+// a step and each run between two of them given back at once, sixteen
+// cells of the default style amid it passed over at once. Coloured
+// output's runs of a few cells cost one step each, and a row mostly of the
+// default style, as a log's, little more than the look at its cells.
 [[gnu::target("avx2")]] bool release_styles_avx2(Page& page, const Cell* cells, uint32_t count) {
   const auto* words = reinterpret_cast<const uint64_t*>(cells);
   RefCountedSetHeader& set = page.style_set;
@@ -126,15 +144,14 @@ bool release_styles(Page& page, const Cell* cells, uint32_t count) {
     take(styles_changed(styles, shifted), 0);
     i = 4;
   }
-  for (; i + 8 <= count; i += 8) {
-    const __m256i low = styles_at(words + i);
-    const __m256i high = styles_at(words + i + 4);
-    if (run == 0) {
-      const __m256i both = _mm256_or_si256(low, high);
-      if (_mm256_testz_si256(both, both) != 0) continue;
-    }
-    take(styles_changed(low, styles_at(words + i - 1)) | styles_changed(high, styles_at(words + i + 3)) << 4,
-         i);
+  for (; i + 16 <= count; i += 16) {
+    if (run == 0 && unstyled(words + i, 4)) continue;
+    take(eight_changed(words + i), i);
+    take(eight_changed(words + i + 8), i + 8);
+  }
+  if (i + 8 <= count) {
+    if (run != 0 || !unstyled(words + i, 2)) take(eight_changed(words + i), i);
+    i += 8;
   }
   if (i + 4 <= count) {
     take(styles_changed(styles_at(words + i), styles_at(words + i - 1)), i);
