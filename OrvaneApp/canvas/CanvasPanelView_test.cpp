@@ -95,9 +95,9 @@ TEST(CanvasPanelViewLook, AnAgentChannelEdgesThePaneInTheWindowsColour) {
 
 TEST(CanvasPanelViewLook, FindBarAndBadgeHangAtTheTopRight) {
   Panel p;
-  TerminalSearchBar& bar = p.panel->showSearchBar();
+  TerminalSearchBar& bar = *p.panel->showSearchBar();
   EXPECT_EQ(bar.frame(), makeRect(216, 6, 340, 34));
-  EXPECT_EQ(&p.panel->showSearchBar(), &bar);
+  EXPECT_EQ(p.panel->showSearchBar(), &bar);
   EXPECT_EQ(bar.label(), "Find in terminal");
   p.panel->showSecureInput(true, false);
   SecureInputBadge* badge = p.panel->secureInputBadge();

@@ -1,5 +1,3 @@
-#include "OrvaneApp/canvas/CanvasPanelHost.h"
-
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -13,7 +11,7 @@ namespace {
 using testing::ViewFixture;
 using window_test::JoinedWindow;
 
-TEST(CanvasPanelHost, ATerminalReachesItsPanelAndCanvas) {
+TEST(CanvasPanelViewTerminal, ATerminalReachesItsPanelAndCanvas) {
   JoinedWindow w;
   ViewFixture f;
   auto canvas = w.canvas();
@@ -21,8 +19,7 @@ TEST(CanvasPanelHost, ATerminalReachesItsPanelAndCanvas) {
   canvas->onChange = [&] { ++changes; };
   canvas->appendColumn(f.view, 400);
   CanvasPanelView& panel = *canvas->panels().at(0);
-  EXPECT_EQ(dynamic_cast<TerminalPanelHost*>(f.view->superview()), dynamic_cast<TerminalPanelHost*>(&panel));
-  ASSERT_NE(dynamic_cast<TerminalPanelHost*>(&panel), nullptr);
+  EXPECT_EQ(f.view->superview(), &panel);
 
   // The find bar is the panel's, made by the terminal.
   f.view->showSearch("needle", true);
