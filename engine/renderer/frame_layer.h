@@ -26,6 +26,7 @@ struct FrameLayer {
   // once at surface set-up, read on the renderer thread, touched only on
   // the main thread.
   std::shared_ptr<orvane::platform::Layer> host;
+  const void* signpost_id = nullptr;  // what its frames' signposts name
 };
 
 // Shows the frame at once (retained), in the host's layer too: the caller

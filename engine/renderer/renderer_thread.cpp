@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/signal_stack.h"
 #include "engine/renderer/frame_update.h"
+#include "pkg/macos/os_signpost.h"
 
 namespace plinket::renderer {
 
@@ -147,6 +148,7 @@ CallbackAction renderer_mailbox_drain(void* userdata, Loop*, Completion*, Comple
     log_error(kScope, "error in wakeup err={}", result.value.error());
     return CallbackAction::rearm;
   }
+  macos::os_signpost_emit(macos::Signpost::renderer_woken, thread.state);
   // Senders refill the mailbox as it drains; past the bound the frame is
   // rendered first and the rest waits for the wake-up given to itself.
   for (uint32_t handled_count = 0;; ++handled_count) {
