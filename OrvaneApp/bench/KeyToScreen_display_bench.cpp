@@ -86,13 +86,16 @@ class Signposts {
 // window W) and the surface S its bytes went to: each station is the
 // first event of its kind after the one before, the engine's of S, the
 // main thread's frame stations of W. NaN where one was not seen (the
-// next one is looked for after the one before).
+// next one is looked for after the one before). The renderer is woken as
+// the output begins to be applied, so its wake-up is looked for from the
+// echo's read on.
 std::array<double, signpost::kSignpostStations> stationTimes(const std::vector<Signposts::Event>& events,
                                                              uint64_t pressed) {
   std::array<double, signpost::kSignpostStations> times;
   times.fill(NAN);
-  uint64_t after = pressed, window = 0, surface = 0;
+  uint64_t latest = pressed, window = 0, surface = 0, read = pressed;
   for (uint32_t station = 1; station <= signpost::kSignpostStations; ++station) {
+    const uint64_t after = station == uint32_t(signpost::Signpost::renderer_woken) ? read : latest;
     const bool engine = station > uint32_t(signpost::Signpost::key_sent) &&
                         station <= uint32_t(signpost::Signpost::layer_contents);
     const bool toolkit = station > uint32_t(signpost::Signpost::layer_contents);
@@ -103,14 +106,16 @@ std::array<double, signpost::kSignpostStations> stationTimes(const std::vector<S
     if (found == events.end()) continue;
     if (station == uint32_t(signpost::Signpost::key_event)) window = found->id;
     if (station == uint32_t(signpost::Signpost::key_sent)) surface = found->id;
-    after = found->ns;
+    if (station == uint32_t(signpost::Signpost::pty_read)) read = found->ns;
+    latest = std::max(latest, found->ns);
     times[station - 1] = double(found->ns - pressed) / 1e6;
   }
   return times;
 }
 
-// Each station's part of the road (from the station seen before it),
-// median over the samples that saw it, and its share of the whole median.
+// Each station's part of the road (from the latest station seen before it;
+// none where it overlaps one), median over the samples that saw it, and
+// its share of the whole median.
 void printStations(const std::vector<std::array<double, signpost::kSignpostStations>>& stations,
                    const std::vector<double>& samples) {
   std::vector<std::vector<double>> parts(signpost::kSignpostStations + 1);
@@ -118,10 +123,14 @@ void printStations(const std::vector<std::array<double, signpost::kSignpostStati
     double last = 0;
     for (uint32_t s = 0; s < signpost::kSignpostStations; ++s) {
       if (std::isnan(stations[i][s])) continue;
-      parts[s].push_back(stations[i][s] - last);
-      last = stations[i][s];
+      parts[s].push_back(std::max(0.0, stations[i][s] - last));
+      last = std::max(last, stations[i][s]);
     }
-    parts.back().push_back(samples[i] - last);
+    parts.back().push_back(std::max(0.0, samples[i] - last));
+  }
+  if (parts.front().empty()) {
+    std::printf("  no stations: the application wrote no signposts\n");
+    return;
   }
   const double whole = median(samples);
   std::printf("  each station's part, median, and its share of the median (samples that saw it):\n");
@@ -134,7 +143,8 @@ void printStations(const std::vector<std::array<double, signpost::kSignpostStati
 }
 
 // Where the terminal's cells are in its window, found from two inverse
-// bars of ten cells drawn on rows 0 and 2.
+// bars of ten cells drawn on rows 0 and 2 (then cleared: cells with a
+// background of their own cost every frame a pass over the whole screen).
 struct CellGrid {
   int x = 0, y = 0;  // the top left of cell (0, 0)
   int width = 0, height = 0;
@@ -220,7 +230,7 @@ bool waitForCell(XServer& x, ::Window window, Damage damage, int damageEvent, co
                  std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   while (true) {
-    if (showsGlyph(x, window, grid, 0, 3) == glyph) return true;
+    if (showsGlyph(x, window, grid, 0, 0) == glyph) return true;
     if (Clock::now() > deadline) return false;
     pollfd fd{.fd = ConnectionNumber(x.display), .events = POLLIN, .revents = 0};
     if (XPending(x.display) == 0) poll(&fd, 1, 1);
@@ -269,10 +279,15 @@ void BM_KeyToScreen(benchmark::State& state, bool flood) {
     if (started.window == 0) return state.SkipWithError("no prompt was drawn");
     if (flood && !startFlood(x, started)) return state.SkipWithError("the flooding window did not start");
     x.focus(started.window);
-    x.type("clear; printf '\\033[7m%10s\\033[m\\n\\n\\033[7m%10s\\033[m\\n' '' ''; cat\n");
+    x.type("clear; printf '\\033[7m%10s\\033[m\\n\\n\\033[7m%10s\\033[m\\n' '' ''; read -r _; clear; cat\n");
     std::optional<CellGrid> grid;
     if (!waitFor([&] { return (grid = findGrid(x, started.window)).has_value(); }, 20s))
       return state.SkipWithError("the bars that give the cells' places were not found");
+    // `cat` then reads on the top row of a clear screen.
+    x.key(XK_Return, false);
+    if (!waitFor([&] { return !findGrid(x, started.window).has_value(); }, 20s))
+      return state.SkipWithError("the bars were not cleared");
+    std::this_thread::sleep_for(300ms);
     const Damage damage = XDamageCreate(x.display, started.window, XDamageReportNonEmpty);
     std::mt19937 random(89);
     std::uniform_int_distribution<int> pause(50, 150);
@@ -284,9 +299,12 @@ void BM_KeyToScreen(benchmark::State& state, bool flood) {
       // Idle between keys, at no fixed phase of the frame clock.
       std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
       XDamageSubtract(x.display, damage, None, None);
+      // A new letter each time, so that every echo is a frame not drawn
+      // before.
+      const KeySym letter = XK_a + i % 26;
       const uint64_t before = signposts.written();
       const uint64_t pressed = rawNs();
-      keyEvent(x, XK_x, true);
+      keyEvent(x, letter, true);
       if (!waitForCell(x, started.window, damage, damageEvent, *grid, true, 5000ms))
         return state.SkipWithError("the echo never showed");
       const double ms = double(rawNs() - pressed) / 1e6;
@@ -296,7 +314,7 @@ void BM_KeyToScreen(benchmark::State& state, bool flood) {
         std::this_thread::sleep_for(10ms);
         stations.push_back(stationTimes(signposts.since(before), pressed));
       }
-      keyEvent(x, XK_x, false);
+      keyEvent(x, letter, false);
       keyEvent(x, XK_BackSpace, true);
       keyEvent(x, XK_BackSpace, false);
     }

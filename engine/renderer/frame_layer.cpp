@@ -12,7 +12,8 @@ using orvane::platform::Layer;
 
 namespace {
 
-void keep(FrameLayer& layer, iosurface::Frame* frame) {
+// True when the frame is another than the one kept before.
+bool keep(FrameLayer& layer, iosurface::Frame* frame) {
   iosurface::Frame* old = nullptr;
   {
     std::lock_guard lock(layer.mutex);
@@ -21,6 +22,7 @@ void keep(FrameLayer& layer, iosurface::Frame* frame) {
     layer.presented++;
   }
   if (old != nullptr) iosurface::frame_release(old);
+  return old != frame;
 }
 
 // On the main thread: the view may have been resized, or gone, since the
@@ -47,10 +49,15 @@ void frame_layer_set_contents(FrameLayer& layer, iosurface::Frame* frame) {
 
 bool frame_layer_present(FrameLayer& layer, iosurface::Frame* frame, const LayerGeometry& geometry) {
   if (!layer_frame_fits(geometry, frame)) return false;
-  keep(layer, frame);
-  macos::os_signpost_emit(macos::Signpost::frame_drawn, layer.signpost_id);
+  const bool changed = keep(layer, frame);
+  macos::os_signpost_emit(macos::Signpost::frame_drawn, layer.signpost_id, changed);
   if (layer.host) present_on_main(layer.host, iosurface::frame_retain(frame), layer.signpost_id);
   return true;
+}
+
+bool frame_layer_holds(FrameLayer& layer, const iosurface::Frame* frame) {
+  std::lock_guard lock(layer.mutex);
+  return layer.contents == frame;
 }
 
 iosurface::Frame* frame_layer_copy_contents(FrameLayer& layer) {

@@ -232,7 +232,11 @@ void renderer_thread_draw_frame(RendererThread& thread, bool forced) {
   if (!thread.flags.visible) return;
   Renderer& renderer = *thread.renderer;
   const RendererHooks& hooks = renderer.hooks;
-  bool paced = hooks.display_link_running != nullptr && hooks.display_link_running(hooks.ctx, renderer);
+  // A running link draws a frame that follows another closely at its next
+  // tick; the first after a quiet interval is drawn now, which that tick
+  // then shows.
+  const bool paced = hooks.display_link_running != nullptr && hooks.display_link_running(hooks.ctx, renderer) &&
+                     renderer_frame_recent(renderer, renderer_uptime_ns());
   if (!forced && paced) return;
   if (hooks.draw_now == nullptr) return;
   if (Result<void> drawn = hooks.draw_now(hooks.ctx, renderer, false); !drawn) {

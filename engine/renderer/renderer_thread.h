@@ -147,7 +147,7 @@ int64_t renderer_flood_pace_ns(int64_t step_ns);
 int64_t renderer_flood_quiet_ns(int64_t step_ns);
 
 // Draws unless hidden; without `forced`, only when no display link paces
-// the frames.
+// the frames or the last one is a refresh interval old.
 void renderer_thread_draw_frame(RendererThread& thread, bool forced);
 
 // Arms, moves or leaves the draw timer for animation and deadlines.

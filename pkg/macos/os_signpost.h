@@ -20,9 +20,9 @@ enum class Signpost : uint32_t {
   key_sent,        // past the bindings, the key's bytes queued for the pty
   pty_write,       // written to the pty
   pty_read,        // the program's output taken by the io-reader
-  renderer_woken,  // the renderer thread's wake-up runs (the reader wakes it first)
-  output_applied,  // applied to the terminal, the renderer's wait for it over
-  frame_drawn,     // a frame finished and handed to the main thread
+  output_applied,  // applied to the terminal, before the reader lets the renderer have it
+  renderer_woken,  // the renderer thread's wake-up runs (woken as the output began)
+  frame_drawn,     // a frame finished and handed to the main thread (value 1: one not shown before)
   layer_contents,  // on the main thread: the view's layer shows it
   display_pass,    // the view tree's display pass asked GTK to draw
   frame_clock,     // the window's frame clock begins a frame
@@ -32,8 +32,8 @@ enum class Signpost : uint32_t {
 inline constexpr uint32_t kSignpostStations = 12;
 
 inline constexpr std::string_view kSignpostStationNames[kSignpostStations] = {
-    "key event",   "key sent",       "pty write",    "echo read",   "renderer woken", "state applied",
-    "frame drawn", "layer contents", "display pass", "frame clock", "snapshot",       "frame painted"};
+    "key event",   "key sent",       "pty write",    "echo read",   "state applied", "renderer woken",
+    "frame drawn", "layer contents", "display pass", "frame clock", "snapshot",      "frame painted"};
 
 // What the file holds. A record is whole once its sequence number is
 // 1 + its index; a reader checks it before and after copying the rest.
