@@ -296,7 +296,8 @@ void BM_KeyToScreen(benchmark::State& state, bool flood) {
     for (int i = 0; i < kWarmUp + kSamples; ++i) {
       if (!waitForCell(x, started.window, damage, damageEvent, *grid, false, 5000ms))
         return state.SkipWithError("the echo was not erased");
-      // Idle between keys, at no fixed phase of the frame clock.
+      // Idle between keys as between a typist's, at no fixed phase of the
+      // frame clock.
       std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
       XDamageSubtract(x.display, damage, None, None);
       // A new letter each time, so that every echo is a frame not drawn
@@ -308,10 +309,11 @@ void BM_KeyToScreen(benchmark::State& state, bool flood) {
       if (!waitForCell(x, started.window, damage, damageEvent, *grid, true, 5000ms))
         return state.SkipWithError("the echo never showed");
       const double ms = double(rawNs() - pressed) / 1e6;
+      // The frame's last stations may come after its pixels; the erase
+      // waits as the next key does.
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
       if (i >= kWarmUp) {
         samples.push_back(ms);
-        // The frame's last stations may come after its pixels.
-        std::this_thread::sleep_for(10ms);
         stations.push_back(stationTimes(signposts.since(before), pressed));
       }
       keyEvent(x, letter, false);

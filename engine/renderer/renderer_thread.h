@@ -90,6 +90,7 @@ struct RendererThread {
   uint64_t last_render_output = 0;
   int64_t last_render_step_ns = 0;  // how long the last render step took
   uint64_t pace_output = 0;  // the state's output bytes at the pace timer's last look
+  uint64_t blink_output = 0;  // and at the cursor timer's last tick
   std::optional<uint64_t> last_change_count;
   Renderer* renderer = nullptr;
   runtime::RendererState* state = nullptr;

@@ -421,6 +421,26 @@ TEST_F(RendererPaceTest, ARunningLinkHoldsOnlyAFrameThatFollowsAnother) {
   EXPECT_EQ(draws(), 3u);
 }
 
+// The blink timer's ticks, by hand: output since the last tick keeps a
+// shown cursor shown; without output, or while hidden, the tick flips it.
+TEST_F(RendererPaceTest, OutputBetweenBlinkTicksKeepsTheCursorShown) {
+  auto tick = [&] {
+    return renderer_cursor_timer_callback(thread, &thread->loop, &thread->cursor.timer,
+                                          CompletionResult{.tag = OperationTag::timer, .present = true});
+  };
+  struct Step {
+    uint64_t output;
+    bool visible_after;
+  };
+  thread->flags.cursor_blink_visible = true;
+  const Step steps[] = {{5, true}, {9, true}, {0, false}, {3, true}, {0, false}, {0, true}};
+  for (const Step& step : steps) {
+    r.state.output_bytes += step.output;
+    EXPECT_EQ(tick(), CallbackAction::rearm);
+    EXPECT_EQ(thread->flags.cursor_blink_visible, step.visible_after) << "after " << step.output << " bytes";
+  }
+}
+
 // A flood of slow steps is held past the plain pace, in proportion to a
 // step's cost, but never past the pace's bound.
 TEST_F(RendererPaceTest, AFloodOfSlowStepsIsPacedByTheirCost) {
