@@ -44,7 +44,7 @@ class Signposts {
     uint32_t station = 0;
   };
 
-  explicit Signposts(const fs::path& path) : path_(path) {
+  explicit Signposts(const fs::path& path) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
     void* mapped = MAP_FAILED;
@@ -78,7 +78,6 @@ class Signposts {
   }
 
  private:
-  fs::path path_;
   signpost::SignpostFile* file_ = nullptr;
 };
 
@@ -217,8 +216,7 @@ bool showsGlyph(XServer& x, ::Window window, const CellGrid& grid, int column, i
   if (image == nullptr) return false;
   int marked = 0;
   for (int y = 0; y < grid.height; ++y)
-    for (int column = 0; column < grid.width; ++column)
-      marked += XServer::distance(XGetPixel(image, column, y), grid.background) > 200;
+    for (int x0 = 0; x0 < grid.width; ++x0) marked += XServer::distance(XGetPixel(image, x0, y), grid.background) > 200;
   XDestroyImage(image);
   const int area = grid.width * grid.height;
   return marked * 33 > area && marked * 4 < area * 3;
