@@ -699,19 +699,21 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
 // The frame clock's stations of a key's echo, for a benchmark that times
 // the road.
 void GtkWindowBackend::connectSignposts() {
+  using plinket::macos::Signpost;
+  static constexpr auto mark = [](gpointer root, Signpost station) {
+    if (GtkWindowBackend* backend = backendOf(root)) plinket::macos::os_signpost_emit(station, backend);
+  };
   g_signal_connect(root_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
                      GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
                      if (clock == nullptr) return;
-                     g_signal_connect_object(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer root) {
-                                               if (GtkWindowBackend* backend = backendOf(root))
-                                                 plinket::macos::os_signpost_emit(plinket::macos::Signpost::frame_clock, backend);
-                                             }),
-                                             widget, GConnectFlags(0));
-                     g_signal_connect_object(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer root) {
-                                               if (GtkWindowBackend* backend = backendOf(root))
-                                                 plinket::macos::os_signpost_emit(plinket::macos::Signpost::frame_painted, backend);
-                                             }),
-                                             widget, GConnectFlags(0));
+                     g_signal_connect_object(
+                         clock, "before-paint",
+                         G_CALLBACK(+[](GdkFrameClock*, gpointer root) { mark(root, Signpost::frame_clock); }), widget,
+                         GConnectFlags(0));
+                     g_signal_connect_object(
+                         clock, "after-paint",
+                         G_CALLBACK(+[](GdkFrameClock*, gpointer root) { mark(root, Signpost::frame_painted); }),
+                         widget, GConnectFlags(0));
                    }),
                    nullptr);
 }
