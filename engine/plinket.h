@@ -635,6 +635,13 @@ typedef struct {
 plinket_surface_config_s plinket_surface_config_new(void);
 /* Null on failure (logged). Main thread only, as every surface call. */
 plinket_surface_t plinket_surface_new(plinket_app_t app, const plinket_surface_config_s* config);
+/* What a surface made in that context from this one takes from it: its
+ * font size in points (0 unless window-inherit-font-size is on) and its
+ * working directory (null unless the context's inherit key is on and the
+ * terminal has one). The directory is the caller's, released with
+ * plinket_string_free as a text of its length with a sentinel. */
+plinket_surface_config_s plinket_surface_inherited_config(plinket_surface_t surface,
+                                                          plinket_surface_context_e context);
 void plinket_surface_free(plinket_surface_t surface);
 plinket_app_t plinket_surface_app(plinket_surface_t surface);
 void* plinket_surface_userdata(plinket_surface_t surface);

@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "OrvaneApp/sidebar/TerminalSidebarDrag.h"
 #include "OrvaneApp/ui/PaneIconDrawing.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -169,9 +170,25 @@ void RailPaneButton::draw(const platform::Rect&) {
   if (!ringView_->isHidden()) railDrawRingDisc(cr, bounds(), dark);
 }
 
-void RailPaneButton::mouseUp(const platform::MouseEvent& event) {
-  if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr))) click();
-  if (owner) owner->paneButtonPressEnded();
+void RailPaneButton::mouseDown(const platform::MouseEvent& event) {
+  if (owner) owner->paneButtonHovered(nullptr);
+  platform::Event press;
+  press.type = platform::EventType::leftMouseDown;
+  press.mouse = event;
+  const std::weak_ptr<View> weak = weak_from_this();
+  const auto button = [weak] { return std::static_pointer_cast<RailPaneButton>(weak.lock()); };
+  const std::shared_ptr<View> pane = pane_ ? pane_->view.lock() : nullptr;
+  TerminalSidebarDrag::track(
+      pane, nullptr, shared_from_this(), std::nullopt, press,
+      [button] {
+        if (auto b = button()) b->click();
+      },
+      [button] {
+        if (auto b = button(); b && b->owner) b->owner->paneButtonDragStarted();
+      },
+      [button] {
+        if (auto b = button(); b && b->owner) b->owner->paneButtonPressEnded();
+      });
 }
 
 }  // namespace orvane

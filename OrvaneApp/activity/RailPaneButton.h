@@ -1,6 +1,7 @@
 // One pane (terminal or preview) of a workspace in the rail: the pane's
-// icon and status ring. A click focuses the pane; hovers, drags and the end
-// of a press go to the button's owner, the rail or the pane strip.
+// icon and status ring. A click focuses the pane, a drag carries it;
+// hovers, drags and the end of a press go to the button's owner, the rail
+// or the pane strip.
 #pragma once
 
 #include <memory>
@@ -74,7 +75,10 @@ class RailPaneButton : public platform::View {
   bool performAccessibilityPress() override { return accessibilityPerformPress(); }
   std::string toolTipAt(platform::Point) const override { return pane_ ? pane_->tooltip() : std::string(); }
   bool acceptsFirstMouse() const { return true; }
-  void mouseUp(const platform::MouseEvent& event) override;
+  // A press is a click on the pane or a drag of it (a drop on a terminal
+  // types the pane's identifier there); either way it ends with the
+  // owner's `paneButtonPressEnded`.
+  void mouseDown(const platform::MouseEvent& event) override;
   std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
   void mouseExited(const platform::MouseEvent&) override { setHovered(false); }

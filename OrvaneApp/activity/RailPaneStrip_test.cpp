@@ -79,8 +79,8 @@ TEST(RailPaneStripTest, ButtonsReportThroughTheStrip) {
   EXPECT_EQ(hovered, (std::vector<RailPaneButton*>{strip->paneButtons()[0].get(),
                                                    strip->paneButtons()[1].get(), nullptr}));
   strip->paneButtons()[0]->clearHover();
-  platform::MouseEvent up;
-  strip->paneButtons()[0]->mouseUp(up);
+  // A press with nothing to drag (the strip is on no screen) ends at once.
+  strip->paneButtons()[0]->mouseDown(platform::MouseEvent{});
   EXPECT_EQ(ended, 1);
   strip->newTerminalButton()->action();
   EXPECT_EQ(added, 1);

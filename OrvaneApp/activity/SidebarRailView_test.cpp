@@ -12,6 +12,7 @@
 #include "OrvaneApp/activity/RailPaneStrip.h"
 #include "OrvaneApp/activity/RailSidePanel.h"
 #include "OrvaneApp/base/LocaleNumberFormat.h"
+#include "OrvaneApp/sidebar/TerminalSidebarView_test_util.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/Window.h"
@@ -380,6 +381,52 @@ TEST_F(SidebarRailViewPanelsTest, DraggingHidesTheStripUntilThePressEnds) {
   rail->strip()->paneButtonPressEnded();
   EXPECT_FALSE(rail->isStripVisible());
   EXPECT_EQ(rail->stripPanel()->alphaValue(), 1);
+}
+
+// A press on a pane button of the rail clicks or drags the pane, as a row
+// of the terminal list does; without a list a drop on a terminal types
+// the pane's identifier there.
+TEST_F(SidebarRailViewPanelsTest, APaneButtonClicksOrDragsItsPane) {
+  using terminal_sidebar_test::FakePane;
+  using platform::Event;
+  using platform::EventType;
+  const auto send = [&](EventType type, platform::Point at) {
+    Event e;
+    e.type = type;
+    e.mouse.locationInWindow = at;
+    window.sendEvent(e);
+  };
+  std::vector<std::string> selected;
+  rail->onSelectPane = [&](int i, platform::View&) { selected.push_back("pane " + std::to_string(i)); };
+  Workspace open = workspace("Open", 1);
+  auto dragged = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "dragged");
+  open.panes[0].view = dragged;
+  show({open});
+  window.displayIfNeeded();
+  auto button = rail->railButtons(0)[0];
+  const Rect at = button->convertRectTo(button->bounds(), nullptr);
+  const platform::Point middle{at.midX(), at.midY()};
+  ASSERT_EQ(window.hitTest(middle), button.get());
+
+  send(EventType::leftMouseDown, middle);
+  send(EventType::leftMouseUp, middle);
+  EXPECT_EQ(selected, (std::vector<std::string>{"pane 0"}));
+
+  auto target = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "target");
+  platform::Window other(Rect{{800, 100}, {200, 200}});
+  other.setContentView(target);
+  other.orderFront();
+  button->setHovered(true);
+  ASSERT_TRUE(rail->isPaneLabelVisible());
+  send(EventType::leftMouseDown, middle);
+  EXPECT_FALSE(rail->isPaneLabelVisible()) << "a press ends the hover";
+  // Screen (850, 150): over the other window, in this window's terms.
+  send(EventType::leftMouseDragged, {middle.x + 10, middle.y});
+  send(EventType::leftMouseDragged, {750, 50});
+  send(EventType::leftMouseUp, {750, 50});
+  EXPECT_EQ(target->pasted, (std::vector<std::string>{dragged->paneIdentifier()}));
+  EXPECT_EQ(selected.size(), 1u) << "a drag focuses nothing";
+  other.setContentView(nullptr);
 }
 
 TEST_F(SidebarRailViewPanelsTest, StripButtonsAndNewTerminalCloseTheStrip) {

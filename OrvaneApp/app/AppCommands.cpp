@@ -9,6 +9,7 @@
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
+#include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/ShortcutChord.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
@@ -86,13 +87,16 @@ void AppCommands::removeRemoteDownloads() {
 
 plinket_config_t AppCommands::loadSavedConfig() {
   auto delegate = delegate_.lock();
-  const auto& defaults = delegate ? delegate->environment().defaults : nullptr;
-  if (!defaults) return DelegateCommands::loadSavedConfig();
-  return SettingsConfig::loadSaved(*defaults);
-}
-
-plinket_config_t AppCommands::runtimeConfig(plinket_config_t saved) {
-  return SettingsConfig::runtime(saved, {}, std::nullopt, {});
+  // Where the settings model keeps them.
+  const AppEnvironment* environment = delegate ? &delegate->environment() : nullptr;
+  const auto& defaults = !environment                 ? nullptr
+                         : environment->windowDefaults ? environment->windowDefaults
+                                                       : environment->defaults;
+  if (defaults) return SettingsConfig::loadSaved(*defaults);
+  // Nothing saved: the engine's defaults.
+  plinket_config_t config = plinket_config_new();
+  if (config != nullptr) plinket_config_finalize(config);
+  return config;
 }
 
 void AppCommands::makeWindowSettings(plinket_config_t config) {
@@ -114,7 +118,7 @@ std::string AppCommands::startingDirectory() const {
   return directories_ ? directories_->startingDirectory() : WorkingDirectoryStore::homeFolder();
 }
 
-void AppCommands::loadHostSettings() {
+void AppCommands::loadDirectoryStore() {
   auto delegate = delegate_.lock();
   if (!delegate) return;
   directories_ = WorkingDirectoryStore::make(delegate->environment().defaults);
@@ -126,9 +130,14 @@ void AppCommands::loadHostSettings() {
 
 std::tuple<int, int, std::string> AppCommands::chromeSettings() const {
   auto delegate = delegate_.lock();
-  if (!delegate) return DelegateCommands::chromeSettings();
+  if (!delegate) return {ChromeOpacity::defaultValue, ChromeTint::defaultValue, std::string(ChromeTintSource::theme)};
   const TerminalSettings& settings = delegate->terminalSettings();
   return {settings.chromeOpacity, settings.chromeTint, settings.chromeTintSource};
+}
+
+int AppCommands::inactiveDimming() const {
+  auto delegate = delegate_.lock();
+  return static_cast<int>(delegate ? delegate->inactiveDimming() : InactiveTerminalDimming::defaultValue);
 }
 
 bool AppCommands::performShortcut(const platform::KeyEvent& event) {

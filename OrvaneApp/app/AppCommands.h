@@ -1,7 +1,7 @@
 // The commands the application delegate calls on the rest of the
 // application: making its terminal views, windows and canvases from the
-// real types, the saved configuration, and shutting terminals down.
-// Commands whose owners are not joined keep the base's answers.
+// real types, the saved configuration, the desktop's observers and the
+// settings window's services, and shutting terminals down.
 #pragma once
 
 #include <any>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/app/AppDelegateSettingsHosts.h"
 #include "OrvaneApp/goto/GoToHost.h"
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToScope.h"
@@ -41,7 +42,11 @@ class Menu;
 class WindowRequestBus;
 }
 
-class AppCommands final : public DelegateCommands, public TerminalViewHost, public GoToHost, public PreviewHost {
+class AppCommands final : public DelegateCommands,
+                          public DelegateSettingsServices,
+                          public TerminalViewHost,
+                          public GoToHost,
+                          public PreviewHost {
  public:
   static std::shared_ptr<AppCommands> make();
   // Set once the delegate exists; the commands never keep it alive.
@@ -57,13 +62,26 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
 
   // ---- Configuration and settings ----
   plinket_config_t loadSavedConfig() override;
-  plinket_config_t runtimeConfig(plinket_config_t saved) override;
   void makeWindowSettings(plinket_config_t config) override;
   bool hasWindowSettings() const override { return windowSettings_.has_value(); }
   void loadShortcuts() override;
-  void loadHostSettings() override;
+  void loadDirectoryStore() override;
   std::string startingDirectory() const override;
   std::tuple<int, int, std::string> chromeSettings() const override;
+  // The "inactive terminals" setting, as the delegate applied it last.
+  int inactiveDimming() const override;
+
+  // ---- The desktop's observers (AppCommandsObservers.cpp) ----
+  void installObservers() override;
+
+  // ---- The settings window's services (AppCommandsSettings.cpp) ----
+  AccessibilityDisplayOptions accessibilityOptions() const override;
+  void refreshGoToChromeColor() override;
+  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) override;
+  bool confirmProtected(const std::string& file, const std::string& changes) override;
+  std::optional<bool> windowIsDark(const DelegateWindow& window) const override;
+  std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const override;
+  void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override;
 
   // ---- Welcome, changelog, help and updates (AppCommandsWelcome.cpp) ----
   bool shouldShowWelcome() override;
@@ -97,8 +115,6 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   void performMenuCommand(const std::string& selector);
   // The jobs sidebar's activity and attention commands.
   bool performMenuItem(std::string_view selector) override;
-  void configureSecureInput(plinket_config_t runtime) override;
-  void reloadSettings(bool soft) override;
 
   // ---- The output tools (AppCommandsOutput.cpp) ----
   // Whether the command can run now for the key window's terminal.
@@ -135,6 +151,9 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   bool hasSurface(const platform::View& terminal) const override;
   std::shared_ptr<WorkspaceCanvas> canvas(const platform::View& pane) const override;
   std::string paneTitle(const platform::View& pane) const override;
+  std::optional<PaneIcon> paneIcon(const platform::View& pane) const override;
+  std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const override;
+  std::optional<WindowRGB> chromeColor(const TerminalWindow& window) const override;
   bool isApplicationActive() const override;
   const std::shared_ptr<GoToController>& goToPanel() const { return goToPanel_; }
 
@@ -156,6 +175,9 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   ShortcutSettings shortcutSettings() const override;
 
   // ---- Automation: the query socket, the D-Bus route and permissions ----
+  // The D-Bus route's object, whose launch event works from here on and
+  // its queries once automation starts.
+  void registerLaunchEvent() override;
   void startAutomation() override;
   void stopAutomation() override;
   std::optional<std::any> queryActor() const override;
@@ -163,17 +185,15 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
   // The programs the permissions remember, as the settings pane lists
   // them, and forgetting one of them.
-  std::vector<AutomationProgramListing> automationPrograms() const;
-  void removeAutomationProgram(const std::string& id);
+  std::vector<AutomationProgramListing> automationPrograms() const override;
+  void removeAutomationProgram(const std::string& id) override;
   // The event log's producers and readers (AppCommandsAutomationEvents.cpp).
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
   void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) override;
-  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override;
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
   void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace, const std::any* queryActor,
                             bool byApp, std::string_view what) override;
   void recordSettingsChanged(const std::vector<std::string>& keys) override;
-  // A settings import by a query; the actor is the query's when given.
-  void recordCommandSettingsChanged(const std::vector<std::string>& keys, const std::any* actor);
   void recordAppEvent(std::string_view type, std::string_view what) override;
   bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
                           const std::shared_ptr<QueryConnection>& connection,
@@ -186,6 +206,8 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   std::shared_ptr<AutomationActivity> activity_;
   std::shared_ptr<PermissionsController> permissions_;
   std::shared_ptr<platform::AppleEventBus> appleEvents_;
+  // The desktop's announcements while the application runs.
+  std::vector<std::shared_ptr<void>> observers_;
   std::shared_ptr<platform::WindowRequestBus> windowRequests_;
 
  private:

@@ -137,33 +137,40 @@ void AppCommands::startAutomation() {
   automationHost_->setActivity(activity_);
   permissions_->setUp();
   permissions_->startListening();
+  GDBusConnection* bus = applicationBus();
+  if (bus == nullptr) return;
+  // Each caller on the bus is read as it joins, before it could exec.
+  permissions_->watchBus(bus);
+  auto windows = platform::WindowRequestBus::registerOn(bus, windowRequestHandler(delegate_, permissions_));
+  if (windows)
+    windowRequests_ = std::move(*windows);
+  else
+    std::fprintf(stderr, "Orvane: +new-window and +new-tab cannot reach Orvane through D-Bus: %s\n",
+                 windows.error().c_str());
+}
 
-  if (GDBusConnection* bus = applicationBus()) {
-    auto queries = TerminalQueryScriptCommand::busHandler(permissions_);
-    auto events = [queries, delegate = delegate_, controller = std::weak_ptr(permissions_)](
-                      platform::AppleEvent event, platform::BusCaller caller,
-                      std::function<void(platform::AppleEventReply)> reply) {
-      const bool launch = event.eventClass == platform::fourCharCode(LaunchAppleEvent::eventClass) &&
-                          event.eventID == platform::fourCharCode(LaunchAppleEvent::eventID);
-      if (!launch) return queries(std::move(event), std::move(caller), std::move(reply));
-      auto permissions = controller.lock();
-      if (!permissions)
-        return reply({std::nullopt, ReplyCode::unavailable, "Orvane is not ready to create terminals.", {}});
-      launchFromEvent(event, caller, delegate, *permissions, std::move(reply));
-    };
-    auto registered = platform::AppleEventBus::registerOn(bus, std::move(events));
-    if (registered)
-      appleEvents_ = std::move(*registered);
-    else
-      std::fprintf(stderr, "Orvane: the orvane command cannot reach Orvane through D-Bus: %s\n",
-                   registered.error().c_str());
-    auto windows = platform::WindowRequestBus::registerOn(bus, windowRequestHandler(delegate_, permissions_));
-    if (windows)
-      windowRequests_ = std::move(*windows);
-    else
-      std::fprintf(stderr, "Orvane: +new-window and +new-tab cannot reach Orvane through D-Bus: %s\n",
-                   windows.error().c_str());
-  }
+void AppCommands::registerLaunchEvent() {
+  GDBusConnection* bus = applicationBus();
+  if (bus == nullptr || appleEvents_) return;
+  // The permissions are read at each event: they exist once automation
+  // has started, and until then every event is refused as not ready.
+  auto events = [self = self_, delegate = delegate_](platform::AppleEvent event, platform::BusCaller caller,
+                                                    std::function<void(platform::AppleEventReply)> reply) {
+    auto commands = self.lock();
+    std::shared_ptr<PermissionsController> permissions = commands ? commands->permissions_ : nullptr;
+    if (!permissions)
+      return reply({std::nullopt, ReplyCode::unavailable, "Orvane is not ready to create terminals.", {}});
+    const bool launch = event.eventClass == platform::fourCharCode(LaunchAppleEvent::eventClass) &&
+                        event.eventID == platform::fourCharCode(LaunchAppleEvent::eventID);
+    if (launch) return launchFromEvent(event, caller, delegate, *permissions, std::move(reply));
+    TerminalQueryScriptCommand::busHandler(permissions)(std::move(event), std::move(caller), std::move(reply));
+  };
+  auto registered = platform::AppleEventBus::registerOn(bus, std::move(events));
+  if (registered)
+    appleEvents_ = std::move(*registered);
+  else
+    std::fprintf(stderr, "Orvane: the orvane command cannot reach Orvane through D-Bus: %s\n",
+                 registered.error().c_str());
 }
 
 void AppCommands::stopAutomation() {

@@ -59,12 +59,12 @@ void AppCommands::recordTerminalEvent(std::string_view type, DelegateTerminal& t
   if (activity_ && made) activity_->record(std::move(*made), terminal, std::nullopt);
 }
 
-void AppCommands::recordAppPaneEvent(std::string_view type, DelegatePane& pane) {
+void AppCommands::recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) {
   auto made = event(type);
   if (!activity_ || !made) return;
   const auto facts = pane.facts();
   if (facts && facts->preview) made->kind = "preview";
-  activity_->record(std::move(*made), pane, OrvaneEvent::Actor::app());
+  activity_->record(std::move(*made), pane, actorOf(actor).value_or(OrvaneEvent::Actor::app()));
 }
 
 void AppCommands::recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace,
@@ -92,7 +92,7 @@ void AppCommands::recordSettingsChanged(const std::vector<std::string>& keys) {
   if (activity_) activity_->record(settingsChanged(keys, "settings"), OrvaneEvent::Actor::user());
 }
 
-void AppCommands::recordCommandSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
+void AppCommands::recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
   if (activity_) activity_->record(settingsChanged(keys, "command"), actorOf(actor).value_or(OrvaneEvent::Actor::app()));
 }
 

@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
+#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
@@ -16,9 +17,11 @@
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Screen.h"
 
 namespace orvane {
 
@@ -42,6 +45,7 @@ std::string abbreviated(const std::string& path) {
 std::shared_ptr<platform::View> viewOf(DelegatePane& pane) {
   if (DelegateTerminal* terminal = pane.asTerminal())
     return DelegateTerminalView::viewOf(*terminal).shared_from_this();
+  if (PreviewView* preview = DelegatePreviewView::viewOf(pane)) return preview->shared_from_this();
   return nullptr;
 }
 
@@ -149,6 +153,12 @@ std::shared_ptr<AllTerminalsSearchModel> textSearch(const std::weak_ptr<AppDeleg
   model->onOpen = [weak](TerminalView& terminal, const TerminalTextSearch::Match& match, const std::string& query) {
     if (auto delegate = weak.lock())
       delegate->openSearchResult(terminal.delegateTerminal(), static_cast<int64_t>(match.row), query);
+  };
+  model->onOpenPreview = [weak](SearchablePreview& preview, const TerminalTextSearch::Match& match,
+                                const std::string& query) {
+    auto* view = dynamic_cast<PreviewView*>(&preview);
+    if (auto delegate = weak.lock(); delegate && view)
+      delegate->openSearchResult(*view->delegatePane(), static_cast<int64_t>(match.line), query);
   };
   return model;
 }
@@ -301,6 +311,22 @@ std::string AppCommands::paneTitle(const platform::View& pane) const {
   if (const auto* terminal = dynamic_cast<const TerminalView*>(&pane)) return terminal->paneTitle();
   if (const auto* preview = dynamic_cast<const PreviewView*>(&pane)) return preview->title();
   return {};
+}
+
+std::optional<PaneIcon> AppCommands::paneIcon(const platform::View& pane) const {
+  if (const auto* shown = dynamic_cast<const TerminalSidebarPane*>(&pane))
+    return PaneIcon::icon(shown->sidebarContent().iconSource());
+  return std::nullopt;
+}
+
+std::optional<platform::Rect> AppCommands::visibleScreenFrame(const TerminalWindow& window) const {
+  const std::optional<platform::Screen> screen = platform::Screen::of(window);
+  if (!screen) return std::nullopt;
+  return screen->visibleFrame;
+}
+
+std::optional<WindowRGB> AppCommands::chromeColor(const TerminalWindow& window) const {
+  return window.chromeColor(WindowChromeMaths::standard());
 }
 
 bool AppCommands::isApplicationActive() const { return platform::Application::shared().isActive(); }

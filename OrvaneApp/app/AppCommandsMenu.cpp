@@ -319,10 +319,4 @@ bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
   return true;
 }
 
-void AppCommands::configureSecureInput(plinket_config_t runtime) { SecureInput::shared().configure(runtime); }
-
-void AppCommands::reloadSettings(bool soft) {
-  if (auto delegate = delegate_.lock()) delegate->reloadSettings(soft);
-}
-
 }  // namespace orvane

@@ -62,12 +62,14 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
   preview->onZoomChange = [weakDelegate] {
     if (auto d = weakDelegate.lock()) d->scheduleSessionSave();
   };
-  // Recorded only once its caller has placed it.
+  // Recorded only once its caller has placed it, by whoever asked for it
+  // now: the query being answered, else the application.
   std::weak_ptr<PreviewView> weakPreview = preview;
-  platform::DispatchQueue::main().async([weakDelegate, weakPreview] {
-    auto d = weakDelegate.lock();
+  platform::DispatchQueue::main().async([self = self_, weakPreview, actor = queryActor()] {
+    auto commands = self.lock();
     auto p = weakPreview.lock();
-    if (d && p && p->canvas() != nullptr) d->recordPreviewEvent("pane.opened", *p->delegatePane());
+    if (commands && p && p->canvas() != nullptr)
+      commands->recordAppPaneEvent("pane.opened", *p->delegatePane(), actor ? &*actor : nullptr);
   });
   return preview->delegatePane();
 }

@@ -91,6 +91,7 @@ std::shared_ptr<PresentedWindow> AppCommands::makeChangelog(std::optional<std::s
   ChangelogView::Actions actions;
   actions.openURL = [](const std::string& url) { return platform::Workspace::openURL(url); };
   actions.openDefault = actions.openURL;
+  actions.feedbackURL = feedbackURL();
   return ChangelogController::make(std::move(feedURL), std::move(onClose), ChangelogController::dispatchLoader(),
                                    std::move(actions));
 }

@@ -15,16 +15,6 @@ using platform::DispatchQueue;
 
 namespace {
 
-// The application as seen before a toolkit is joined: no windows,
-// inactive, light, and every question answered no.
-class HeadlessApplication final : public DelegateApplication {
- public:
-  std::shared_ptr<AppWindow> keyWindow() const override { return nullptr; }
-  std::shared_ptr<AppWindow> mainWindow() const override { return nullptr; }
-  bool isActive() const override { return false; }
-  bool isDark() const override { return false; }
-};
-
 // Kept output of a delegate made without a store: nothing is kept.
 class NoKeptOutputStore final : public KeptOutputStore {
  public:
@@ -47,21 +37,18 @@ bool AppDelegate::confirm(const std::string& message, const std::string& detail)
   return application && application->confirm(message, detail, "Allow");
 }
 
-std::shared_ptr<AppDelegate> AppDelegate::make() {
-  return make(Parts{AppEnvironment::current(), nullptr, nullptr, nullptr});
-}
-
 std::shared_ptr<AppDelegate> AppDelegate::make(Parts parts) {
   return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(parts)));
 }
 
 AppDelegate::AppDelegate(Parts parts)
     : environment_(std::move(parts.environment)),
-      application_(parts.application ? std::move(parts.application) : std::make_shared<HeadlessApplication>()),
-      commands_(parts.commands ? std::move(parts.commands) : std::make_shared<DelegateCommands>()),
+      application_(std::move(parts.application)),
+      commands_(std::move(parts.commands)),
       keptShared_(std::make_shared<KeptOutputShared>()),
       iconDesktop_(std::move(parts.iconDesktop)),
-      bundle_(std::move(parts.bundle)) {
+      bundle_(std::move(parts.bundle)),
+      settingsServices_(std::move(parts.settingsServices)) {
   keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
   quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
                                            const std::string& action) { return app->confirm(title, detail, action); };

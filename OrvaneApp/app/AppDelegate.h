@@ -3,7 +3,8 @@
 // application-wide services, runs the launch and the termination, bridges
 // the engine's wake-ups to paced ticks on the main queue, and is the first
 // to see every engine action and clipboard request. Operations of other
-// subsystems it reaches through the narrow faces in AppDelegateHosts.h.
+// subsystems it reaches through the narrow faces in AppDelegateHosts.h and
+// AppDelegateSettingsHosts.h.
 #pragma once
 
 #include <atomic>
@@ -64,19 +65,18 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   using QuitQuestion =
       std::function<std::pair<bool, bool>(const std::string&, const std::string&, const std::string&, bool)>;
 
+  // What the delegate works with; each is required but the icon's
+  // desktop, without which no chosen icon is applied.
   struct Parts {
     AppEnvironment environment;
     std::shared_ptr<DelegateApplication> application;
     std::shared_ptr<DelegateCommands> commands;
+    std::shared_ptr<DelegateSettingsServices> settingsServices;
     std::shared_ptr<KeptOutputStore> scrollback;
-    // Where a chosen icon is applied; none until the desktop's side is
-    // joined.
     std::shared_ptr<AppIconDesktop> iconDesktop = nullptr;
     std::filesystem::path bundle = {};
   };
 
-  // A delegate on the process's environment with nothing joined yet.
-  static std::shared_ptr<AppDelegate> make();
   static std::shared_ptr<AppDelegate> make(Parts parts);
   ~AppDelegate() override;
 
@@ -214,9 +214,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // the engine app, every window and every terminal; the caller keeps it.
   void applySettings(plinket_config_t config);
   void reloadSettings(bool soft);
-  // The display options or the screens changed.
+  // Builds the runtime configuration again, with the display options now.
   void refreshRuntimeSettings();
+  // The screens or the display options changed: the runtime configuration
+  // follows when the options it was built with did.
   void screensChanged();
+  void displayOptionsChanged();
   // One host setting as its stored value text.
   void applyHostSetting(HostSetting setting, const std::string& value);
   void applyInactiveDimming(int64_t percent);
@@ -239,11 +242,15 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     return terminalSettings_;
   }
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
-  void setSettingsServices(std::shared_ptr<DelegateSettingsServices> services);
   AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }
   int64_t newTerminalColumns() const { return newTerminalColumns_; }
   int64_t newPreviewColumns() const { return newPreviewColumns_; }
+  // Where a new workspace starts, by the user's setting read afresh: an
+  // explicit folder, else home, a chosen folder or the inherited one.
+  std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
+                                    const std::optional<std::string>& inherited) const;
+  const std::optional<std::string>& clientID() const { return clientID_; }
 
   // A settings model with its panes model, wired to apply every change.
   struct SettingsModels {
@@ -466,6 +473,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> terminalID = std::nullopt);
   static double zoomFactor(const DelegatePane* view);
   static double inheritedZoom(const DelegatePane* from, const DelegateCanvas* in);
+  // The zoom of a new window's or workspace's terminal: the one it is
+  // opened from keeps its font size there while the configuration has
+  // window-inherit-font-size on; else 1.
+  double inheritedFontZoom(const DelegatePane* from) const;
   double newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const;
   platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
                                  std::optional<int> columns) const;
@@ -664,6 +675,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
+  // The settings the application applies itself, as stored.
+  void loadHostSettings();
   // The terminal an action is for and the window it acts in.
   std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> actionTargets(DelegateTerminal* from) const;
   void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
@@ -684,6 +697,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static void closeSurfaceCallback(void* userdata, bool needsConfirm);
 
   AppEnvironment environment_;
+  std::optional<std::string> clientID_;
   std::vector<std::string> launchArguments_;
   std::shared_ptr<DelegateApplication> application_;
   std::shared_ptr<DelegateCommands> commands_;

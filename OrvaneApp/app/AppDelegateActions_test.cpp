@@ -16,11 +16,15 @@ namespace {
 using namespace testing;
 using platform::MainLoop;
 
-class LayoutCommands : public DelegateCommands {
+class LayoutCommands : public PlainCommands {
  public:
   explicit LayoutCommands(Log& log) : log_(log) {}
   void closePreview(DelegatePane&) override { log_.add("closePreview"); }
-  void reloadSettings(bool soft) override { log_.add(soft ? "reload soft" : "reload hard"); }
+  // A reload reads the saved settings again.
+  plinket_config_t loadSavedConfig() override {
+    log_.add("load saved");
+    return PlainCommands::loadSavedConfig();
+  }
   void makeWindowSettings(plinket_config_t config) override { log_.add(config ? "windowSettings" : "none"); }
 
  private:
@@ -34,7 +38,7 @@ struct Desk {
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<LayoutCommands> commands = std::make_shared<LayoutCommands>(log);
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr);
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log, "w");
   std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);
   std::shared_ptr<FakeTerminal> terminal = std::make_shared<FakeTerminal>(log, "t");
@@ -124,7 +128,7 @@ TEST(AppDelegateActions, GoToSplitNeedsAnotherTerminalInTheWindowOrOnTheCanvas) 
 TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
   Desk d;
   EXPECT_FALSE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), d.terminal.get())) << "one pane";
-  d.canvas->panes = 2;
+  d.canvas->paneTotal = 2;
   struct {
     plinket_action_resize_split_direction_e direction;
     const char* expected;
@@ -143,7 +147,7 @@ TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
 
 TEST(AppDelegateActions, QueuedWorkFindsItsTerminalGoneAndDoesNothing) {
   Desk d;
-  d.canvas->panes = 2;
+  d.canvas->paneTotal = 2;
   auto doomed = d.addTerminal("gone");
   doomed->onCanvas = d.canvas;
   EXPECT_TRUE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), doomed.get()));
@@ -245,7 +249,9 @@ TEST(AppDelegateCallbacks, AppTargetedReloadIsQueuedAndConfigChangeRebuildsWindo
   reload.action.reload_config_soft = true;
   EXPECT_TRUE(d.callback(toApp, reload));
   EXPECT_TRUE(d.log.calls.empty());
-  EXPECT_EQ(d.run(), Calls{"reload soft"});
+  // Soft, but with no configuration applied yet: the saved settings are
+  // read and applied, and the engine's change rebuilds the window settings.
+  EXPECT_EQ(d.run(), (Calls{"load saved", "windowSettings"}));
   plinket_action_s change = action(PLINKET_ACTION_CONFIG_CHANGE);
   change.action.config_change = d.config;
   EXPECT_TRUE(d.callback(toApp, change));
@@ -278,7 +284,11 @@ TEST(AppDelegateCallbacks, SurfaceActionsReachTheDelegateFirstThenTheView) {
   d.terminal->handles = true;
   EXPECT_TRUE(d.callback(toSurface, action(PLINKET_ACTION_RING_BELL)));
   EXPECT_EQ(std::exchange(d.log.calls, {}), (Calls{"t inspector 0", "t handle 52", "t handle 52"}));
-  EXPECT_EQ(d.run(), (Calls{"reload hard"})) << "the reload never reaches the view";
+  const Calls ran = d.run();
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.front(), "load saved");
+  const std::string reloadHandled = "t handle " + std::to_string(PLINKET_ACTION_RELOAD_CONFIG);
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), reloadHandled), 0) << "the reload never reaches the view";
 
   d.runtime.close_surface_cb(d.terminal->userdata(), true);
   EXPECT_EQ(d.log.calls, Calls{"t close confirm"});

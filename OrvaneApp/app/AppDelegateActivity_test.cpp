@@ -10,7 +10,7 @@ using namespace testing;
 using platform::MainLoop;
 using Fields = AppDelegate::SettingsFields;
 
-class ActivityCommands : public DelegateCommands {
+class ActivityCommands : public PlainCommands {
  public:
   explicit ActivityCommands(Log& log) : log_(log) {}
   void recordTerminalEvent(std::string_view type, DelegateTerminal& t) override {

@@ -7,7 +7,7 @@ namespace {
 
 using namespace testing;
 
-class AliasCommands : public DelegateCommands {
+class AliasCommands : public PlainCommands {
  public:
   explicit AliasCommands(Log& log) : log_(log) {}
   std::shared_ptr<FakePreview> preview;
@@ -28,7 +28,7 @@ struct Aliases {
   Log log;
   std::shared_ptr<AliasCommands> commands = std::make_shared<AliasCommands>(log);
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), nullptr, commands, nullptr});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), nullptr, commands, nullptr);
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log);
   std::shared_ptr<FakeWindow> other = std::make_shared<FakeWindow>(log, "other");
   std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);

@@ -14,7 +14,7 @@ using namespace testing;
 using Verb = TerminalQuery::Verb;
 
 // Handlers that take every query they are offered and say how they got it.
-class RouteCommands : public DelegateCommands {
+class RouteCommands : public PlainCommands {
  public:
   std::vector<std::string> taken;
   bool takes = true;
@@ -54,8 +54,8 @@ TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
   auto commands = std::make_shared<RouteCommands>();
   TestDefaults defaults;
   auto delegate =
-      AppDelegate::make({AppEnvironment::make({}, defaults.defaults, nullptr),
-                         std::make_shared<FakeApplication>(), commands, std::make_shared<FakeStore>()});
+      makeTestDelegate(AppEnvironment::make({}, defaults.defaults, nullptr),
+                         std::make_shared<FakeApplication>(), commands, std::make_shared<FakeStore>());
   // The settings verbs are the delegate's own, with the permission's flags.
   const auto keys = answered(*delegate, Verb::settingsKeys);
   ASSERT_TRUE(keys) << keys.error().message;

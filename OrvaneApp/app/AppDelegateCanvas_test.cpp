@@ -15,7 +15,7 @@ struct CanvasDesk {
   testing::Log log;
   std::shared_ptr<testing::FakeApplication> application = std::make_shared<testing::FakeApplication>();
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr});
+      testing::makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
   std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>(log, "w");
   canvas_test::CanvasFixture f;
   std::shared_ptr<canvas_test::FakeTerminal> a = f.addTerminal("a");

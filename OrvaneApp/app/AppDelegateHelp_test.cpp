@@ -16,7 +16,7 @@ struct Window : PresentedWindow {
   void present() override { log.add("present " + name); }
 };
 
-class HelpCommands : public DelegateCommands {
+class HelpCommands : public PlainCommands {
  public:
   explicit HelpCommands(Log& log) : log_(log) {}
   std::function<void()> closeWelcome;
@@ -65,7 +65,7 @@ struct Help {
   std::shared_ptr<HelpCommands> commands = std::make_shared<HelpCommands>(log);
   std::shared_ptr<MemoryPasteboard> board = std::make_shared<MemoryPasteboard>();
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, board), application, commands, nullptr});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, board), application, commands, nullptr);
 };
 
 TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {

@@ -1,8 +1,8 @@
 // The few faces of the application's other controllers that the delegate
-// talks to: terminal views, terminal windows, canvases and the commands of
-// the windows, session and settings code. Each is an abstract class shaped
-// like the real type's members the delegate uses, so the delegate can be
-// built and tested before those types exist and be joined to them later.
+// talks to: terminal views, terminal windows, canvases, the desktop
+// application and the commands of the windows, session and settings code.
+// Each is an abstract class shaped like the real type's members the
+// delegate uses.
 #pragma once
 
 #include <any>
@@ -49,41 +49,38 @@ class DelegatePane {
   virtual std::shared_ptr<DelegateCanvas> canvas() const = 0;
   // The window the pane sits in, of whatever kind.
   virtual std::shared_ptr<AppWindow> window() const = 0;
-  virtual DelegateTerminal* asTerminal() { return nullptr; }
-  virtual void close() {}  // previews close themselves at termination
-  virtual std::optional<std::string> alias() const { return std::nullopt; }
-  virtual void setAlias(std::optional<std::string> alias) { (void)alias; }
+  // The terminal face of the pane; none for a preview.
+  virtual DelegateTerminal* asTerminal() = 0;
+  // Closes the pane as its own close command does.
+  virtual void close() = 0;
+  virtual std::optional<std::string> alias() const = 0;
+  virtual void setAlias(std::optional<std::string> alias) = 0;
   // ---- Session, records, queries and find ----
   // What the pane's record shows; none while it cannot be described (a
   // terminal without an engine surface).
-  virtual std::optional<PaneFacts> facts() const { return std::nullopt; }
-  // The pane as a closed item keeps it; none for a view of another kind.
-  virtual std::optional<TerminalSession::Pane> savedPane() const { return std::nullopt; }
+  virtual std::optional<PaneFacts> facts() const = 0;
+  // The pane as a closed item keeps it.
+  virtual std::optional<TerminalSession::Pane> savedPane() const = 0;
   // The text of the pane's find bar while it is open.
-  virtual std::optional<std::string> searchBarText() const { return std::nullopt; }
-  // Previews' find: opens the bar (selecting the match after `skipping`
+  virtual std::optional<std::string> searchBarText() const = 0;
+  // Find: opens the bar (a preview selects the match after `skipping`
   // earlier ones), moves through matches, searches for the selection, and
-  // reads the page's whole text (none when the read failed).
-  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) {
-    (void)needle;
-    (void)skipping;
-  }
-  virtual void findNext(bool forward) { (void)forward; }
-  virtual void useSelectionForFind() {}
-  virtual void readText(std::function<void(std::optional<std::string>)> completion) {
-    completion(std::nullopt);
-  }
+  // reads the pane's whole text (none when the read failed).
+  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) = 0;
+  virtual void findNext(bool forward) = 0;
+  virtual void useSelectionForFind() = 0;
+  virtual void readText(std::function<void(std::optional<std::string>)> completion) = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
-  virtual double zoomFactor() const { return 1; }
-  virtual void setZoomFactor(double factor) { (void)factor; }
-  // Settings application: dimming while unfocused, and a preview's page
-  // font scale.
-  virtual void setInactiveDimming(int percent) { (void)percent; }
-  virtual void setFontScale(double scale) { (void)scale; }
-  virtual platform::Rect bounds() const { return {}; }
+  virtual double zoomFactor() const = 0;
+  virtual void setZoomFactor(double factor) = 0;
+  // Settings application: dimming while unfocused, and the terminal
+  // font's scale that a preview's page zoom follows.
+  virtual void setInactiveDimming(int percent) = 0;
+  virtual void setFontScale(double scale) = 0;
+  virtual platform::Rect bounds() const = 0;
   // Hidden itself or inside a hidden view.
-  virtual bool isHiddenOrHasHiddenAncestor() const { return false; }
+  virtual bool isHiddenOrHasHiddenAncestor() const = 0;
 };
 
 // What the delegate uses of a terminal view. This face is its surface's
@@ -113,23 +110,19 @@ class DelegateTerminal : public DelegatePane {
   virtual std::optional<std::string> outputHistory(int lines) = 0;
   virtual bool wantsSecureInput() const = 0;
   virtual bool nothingRanSinceRestore() const = 0;
-  virtual void promptForTitle() {}
-  virtual void setCustomTitle(std::optional<std::string>) {}
-  virtual void toggleManualSecureInput() {}
-  virtual bool manualSecureInput() const { return false; }
+  virtual void promptForTitle() = 0;
+  virtual void setCustomTitle(std::optional<std::string> title) = 0;
+  virtual void toggleManualSecureInput() = 0;
+  virtual bool manualSecureInput() const = 0;
   // ---- Session, records, queries and find ----
   // The engine's text of the screen (or of scrollback and screen), styled
   // or plain, at most `lines` last lines when not 0; none when the read
   // failed.
-  virtual std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) {
-    (void)screenOnly;
-    (void)styled;
-    (void)lines;
-    return std::nullopt;
-  }
-  virtual bool uploadingDroppedFiles() const { return false; }
+  virtual std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) = 0;
+  // Files dropped on the pane are being uploaded to its remote host.
+  virtual bool uploadingDroppedFiles() const = 0;
   // None when the engine cannot tell.
-  virtual std::optional<TerminalInputState> inputState() { return std::nullopt; }
+  virtual std::optional<TerminalInputState> inputState() = 0;
   virtual void sendText(std::string_view text) {
     if (surface() != nullptr) plinket_surface_text(surface(), text.data(), text.size());
   }
@@ -138,79 +131,40 @@ class DelegateTerminal : public DelegatePane {
   }
   // The command lines of the last `prompts` prompts, newest first, each
   // ended by a NUL; none when the read failed.
-  virtual std::optional<std::string> commandInputs(int64_t prompts) {
-    (void)prompts;
-    return std::nullopt;
-  }
+  virtual std::optional<std::string> commandInputs(int64_t prompts) = 0;
   // The command at an engine position with its output, cut to `lines`
   // last lines when not 0; none when the read failed.
-  virtual std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) {
-    (void)styled;
-    (void)lines;
-    (void)position;
-    return std::nullopt;
-  }
-  virtual std::vector<std::string> runningCommands() const { return {}; }
-  virtual std::vector<TerminalCommandResult> recentResults() const { return {}; }
-  virtual bool hasRemoteShell() const { return false; }
-  virtual std::optional<TerminalLastCommand> lastCommand() const { return std::nullopt; }
+  virtual std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) = 0;
+  virtual std::vector<std::string> runningCommands() const = 0;
+  virtual std::vector<TerminalCommandResult> recentResults() const = 0;
+  virtual bool hasRemoteShell() const = 0;
+  virtual std::optional<TerminalLastCommand> lastCommand() const = 0;
   // Replaces the view's SSH control session.
-  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared,
-                             const std::string& sshPath) {
-    (void)pid;
-    (void)socket;
-    (void)shared;
-    (void)sshPath;
-  }
+  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) = 0;
   // Opens a forward (its local port) or closes one, completing on the
   // main thread.
   virtual void forward(const ForwardTarget& target,
-                       std::function<void(std::expected<int64_t, QueryFailure>)> done) {
-    (void)target;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                       std::function<void(std::expected<int64_t, QueryFailure>)> done) = 0;
   virtual void closeForward(const ForwardTarget& target,
-                            std::function<void(std::expected<void, QueryFailure>)> done) {
-    (void)target;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                            std::function<void(std::expected<void, QueryFailure>)> done) = 0;
   // Where a copy reads or writes; refused unless the terminal is an idle
   // local shell or a remote shell with a live SSH session.
-  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const {
-    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
-  }
+  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const = 0;
   // Transfers over the terminal's SSH session; the paths they produced.
   using CopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
   virtual void download(const std::vector<std::string>& remote, const std::string& to, bool force,
-                        CopyDone done) {
-    (void)remote;
-    (void)to;
-    (void)force;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                        CopyDone done) = 0;
   // No destination: a fresh temporary folder on the host.
   virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
-                      bool force, CopyDone done) {
-    (void)local;
-    (void)destination;
-    (void)force;
-    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
-  }
+                      bool force, CopyDone done) = 0;
   // Draws and encodes the terminal; the completion gets the Screenshot
   // record's JSON.
   virtual void screenshot(bool full, int64_t scale,
-                          std::function<void(std::expected<std::string, QueryFailure>)> done) {
-    (void)full;
-    (void)scale;
-    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
-  }
+                          std::function<void(std::expected<std::string, QueryFailure>)> done) = 0;
   // Find: the find bar with a needle (its field focused or not), a search
   // still pending run at once, and the grid's number of rows.
-  virtual void showSearch(const std::string& needle, bool focusField) {
-    (void)needle;
-    (void)focusField;
-  }
-  virtual void performPendingSearch() {}
+  virtual void showSearch(const std::string& needle, bool focusField) = 0;
+  virtual void performPendingSearch() = 0;
   virtual int64_t gridRows() const {
     if (surface() == nullptr) return 0;
     return plinket_surface_size(surface()).rows;
@@ -224,25 +178,19 @@ class DelegateTerminal : public DelegatePane {
   std::function<void(bool confirm)> onCloseRequest;
   std::function<void(DelegateTerminal&)> onSurfaceReady;
   std::function<void(DelegateTerminal&)> onSurfaceFailure;
-  virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) {
-    (void)command;
-    (void)completionID;
-  }
+  virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) = 0;
   // Re-applies its zoom after the configuration changed.
-  virtual void applyZoomFactor() {}
-  virtual void setFrameSize(platform::Size size) { (void)size; }
-  virtual std::optional<std::string> workingDirectory() const { return std::nullopt; }
+  virtual void applyZoomFactor() = 0;
+  virtual void setFrameSize(platform::Size size) = 0;
+  virtual std::optional<std::string> workingDirectory() const = 0;
   // The focused pane of its canvas.
-  virtual bool isPaneFocused() const { return false; }
+  virtual bool isPaneFocused() const = 0;
   // n of its own cells plus padding wide, 24 rows plus padding high.
-  virtual platform::Size measuredTerminalSize(int columns) const {
-    (void)columns;
-    return {};
-  }
+  virtual platform::Size measuredTerminalSize(int columns) const = 0;
   // The engine's cell width in pixels; 0 when unknown.
-  virtual double surfaceCellWidth() const { return 0; }
-  virtual void resizeSurface(bool force) { (void)force; }
-  virtual void clearMouseHover() {}
+  virtual double surfaceCellWidth() const = 0;
+  virtual void resizeSurface(bool force) = 0;
+  virtual void clearMouseHover() = 0;
 };
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
@@ -257,42 +205,32 @@ class DelegateCanvas {
   virtual std::optional<int> focusedColumnIndex() const = 0;
   virtual double columnWidth(int index) const = 0;
   virtual void resizeColumn(int index, double width) = 0;
-  virtual int columnCount() const { return 0; }
+  virtual int columnCount() const = 0;
   // Refreshes the labels that show panes' titles and aliases.
-  virtual void updateControls() {}
+  virtual void updateControls() = 0;
   // ---- Session, records, queries and find ----
   // Terminals and previews in canvas order.
-  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const { return {}; }
+  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const = 0;
   // The pane the canvas remembers as focused, and its focused preview.
-  virtual std::shared_ptr<DelegatePane> focusedPane() const { return nullptr; }
-  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+  virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
   // The terminal nearest to a pane: the pane itself when it is one.
   virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
     auto* terminal = pane.asTerminal();
     return terminal ? terminal->sharedTerminal() : nullptr;
   }
-  virtual std::optional<TerminalSession::Canvas> savedCanvas() const { return std::nullopt; }
-  virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const {
-    (void)pane;
-    return std::nullopt;
-  }
+  virtual std::optional<TerminalSession::Canvas> savedCanvas() const = 0;
+  virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const = 0;
   virtual bool isFull() const { return paneCount() >= TerminalSession::maximumPanes; }
   // Puts a reopened pane at its old place, or as near as the canvas allows.
-  virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) {
-    (void)pane;
-    (void)place;
-  }
+  virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) = 0;
   using PaneMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Terminal&)>;
   using PreviewMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Preview&)>;
   // Appends a saved column, building its panes with the makers; the canvas
   // applies aliases, titles and zooms and leaves out what cannot be built.
   virtual void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
-                           const PreviewMaker& makePreview) {
-    (void)column;
-    (void)makePane;
-    (void)makePreview;
-  }
-  virtual void setSwipeToPan(bool swipe) { (void)swipe; }
+                           const PreviewMaker& makePreview) = 0;
+  virtual void setSwipeToPan(bool swipe) = 0;
   // A column of a rearrangement: a split tree of the canvas's own panes.
   struct ArrangedPane {
     std::shared_ptr<DelegatePane> pane;  // a leaf; none for a split
@@ -307,66 +245,47 @@ class DelegateCanvas {
   };
   // Puts every pane into these columns at once; false, changing nothing,
   // when they do not hold exactly the canvas's panes.
-  virtual bool rearrange(const std::vector<ArrangedColumn>& columns) {
-    (void)columns;
-    return false;
-  }
+  virtual bool rearrange(const std::vector<ArrangedColumn>& columns) = 0;
   // Lays out at once and scrolls without animation.
-  virtual void layoutNow() {}
+  virtual void layoutNow() = 0;
   // Scrolls the pane into view; the focus stays where it is.
-  virtual void revealKeepingFocus(DelegatePane& pane) { (void)pane; }
-  virtual void pan(double x) { (void)x; }
-  virtual double height() const { return 0; }
+  virtual void revealKeepingFocus(DelegatePane& pane) = 0;
+  virtual void pan(double x) = 0;
+  virtual double height() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
   std::function<void()> onChange;
   std::function<void(const JobsSidebarSettings&)> onSidebarSettingsChange;
   std::function<void(const NavigationBarSettings&)> onNavigationSettingsChange;
-  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const { return {}; }
-  virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const {
-    (void)pane;
-    return std::nullopt;
-  }
-  virtual bool canSplit(const DelegatePane& pane) const {
-    (void)pane;
-    return false;
-  }
+  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const = 0;
+  virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const = 0;
+  virtual bool canSplit(const DelegatePane& pane) const = 0;
   virtual void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
-                     double share, bool selecting) {
-    (void)terminal, (void)beside, (void)above, (void)share, (void)selecting;
-  }
+                     double share, bool selecting) = 0;
   virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
-                         double width, bool selecting) {
-    (void)terminal, (void)beside, (void)right, (void)width, (void)selecting;
-  }
-  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {
-    (void)terminal, (void)width;
-  }
+                         double width, bool selecting) = 0;
+  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) = 0;
   // Preview panes: a new column (at the end without an index), a stack
   // beside a pane, and taking one out as it closes.
-  virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) {
-    (void)preview, (void)width, (void)at;
-  }
+  virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) = 0;
   virtual void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above,
-                            double share, bool selecting) {
-    (void)preview, (void)beside, (void)above, (void)share, (void)selecting;
-  }
-  virtual void removePreview(DelegatePane& preview) { (void)preview; }
-  virtual int indexAfterFocusedColumn() const { return columnCount(); }
+                            double share, bool selecting) = 0;
+  virtual void removePreview(DelegatePane& preview) = 0;
+  virtual int indexAfterFocusedColumn() const = 0;
   // The selected workspace's canvas of its window.
-  virtual bool isSelectedCanvas() const { return true; }
-  virtual double fittingColumnWidth() const { return 0; }
-  virtual void fitTerminal(DelegateTerminal& terminal, int columns) { (void)terminal, (void)columns; }
-  virtual void setNewTerminalColumns(int columns) { (void)columns; }
-  virtual void setNeedsLayout() {}
-  virtual void setPreferences(const WindowPreferences& preferences) { (void)preferences; }
-  virtual platform::Rect viewport() const { return {}; }
-  virtual void refreshNavigationPlacement(bool updatingControls) { (void)updatingControls; }
-  virtual void setNeedsControlsUpdate() {}
+  virtual bool isSelectedCanvas() const = 0;
+  virtual double fittingColumnWidth() const = 0;
+  virtual void fitTerminal(DelegateTerminal& terminal, int columns) = 0;
+  virtual void setNewTerminalColumns(int columns) = 0;
+  virtual void setNeedsLayout() = 0;
+  virtual void setPreferences(const WindowPreferences& preferences) = 0;
+  virtual platform::Rect viewport() const = 0;
+  virtual void refreshNavigationPlacement(bool updatingControls) = 0;
+  virtual void setNeedsControlsUpdate() = 0;
   // The terminal window whose workspaces view holds the canvas, if any.
-  virtual std::shared_ptr<DelegateWindow> hostWindow() const { return nullptr; }
+  virtual std::shared_ptr<DelegateWindow> hostWindow() const = 0;
   // The backing scale of the canvas's window; none without a window.
-  virtual std::optional<double> backingScale() const { return std::nullopt; }
+  virtual std::optional<double> backingScale() const = 0;
 };
 
 // One workspace of a window, shared by reference like the real one.
@@ -381,7 +300,7 @@ class DelegateWindow : public AppWindow {
  public:
   // Every terminal of every workspace, in order.
   virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const = 0;
-  virtual std::vector<std::shared_ptr<DelegatePane>> previews() const { return {}; }
+  virtual std::vector<std::shared_ptr<DelegatePane>> previews() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
   virtual std::shared_ptr<DelegateCanvas> activeCanvas() const = 0;
   virtual bool isVisible() const = 0;
@@ -390,38 +309,38 @@ class DelegateWindow : public AppWindow {
                                                      plinket_action_goto_split_e direction, bool cycling) = 0;
   // ---- Session, records, queries and find ----
   // The workspaces in order; none when the content is no workspaces view.
-  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const { return std::nullopt; }
-  virtual std::optional<std::string> windowName() const { return std::nullopt; }
-  virtual void setWindowName(std::optional<std::string> name) { (void)name; }
-  virtual TerminalSession::Frame frame() const { return {}; }
-  virtual void setFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const = 0;
+  virtual std::optional<std::string> windowName() const = 0;
+  virtual void setWindowName(std::optional<std::string> name) = 0;
+  virtual TerminalSession::Frame frame() const = 0;
+  virtual void setFrame(const TerminalSession::Frame& frame) = 0;
   // In full screen or going into or out of it.
-  virtual bool inFullScreen() const { return false; }
+  virtual bool inFullScreen() const = 0;
   // The frame outside full screen that the window commands keep.
-  virtual std::optional<TerminalSession::Frame> sessionFrame() const { return std::nullopt; }
-  virtual void setSessionFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  virtual std::optional<TerminalSession::Frame> sessionFrame() const = 0;
+  virtual void setSessionFrame(const TerminalSession::Frame& frame) = 0;
   // Whether the frame meets the visible area of some screen.
-  virtual bool onScreen() const { return true; }
-  virtual void center() {}
+  virtual bool onScreen() const = 0;
+  virtual void center() = 0;
   // The window's preferences as their compact JSON object.
-  virtual std::optional<std::string> preferences() const { return std::nullopt; }
-  virtual void setPreferences(const std::string& preferences) { (void)preferences; }
-  virtual void orderFront() {}
-  virtual void focusTerminal() {}
-  virtual void makeFirstResponder(DelegatePane& pane) { (void)pane; }
-  virtual void showTitle() {}
+  virtual std::optional<std::string> preferences() const = 0;
+  virtual void setPreferences(const std::string& preferences) = 0;
+  virtual void orderFront() = 0;
+  virtual void focusTerminal() = 0;
+  virtual void makeFirstResponder(DelegatePane& pane) = 0;
+  virtual void showTitle() = 0;
   // The selected workspace: selection without animation, its title, id and
   // sidebar, and moving it before the workspace at an index.
-  virtual void selectWorkspace(int64_t index) { (void)index; }
-  virtual void setSelectedTitle(std::optional<std::string> title) { (void)title; }
-  virtual void setSelectedID(const Uuid& id) { (void)id; }
-  virtual void setSelectedSidebarCollapsed(bool collapsed) { (void)collapsed; }
+  virtual void selectWorkspace(int64_t index) = 0;
+  virtual void setSelectedTitle(std::optional<std::string> title) = 0;
+  virtual void setSelectedID(const Uuid& id) = 0;
+  virtual void setSelectedSidebarCollapsed(bool collapsed) = 0;
   // Any workspace's own title, by its identifier.
-  virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) { (void)workspace, (void)title; }
-  virtual void reorderSelected(int64_t before) { (void)before; }
+  virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) = 0;
+  virtual void reorderSelected(int64_t before) = 0;
   // Shows `canvas` in place of the selected workspace, keeping its title.
-  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) { (void)canvas; }
-  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) = 0;
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
   // What the window's first responder is, for the focus repair.
@@ -438,8 +357,8 @@ class DelegateWindow : public AppWindow {
   // when handled.
   std::function<bool(const MenuChord& chord, bool keyDown)> onShortcut;
   // The first responder's undo manager.
-  virtual bool responderCanUndo() const { return false; }
-  virtual void responderUndo() {}
+  virtual bool responderCanUndo() const = 0;
+  virtual void responderUndo() = 0;
   bool fitsFirstTerminal = false;
   bool isChangingFullscreen = false;
   std::function<void()> onAppearanceChange;
@@ -451,76 +370,61 @@ class DelegateWindow : public AppWindow {
   std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceClose;
 
   // The window.
-  virtual platform::Rect contentBounds() const { return {}; }
-  virtual bool isKey() const { return false; }
-  virtual bool isFullScreen() const { return false; }
-  virtual bool hasSheet() const { return false; }
-  virtual bool isMiniaturized() const { return false; }
-  virtual void deminiaturize() {}
-  virtual void close() {}
-  virtual void cascadeTopLeft(platform::Point from) { (void)from; }
+  virtual platform::Rect contentBounds() const = 0;
+  virtual bool isKey() const = 0;
+  virtual bool isFullScreen() const = 0;
+  virtual bool hasSheet() const = 0;
+  virtual bool isMiniaturized() const = 0;
+  virtual void deminiaturize() = 0;
+  virtual void close() = 0;
+  virtual void cascadeTopLeft(platform::Point from) = 0;
   // Top-left corner at a screen point, kept on the screen holding it.
-  virtual void placeTopLeft(platform::Point at) { (void)at; }
-  virtual bool restoreGeometry() { return false; }
-  virtual void saveFrame() {}
-  virtual void fitWindow(DelegateTerminal& to) { (void)to; }
-  virtual void applyAppearance() {}
-  virtual void reapplySettings() {}
-  virtual void toggleFullScreen() {}
-  virtual std::optional<double> backingScale() const { return std::nullopt; }
-  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
-    (void)opacity, (void)tint, (void)tintSource;
-  }
+  virtual void placeTopLeft(platform::Point at) = 0;
+  virtual bool restoreGeometry() = 0;
+  virtual void saveFrame() = 0;
+  virtual void fitWindow(DelegateTerminal& to) = 0;
+  virtual void applyAppearance() = 0;
+  virtual void reapplySettings() = 0;
+  virtual void toggleFullScreen() = 0;
+  virtual std::optional<double> backingScale() const = 0;
+  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) = 0;
   // The workspaces view lays itself out again (the chrome width changed).
-  virtual void setWorkspaceHostNeedsLayout() {}
-  virtual WindowPreferences windowPreferences() const { return {}; }
-  virtual void setWindowPreferences(const WindowPreferences& preferences) { (void)preferences; }
+  virtual void setWorkspaceHostNeedsLayout() = 0;
+  virtual WindowPreferences windowPreferences() const = 0;
+  virtual void setWindowPreferences(const WindowPreferences& preferences) = 0;
   // Asks for a text in a sheet whose first button is `action`; none when
   // cancelled. An empty detail shows none.
   virtual void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                             const std::string& action, std::function<void(std::optional<std::string>)> done) {
-    (void)message, (void)detail, (void)text, (void)action, (void)done;
-  }
+                             const std::string& action, std::function<void(std::optional<std::string>)> done) = 0;
 
   // Focus and panes.
-  virtual Responder firstResponder() const { return {}; }
+  virtual Responder firstResponder() const = 0;
   // False when the pane is the only one of its canvas.
-  virtual bool removePane(DelegatePane& pane) {
-    (void)pane;
-    return false;
-  }
-  virtual void updateTerminalOcclusion() {}
+  virtual bool removePane(DelegatePane& pane) = 0;
+  virtual void updateTerminalOcclusion() = 0;
 
   // The workspaces view; false when the content view is something else.
   virtual bool hasWorkspaceHost() const { return workspaces().has_value(); }
   // The workspaces as shared handles, in order.
-  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const { return {}; }
-  virtual size_t selectedIndex() const { return 0; }
-  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
-    (void)canvas;
-    return nullptr;
-  }
+  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const = 0;
+  virtual size_t selectedIndex() const = 0;
+  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) = 0;
   // Shuts its terminals down and closes its previews.
-  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
   // Releases it without closing its panes.
-  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
   virtual void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                               const std::shared_ptr<DelegateWorkspace>& before) {
-    (void)workspace, (void)before;
-  }
+                               const std::shared_ptr<DelegateWorkspace>& before) = 0;
   // True when the order changed.
   virtual bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                                const std::shared_ptr<DelegateWorkspace>& before) {
-    (void)workspace, (void)before;
-    return false;
-  }
-  virtual void renameWorkspace(size_t index) { (void)index; }
-  virtual void refreshWorkspaces(bool updatingControls) { (void)updatingControls; }
-  virtual void setAllWorkspacesCollapsed(bool collapsed) { (void)collapsed; }
-  virtual void endOverview() {}
+                                const std::shared_ptr<DelegateWorkspace>& before) = 0;
+  virtual void renameWorkspace(size_t index) = 0;
+  virtual void refreshWorkspaces(bool updatingControls) = 0;
+  virtual void setAllWorkspacesCollapsed(bool collapsed) = 0;
+  virtual void endOverview() = 0;
   // Applies the overview's arrangement, chooses nothing, keeps the focus.
-  virtual void dismissOverview() {}
-  virtual void scheduleActivityRefresh() {}
+  virtual void dismissOverview() = 0;
+  virtual void scheduleActivityRefresh() = 0;
 };
 
 // The application's state the delegate asks of the toolkit.
@@ -531,51 +435,31 @@ class DelegateApplication {
   virtual std::shared_ptr<AppWindow> mainWindow() const = 0;
   virtual bool isActive() const = 0;
   virtual bool isDark() const = 0;
-  virtual bool systemIsQuitting() const { return false; }
+  // The desktop itself is ending the session (logging out, shutting down).
+  virtual bool systemIsQuitting() const = 0;
   // Asks to quit: the delegate's should-terminate answer, then the end.
-  virtual void terminate() {}
-  virtual void beep() {}
-  virtual void activateIgnoringOtherApps() {}
+  virtual void terminate() = 0;
+  virtual void beep() = 0;
+  virtual void activateIgnoringOtherApps() = 0;
   // ---- Terminal, pane, window and workspace commands ----
-  virtual std::optional<double> mainScreenScale() const { return std::nullopt; }
-  // Whether the key window's first responder is a text view.
-  virtual bool editingText() const { return false; }
+  virtual std::optional<double> mainScreenScale() const = 0;
+  // Whether the key window's focused widget takes typed text.
+  virtual bool editingText() const = 0;
   // Sends an action along the responder chain, from `terminal` when one is
   // given; true when something performed it.
-  virtual bool sendAction(std::string_view selector, DelegateTerminal* terminal) {
-    (void)selector;
-    (void)terminal;
-    return false;
-  }
+  virtual bool sendAction(std::string_view selector, DelegateTerminal* terminal) = 0;
   // A modal alert with the action's button and "Cancel"; true for the
   // action.
-  virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) {
-    (void)title;
-    (void)detail;
-    (void)action;
-    return false;
-  }
+  virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) = 0;
   // Asks the desktop to open a URL; false when nothing handles it.
-  virtual bool openURL(std::string_view url) {
-    (void)url;
-    return false;
-  }
+  virtual bool openURL(std::string_view url) = 0;
   // A modal alert; the index of the button that ended it.
   virtual size_t alert(const std::string& message, const std::string& detail,
-                       const std::vector<std::string>& buttons) {
-    (void)message;
-    (void)detail;
-    return buttons.size();
-  }
+                       const std::vector<std::string>& buttons) = 0;
   // The quit question: an alert with a checkbox "Restore terminal output
   // when Orvane reopens"; answers (confirmed, checked).
   virtual std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
-                                          const std::string& action, bool checked) {
-    (void)title;
-    (void)detail;
-    (void)action;
-    return {false, checked};
-  }
+                                          const std::string& action, bool checked) = 0;
 };
 
 // A window another controller owns that the delegate only brings forward.
@@ -586,209 +470,120 @@ class PresentedWindow {
 };
 
 // The commands of the windows, session, settings and automation code that
-// the delegate calls. Defaults do nothing, so that each joins as it is
-// built.
+// the delegate calls.
 class DelegateCommands {
  public:
   virtual ~DelegateCommands() = default;
   // Closes a preview, asking first, and keeps it for undo.
-  virtual void closePreview(DelegatePane&) {}
-  virtual void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) {}
+  virtual void closePreview(DelegatePane& pane) = 0;
+  virtual void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) = 0;
   // Aliases and events. An actor is the event model's, opaque here; none
   // is the user.
-  virtual std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) {
-    (void)alias;
-    return nullptr;
-  }
-  virtual std::optional<std::any> queryActor() const { return std::nullopt; }
-  virtual void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) {
-    (void)type;
-    (void)pane;
-    (void)actor;
-  }
+  virtual std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) = 0;
+  virtual std::optional<std::any> queryActor() const = 0;
+  virtual void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) = 0;
   // Appends an event of `type` about a terminal, with no actor (the
   // terminal's own).
-  virtual void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) {
-    (void)type;
-    (void)terminal;
-  }
+  virtual void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) = 0;
   // Appends a settings.changed event by the user naming the changed fields.
-  virtual void recordSettingsChanged(const std::vector<std::string>& keys) { (void)keys; }
-  // Settings.
-  virtual void reloadSettings(bool soft) { (void)soft; }
-  virtual void importPendingSettingsFiles(std::vector<std::string>& files) { files.clear(); }
-  // Launch-time services of other subsystems, in launch order.
-  virtual void registerLaunchEvent() {}
-  virtual void loadClientID() {}
-  virtual void removeRemoteDownloads() {}
-  virtual void startAutomation() {}
-  virtual void stopAutomation() {}
-  virtual void loadShortcuts() {}
-  virtual void applyPreviewFont(plinket_config_t) {}
-  virtual void configureSecureInput(plinket_config_t) {}
-  virtual void loadHostSettings() {}
-  virtual void startNotifications() {}
+  virtual void recordSettingsChanged(const std::vector<std::string>& keys) = 0;
+  // Launch-time services of other subsystems, in launch order. The launch
+  // event is answered from here on; automation's queries once it starts.
+  virtual void registerLaunchEvent() = 0;
+  virtual void removeRemoteDownloads() = 0;
+  virtual void startAutomation() = 0;
+  virtual void stopAutomation() = 0;
+  virtual void loadShortcuts() = 0;
+  // The store of working directories that every terminal shares.
+  virtual void loadDirectoryStore() = 0;
+  virtual void startNotifications() = 0;
   // Turns window tabbing off and installs the menu as the main, windows
   // and help menus.
-  virtual void installMainMenu(const std::vector<MenuItem>& menu) { (void)menu; }
-  virtual void installObservers() {}
-  virtual bool startUpdateService() { return false; }
-  virtual bool presentDeferredUpdate() { return false; }
-  virtual bool isRelaunchingForUpdate() const { return false; }
-  virtual bool shouldShowWelcome() { return false; }
+  virtual void installMainMenu(const std::vector<MenuItem>& menu) = 0;
+  // The desktop's keyboard layouts, screens and display options reach the
+  // delegate from here on.
+  virtual void installObservers() = 0;
+  virtual bool startUpdateService() = 0;
+  virtual bool presentDeferredUpdate() = 0;
+  virtual bool isRelaunchingForUpdate() const = 0;
+  virtual bool shouldShowWelcome() = 0;
   // The welcome and changelog windows; `onClose` runs when the window
   // closes.
-  virtual std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) {
-    (void)onClose;
-    return nullptr;
-  }
+  virtual std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) = 0;
   virtual std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
-                                                         std::function<void()> onClose) {
-    (void)feedURL;
-    (void)onClose;
-    return nullptr;
-  }
+                                                         std::function<void()> onClose) = 0;
   // A string of the bundle's Info dictionary.
-  virtual std::optional<std::string> infoString(std::string_view key) const {
-    (void)key;
-    return std::nullopt;
-  }
+  virtual std::optional<std::string> infoString(std::string_view key) const = 0;
   // Whether the update code accepts a feed URL.
-  virtual bool feedAccepted(std::string_view url) const {
-    (void)url;
-    return false;
-  }
+  virtual bool feedAccepted(std::string_view url) const = 0;
   // Registers the bundle's help books and opens `book` at "index".
-  virtual bool openHelpBook(std::string_view book) {
-    (void)book;
-    return false;
-  }
-  virtual std::string feedbackURL() const { return {}; }
-  virtual std::string feedbackAddress() const { return {}; }
-  virtual void checkForUpdates() {}
+  virtual bool openHelpBook(std::string_view book) = 0;
+  virtual std::string feedbackURL() const = 0;
+  virtual std::string feedbackAddress() const = 0;
+  virtual void checkForUpdates() = 0;
   // The name the user gave a launcher slot (0 to 9), empty for none.
-  virtual std::string launcherName(int slot) const {
-    (void)slot;
-    return {};
-  }
-  virtual void refreshNotificationAuthorization() {}
-  virtual void finishOutputExports() {}
+  virtual std::string launcherName(int slot) const = 0;
+  virtual void refreshNotificationAuthorization() = 0;
+  virtual void finishOutputExports() = 0;
   // A terminal window is about to close: its save questions go with it.
-  virtual void outputWindowWillClose(AppWindow& window) { (void)window; }
+  virtual void outputWindowWillClose(AppWindow& window) = 0;
   // The enabling rules of menu items whose state other controllers own
   // (launchers, exports, sidebars, pins, undo): none leaves the item as the
   // delegate's own rules made it.
-  virtual std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) {
-    (void)selector;
-    (void)title;
-    (void)checked;
-    return std::nullopt;
-  }
+  virtual std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) = 0;
   // Performs a command those controllers own; false for another.
-  virtual bool performMenuItem(std::string_view selector) {
-    (void)selector;
-    return false;
-  }
-  virtual void closeGoToPanel() {}
-  // The saved settings as an engine configuration (owned by the caller)
-  // and the runtime configuration built from them.
-  virtual plinket_config_t loadSavedConfig() {
-    plinket_config_t config = plinket_config_new();
-    if (config != nullptr) plinket_config_finalize(config);
-    return config;
-  }
-  virtual plinket_config_t runtimeConfig(plinket_config_t saved) { return plinket_config_clone(saved); }
+  virtual bool performMenuItem(std::string_view selector) = 0;
+  virtual void closeGoToPanel() = 0;
+  // The saved settings as an engine configuration, owned by the caller.
+  virtual plinket_config_t loadSavedConfig() = 0;
   // Window colours and decorations from a configuration.
-  virtual void makeWindowSettings(plinket_config_t) {}
+  virtual void makeWindowSettings(plinket_config_t config) = 0;
   // ---- Session, close history, queries and find ----
   // A preview not yet placed; none when the address is refused.
   virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
-                                                    const SessionUUID& id, bool deferred) {
-    (void)saved;
-    (void)id;
-    (void)deferred;
-    return nullptr;
-  }
+                                                    const SessionUUID& id, bool deferred) = 0;
   // Whether the web target policy still lets a preview show the address.
   virtual bool previewAllowed(std::string_view url) const { return sessionPreviewAllowed(url); }
   // An automation event about the application, by the user.
-  virtual void recordAppEvent(std::string_view type, std::string_view what) {
-    (void)type;
-    (void)what;
-  }
+  virtual void recordAppEvent(std::string_view type, std::string_view what) = 0;
   // The handlers of the other query verbs: true when they took the query.
   // The events verb, which may turn the connection into an event stream.
   virtual bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
                                   const std::shared_ptr<QueryConnection>& connection,
-                                  const QueryCompletion& completion) {
-    (void)query, (void)caller, (void)once, (void)connection, (void)completion;
-    return false;
-  }
+                                  const QueryCompletion& completion) = 0;
+  // The preview verbs; `source` is the asking terminal's identifier.
   virtual bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                                   const QueryCompletion& completion) {
-    (void)query;
-    (void)source;
-    (void)completion;
-    return false;
-  }
-  virtual std::string sshPath() const { return "/usr/bin/ssh"; }
+                                   const QueryCompletion& completion) = 0;
   virtual void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
-                                 const std::string& host) {
-    (void)terminal;
-    (void)token;
-    (void)host;
-  }
+                                 const std::string& host) = 0;
   // The go-to panel in its text scope with a query typed.
-  virtual void presentTextSearch(const std::string& query) { (void)query; }
+  virtual void presentTextSearch(const std::string& query) = 0;
   // The go-to panel over the key terminal window: every row, or the
   // commands alone.
-  virtual void showGoTo(bool commands) { (void)commands; }
+  virtual void showGoTo(bool commands) = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
   // The toolkit's objects: a terminal view (not yet in a window, no
   // surface), an empty terminal window, a canvas for one of its workspaces.
   virtual std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame,
                                                                   const std::string& directory,
-                                                                  const std::string& terminalID) {
-    (void)frame, (void)directory, (void)terminalID;
-    return nullptr;
-  }
-  virtual std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) {
-    (void)contentRect;
-    return nullptr;
-  }
-  virtual std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) {
-    (void)window;
-    return nullptr;
-  }
-  // The settings the commands read.
-  virtual std::string startingDirectory() const { return "/"; }
-  virtual std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
-                                            const std::optional<std::string>& inherited,
-                                            const std::string& fallback) const {
-    (void)inherited;
-    return explicitDirectory.value_or(fallback);
-  }
-  virtual int newTerminalColumns() const { return 80; }
-  virtual int inactiveDimming() const { return 0; }
+                                                                  const std::string& terminalID) = 0;
+  virtual std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) = 0;
+  virtual std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) = 0;
+  // The folder new terminals start in when nothing else names one.
+  virtual std::string startingDirectory() const = 0;
+  virtual int inactiveDimming() const = 0;
   // Chrome opacity and tint (percentages) and the tint's source colour.
-  virtual std::tuple<int, int, std::string> chromeSettings() const { return {100, 0, ""}; }
-  virtual bool hasWindowSettings() const { return true; }
-  // The settings' estimate of one cell at a zoom and backing scale.
-  virtual CellMetrics cell(double zoom, double scale) const {
-    return {PreviewScale::estimatedCellWidth({}, 13 * zoom, scale), 0};
-  }
+  virtual std::tuple<int, int, std::string> chromeSettings() const = 0;
+  virtual bool hasWindowSettings() const = 0;
   // The go-to switcher, when open, forgets a pane or a workspace.
-  virtual void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
-    (void)pane, (void)workspace;
-  }
+  virtual void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) = 0;
   // The actor is the query's when given, else the application or the user.
   virtual void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace,
-                                    const std::any* queryActor, bool byApp, std::string_view what) {
-    (void)type, (void)workspace, (void)queryActor, (void)byApp, (void)what;
-  }
-  // An event whose actor is the application itself.
-  virtual void recordAppPaneEvent(std::string_view type, DelegatePane& pane) { (void)type, (void)pane; }
+                                    const std::any* queryActor, bool byApp, std::string_view what) = 0;
+  // An event about a pane by the given actor, none for the application
+  // itself.
+  virtual void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) = 0;
 };
 
 }  // namespace orvane

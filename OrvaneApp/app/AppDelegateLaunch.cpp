@@ -11,6 +11,9 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/WindowRequest.h"
+#include "OrvaneApp/automation/ClientIdentity.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
 
 namespace orvane {
 
@@ -41,18 +44,21 @@ void AppDelegate::applicationDidFinishLaunching() {
   DelegateCommands& c = *commands_;
   const bool hasDefaults = environment_.defaults != nullptr;
   c.registerLaunchEvent();
-  if (hasDefaults) c.loadClientID();
+  if (hasDefaults) clientID_ = ClientIdentity::loadOrCreate(*environment_.defaults);
   c.removeRemoteDownloads();
   if (hasDefaults) applyAppIcon();
   c.startAutomation();
   explicitConfig_ = c.loadSavedConfig();
   c.loadShortcuts();
-  plinket_config_t runtime = c.runtimeConfig(explicitConfig_);
+  appliedDisplayOptions_ = settingsServices_->accessibilityOptions();
+  plinket_config_t runtime = settingsServices_->runtimeConfig(explicitConfig_, appliedDisplayOptions_);
   currentConfig_ = plinket_config_clone(runtime);
-  c.applyPreviewFont(runtime);
-  c.configureSecureInput(runtime);
+  applyPreviewFont(runtime);
+  settingsServices_->configureSecureInput(runtime);
+  terminalSettings().windowTheme = SettingsConfig::windowTheme(explicitConfig_);
   c.makeWindowSettings(runtime);
-  c.loadHostSettings();
+  loadHostSettings();
+  c.loadDirectoryStore();
   keptOutput().apply(environment_.outputRestoration.value_or(KeptOutputController::load(environment_.defaults.get())),
                      true);
   quitQuestion_ = [app = application_](const std::string& title, const std::string& detail,
@@ -78,7 +84,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   openLaunchArguments();
   createDefaultTerminalIfNeeded();
   readyToOpenFiles_ = true;
-  c.importPendingSettingsFiles(pendingSettingsFiles_);
+  importPendingSettingsFiles();
   if (application_->isActive() && pendingWelcome_) {
     pendingWelcome_ = false;
     showWelcome();
@@ -88,7 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::openFiles(const std::vector<std::string>& files) {
   pendingSettingsFiles_.insert(pendingSettingsFiles_.end(), files.begin(), files.end());
-  if (readyToOpenFiles_) commands_->importPendingSettingsFiles(pendingSettingsFiles_);
+  if (readyToOpenFiles_) importPendingSettingsFiles();
 }
 
 void AppDelegate::createDefaultTerminalIfNeeded() {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/automation/ClientIdentity.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -15,31 +16,20 @@ namespace fs = std::filesystem;
 using platform::MainLoop;
 
 // Commands that log their calls and keep the session the delegate saved.
-class RecordingCommands : public DelegateCommands {
+class RecordingCommands : public PlainCommands {
  public:
   explicit RecordingCommands(Log& log) : log_(log) {}
-  fs::path configFile;  // loaded into the runtime configuration when set
   bool welcome = false;
   bool hasUpdateService = false;
   bool relaunching = false;
-  std::vector<std::string> imported;
   std::function<void()> onDiagnosticsCheck;
 
   void registerLaunchEvent() override { log_.add("registerLaunchEvent"); }
-  void loadClientID() override { log_.add("loadClientID"); }
   void startAutomation() override { log_.add("startAutomation"); }
   void stopAutomation() override { log_.add("stopAutomation"); }
   void removeRemoteDownloads() override { log_.add("removeRemoteDownloads"); }
-  plinket_config_t runtimeConfig(plinket_config_t saved) override {
-    log_.add("runtimeConfig");
-    plinket_config_t config = plinket_config_clone(saved);
-    if (!configFile.empty()) plinket_config_load_file(config, configFile.c_str());
-    plinket_config_finalize(config);
-    runtime = config;
-    return config;
-  }
   void makeWindowSettings(plinket_config_t config) override {
-    log_.add(config == runtime ? "makeWindowSettings runtime" : "makeWindowSettings other");
+    log_.add(config == *runtime ? "makeWindowSettings runtime" : "makeWindowSettings other");
   }
   void installMainMenu(const std::vector<MenuItem>& menu) override {
     log_.add(menu.size() == 8 ? "makeMenu" : "makeMenu without its eight menus");
@@ -82,16 +72,32 @@ class RecordingCommands : public DelegateCommands {
   }
   std::function<void()> closeWelcome;
   std::string launcherName(int slot) const override { return slot == 1 ? "build" : ""; }
-  void importPendingSettingsFiles(std::vector<std::string>& files) override {
-    imported.insert(imported.end(), files.begin(), files.end());
-    files.clear();
-  }
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     log_.add("shutdownTerminals " + std::to_string(views.size()));
   }
-  void reloadSettings(bool soft) override { log_.add(soft ? "reload soft" : "reload hard"); }
+  // The runtime configuration the services built.
+  plinket_config_t* runtime = nullptr;
 
+ private:
+  Log& log_;
+};
+
+// The runtime configuration built as the application builds it, with a
+// configuration file's lines laid over it.
+class LaunchServices : public PlainSettingsServices {
+ public:
+  explicit LaunchServices(Log& log) : log_(log) {}
+  fs::path configFile;  // loaded into the runtime configuration when set
   plinket_config_t runtime = nullptr;
+  plinket_config_t runtimeConfig(plinket_config_t saved, AccessibilityDisplayOptions) override {
+    log_.add("runtimeConfig");
+    plinket_config_t config = plinket_config_clone(saved);
+    if (!configFile.empty()) plinket_config_load_file(config, configFile.c_str());
+    plinket_config_finalize(config);
+    runtime = config;
+    return config;
+  }
+  void configureSecureInput(plinket_config_t) override {}
 
  private:
   Log& log_;
@@ -102,6 +108,7 @@ struct Launch {
   Log log;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>(log);
+  std::shared_ptr<LaunchServices> services = std::make_shared<LaunchServices>(log);
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("test", home.path);
   std::shared_ptr<AppDelegate> delegate;
@@ -113,7 +120,8 @@ struct Launch {
     source.temporaryDirectory = home.path;
     AppEnvironment env = AppEnvironment::make(source, withDefaults ? defaults : nullptr, nullptr);
     if (!withDefaults) env.defaults = env.sessionDefaults = nullptr;
-    delegate = AppDelegate::make({env, application, commands, store});
+    delegate = makeTestDelegate(env, application, commands, store, services);
+    commands->runtime = &services->runtime;
     delegate->setDiagnosticsSink([this](std::string_view line) {
       // Diagnostics come out before the engine app exists.
       diagnostics.push_back(std::string(line) + (delegate->plinket() == nullptr ? "" : " (after the app)"));
@@ -145,8 +153,8 @@ struct Launch {
 
 TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigurationsStayOwned) {
   Launch l;
-  l.commands->configFile = l.home.path / "config";
-  std::ofstream(l.commands->configFile) << "no-such-key = 1\nfont-size = lots\n";
+  l.services->configFile = l.home.path / "config";
+  std::ofstream(l.services->configFile) << "no-such-key = 1\nfont-size = lots\n";
   l.delegate->applicationDidFinishLaunching();
   ASSERT_EQ(l.diagnostics.size(), 2u);
   for (const std::string& line : l.diagnostics) {
@@ -157,7 +165,7 @@ TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigu
   EXPECT_EQ(plinket_app_userdata(l.delegate->plinket()), l.delegate.get());
   // The runtime handle was freed at the end of launch; the clone lives on.
   ASSERT_NE(l.delegate->currentConfig(), nullptr);
-  EXPECT_NE(l.delegate->currentConfig(), l.commands->runtime);
+  EXPECT_NE(l.delegate->currentConfig(), l.services->runtime);
   EXPECT_EQ(plinket_config_diagnostics_count(l.delegate->currentConfig()), 2u);
   EXPECT_NE(l.delegate->explicitConfig(), nullptr);
   EXPECT_TRUE(l.log.has("makeWindowSettings runtime"));
@@ -168,8 +176,8 @@ TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   l.commands->delegate = l.delegate;
   l.delegate->applicationDidFinishLaunching();
   EXPECT_FALSE(l.log.has("restoreSession")) << "nothing stored, nothing restored";
-  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID",  "removeRemoteDownloads",
-                                          "startAutomation",     "runtimeConfig", "makeMenu"};
+  const std::vector<std::string> order = {"registerLaunchEvent", "removeRemoteDownloads", "startAutomation",
+                                          "runtimeConfig", "makeMenu"};
   std::vector<std::string> seen;
   for (const std::string& call : l.log.calls) {
     if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
@@ -197,24 +205,41 @@ TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
   EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
 }
 
+TEST(AppDelegateLaunch, TheClientIdentifierIsMadeAndKeptInTheDefaults) {
+  Launch l;
+  l.delegate->applicationDidFinishLaunching();
+  ASSERT_TRUE(l.delegate->clientID());
+  EXPECT_TRUE(ClientIdentity::isUUIDText(*l.delegate->clientID()));
+  EXPECT_EQ(l.defaults->string(ClientIdentity::defaultsKey), l.delegate->clientID());
+}
+
 TEST(AppDelegateLaunch, WithoutDefaultsNoClientIdentifierNorWelcome) {
   Launch l(false);
   l.commands->welcome = true;
   l.application->active = true;
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_FALSE(l.log.has("loadClientID"));
+  EXPECT_FALSE(l.delegate->clientID());
   EXPECT_FALSE(l.log.has("showWelcome"));
   EXPECT_FALSE(l.delegate->pendingWelcome());
 }
 
-TEST(AppDelegateLaunch, FilesOpenedBeforeLaunchAreImportedOnceThenAsTheyArrive) {
+TEST(AppDelegateLaunch, FilesOpenedBeforeLaunchAreAskedAboutOnceThenAsTheyArrive) {
   Launch l;
-  l.delegate->openFiles({"a.orvane", "b.orvane"});
-  EXPECT_TRUE(l.commands->imported.empty());
+  l.application->confirms = false;
+  for (const char* name : {"a.orvane", "b.orvane", "c.orvane"}) std::ofstream(l.home.path / name) << "font-size = 14\n";
+  const auto questions = [&] {
+    std::vector<std::string> titles;
+    for (const auto& alert : l.application->alerts)
+      if (alert.kind == "confirm") titles.push_back(alert.title);
+    return titles;
+  };
+  l.delegate->openFiles({(l.home.path / "a.orvane").string(), (l.home.path / "b.orvane").string()});
+  EXPECT_TRUE(questions().empty());
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_EQ(l.commands->imported, (std::vector<std::string>{"a.orvane", "b.orvane"}));
-  l.delegate->openFiles({"c.orvane"});
-  EXPECT_EQ(l.commands->imported, (std::vector<std::string>{"a.orvane", "b.orvane", "c.orvane"}));
+  EXPECT_EQ(questions(), std::vector<std::string>{"Import settings from a.orvane, b.orvane?"});
+  l.delegate->openFiles({(l.home.path / "c.orvane").string()});
+  EXPECT_EQ(questions(),
+            (std::vector<std::string>{"Import settings from a.orvane, b.orvane?", "Import settings from c.orvane?"}));
 }
 
 TEST(AppDelegateLaunch, ABackgroundLaunchShowsTheWelcomeAtTheFirstActivation) {
@@ -419,7 +444,7 @@ TEST(AppDelegateReopen, FrontsTheActiveTerminalWindowOrOpensOne) {
 TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisible) {
   Log log;
   auto application = std::make_shared<FakeApplication>();
-  auto delegate = AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr});
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
   auto a = std::make_shared<FakeWindow>(log, "a");
   auto b = std::make_shared<FakeWindow>(log, "b");
   auto c = std::make_shared<FakeWindow>(log, "c");
@@ -452,7 +477,7 @@ namespace {
 
 TEST(AppDelegateTerminate, ADelegateWithNothingJoinedQuitsCleanly) {
   testing::Log log;
-  auto delegate = AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), nullptr, nullptr, nullptr});
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), nullptr, nullptr, nullptr);
   auto window = std::make_shared<testing::FakeWindow>(log);
   window->terminals = {std::make_shared<testing::FakeTerminal>(log)};
   delegate->terminalWindows() = {window};

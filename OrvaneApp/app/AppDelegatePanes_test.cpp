@@ -80,8 +80,10 @@ TEST(AppDelegatePanes, NewColumnBesideAPreview) {
   auto& added = static_cast<CommandTerminal&>(*canvas->paneList[1]);
   EXPECT_EQ(added.directory, "/home") << "no terminal on the canvas: the starting directory";
   EXPECT_EQ(added.zoom, 2);
-  // cell(2, 2) = 16 wide, padding 10, 80 columns.
-  EXPECT_EQ(added.frame.size, (platform::Size{1290, 420}));
+  // 80 columns of the default font's estimated cells at zoom 2.
+  EXPECT_EQ(added.frame.size, (platform::Size{80 * PreviewScale::estimatedCellWidth({}, 26, 2) +
+                                                  PreviewScale::horizontalPadding(std::nullopt),
+                                              420}));
 
   canvas->full = true;
   d.delegate->addCanvasTerminal(*preview, true);

@@ -40,7 +40,7 @@ std::shared_ptr<DelegatePane> AppDelegate::findAliasedPreview(std::string_view a
 }
 
 void AppDelegate::recordPreviewEvent(std::string_view type, DelegatePane& preview) {
-  if (type != "pane.focused") return commands_->recordAppPaneEvent(type, preview);
+  if (type != "pane.focused") return commands_->recordAppPaneEvent(type, preview, nullptr);
   const auto facts = preview.facts();
   if (!facts) return;
   const std::string key = facts->key.hex();

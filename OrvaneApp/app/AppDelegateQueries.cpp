@@ -192,7 +192,7 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
     }
     case Verb::sshSession: {
       view.setSSHSession(query.pid.value_or(0), query.socket.value_or(""), query.shared,
-                         commands_->sshPath());
+                         environment_.sshPath);
       if (query.agentToken && query.host) commands_->setUpAgentChannel(view, *query.agentToken, *query.host);
       return std::string();
     }

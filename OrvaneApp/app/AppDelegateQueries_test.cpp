@@ -215,7 +215,7 @@ TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
   };
   Panes d;
   auto app = std::make_shared<Activating>();
-  d.delegate = AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, d.commands, d.store});
+  d.delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), app, d.commands, d.store);
   d.delegate->terminalWindows() = {d.first, d.second};
   ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(5))));
   EXPECT_TRUE(d.log.has("second front"));

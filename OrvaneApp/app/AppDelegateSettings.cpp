@@ -9,9 +9,11 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/base/ChromeColor.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/terminal/ProcessInspector.h"
@@ -47,13 +49,9 @@ std::optional<std::string> windowTintSource(const std::string& source) {
 
 }  // namespace
 
-void AppDelegate::setSettingsServices(std::shared_ptr<DelegateSettingsServices> services) {
-  settingsServices_ = std::move(services);
-}
-
 TerminalSettings& AppDelegate::terminalSettings() const {
   if (!terminalSettings_) {
-    terminalSettings_ = std::make_shared<TerminalSettings>(commands_->sshPath(), "", "");
+    terminalSettings_ = std::make_shared<TerminalSettings>(environment_.sshPath, "", "");
     terminalSettings_->keptOutput = keptShared_->scrollback;
     terminalSettings_->processes = std::make_shared<ProcessInspector>();
     terminalSettings_->remoteDownloadStore = std::make_shared<RemoteDownloadStore>(
@@ -79,7 +77,6 @@ void AppDelegate::applySettings(plinket_config_t config) {
   if (plinket_ == nullptr) return;
   plinket_config_t clone = plinket_config_clone(config);
   if (clone == nullptr) return;
-  if (!settingsServices_) settingsServices_ = std::make_shared<DelegateSettingsServices>();
   // The caller may hand in explicitConfig_ itself: it is cloned above, so
   // freeing it now is safe.
   if (explicitConfig_ != nullptr) plinket_config_free(explicitConfig_);
@@ -114,10 +111,28 @@ void AppDelegate::refreshRuntimeSettings() {
   if (explicitConfig_ != nullptr) applySettings(explicitConfig_);
 }
 
-void AppDelegate::screensChanged() {
-  if (!settingsServices_) settingsServices_ = std::make_shared<DelegateSettingsServices>();
+void AppDelegate::screensChanged() { displayOptionsChanged(); }
+
+void AppDelegate::displayOptionsChanged() {
+  // The open settings window says what the options make automatic.
+  if (settingsModels_.settings) settingsModels_.settings->displayOptionsChanged();
   if (settingsServices_->accessibilityOptions() == appliedDisplayOptions_) return;
   refreshRuntimeSettings();
+}
+
+void AppDelegate::loadHostSettings() {
+  const platform::UserDefaults* defaults = environment_.defaults.get();
+  for (HostSetting setting : hostSettingAll()) {
+    // The icon has its own step of the launch.
+    if (setting == HostSetting::appIcon) continue;
+    applyHostSetting(setting, hostSettingLoad(setting, defaults));
+  }
+}
+
+std::string AppDelegate::newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
+                                               const std::optional<std::string>& inherited) const {
+  return NewWorkspaceDirectory::load(environment_.defaults.get())
+      .resolve(explicitDirectory, inherited, commands_->startingDirectory());
 }
 
 void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value) {
@@ -210,14 +225,14 @@ void AppDelegate::applyChromeOpacity(int64_t percent) {
 void AppDelegate::applyChromeTint(int64_t percent) {
   terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
   applyChrome(terminalWindows_, terminalSettings());
-  if (settingsServices_) settingsServices_->refreshGoToChromeColor();
+  settingsServices_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyChromeTintSource(const std::string& text) {
   terminalSettings().chromeTintSource =
       ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
   applyChrome(terminalWindows_, terminalSettings());
-  if (settingsServices_) settingsServices_->refreshGoToChromeColor();
+  settingsServices_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {

@@ -1,7 +1,7 @@
 // What the delegate's settings code asks of the system and of the settings
 // window's layer: the display options, building the runtime configuration,
 // secure input, the go-to switcher's chrome, the settings window itself and
-// the event log. Defaults stand in until each side is joined.
+// the event log.
 #pragma once
 
 #include <any>
@@ -20,10 +20,7 @@ namespace orvane {
 
 class DelegateWindow;
 class SettingsController;
-struct TerminalLauncher;
-class WindowChromeMaths;
 struct AutomationProgramListing;
-struct NotificationSettings;
 struct WindowSettings;
 
 // The settings window the window layer made for a controller.
@@ -46,46 +43,31 @@ class DelegateSettingsWindow {
 class DelegateSettingsServices {
  public:
   virtual ~DelegateSettingsServices() = default;
-  virtual AccessibilityDisplayOptions accessibilityOptions() const { return {}; }
+  // The desktop's display options as they are now.
+  virtual AccessibilityDisplayOptions accessibilityOptions() const = 0;
   // A new runtime configuration, owned by the caller, from the user's one.
   virtual plinket_config_t runtimeConfig(plinket_config_t explicitConfig,
                                          AccessibilityDisplayOptions options);
   virtual void configureSecureInput(plinket_config_t runtime);
   // The go-to switcher, when open, redraws its chrome colour.
-  virtual void refreshGoToChromeColor() {}
-  // The window for a new settings controller; none without a window layer.
-  virtual std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) {
-    (void)controller;
-    return nullptr;
-  }
+  virtual void refreshGoToChromeColor() = 0;
+  // The window for a new settings controller.
+  virtual std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) = 0;
   // Asks whether a settings file may change protected settings.
-  virtual bool confirmProtected(const std::string& file, const std::string& changes) {
-    (void)file, (void)changes;
-    return false;
-  }
-  // The launchers, notifications and automation page of the settings.
-  virtual void launchersChanged(const std::vector<TerminalLauncher>& launchers) { (void)launchers; }
-  virtual void notificationsChanged(const NotificationSettings& settings) { (void)settings; }
-  virtual void openAutomationSettings() {}
+  virtual bool confirmProtected(const std::string& file, const std::string& changes) = 0;
   // The automation programs as the permissions list them, and removing one
   // by its listing's id.
-  virtual std::vector<AutomationProgramListing> automationPrograms() const;
-  virtual void removeAutomationProgram(const std::string& id) { (void)id; }
+  virtual std::vector<AutomationProgramListing> automationPrograms() const = 0;
+  virtual void removeAutomationProgram(const std::string& id) = 0;
   // A terminal window's effective appearance; none to follow the
   // application's.
-  virtual std::optional<bool> windowIsDark(const DelegateWindow& window) const {
-    (void)window;
-    return std::nullopt;
-  }
+  virtual std::optional<bool> windowIsDark(const DelegateWindow& window) const = 0;
   // The window colours of the active terminal window (none given: the
-  // application's own), and the chrome maths; none without them.
-  virtual std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const;
-  virtual const WindowChromeMaths* chromeMaths() const { return nullptr; }
+  // application's own); none before the first configuration.
+  virtual std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const = 0;
   // A settings.changed event; the actor is a query's when given, else the
   // application.
-  virtual void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
-    (void)keys, (void)actor;
-  }
+  virtual void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) = 0;
 };
 
 }  // namespace orvane

@@ -30,13 +30,6 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
-std::vector<AutomationProgramListing> DelegateSettingsServices::automationPrograms() const { return {}; }
-
-std::optional<WindowSettings> DelegateSettingsServices::windowSettings(const DelegateWindow* active) const {
-  (void)active;
-  return std::nullopt;
-}
-
 namespace {
 
 std::string trimmed(std::string_view text) {
@@ -103,7 +96,6 @@ std::optional<std::filesystem::path> settingsFilePath(const std::string& file) {
 }  // namespace
 
 AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
-  if (!settingsServices_) settingsServices_ = std::make_shared<DelegateSettingsServices>();
   platform::UserDefaults& defaults =
       environment_.windowDefaults ? *environment_.windowDefaults : *environment_.defaults;
   const std::filesystem::path themes =
@@ -119,8 +111,7 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
   };
   callbacks.accessibility = [weak] {
     auto self = weak.lock();
-    return self && self->settingsServices_ ? self->settingsServices_->accessibilityOptions()
-                                           : AccessibilityDisplayOptions{};
+    return self ? self->settingsServices_->accessibilityOptions() : AccessibilityDisplayOptions{};
   };
   callbacks.onApply = [weak](plinket_config_t config) {
     if (auto self = weak.lock()) self->applySettings(config);
@@ -147,11 +138,8 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
   paneCallbacks.onShortcutsChange = [weak](const ShortcutSettings& shortcuts) {
     if (auto self = weak.lock()) self->applyShortcuts(shortcuts);
   };
-  paneCallbacks.onLaunchersChange = [weak](const std::vector<TerminalLauncher>& launchers) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->settingsServices_->launchersChanged(launchers);
-    self->updateShortcutMenus();
+  paneCallbacks.onLaunchersChange = [weak](const std::vector<TerminalLauncher>&) {
+    if (auto self = weak.lock()) self->updateShortcutMenus();
   };
   paneCallbacks.onStartupShellChange = [weak](const StartupShell& shell) {
     if (auto self = weak.lock())
@@ -163,7 +151,6 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
     if (const auto& controller = self->terminalSettings().notifications) {
       controller->update(paneNotificationPreferences(notifications));
     }
-    self->settingsServices_->notificationsChanged(notifications);
   };
   paneCallbacks.notificationActions = notificationSettingsActions(terminalSettings().notifications);
   paneCallbacks.onOutputRestorationChange = [weak](const OutputRestoration& restoration, bool) {
@@ -172,9 +159,6 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
     const KeptOutputSetting setting{static_cast<KeptOutputSetting::Mode>(restoration.mode),
                                     static_cast<int>(restoration.lines)};
     self->keptOutput().apply(setting, true);
-  };
-  paneCallbacks.openAutomationSettings = [weak] {
-    if (auto self = weak.lock()) self->settingsServices_->openAutomationSettings();
   };
   paneCallbacks.pasteboard = environment_.pasteboard;
   if (const char* home = std::getenv("HOME")) paneCallbacks.home = home;
@@ -370,10 +354,9 @@ std::vector<SettingsExportResult::Field> AppDelegate::resolvedSettings(
 
   auto active = activeTerminalWindow();
   std::optional<bool> windowDark;
-  if (active && settingsServices_) windowDark = settingsServices_->windowIsDark(*active);
+  if (active) windowDark = settingsServices_->windowIsDark(*active);
   resolved.push_back({"window-appearance", windowDark.value_or(dark) ? "dark" : "light"});
 
-  if (!settingsServices_) return resolved;
   std::optional<WindowSettings> window = settingsServices_->windowSettings(active.get());
   if (!window) return resolved;
   const TerminalSettings& settings = terminalSettings();
@@ -382,11 +365,9 @@ std::vector<SettingsExportResult::Field> AppDelegate::resolvedSettings(
   std::optional<WindowRGB> source;
   if (auto rgb = ChromeColor::rgb(settings.chromeTintSource))
     source = WindowRGB{rgb->red, rgb->green, rgb->blue};
-  std::optional<WindowRGB> chrome, line;
-  if (const WindowChromeMaths* maths = settingsServices_->chromeMaths()) {
-    chrome = window->chromeColor(*maths, settings.chromeTint / 100.0, source);
-    line = window->lineColor(*maths, source);
-  }
+  const WindowChromeMaths& maths = WindowChromeMaths::standard();
+  const std::optional<WindowRGB> chrome = window->chromeColor(maths, settings.chromeTint / 100.0, source);
+  const std::optional<WindowRGB> line = window->lineColor(maths, source);
   resolved.push_back({"layout.chrome-color", chrome ? colorText(*chrome) : "native"});
   resolved.push_back({"navigation.line-color", line ? colorText(*line) : "native"});
   return resolved;

@@ -24,7 +24,7 @@ using delegate_settings_test::EngineApp;
 using Field = SettingsExportResult::Field;
 using Fields = std::vector<Field>;
 
-class QueryServices : public DelegateSettingsServices {
+class QueryServices : public PlainSettingsServices {
  public:
   struct Recorded {
     std::vector<std::string> keys;
@@ -85,7 +85,7 @@ struct QueryDesk {
   TestDefaults defaults;
   TempFolder themes;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<DelegateCommands> commands = std::make_shared<DelegateCommands>();
+  std::shared_ptr<DelegateCommands> commands = std::make_shared<PlainCommands>();
   std::shared_ptr<QueryServices> services = std::make_shared<QueryServices>();
   std::shared_ptr<AppDelegate> delegate;
 
@@ -94,8 +94,7 @@ struct QueryDesk {
   QueryDesk() {
     AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
     environment.importedThemes = themes.path;
-    delegate = AppDelegate::make({environment, application, commands, nullptr});
-    delegate->setSettingsServices(services);
+    delegate = makeTestDelegate(environment, application, commands, nullptr, services);
     engine = std::make_unique<EngineApp>(delegate);
   }
   void apply(const std::string& text) { engine->apply(text); }

@@ -20,12 +20,10 @@ using Calls = std::vector<std::string>;
 
 // Counts the runtime configurations built and answers the display options
 // the test sets.
-class CountingServices : public DelegateSettingsServices {
+class CountingServices : public PlainSettingsServices {
  public:
-  AccessibilityDisplayOptions options;
   int runtimes = 0;
   int goToRefreshes = 0;
-  AccessibilityDisplayOptions accessibilityOptions() const override { return options; }
   plinket_config_t runtimeConfig(plinket_config_t from, AccessibilityDisplayOptions) override {
     ++runtimes;
     return plinket_config_clone(from);
@@ -81,10 +79,10 @@ class ChromeWindow : public FakeWindow {
 struct SettingsDesk {
   Log log;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<DelegateCommands> commands = std::make_shared<DelegateCommands>();
-  std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr});
+  std::shared_ptr<DelegateCommands> commands = std::make_shared<PlainCommands>();
   std::shared_ptr<CountingServices> services = std::make_shared<CountingServices>();
+  std::shared_ptr<AppDelegate> delegate =
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr, services);
   std::shared_ptr<ChromeWindow> window = std::make_shared<ChromeWindow>(log, "w");
   std::shared_ptr<ColumnCanvas> canvas = std::make_shared<ColumnCanvas>(log);
   std::shared_ptr<DimmedTerminal> a = std::make_shared<DimmedTerminal>(log, "a");
@@ -98,7 +96,6 @@ struct SettingsDesk {
     window->previewPanes = {preview};
     window->spaces = {std::make_shared<DelegateWorkspace>(DelegateWorkspace{"s", canvas, std::nullopt})};
     delegate->terminalWindows() = {window};
-    delegate->setSettingsServices(services);
     engine = std::make_unique<EngineApp>(delegate);
   }
 };

@@ -82,7 +82,7 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
   });
   view.onSurfaceReady = guarded([](AppDelegate& self, DelegateTerminal&, DelegateTerminal& v) {
     self.preservingFailedSession_ = false;
-    self.commands_->recordAppPaneEvent("pane.opened", v);
+    self.commands_->recordAppPaneEvent("pane.opened", v, nullptr);
   });
   const bool restoring = restoringSession_;
   view.onSurfaceFailure = guarded([restoring](AppDelegate& self, DelegateTerminal&, DelegateTerminal& v) {
@@ -132,6 +132,16 @@ double AppDelegate::inheritedZoom(const DelegatePane* from, const DelegateCanvas
   return zoomFactor(from);
 }
 
+double AppDelegate::inheritedFontZoom(const DelegatePane* from) const {
+  static constexpr std::string_view key = "window-inherit-font-size";
+  bool inherits = false;
+  if (from == nullptr || currentConfig_ == nullptr ||
+      !plinket_config_get(currentConfig_, &inherits, key.data(), key.size()) || !inherits)
+    return 1;
+  auto* terminal = const_cast<DelegatePane*>(from)->asTerminal();
+  return terminal ? terminal->zoomFactor() : 1;
+}
+
 double AppDelegate::backingScale(const DelegateCanvas* in) const {
   if (in != nullptr) {
     if (std::optional<double> scale = in->backingScale()) return *scale;
@@ -140,19 +150,19 @@ double AppDelegate::backingScale(const DelegateCanvas* in) const {
 }
 
 double AppDelegate::newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const {
-  return PreviewScale::width(columns, commands_->cell(zoom, backingScale(in)));
+  return PreviewScale::width(columns, cell(zoom, backingScale(in)));
 }
 
 platform::Size AppDelegate::newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
                                             std::optional<int> columns) const {
-  const int n = columns.value_or(commands_->newTerminalColumns());
+  const int n = columns.value_or(static_cast<int>(newTerminalColumns_));
   if (const DelegateTerminal* terminal = sameZoomTerminal(beside, zoom))
     return terminal->measuredTerminalSize(n);
   return {newColumnWidth(n, zoom, in), 420};
 }
 
 CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double scale) const {
-  CellMetrics cell = commands_->cell(zoom, scale);
+  CellMetrics cell = this->cell(zoom, scale);
   if (const DelegateTerminal* terminal = sameZoomTerminal(top, zoom); terminal && scale > 0) {
     const double width = terminal->surfaceCellWidth() / scale;
     if (width > 0) cell.width = width;

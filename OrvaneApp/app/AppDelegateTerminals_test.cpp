@@ -46,6 +46,11 @@ TEST(AppDelegateTerminals, InheritedZoomOnlyFromAPaneOfTheCanvas) {
   EXPECT_EQ(AppDelegate::inheritedZoom(nullptr, w->canvasAt(0).get()), 1);
 }
 
+// The delegate's estimate of a cell of the default font, with nothing
+// configured, at a zoom and a backing scale; and its padding.
+double estimated(double zoom, double scale) { return PreviewScale::estimatedCellWidth({}, 13 * zoom, scale); }
+double padding() { return PreviewScale::horizontalPadding(std::nullopt); }
+
 TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {
   CommandDesk d;
   auto w = d.window("w", {{"a"}});
@@ -55,8 +60,9 @@ TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {
   a.zoom = 1.5;
   EXPECT_EQ(d.delegate->newTerminalSize(&a, 1.5, canvas.get(), 160), (platform::Size{1280, 400}))
       << "the terminal's own cells and rows";
-  // cell(1, 2) is 8 wide with padding 10: 80 columns.
-  EXPECT_EQ(d.delegate->newTerminalSize(&a, 1, canvas.get(), std::nullopt), (platform::Size{650, 420}));
+  // With nothing configured, the estimate of the default font: 80 columns.
+  EXPECT_EQ(d.delegate->newTerminalSize(&a, 1, canvas.get(), std::nullopt),
+            (platform::Size{80 * estimated(1, 2) + padding(), 420}));
   a.surfaceHandle = nullptr;
   EXPECT_EQ(d.delegate->newTerminalSize(&a, 1.5, canvas.get(), 10).height, 420) << "no surface: estimated";
 
@@ -64,19 +70,21 @@ TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {
   EXPECT_EQ(d.delegate->backingScale(canvas.get()), 2) << "no window and no screen";
   d.application->screenScale = 1;
   EXPECT_EQ(d.delegate->backingScale(canvas.get()), 1);
-  EXPECT_EQ(d.delegate->newColumnWidth(10, 1, nullptr), 10 + 4 * 10);
+  EXPECT_EQ(d.delegate->newColumnWidth(10, 1, nullptr), 10 * estimated(1, 1) + padding());
 }
 
 TEST(AppDelegateTerminals, ColumnCellReadsTheEngineWidthWhenKnown) {
   CommandDesk d;
   CommandTerminal t(d.log, "t");
   t.cellPixels = 18;
-  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{9, 10}));
+  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{9, padding()}));
   t.cellPixels = 0;
-  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{8, 10})) << "a width of 0 keeps the estimate";
+  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{estimated(1, 2), padding()}))
+      << "a width of 0 keeps the estimate";
   t.cellPixels = 18;
   t.zoom = 2;
-  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{8, 10})) << "another zoom keeps the estimate";
+  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{estimated(1, 2), padding()}))
+      << "another zoom keeps the estimate";
 }
 
 TEST(AppDelegateTerminals, FocusRecordsOneEventPerNewlyFocusedPaneOfTheKeyWindow) {

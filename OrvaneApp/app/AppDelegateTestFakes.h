@@ -16,6 +16,8 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/ui/WindowSettings.h"
 
 namespace orvane::testing {
 
@@ -30,15 +32,110 @@ struct Log {
   }
 };
 
+// Commands that do nothing and answer no, for tests that use none of them:
+// the stand-ins below override what their tests look at.
+class PlainCommands : public DelegateCommands {
+ public:
+  void closePreview(DelegatePane&) override {}
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) override {}
+  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view) override { return nullptr; }
+  std::optional<std::any> queryActor() const override { return std::nullopt; }
+  void recordPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
+  void recordTerminalEvent(std::string_view, DelegateTerminal&) override {}
+  void recordSettingsChanged(const std::vector<std::string>&) override {}
+  void registerLaunchEvent() override {}
+  void removeRemoteDownloads() override {}
+  void startAutomation() override {}
+  void stopAutomation() override {}
+  void loadShortcuts() override {}
+  void loadDirectoryStore() override {}
+  void startNotifications() override {}
+  void installMainMenu(const std::vector<MenuItem>&) override {}
+  void installObservers() override {}
+  bool startUpdateService() override { return false; }
+  bool presentDeferredUpdate() override { return false; }
+  bool isRelaunchingForUpdate() const override { return false; }
+  bool shouldShowWelcome() override { return false; }
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()>) override { return nullptr; }
+  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string>, std::function<void()>) override {
+    return nullptr;
+  }
+  std::optional<std::string> infoString(std::string_view) const override { return std::nullopt; }
+  bool feedAccepted(std::string_view) const override { return false; }
+  bool openHelpBook(std::string_view) override { return false; }
+  std::string feedbackURL() const override { return {}; }
+  std::string feedbackAddress() const override { return {}; }
+  void checkForUpdates() override {}
+  std::string launcherName(int) const override { return {}; }
+  void refreshNotificationAuthorization() override {}
+  void finishOutputExports() override {}
+  void outputWindowWillClose(AppWindow&) override {}
+  std::optional<bool> validateMenuItem(std::string_view, std::string&, bool&) override { return std::nullopt; }
+  bool performMenuItem(std::string_view) override { return false; }
+  void closeGoToPanel() override {}
+  plinket_config_t loadSavedConfig() override {
+    plinket_config_t config = plinket_config_new();
+    if (config != nullptr) plinket_config_finalize(config);
+    return config;
+  }
+  void makeWindowSettings(plinket_config_t) override {}
+  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview&, const SessionUUID&, bool) override {
+    return nullptr;
+  }
+  void recordAppEvent(std::string_view, std::string_view) override {}
+  bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool, const std::shared_ptr<QueryConnection>&,
+                          const QueryCompletion&) override {
+    return false;
+  }
+  bool performPreviewQuery(const TerminalQuery&, const std::optional<std::string>&,
+                           const QueryCompletion&) override {
+    return false;
+  }
+  void setUpAgentChannel(DelegateTerminal&, const std::string&, const std::string&) override {}
+  void presentTextSearch(const std::string&) override {}
+  void showGoTo(bool) override {}
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
+                                                          const std::string&) override {
+    return nullptr;
+  }
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override { return nullptr; }
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override { return nullptr; }
+  std::string startingDirectory() const override { return "/"; }
+  int inactiveDimming() const override { return 0; }
+  std::tuple<int, int, std::string> chromeSettings() const override { return {100, 0, ""}; }
+  bool hasWindowSettings() const override { return true; }
+  void goToSourceWillClose(DelegatePane*, DelegateWorkspace*) override {}
+  void recordWorkspaceEvent(std::string_view, const DelegateWorkspace&, const std::any*, bool,
+                            std::string_view) override {}
+  void recordAppPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
+};
+
+// The settings window's services with nothing behind them: no window, no
+// programs, every protected change refused, the options all off.
+class PlainSettingsServices : public DelegateSettingsServices {
+ public:
+  AccessibilityDisplayOptions accessibilityOptions() const override { return options; }
+  void refreshGoToChromeColor() override {}
+  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController&) override { return nullptr; }
+  bool confirmProtected(const std::string&, const std::string&) override { return false; }
+  std::vector<AutomationProgramListing> automationPrograms() const override { return {}; }
+  void removeAutomationProgram(const std::string&) override {}
+  std::optional<bool> windowIsDark(const DelegateWindow&) const override { return std::nullopt; }
+  std::optional<WindowSettings> windowSettings(const DelegateWindow*) const override { return std::nullopt; }
+  void recordSettingsChanged(const std::vector<std::string>&, const std::any*) override {}
+
+  AccessibilityDisplayOptions options;
+};
+
 class FakeCanvas : public DelegateCanvas {
  public:
   explicit FakeCanvas(Log& log) : log_(log) {}
-  int panes = 1;
+  int paneTotal = 1;
   std::optional<int> focusedColumn;
   std::vector<double> widths;
   DelegatePane* selected = nullptr;
 
-  int paneCount() const override { return panes; }
+  int paneCount() const override { return paneTotal; }
   void resize(DelegateTerminal&, bool vertical, double delta) override {
     log_.add(std::string("resize ") + (vertical ? "vertical " : "horizontal ") + std::to_string(int(delta)));
   }
@@ -53,6 +150,44 @@ class FakeCanvas : public DelegateCanvas {
 
  private:
   Log& log_;
+
+ public:
+  // The rest of the face, as these tests do not look at it.
+  int columnCount() const override { return 0; }
+  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return {}; }
+  std::shared_ptr<DelegatePane> focusedPane() const override { return nullptr; }
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  std::optional<TerminalSession::Canvas> savedCanvas() const override { return std::nullopt; }
+  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return std::nullopt; }
+  void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
+  void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
+  void setSwipeToPan(bool) override {}
+  bool rearrange(const std::vector<ArrangedColumn>&) override { return false; }
+  void layoutNow() override {}
+  void revealKeepingFocus(DelegatePane&) override {}
+  void pan(double) override {}
+  double height() const override { return 0; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override { return {}; }
+  std::optional<int> columnIndexContaining(const DelegatePane&) const override { return std::nullopt; }
+  bool canSplit(const DelegatePane&) const override { return false; }
+  void split(std::shared_ptr<DelegateTerminal>, const DelegatePane&, bool, double, bool) override {}
+  void addColumn(std::shared_ptr<DelegateTerminal>, const DelegatePane&, bool, double, bool) override {}
+  void appendColumn(std::shared_ptr<DelegateTerminal>, double) override {}
+  void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
+  void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
+  void removePreview(DelegatePane&) override {}
+  int indexAfterFocusedColumn() const override { return columnCount(); }
+  bool isSelectedCanvas() const override { return true; }
+  double fittingColumnWidth() const override { return 0; }
+  void fitTerminal(DelegateTerminal&, int) override {}
+  void setNewTerminalColumns(int) override {}
+  void setNeedsLayout() override {}
+  void setPreferences(const WindowPreferences&) override {}
+  platform::Rect viewport() const override { return {}; }
+  void refreshNavigationPlacement(bool) override {}
+  void setNeedsControlsUpdate() override {}
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return nullptr; }
+  std::optional<double> backingScale() const override { return std::nullopt; }
 };
 
 class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_this<FakeTerminal> {
@@ -103,6 +238,66 @@ class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_thi
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
 
+  // The rest answer as a terminal with nothing shown, running or
+  // connected; the tests' own terminals override what they look at.
+  void close() override {}
+  std::optional<PaneFacts> facts() const override { return std::nullopt; }
+  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
+  std::optional<std::string> searchBarText() const override { return std::nullopt; }
+  void showSearch(std::optional<std::string>, int64_t) override {}
+  void findNext(bool) override {}
+  void useSelectionForFind() override {}
+  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
+  double zoomFactor() const override { return 1; }
+  void setZoomFactor(double) override {}
+  void setInactiveDimming(int) override {}
+  void setFontScale(double) override {}
+  platform::Rect bounds() const override { return {}; }
+  bool isHiddenOrHasHiddenAncestor() const override { return false; }
+  void promptForTitle() override {}
+  void setCustomTitle(std::optional<std::string>) override {}
+  void toggleManualSecureInput() override {}
+  bool manualSecureInput() const override { return false; }
+  std::optional<std::string> readScreen(bool, bool, int64_t) override { return std::nullopt; }
+  bool uploadingDroppedFiles() const override { return false; }
+  std::optional<TerminalInputState> inputState() override { return std::nullopt; }
+  std::optional<std::string> commandInputs(int64_t) override { return std::nullopt; }
+  std::optional<TerminalCommandRead> readCommand(bool, int64_t, int64_t) override { return std::nullopt; }
+  std::vector<std::string> runningCommands() const override { return {}; }
+  std::vector<TerminalCommandResult> recentResults() const override { return {}; }
+  bool hasRemoteShell() const override { return false; }
+  std::optional<TerminalLastCommand> lastCommand() const override { return std::nullopt; }
+  void setSSHSession(int32_t, const std::string&, bool, const std::string&) override {}
+  void forward(const ForwardTarget&, std::function<void(std::expected<int64_t, QueryFailure>)> done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  void closeForward(const ForwardTarget&, std::function<void(std::expected<void, QueryFailure>)> done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override {
+    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
+  }
+  void download(const std::vector<std::string>&, const std::string&, bool, CopyDone done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  void upload(const std::vector<std::string>&, const std::optional<std::string>&, bool, CopyDone done) override {
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  void screenshot(bool, int64_t, std::function<void(std::expected<std::string, QueryFailure>)> done) override {
+    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
+  }
+  void showSearch(const std::string&, bool) override {}
+  void performPendingSearch() override {}
+  void setLaunch(std::optional<std::string>, std::optional<std::string>) override {}
+  void applyZoomFactor() override {}
+  void setFrameSize(platform::Size) override {}
+  std::optional<std::string> workingDirectory() const override { return std::nullopt; }
+  bool isPaneFocused() const override { return false; }
+  platform::Size measuredTerminalSize(int) const override { return {}; }
+  double surfaceCellWidth() const override { return 0; }
+  void resizeSurface(bool) override {}
+  void clearMouseHover() override {}
+
  protected:
   Log& log_;
   std::string id_;
@@ -121,6 +316,23 @@ class FakePreview : public DelegatePane {
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
+
+  // The rest answer as a blank page; the tests' own previews override what
+  // they look at.
+  DelegateTerminal* asTerminal() override { return nullptr; }
+  std::optional<PaneFacts> facts() const override { return std::nullopt; }
+  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
+  std::optional<std::string> searchBarText() const override { return std::nullopt; }
+  void showSearch(std::optional<std::string>, int64_t) override {}
+  void findNext(bool) override {}
+  void useSelectionForFind() override {}
+  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
+  double zoomFactor() const override { return 1; }
+  void setZoomFactor(double) override {}
+  void setInactiveDimming(int) override {}
+  void setFontScale(double) override {}
+  platform::Rect bounds() const override { return {}; }
+  bool isHiddenOrHasHiddenAncestor() const override { return false; }
 
  private:
   Log& log_;
@@ -154,6 +366,70 @@ class FakeWindow : public DelegateWindow {
  protected:
   Log& log_;
   std::string name_;
+
+  // The rest of the face, as these tests do not look at it.
+  std::optional<std::vector<WorkspaceFacts>> workspaces() const override { return std::nullopt; }
+  std::optional<std::string> windowName() const override { return std::nullopt; }
+  void setWindowName(std::optional<std::string>) override {}
+  TerminalSession::Frame frame() const override { return {}; }
+  void setFrame(const TerminalSession::Frame&) override {}
+  bool inFullScreen() const override { return false; }
+  std::optional<TerminalSession::Frame> sessionFrame() const override { return std::nullopt; }
+  void setSessionFrame(const TerminalSession::Frame&) override {}
+  bool onScreen() const override { return true; }
+  void center() override {}
+  std::optional<std::string> preferences() const override { return std::nullopt; }
+  void setPreferences(const std::string&) override {}
+  void orderFront() override {}
+  void focusTerminal() override {}
+  void makeFirstResponder(DelegatePane&) override {}
+  void showTitle() override {}
+  void selectWorkspace(int64_t) override {}
+  void setSelectedTitle(std::optional<std::string>) override {}
+  void setSelectedID(const Uuid&) override {}
+  void setSelectedSidebarCollapsed(bool) override {}
+  void setWorkspaceTitle(const Uuid&, const std::string&) override {}
+  void reorderSelected(int64_t) override {}
+  void replaceSelected(std::shared_ptr<DelegateCanvas>) override {}
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  bool responderCanUndo() const override { return false; }
+  void responderUndo() override {}
+  platform::Rect contentBounds() const override { return {}; }
+  bool isKey() const override { return false; }
+  bool isFullScreen() const override { return false; }
+  bool hasSheet() const override { return false; }
+  bool isMiniaturized() const override { return false; }
+  void deminiaturize() override {}
+  void close() override {}
+  void cascadeTopLeft(platform::Point) override {}
+  void placeTopLeft(platform::Point) override {}
+  bool restoreGeometry() override { return false; }
+  void saveFrame() override {}
+  void fitWindow(DelegateTerminal&) override {}
+  void applyAppearance() override {}
+  void reapplySettings() override {}
+  void toggleFullScreen() override {}
+  std::optional<double> backingScale() const override { return std::nullopt; }
+  void setChrome(double, double, std::optional<std::string>) override {}
+  void setWorkspaceHostNeedsLayout() override {}
+  WindowPreferences windowPreferences() const override { return {}; }
+  void setWindowPreferences(const WindowPreferences&) override {}
+  void promptForText(const std::string&, const std::string&, const std::string&, const std::string&, std::function<void(std::optional<std::string>)>) override {}
+  Responder firstResponder() const override { return {}; }
+  bool removePane(DelegatePane&) override { return false; }
+  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return {}; }
+  size_t selectedIndex() const override { return 0; }
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas>) override { return nullptr; }
+  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>&) override {}
+  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>&) override {}
+  void insertWorkspace(const std::shared_ptr<DelegateWorkspace>&, const std::shared_ptr<DelegateWorkspace>&) override {}
+  bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>&, const std::shared_ptr<DelegateWorkspace>&) override { return false; }
+  void renameWorkspace(size_t) override {}
+  void refreshWorkspaces(bool) override {}
+  void setAllWorkspacesCollapsed(bool) override {}
+  void endOverview() override {}
+  void dismissOverview() override {}
+  void scheduleActivityRefresh() override {}
 };
 
 // A window of another kind (a settings window).
@@ -190,6 +466,9 @@ class FakeApplication : public DelegateApplication {
   bool editingText() const override { return editing; }
   bool isDark() const override { return dark; }
   bool systemIsQuitting() const override { return quitting; }
+  void terminate() override {}
+  bool sendAction(std::string_view, DelegateTerminal*) override { return false; }
+  bool openURL(std::string_view) override { return false; }
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
     alerts.push_back({"confirm", title, detail, action});
     return confirms;
@@ -231,6 +510,20 @@ class FakeStore : public KeptOutputStore {
     return it != files.end() ? std::optional(it->second) : std::nullopt;
   }
 };
+
+// A delegate over the environment with the parts a test gives; the others
+// are the plain stand-ins above.
+inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
+                                                     std::shared_ptr<DelegateApplication> application = nullptr,
+                                                     std::shared_ptr<DelegateCommands> commands = nullptr,
+                                                     std::shared_ptr<KeptOutputStore> scrollback = nullptr,
+                                                     std::shared_ptr<DelegateSettingsServices> services = nullptr) {
+  if (!application) application = std::make_shared<FakeApplication>();
+  if (!commands) commands = std::make_shared<PlainCommands>();
+  if (!services) services = std::make_shared<PlainSettingsServices>();
+  return AppDelegate::make({std::move(environment), std::move(application), std::move(commands), std::move(services),
+                            std::move(scrollback)});
+}
 
 // ---- Session, records, queries and find ----
 
@@ -566,7 +859,7 @@ class SessionWindow : public FakeWindow {
 
 // The creation points of windows, workspaces, canvases and panes, over the
 // fakes above.
-class SessionCommands : public DelegateCommands {
+class SessionCommands : public PlainCommands {
  public:
   explicit SessionCommands(Log& log) : log_(log) {}
   std::weak_ptr<AppDelegate> delegate;
@@ -611,7 +904,6 @@ class SessionCommands : public DelegateCommands {
   void recordAppEvent(std::string_view type, std::string_view what) override {
     events.emplace_back(std::string(type), std::string(what));
   }
-  std::string sshPath() const override { return "/usr/bin/ssh"; }
   void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
                          const std::string& host) override {
     log_.add("agent " + terminal.terminalID() + " " + token + " " + host);
@@ -647,7 +939,7 @@ struct SessionDesk {
   std::shared_ptr<SessionCommands> commands = std::make_shared<SessionCommands>(log);
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, commands, store});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), app, commands, store);
 
   SessionDesk() { commands->delegate = delegate; }
   ~SessionDesk() { releaseSessionCanvases(); }
@@ -829,6 +1121,26 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
 
  private:
   Log& log_;
+
+ public:
+  // The rest of the face, as these tests do not look at it.
+  int columnCount() const override { return 0; }
+  void updateControls() override {}
+  std::shared_ptr<DelegatePane> focusedPane() const override { return nullptr; }
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  std::optional<TerminalSession::Canvas> savedCanvas() const override { return std::nullopt; }
+  void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
+  void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
+  void setSwipeToPan(bool) override {}
+  bool rearrange(const std::vector<ArrangedColumn>&) override { return false; }
+  void revealKeepingFocus(DelegatePane&) override {}
+  double height() const override { return 0; }
+  void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
+  void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
+  void removePreview(DelegatePane&) override {}
+  int indexAfterFocusedColumn() const override { return columnCount(); }
+  bool isSelectedCanvas() const override { return true; }
+  void setNeedsLayout() override {}
 };
 
 // A terminal window with a real list of workspaces. `closing` stands for
@@ -1018,7 +1330,7 @@ class CommandWindow : public FakeWindow {
 
 // The toolkit and the other controllers as the commands see them: makes
 // the stand-ins above and logs what is recorded.
-class CommandHosts : public DelegateCommands {
+class CommandHosts : public PlainCommands {
  public:
   explicit CommandHosts(Log& log) : log_(log) {}
   int windowsMade = 0;
@@ -1045,15 +1357,9 @@ class CommandHosts : public DelegateCommands {
     return std::make_shared<CommandCanvas>(log_);
   }
   std::string startingDirectory() const override { return "/home"; }
-  std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
-                                    const std::optional<std::string>& inherited,
-                                    const std::string& fallback) const override {
-    return explicitDirectory ? *explicitDirectory : inherited ? *inherited : fallback;
-  }
   int inactiveDimming() const override { return 30; }
   std::tuple<int, int, std::string> chromeSettings() const override { return {80, 25, "#102030"}; }
   bool hasWindowSettings() const override { return windowSettings; }
-  CellMetrics cell(double zoom, double scale) const override { return {8 * zoom * scale / 2, 10}; }
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
     auto* t = pane ? pane->asTerminal() : nullptr;
     log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
@@ -1065,9 +1371,9 @@ class CommandHosts : public DelegateCommands {
     log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") +
              (actor ? " query" : " user"));
   }
-  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override {
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + " app");
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + (actor ? " query" : " app"));
   }
   void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
                             bool byApp, std::string_view what) override {
@@ -1106,7 +1412,7 @@ struct CommandDesk {
   std::shared_ptr<CommandHosts> hosts = std::make_shared<CommandHosts>(log);
   std::shared_ptr<CommandStore> store = std::make_shared<CommandStore>(log);
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, hosts, store});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, hosts, store);
   bool savePending() { return delegate->sessionSaver().pending(); }
   // What Undo Close holds, newest first: "window", "workspace" or "pane".
   std::vector<std::string> closed() const {

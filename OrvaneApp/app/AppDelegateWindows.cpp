@@ -103,15 +103,15 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& win
                                                              std::optional<std::string> launchCommand,
                                                              std::optional<std::string> launcherCompletionID,
                                                              std::optional<std::string> terminalID) {
-  const std::string directory = commands_->newWorkspaceDirectory(
-      explicitDirectory, focusedDirectory(previous), commands_->startingDirectory());
-  auto view = makeTerminalView(window.contentBounds(), directory, 1, std::move(launchCommand),
-                               std::move(launcherCompletionID), std::move(terminalID));
+  const std::string directory = newWorkspaceDirectory(explicitDirectory, focusedDirectory(previous));
+  const auto from = previous ? previous->focusedPane() : nullptr;
+  auto view = makeTerminalView(window.contentBounds(), directory, inheritedFontZoom(from.get()),
+                               std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
   auto canvas = view ? makeCanvas(window) : nullptr;
   if (!canvas) return nullptr;
   window.appendWorkspace(canvas);
   canvas->appendColumn(view, canvas->fittingColumnWidth());
-  canvas->fitTerminal(*view, commands_->newTerminalColumns());
+  canvas->fitTerminal(*view, static_cast<int>(newTerminalColumns_));
   if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;
     window.fitWindow(*view);

@@ -36,7 +36,7 @@ TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
 TEST(AppDelegateWindows, SecondWindowCascadesAndInheritsDirectoryAndPreferences) {
   CommandDesk d;
   auto first = d.window("w", {{"a"}});
-  d.terminal(*first, 0, 0).directory = "/src";
+  d.terminal(*first, 0, 0).directory = "/usr";
   first->prefs = hiddenSidebar();
   first->restoresFrame = true;
   d.application->key = first;
@@ -48,7 +48,7 @@ TEST(AppDelegateWindows, SecondWindowCascadesAndInheritsDirectoryAndPreferences)
   EXPECT_FALSE(
       std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.find("fitWindow") != c.npos; }));
   EXPECT_EQ(w->prefs, hiddenSidebar());
-  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList[0]).directory, "/src");
+  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList[0]).directory, "/usr");
 }
 
 TEST(AppDelegateWindows, RestoringWindowNeitherRestoresFrameNorFits) {
@@ -176,7 +176,7 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   ASSERT_TRUE(defaults);
   Log log;
   auto hosts = std::make_shared<CommandHosts>(log);
-  auto delegate = AppDelegate::make({AppEnvironment::make({}, defaults, nullptr), nullptr, hosts, nullptr});
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, hosts, nullptr);
   delegate->saveLastWindowPreferences();
   EXPECT_FALSE(defaults->object(WindowPreferences::lastUsedKey));
   delegate->windowPreferencesChanged(hiddenSidebar());
@@ -184,7 +184,7 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   delegate->saveLastWindowPreferences();
   EXPECT_FALSE(delegate->lastWindowPreferencesUnsaved());
   EXPECT_EQ(WindowPreferences::lastUsed(defaults.get()), hiddenSidebar());
-  auto next = AppDelegate::make({AppEnvironment::make({}, defaults, nullptr), nullptr, hosts, nullptr});
+  auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, hosts, nullptr);
   EXPECT_EQ(next->lastWindowPreferences(), hiddenSidebar()) << "read back at the next launch";
 }
 

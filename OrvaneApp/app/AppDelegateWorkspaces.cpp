@@ -23,7 +23,7 @@ bool busy(const DelegateWindow& window) { return window.hasSheet() || window.isC
 std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) {
   auto canvas = commands_->constructCanvas(window);
   if (!canvas) return nullptr;
-  canvas->setNewTerminalColumns(commands_->newTerminalColumns());
+  canvas->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
   canvas->setPreferences(window.windowPreferences());
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   std::weak_ptr<DelegateCanvas> weakCanvas = canvas;
@@ -67,13 +67,13 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
   DelegateTerminal* terminal = focused ? focused->asTerminal() : nullptr;
   auto canvas = makeCanvas(window);
   if (!canvas) return nullptr;
-  const std::string directory = commands_->newWorkspaceDirectory(
-      explicitDirectory, terminal ? terminal->workingDirectory() : std::nullopt,
-      commands_->startingDirectory());
-  auto view = makeTerminalView(window.contentBounds(), directory, 1, std::move(launchCommand),
+  const std::string directory =
+      newWorkspaceDirectory(explicitDirectory, terminal ? terminal->workingDirectory() : std::nullopt);
+  const double zoom = inheritedFontZoom(terminal);
+  auto view = makeTerminalView(window.contentBounds(), directory, zoom, std::move(launchCommand),
                                std::move(launcherCompletionID), std::move(terminalID));
   if (!view) return nullptr;
-  const platform::Size size = newTerminalSize(nullptr, 1, canvas.get(), std::nullopt);
+  const platform::Size size = newTerminalSize(nullptr, zoom, canvas.get(), std::nullopt);
   view->setFrameSize(size);
   window.appendWorkspace(canvas);
   canvas->layoutNow();

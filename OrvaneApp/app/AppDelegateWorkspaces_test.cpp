@@ -12,7 +12,7 @@ using Calls = std::vector<std::string>;
 TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   CommandDesk d;
   auto w = d.window("w", {{"a"}});
-  d.terminal(*w, 0, 0).directory = "/src";
+  d.terminal(*w, 0, 0).directory = "/usr";
   d.application->key = w;
   d.take();
   d.delegate->newWorkspace();
@@ -21,7 +21,7 @@ TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   auto canvas = w->canvasAt(1);
   EXPECT_EQ(canvas->columns, 80);
   auto& t = static_cast<CommandTerminal&>(*canvas->paneList.at(0));
-  EXPECT_EQ(t.directory, "/src");
+  EXPECT_EQ(t.directory, "/usr");
   EXPECT_EQ(t.frame.size, (platform::Size{d.delegate->newColumnWidth(80, 1, canvas.get()), 420}));
   EXPECT_EQ(d.take(),
             (Calls{"layout", "appendColumn " + t.terminalID() + " " + std::to_string(int(t.frame.size.width)),

@@ -1,4 +1,5 @@
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using platform::TestClock;
 // test clock.
 struct Bridge {
   TestClock clock;
-  std::shared_ptr<AppDelegate> delegate = AppDelegate::make();
+  std::shared_ptr<AppDelegate> delegate = testing::makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr));
   int ticks = 0;
   platform::DispatchDuration duration{0};
 
@@ -97,7 +98,7 @@ TEST(AppDelegateTick, WithoutAnEngineAppATickOnlyClearsTheFlag) {
 TEST(AppDelegateTick, ARealEngineAppTicksThroughTheRecord) {
   plinket_config_t config = plinket_config_new();
   plinket_config_finalize(config);
-  auto delegate = AppDelegate::make();
+  auto delegate = testing::makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr));
   plinket_host_runtime_s runtime = delegate->hostRuntime();
   EXPECT_EQ(runtime.userdata, delegate.get());
   plinket_app_t app = plinket_app_new(&runtime, config);

@@ -59,9 +59,7 @@ void DelegatePreviewView::findNext(bool forward) { view_.findNext(forward); }
 void DelegatePreviewView::useSelectionForFind() { view_.useSelectionForFind(); }
 
 void DelegatePreviewView::readText(std::function<void(std::optional<std::string>)> completion) {
-  view_.readText(false, [completion = std::move(completion)](std::expected<std::string, PreviewView::Failure> text) {
-    completion(text ? std::optional(std::move(*text)) : std::nullopt);
-  });
+  view_.readPageText(std::move(completion));
 }
 
 double DelegatePreviewView::zoomFactor() const { return view_.zoomFactor(); }

@@ -21,6 +21,8 @@ class DelegatePreviewView final : public DelegatePane {
 
   std::shared_ptr<DelegateCanvas> canvas() const override;
   std::shared_ptr<AppWindow> window() const override;
+  // A page is no terminal.
+  DelegateTerminal* asTerminal() override { return nullptr; }
   void close() override;
   std::optional<std::string> alias() const override;
   void setAlias(std::optional<std::string> alias) override;

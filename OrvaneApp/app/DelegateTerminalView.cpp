@@ -68,13 +68,30 @@ std::optional<TerminalSession::Pane> DelegateTerminalView::savedPane() const {
   return TerminalSession::Pane{std::move(saved)};
 }
 
+void DelegateTerminalView::close() { view_.performAction("closeFromMenu:"); }
+
 std::optional<std::string> DelegateTerminalView::searchBarText() const {
   const TerminalSearchBar* bar = view_.searchBar();
   return bar != nullptr ? std::optional(bar->needle()) : std::nullopt;
 }
 
+void DelegateTerminalView::showSearch(std::optional<std::string> needle, int64_t /*skipping*/) {
+  view_.showSearch(std::move(needle), true);
+}
+
+void DelegateTerminalView::findNext(bool forward) {
+  view_.binding(forward ? "navigate_search:next" : "navigate_search:previous");
+}
+
+void DelegateTerminalView::useSelectionForFind() { view_.binding("search_selection"); }
+
+void DelegateTerminalView::readText(std::function<void(std::optional<std::string>)> completion) {
+  completion(view_.readText(TerminalTextRange::screen()));
+}
+
 double DelegateTerminalView::zoomFactor() const { return view_.zoomFactor(); }
 void DelegateTerminalView::setInactiveDimming(int percent) { view_.setInactiveDimming(percent); }
+void DelegateTerminalView::setFontScale(double /*scale*/) {}
 platform::Rect DelegateTerminalView::bounds() const { return view_.bounds(); }
 bool DelegateTerminalView::isHiddenOrHasHiddenAncestor() const { return view_.isHiddenOrHasHiddenAncestor(); }
 
@@ -117,6 +134,8 @@ std::optional<std::string> DelegateTerminalView::readScreen(bool screenOnly, boo
   return terminalReadScreen(view_.surface(), screenOnly, styled, lines);
 }
 
+bool DelegateTerminalView::uploadingDroppedFiles() const { return view_.isUploadingDroppedFiles(); }
+
 std::optional<TerminalInputState> DelegateTerminalView::inputState() { return terminalInputState(view_.surface()); }
 
 std::optional<std::string> DelegateTerminalView::commandInputs(int64_t prompts) {
@@ -148,6 +167,8 @@ std::optional<TerminalCommandRead> DelegateTerminalView::readCommand(bool styled
 void DelegateTerminalView::showSearch(const std::string& needle, bool focusField) {
   view_.showSearch(needle, focusField);
 }
+
+void DelegateTerminalView::performPendingSearch() { view_.performPendingSearch(); }
 
 void DelegateTerminalView::setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) {
   view_.launchCommand = std::move(command);

@@ -32,9 +32,20 @@ class DelegateTerminalView final : public DelegateTerminal {
   void setAlias(std::optional<std::string> alias) override;
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;
+  // Closes the terminal as its menu's Close does.
+  void close() override;
   std::optional<std::string> searchBarText() const override;
+  // The Find commands reach the terminal's find bar; the engine picks
+  // the selected match itself, so `skipping` is a page's only.
+  void showSearch(std::optional<std::string> needle, int64_t skipping) override;
+  void findNext(bool forward) override;
+  void useSelectionForFind() override;
+  // The whole screen's text, scrollback included.
+  void readText(std::function<void(std::optional<std::string>)> completion) override;
   double zoomFactor() const override;
   void setInactiveDimming(int percent) override;
+  // The engine sizes a terminal's font from the configuration itself.
+  void setFontScale(double scale) override;
   platform::Rect bounds() const override;
   bool isHiddenOrHasHiddenAncestor() const override;
 
@@ -57,6 +68,7 @@ class DelegateTerminalView final : public DelegateTerminal {
   void toggleManualSecureInput() override;
   bool manualSecureInput() const override;
   std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override;
+  bool uploadingDroppedFiles() const override;
   std::optional<TerminalInputState> inputState() override;
   std::optional<std::string> commandInputs(int64_t prompts) override;
   std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override;
@@ -64,6 +76,7 @@ class DelegateTerminalView final : public DelegateTerminal {
   std::vector<TerminalCommandResult> recentResults() const override;
   std::optional<TerminalLastCommand> lastCommand() const override;
   void showSearch(const std::string& needle, bool focusField) override;
+  void performPendingSearch() override;
   void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) override;
   void setZoomFactor(double factor) override;
   void applyZoomFactor() override;

@@ -16,12 +16,14 @@
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/TextPromptAlert.h"
 #include "OrvaneApp/ui/WindowSettings.h"
+#include "OrvaneApp/window/DesktopWindowChrome.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/WindowSidebarView.h"
 #include "OrvaneApp/window/WorkspaceOverviewRules.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/TextField.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -56,7 +58,9 @@ TerminalCanvasView* terminalCanvas(WorkspaceCanvas* canvas) { return dynamic_cas
 class DelegateTerminalWindow::Window final : public TerminalWindow {
  public:
   Window(platform::Rect contentRect, WindowSettings settings, plinket_app_t app, DelegateTerminalWindow& face)
-      : TerminalWindow(contentRect, std::move(settings), app), face_(face) {}
+      : TerminalWindow(contentRect, std::move(settings), app,
+                       std::make_shared<DesktopWindowChrome>(app, AppEnvironment::current().defaults)),
+        face_(face) {}
 
   DelegateTerminalWindow& face() const { return face_; }
 
@@ -103,6 +107,14 @@ class DelegateTerminalWindow::Window final : public TerminalWindow {
   void windowDidExitFullScreen() override {
     TerminalWindow::windowDidExitFullScreen();
     if (auto delegate = face_.delegate_.lock()) delegate->windowDidExitFullScreen(face_);
+  }
+
+  void windowDidMove() override {
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidMove(face_);
+  }
+
+  void windowDidResize() override {
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidResize(face_);
   }
 
   void windowDidChangeBackingProperties() override {
@@ -335,8 +347,8 @@ TerminalSession::Frame DelegateTerminalWindow::frame() const { return sessionFra
 
 void DelegateTerminalWindow::setFrame(const TerminalSession::Frame& frame) {
   const platform::Rect rect = rectOf(frame);
-  window_->setContentOrigin(rect.origin);
   window_->setContentSize(rect.size);
+  window_->setFrameOrigin(rect.origin);
 }
 
 bool DelegateTerminalWindow::inFullScreen() const {
@@ -458,6 +470,7 @@ void DelegateTerminalWindow::placeTopLeft(platform::Point at) {
 }
 
 bool DelegateTerminalWindow::restoreGeometry() { return window_->restoreGeometry(); }
+void DelegateTerminalWindow::saveFrame() { window_->saveFrame(); }
 
 void DelegateTerminalWindow::fitWindow(DelegateTerminal& to) {
   // The first terminal's measured size makes the window's content.
@@ -510,9 +523,22 @@ DelegateWindow::Responder DelegateTerminalWindow::firstResponder() const {
     r.isTerminal = true;
     r.hasSurface = terminal->surface() != nullptr;
   }
-  r.isTextView = dynamic_cast<platform::TextInputClient*>(view) != nullptr && !r.isTerminal;
+  // A text field's own editor, as AppKit's field editor is a text view.
+  r.isTextView = (dynamic_cast<platform::TextInputClient*>(view) != nullptr && !r.isTerminal) ||
+                 dynamic_cast<platform::TextField*>(view) != nullptr;
   if (const auto preview = window_->focusedPreview()) r.inFocusedPreview = view->isDescendantOf(*preview);
   return r;
+}
+
+// A text field undoes with its own widget's history; nothing else of the
+// window (a preview's page among them) offers an undo here.
+bool DelegateTerminalWindow::responderCanUndo() const {
+  const auto* field = dynamic_cast<const platform::TextField*>(window_->firstResponder());
+  return field != nullptr && field->canUndo();
+}
+
+void DelegateTerminalWindow::responderUndo() {
+  if (auto* field = dynamic_cast<platform::TextField*>(window_->firstResponder())) field->undo();
 }
 
 bool DelegateTerminalWindow::removePane(DelegatePane& pane) {

@@ -83,6 +83,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   void cascadeTopLeft(platform::Point from) override;
   void placeTopLeft(platform::Point at) override;
   bool restoreGeometry() override;
+  void saveFrame() override;
   void fitWindow(DelegateTerminal& to) override;
   void applyAppearance() override;
   void reapplySettings() override;
@@ -95,6 +96,8 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
                      const std::string& action, std::function<void(std::optional<std::string>)> done) override;
   Responder firstResponder() const override;
+  bool responderCanUndo() const override;
+  void responderUndo() override;
   bool removePane(DelegatePane& pane) override;
   void updateTerminalOcclusion() override;
 

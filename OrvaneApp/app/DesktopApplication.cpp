@@ -6,6 +6,7 @@
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/TextField.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
 
@@ -29,6 +30,8 @@ bool DesktopApplication::isActive() const {
   return true;
 }
 
+bool DesktopApplication::systemIsQuitting() const { return platform::Application::shared().isSessionEnding(); }
+
 void DesktopApplication::terminate() { platform::Application::shared().terminate(); }
 
 void DesktopApplication::beep() { platform::Workspace::beep(); }
@@ -41,6 +44,11 @@ std::optional<double> DesktopApplication::mainScreenScale() const {
     if (window->isVisible()) return window->backingScaleFactor();
   }
   return std::nullopt;
+}
+
+bool DesktopApplication::editingText() const {
+  const Window* key = Window::keyWindow();
+  return key != nullptr && dynamic_cast<const platform::TextField*>(key->firstResponder()) != nullptr;
 }
 
 bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }

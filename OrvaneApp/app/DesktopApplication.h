@@ -16,10 +16,13 @@ class DesktopApplication final : public DelegateApplication {
   bool isActive() const override;
   // The desktop's appearance as libadwaita's style manager follows it.
   bool isDark() const override;
+  bool systemIsQuitting() const override;
   void terminate() override;
   void beep() override;
   void activateIgnoringOtherApps() override;
   std::optional<double> mainScreenScale() const override;
+  // A text field of the key window has the keyboard.
+  bool editingText() const override;
   bool sendAction(std::string_view selector, DelegateTerminal* terminal) override;
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override;
   bool openURL(std::string_view url) override;

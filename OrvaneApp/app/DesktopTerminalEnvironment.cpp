@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/ui/TextPromptAlert.h"
 #include "platform/appkit/Alert.h"
@@ -48,6 +50,23 @@ bool DesktopLinks::isFolder(const std::string& url) {
 bool DesktopTerminalEnvironment::applicationIsActive() const { return platform::Application::shared().isActive(); }
 
 bool DesktopTerminalEnvironment::darkAppearance() const { return platform::DesktopAppearance::isDark(); }
+
+uint32_t DesktopTerminalEnvironment::currentModifierFlags() const {
+  return platform::Application::currentModifierFlags();
+}
+
+void DesktopTerminalEnvironment::postAccessibilityNotification(platform::View& view, AccessibilityNotification) {
+  if (platform::Window* window = view.window()) window->accessibleTextChanged(view);
+}
+
+void DesktopTerminalEnvironment::alertAndExit(std::string_view message, std::string_view information) {
+  platform::Alert alert;
+  alert.messageText = std::string(message);
+  alert.informativeText = std::string(information);
+  alert.style = platform::Alert::Style::critical;
+  alert.runModal();
+  std::exit(1);
+}
 
 platform::InputMethod& DesktopTerminalEnvironment::inputMethod() const {
   if (const platform::Window* key = platform::Window::keyWindow()) return key->inputMethod();

@@ -1,7 +1,8 @@
-// What terminal views read of the running desktop: the window's key state
-// and scale, whether the application is active, the light or dark
-// appearance, the input method, pointer shapes, the alert sound, the
-// application's text prompt, the main menu's keys, opening links, and the
+// What terminal views read of the running desktop: the window's key state,
+// scale and monitor, whether the application is active, the modifier keys
+// held, the light or dark appearance, the input method, the clipboard,
+// pointer shapes, the alert sound, the application's text prompt and
+// alert, the main menu's keys, opening links, screen readers, and the
 // desktop's speech service.
 #pragma once
 
@@ -28,10 +29,17 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
  public:
   bool isKeyWindow(const platform::Window& window) const override { return window.isKeyWindow(); }
   double backingScaleFactor(const platform::Window& window) const override { return window.backingScaleFactor(); }
+  // The desktop's monitor of the window, counted from 1.
+  std::optional<uint32_t> screenNumber(const platform::Window& window) const override {
+    return window.monitorNumber();
+  }
   bool applicationIsActive() const override;
+  uint32_t currentModifierFlags() const override;
   bool darkAppearance() const override;
   // Keys reach the key window, so its input method interprets them.
   platform::InputMethod& inputMethod() const override;
+  // The desktop's clipboard.
+  platform::Pasteboard& pasteboard() const override { return platform::Pasteboard::general(); }
   TerminalLinkDesktop* linkDesktop() const override { return &links_; }
   void invalidateCursorRects(platform::View& view) override;
   void setCursor(platform::Cursor cursor) override;
@@ -46,6 +54,11 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
                                            const std::string& text, const std::string& action) override;
   bool performMenuKeyEquivalent(const platform::KeyEvent& event) override;
+  // GTK carries a view's text to screen readers in a text view of its own
+  // (AccessibleText.h), whose changes it announces: the view's window
+  // brings that text view up to date at once.
+  void postAccessibilityNotification(platform::View& view, AccessibilityNotification kind) override;
+  void alertAndExit(std::string_view message, std::string_view information) override;
 
  private:
   mutable DesktopLinks links_;

@@ -146,7 +146,7 @@ struct MenuDesk {
   Log log;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
   std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log, "w");
   std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);
@@ -193,7 +193,7 @@ TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   d.delegate->setCycleWindowPanes(true);
   EXPECT_TRUE(d.validated("previousPane:").enabled);
   EXPECT_FALSE(d.validated("focusTerminalUp:").enabled);
-  d.canvas->panes = 2;
+  d.canvas->paneTotal = 2;
   EXPECT_TRUE(d.validated("focusTerminalUp:").enabled);
   EXPECT_TRUE(d.validated("someoneElses:").enabled);
 }
@@ -208,10 +208,10 @@ TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminal) {
 
 TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   MenuDesk d;
-  d.canvas->panes = 2;
+  d.canvas->paneTotal = 2;
   EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand}));
   EXPECT_EQ(d.log.calls, (std::vector<std::string>{"w adjacent 4", "updateOcclusion w"}));
-  d.canvas->panes = 1;
+  d.canvas->paneTotal = 1;
   d.log.calls.clear();
   EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand})) << "consumed though unavailable";
   EXPECT_TRUE(d.log.calls.empty());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AppIconSessionDesktop.h"
 #include "OrvaneApp/app/DesktopApplication.h"
-#include "OrvaneApp/app/DesktopSettingsAlerts.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/RunningInstance.h"
 #include "OrvaneApp/app/ToolkitPasteboard.h"
@@ -22,8 +22,6 @@
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
-#include "OrvaneApp/settings/model/SettingsPanesModel.h"
-#include "OrvaneApp/settings/panes/SettingsWindowHost.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
@@ -43,6 +41,12 @@ using orvane::platform::Application;
 using orvane::platform::ApplicationDelegate;
 using orvane::platform::TerminateReply;
 
+// A settings file of Orvane's, which opening imports.
+bool isSettingsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::path(path).extension() == ".orvane" && std::filesystem::is_regular_file(path, error);
+}
+
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
  public:
@@ -56,8 +60,12 @@ class DelegateLifecycle final : public ApplicationDelegate {
   void applicationDidBecomeActive() override { delegate_.applicationDidBecomeActive(); }
   void applicationDidResignActive() override { delegate_.applicationDidResignActive(); }
   void applicationShouldHandleReopen(bool) override { delegate_.applicationShouldHandleReopen(); }
+  // Settings files ask to be imported; folders open as workspaces.
   void applicationOpenFiles(const std::vector<std::string>& paths) override {
-    delegate_.newOrvaneWorkspaceHere(paths);
+    std::vector<std::string> settings, folders;
+    for (const std::string& path : paths) (isSettingsFile(path) ? settings : folders).push_back(path);
+    if (!settings.empty()) delegate_.openFiles(settings);
+    if (!folders.empty()) delegate_.newOrvaneWorkspaceHere(folders);
   }
 
  private:
@@ -147,39 +155,19 @@ int main(int argc, char** argv) {
   auto keptOutput = std::make_shared<orvane::ScrollbackKeptOutputStore>(
       std::make_shared<orvane::ScrollbackStore>(environment.scrollback));
   auto delegate = AppDelegate::make(AppDelegate::Parts{environment, std::make_shared<orvane::DesktopApplication>(),
-                                                       commands, std::move(keptOutput),
+                                                       commands, commands, std::move(keptOutput),
                                                        std::make_shared<orvane::AppIconSessionDesktop>(),
                                                        orvane::AppIconSessionDesktop::mainBundle()});
   commands->setDelegate(delegate);
-  delegate->setSettingsServices(
-      std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{
-          .panes = [weak = std::weak_ptr(delegate)]() -> orvane::SettingsPanesModel* {
-            auto d = weak.lock();
-            return d ? d->settingsPanes() : nullptr;
-          },
-          .alerts = orvane::desktopSettingsAlerts(),
-          .resources = bundle.resourcePath(),
-          .automationPrograms =
-              [weak = std::weak_ptr(commands)] {
-                auto c = weak.lock();
-                return c ? c->automationPrograms() : std::vector<orvane::AutomationProgramListing>{};
-              },
-          .removeAutomationProgram =
-              [weak = std::weak_ptr(commands)](const std::string& id) {
-                if (auto c = weak.lock()) c->removeAutomationProgram(id);
-              },
-          .recordSettingsChanged =
-              [weak = std::weak_ptr(commands)](const std::vector<std::string>& keys, const std::any* actor) {
-                if (auto c = weak.lock()) c->recordCommandSettingsChanged(keys, actor);
-              }}));
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });
-  // Folders as the file manager's "Open With" hands them over (file
-  // URIs) or as typed (paths): each a new workspace, in this instance or
-  // the running one. What follows -e is the command's, whatever it looks
-  // like.
-  std::vector<std::string> options, folders;
+  // Files and folders as the file manager's "Open With" hands them over
+  // (file URIs) or as typed (paths): a folder opens a new workspace, a
+  // settings file asks to be imported, in this instance or the running
+  // one. What follows -e is the command's, whatever it looks like.
+  const std::string here = currentDirectory();
+  std::vector<std::string> options, files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-e") {
@@ -187,24 +175,24 @@ int main(int argc, char** argv) {
       break;
     }
     if (argument.starts_with("file://")) {
-      folders.emplace_back(argument);
+      files.emplace_back(argument);
     } else if (!argument.empty() && !argument.starts_with('-')) {
-      const std::filesystem::path path = std::filesystem::path(currentDirectory()) / argument;
-      folders.push_back(orvane::platform::URL::fileURL(path.lexically_normal().string()).absoluteString());
+      const std::filesystem::path path = std::filesystem::path(here) / argument;
+      files.push_back(orvane::platform::URL::fileURL(path.lexically_normal().string()).absoluteString());
     } else {
       options.emplace_back(argument);
     }
   }
-  application.setFilesToOpen(folders);
+  application.setFilesToOpen(files);
   // Terminal options on the command line: the first window runs them, or
   // with Orvane already running, a new window of that instance.
   const std::vector<std::string> arguments = orvane::WindowRequest::absoluteDirectories(
-      std::move(options), currentDirectory(), orvane::WorkingDirectoryStore::homeFolder());
+      std::move(options), here, orvane::WorkingDirectoryStore::homeFolder());
   delegate->setLaunchArguments(arguments);
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
-  application.setActivatesRunningInstance(arguments.empty() && folders.empty());
+  application.setActivatesRunningInstance(arguments.empty() && files.empty());
   application.run();
   application.setDelegate(nullptr);
   orvane::platform::gpuFinishPreparingDevice();

@@ -134,6 +134,24 @@ std::optional<Program> programOf(const Process& process, const std::set<std::str
   return program(n, std::move(key));
 }
 
+bool standsForItself(const Process& process, bool isPeer, const Skipping& skipping,
+                     const std::set<std::string>& installedShells) {
+  if (isPeer) return !(skipping && skipping(process));
+  return programOf(process, installedShells).has_value();
+}
+
+std::vector<Process> lineage(int32_t pid, int32_t app, const Table& table) {
+  std::vector<Process> out;
+  for (int32_t current = pid; current >= 2 && out.size() < static_cast<size_t>(lineageLimit);) {
+    std::optional<Process> found = table(current);
+    if (!found) break;
+    current = found->parent;
+    out.push_back(std::move(*found));
+    if (current == app) break;
+  }
+  return out;
+}
+
 Caller identify(int32_t peer, int32_t app, const Skipping& skipping,
                 const std::set<std::string>& installedShells, const Table& table) {
   std::optional<Process> current = table(peer);
@@ -144,6 +162,14 @@ Caller identify(int32_t peer, int32_t app, const Skipping& skipping,
   for (;;) {
     const bool isPeer = current->pid == peer;
     if (!(isPeer && skipPeer) && !first) first = programOf(*current, installedShells);
+    // A shell or a wrapper cannot open a connection of its own: one that
+    // sends on a connection is running in place of the program that opened
+    // it, so it stands for itself, never for the prompt behind it.
+    if (isPeer && !skipPeer && !first)
+      first = Program{DisplayText::line(name(current->executable), nameLimit),
+                      {current->pid, current->start},
+                      std::nullopt,
+                      std::nullopt};
     if (current->parent == app)
       return first ? Caller::program(std::move(*first), current->pid) : Caller::user(current->pid);
     if (current->parent < 2) return Caller::outside();

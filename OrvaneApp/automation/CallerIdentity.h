@@ -2,8 +2,11 @@
 // walk goes from the sending process up its ancestors to the pane's root
 // (the direct child of the application), looking through the companion,
 // interactive shells, command wrappers and interpreters, so that a caller
-// is named after the script or tool a person would recognise. Processes are
-// read only through the table function handed in.
+// is named after the script or tool a person would recognise. The sending
+// process itself is looked through only when the route's rule says so: a
+// shell or a wrapper that sends is named as a program, since neither can
+// open a connection and so runs in place of the program that did. Processes
+// are read only through the table function handed in.
 //
 // Linux has no code signatures: a process never has a signing record
 // there, so no program has a key and no answer outlives a program's run.
@@ -100,6 +103,16 @@ Caller identify(int32_t peer, int32_t app, const Skipping& skipping,
 // The program a process stands for on its own, or none when a walk looks
 // through it (an installed shell at its prompt, an installed wrapper).
 std::optional<Program> programOf(const Process& process, const std::set<std::string>& installedShells);
+// Whether the walk names the process rather than looking through it: the
+// peer unless `skipping` holds for it, an ancestor when programOf names it.
+bool standsForItself(const Process& process, bool isPeer, const Skipping& skipping,
+                     const std::set<std::string>& installedShells);
+
+inline constexpr int lineageLimit = 64;
+// The process and its ancestors, nearest first, as the walk meets them: up
+// to the one whose parent is `app` (a pane's root) or below pid 2, at most
+// lineageLimit; empty when the process itself cannot be read.
+std::vector<Process> lineage(int32_t pid, int32_t app, const Table& table);
 
 std::string name(std::string_view path);
 std::optional<std::string> interpreter(const Process& process);

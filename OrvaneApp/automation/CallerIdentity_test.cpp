@@ -125,12 +125,38 @@ TEST(CallerIdentity, APeerWhoseParentIsTheApplicationIsThePanesRoot) {
   Tree tree;
   tree.add(200, kApp, "/bin/zsh", {"-zsh"});
   tree.add(210, kApp, "/opt/tool", {"tool"});
-  EXPECT_EQ(tree.identify(200), Caller::user(200));
   EXPECT_EQ(programName(tree.identify(210)), "tool");
   // Only the peer is looked through, never an ancestor.
   tree.add(211, kApp, kHelper, {"orvane"});
   tree.add(212, 211, kHelper, {"orvane"});
   EXPECT_EQ(programName(tree.identify(212)), "orvane");
+}
+
+// A shell or wrapper that sends has taken the place of the program that
+// connected (neither can connect), so it is that program, never the prompt.
+TEST(CallerIdentity, AShellOrWrapperThatSendsStandsForItself) {
+  const struct {
+    std::string executable;
+    std::vector<std::string> arguments;
+    std::string expected;
+  } cases[] = {
+      {"/bin/bash", {"/bin/bash", "-c", "cat request >&3"}, "bash"},
+      {"/bin/zsh", {"-zsh"}, "zsh"},
+      {"/usr/bin/env", {"env", "x"}, "env"},
+      {"/usr/bin/bash", {"bash", "./send.sh"}, "bash send.sh"},
+  };
+  for (const auto& c : cases) {
+    Tree tree;
+    tree.add(200, kApp, "/bin/zsh", {"-zsh"});
+    tree.add(201, 200, c.executable, c.arguments);
+    EXPECT_EQ(tree.identify(201),
+              Caller::program(Program{c.expected, {201, 1201}, std::nullopt, std::nullopt}, 200))
+        << c.executable;
+  }
+  // The pane's own shell, sending itself, is no user either.
+  Tree root;
+  root.add(200, kApp, "/bin/zsh", {"-zsh"});
+  EXPECT_EQ(programName(root.identify(200)), "zsh");
 }
 
 TEST(CallerIdentity, ScriptsAndNames) {

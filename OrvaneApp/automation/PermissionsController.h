@@ -19,9 +19,11 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,10 @@
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/automation/QueryCaller.h"
 #include "OrvaneApp/automation/QueryListener.h"
+#include "OrvaneApp/automation/SeenRuns.h"
 #include "OrvaneApp/remote/RemoteRequest.h"
 #include "OrvaneApp/remote/RemoteTransfer.h"
+#include "platform/appleevents/BusArrivals.h"
 #include "platform/appleevents/BusCaller.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -101,9 +105,30 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
 
   // ---- Callers ----
   QueryCaller identifyCaller(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint);
+  // The same from a lineage read earlier (the peer first, then its
+  // ancestors), as it was when the caller's connection was first seen.
+  QueryCaller identifyCaller(std::span<const CallerIdentity::Process> lineage, QueryCaller::Route route,
+                             std::optional<Uuid> hint);
+  // A refusal when the lineage's peer is another program now (`now`, read
+  // at the request) than when it was read, or when a process that the walk
+  // would look through is the run of a program seen before: an exec put it
+  // in that program's place. Otherwise notes the programs the lineage
+  // names, and none.
+  std::optional<QueryFailure> replacedCaller(std::span<const CallerIdentity::Process> lineage,
+                                             const std::optional<CallerIdentity::Process>& now,
+                                             QueryCaller::Route route);
+  // The caller of a D-Bus call, from its process as pinned when its
+  // connection was first seen (when it joined the bus, or at its first
+  // call); a refusal when it has been replaced since.
+  std::expected<QueryCaller, QueryFailure> busCaller(const platform::BusCaller& sender,
+                                                     std::optional<Uuid> hint);
+  // Starts seeing each connection that joins `bus` as it joins.
+  void watchBus(GDBusConnection* bus);
+  static constexpr size_t busPeerLimit = 4096;
   // Whether the process runs the application's own executable, which
   // carries the engine's command line.
   bool runsApplication(int32_t pid) const;
+  bool runsApplication(const CallerIdentity::Process& process) const;
   std::shared_ptr<AutomationTerminal> terminal(int32_t root, int32_t app);
   CallerInfo callerInfo(const QueryCaller& caller) const;
 
@@ -179,6 +204,11 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
 
  private:
   void answerSocket(QueryRequest request, QueryConnection& connection);
+  CallerIdentity::Skipping skipping(QueryCaller::Route route,
+                                    const std::optional<CallerIdentity::Process>& peer) const;
+  QueryCaller identifyWith(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint,
+                           const CallerIdentity::Table& table);
+  void busPeerJoined(const platform::BusCaller& caller);
   void askThenDispatch(TerminalQuery query, QueryCaller caller, std::optional<Uuid> origin,
                        Permission permission, const CallerIdentity::Program& program,
                        std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
@@ -209,6 +239,12 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   std::unique_ptr<platform::DispatchTimer> runTimer_;
   std::vector<std::shared_ptr<RemoteChannel>> remoteChannels_;
   uint64_t nextWaiter_ = 0;
+  SeenRuns seenRuns_;
+  // Each bus connection's process and ancestors, read when it was first
+  // seen, by its unique name.
+  std::map<std::string, std::vector<CallerIdentity::Process>> busPeers_;
+  bool busPeersFull_ = false;
+  std::unique_ptr<platform::BusArrivals> busArrivals_;
 };
 
 template <class Body>

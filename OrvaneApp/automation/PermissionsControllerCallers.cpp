@@ -1,6 +1,7 @@
 // Who a sender is: the walk of its ancestry to a pane, and the whoami
 // answer that tells a caller how it is seen and treated.
 #include <climits>
+#include <cstdio>
 
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/base/DisplayText.h"
@@ -43,25 +44,51 @@ std::shared_ptr<AutomationTerminal> PermissionsController::terminal(int32_t root
 }
 
 bool PermissionsController::runsApplication(int32_t pid) const {
-  const std::optional<CallerIdentity::Process> self = processes_.table(processes_.app);
   const std::optional<CallerIdentity::Process> peer = processes_.table(pid);
-  return self && peer && self->executable != "unknown" && peer->executable == self->executable;
+  return peer && runsApplication(*peer);
+}
+
+bool PermissionsController::runsApplication(const CallerIdentity::Process& process) const {
+  const std::optional<CallerIdentity::Process> self = processes_.table(processes_.app);
+  return self && self->executable != "unknown" && process.executable == self->executable;
+}
+
+CallerIdentity::Skipping PermissionsController::skipping(
+    QueryCaller::Route route, const std::optional<CallerIdentity::Process>& peer) const {
+  const std::string helper = processes_.helperPath;
+  const bool busCommandLine = route == QueryCaller::Route::appleEvent && peer && runsApplication(*peer);
+  return [route, helper, busCommandLine](const CallerIdentity::Process& process) {
+    // Linux has no signing teams, so the companion is known by its path;
+    // the application's own command line runs for whoever started it.
+    if (process.executable == helper || busCommandLine) return true;
+    return route == QueryCaller::Route::appleEvent && isBusTool(process.executable);
+  };
 }
 
 QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Route route,
                                                   std::optional<Uuid> hint) {
-  const std::string helper = processes_.helperPath;
-  const bool busCommandLine = route == QueryCaller::Route::appleEvent && runsApplication(pid);
-  CallerIdentity::Skipping skipping = [route, helper, busCommandLine](const CallerIdentity::Process& peer) {
-    // Linux has no signing teams, so the companion is known by its path;
-    // the application's own command line runs for whoever started it.
-    if (peer.executable == helper || busCommandLine) return true;
-    return route == QueryCaller::Route::appleEvent && isBusTool(peer.executable);
-  };
+  return identifyWith(pid, route, std::move(hint), processes_.table);
+}
+
+QueryCaller PermissionsController::identifyCaller(std::span<const CallerIdentity::Process> lineage,
+                                                  QueryCaller::Route route, std::optional<Uuid> hint) {
+  if (lineage.empty()) return {route, QueryCaller::Who::outside(), {}, hint, {}};
+  return identifyWith(lineage.front().pid, route, std::move(hint),
+                      [lineage](int32_t pid) -> std::optional<CallerIdentity::Process> {
+                        for (const CallerIdentity::Process& process : lineage)
+                          if (process.pid == pid) return process;
+                        return std::nullopt;
+                      });
+}
+
+QueryCaller PermissionsController::identifyWith(int32_t pid, QueryCaller::Route route,
+                                                std::optional<Uuid> hint,
+                                                const CallerIdentity::Table& table) {
+  const std::optional<CallerIdentity::Process> peer = table(pid);
   const std::set<std::string> shells =
       processes_.installedShells ? processes_.installedShells() : std::set<std::string>{};
   CallerIdentity::Caller identified =
-      CallerIdentity::identify(pid, processes_.app, skipping, shells, processes_.table);
+      CallerIdentity::identify(pid, processes_.app, skipping(route, peer), shells, table);
   if (auto* user = std::get_if<CallerIdentity::Caller::User>(&identified.value)) {
     if (auto pane = terminal(user->pane, processes_.app))
       return {route, QueryCaller::Who::user(), pane, std::nullopt, {}};
@@ -70,20 +97,90 @@ QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Rout
       return {route, QueryCaller::Who::ofProgram(program->program), pane, std::nullopt, {}};
   }
   QueryCaller outside{route, QueryCaller::Who::outside(), {}, hint, {}};
-  if (route == QueryCaller::Route::appleEvent) {
-    if (std::optional<CallerIdentity::Process> sender = processes_.table(pid)) {
-      outside.sender = CallerIdentity::programOf(*sender, shells);
-      if (!outside.sender)
-        outside.sender = CallerIdentity::Program{
-            DisplayText::line(CallerIdentity::name(sender->executable), CallerIdentity::nameLimit),
-            {sender->pid, sender->start},
-            std::nullopt,
-            std::nullopt};
-      // A sender has no key on Linux; its answers last until it exits.
-      outside.sender->key.reset();
-    }
+  if (route == QueryCaller::Route::appleEvent && peer) {
+    outside.sender = CallerIdentity::programOf(*peer, shells);
+    if (!outside.sender)
+      outside.sender = CallerIdentity::Program{
+          DisplayText::line(CallerIdentity::name(peer->executable), CallerIdentity::nameLimit),
+          {peer->pid, peer->start},
+          std::nullopt,
+          std::nullopt};
+    // A sender has no key on Linux; its answers last until it exits.
+    outside.sender->key.reset();
   }
   return outside;
+}
+
+std::optional<QueryFailure> PermissionsController::replacedCaller(
+    std::span<const CallerIdentity::Process> lineage, const std::optional<CallerIdentity::Process>& now,
+    QueryCaller::Route route) {
+  const QueryFailure refusal{
+      ReplyCode::notAllowed,
+      "The program that sent this request has been replaced by another since it reached "
+      "Orvane, so Orvane does not answer it."};
+  if (lineage.empty()) return std::nullopt;
+  const CallerIdentity::Process& then = lineage.front();
+  if (!now || now->start != then.start || now->executable != then.executable ||
+      now->arguments != then.arguments)
+    return refusal;
+  const CallerIdentity::Skipping skip = skipping(route, then);
+  const std::set<std::string> shells =
+      processes_.installedShells ? processes_.installedShells() : std::set<std::string>{};
+  std::vector<CallerIdentity::Run> standing;
+  std::vector<CallerIdentity::Run> lookedThrough;
+  for (size_t i = 0; i < lineage.size(); ++i) {
+    const CallerIdentity::Run run{lineage[i].pid, lineage[i].start};
+    (CallerIdentity::standsForItself(lineage[i], i == 0, skip, shells) ? standing : lookedThrough)
+        .push_back(run);
+  }
+  if (seenRuns_.replaced(lookedThrough, standing)) return refusal;
+  return std::nullopt;
+}
+
+std::expected<QueryCaller, QueryFailure> PermissionsController::busCaller(const platform::BusCaller& sender,
+                                                                          std::optional<Uuid> hint) {
+  const auto known = busPeers_.find(sender.sender());
+  const bool seen = known != busPeers_.end() && known->second.front().pid == sender.pid();
+  std::vector<CallerIdentity::Process> lineage =
+      seen ? known->second : CallerIdentity::lineage(sender.pid(), processes_.app, processes_.table);
+  // What was read about a sender that has exited may be another process's.
+  if (lineage.empty() || !sender.alive())
+    return QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
+  if (!seen && !sender.sender().empty() && busPeers_.size() < busPeerLimit)
+    busPeers_[sender.sender()] = lineage;
+  if (auto refusal = replacedCaller(lineage, processes_.table(sender.pid()), QueryCaller::Route::appleEvent))
+    return std::unexpected(*refusal);
+  return identifyCaller(lineage, QueryCaller::Route::appleEvent, std::move(hint));
+}
+
+void PermissionsController::watchBus(GDBusConnection* bus) {
+  std::weak_ptr<PermissionsController> weak = weak_from_this();
+  busArrivals_ = platform::BusArrivals::watch(
+      bus,
+      [weak](platform::BusCaller caller) {
+        if (auto self = weak.lock()) self->busPeerJoined(caller);
+      },
+      [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->busPeers_.erase(name);
+      });
+}
+
+void PermissionsController::busPeerJoined(const platform::BusCaller& caller) {
+  if (busPeers_.size() >= busPeerLimit) {
+    if (!busPeersFull_)
+      std::fprintf(stderr,
+                   "Orvane: more than %zu connections on the session bus; the next are read when they call\n",
+                   busPeerLimit);
+    busPeersFull_ = true;
+    return;
+  }
+  busPeersFull_ = false;
+  std::vector<CallerIdentity::Process> lineage =
+      CallerIdentity::lineage(caller.pid(), processes_.app, processes_.table);
+  // Read while the process lived, the records are its own.
+  if (lineage.empty() || !caller.alive()) return;
+  replacedCaller(lineage, lineage.front(), QueryCaller::Route::appleEvent);
+  busPeers_[caller.sender()] = std::move(lineage);
 }
 
 CallerInfo PermissionsController::callerInfo(const QueryCaller& caller) const {

@@ -17,6 +17,42 @@ TEST(PermissionsControllerCallers, AnAppleEventFromABusToolAtThePromptIsTheUsers
   EXPECT_EQ(f.controller->identifyCaller(1701, Route::socket, std::nullopt).program()->name, "gdbus");
 }
 
+// A run keeps its process ID and start time across an exec. The tool in
+// pane 1, once seen as the program it is, is not looked through once it has
+// exec'd a shell in its place; the user's prompt stays the user's.
+TEST(PermissionsControllerCallers, AProgramSeenOnceIsNeverLookedThroughAfterAnExec) {
+  Fixture f;
+  const ProcessFacts facts = f.processes.facts();
+  const auto lineage = [&](int32_t pid) { return CallerIdentity::lineage(pid, kApp, facts.table); };
+  const auto replaced = [&](const std::vector<CallerIdentity::Process>& read) {
+    return f.controller->replacedCaller(read, facts.table(read.front().pid), Route::socket);
+  };
+  EXPECT_FALSE(replaced(lineage(1601)));
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(replaced(lineage(1602))) << "the user, asking again";
+
+  f.processes.table[1501].executable = "/bin/bash";
+  f.processes.table[1501].arguments = {"bash", "-c", "orvane list; true"};
+  EXPECT_EQ(f.controller->identifyCaller(1601, Route::socket, std::nullopt).who.kind, Kind::user)
+      << "read alone, the exec'd shell is looked through";
+  const std::optional<QueryFailure> refused = replaced(lineage(1601));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, ReplyCode::notAllowed);
+  EXPECT_EQ(
+      refused->message,
+      "The program that sent this request has been replaced by another since it reached Orvane, so Orvane "
+      "does not answer it.");
+
+  // A peer that exec'd between its connection and its request.
+  const std::vector<CallerIdentity::Process> connected = lineage(1602);
+  f.processes.table[1602].arguments = {"orvane", "insert"};
+  EXPECT_TRUE(replaced(connected));
+  // Once the tool's run has exited, its ID is another's.
+  f.processes.exited.insert(1501);
+  f.controller->dropExitedRuns();
+  f.processes.exited.clear();
+  EXPECT_FALSE(replaced(lineage(1601)));
+}
+
 TEST(PermissionsControllerCallers, SendersOutsideEveryPaneKeepTheirHintAndAreNamedForQuestions) {
   Fixture f;
   f.processes.add(3000, 1, "/usr/bin/python3", {"python3", "/home/u/drive.py"});

@@ -104,6 +104,7 @@ void PermissionsController::setUp() {
 void PermissionsController::dropExitedRuns() {
   for (const CallerIdentity::Run& run : permissions().runs())
     if (!isRunning(run)) permissions().exited(run);
+  seenRuns_.forgetExited([this](const CallerIdentity::Run& run) { return isRunning(run); });
   std::vector<std::shared_ptr<PermissionQuestion>> open = questions_;
   for (const auto& question : open)
     if (question->program && !isRunning(question->program->run))
@@ -138,15 +139,21 @@ void PermissionsController::stopListening() {
 }
 
 void PermissionsController::answerSocket(QueryRequest request, QueryConnection& connection) {
-  QueryCaller caller = identifyCaller(connection.peer(), QueryCaller::Route::socket, std::nullopt);
+  std::shared_ptr<QueryConnection> shared = connection.shared_from_this();
+  QueryCompletion answer = [shared](QueryResult result) {
+    shared->reply(result ? QueryReply::success(*result) : QueryReply::failure(result.error()));
+  };
+  const QueryPeer& peer = connection.peer();
   // The peer was pinned at accept: once it has exited its process ID may
   // name another process, so what was read about it means nothing.
-  if (!connection.peerAlive())
-    caller = QueryCaller{QueryCaller::Route::socket, QueryCaller::Who::outside(), {}, {}, {}};
-  std::shared_ptr<QueryConnection> shared = connection.shared_from_this();
-  performTerminalQuery(std::move(request.query), std::move(caller), shared, [shared](QueryResult result) {
-    shared->reply(result ? QueryReply::success(*result) : QueryReply::failure(result.error()));
-  });
+  QueryCaller caller{QueryCaller::Route::socket, QueryCaller::Who::outside(), {}, {}, {}};
+  if (peer.alive()) {
+    if (auto refusal =
+            replacedCaller(peer.lineage(), processes_.table(peer.pid()), QueryCaller::Route::socket))
+      return answer(std::unexpected(*refusal));
+    caller = identifyCaller(peer.lineage(), QueryCaller::Route::socket, std::nullopt);
+  }
+  performTerminalQuery(std::move(request.query), std::move(caller), shared, std::move(answer));
 }
 
 std::optional<Permissions::Permission> PermissionsController::needed(const TerminalQuery& query) {

@@ -100,7 +100,7 @@ std::expected<std::shared_ptr<RemoteChannel>, QueryFailure> PermissionsControlle
     if (!self || !view || !view->hasSurface())
       return connection.reply(
           QueryReply::failure(ReplyCode::unavailable, "This connection's terminal has closed."));
-    if (!channel->helpers.contains(connection.peer()))
+    if (!channel->helpers.contains(connection.peer().pid()))
       return connection.reply(QueryReply::failure(
           ReplyCode::notAllowed, "An ssh host reaches Orvane only through its orvane command."));
     QueryCaller caller{
@@ -123,7 +123,7 @@ std::expected<std::shared_ptr<RemoteChannel>, QueryFailure> PermissionsControlle
     if (!self || !channel)
       return connection.reply(
           QueryReply::failure(ReplyCode::unavailable, "This connection's channel has closed."));
-    if (!channel->peers.contains(connection.peer()))
+    if (!channel->peers.contains(connection.peer().pid()))
       return connection.reply(
           QueryReply::failure(ReplyCode::notAllowed, "Only the connection sends commands."));
     self->runRemoteInvocation(request.invocation, channel, connection.shared_from_this());

@@ -18,9 +18,11 @@ void PermissionsController::performWindowRequest(
     const platform::BusCaller& sender, std::optional<std::string> command,
     std::function<std::expected<void, std::string>(const QueryCaller&)> open,
     std::function<void(std::optional<std::string> refusal)> reply) {
-  QueryCaller caller = identifyCaller(sender.pid(), QueryCaller::Route::appleEvent, std::nullopt);
   // What was read about a sender that has exited may be another process's.
   if (!sender.alive()) return reply(std::string(platform::AppleEventBus::unnamedCaller));
+  std::expected<QueryCaller, QueryFailure> found = busCaller(sender, std::nullopt);
+  if (!found) return reply(found.error().message);
+  QueryCaller caller = std::move(*found);
   auto perform = [this, open](const QueryCaller& as) {
     std::expected<void, std::string> opened = acting(as, [&] { return open(as); });
     return opened ? std::nullopt : std::optional<std::string>(opened.error());

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "OrvaneApp/automation/CallerIdentity.h"
 
@@ -21,5 +22,11 @@ bool isRunning(const CallerIdentity::Run& run);
 // The ancestor of `from` whose parent is `below`, within 64 lookups.
 std::optional<int32_t> root(int32_t below, int32_t from);
 std::optional<int32_t> parent(int32_t pid);
+
+// CallerIdentity::lineage of the running processes.
+std::vector<CallerIdentity::Process> lineage(int32_t pid, int32_t app);
+// The start time that process() would give a process starting now, so that
+// a moment can be set against start times in their own clock and grain.
+std::optional<uint64_t> startClock();
 
 }  // namespace orvane::ProcessTable

@@ -25,20 +25,19 @@ constexpr int kReadsPerWakeUp = 16;
 
 }  // namespace
 
-std::shared_ptr<QueryConnection> QueryConnection::make(int descriptor, int32_t peer,
+std::shared_ptr<QueryConnection> QueryConnection::make(int descriptor, QueryPeer peer,
                                                        platform::DispatchDuration timeout, Received received,
-                                                       std::function<void()> ended, int pidfd) {
+                                                       std::function<void()> ended) {
   std::shared_ptr<QueryConnection> connection(
-      new QueryConnection(descriptor, peer, std::move(received), std::move(ended), pidfd));
+      new QueryConnection(descriptor, std::move(peer), std::move(received), std::move(ended)));
   connection->start(timeout);
   return connection;
 }
 
-QueryConnection::QueryConnection(int descriptor, int32_t peer, Received received, std::function<void()> ended,
-                                 int pidfd)
+QueryConnection::QueryConnection(int descriptor, QueryPeer peer, Received received,
+                                 std::function<void()> ended)
     : descriptor_(descriptor),
-      peer_(peer),
-      pidfd_(pidfd),
+      peer_(std::move(peer)),
       received_(std::move(received)),
       ended_(std::move(ended)) {}
 
@@ -49,7 +48,6 @@ QueryConnection::~QueryConnection() {
     writer_.reset();
     ::close(descriptor_);
   }
-  if (pidfd_ >= 0) ::close(pidfd_);
 }
 
 void QueryConnection::start(platform::DispatchDuration timeout) {
@@ -62,13 +60,6 @@ void QueryConnection::start(platform::DispatchDuration timeout) {
   });
   deadline_->schedule(platform::dispatchNow() + timeout);
   source_->resume();
-}
-
-bool QueryConnection::peerAlive() const {
-  if (pidfd_ < 0) return true;
-  pollfd watch{pidfd_, POLLIN, 0};
-  // A pidfd turns readable when its process exits.
-  return ::poll(&watch, 1, 0) == 0;
 }
 
 void QueryConnection::readStep() {

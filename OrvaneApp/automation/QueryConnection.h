@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/automation/QueryPeer.h"
 #include "OrvaneApp/automation/QueryReply.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchSource.h"
@@ -33,19 +34,17 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
   // How long one reply may take in all.
   static constexpr std::chrono::seconds replyTimeout{30};
 
-  // Takes over `descriptor` (non-blocking) and `pidfd` (the peer pinned at
-  // accept, or -1) and starts reading at once. Main thread only.
-  static std::shared_ptr<QueryConnection> make(int descriptor, int32_t peer,
+  // Takes over `descriptor` (non-blocking) and starts reading at once.
+  // Main thread only.
+  static std::shared_ptr<QueryConnection> make(int descriptor, QueryPeer peer,
                                                platform::DispatchDuration timeout, Received received,
-                                               std::function<void()> ended, int pidfd = -1);
+                                               std::function<void()> ended);
   ~QueryConnection();
   QueryConnection(const QueryConnection&) = delete;
   QueryConnection& operator=(const QueryConnection&) = delete;
 
-  int32_t peer() const { return peer_; }
-  // False once the pinned peer has exited, so its process ID may name
-  // another process now. True when no pidfd was given.
-  bool peerAlive() const;
+  // The process that connected, as it was when it was accepted.
+  const QueryPeer& peer() const { return peer_; }
 
   // Sends one reply and closes; at most once, and only after a request was
   // taken. Any thread.
@@ -63,7 +62,7 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
   bool isStreaming() const { return streaming_; }
 
  private:
-  QueryConnection(int descriptor, int32_t peer, Received received, std::function<void()> ended, int pidfd);
+  QueryConnection(int descriptor, QueryPeer peer, Received received, std::function<void()> ended);
   void start(platform::DispatchDuration timeout);
   void readStep();
   void takeRequest();
@@ -74,8 +73,7 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
   void armWriter(bool armed);
 
   int descriptor_;
-  int32_t peer_;
-  int pidfd_;
+  QueryPeer peer_;
   std::unique_ptr<platform::DispatchSource> source_;
   QueryCodec::Decoder decoder_{QueryCodec::requestLimit};
   Received received_;

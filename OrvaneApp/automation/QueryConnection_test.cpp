@@ -29,7 +29,7 @@ struct Pair {
     if (sendBuffer > 0) ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     client = std::make_unique<Client>(fds[1]);
     connection = QueryConnection::make(
-        fds[0], ::getpid(), timeout,
+        fds[0], QueryPeer(::getpid()), timeout,
         [this](std::string body, QueryConnection&) { bodies.push_back(std::move(body)); },
         [this] { ++ended; });
   }

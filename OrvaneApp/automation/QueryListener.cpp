@@ -1,10 +1,11 @@
 #include "OrvaneApp/automation/QueryListener.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "OrvaneApp/automation/ProcessTable.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -20,7 +22,6 @@ namespace orvane {
 
 namespace fs = std::filesystem;
 using platform::DispatchQueue;
-using platform::DispatchSource;
 
 namespace {
 
@@ -48,8 +49,6 @@ bool isOwnFolder(const fs::path& directory) {
   if (info.st_uid != ::getuid() || !S_ISDIR(info.st_mode)) return false;
   return ::chmod(directory.c_str(), 0700) == 0;
 }
-
-int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 }  // namespace
 
@@ -106,66 +105,76 @@ std::expected<std::shared_ptr<QueryListener>, QueryListener::Failure> QueryListe
   }
 
   std::shared_ptr<QueryListener> listener(new QueryListener(path, std::move(accepts), std::move(handler)));
-  std::weak_ptr<QueryListener> weak = listener;
   listener->descriptor_ = descriptor;
-  listener->source_ = std::make_unique<DispatchSource>(descriptor, DispatchSource::Kind::read, [weak] {
-    if (auto self = weak.lock()) self->accept();
-  });
-  listener->source_->setCancelHandler([descriptor] { ::close(descriptor); });
-  listener->source_->resume();
+  listener->wake_ = ::eventfd(0, EFD_CLOEXEC);
+  if (listener->wake_ < 0) {
+    ::close(descriptor);
+    ::unlink(path.c_str());
+    return failure("Could not listen at " + path + ".");
+  }
+  listener->listening_ = true;
+  listener->acceptor_ = std::thread([raw = listener.get()] { raw->acceptLoop(); });
   return listener;
 }
 
-void QueryListener::accept() {
-  std::shared_ptr<QueryListener> keep = shared_from_this();
-  for (int attempt = 0; attempt < acceptsPerWakeUp && source_; ++attempt) {
-    int descriptor = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (descriptor < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EMFILE || errno == ENFILE) pauseAccepting();
-      return;
-    }
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    int flags = -1;
-    bool admitted = connections_.size() < connectionLimit &&
-                    ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-                    credentials.uid == ::getuid() && credentials.pid >= 1 &&
-                    (!accepts_ || accepts_(credentials.pid)) && (flags = ::fcntl(descriptor, F_GETFL)) >= 0 &&
-                    ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
-    int pidfd = admitted ? openPidfd(credentials.pid) : -1;
-    // A peer that is already gone cannot be pinned: its ID may name another
-    // process by now. Kernels without pidfds admit it unpinned.
-    if (admitted && pidfd < 0 && errno != ENOSYS) admitted = false;
-    if (!admitted) {
-      ::close(descriptor);
+void QueryListener::acceptLoop() {
+  const int32_t app = ::getpid();
+  for (;;) {
+    const bool paused = acceptPaused_.load();
+    pollfd ready[2] = {{descriptor_, static_cast<short>(paused ? 0 : POLLIN), 0}, {wake_, POLLIN, 0}};
+    const int woke = ::poll(ready, 2, paused ? static_cast<int>(acceptPause.count()) : -1);
+    if (woke < 0 && errno != EINTR) return;
+    if (ready[1].revents != 0) return;
+    if (paused) {
+      // Connections that came meanwhile waited in the kernel's backlog.
+      if (woke == 0) acceptPaused_ = false;
       continue;
     }
-    const uint64_t key = nextConnection_++;
-    std::weak_ptr<QueryListener> weak = weak_from_this();
-    connections_[key] = QueryConnection::make(
-        descriptor, credentials.pid, requestTimeout,
-        [weak](std::string body, QueryConnection& connection) {
-          if (auto self = weak.lock()) self->receive(body, connection);
-        },
-        [weak, key] {
-          if (auto self = weak.lock()) self->connections_.erase(key);
-        },
-        pidfd);
+    for (;;) {
+      const int accepted = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (accepted < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EMFILE || errno == ENFILE) acceptPaused_ = true;
+        break;
+      }
+      // No process that started later can have made this connection.
+      const std::optional<uint64_t> now = ProcessTable::startClock();
+      std::optional<QueryPeer> peer;
+      if (held_.load() < connectionLimit && now) {
+        if (auto read = QueryPeer::accepted(accepted, *now, app)) peer = std::move(*read);
+      }
+      if (!peer) {
+        ::close(accepted);
+        continue;
+      }
+      ++held_;
+      DispatchQueue::main().async([weak = weak_from_this(), accepted, peer = std::move(*peer)]() mutable {
+        if (auto self = weak.lock()) return self->admit(accepted, std::move(peer));
+        ::close(accepted);
+      });
+    }
   }
 }
 
-void QueryListener::pauseAccepting() {
-  if (!source_ || acceptPaused_) return;
-  acceptPaused_ = true;
-  source_->suspend();
+void QueryListener::admit(int descriptor, QueryPeer peer) {
+  if (!listening_ || (accepts_ && !accepts_(peer.pid()))) {
+    ::close(descriptor);
+    --held_;
+    return;
+  }
+  const uint64_t key = nextConnection_++;
   std::weak_ptr<QueryListener> weak = weak_from_this();
-  DispatchQueue::main().asyncAfter(acceptPause, [weak] {
-    auto self = weak.lock();
-    if (!self || !self->acceptPaused_ || !self->source_) return;
-    self->acceptPaused_ = false;
-    self->source_->resume();
-  });
+  connections_[key] = QueryConnection::make(
+      descriptor, std::move(peer), requestTimeout,
+      [weak](std::string body, QueryConnection& connection) {
+        if (auto self = weak.lock()) self->receive(body, connection);
+      },
+      [weak, key] {
+        if (auto self = weak.lock()) {
+          self->connections_.erase(key);
+          --self->held_;
+        }
+      });
 }
 
 void QueryListener::receive(const std::string& body, QueryConnection& connection) {
@@ -194,10 +203,14 @@ void QueryListener::receive(const std::string& body, QueryConnection& connection
 }
 
 void QueryListener::stop() {
-  if (!source_) return;
-  std::unique_ptr<DispatchSource> source = std::move(source_);
-  acceptPaused_ = false;
-  source->cancel();
+  if (!listening_) return;
+  listening_ = false;
+  const uint64_t one = 1;
+  while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  acceptor_.join();
+  ::close(wake_);
+  ::close(descriptor_);
   ::unlink(path_.c_str());
   std::map<uint64_t, std::shared_ptr<QueryConnection>> live = std::move(connections_);
   connections_.clear();

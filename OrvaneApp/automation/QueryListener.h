@@ -2,13 +2,16 @@
 // user. It admits only peers of the same user (and, for a remote channel,
 // only the processes its filter names), turns each into a QueryConnection,
 // checks the protocol version of the one message that arrives and hands
-// the decoded request to its owner. On Linux the peer's user and process
-// come from SO_PEERCRED, and the peer is pinned with a pidfd at accept so
-// that a reused process ID is seen later.
+// the decoded request to its owner. Connections are accepted by a thread
+// of the listener's own the moment they arrive, and each peer is pinned
+// and read there (QueryPeer), so that neither a busy main thread nor a
+// peer that exits leaves its process ID to another process before it is
+// read; the connections themselves live on the main queue.
 #pragma once
 
 #include <sys/un.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -18,11 +21,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "OrvaneApp/automation/QueryConnection.h"
 #include "OrvaneApp/automation/QueryRequest.h"
 #include "OrvaneApp/remote/RemoteRequest.h"
-#include "platform/dispatch/DispatchSource.h"
 
 namespace orvane {
 
@@ -39,7 +42,6 @@ class QueryListener : public std::enable_shared_from_this<QueryListener> {
 
   static constexpr std::chrono::seconds requestTimeout{10};
   static constexpr size_t connectionLimit = 64;
-  static constexpr int acceptsPerWakeUp = 16;
   static constexpr std::chrono::milliseconds acceptPause{500};
   static constexpr size_t pathLimit = 104;  // the design's sun_path, kept on Linux too
 
@@ -52,6 +54,7 @@ class QueryListener : public std::enable_shared_from_this<QueryListener> {
   QueryListener& operator=(const QueryListener&) = delete;
 
   // Closes the socket, removes its file and finishes every connection.
+  // Main thread only.
   void stop();
 
   static std::expected<sockaddr_un, Failure> address(const std::string& path);
@@ -60,23 +63,29 @@ class QueryListener : public std::enable_shared_from_this<QueryListener> {
 
   const std::string& path() const { return path_; }
   size_t connectionCount() const { return connections_.size(); }
-  bool isPaused() const { return acceptPaused_; }
-  bool isListening() const { return source_ != nullptr; }
+  bool isListening() const { return listening_; }
 
   InvocationHandler invocationHandler;
 
  private:
   QueryListener(std::string path, Accepts accepts, Handler handler);
-  void accept();
-  void pauseAccepting();
+  // The accepting thread: waits for connections and for the wake-up that
+  // stops it.
+  void acceptLoop();
+  void admit(int descriptor, QueryPeer peer);
   void receive(const std::string& body, QueryConnection& connection);
 
   std::string path_;
   Handler handler_;
   Accepts accepts_;
-  int descriptor_ = -1;  // closed by the source's cancel handler
-  std::unique_ptr<platform::DispatchSource> source_;
-  bool acceptPaused_ = false;
+  int descriptor_ = -1;
+  int wake_ = -1;  // an eventfd that stops the accepting thread
+  bool listening_ = false;
+  std::thread acceptor_;
+  std::atomic<bool> acceptPaused_ = false;
+  // Connections live and accepted on their way to the main queue; only the
+  // accepting thread adds to it, so it never passes the limit.
+  std::atomic<size_t> held_ = 0;
   std::map<uint64_t, std::shared_ptr<QueryConnection>> connections_;
   uint64_t nextConnection_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "OrvaneApp/automation/QueryTransport_test_util.h"
@@ -171,7 +172,7 @@ TEST(QueryListener, RefusedPeersAreClosedWithoutAReply) {
   EXPECT_TRUE(received.requests.empty());
 }
 
-TEST(QueryListener, AdmitsAtMost64ConnectionsAndAcceptsBurstsOverSeveralWakeUps) {
+TEST(QueryListener, AdmitsAtMost64ConnectionsAndTakesTheNextOnceOneEnds) {
   ShortFolder folder;
   Received received;
   auto listener = listen(folder.path, received);
@@ -192,6 +193,38 @@ TEST(QueryListener, AdmitsAtMost64ConnectionsAndAcceptsBurstsOverSeveralWakeUps)
   Client next(listener->path());
   next.write(frameOf(kListRequest));
   EXPECT_TRUE(next.readReply());
+}
+
+// The peer is read as it connects, by the listener's own thread: a main
+// thread that is busy meanwhile still gets the process that connected,
+// though it has exited by the time the request is handed on.
+TEST(QueryListener, APeerIsReadWhenItConnectsNotWhenTheMainThreadComesToIt) {
+  ShortFolder folder;
+  std::vector<std::vector<CallerIdentity::Process>> lineages;
+  auto listener =
+      QueryListener::make(folder.path, std::nullopt, nullptr, [&](QueryRequest, QueryConnection& connection) {
+        lineages.push_back(connection.peer().lineage());
+        connection.reply(QueryReply::success("{}"));
+      });
+  ASSERT_TRUE(listener);
+  const std::string frame = frameOf(kListRequest);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (*listener)->path().c_str(), sizeof address.sun_path - 1);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                      ::write(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    // Gone a while after it connected, long before the main thread looks.
+    ::usleep(100000);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(runMainUntil([&] { return !lineages.empty(); }));
+  ASSERT_FALSE(lineages[0].empty());
+  EXPECT_EQ(lineages[0].front().pid, child);
+  EXPECT_EQ(lineages[0].front().parent, ::getpid());
 }
 
 TEST(QueryListener, StopRemovesTheSocketAndEndsConnectionsOnce) {

@@ -269,12 +269,14 @@ void TerminalQueryScriptCommand::perform(const AppleEvent* event,
   if (const AEDescriptor* source = event->parameter("srce"))
     if (const std::string* text = std::get_if<std::string>(&source->value)) hint = TerminalID::uuid(*text);
   std::optional<int32_t> pid = TerminalQueryAppleEvent::sender(*event);
-  QueryCaller caller =
-      pid ? self->identifyCaller(*pid, QueryCaller::Route::appleEvent, hint)
-          : QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
-  // What was read about a sender that has exited may be another process's.
-  if (pinned && !pinned->alive())
-    caller = QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
+  QueryCaller caller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
+  if (pinned) {
+    std::expected<QueryCaller, QueryFailure> found = self->busCaller(*pinned, hint);
+    if (!found) return fail(found.error());
+    caller = std::move(*found);
+  } else if (pid) {
+    caller = self->identifyCaller(*pid, QueryCaller::Route::appleEvent, hint);
+  }
   // The reply is sent after the current event's dispatch has returned.
   platform::DispatchQueue::main().async([controller, query = std::move(*query), caller = std::move(caller),
                                          resume = std::move(resume)]() mutable {

@@ -1,5 +1,6 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvane {
@@ -17,9 +18,12 @@ size_t validPrefix(std::string_view bytes, bool* complete) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   size_t length = 0;
   unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4;
   if (lead == 0xE0) low = 0xA0;
   if (lead == 0xED) high = 0x9F;
   if (lead == 0xF0) low = 0x90;
@@ -38,7 +42,8 @@ size_t validPrefix(std::string_view bytes, bool* complete) {
 }
 
 bool isHyperlink(std::string_view payload) {
-  if (payload.size() < 3 || !payload.starts_with("8;") || payload.find(';', 2) == std::string_view::npos) return false;
+  if (payload.size() < 3 || !payload.starts_with("8;") || payload.find(';', 2) == std::string_view::npos)
+    return false;
   for (unsigned char c : payload)
     if (c < 0x20 || c == 0x7F) return false;
   return true;
@@ -49,8 +54,10 @@ bool isHyperlink(std::string_view payload) {
 size_t operatingSystemCommand(std::string_view bytes, bool styled, std::string& out) {
   for (size_t i = 2; i < bytes.size(); ++i) {
     size_t end = 0;
-    if (bytes[i] == '\x07') end = i + 1;
-    else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\\') end = i + 2;
+    if (bytes[i] == '\x07')
+      end = i + 1;
+    else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\\')
+      end = i + 2;
     if (!end) continue;
     const std::string_view payload = bytes.substr(2, i - 2);
     if (styled && isHyperlink(payload)) {
@@ -64,8 +71,8 @@ size_t operatingSystemCommand(std::string_view bytes, bool styled, std::string& 
 }
 
 // A control sequence at `bytes` (which starts with ESC [): the length it
-// takes.
-size_t controlSequence(std::string_view bytes, bool styled, std::string& out) {
+// takes. `column` is the output's character count since its last line feed.
+size_t controlSequence(std::string_view bytes, bool styled, std::string& out, size_t& column) {
   size_t f = 2;
   while (f < bytes.size() && bytes[f] >= 0x30 && bytes[f] <= 0x3B) ++f;
   if (f == bytes.size()) return bytes.size();
@@ -74,8 +81,15 @@ size_t controlSequence(std::string_view bytes, bool styled, std::string& out) {
     const std::string_view text = parameters.empty() ? "1" : parameters;
     int count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error == std::errc() && end == text.data() + text.size() && count >= 1 && count <= 32767)
-      out.append(static_cast<size_t>(count), ' ');
+    if (error == std::errc() && end == text.data() + text.size() && count >= 1 && count <= 32767) {
+      // A cursor stops at the row's end, and so do the spaces that stand
+      // for its move.
+      const size_t spaces =
+          std::min(static_cast<size_t>(count),
+                   TerminalSnapshot::rowLimit - std::min(column, TerminalSnapshot::rowLimit));
+      out.append(spaces, ' ');
+      column += spaces;
+    }
     return f + 1;
   }
   if (bytes[f] == 'm') {
@@ -124,16 +138,48 @@ std::string TerminalSnapshot::validUTF8(std::string_view bytes) {
   return out;
 }
 
+bool TerminalSnapshot::isFiltered(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x80) {
+      bool complete = false;
+      const size_t length = validPrefix(bytes.substr(i), &complete);
+      const bool control = c == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) <= 0x9F;
+      if (!complete || control) return false;
+      i += length;
+    } else if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      size_t f = i + 2;
+      while (f < bytes.size() && bytes[f] >= 0x30 && bytes[f] <= 0x3B) ++f;
+      if (f == bytes.size() || bytes[f] != 'm') return false;
+      i = f + 1;
+    } else if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+      const size_t end = bytes.find("\x1b\\", i + 2);
+      if (end == std::string_view::npos || !isHyperlink(bytes.substr(i + 2, end - i - 2))) return false;
+      i = end + 2;
+    } else if (c == '\t' || c == '\n' || (c >= 0x20 && c != 0x7F)) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string TerminalSnapshot::safe(std::string_view output, bool styled) {
   const std::string text = withoutC1Controls(validUTF8(output));
   std::string out;
   out.reserve(output.size() + 16);
   bool escapes = false;
+  size_t column = 0;
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c != 0x1b) {
-      if (c == '\t' || c == '\n' || c >= 0x20) {
-        if (c != 0x7F) out.push_back(text[i]);
+      if ((c == '\t' || c == '\n' || c >= 0x20) && c != 0x7F) {
+        out.push_back(text[i]);
+        if (c == '\n')
+          column = 0;
+        else if ((c & 0xC0) != 0x80)
+          ++column;
       }
       ++i;
       continue;
@@ -144,9 +190,11 @@ std::string TerminalSnapshot::safe(std::string_view output, bool styled) {
     if (rest[1] == ']') {
       i += operatingSystemCommand(rest, styled, out);
     } else if (rest[1] == '[') {
-      i += controlSequence(rest, styled, out);
+      i += controlSequence(rest, styled, out, column);
     } else {
-      i += 2;
+      // The character after the ESC goes with it, all of its bytes.
+      bool complete = false;
+      i += 1 + std::max<size_t>(validPrefix(rest.substr(1), &complete), 1);
     }
     escapes |= out.find('\x1b', before) != std::string::npos;
   }

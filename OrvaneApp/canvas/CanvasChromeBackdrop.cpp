@@ -29,20 +29,36 @@ std::vector<Rect> canvasRectComplement(Rect rect, const std::vector<Rect>& holes
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   std::vector<Rect> out;
+  // The previous band's uncovered spans, each with the rectangle it grows.
+  using Span = std::pair<double, double>;
+  std::vector<std::pair<Span, size_t>> open;
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     const double y0 = cuts[i];
     const double y1 = cuts[i + 1];
-    std::vector<std::pair<double, double>> covered;
+    std::vector<Span> covered;
     for (const Rect& hole : clipped) {
       if (hole.minY() < y1 && hole.maxY() > y0) covered.emplace_back(hole.minX(), hole.maxX());
     }
     std::sort(covered.begin(), covered.end());
+    std::vector<Span> uncovered;
     double x = rect.minX();
     for (const auto& [from, to] : covered) {
-      if (from > x) out.push_back(makeRect(x, y0, from - x, y1 - y0));
+      if (from > x) uncovered.emplace_back(x, from);
       x = std::max(x, to);
     }
-    if (x < rect.maxX()) out.push_back(makeRect(x, y0, rect.maxX() - x, y1 - y0));
+    if (x < rect.maxX()) uncovered.emplace_back(x, rect.maxX());
+    std::vector<std::pair<Span, size_t>> next;
+    for (const Span& span : uncovered) {
+      const auto above = std::find_if(open.begin(), open.end(), [&](const auto& o) { return o.first == span; });
+      if (above != open.end()) {
+        out[above->second].size.height = y1 - out[above->second].minY();
+        next.emplace_back(span, above->second);
+      } else {
+        out.push_back(makeRect(span.first, y0, span.second - span.first, y1 - y0));
+        next.emplace_back(span, out.size() - 1);
+      }
+    }
+    open = std::move(next);
   }
   return out;
 }

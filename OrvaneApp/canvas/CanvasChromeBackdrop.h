@@ -17,9 +17,12 @@
 
 namespace orvane {
 
-// The rectangles that cover `rect` minus the holes: horizontal bands cut
-// at the holes' top and bottom edges, each split into the spans no hole
-// covers. The window container's own helper takes its place when it joins.
+// The rectangles that cover `rect` minus the holes, without overlapping:
+// horizontal bands cut at the holes' top and bottom edges, each split into
+// the spans no hole covers, a span that goes on unchanged from the band
+// above growing that band's rectangle. In the order the rectangles open:
+// by their first band (smaller y first), then by x. Holes may overlap and
+// reach outside `rect`. Pure: any thread may call it.
 std::vector<platform::Rect> canvasRectComplement(platform::Rect rect,
                                                  const std::vector<platform::Rect>& holes);
 

@@ -9,12 +9,53 @@ using platform::makeRect;
 using platform::Rect;
 using Corner = ChromeFilletView::Corner;
 
-TEST(CanvasChromeBackdropPieces, ComplementCoversEverythingButTheHoles) {
-  EXPECT_TRUE(canvasRectComplement({}, {}).empty());
-  EXPECT_EQ(canvasRectComplement(makeRect(0, 0, 100, 50), {}), std::vector<Rect>{makeRect(0, 0, 100, 50)});
-  EXPECT_EQ(canvasRectComplement(makeRect(0, 0, 100, 100), {makeRect(10, 20, 30, 40)}),
-            (std::vector<Rect>{makeRect(0, 0, 100, 20), makeRect(0, 20, 10, 40), makeRect(40, 20, 60, 40),
-                               makeRect(0, 60, 100, 40)}));
+TEST(CanvasChromeBackdropPieces, ComplementAnswersTheUncoveredPiecesInOpeningOrder) {
+  struct Case {
+    const char* name;
+    Rect bounds;
+    std::vector<Rect> holes;
+    std::vector<Rect> expected;
+  } cases[] = {
+      {"nothing", {}, {}, {}},
+      {"no holes", makeRect(0, 0, 100, 50), {}, {makeRect(0, 0, 100, 50)}},
+      {"zero width", makeRect(0, 0, 0, 100), {}, {}},
+      {"negative height", makeRect(0, 0, 10, -5), {makeRect(1, 1, 2, 2)}, {}},
+      {"hole covers all", makeRect(0, 0, 100, 100), {makeRect(-10, -10, 200, 200)}, {}},
+      {"hole outside", makeRect(0, 0, 100, 100), {makeRect(200, 200, 10, 10)}, {makeRect(0, 0, 100, 100)}},
+      {"one hole",
+       makeRect(0, 0, 100, 100),
+       {makeRect(10, 20, 30, 40)},
+       {makeRect(0, 0, 100, 20), makeRect(0, 20, 10, 40), makeRect(40, 20, 60, 40), makeRect(0, 60, 100, 40)}},
+      {"touching holes", makeRect(0, 0, 100, 100), {makeRect(0, 0, 50, 50), makeRect(50, 0, 50, 50)},
+       {makeRect(0, 50, 100, 50)}},
+      // The left column goes on unchanged through two bands: one piece.
+      {"two offset holes",
+       makeRect(0, 0, 100, 100),
+       {makeRect(10, 10, 20, 30), makeRect(40, 20, 20, 30)},
+       {makeRect(0, 0, 100, 10), makeRect(0, 10, 10, 30), makeRect(30, 10, 70, 10), makeRect(30, 20, 10, 20),
+        makeRect(60, 20, 40, 30), makeRect(0, 40, 40, 10), makeRect(0, 50, 100, 50)}},
+      {"overlapping holes merge", makeRect(0, 0, 100, 10), {makeRect(20, 0, 30, 10), makeRect(10, 0, 20, 10)},
+       {makeRect(0, 0, 10, 10), makeRect(50, 0, 50, 10)}},
+      {"shared edges make no empty band", makeRect(0, 0, 100, 100),
+       {makeRect(0, 20, 10, 10), makeRect(50, 20, 10, 10)},
+       {makeRect(0, 0, 100, 20), makeRect(10, 20, 40, 10), makeRect(60, 20, 40, 10), makeRect(0, 30, 100, 70)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(canvasRectComplement(c.bounds, c.holes), c.expected) << c.name;
+}
+
+TEST(CanvasChromeBackdropPieces, ComplementAndHolesTileTheBoundsWithoutOverlap) {
+  const Rect bounds = makeRect(-3, 5, 97, 61);
+  const std::vector<Rect> holes{makeRect(0, 10, 30, 20), makeRect(20, 15, 30, 40), makeRect(70, 0, 50, 30)};
+  const std::vector<Rect> pieces = canvasRectComplement(bounds, holes);
+  double area = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    area += pieces[i].size.width * pieces[i].size.height;
+    for (size_t j = i + 1; j < pieces.size(); ++j) EXPECT_TRUE(pieces[i].intersection(pieces[j]).isEmpty());
+    for (const Rect& hole : holes) EXPECT_TRUE(pieces[i].intersection(hole).isEmpty());
+  }
+  // Union of the clipped holes: 30x20 + 30x40 - overlap 10x15, and 24x25.
+  const double holeArea = 600 + 1200 - 150 + 24 * 25;
+  EXPECT_DOUBLE_EQ(area, bounds.size.width * bounds.size.height - holeArea);
 }
 
 TEST(CanvasChromeBackdropPieces, HolesGetRoundedCorners) {

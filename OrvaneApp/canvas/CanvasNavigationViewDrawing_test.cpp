@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
@@ -205,15 +206,30 @@ TEST_F(NavigatorDrawing, WhileIconsShowTheBarRedrawsWhenATerminalsProgramChanges
   window.setContentView(nav);
   const auto t = f.addTerminal("a", 300);
   t->program = "bash";
+  // The motion policy redraws the bar too, when the desktop's power and
+  // display services first answer (once a process, whenever they come): a
+  // second in which it spoke says nothing of the programs, and is taken
+  // again.
+  const auto announced = std::make_shared<int>(0);
+  AmbientMotion::observe([announced] { ++*announced; });
   // Draws the bar, lets the terminal change, and says whether a second
   // later the bar asks to be drawn again.
   const auto redrawsAfter = [&](const std::function<void()>& change) {
-    { Painting drawn(*nav, true); }
-    nav->setNeedsDisplay(false);
-    change();
-    clock.advance(std::chrono::seconds(1));
-    platform::MainLoop::runUntilIdle();
-    return nav->needsDisplay();
+    const std::optional<std::string> program = t->program;
+    const bool remote = t->remote;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      { Painting drawn(*nav, true); }
+      nav->setNeedsDisplay(false);
+      const int before = *announced;
+      change();
+      clock.advance(std::chrono::seconds(1));
+      platform::MainLoop::runUntilIdle();
+      if (*announced == before) return nav->needsDisplay();
+      t->program = program;
+      t->remote = remote;
+    }
+    ADD_FAILURE() << "the motion policy spoke in every second";
+    return false;
   };
   EXPECT_FALSE(redrawsAfter([] {})) << "the same program";
   EXPECT_TRUE(redrawsAfter([&] { t->program = "vim"; }));

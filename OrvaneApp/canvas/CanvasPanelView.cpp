@@ -1,10 +1,13 @@
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -21,21 +24,69 @@ void CanvasMember::setCanvas(TerminalCanvasView* canvas) {
 
 namespace {
 
-// Fills the panel with a veil; the pointer passes through to the terminal.
+// Fills the panel with a veil of one colour, translucent by the view's
+// alpha; the pointer passes through to the terminal.
 class TerminalDimmingView : public View {
  public:
   View* hitTest(platform::Point) override { return nullptr; }
+  void setColor(const CanvasColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    setNeedsDisplay();
+  }
+  void draw(const platform::Rect&) override {
+    cairo_t* cr = platform::GraphicsContext::current();
+    if (cr == nullptr) return;
+    cairo_set_source_rgb(cr, color_[0], color_[1], color_[2]);
+    cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
+    cairo_fill(cr);
+  }
+
+ private:
+  CanvasColor color_{0, 0, 0, 1};
+};
+
+// The panel's rounded edge, stroked over what the panel holds while the
+// terminal has an agent channel; the pointer passes through.
+class PanelBorderView : public View {
+ public:
+  View* hitTest(platform::Point) override { return nullptr; }
+  void show(double width, const CanvasColor& color) {
+    setHidden(width <= 0);
+    if (width == width_ && color == color_) return;
+    width_ = width;
+    color_ = color;
+    setNeedsDisplay();
+  }
+  void draw(const platform::Rect&) override {
+    cairo_t* cr = platform::GraphicsContext::current();
+    if (cr == nullptr || width_ <= 0) return;
+    platform::GraphicsContext::addRoundedRect(cr, bounds().insetBy(width_ / 2, width_ / 2),
+                                              CanvasPanelView::kCornerRadius - width_ / 2);
+    cairo_set_source_rgba(cr, color_[0], color_[1], color_[2], color_[3]);
+    cairo_set_line_width(cr, width_);
+    cairo_stroke(cr);
+  }
+
+ private:
+  double width_ = 0;
+  CanvasColor color_{0, 0, 0, 1};
 };
 
 }  // namespace
 
 CanvasPanelView::CanvasPanelView(std::shared_ptr<CanvasTerminalPane> terminal, platform::Rect frame)
-    : View(frame), terminal_(std::move(terminal)), dimming_(std::make_shared<TerminalDimmingView>()) {
+    : View(frame),
+      terminal_(std::move(terminal)),
+      dimming_(std::make_shared<TerminalDimmingView>()),
+      border_(std::make_shared<PanelBorderView>()) {
   layer_->masksToBounds = true;
-  layer_->cornerRadius = 8;
+  layer_->cornerRadius = kCornerRadius;
   layer_->continuousCorners = true;
   addSubview(terminal_);
   addSubview(dimming_);
+  border_->setHidden(true);
+  addSubview(border_);
   layout();
 }
 
@@ -49,6 +100,7 @@ void CanvasPanelView::layout() {
   const platform::Rect b = bounds();
   terminal_->setFrame(b);
   dimming_->setFrame(b);
+  border_->setFrame(b);
   if (uploadOverlay_) uploadOverlay_->setFrame(b);
   if (searchBar_) {
     const double w = std::min(std::max(b.size.width - 52, 0.0), kSearchBarSize.width);
@@ -72,13 +124,16 @@ void CanvasPanelView::updateAppearance() {
   const int amount = terminal_->isPaneFocused() || pinned_ ? 0 : std::clamp(terminal_->inactiveDimming(), 0, 100);
   dimming_->setHidden(amount == 0);
   dimmingAlpha_ = amount / 100.0;
+  dimming_->setAlphaValue(dimmingAlpha_);
   // An unfocused pane shows its terminal through a veil of its own
   // background colour.
   const CanvasColor background = terminal_->dimmingBackground();
+  static_cast<TerminalDimmingView&>(*dimming_).setColor(background);
   if (SecureInputBadge* badge = secureInputBadge()) badge->setTerminalBackground(background);
   layer_->backgroundColor.reset();
   layer_->borderWidth = terminal_->hasAgentChannel() ? kAgentBorderWidth : 0;
   layer_->borderColor = terminal_->agentChannelColor().value_or(kSystemPurple);
+  static_cast<PanelBorderView&>(*border_).show(layer_->borderWidth, *layer_->borderColor);
 }
 
 void CanvasPanelView::insertAboveDimming(std::shared_ptr<View> view, const View* above) {

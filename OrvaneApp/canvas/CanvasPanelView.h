@@ -67,24 +67,24 @@ class CanvasTerminalPane : public platform::View {
   virtual int displayWidth(char32_t character) const = 0;
 
   // What the panel shows of the terminal.
-  virtual int inactiveDimming() const { return 25; }
-  virtual CanvasColor dimmingBackground() const { return {0, 0, 0, 1}; }
-  virtual bool hasAgentChannel() const { return false; }
+  virtual int inactiveDimming() const = 0;
+  virtual CanvasColor dimmingBackground() const = 0;
+  virtual bool hasAgentChannel() const = 0;
   // The window's colour for agent-channel borders, when it has one.
-  virtual std::optional<CanvasColor> agentChannelColor() const { return std::nullopt; }
+  virtual std::optional<CanvasColor> agentChannelColor() const = 0;
   // The terminal's find bar, made when first shown.
-  virtual std::shared_ptr<platform::View> makeSearchBar() const { return std::make_shared<platform::View>(); }
+  virtual std::shared_ptr<platform::View> makeSearchBar() const = 0;
   // Flips the secure keyboard entry the user asked for.
-  virtual void toggleManualSecureInput() {}
+  virtual void toggleManualSecureInput() = 0;
   // Asks the engine surface, when there is one, to draw again.
-  virtual void refreshSurface() {}
+  virtual void refreshSurface() = 0;
   // Why the terminal wants the user, as the navigator tells it.
-  virtual std::optional<std::string> navigatorAttention() const { return std::nullopt; }
+  virtual std::optional<std::string> navigatorAttention() const = 0;
   // The foreground program, as the navigator's icons show it: its name and
   // interpreter, and whether it is a remote shell.
-  virtual std::optional<std::string> applicationName() { return std::nullopt; }
-  virtual std::optional<std::string> applicationInterpreter() { return std::nullopt; }
-  virtual bool isRemoteSession() { return false; }
+  virtual std::optional<std::string> applicationName() = 0;
+  virtual std::optional<std::string> applicationInterpreter() = 0;
+  virtual bool isRemoteSession() = 0;
 };
 
 // The rounded, clipping container of one terminal pane: it dims the
@@ -95,6 +95,7 @@ class CanvasTerminalPane : public platform::View {
 class CanvasPanelView : public platform::View, public CanvasMember {
  public:
   static constexpr double kAgentBorderWidth = 2;
+  static constexpr double kCornerRadius = 8;
   static constexpr double kSecureInputBadgeInset = 8;
   static constexpr platform::Size kSearchBarSize{340, 34};
   static constexpr CanvasColor kSystemPurple{0.686, 0.322, 0.871, 1};
@@ -113,6 +114,8 @@ class CanvasPanelView : public platform::View, public CanvasMember {
   bool isDimmed() const { return !dimming_->isHidden(); }
   double dimmingAlpha() const { return dimmingAlpha_; }
   const platform::View& dimmingOverlay() const { return *dimming_; }
+  // The agent channel's border, drawn over the terminal and the overlays.
+  const platform::View& borderOverlay() const { return *border_; }
   const platform::Layer& layer() const { return *layer_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   platform::AccessibilityProperties accessibilityProperties() const override {
@@ -140,6 +143,7 @@ class CanvasPanelView : public platform::View, public CanvasMember {
 
   std::shared_ptr<CanvasTerminalPane> terminal_;
   std::shared_ptr<platform::View> dimming_;
+  std::shared_ptr<platform::View> border_;
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
   std::shared_ptr<TerminalSearchBar> searchBar_;
   std::shared_ptr<TerminalUploadOverlay> uploadOverlay_;

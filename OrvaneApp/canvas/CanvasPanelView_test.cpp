@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "platform/appkit/Window.h"
 
@@ -16,7 +17,11 @@ struct DimmedTerminal : FakeTerminal {
   int dimming = 25;
   bool agent = false;
   int toggles = 0;
+  CanvasColor background{0, 0, 0, 1};
+  std::optional<CanvasColor> agentColor;
   int inactiveDimming() const override { return dimming; }
+  std::optional<CanvasColor> agentChannelColor() const override { return agentColor; }
+  CanvasColor dimmingBackground() const override { return background; }
   bool hasAgentChannel() const override { return agent; }
   void toggleManualSecureInput() override { ++toggles; }
 };
@@ -52,6 +57,40 @@ TEST(CanvasPanelViewLook, DimmingFollowsFocusPinningAndThePercentage) {
   p.panel->updateAppearance();
   EXPECT_EQ(p.panel->layer().borderWidth, 2);
   EXPECT_EQ(p.panel->layer().borderColor, CanvasPanelView::kSystemPurple);
+}
+
+// The veil is the terminal's own background, laid over it at the
+// percentage.
+TEST(CanvasPanelViewLook, TheVeilIsTheTerminalsBackgroundAtThePercentage) {
+  Panel p;
+  p.terminal->background = {0.2, 0.4, 0.6, 1};
+  p.terminal->dimming = 60;
+  p.panel->updateAppearance();
+  EXPECT_DOUBLE_EQ(p.panel->dimmingOverlay().alphaValue(), 0.6);
+  sidebar_bitmap_test::SidebarBitmap bitmap(600, 400);
+  bitmap.draw(const_cast<platform::View&>(p.panel->dimmingOverlay()));
+  EXPECT_EQ(bitmap.pixel(300, 200), 0xff336699u);
+  EXPECT_EQ(bitmap.pixel(599, 399), 0xff336699u);
+}
+
+// While the terminal has an agent channel, its pane is edged in the
+// window's colour for it, over everything the pane holds.
+TEST(CanvasPanelViewLook, AnAgentChannelEdgesThePaneInTheWindowsColour) {
+  Panel p;
+  EXPECT_TRUE(p.panel->borderOverlay().isHidden());
+  p.terminal->agent = true;
+  p.terminal->agentColor = CanvasColor{0, 1, 0, 1};
+  p.panel->updateAppearance();
+  p.panel->showSecureInput(true, false);
+  ASSERT_FALSE(p.panel->borderOverlay().isHidden());
+  EXPECT_GT(p.panel->subviews().size(), 3u);
+  EXPECT_EQ(p.panel->subviews().back().get(), &p.panel->borderOverlay()) << "above the badge";
+  sidebar_bitmap_test::SidebarBitmap bitmap(600, 400);
+  bitmap.draw(const_cast<platform::View&>(p.panel->borderOverlay()));
+  EXPECT_EQ(bitmap.pixel(300, 0), 0xff00ff00u);
+  EXPECT_EQ(bitmap.pixel(599, 200), 0xff00ff00u);
+  EXPECT_EQ(bitmap.pixel(300, 200), 0u) << "the terminal shows through";
+  EXPECT_EQ(bitmap.alpha(0, 0), 0) << "the corners are round";
 }
 
 TEST(CanvasPanelViewLook, FindBarAndBadgeHangAtTheTopRight) {

@@ -33,6 +33,9 @@ class CanvasNavigationView;
 class DelegateCanvas;
 class NavigationRevealView;
 class TerminalCanvasView;
+namespace platform {
+class Menu;
+}
 
 // The settings shared by a window's terminals that the canvas reads.
 struct CanvasSettings {
@@ -168,6 +171,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // The right click on bare chrome: only a hidden sidebar's strip offers
   // anything.
   std::optional<MenuItems> menu(const platform::MouseEvent& event);
+  void rightMouseDown(const platform::MouseEvent& event) override;
   // The least width of the handle at the window edge while the sidebar
   // is hidden.
   static constexpr double kSidebarRevealWidth = 10;
@@ -279,6 +283,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void magnify(double magnification, bool beginsGesture);
   bool cancelInteraction();
   void swipe(double deltaX);
+  // The desktop's pinches and swipes over the canvas or any pane on it.
+  void magnify(const platform::GestureEvent& event) override { magnify(event.magnification, event.begins); }
+  void swipe(const platform::GestureEvent& event) override { swipe(event.deltaX); }
   void scrollWheel(const platform::ScrollEvent& event) override;
   bool panScrollOverPane(const platform::ScrollEvent& event);
   void panScroll(const platform::ScrollEvent& event, bool overChrome);
@@ -490,6 +497,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
     platform::Point origin;    // of the clip view's bounds
   };
   std::optional<PanStart> panStart_;
+  // The chrome's context menu while it is open.
+  std::shared_ptr<platform::Menu> shownMenu_;
   PanCursor panCursor_ = PanCursor::none;
   bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;

@@ -2,6 +2,8 @@
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -30,6 +32,40 @@ TEST(TerminalCanvasViewGestures, AClosingPinchOpensTheOverviewOncePerGesture) {
   // Already open: a new pinch leaves it alone.
   f.canvas->magnify(-0.2, true);
   EXPECT_EQ(f.host->overviewToggles, 2);
+}
+
+// Pinches and swipes cannot be made through XTEST: the desktop's gestures
+// are checked here from the window's events, which the GTK backend makes
+// from GtkGestureZoom's scale and GtkGestureSwipe's velocity.
+TEST(TerminalCanvasViewGestures, PinchesAndSwipesOverAPaneReachTheCanvasThroughTheWindow) {
+  CanvasFixture f;
+  f.host->selected = f.canvas.get();
+  f.addTerminal("wide", 6000);
+  platform::Window window(platform::makeRect(0, 0, 1000, 600));
+  window.setContentView(f.canvas);
+  f.canvas->pan({3000, 0});
+  const platform::Point overPane{500, 300};
+  ASSERT_NE(dynamic_cast<canvas_test::FakeTerminal*>(window.hitTest(overPane)), nullptr);
+
+  // Scales of 0.95, 0.88 and 0.84 as GTK gives them: steps of magnification.
+  double previous = 1;
+  bool first = true;
+  for (double scale : {0.95, 0.88, 0.84}) {
+    window.sendMagnify({overPane, platform::eventMagnification(previous, scale), std::exchange(first, false)});
+    previous = scale;
+  }
+  EXPECT_EQ(f.host->overviewToggles, 1);
+
+  // Fingers moving right: the columns to the left come into view.
+  const auto right = platform::eventSwipeDirection(900, 40);
+  ASSERT_TRUE(right);
+  window.sendSwipe({overPane, 0, false, right->x, right->y});
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784);
+  EXPECT_FALSE(platform::eventSwipeDirection(60, 50)) << "too slow for a swipe";
+  const auto up = platform::eventSwipeDirection(30, -500);
+  ASSERT_TRUE(up);
+  window.sendSwipe({overPane, 0, false, up->x, up->y});
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784) << "a vertical swipe does not pan";
 }
 
 TEST(TerminalCanvasViewGestures, EscapeLeavesPanModeOrDiscardsTheOverview) {

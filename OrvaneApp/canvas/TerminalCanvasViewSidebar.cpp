@@ -223,4 +223,15 @@ std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::menu(const plat
   return hiddenChromeMenu(false, !jobsSidebarSettings_.isVisible && strip.contains(q));
 }
 
+// A right click no view beneath took: on chrome with a menu it opens
+// there, elsewhere it goes on up to the window's content.
+void TerminalCanvasView::rightMouseDown(const platform::MouseEvent& event) {
+  const std::optional<MenuItems> items = menu(event);
+  if (!items || items->empty()) {
+    View::rightMouseDown(event);
+    return;
+  }
+  shownMenu_ = ContextMenu::popUp(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
+}
+
 }  // namespace orvane

@@ -47,7 +47,16 @@ struct FakeTerminal : CanvasTerminalPane {
   std::optional<std::string> program;
   bool remote = false;
   std::optional<std::string> applicationName() override { return program; }
+  std::optional<std::string> applicationInterpreter() override { return std::nullopt; }
   bool isRemoteSession() override { return remote; }
+  // Dimmed at the default in black, never marked for an agent, with a
+  // plain view for a find bar and no secure input to flip.
+  int inactiveDimming() const override { return 25; }
+  CanvasColor dimmingBackground() const override { return {0, 0, 0, 1}; }
+  bool hasAgentChannel() const override { return false; }
+  std::optional<CanvasColor> agentChannelColor() const override { return std::nullopt; }
+  std::shared_ptr<platform::View> makeSearchBar() const override { return std::make_shared<platform::View>(); }
+  void toggleManualSecureInput() override {}
   // Wide characters are those past U+1100 in this stand-in.
   int displayWidth(char32_t c) const override { return c >= 0x1100 ? 2 : 1; }
 };
@@ -120,6 +129,14 @@ struct FakeHost : CanvasHost {
     overviewOpen = false;
   }
   bool moveOrZoom(const platform::MouseEvent&) override { return ++windowMoves > 0; }
+  double workspaceTitlebarHeight() const override { return 0; }
+  bool isLeavingOverview() const override { return false; }
+  std::optional<CanvasColor> foregroundColor() const override { return std::nullopt; }
+  std::optional<CanvasColor> navigatorLineColor() const override { return std::nullopt; }
+  void placeSidebar(const TerminalCanvasView&, const CanvasSidebarPlacement&) override {}
+  void showSidebarPullOutline(std::optional<double>, double, bool) override {}
+  void focusTerminal() override {}
+  void refreshActivityElsewhere() override {}
   void focus(platform::View& view) override {
     focused.push_back(&view);
     pane = &view;

@@ -172,6 +172,87 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 
+// What the caller of a whoami reply is ("user", "program", ...), or the
+// reply as text when it is not a successful one.
+std::string callerOf(const json& reply) {
+  const json info = reply.is_object() && reply.value("ok", false) && reply.contains("data")
+                        ? json::parse(reply["data"].get<std::string>(), nullptr, false)
+                        : json();
+  return info.is_object() ? info.value("caller", "") + info.value("program", "") : reply.dump();
+}
+
+constexpr std::string_view kReplaced = "has been replaced by another since it reached Orvane";
+const std::string kExecdShell = "/bin/bash -c 'cat <&4 >&3; tail -c +5 <&3; echo'";
+
+// A program connects, then a shell takes its place and sends on the
+// connection it opened: read as it is then, the shell would be looked
+// through to the prompt behind it and taken for the user.
+TEST_F(AutomationDisplay, AShellExecdOnAProgramsConnectionIsRefusedNeverTakenForTheUser) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("$Q --connect-then-exec whoami --exec " + kExecdShell + " >$HOME/execd.txt\n");
+  const std::vector<json> execd = replies(home / "execd.txt", 1);
+  ASSERT_EQ(execd.size(), 1u) << readFile(home / "execd.txt");
+  EXPECT_EQ(execd[0].value("code", 0), -10005) << execd[0].dump();
+  EXPECT_NE(execd[0].value("message", "").find(kReplaced), std::string::npos) << execd[0].dump();
+
+  // The program asking for itself is the program it is.
+  x.type("$Q whoami >$HOME/direct.txt\n");
+  const std::vector<json> direct = replies(home / "direct.txt", 1);
+  ASSERT_EQ(direct.size(), 1u);
+  EXPECT_EQ(callerOf(direct[0]), "programorvane_query_client");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
+// The staged install tree again, with the test's client as its companion:
+// the executable as a link of the stage's, so that it finds its tree where
+// it is started from.
+fs::path stageWithTheClientAsCompanion(const fs::path& root) {
+  const fs::path stage = ORVANE_STAGE_DIR;
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "libexec" / "orvane");
+  for (const auto& [from, to] : {std::pair{stage / "bin" / "orvane", root / "bin" / "orvane"},
+                                 std::pair{fs::path(ORVANE_QUERY_CLIENT), root / "libexec" / "orvane" / "orvane"}}) {
+    std::error_code linked;
+    fs::create_hard_link(from, to, linked);
+    if (linked) fs::copy_file(from, to);
+  }
+  fs::create_directory_symlink(stage / "share", root / "share");
+  return root / "bin" / "orvane";
+}
+
+// The companion typed at a prompt is the user, who is asked nothing; run
+// in a program's place, after that program reached Orvane, or with a
+// shell in its own place, it is no user.
+TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace) {
+  const fs::path tree = home / "tree";
+  auto environment = this->environment();
+  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
+  App app(home, AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = environment});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("$C whoami >$HOME/user.txt\n");
+  const std::vector<json> user = replies(home / "user.txt", 1);
+  ASSERT_EQ(user.size(), 1u);
+  EXPECT_EQ(callerOf(user[0]), "user");
+
+  x.type("$Q whoami --exec $C whoami >$HOME/program.txt\n");
+  const std::vector<json> program = replies(home / "program.txt", 2);
+  ASSERT_EQ(program.size(), 2u) << readFile(home / "program.txt");
+  EXPECT_EQ(callerOf(program[0]), "programorvane_query_client");
+  EXPECT_EQ(program[1].value("code", 0), -10005) << program[1].dump();
+  EXPECT_NE(program[1].value("message", "").find(kReplaced), std::string::npos) << program[1].dump();
+
+  x.type("$C --connect-then-exec whoami --exec " + kExecdShell + " >$HOME/shell.txt\n");
+  const std::vector<json> shell = replies(home / "shell.txt", 1);
+  ASSERT_EQ(shell.size(), 1u) << readFile(home / "shell.txt");
+  EXPECT_EQ(shell[0].value("code", 0), -10005) << shell[0].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
 TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswering) {
   App app(home, environment());
   const ::Window window = start(app);

@@ -42,5 +42,35 @@ TEST_F(AutomationDisplay, TheDBusMethodNamesItsCallerAndAsksLikeTheSocket) {
   EXPECT_NE(text.find("\\nmark-42\\n"), std::string::npos) << text;
 }
 
+// gdbus typed at a prompt speaks for the user there; the same call made by
+// gdbus exec'd in the place of a program that has reached Orvane, through
+// the socket or by joining the bus, is refused and asks nothing.
+TEST_F(AutomationDisplay, GdbusAtAPromptIsTheUserAndInAProgramsPlaceIsRefused) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string whoami =
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+      "/dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn WhTr '{}'";
+  const auto said = [&](const std::string& file, const std::string& text) {
+    return waitFor([&] { return readFile(home / file).find(text) != std::string::npos; }, 40s);
+  };
+
+  // The reply's text holds a quote, so gdbus writes it escaped.
+  const std::string user = R"(\"caller\":\"user\")";
+  x.type(whoami + " >$HOME/user.txt\n");
+  EXPECT_TRUE(said("user.txt", user)) << readFile(home / "user.txt");
+
+  x.type("$Q whoami --exec " + whoami + " >$HOME/socket.txt\n");
+  EXPECT_TRUE(said("socket.txt", "-10005")) << readFile(home / "socket.txt");
+  EXPECT_NE(readFile(home / "socket.txt").find("has been replaced by another"), std::string::npos);
+
+  x.type("$Q --bus-then-exec --exec " + whoami + " >$HOME/bus.txt\n");
+  EXPECT_TRUE(said("bus.txt", "-10005")) << readFile(home / "bus.txt");
+  EXPECT_EQ(readFile(home / "bus.txt").find(user), std::string::npos);
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -9,6 +9,7 @@
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
 namespace orvane::testing {
@@ -46,15 +47,6 @@ class DesktopDisplay : public OrvaneDisplay {
   }
   static constexpr unsigned long kMatch = 0xffe082;
 
-  // The desktop's colour scheme as GNOME keeps it, in the private home's
-  // settings file; a renamed file, so the watching backend never reads half.
-  void setDesktopScheme(const std::string& scheme) {
-    const fs::path keyfile = home / ".config/glib-2.0/settings/keyfile";
-    fs::create_directories(keyfile.parent_path());
-    std::ofstream(home / "keyfile.new") << "[org/gnome/desktop/interface]\ncolor-scheme='" << scheme << "'\n";
-    fs::rename(home / "keyfile.new", keyfile);
-  }
-
   // The sum of the red, green and blue of the terminal's background, below
   // the prompt: under 3 × 128 is a dark background.
   int backgroundBrightness(::Window window) {
@@ -71,9 +63,11 @@ class DesktopDisplay : public OrvaneDisplay {
   }
   static constexpr int kDark = 3 * 128;
 
-  // A desktop in the given scheme and a theme with light and dark variants.
-  void presetScheme(const std::string& scheme) {
-    setDesktopScheme(scheme);
+  // A desktop in the given scheme, told by the test's settings portal, and
+  // a theme with light and dark variants.
+  void presetScheme(SettingsPortal& portal, SettingsPortal::Scheme scheme) {
+    ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+    portal.setScheme(scheme);
     presetDefault(home, "importedTerminalSettings",
                   R"({"string": "[\"--theme=light:Autumn Light,dark:Autumn Dark\"]"})");
   }
@@ -274,8 +268,9 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
 }
 
 TEST_F(DesktopDisplay, AThemeWithLightAndDarkVariantsStartsInTheDesktopsAppearance) {
-  presetScheme("prefer-dark");
-  App app(home, {{"GSETTINGS_BACKEND", "keyfile"}});
+  SettingsPortal portal;
+  ASSERT_NO_FATAL_FAILURE(presetScheme(portal, SettingsPortal::kPreferDark));
+  App app(home);
   const ::Window window = startShell(app);
   ASSERT_NE(window, 0u);
   const int brightness = backgroundBrightness(window);
@@ -285,13 +280,14 @@ TEST_F(DesktopDisplay, AThemeWithLightAndDarkVariantsStartsInTheDesktopsAppearan
 }
 
 TEST_F(DesktopDisplay, ATerminalFollowsTheDesktopsSchemeChangedWhileItRuns) {
-  presetScheme("prefer-light");
-  App app(home, {{"GSETTINGS_BACKEND", "keyfile"}});
+  SettingsPortal portal;
+  ASSERT_NO_FATAL_FAILURE(presetScheme(portal, SettingsPortal::kPreferLight));
+  App app(home);
   const ::Window window = startShell(app);
   ASSERT_NE(window, 0u);
   ASSERT_GE(backgroundBrightness(window), kDark) << "a light desktop starts the theme's light variant";
 
-  setDesktopScheme("prefer-dark");
+  portal.setScheme(SettingsPortal::kPreferDark);
   EXPECT_TRUE(waitFor([&] {
     const int b = backgroundBrightness(window);
     return b >= 0 && b < kDark;
@@ -299,7 +295,7 @@ TEST_F(DesktopDisplay, ATerminalFollowsTheDesktopsSchemeChangedWhileItRuns) {
   askScheme("dark.txt");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "dark.txt") == "1"; })) << readFile(home / "dark.txt");
 
-  setDesktopScheme("prefer-light");
+  portal.setScheme(SettingsPortal::kPreferLight);
   EXPECT_TRUE(waitFor([&] { return backgroundBrightness(window) >= kDark; })) << "the frame kept the dark variant";
   askScheme("light.txt");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "light.txt") == "2"; })) << readFile(home / "light.txt");

@@ -113,5 +113,42 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpe
   }
 }
 
+// The panel is drawn in its window's chrome colour, and a change of that
+// colour while it is open (here a settings import by a program in the
+// terminal) recolours it.
+TEST_F(GoToDisplay, AnOpenSwitcherTakesTheNewChromeColour) {
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  appPid = app.pid();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("while [ ! -e ~/go ]; do sleep 0.1; done; $Q settingsImport 'text=layout.chrome-tint = 90' "
+         ">$HOME/imported.txt\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  ::Window panel = 0;
+  for (::Window w : x.windowsOf(app.pid()))
+    if (w != terminal) panel = w;
+  ASSERT_TRUE(x.settle(panel));
+  // The margin above the search row shows nothing but the panel's fill.
+  const auto fill = [&] { return x.pixels(panel, 4, 4, 1, 1).at(0) & 0xffffff; };
+  const unsigned long before = fill();
+  std::ofstream(home / "go");
+  // The program is asked about; "Until It Exits", the last of three buttons.
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != terminal && w != panel) question = w;
+    return question && x.settle(*question);
+  })) << "no question about the settings";
+  const XServer::Size asked = x.sizeOf(*question);
+  x.click(*question, asked.width * 5 / 6, asked.height - 24);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  unsigned long now = before;
+  EXPECT_TRUE(waitFor([&] { return (now = fill()) != before; }, 20s))
+      << std::hex << "the panel kept " << before;
+  EXPECT_GE(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
+}
+
 }  // namespace
 }  // namespace orvane::testing

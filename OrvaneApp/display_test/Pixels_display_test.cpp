@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,13 @@ class PixelsDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
   }
 
-  void importSettings(const std::vector<std::string>& arguments) {
+  // The pictures here are of the engine's own drawing: the font keeps its
+  // own weight (on screens of scale 1 the automatic one is thickened) and
+  // the window's chrome the desktop's colours (the automatic window theme
+  // would tint it and draw its labels in the terminal's foreground).
+  void importSettings(std::vector<std::string> arguments) {
+    arguments.push_back("--font-thicken=false");
+    arguments.push_back("--window-theme=system");
     std::string list;
     for (const std::string& argument : arguments)
       list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
@@ -498,6 +505,105 @@ TEST_F(ScaleDisplay, AChangeOfScaleRedrawsTheTerminalAtTheNewScale) {
   expectDrawnAtTwice(single, shownWhen(window, [before](const Picture& now) {
                        return drawn(now) && now.near(kText, 6).width() > before && blockEdgesSharp(now);
                      }));
+}
+
+// Two panes of yellow blocks on #102030, one above the other: the
+// unfocused one shows them through a veil of that background, as strong as
+// the "inactive terminals" setting.
+class DimmingDisplay : public PixelsDisplay {
+ protected:
+  static constexpr unsigned long kBackground = 0x102030, kBlocks = 0xffff00;
+  // The blocks seen through the background at `percent`.
+  static unsigned long veiled(int percent) {
+    unsigned long out = 0;
+    for (int shift : {0, 8, 16}) {
+      const double channel = double((kBlocks >> shift) & 0xff) * (100 - percent) / 100 +
+                             double((kBackground >> shift) & 0xff) * percent / 100;
+      out |= (unsigned long)std::lround(channel) << shift;
+    }
+    return out;
+  }
+  // Four blocks in the pane that has the keys, with nothing else drawn
+  // after them.
+  void blocks(const std::string& name) {
+    std::ofstream(home / (name + ".sh")) << "printf '\\e[?25l\\e[2J\\e[3;3H" << kBlock << kBlock << kBlock << kBlock
+                                         << "'\n: >\"$HOME/" << name << ".done\"\nexec sleep 600\n";
+    x.type("bash $HOME/" + name + ".sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / (name + ".done")); })) << "the script did not run";
+  }
+  // Many pixels of the blocks at that colour.
+  static bool shows(const Picture& now, unsigned long colour) { return now.near(colour, 10).count > 200; }
+
+  // Opens the settings, finds the inactive terminals' slider and drags it
+  // from 25 to 60, then closes them.
+  void setDimmingTo60(App& app, ::Window terminal) {
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+    x.focus(*settings);
+    ASSERT_TRUE(x.settle(*settings));
+    ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(x.shows(*settings, [&] { x.type("dimming"); }));
+    ASSERT_TRUE(x.shows(*settings, [&] { x.key(XK_Return, false); }));
+    // The revealed group's outline goes after two seconds, and the page
+    // moves up with it.
+    const std::vector<unsigned long> revealed = x.pixels(*settings);
+    waitFor([&] { return x.pixels(*settings) != revealed; }, 10s);
+    ASSERT_TRUE(x.settle(*settings));
+    // The slider's knob is dragged as a user drags it, watching the value
+    // until it says 60; a point of the track is about a fifth of a percent.
+    x.pointerAt(*settings, kKnob.first, kKnob.second);
+    x.button(1, true);
+    int at = kKnob.first + int(std::lround((60 - 25) * kPixelsPerPercent));
+    std::optional<int> value;
+    for (int tries = 0; tries < 12 && value != 60; ++tries) {
+      x.pointerAt(*settings, at, kKnob.second);
+      waitFor([&] { return (value = savedDimming()) && *value != 25; }, 5s);
+      if (value) at += *value < 60 ? 1 : *value > 60 ? -1 : 0;
+    }
+    x.button(1, false);
+    EXPECT_EQ(value, 60) << readFile(defaultsFile(home));
+    x.closeWindow(*settings);
+    ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+    x.focus(terminal);
+  }
+  // The dimming slider's knob at 25 % once the settings have revealed it.
+  static constexpr std::pair<int, int> kKnob{531, 428};
+  static constexpr double kPixelsPerPercent = 5.16;
+  std::optional<int> savedDimming() {
+    static const std::regex saved(R"re("inactiveTerminalDimming":\s*\{\s*"(?:integer|string)":\s*"?([0-9]+)"?)re");
+    std::smatch found;
+    const std::string text = readFile(defaultsFile(home));
+    if (!std::regex_search(text, found, saved)) return std::nullopt;
+    return std::stoi(found[1]);
+  }
+};
+
+TEST_F(DimmingDisplay, TheUnfocusedPaneIsVeiledByTheSettingAndFollowsItsChange) {
+  stillTextCursor();
+  importSettings({"--background=#102030", "--foreground=#ffff00"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  blocks("upper");
+  shownWhen(window, [](const Picture& now) { return shows(now, kBlocks); });
+
+  // A pane below takes the focus; the upper one is veiled at the default
+  // 25 %, and each shows its blocks once.
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return !focusedShell().empty(); }));
+  blocks("lower");
+  const Picture dimmed =
+      shownWhen(window, [](const Picture& now) { return shows(now, kBlocks) && shows(now, veiled(25)); });
+  const Region focused = dimmed.near(kBlocks, 10), unfocused = dimmed.near(veiled(25), 10);
+  EXPECT_LT(unfocused.bottom, focused.top) << "the veiled blocks are the upper pane's";
+  EXPECT_NEAR(double(unfocused.count), double(focused.count), 0.1 * double(focused.count));
+
+  setDimmingTo60(app, window);
+  shownWhen(window, [](const Picture& now) {
+    return shows(now, kBlocks) && shows(now, veiled(60)) && !shows(now, veiled(25));
+  });
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // and a script's value and focuses the preview; a web verb aimed at a
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
-// terminal's folder.
+// terminal's folder; Find in All Panes finds a word on the page.
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -93,6 +93,37 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
       << read[7].dump();
 }
 
+// The page is zoomed to the terminals' font from the first preview of the
+// run: at the default 13 points, 13/16, so the page, as wide as the
+// window here, takes the window's width as 16/13 as many CSS pixels. Its
+// opening is logged as the program's that asked for it.
+TEST_F(PreviewPaneDisplay, APreviewAProgramOpensIsZoomedToTheFontAndLoggedAsTheProgramsOpening) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webEval id=@notes "
+         "'text=window.outerWidth / window.innerWidth' >$HOME/open.txt\n");
+  const std::vector<json> opened = answered(app.pid(), window, home / "open.txt", 2);
+  ASSERT_EQ(opened.size(), 2u) << readFile(home / "open.txt");
+  const std::string id = data(opened[0]).value("id", "");
+  EXPECT_NEAR(std::stod(opened[1].value("data", "0")), 0.8125, 0.01) << opened[1].dump();
+
+  x.focus(window);
+  x.type("$Q events types=pane.opened >$HOME/events.txt\n");
+  const std::vector<json> events = answered(app.pid(), window, home / "events.txt", 1);
+  ASSERT_EQ(events.size(), 1u) << readFile(home / "events.txt");
+  const json log = data(events[0]);
+  ASSERT_TRUE(log.is_object()) << events[0].dump();
+  json preview;
+  for (const json& event : log["events"])
+    if (event.value("pane", "") == id) preview = event;
+  ASSERT_TRUE(preview.is_object()) << log.dump();
+  EXPECT_EQ(preview["kind"], "preview");
+  EXPECT_EQ(preview["actor"]["kind"], "program") << preview.dump();
+  EXPECT_EQ(preview["actor"]["program"], "orvane_query_client");
+}
+
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
   writePage();
   std::string id;
@@ -144,6 +175,49 @@ TEST_F(PreviewPaneDisplay, NewPreviewOpensAFileNamedRelativeToTheTerminalsFolder
   const json preview = previewIn(data(json::parse(readFile(home / "list.txt"), nullptr, false)));
   EXPECT_TRUE(preview.is_object()) << readFile(home / "list.txt");
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "an alert stayed";
+}
+
+// Find in All Panes searches the page too: the preview is the only pane
+// with the word, so the first result is its line, and choosing it focuses
+// the preview and finds the word in it. The panes' focus is read from a
+// program that lists them in the background.
+TEST_F(PreviewPaneDisplay, FindInAllPanesFindsAWordOnAPageAndOpensThePreviewAtIt) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Seeds</title><body>spring<br>sow the marigolds";
+  // Find in All Panes has no default key: both of its places are the engine's.
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html >$HOME/open.txt\n");
+  const std::vector<json> open = answered(app.pid(), window, home / "open.txt", 1);
+  ASSERT_EQ(open.size(), 1u);
+  ASSERT_EQ(data(open[0]).value("state", ""), "loaded") << open[0].dump();
+  x.focus(window);
+  x.type("clear; (while :; do $Q list >$HOME/list.tmp; mv $HOME/list.tmp $HOME/list.txt; sleep 0.2; done) &\n");
+  const auto previewFocused = [&] {
+    const json preview = previewIn(data(json::parse(readFile(home / "list.txt"), nullptr, false)));
+    return preview.is_object() && preview.value("focused", false);
+  };
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "list.txt"); }));
+  ASSERT_FALSE(previewFocused());
+
+  // Return takes the first result, once the search has one: until then it
+  // may close the switcher with nothing chosen, and the search is asked
+  // again. No window manager gives the terminal window the keys back.
+  const auto switcher = [&] { return x.windowsOf(app.pid()).size() >= 2; };
+  bool opened = false;
+  for (int tries = 0; tries < 10 && !opened; ++tries) {
+    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+    ASSERT_TRUE(waitFor(switcher, 20s)) << "no switcher";
+    x.type("marigold");
+    waitFor([&] { return !switcher(); }, 2s);
+    if (switcher()) x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return !switcher(); }, 20s)) << "the switcher stayed";
+    x.focus(window);
+    opened = waitFor(previewFocused, 5s);
+  }
+  EXPECT_TRUE(opened) << readFile(home / "list.txt");
 }
 
 }  // namespace

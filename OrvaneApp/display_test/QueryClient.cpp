@@ -3,9 +3,17 @@
 // socket named by ORVANE_SOCKET and prints each reply's body as one line.
 //
 //   orvane_query_client [--delay=SECONDS] [--repeat=N] [--frames=N] VERB [KEY=VALUE ...] [-- VERB ...]
+//                       [--exec PROGRAM [ARGUMENT ...]]
 //
 // Every request goes on a connection of its own, in order, from this one
 // process (one run of one program, as the permissions see it). With
+// --exec the process then becomes PROGRAM, as a program may exec another
+// in its place. Two options make it a program that does so at other
+// moments: --connect-then-exec connects for its one request, leaves the
+// connection as descriptor 3 and the request's frame to read on
+// descriptor 4, and execs PROGRAM half a second later, so that PROGRAM
+// sends on the connection; --bus-then-exec opens a connection to the
+// session bus and execs PROGRAM a second later. With
 // --frames each connection is read for up to N reply frames (a stream's),
 // each printed as it comes. With
 // --repeat each request is sent N times in a row, its last reply printed
@@ -13,6 +21,8 @@
 // the boolean and integer options are read as such; "files" and "types"
 // are lists separated by commas; everything else is text.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -174,14 +184,67 @@ int remote(const std::string& socketPath, const std::vector<std::string>& argume
   return status;
 }
 
+// Becomes `program`; returns only when that fails.
+int become(const std::vector<std::string>& program) {
+  std::vector<char*> argv;
+  for (const std::string& word : program) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  std::perror("exec");
+  return 127;
+}
+
+// Connects for one request and leaves it to `program`: the connection on
+// descriptor 3, the frame to send on descriptor 4.
+int connectThenExec(const std::string& socketPath, const std::vector<std::string>& words,
+                    const std::vector<std::string>& program) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  int frame[2];
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::pipe(frame) != 0) {
+    std::puts(R"({"client":"cannot connect"})");
+    return 1;
+  }
+  const std::string body = json{{"version", 2}, {"query", query(words)}}.dump();
+  const uint32_t length = htonl(static_cast<uint32_t>(body.size()));
+  if (!writeAll(frame[1], std::string(reinterpret_cast<const char*>(&length), 4) + body)) return 1;
+  ::close(frame[1]);
+  // Out of the way first, so that neither lands on the other's number.
+  const int connection = ::fcntl(fd, F_DUPFD, 10);
+  const int request = ::fcntl(frame[0], F_DUPFD, 10);
+  if (connection < 0 || request < 0 || ::dup2(connection, 3) < 0 || ::dup2(request, 4) < 0) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return become(program);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> program;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--exec") continue;
+    program.assign(argv + i + 1, argv + argc);
+    argc = i;
+    break;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--bus-then-exec") {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) {
+      std::puts(R"({"client":"no session bus"})");
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return become(program);
+  }
   const char* socketPath = std::getenv("ORVANE_SOCKET");
   if (socketPath == nullptr) {
     std::puts(R"({"client":"no ORVANE_SOCKET"})");
     return 2;
   }
+  if (argc > 1 && std::string(argv[1]) == "--connect-then-exec")
+    return connectThenExec(socketPath, std::vector<std::string>(argv + 2, argv + argc), program);
   std::optional<std::string> input;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
@@ -228,5 +291,5 @@ int main(int argc, char** argv) {
     if (frames == 1 || replies.back().starts_with(R"({"client")")) std::printf("%s\n", replies.back().c_str());
     std::fflush(stdout);
   }
-  return 0;
+  return program.empty() ? 0 : become(program);
 }

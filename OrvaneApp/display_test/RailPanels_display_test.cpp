@@ -4,7 +4,10 @@
 // power-saver profile of a stand-in power-profiles-daemon on the test's
 // bus, which the application takes for the system bus) a yellow tile at
 // the rail's foot, whose click explains why the status marks stand still.
-// Its background's menu shows the user's chord beside "Hide Sidebar".
+// Its background's menu shows the user's chord beside "Hide Sidebar"; with
+// the sidebar hidden, a right click on the canvas's edge where it was
+// offers Show Sidebar; and a pane button of the rail's panel drags its pane
+// onto a terminal, which types the pane's identifier.
 #include <gio/gio.h>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -173,6 +176,78 @@ TEST_F(RailPanelsDisplay, TheRailsMenuShowsTheSidebarsShortcutBesideHideSidebar)
   EXPECT_EQ(marksAtRight(lines[0]), 0) << "Full Sidebar shows a chord";
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+}
+
+TEST_F(RailPanelsDisplay, ARightClickOnTheHiddenSidebarsEdgeOffersShowSidebar) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return caretMiddle(window).has_value(); })) << "no rail";
+  // Hide Sidebar, from the rail's own menu.
+  x.click(window, kRailWidth / 2, x.sizeOf(window).height / 2, 3);
+  std::vector<int> lines;
+  std::optional<::Window> menu = x.menuOfLines(app.pid(), 3, lines);
+  ASSERT_TRUE(menu) << "no menu on the rail";
+  x.click(*menu, x.sizeOf(*menu).width / 2, lines[2]);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
+
+  // The canvas's chrome where the sidebar was: the strip left of the
+  // panes, below the edge's handle, in the gap at the window's foot.
+  x.click(window, 3, x.sizeOf(window).height - 4, 3);
+  menu = x.menuOfLines(app.pid(), 1, lines);
+  ASSERT_TRUE(menu) << "no menu on the canvas's chrome";
+  x.click(*menu, x.sizeOf(*menu).width / 2, lines[0]);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
+  // The rail is back with its own menu, where the terminal's was.
+  x.click(window, kRailWidth / 2, x.sizeOf(window).height / 2, 3);
+  EXPECT_TRUE(x.menuOfLines(app.pid(), 3, lines)) << "Show Sidebar did not show it";
+  x.key(XK_Escape, false);
+}
+
+// A pane dragged from its button in the rail's panel onto a terminal types
+// the pane's identifier there, as the list's rows do.
+TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdentifier) {
+  // Under a window manager, which must not give the drag's picture the
+  // keyboard and close the panel the drag started in.
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::remove(home / "id.txt");
+  ASSERT_TRUE(runTyped("echo $ORVANE_TERMINAL_ID >$HOME/id.txt"));
+  std::string id = readFile(home / "id.txt");
+  ASSERT_EQ(id.size(), 33u) << id;
+  id.pop_back();
+  x.type("echo ");
+
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  std::optional<::Window> strip;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    if (shown.empty()) return false;
+    strip = shown.front();
+    return true;
+  }, 20s)) << "no panel beside the caret";
+  // Into the panel, onto the shell's button left of New Terminal.
+  const XServer::Size panel = x.sizeOf(*strip);
+  x.pointerAt(*strip, 4, panel.height / 2);
+  x.pointerAt(*strip, panel.width - 54, panel.height / 2);
+  x.button(1, true);
+  const XServer::Size size = x.sizeOf(window);
+  for (int step = 1; step <= 8; ++step) {
+    x.pointerAt(*strip, panel.width - 54 + step * 10, panel.height / 2 + step * 20);
+  }
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  x.pointerAt(window, size.width / 2 + 2, size.height / 2);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the panel stayed";
+
+  x.focus(window);
+  ASSERT_TRUE(runTyped(" >$HOME/dropped.txt"));
+  EXPECT_EQ(readFile(home / "dropped.txt"), id + "\n") << "the drop typed something else";
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 // comes back beside its neighbour. Every shell writes the folder it starts
 // in to a file named by its terminal's identifier.
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -319,6 +321,73 @@ TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) 
     EXPECT_EQ(readFile(*aside), c.kept.empty() ? file : c.kept) << "the kept file was written over";
     EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
     fs::remove(home / "damaged.log");
+  }
+}
+
+// Files that stopped every start: read at start-up on the main thread, each
+// once overflowed its stack, blocked it for ever or made gigabytes of it.
+TEST_F(SessionDisplay, AFileThatWouldStopTheStartIsSetAsideAndTheWindowOpens) {
+  const std::string id = "0a1b2c3d-0000-4000-8000-00000000a0b1";
+  const std::string session =
+      R"({"version":2,"groups":[{"workspaces":[{"canvas":{"viewportX":0,"swipeToPan":false,"columns":[{"width":600,)"
+      R"("layout":{"terminal":{"directory":"/tmp","id":")" +
+      id + R"("}}}]},"focusedPane":0}],"selectedWorkspace":0}],"activeGroup":0})";
+  const fs::path output = home / ".local/share/Orvane/Output";
+  const fs::path kept = output / (id + ".output");
+  const fs::path pipe = home / "pipe";
+  // Named as the harness would add it, so that the file stays as written.
+  std::string deep = R"({"OrvaneWelcomeDontShowAgain": {"boolean": true}, "deep": )";
+  for (int i = 0; i < 20000; ++i) deep += R"({"array": [)";
+  deep += R"({"integer": 1})";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  deep += "}";
+  std::string moves = "orvane-output 2\n";
+  while (moves.size() < 4 * 1024 * 1024) moves += "\x1b[32767C";
+  const struct Case {
+    const char* what;
+    std::function<void()> place;
+    fs::path setAside;  // the file that must be moved aside
+  } cases[] = {
+      {"defaults nested 20,000 arrays deep", [&] { std::ofstream(defaultsFile(home)) << deep; }, defaultsFile(home)},
+      {"a pipe in place of kept output", [&] { ASSERT_EQ(mkfifo(kept.c_str(), 0600), 0); }, kept},
+      {"a link to a pipe in place of kept output", [&] { fs::create_symlink(pipe, kept); }, kept},
+      {"kept output of cursor moves", [&] { std::ofstream(kept, std::ios::binary) << moves; }, kept},
+  };
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home / ".config");
+    fs::remove_all(output);
+    forgetShells();
+    fs::create_directories(defaultsFile(home).parent_path());
+    fs::create_directories(output);
+    fs::permissions(output, fs::perms::owner_all);
+    std::ofstream(defaultsFile(home)) << "{\"terminalSession\": {\"data\": \"" + base64(session) + "\"}}";
+    c.place();
+    const fs::file_type placed = fs::symlink_status(c.setAside).type();
+    const std::string bytes = placed == fs::file_type::regular ? readFile(c.setAside) : "";
+    const fs::path log = home / "damaged.log";
+    fs::remove(log);
+    const auto started = std::chrono::steady_clock::now();
+    App app(home, AppOptions{.output = log, .environment = environment()});
+    ASSERT_NE(start(app), 0u) << readFile(log);
+    std::cout << c.what << ": a window in "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s" << std::endl;
+    std::optional<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(c.setAside.parent_path()))
+      if (entry.path().filename().string().starts_with(c.setAside.filename().string() + ".unreadable-"))
+        aside = entry.path();
+    ASSERT_TRUE(aside) << readFile(log);
+    EXPECT_EQ(fs::symlink_status(*aside).type(), placed);
+    if (placed == fs::file_type::regular) {
+      EXPECT_EQ(readFile(*aside), bytes);
+    }
+    const std::string said = readFile(log);
+    EXPECT_NE(said.find("Orvane: could not read "), std::string::npos) << said;
+    EXPECT_NE(said.find(aside->string()), std::string::npos) << said;
+    EXPECT_TRUE(waitForShells(1)) << "the terminal's shell did not start";
+    quit(app);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(*aside))) << "the file set aside is gone";
   }
 }
 

@@ -244,32 +244,95 @@ struct XServer {
     if (display != nullptr) XCloseDisplay(display);
   }
 
-  // The mapped top-level windows the process put up, bottom to top.
+  // The mapped top-level windows the process put up, bottom to top: with a
+  // window manager, the clients it manages first (inside its frames),
+  // then the pop-ups it does not.
   std::vector<::Window> windowsOf(pid_t pid) {
     std::vector<::Window> found;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None) return found;
-    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return found;
-    for (unsigned i = 0; i < count; ++i) {
+    const auto ofProcess = [&](::Window window) {
       Atom type = 0;
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+      bool mine = false;
+      if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
                              &data) == Success &&
           data != nullptr) {
         XWindowAttributes attributes;
-        if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-          found.push_back(children[i]);
-        }
+        mine = items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+               XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
         XFree(data);
       }
+      return mine;
+    };
+    for (::Window client : windowList(DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING")) {
+      if (ofProcess(client)) found.push_back(client);
+    }
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count; ++i) {
+      if (ofProcess(children[i])) found.push_back(children[i]);
     }
     if (children != nullptr) XFree(children);
     return found;
+  }
+
+  // A property of window ids (or atoms) of a window; empty without one.
+  std::vector<unsigned long> longs(::Window window, const char* property, Atom kind) {
+    std::vector<unsigned long> values;
+    const Atom atom = XInternAtom(display, property, True);
+    if (atom == None) return values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, atom, 0, 1024, False, kind, &type, &format, &items, &after, &data) ==
+            Success &&
+        data != nullptr) {
+      if (format == 32) {
+        const auto* read = reinterpret_cast<const unsigned long*>(data);
+        values.assign(read, read + items);
+      }
+      XFree(data);
+    }
+    return values;
+  }
+  std::vector<::Window> windowList(::Window window, const char* property) {
+    const std::vector<unsigned long> ids = longs(window, property, XA_WINDOW);
+    return {ids.begin(), ids.end()};
+  }
+
+  // The window manager's states of a client (_NET_WM_STATE_MAXIMIZED_VERT
+  // and so on), by name.
+  std::vector<std::string> statesOf(::Window window) {
+    std::vector<std::string> names;
+    for (unsigned long atom : longs(window, "_NET_WM_STATE", XA_ATOM)) {
+      char* name = XGetAtomName(display, atom);
+      if (name != nullptr) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+    return names;
+  }
+  bool hasState(::Window window, const std::string& state) {
+    const std::vector<std::string> states = statesOf(window);
+    return std::find(states.begin(), states.end(), state) != states.end();
+  }
+
+  // Where the window's top-left corner is on the screen.
+  struct Place {
+    int x = 0, y = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+  Place placeOf(::Window window) {
+    Place place;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child);
+    return place;
   }
 
   // The window's title as the desktop shows it.
@@ -481,6 +544,25 @@ struct XServer {
     return runMiddles(marked, 14);
   }
 
+  // The row of the title area: the band between the menu bar and the
+  // canvas's navigator track at its top, read down a column of the window
+  // (three quarters across, clear of the sidebar): just above the track,
+  // the run that stands out from the panes' background below it.
+  std::optional<int> titleAreaRow(::Window window) {
+    const Size size = sizeOf(window);
+    const std::vector<unsigned long> column = pixels(window, size.width * 3 / 4, 0, 1, size.height);
+    if (column.empty()) return std::nullopt;
+    const unsigned long background = column[column.size() * 3 / 4];
+    size_t paneTop = 0;
+    while (paneTop < column.size() && column[paneTop] != background) ++paneTop;
+    size_t end = paneTop;
+    while (end > 0 && distance(column[end - 1], background) <= 15) --end;
+    size_t start = end;
+    while (start > 0 && distance(column[start - 1], background) > 15) --start;
+    if (end - start < 10 || start < 4) return std::nullopt;
+    return int(start) - 3;
+  }
+
   // The process's pop-ups (open menus), which the desktop does not manage.
   std::vector<::Window> popUpWindows(pid_t pid) {
     std::vector<::Window> found;
@@ -639,6 +721,52 @@ struct XServer {
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
   }
+};
+
+// A window manager on the test's display (openbox, with its own settings
+// in the test's home), for what only one does: maximising, minimising,
+// moving and framing windows. Started before the application and stopped
+// after it.
+class WindowManager {
+ public:
+  WindowManager(XServer& x, const fs::path& home) : x_(x) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env["HOME"] = home.string();
+    env["XDG_CONFIG_HOME"] = (home / ".config").string();
+    std::vector<std::string> entries;
+    for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "openbox", disable = "--sm-disable";
+    char* argv[] = {program.data(), disable.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (home / "openbox.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    running_ = pid_ > 0 && waitFor([&] {
+      return !x_.windowList(DefaultRootWindow(x_.display), "_NET_SUPPORTING_WM_CHECK").empty();
+    }, 30s);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool running() const { return running_; }
+
+ private:
+  XServer& x_;
+  pid_t pid_ = -1;
+  bool running_ = false;
 };
 
 class OrvaneDisplay : public ::testing::Test {

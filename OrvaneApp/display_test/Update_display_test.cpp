@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "OrvaneApp/display_test/FeedServer_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "platform/updater/UpdaterTestSupport.h"
 
@@ -17,69 +18,6 @@ namespace orvane::testing {
 namespace {
 
 using platform::updater_test::SigningKey;
-
-// An HTTP server on the loopback address that answers every request by its
-// path until it is destroyed, and keeps the requests it read.
-class FeedServer {
- public:
-  using Route = std::function<std::string()>;
-  FeedServer() {
-    std::tie(fd_, port_) = platform::updater_test::listenOnLoopback(8);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~FeedServer() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  void route(const std::string& path, Route answer) {
-    std::lock_guard guard(mutex_);
-    routes_[path] = std::move(answer);
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  std::vector<std::string> requests() const {
-    std::lock_guard guard(mutex_);
-    return requests_;
-  }
-
-  static std::string http(int status, std::string_view body) { return platform::updater_test::httpResponse(status, body); }
-
- private:
-  void serve() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      const std::string request = platform::updater_test::readRequestHead(client);
-      const size_t space = request.find(' ');
-      const std::string path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
-      Route answer;
-      {
-        std::lock_guard guard(mutex_);
-        requests_.push_back(request);
-        if (auto found = routes_.find(path); found != routes_.end()) answer = found->second;
-      }
-      const std::string response = answer ? answer() : http(404, "");
-      size_t sent = 0;
-      while (sent < response.size()) {
-        const ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::shutdown(client, SHUT_WR);
-      ::close(client);
-    }
-  }
-
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::map<std::string, Route> routes_;
-  std::vector<std::string> requests_;
-};
 
 std::string feed(const std::string& version, const std::string& archiveURL, size_t length,
                  const std::string& signature) {

@@ -1,7 +1,8 @@
 // Workspaces as a user of the running application meets them: a second
-// workspace in the window, switching back and forth by shortcut, the
-// overview of all workspaces opened by its shortcut and a workspace chosen
-// in it by keyboard.
+// workspace in the window, switching back and forth by shortcut and by the
+// wheel with Ctrl+Shift held, the overview of all workspaces opened by its
+// shortcut, a workspace chosen in it by keyboard, and the application's
+// shortcuts at work while it has the keys.
 #include <future>
 #include <set>
 
@@ -227,6 +228,46 @@ TEST_F(WorkspaceDisplay, ALaunchByAnAliasInUseFocusesThatTerminalInItsOwnWorkspa
   EXPECT_NE(found.find("'crtd': <false>"), std::string::npos) << found;
   EXPECT_EQ(launchedID(found) + "\n", build);
   EXPECT_EQ(focusedTerminal(window), build) << "the aliased terminal's workspace did not come back with the keys";
+}
+
+TEST_F(WorkspaceDisplay, TheWheelWithCtrlAndShiftHeldSwitchesWorkspaces) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const std::string second = newTerminal(window, {first});
+
+  // A notch of the wheel with Command, which this desktop gives as
+  // Ctrl+Shift: up goes back a workspace, down on to the next.
+  const XServer::Size size = x.sizeOf(window);
+  const auto notch = [&](unsigned button) {
+    x.pointerAt(window, size.width / 2, size.height / 2);
+    for (KeySym held : {XK_Control_L, XK_Shift_L}) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, held), True, CurrentTime);
+    x.button(button, true);
+    x.button(button, false);
+    for (KeySym held : {XK_Shift_L, XK_Control_L}) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, held), False, CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(400ms);
+  };
+  notch(4);
+  EXPECT_EQ(focusedTerminal(window), first) << "scrolling up did not go back to the first workspace";
+  notch(5);
+  EXPECT_EQ(focusedTerminal(window), second) << "scrolling down did not go on to the second workspace";
+}
+
+TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+
+  // Ctrl+Shift+N, the new window's chord, while the overview has the keys.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 30s))
+      << "the shortcut did not open a window from the overview";
 }
 
 }  // namespace

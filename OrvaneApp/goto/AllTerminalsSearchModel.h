@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "OrvaneApp/base/TerminalTextSearch.h"
+#include "OrvaneApp/preview/SearchablePreview.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -23,13 +24,6 @@ class TerminalView;
 namespace platform {
 class View;
 }
-
-// A preview pane as the search reads it: its whole page's text, or none.
-class SearchablePreview {
- public:
-  virtual ~SearchablePreview() = default;
-  virtual void readPageText(std::function<void(std::optional<std::string>)> completion) = 0;
-};
 
 class AllTerminalsSearchModel : public std::enable_shared_from_this<AllTerminalsSearchModel> {
  public:

@@ -1,5 +1,7 @@
 #include "OrvaneApp/goto/GoToContentView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "OrvaneApp/ui/GoToTextDrawing.h"
@@ -10,6 +12,15 @@ namespace orvane {
 void GoToLabel::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr != nullptr) goToDrawText(cr, text, bounds(), goToIsDark(*this));
+}
+
+void GoToContentView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || !chromeFill) return;
+  cairo_set_source_rgb(cr, chromeFill->red, chromeFill->green, chromeFill->blue);
+  const platform::Rect all = bounds();
+  cairo_rectangle(cr, all.origin.x, all.origin.y, all.size.width, all.size.height);
+  cairo_fill(cr);
 }
 
 void GoToContentView::layout() {

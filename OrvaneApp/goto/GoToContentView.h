@@ -1,12 +1,15 @@
 // The switcher panel's content: the search row (magnifier, scope token
 // and search field), the scope tabs, the list in its pane frame, the
 // preview in its own frame beside the list while details show, and the
-// status line, placed as fixed margins from the panel's edges.
+// status line, placed as fixed margins from the panel's edges, over the
+// origin window's chrome colour where it has one.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "OrvaneApp/ui/GoToText.h"
+#include "OrvaneApp/ui/WindowSettings.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -39,6 +42,7 @@ class GoToContentView : public platform::View {
 
   bool isFlipped() const override { return true; }
   void layout() override;
+  void draw(const platform::Rect& dirtyRect) override;
 
   std::shared_ptr<platform::View> magnifier;
   std::shared_ptr<platform::View> scopeToken;
@@ -52,6 +56,8 @@ class GoToContentView : public platform::View {
   // The list ends beside the preview rather than at the panel's edge.
   bool listToPreview = false;
   double tokenWidth = 0;
+  // None lets the panel's own background show.
+  std::optional<WindowRGB> chromeFill;
 };
 
 }  // namespace orvane

@@ -39,7 +39,7 @@ TEST(GoToController, ThePanelSitsAFifthBelowTheOriginsTopAndStaysOnTheScreen) {
     Switcher s;
     s.host->screen = c.screen;
     // The window's frame in screen coordinates is its content rectangle.
-    auto window = std::make_shared<TerminalWindow>(c.origin, WindowSettings{});
+    std::shared_ptr<TerminalWindow> window = window_test::makeWindow(c.origin);
     s.host->windows.push_back(window);
     s.window = window;
     s.open(GoToScope::panes);

@@ -13,6 +13,7 @@
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/MainLoop.h"
@@ -74,6 +75,7 @@ class Host : public GoToHost {
     return found->second;
   }
   std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow&) const override { return screen; }
+  std::optional<WindowRGB> chromeColor(const TerminalWindow&) const override { return chrome; }
   bool isApplicationActive() const override { return active; }
 
   std::map<std::string, std::string> shortcuts;
@@ -88,6 +90,7 @@ class Host : public GoToHost {
   std::map<const View*, std::string> names;
   std::map<const View*, PaneIcon> icons;
   std::optional<platform::Rect> screen;
+  std::optional<WindowRGB> chrome;
   bool active = true;
 };
 
@@ -105,9 +108,9 @@ struct Switcher {
   platform::TestClock clock;
   std::shared_ptr<Host> host = std::make_shared<Host>();
   std::shared_ptr<TerminalWindow> window =
-      std::make_shared<TerminalWindow>(makeRect(100, 100, 1000, 800), WindowSettings{});
+      window_test::makeWindow(makeRect(100, 100, 1000, 800));
   std::shared_ptr<TerminalWorkspacesView> workspaces =
-      TerminalWorkspacesView::make(makeRect(0, 0, 1000, 800));
+      window_test::makeWorkspacesView(makeRect(0, 0, 1000, 800));
   std::shared_ptr<FocusingCanvas> one;
   std::shared_ptr<FocusingCanvas> two;
   std::map<std::string, std::shared_ptr<View>> panes;

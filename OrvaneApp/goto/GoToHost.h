@@ -48,20 +48,12 @@ class GoToHost {
   virtual bool hasSurface(const platform::View& terminal) const = 0;
   virtual std::shared_ptr<WorkspaceCanvas> canvas(const platform::View& pane) const = 0;
   virtual std::string paneTitle(const platform::View& pane) const = 0;
-  virtual std::optional<PaneIcon> paneIcon(const platform::View& pane) const {
-    (void)pane;
-    return std::nullopt;
-  }
+  // The program's icon of a terminal, the page's of a preview.
+  virtual std::optional<PaneIcon> paneIcon(const platform::View& pane) const = 0;
   // The visible frame of the screen a window is on, none without screens.
-  virtual std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const {
-    (void)window;
-    return std::nullopt;
-  }
+  virtual std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const = 0;
   // The origin window's chrome colour, none when it draws none.
-  virtual std::optional<WindowRGB> chromeColor(const TerminalWindow& window) const {
-    (void)window;
-    return std::nullopt;
-  }
+  virtual std::optional<WindowRGB> chromeColor(const TerminalWindow& window) const = 0;
   virtual bool isApplicationActive() const = 0;
 };
 

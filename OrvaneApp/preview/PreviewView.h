@@ -25,6 +25,7 @@
 #include "OrvaneApp/preview/PreviewHost.h"
 #include "OrvaneApp/preview/PreviewIconReader.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
+#include "OrvaneApp/preview/SearchablePreview.h"
 #include "OrvaneApp/preview/WebTarget.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
@@ -53,7 +54,7 @@ class PreviewPaneWindow {
   virtual CanvasColor previewChromeColor() const = 0;
   virtual void paneTookFocus(PreviewView& pane) = 0;
   // The workspaces view is giving the focus back after a workspace switch.
-  virtual bool isRestoringFocus() const { return false; }
+  virtual bool isRestoringFocus() const = 0;
 };
 
 // Where a navigation may go, as the web target policy decides.
@@ -96,7 +97,8 @@ class PreviewView : public CanvasPreviewPane,
                     public platform::WebViewDelegate,
                     public PreviewConsoleSink,
                     public PreviewIconPane,
-                    public TerminalSidebarPane {
+                    public TerminalSidebarPane,
+                    public SearchablePreview {
  public:
   static constexpr double kLoadTimeout = 20;
   static constexpr double kRequestTimeout = 60;
@@ -222,7 +224,22 @@ class PreviewView : public CanvasPreviewPane,
   Kind sidebarKind() const override { return Kind::preview; }
   TerminalSidebarContent sidebarContent() const override;
   bool isSidebarFocused() const override { return isColumnFocused(); }
-  std::string paneIdentifier() const override { return paneKey_.hex(); }
+  std::string paneIdentifier() const override { return previewID_.hex(); }
+  // A page has no title of the user's, no jobs, transfers or program
+  // notifications and no engine surface, and takes no dropped text: the
+  // row's job buttons find nothing to act on (PreviewViewSidebar.cpp).
+  bool hasCustomTitle() const override;
+  bool sidebarJobsFolded() const override;
+  void setSidebarJobsFolded(bool folded) override;
+  void acknowledgeNotification() override;
+  void clearFinishedSidebarEntries() override;
+  void toggleCompletionTracking(const StatusLine& line) override;
+  void toggleReportedTasks(const StatusLine& line) override;
+  void dismissSidebarLine(const StatusLine& line) override;
+  void cancelTransfer(const StatusLine& line) override;
+  bool canCancelTransfer(const StatusLine& line) const override;
+  bool hasEngineSurface() const override;
+  bool pasteDropped(std::string_view text) override;
   bool isDimmed() const;
   bool isPinned() const { return isPinned_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }
@@ -300,6 +317,8 @@ class PreviewView : public CanvasPreviewPane,
   // Automation reads.
   std::optional<Failure> requireLoaded() const;
   void readText(bool screen, Completion<std::string> completion);
+  // Find in All Panes: the whole page's text, none when it cannot be read.
+  void readPageText(std::function<void(std::optional<std::string>)> completion) override;
   void readSelection(Completion<std::string> completion);
   void snapshot(bool full, int64_t scale, Completion<Snapshot> completion);
   void refreshThumbnail();

@@ -151,7 +151,7 @@ TEST_F(PreviewViewNavigationTest, ItsSidebarRowShowsThePageAndHowItsLoadWent) {
   auto p = make();
   const TerminalSidebarPane& pane = *p;
   EXPECT_EQ(pane.sidebarKind(), TerminalSidebarPane::Kind::preview);
-  EXPECT_EQ(pane.paneIdentifier(), p->paneKey().hex());
+  EXPECT_EQ(pane.paneIdentifier(), p->previewID().hex());
   ASSERT_TRUE(pane.sidebarContent().preview);
   EXPECT_TRUE(pane.sidebarContent().preview->loading);
   EXPECT_EQ(pane.sidebarContent().subtitle, p->url());

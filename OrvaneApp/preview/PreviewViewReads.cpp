@@ -141,6 +141,12 @@ void PreviewView::readText(bool screen, Completion<std::string> completion) {
              std::move(completion));
 }
 
+void PreviewView::readPageText(std::function<void(std::optional<std::string>)> completion) {
+  readText(false, [completion = std::move(completion)](std::expected<std::string, Failure> text) {
+    completion(text ? std::optional(std::move(*text)) : std::nullopt);
+  });
+}
+
 void PreviewView::readSelection(Completion<std::string> completion) {
   readScript(std::string(kSelectionText), platform::WebScriptWorld::client, std::move(completion));
 }

@@ -49,6 +49,19 @@ TEST_F(PreviewViewReadsTest, ScriptErrorsAndOtherValuesOfReads) {
   EXPECT_EQ(PreviewView::describe({"d", 1, "Plain.", "thrown", {}}), "thrown");
 }
 
+// Find in All Panes reads the whole page, and skips a page it cannot read.
+TEST_F(PreviewViewReadsTest, TheSearchAcrossPanesReadsTheWholePageOrNothing) {
+  std::optional<std::string> page = std::string("unread");
+  web->respond = [](const FakeWebView::Script&) { return json("\"sow the marigolds\""); };
+  SearchablePreview& searchable = *pane;
+  searchable.readPageText([&](std::optional<std::string> text) { page = std::move(text); });
+  EXPECT_EQ(page, "sow the marigolds");
+  EXPECT_EQ(web->ran.back().source, "document.body ? document.body.innerText : ''");
+  pane->finish(PreviewView::LoadState::failed("No route."));
+  searchable.readPageText([&](std::optional<std::string> text) { page = std::move(text); });
+  EXPECT_EQ(page, std::nullopt);
+}
+
 TEST_F(PreviewViewReadsTest, SnapshotsNeedASizeAndClampTheScale) {
   std::optional<std::expected<PreviewView::Snapshot, Failure>> shot;
   web->viewSize = {200, 100};

@@ -27,4 +27,18 @@ TerminalSidebarContent PreviewView::sidebarContent() const {
   return TerminalSidebarContent::makePreview(state);
 }
 
+bool PreviewView::hasCustomTitle() const { return false; }
+// Nothing to unfold: the row never lists jobs.
+bool PreviewView::sidebarJobsFolded() const { return true; }
+void PreviewView::setSidebarJobsFolded(bool) {}
+void PreviewView::acknowledgeNotification() {}
+void PreviewView::clearFinishedSidebarEntries() {}
+void PreviewView::toggleCompletionTracking(const StatusLine&) {}
+void PreviewView::toggleReportedTasks(const StatusLine&) {}
+void PreviewView::dismissSidebarLine(const StatusLine&) {}
+void PreviewView::cancelTransfer(const StatusLine&) {}
+bool PreviewView::canCancelTransfer(const StatusLine&) const { return false; }
+bool PreviewView::hasEngineSurface() const { return false; }
+bool PreviewView::pasteDropped(std::string_view) { return false; }
+
 }  // namespace orvane

@@ -1,7 +1,8 @@
 // File content: the 16-byte header line, then filtered styled output of at
 // most `byteLimit` bytes that always ends with a restored-output bar. There
-// is no length field or checksum: a wrong header or an oversized file is
-// deleted when it is read.
+// is no length field or checksum: a file that is no regular file, has a
+// wrong header, is oversized or holds what a save never writes is moved
+// aside when it is read, and left there for a person to look at.
 #include "OrvaneApp/session/ScrollbackStore.h"
 
 #include <fcntl.h>
@@ -13,10 +14,12 @@
 #include <unicode/utf8.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "platform/foundation/CryptoLibrary.h"
+#include "platform/foundation/FileAside.h"
 
 namespace orvane {
 
@@ -265,15 +268,18 @@ bool ScrollbackStore::write(const fs::path& path, std::string_view bytes) const 
 
 std::optional<std::string> ScrollbackStore::history(const SessionUUID& terminal) {
   const fs::path path = file(terminal);
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
-  if (static_cast<size_t>(info.st_size) > header.size() + byteLimit) {
-    remove(terminal);
+  // Neither a link nor a pipe is followed or waited on: only a regular file
+  // of the store's own is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) setAside(terminal);
     return std::nullopt;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    remove(terminal);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<size_t>(info.st_size) > header.size() + byteLimit) {
+    close(fd);
+    setAside(terminal);
     return std::nullopt;
   }
   // One byte more than its size, so that a file that grew since its size
@@ -292,11 +298,27 @@ std::optional<std::string> ScrollbackStore::history(const SessionUUID& terminal)
   }
   close(fd);
   bytes.resize(done);
-  if (!ok || done > static_cast<size_t>(info.st_size) || !bytes.starts_with(header)) {
-    remove(terminal);
+  // A save writes filtered output only; anything else was not written here,
+  // and filtering it again could make far more of it than it holds.
+  if (!ok || done > static_cast<size_t>(info.st_size) || !bytes.starts_with(header) ||
+      !TerminalSnapshot::isFiltered(std::string_view(bytes).substr(header.size()))) {
+    setAside(terminal);
     return std::nullopt;
   }
   return TerminalSnapshot::safe(std::string_view(bytes).substr(header.size()), true);
+}
+
+void ScrollbackStore::setAside(const SessionUUID& terminal) {
+  const fs::path path = file(terminal);
+  written_.erase(terminal);
+  if (const auto aside = platform::moveAside(path)) {
+    std::fprintf(stderr, "Orvane: could not read the kept output %s; moved it aside to %s\n", path.c_str(),
+                 aside->c_str());
+    return;
+  }
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  std::fprintf(stderr, "Orvane: could not read the kept output %s nor move it aside; removed it\n", path.c_str());
 }
 
 void ScrollbackStore::remove(const SessionUUID& terminal) {
@@ -313,8 +335,10 @@ void ScrollbackStore::purge(const std::set<SessionUUID>& keeping) {
   fs::directory_iterator entries(directory_, error);
   if (error) return;
   std::vector<fs::path> doomed;
-  for (const auto& entry : entries)
-    if (!kept.contains(entry.path().filename().string())) doomed.push_back(entry.path());
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!kept.contains(name) && !platform::isAsideName(name)) doomed.push_back(entry.path());
+  }
   for (const auto& path : doomed) {
     std::error_code ignored;
     fs::remove_all(path, ignored);

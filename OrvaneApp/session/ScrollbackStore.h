@@ -36,10 +36,12 @@ class ScrollbackStore {
   // because nothing is left to keep).
   bool save(std::string_view history, const SessionUUID& terminal, Clock::time_point at, bool unchanged);
   // The body of the terminal's file, filtered again; none without a usable
-  // file. A damaged or oversized file is deleted.
+  // file. Anything else in the file's place (a link, a pipe, a damaged or
+  // oversized file) is moved aside and named on standard error.
   std::optional<std::string> history(const SessionUUID& terminal);
   void remove(const SessionUUID& terminal);
-  // Deletes every entry of the folder but the files of `keeping`.
+  // Deletes every entry of the folder but the files of `keeping` and the
+  // files moved aside.
   void purge(const std::set<SessionUUID>& keeping);
   std::set<SessionUUID> saved() const;
   const std::filesystem::path& directory() const { return directory_; }
@@ -58,6 +60,9 @@ class ScrollbackStore {
 
  private:
   bool write(const std::filesystem::path& path, std::string_view bytes) const;
+  // Moves the terminal's unusable file aside (removes it when it cannot be
+  // moved) and says so.
+  void setAside(const SessionUUID& terminal);
   // What a save wrote, by its digest; forgotten when it has none.
   void remember(const SessionUUID& terminal, const std::optional<std::array<unsigned char, 32>>& digest);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "OrvaneApp/base/TerminalSnapshot.h"
@@ -134,23 +135,59 @@ TEST_F(ScrollbackStoreTest, LongOutputKeepsItsNewestWholeLines) {
   EXPECT_FALSE(fs::exists(path()));
 }
 
-TEST_F(ScrollbackStoreTest, DamagedOrOversizedFilesAreDeletedWhenRead) {
+TEST_F(ScrollbackStoreTest, AnythingButItsOwnFileIsMovedAsideWhenRead) {
   EXPECT_FALSE(store.history(id));
   fs::create_directories(store.directory());
   const std::string header(ScrollbackStore::header);
   overwrite(path(), header + std::string(ScrollbackStore::byteLimit, 'x'));
   EXPECT_TRUE(store.history(id));
-  overwrite(path(), header + std::string(ScrollbackStore::byteLimit + 1, 'x'));
-  EXPECT_FALSE(store.history(id));
-  EXPECT_FALSE(fs::exists(path()));
-  for (const std::string bad : {"orvane-output 3\ntext\n", "orvane-output 2 text\n", "short"}) {
-    overwrite(path(), bad);
-    EXPECT_FALSE(store.history(id)) << bad;
-    EXPECT_FALSE(fs::exists(path())) << bad;
+  std::string moves;
+  for (int i = 0; i < 1 << 16; ++i) moves += "\x1b[32767C\n";
+  const fs::path pipe = folder.path / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string what;
+    std::function<void()> place;
+  } cases[] = {
+      {"an oversized file", [&] { overwrite(path(), header + std::string(ScrollbackStore::byteLimit + 1, 'x')); }},
+      {"another version", [&] { overwrite(path(), "orvane-output 3\ntext\n"); }},
+      {"a damaged header", [&] { overwrite(path(), "orvane-output 2 text\n"); }},
+      {"a short file", [&] { overwrite(path(), "short"); }},
+      {"cursor moves that would fill a gigabyte", [&] { overwrite(path(), header + moves); }},
+      {"a title and a screen clear", [&] { overwrite(path(), header + "a\x1b]0;title\x07\x1b[2Jb\n"); }},
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(path().c_str(), 0600), 0); }},
+      {"a link to a pipe", [&] { fs::create_symlink(pipe, path()); }},
+      {"a link to a good file", [&] {
+         overwrite(folder.path / "good", header + "text\n");
+         fs::permissions(folder.path / "good", fs::perms(0644));
+         fs::create_symlink(folder.path / "good", path());
+       }},
+      {"a folder", [&] { fs::create_directory(path()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.place();
+    const fs::file_status placed = fs::symlink_status(path());
+    const std::string bytes = fs::is_regular_file(placed) ? contents(path()) : "";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.history(id));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path())));
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(store.directory())) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(said, "Orvane: could not read the kept output " + path().string() + "; moved it aside to " +
+                        aside[0].string() + "\n");
+    EXPECT_EQ(fs::symlink_status(aside[0]).type(), placed.type());
+    if (fs::is_regular_file(placed)) {
+      EXPECT_EQ(contents(aside[0]), bytes);
+    }
+    // Kept by a purge of the folder, for a person to look at.
+    store.purge({});
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside[0])));
+    fs::remove_all(aside[0]);
   }
-  // The body is filtered again on the way out.
-  overwrite(path(), header + "a\x1b]0;title\x07\x1b[2Jb\n");
-  EXPECT_EQ(store.history(id), "ab\n");
+  EXPECT_EQ(modeOf(folder.path / "good"), 0644u) << "a mode went through the link";
 }
 
 TEST_F(ScrollbackStoreTest, PurgeKeepsOnlyTheNamedFiles) {

@@ -178,9 +178,12 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
                                 const std::shared_ptr<TerminalSidebarView>& list,
                                 const std::shared_ptr<View>& view, std::optional<Rect> rect,
                                 const Event& event, std::function<void()> onClick,
-                                std::function<void()> onDragStart) {
+                                std::function<void()> onDragStart, std::function<void()> onEnd) {
   auto* sidebarPane = dynamic_cast<TerminalSidebarPane*>(pane.get());
-  if (sidebarPane == nullptr || !view || view->window() == nullptr) return;
+  if (sidebarPane == nullptr || !view || view->window() == nullptr) {
+    if (onEnd) onEnd();
+    return;
+  }
   const std::string identifier = sidebarPane->paneIdentifier();
   platform::Window* window = view->window();
   struct Drag {
@@ -194,6 +197,10 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
   auto finish = [drag, weakList] {
     if (auto l = weakList.lock()) l->showDropTarget(std::nullopt);
     drag->picture.reset();
+  };
+  auto ended = [finish, onEnd = std::move(onEnd)] {
+    finish();
+    if (onEnd) onEnd();
   };
   auto update = [=](Point p, bool final) {
     auto paneView = weakPane.lock();
@@ -221,7 +228,7 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
     if (drag->picture) {
       // Screen y grows upwards: the top edge stands 12 points below the pointer.
       const double height = drag->picture->contentRect().size.height;
-      drag->picture->setContentOrigin({p.x + pictureOffset, p.y - pictureOffset - height});
+      drag->picture->setFrameOrigin({p.x + pictureOffset, p.y - pictureOffset - height});
       drag->picture->orderFront();
     }
     if (l) {
@@ -235,7 +242,7 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
     auto pictured = weakView.lock();
     return pictured && pictured->window() == window;
   };
-  followUntilEnd(event, *window, startsDragging, inWindow, std::move(onClick), update, finish);
+  followUntilEnd(event, *window, startsDragging, inWindow, std::move(onClick), update, ended);
 }
 
 std::unique_ptr<platform::Window> TerminalSidebarDrag::makePreview(View& view, std::optional<Rect> rect) {

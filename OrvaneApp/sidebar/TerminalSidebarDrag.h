@@ -74,11 +74,13 @@ struct TerminalSidebarDrag {
                              Gesture::Update update, std::function<void()> onEnd);
   // The drag of a pane from `view` (pictured in `rect`, its top 180 points
   // without one); no list means no marker, scrolling or drop on a list.
+  // `onEnd` runs once the press has ended in any way, at once when there
+  // is nothing to drag.
   static void track(const std::shared_ptr<platform::View>& pane,
                     const std::shared_ptr<TerminalSidebarView>& list,
                     const std::shared_ptr<platform::View>& view, std::optional<platform::Rect> rect,
                     const platform::Event& event, std::function<void()> onClick,
-                    std::function<void()> onDragStart);
+                    std::function<void()> onDragStart, std::function<void()> onEnd = nullptr);
   // A floating window picturing the view, not yet shown; none when the
   // view cannot be drawn.
   static std::unique_ptr<platform::Window> makePreview(platform::View& view,

@@ -20,21 +20,24 @@ class TerminalSidebarPane {
   virtual TerminalSidebarContent sidebarContent() const = 0;
   // A terminal's pane focus, a preview's column focus.
   virtual bool isSidebarFocused() const = 0;
-  virtual bool hasCustomTitle() const { return false; }
+  virtual bool hasCustomTitle() const = 0;
   // The pane's identifier as 32 lower-case hexadecimal digits.
   virtual std::string paneIdentifier() const = 0;
-  // Terminals only.
-  virtual bool sidebarJobsFolded() const { return true; }
-  virtual void setSidebarJobsFolded(bool) {}
-  virtual void acknowledgeNotification() {}
-  virtual void clearFinishedSidebarEntries() {}
-  virtual void toggleCompletionTracking(const StatusLine&) {}
-  virtual void toggleReportedTasks(const StatusLine&) {}
-  virtual void dismissSidebarLine(const StatusLine&) {}
-  virtual void cancelTransfer(const StatusLine&) {}
-  virtual bool canCancelTransfer(const StatusLine&) const { return false; }
-  virtual bool hasEngineSurface() const { return true; }
-  virtual bool pasteDropped(std::string_view) { return false; }
+  // The row's jobs, folded or not, and the actions of its buttons; a pane
+  // without jobs or transfers answers that it has none.
+  virtual bool sidebarJobsFolded() const = 0;
+  virtual void setSidebarJobsFolded(bool folded) = 0;
+  virtual void acknowledgeNotification() = 0;
+  virtual void clearFinishedSidebarEntries() = 0;
+  virtual void toggleCompletionTracking(const StatusLine& line) = 0;
+  virtual void toggleReportedTasks(const StatusLine& line) = 0;
+  virtual void dismissSidebarLine(const StatusLine& line) = 0;
+  virtual void cancelTransfer(const StatusLine& line) = 0;
+  virtual bool canCancelTransfer(const StatusLine& line) const = 0;
+  // Whether the pane's content is drawn by an engine surface.
+  virtual bool hasEngineSurface() const = 0;
+  // Text dropped on the row; false when the pane takes none.
+  virtual bool pasteDropped(std::string_view text) = 0;
 };
 
 }  // namespace orvane

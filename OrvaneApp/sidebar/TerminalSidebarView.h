@@ -52,7 +52,7 @@ class TerminalSidebarHost {
   virtual ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) = 0;
   // The selected canvas's menu for the sidebar's blank space.
   virtual std::optional<ContextMenu::Items> sidebarEdgeMenu() = 0;
-  virtual PaneMenu::Chords shortcutChords() const { return {}; }
+  virtual PaneMenu::Chords shortcutChords() const = 0;
   virtual bool movePane(const std::shared_ptr<platform::View>& pane,
                         const std::shared_ptr<TerminalWorkspace>& to, platform::View* before) = 0;
   virtual bool isCanvasFull(const WorkspaceCanvas& canvas) const = 0;

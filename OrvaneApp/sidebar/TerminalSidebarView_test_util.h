@@ -41,6 +41,13 @@ class FakePane : public View, public TerminalSidebarPane {
     pasted.emplace_back(text);
     return true;
   }
+  // Lines the list's tests do not press.
+  bool hasCustomTitle() const override { return false; }
+  void toggleCompletionTracking(const StatusLine&) override {}
+  void toggleReportedTasks(const StatusLine&) override {}
+  void dismissSidebarLine(const StatusLine&) override {}
+  void cancelTransfer(const StatusLine&) override {}
+  bool canCancelTransfer(const StatusLine&) const override { return false; }
 
   Kind kind;
   TerminalSidebarContent content;
@@ -126,6 +133,7 @@ class FakeHost : public TerminalSidebarHost {
   }
   std::vector<Move> moves;
   bool isCanvasFull(const WorkspaceCanvas& canvas) const override { return full.contains(&canvas); }
+  PaneMenu::Chords shortcutChords() const override { return {}; }
   std::shared_ptr<View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const View&, View& relativeTo,
                                                bool after) override {
     const auto panes = canvas.panes();

@@ -75,7 +75,7 @@ TEST(SecureInput, TheSettingIsReadFromTheConfiguration) {
 
 TEST(TerminalViewSecureInput, OnlyTheKeyFirstResponderHoldsARequest) {
   Switch s;
-  struct Panel : platform::View, TerminalPanelHost {
+  struct Panel : testing::PlainPanel {
     std::vector<std::pair<bool, bool>> badges;
     void showSecureInput(bool active, bool manual) override { badges.emplace_back(active, manual); }
   };

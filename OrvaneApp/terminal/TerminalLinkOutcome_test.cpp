@@ -171,7 +171,7 @@ TEST(TerminalViewLinks, TheHoveredLinkBelongsToTheLastTerminalThatReportedOne) {
 }
 
 TEST(TerminalViewLinks, TheLabelShowsTheTargetAndAvoidsThePointer) {
-  struct Panel : platform::View, TerminalPanelHost {
+  struct Panel : testing::PlainPanel {
     std::vector<std::optional<std::string>> shown;
     std::optional<platform::Point> avoided;
     void showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding) override {

@@ -171,7 +171,7 @@ TEST(TerminalNotificationController, TheOriginNamesTheTerminalItsPlaceAndItsComm
 
 TEST(TerminalNotificationController, AClickBringsALiveTerminalForward) {
   NotifyFixture f;
-  struct Canvas : platform::View, TerminalPanelHost {
+  struct Canvas : testing::PlainPanel {
     int selected = 0;
     bool selectPane(TerminalView&) override { return ++selected, true; }
   };
@@ -226,7 +226,7 @@ namespace orvane {
 namespace {
 
 TEST(TerminalViewActivity, EffectsAreCarriedOutInTheirOrder) {
-  struct Panel : platform::View, TerminalPanelHost {
+  struct Panel : testing::PlainPanel {
     std::vector<std::string>* steps = nullptr;
     void scheduleControlsRefresh() override { steps->push_back("refresh"); }
   };

@@ -80,7 +80,7 @@ TEST(TerminalUploadOverlay, TheCardFitsNarrowPanes) {
 }
 
 // A pane container holding a terminal and, while an upload runs, the overlay.
-struct Panel : platform::View, TerminalPanelHost {
+struct Panel : testing::PlainPanel {
   std::shared_ptr<TerminalUploadOverlay> overlay;
   TerminalUploadOverlay* uploadOverlay() const override { return overlay.get(); }
 };

@@ -32,21 +32,6 @@ TerminalSurfaceCalls& terminalSurfaceCalls() {
   return calls;
 }
 
-void TerminalViewEnvironment::alertAndExit(std::string_view message, std::string_view information) {
-  std::fprintf(stderr, "%.*s\n%.*s\n", static_cast<int>(message.size()), message.data(),
-               static_cast<int>(information.size()), information.data());
-  std::exit(1);
-}
-
-std::shared_ptr<TerminalViewEnvironment> TerminalViewEnvironment::standard() {
-  static const auto environment = std::make_shared<TerminalViewEnvironment>();
-  return environment;
-}
-
-namespace {
-
-}  // namespace
-
 bool terminalDirectoryIsAvailable(const std::string& path) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
   struct stat info{};
@@ -97,7 +82,7 @@ TerminalView::TerminalView(Options options)
       app_(options.app),
       settings_(std::move(options.settings)),
       host_(std::move(options.host)),
-      environment_(options.environment ? std::move(options.environment) : TerminalViewEnvironment::standard()),
+      environment_(std::move(options.environment)),
       secureInput_(options.secureInput != nullptr ? *options.secureInput : SecureInput::shared()),
       terminalID_(options.terminalID),
       alias_(options.alias),

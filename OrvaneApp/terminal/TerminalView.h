@@ -70,10 +70,8 @@ class TerminalViewHost {
   virtual void closeTerminal(TerminalView& view) = 0;
   // The application's commands on this terminal from its context menu:
   // whether one can run now (none: not the host's), and running it.
-  virtual std::optional<bool> validateCommand(const TerminalView& /*view*/, std::string_view /*action*/) {
-    return std::nullopt;
-  }
-  virtual bool performCommand(TerminalView& /*view*/, std::string_view /*action*/) { return false; }
+  virtual std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) = 0;
+  virtual bool performCommand(TerminalView& view, std::string_view action) = 0;
 };
 
 // What a pane panel and its canvas do for the terminal inside; the panel
@@ -81,32 +79,32 @@ class TerminalViewHost {
 class TerminalPanelHost {
  public:
   virtual ~TerminalPanelHost() = default;
-  virtual void showSecureInput(bool /*active*/, bool /*manual*/) {}
-  virtual void updateAppearance() {}
-  virtual void scheduleControlsRefresh() {}
+  virtual void showSecureInput(bool active, bool manual) = 0;
+  virtual void updateAppearance() = 0;
+  virtual void scheduleControlsRefresh() = 0;
   // Left pan mode or closed the overview.
-  virtual bool cancelInteraction() { return false; }
+  virtual bool cancelInteraction() = 0;
   // True when the canvas panned instead of the terminal scrolling.
-  virtual bool panScroll(const platform::ScrollEvent& /*event*/, TerminalView& /*pane*/) { return false; }
-  virtual void reveal(TerminalView& /*pane*/) {}
+  virtual bool panScroll(const platform::ScrollEvent& event, TerminalView& pane) = 0;
+  virtual void reveal(TerminalView& pane) = 0;
   // The workspace or the canvas's navigator is putting focus back.
-  virtual bool isRestoringFocus() const { return false; }
+  virtual bool isRestoringFocus() const = 0;
   // The pane's find bar: the one shown, or none; showing makes it when
-  // absent (none when this container cannot hold one).
-  virtual TerminalSearchBar* searchBar() const { return nullptr; }
-  virtual TerminalSearchBar* showSearchBar() { return nullptr; }
-  virtual void hideSearchBar() {}
+  // absent.
+  virtual TerminalSearchBar* searchBar() const = 0;
+  virtual TerminalSearchBar* showSearchBar() = 0;
+  virtual void hideSearchBar() = 0;
   // The upload overlay covering the pane, while one is shown.
-  virtual TerminalUploadOverlay* uploadOverlay() const { return nullptr; }
+  virtual TerminalUploadOverlay* uploadOverlay() const = 0;
   // A pane's title changed: the canvas refreshes its controls.
-  virtual void titleChanged() {}
+  virtual void titleChanged() = 0;
   // Shows, moves or (with no text) removes the pane's link label.
-  virtual void showLinkPreview(std::optional<std::string> /*text*/, std::optional<platform::Point> /*avoiding*/) {}
+  virtual void showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding) = 0;
   // Selects the pane's workspace, leaves the overview, focuses and reveals
   // the pane; false where the container is no canvas.
-  virtual bool selectPane(TerminalView& /*pane*/) { return false; }
+  virtual bool selectPane(TerminalView& pane) = 0;
   // The workspace's name where the window tells workspaces apart.
-  virtual std::optional<std::string> workspaceName() const { return std::nullopt; }
+  virtual std::optional<std::string> workspaceName() const = 0;
 };
 
 // The window side a pane reports focus to; the window implements it.
@@ -114,15 +112,18 @@ class TerminalPaneWindow {
  public:
   virtual ~TerminalPaneWindow() = default;
   virtual void paneTookFocus(TerminalView& view) = 0;
-  virtual void performZoom() {}
-  virtual void toggleFullScreen() {}
+  virtual void performZoom() = 0;
+  virtual void toggleFullScreen() = 0;
   // The focused pane's own colours, for the window's chrome.
-  virtual void showColors(std::optional<TerminalColor> /*background*/, std::optional<TerminalColor> /*foreground*/) {}
+  virtual void showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) = 0;
   // The window's own colours, where a pane has none.
-  virtual std::optional<TerminalColor> configuredBackground() const { return std::nullopt; }
-  virtual std::optional<TerminalColor> configuredForeground() const { return std::nullopt; }
+  virtual std::optional<TerminalColor> configuredBackground() const = 0;
+  virtual std::optional<TerminalColor> configuredForeground() const = 0;
+  // The colour of the border around a pane whose program has an agent
+  // channel.
+  virtual TerminalColor agentChannelColor() const = 0;
   // A configuration the pane's surface took: the window restyles itself.
-  virtual void updateSettings(plinket_config_t /*config*/, const std::optional<std::string>& /*theme*/) {}
+  virtual void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) = 0;
 };
 
 // What the view reads of the desktop that the view tree does not model:
@@ -130,43 +131,43 @@ class TerminalPaneWindow {
 class TerminalViewEnvironment {
  public:
   virtual ~TerminalViewEnvironment() = default;
-  virtual bool isKeyWindow(const platform::Window&) const { return true; }
-  virtual double backingScaleFactor(const platform::Window&) const { return 1.0; }
-  virtual std::optional<uint32_t> screenNumber(const platform::Window&) const { return std::nullopt; }
-  virtual bool applicationIsActive() const { return true; }
-  virtual bool darkAppearance() const { return false; }
-  virtual uint32_t currentModifierFlags() const { return 0; }
-  virtual platform::InputMethod& inputMethod() const { return platform::InputMethod::plain(); }
+  virtual bool isKeyWindow(const platform::Window& window) const = 0;
+  virtual double backingScaleFactor(const platform::Window& window) const = 0;
+  // The display the window shows on, as the engine's display links name
+  // it; none off screen.
+  virtual std::optional<uint32_t> screenNumber(const platform::Window& window) const = 0;
+  virtual bool applicationIsActive() const = 0;
+  virtual bool darkAppearance() const = 0;
+  // The modifier keys held now, as event modifier flags.
+  virtual uint32_t currentModifierFlags() const = 0;
+  virtual platform::InputMethod& inputMethod() const = 0;
   // The main menu's key equivalents.
-  virtual bool performMenuKeyEquivalent(const platform::KeyEvent&) { return false; }
-  virtual platform::Pasteboard& pasteboard() const { return platform::Pasteboard::general(); }
+  virtual bool performMenuKeyEquivalent(const platform::KeyEvent& event) = 0;
+  virtual platform::Pasteboard& pasteboard() const = 0;
   // Opening links, alerts about them; none where links cannot be opened.
-  virtual TerminalLinkDesktop* linkDesktop() const { return nullptr; }
-  virtual void invalidateCursorRects(platform::View&) {}
-  virtual void setCursor(platform::Cursor) {}
-  virtual void beep() {}
+  virtual TerminalLinkDesktop* linkDesktop() const = 0;
+  virtual void invalidateCursorRects(platform::View& view) = 0;
+  virtual void setCursor(platform::Cursor cursor) = 0;
+  virtual void beep() = 0;
   // The application's one voice: says the text in place of what it was
   // saying (false when it cannot), stops, and whether it is speaking.
-  virtual bool startSpeaking(std::string_view /*text*/) { return false; }
-  virtual void stopSpeaking() {}
-  virtual bool isSpeaking() const { return false; }
+  virtual bool startSpeaking(std::string_view text) = 0;
+  virtual void stopSpeaking() = 0;
+  virtual bool isSpeaking() const = 0;
   // A dictionary application for a word: whether there is one, and showing
   // the word's definitions in it (false when it did not open).
-  virtual bool canLookUp() const { return false; }
-  virtual bool lookUp(std::string_view /*word*/) { return false; }
+  virtual bool canLookUp() const = 0;
+  virtual bool lookUp(std::string_view word) = 0;
   // Activates the application and makes the window key and frontmost.
-  virtual void bringForward(platform::Window&) {}
+  virtual void bringForward(platform::Window& window) = 0;
+  // The view's text or its selection changed: screen readers are told.
   enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };
-  virtual void postAccessibilityNotification(platform::View&, AccessibilityNotification) {}
+  virtual void postAccessibilityNotification(platform::View& view, AccessibilityNotification kind) = 0;
   // The application's text prompt; none when cancelled.
-  virtual std::optional<std::string> promptForText(const std::string& /*message*/, const std::string& /*detail*/,
-                                                   const std::string& /*text*/, const std::string& /*action*/) {
-    return std::nullopt;
-  }
+  virtual std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
+                                                   const std::string& text, const std::string& action) = 0;
   // A modal alert; the process ends with status 1 once it is dismissed.
-  virtual void alertAndExit(std::string_view message, std::string_view information);
-
-  static std::shared_ptr<TerminalViewEnvironment> standard();
+  virtual void alertAndExit(std::string_view message, std::string_view information) = 0;
 };
 
 // Modifier bits of an event beyond the device-independent ones: which side
@@ -289,6 +290,7 @@ class TerminalView : public CanvasTerminalPane,
     // The last remembered working directory, used when the starting
     // directory is missing or unusable; the home folder without one.
     std::optional<std::string> rememberedDirectory;
+    // The desktop the view reads; required.
     std::shared_ptr<TerminalViewEnvironment> environment;
     // The process's switch unless a test gives its own.
     SecureInput* secureInput = nullptr;
@@ -434,6 +436,8 @@ class TerminalView : public CanvasTerminalPane,
   double zoomFactor() const override { return zoomFactor_; }
   void setZoomFactor(double factor) override;
   bool fontZoomed() const;
+  // Takes the zoom from the engine's font size after a font-size action.
+  void noteFontSize();
   bool isPaneFocused() const override { return isPaneFocused_; }
   // The SSH session's agent channel is live; the pane's chrome marks it.
   bool hasAgentChannel() const override;
@@ -442,6 +446,9 @@ class TerminalView : public CanvasTerminalPane,
   void setInactiveDimming(int percent);
   // The pane's own background, else the window's, opaque.
   CanvasColor dimmingBackground() const override;
+  // The window's colour for the agent-channel border; none outside a pane
+  // window.
+  std::optional<CanvasColor> agentChannelColor() const override;
   TerminalColor imageForeground() const;
   std::function<void()> onZoomChange;
   // Its row in the sidebar's terminal list.
@@ -449,7 +456,7 @@ class TerminalView : public CanvasTerminalPane,
   TerminalSidebarContent sidebarContent() const override;
   bool isSidebarFocused() const override { return isPaneFocused_; }
   bool hasCustomTitle() const override { return customTitle_.has_value(); }
-  std::string paneIdentifier() const override { return paneKey_.hex(); }
+  std::string paneIdentifier() const override { return terminalID_.hex(); }
   bool sidebarJobsFolded() const override { return sidebarJobsFolded_; }
   void setSidebarJobsFolded(bool folded) override;
   void acknowledgeNotification() override;
@@ -461,6 +468,9 @@ class TerminalView : public CanvasTerminalPane,
   bool canCancelTransfer(const StatusLine& line) const override;
   void cancelTransfer(const StatusLine& line) override;
   bool hasEngineSurface() const override { return surface_ != nullptr; }
+  // Dropped files are being uploaded to the remote host: the upload
+  // overlay covers the pane.
+  bool isUploadingDroppedFiles() const { return uploadOverlay() != nullptr; }
 
   // An engine action aimed at this terminal; false leaves it to the
   // engine's own handling.
@@ -548,6 +558,8 @@ class TerminalView : public CanvasTerminalPane,
   void showSearch(std::optional<std::string> needle, bool focusField);
   // Debounced: a needle of one or two characters waits for a pause.
   void search(const std::string& needle);
+  // Sends a search still waiting out its pause at once.
+  void performPendingSearch();
   void hideSearch();
   void updateSearchCount();
   // The engine's reports; a negative value clears the count.
@@ -723,6 +735,7 @@ class TerminalView : public CanvasTerminalPane,
   std::optional<int> searchTotal_;
   std::optional<int> searchSelected_;
   std::shared_ptr<bool> searchWork_;  // set to true to cancel the pending search
+  std::string pendingSearch_;         // its binding action
 
   std::string marked_;
   platform::TextRange markedSelection_;

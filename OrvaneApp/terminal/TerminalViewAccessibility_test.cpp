@@ -23,7 +23,10 @@ TEST(TerminalAccessibleText, LinesEndAtLineFeedsOnly) {
   EXPECT_EQ(empty.line(0), 0);
   EXPECT_EQ(empty.range(0), (Range{0, 0}));
 
-  EXPECT_EQ(TerminalAccessibleText("ab\n").range(0), (Range{0, 3})) << "a closing line feed starts no line";
+  const TerminalAccessibleText closed("ab\n");
+  EXPECT_EQ(closed.lineCount(), 1);
+  EXPECT_EQ(closed.range(0), (Range{0, 3})) << "a closing line feed starts no line";
+  EXPECT_EQ(closed.range(1), kUnavailable);
   EXPECT_EQ(TerminalAccessibleText("a\rb").lineCount(), 1);
 
   const TerminalAccessibleText two("a\nb");
@@ -34,6 +37,9 @@ TEST(TerminalAccessibleText, LinesEndAtLineFeedsOnly) {
   EXPECT_EQ(two.range(1), (Range{2, 1}));
   EXPECT_EQ(two.range(2), kUnavailable);
   EXPECT_EQ(two.range(-1), kUnavailable);
+  const TerminalAccessibleText many("a\nb\nc\nd");
+  EXPECT_EQ(many.line(5), 2);
+  EXPECT_EQ(many.range(3), (Range{6, 1}));
 }
 
 TEST(TerminalAccessibleText, RangesAreCheckedAndCountedInUtf16) {
@@ -69,6 +75,7 @@ TEST(TerminalAccessibleText, SelectionIsPlacedOnlyWhereTheSuffixSaysItIs) {
       {"", "", "c", kUnavailable},
       {"bc", "bc", "c", kUnavailable},  // a suffix shorter than the selection
       {"a", "a", "abcd", kUnavailable},
+      {"abcd", "abcd", "abcd", kUnavailable},  // a suffix longer than the text
   };
   for (const Case& c : cases) {
     EXPECT_EQ(abc.selectionRange(c.selected, c.portion, c.suffix), c.range) << c.selected << "/" << c.suffix;

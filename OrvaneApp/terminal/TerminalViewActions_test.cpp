@@ -99,10 +99,8 @@ TEST(TerminalViewActions, AWorkingDirectoryIsTakenWhenUsable) {
 }
 
 TEST(TerminalViewActions, OnlyTheTerminalsOwnColoursChange) {
-  struct Window : platform::Window, TerminalPaneWindow {
-    Window() : platform::Window(platform::makeRect(0, 0, 800, 600)) {}
+  struct Window : testing::PlainPaneWindow {
     int shown = 0;
-    void paneTookFocus(TerminalView&) override {}
     void showColors(std::optional<TerminalColor>, std::optional<TerminalColor>) override { ++shown; }
   };
   ViewFixture f;
@@ -159,7 +157,7 @@ TEST(TerminalViewActions, DeferredActionsRunAfterTheTick) {
   f.view.reset();
   MainLoop::runUntilIdle();
   EXPECT_EQ(panel->bar, nullptr);
-  f.view = TerminalView::make({.app = testing::testEngineApp(), .settings = f.settings});
+  f.view = TerminalView::make({.app = testing::testEngineApp(), .settings = f.settings, .environment = f.environment});
 }
 
 TEST(TerminalViewActions, TitlesBellsAndPointerShapes) {

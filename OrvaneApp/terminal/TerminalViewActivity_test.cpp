@@ -29,7 +29,7 @@ struct FakeProcesses : TerminalProcessInspector {
 };
 
 // The pane's container, counting the refreshes the view asks of it.
-struct Panel : platform::View, TerminalPanelHost {
+struct Panel : testing::PlainPanel {
   int refreshes = 0;
   void scheduleControlsRefresh() override { ++refreshes; }
 };

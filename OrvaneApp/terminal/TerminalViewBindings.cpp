@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/terminal/TerminalClipboard.h"
@@ -72,8 +73,25 @@ bool TerminalView::binding(std::string_view action) {
   const bool performed = terminalSurfaceCalls().binding_action(surface_, action.data(), action.size());
   // The pane's size is back to the configured one even when the engine
   // refused: that is what the user asked for.
-  if (action == "reset_font_size") setZoomFactor(1.0);
+  if (action == "reset_font_size") {
+    setZoomFactor(1.0);
+  } else if (action.find("font_size") != std::string_view::npos) {
+    noteFontSize();
+  }
   return performed;
+}
+
+// The engine tells its font size only while new terminals inherit it; the
+// zoom then follows what the keys did, and new panes and the saved session
+// keep it.
+void TerminalView::noteFontSize() {
+  const plinket_surface_config_s inherited =
+      plinket_surface_inherited_config(surface_, PLINKET_SURFACE_CONTEXT_SPLIT);
+  if (inherited.working_directory != nullptr)
+    plinket_string_free({inherited.working_directory, std::strlen(inherited.working_directory), true});
+  if (!(inherited.font_size > 0) || !(settings_->fontSize > 0)) return;
+  if (std::abs(inherited.font_size - zoomedFontSize(zoomFactor_, settings_->fontSize)) <= 0.01) return;
+  setZoomFactor(inherited.font_size / settings_->fontSize);
 }
 
 void TerminalView::applyZoomFactor() {

@@ -50,6 +50,8 @@ struct RecordingHost : TerminalViewHost {
     return takes;
   }
   void closeTerminal(TerminalView&) override {}
+  std::optional<bool> validateCommand(const TerminalView&, std::string_view) override { return std::nullopt; }
+  bool performCommand(TerminalView&, std::string_view) override { return false; }
 };
 
 // Made before the view, which takes the host at creation.
@@ -181,7 +183,7 @@ TEST(TerminalViewKeyboard, ModifierKeysPressAndReleaseBySide) {
 }
 
 TEST(TerminalViewKeyboard, TheHostAndTheCanvasTakeKeysBeforeTheEngine) {
-  struct Panel : platform::View, TerminalPanelHost {
+  struct Panel : testing::PlainPanel {
     int cancels = 0;
     bool cancelInteraction() override { return ++cancels > 0; }
   };

@@ -95,7 +95,7 @@ TEST(TerminalViewMouse, ScrollsCarryPrecisionAndMomentum) {
 }
 
 TEST(TerminalViewMouse, APanningCanvasTakesTheScroll) {
-  struct Panel : platform::View, TerminalPanelHost {
+  struct Panel : testing::PlainPanel {
     bool panScroll(const ScrollEvent& event, TerminalView&) override {
       const uint32_t both = platform::kModifierCommand | platform::kModifierOption;
       return (event.modifierFlags & both) == both;

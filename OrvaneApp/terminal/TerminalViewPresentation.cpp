@@ -112,6 +112,13 @@ CanvasColor TerminalView::dimmingBackground() const {
   return {c.red, c.green, c.blue, 1};
 }
 
+std::optional<CanvasColor> TerminalView::agentChannelColor() const {
+  const auto* w = dynamic_cast<const TerminalPaneWindow*>(window());
+  if (w == nullptr) return std::nullopt;
+  const TerminalColor c = w->agentChannelColor();
+  return CanvasColor{c.red, c.green, c.blue, 1};
+}
+
 TerminalColor TerminalView::imageForeground() const {
   if (paneForeground_) return *paneForeground_;
   if (auto* w = dynamic_cast<TerminalPaneWindow*>(window())) {

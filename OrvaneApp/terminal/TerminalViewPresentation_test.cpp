@@ -6,7 +6,7 @@ namespace {
 
 using testing::ViewFixture;
 
-struct Panel : platform::View, TerminalPanelHost {
+struct Panel : testing::PlainPanel {
   int restyled = 0;
   int titles = 0;
   void updateAppearance() override { ++restyled; }
@@ -84,14 +84,15 @@ TEST(TerminalViewPresentation, ColoursFallBackToTheWindowThenBlackAndWhite) {
   ViewFixture f;
   EXPECT_EQ(f.view->dimmingBackground(), (CanvasColor{0, 0, 0, 1}));
   EXPECT_EQ(f.view->imageForeground(), (TerminalColor{1, 1, 1}));
-  struct Window : platform::Window, TerminalPaneWindow {
-    Window() : platform::Window(platform::makeRect(0, 0, 800, 600)) {}
-    void paneTookFocus(TerminalView&) override {}
+  EXPECT_EQ(f.view->agentChannelColor(), std::nullopt) << "no pane window, no colour of its own";
+  struct Window : testing::PlainPaneWindow {
     std::optional<TerminalColor> configuredBackground() const override { return TerminalColor{0.1, 0.1, 0.1}; }
+    TerminalColor agentChannelColor() const override { return {0.2, 0.8, 0.4}; }
   };
   f.window = std::make_unique<Window>();
   f.enter();
   EXPECT_EQ(f.view->dimmingBackground(), (CanvasColor{0.1, 0.1, 0.1, 1}));
+  EXPECT_EQ(f.view->agentChannelColor(), (CanvasColor{0.2, 0.8, 0.4, 1}));
   plinket_action_s change{};
   change.tag = PLINKET_ACTION_COLOR_CHANGE;
   change.action.color_change = {.kind = -2, .r = 0, .g = 0, .b = 255};

@@ -60,9 +60,10 @@ void TerminalView::search(const std::string& needle) {
   if (searchWork_) *searchWork_ = true;
   auto cancelled = std::make_shared<bool>(false);
   searchWork_ = cancelled;
-  auto work = [weak = weakSelf(), cancelled, action = "search:" + needle] {
+  pendingSearch_ = "search:" + needle;
+  auto work = [weak = weakSelf(), cancelled] {
     if (*cancelled) return;
-    if (auto view = weak.lock()) view->binding(action);
+    if (auto view = weak.lock()) view->performPendingSearch();
   };
   const size_t length = characterCount(needle);
   if (length == 1 || length == 2) {
@@ -72,6 +73,13 @@ void TerminalView::search(const std::string& needle) {
   } else {
     DispatchQueue::main().async(std::move(work));
   }
+}
+
+void TerminalView::performPendingSearch() {
+  if (!searchWork_ || *searchWork_) return;
+  *searchWork_ = true;
+  searchWork_.reset();
+  binding(pendingSearch_);
 }
 
 void TerminalView::hideSearch() {

@@ -13,7 +13,7 @@ TEST(TerminalViewSidebar, TheRowShowsTheTerminalsAliasFoldAndFailedCommandUntilC
   f.enter();
   TerminalSidebarPane& pane = *f.view;
   EXPECT_EQ(pane.sidebarKind(), TerminalSidebarPane::Kind::terminal);
-  EXPECT_EQ(pane.paneIdentifier(), f.view->paneKey().hex());
+  EXPECT_EQ(pane.paneIdentifier(), f.view->terminalID().hex());
   EXPECT_TRUE(pane.hasEngineSurface());
 
   f.view->setAlias("builder");

@@ -68,6 +68,19 @@ class TestEnvironment : public TerminalViewEnvironment {
     lookedUp.emplace_back(word);
     return dictionary;
   }
+  // Without a display the general pasteboard keeps its items in memory.
+  platform::Pasteboard& pasteboard() const override { return platform::Pasteboard::general(); }
+  // No desktop to open links with, no pointer to shape, no screen reader
+  // and no user to answer prompts, unless a test's own says otherwise.
+  TerminalLinkDesktop* linkDesktop() const override { return nullptr; }
+  void invalidateCursorRects(platform::View&) override {}
+  void setCursor(platform::Cursor) override {}
+  void bringForward(platform::Window&) override {}
+  void postAccessibilityNotification(platform::View&, AccessibilityNotification) override {}
+  std::optional<std::string> promptForText(const std::string&, const std::string&, const std::string&,
+                                           const std::string&) override {
+    return std::nullopt;
+  }
 };
 
 // One engine call as the view made it.
@@ -143,8 +156,28 @@ inline platform::KeyEvent key(uint16_t code, std::string characters, std::string
   return event;
 }
 
+// A pane container that is no canvas: nothing to reveal, pan, refresh or
+// select, and no find bar; a test's panel overrides what it watches.
+struct PlainPanel : platform::View, TerminalPanelHost {
+  void showSecureInput(bool, bool) override {}
+  void updateAppearance() override {}
+  void scheduleControlsRefresh() override {}
+  bool cancelInteraction() override { return false; }
+  bool panScroll(const platform::ScrollEvent&, TerminalView&) override { return false; }
+  void reveal(TerminalView&) override {}
+  bool isRestoringFocus() const override { return false; }
+  TerminalSearchBar* searchBar() const override { return nullptr; }
+  TerminalSearchBar* showSearchBar() override { return nullptr; }
+  void hideSearchBar() override {}
+  TerminalUploadOverlay* uploadOverlay() const override { return nullptr; }
+  void titleChanged() override {}
+  void showLinkPreview(std::optional<std::string>, std::optional<platform::Point>) override {}
+  bool selectPane(TerminalView&) override { return false; }
+  std::optional<std::string> workspaceName() const override { return std::nullopt; }
+};
+
 // A pane container that holds the bar while it is shown.
-struct SearchPanel : platform::View, TerminalPanelHost {
+struct SearchPanel : PlainPanel {
   std::shared_ptr<TerminalSearchBar> bar;
   TerminalSearchBar* searchBar() const override { return bar.get(); }
   TerminalSearchBar* showSearchBar() override {
@@ -159,6 +192,20 @@ struct SearchPanel : platform::View, TerminalPanelHost {
     bar->removeFromSuperview();
     bar.reset();
   }
+};
+
+// A window of panes with no colours or chrome of its own; a test's window
+// overrides what it watches.
+struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
+  PlainPaneWindow() : platform::Window(platform::makeRect(0, 0, 800, 600)) {}
+  void paneTookFocus(TerminalView&) override {}
+  void performZoom() override {}
+  void toggleFullScreen() override {}
+  void showColors(std::optional<TerminalColor>, std::optional<TerminalColor>) override {}
+  std::optional<TerminalColor> configuredBackground() const override { return std::nullopt; }
+  std::optional<TerminalColor> configuredForeground() const override { return std::nullopt; }
+  TerminalColor agentChannelColor() const override { return {0.686, 0.322, 0.871}; }
+  void updateSettings(plinket_config_t, const std::optional<std::string>&) override {}
 };
 
 }  // namespace orvane::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/Button.h"
+
 namespace orvane::changelog_test {
 namespace {
 
@@ -56,9 +58,28 @@ TEST(ChangelogControllerTest, LoadFailRetryAndLoad) {
   EXPECT_EQ(*controller->root().error(), "The update feed is unavailable. Please try again.");
   EXPECT_TRUE(controller->root().showsRetry());
 
+  const auto shows = [&](const std::string& title) {
+    bool found = false;
+    std::function<void(const platform::View&)> walk = [&](const platform::View& view) {
+      for (const auto& child : view.subviews()) {
+        const auto* button = dynamic_cast<const platform::Button*>(child.get());
+        const auto* label = dynamic_cast<const platform::Label*>(child.get());
+        found = found || (button && button->title() == title) || (label && label->text() == title);
+        walk(*child);
+      }
+    };
+    walk(*controller->root().statusPage());
+    return found;
+  };
+  EXPECT_TRUE(shows("The update feed is unavailable. Please try again."));
+  EXPECT_TRUE(shows("Retry"));
+  EXPECT_FALSE(shows("Loading release notes\u2026"));
+
   controller->root().retry();
   EXPECT_EQ(controller->root().state(), State::loading);
   EXPECT_EQ(controller->root().attempt(), 1);
+  EXPECT_TRUE(shows("Loading release notes\u2026"));
+  EXPECT_FALSE(shows("Retry"));
   ASSERT_EQ(loads.pending.size(), 2u);
   loads.pending[1].done(kNotes);
   EXPECT_EQ(controller->root().state(), State::loaded);

@@ -2,8 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/Button.h"
+#include "platform/appkit/Window.h"
+
 namespace orvane {
 namespace {
+
+// The labels and buttons under a view, depth first, as "label TEXT" or
+// "button TITLE"; a heading's label as "heading TEXT", a glyph screen
+// readers skip as "hidden TEXT".
+void shown(const platform::View& view, std::vector<std::string>& into) {
+  for (const auto& child : view.subviews()) {
+    if (const auto* label = dynamic_cast<const platform::Label*>(child.get())) {
+      into.push_back(std::string(label->isAccessibilityHidden() ? "hidden " : label->isHeading() ? "heading " : "label ") +
+                     label->text());
+    } else if (const auto* button = dynamic_cast<const platform::Button*>(child.get())) {
+      into.push_back("button " + button->title());
+    }
+    shown(*child, into);
+  }
+}
+std::vector<std::string> shown(const platform::View& view) {
+  std::vector<std::string> out;
+  shown(view, out);
+  return out;
+}
 
 TEST(ChangelogViewTest, RowsByKind) {
   ChangelogContent content("## 2.0\n### Added\nSome words.\n- one\n- **two**");
@@ -26,6 +49,23 @@ TEST(ChangelogViewTest, RowsByKind) {
   EXPECT_TRUE(empty.rows().empty());
   EXPECT_FALSE(empty.isUnavailable());
   EXPECT_TRUE(ChangelogView(std::nullopt, {}).isUnavailable());
+}
+
+TEST(ChangelogViewTest, ThePageShowsTheTitleTheRowsAndTheBar) {
+  auto page = std::make_shared<ChangelogView>(ChangelogContent("## 2.0\n- one **two**\nmore"), ChangelogView::Actions{});
+  const ChangelogView& view = *page;
+  EXPECT_EQ(shown(view), (std::vector<std::string>{"label Changelog", "heading 2.0", "hidden \u2022",
+                                                   "label one two more", "label Something missing or broken?",
+                                                   "button Send Feedback\u2026", "button Done"}));
+  std::vector<std::string> unavailable = shown(ChangelogView(std::nullopt, {}));
+  EXPECT_EQ(unavailable[1], "label The changelog could not be loaded.");
+  // The rows fill the scrolled width, less the inset at their right.
+  platform::Window window(platform::Rect{{0, 0}, ChangelogView::size});
+  window.setContentView(page);
+  window.displayIfNeeded();
+  EXPECT_EQ(view.list().frame().size.width, ChangelogView::size.width - 2 * ChangelogView::padding);
+  const platform::View& row = *view.list().arrangedSubviews().at(0);
+  EXPECT_EQ(row.frame().size.width, view.list().frame().size.width - 12);
 }
 
 TEST(ChangelogViewTest, LinkPolicy) {

@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "OrvaneApp/welcome/ChangelogView.h"
 #include "OrvaneApp/welcome/FeedChangelog.h"
+#include "platform/appkit/StackView.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -42,14 +45,25 @@ class FeedChangelogView : public platform::View {
   void retry();
   void done();
 
+  static constexpr std::string_view retryButton = "Retry";
+
   State state() const;
   const std::optional<std::string>& error() const { return error_; }
   bool showsRetry() const { return error_ && feedURL_; }
   int64_t attempt() const { return attempt_; }
   ChangelogView* changelog() const { return changelog_.get(); }
+  // The page shown until the notes are loaded: the title, what is going
+  // on (or the failure, with Retry), and Done.
+  const platform::StackView* statusPage() const { return status_.get(); }
+
+  bool isFlipped() const override { return true; }
+  void layout() override;
 
  private:
   void load();
+  // Shows the state as it is now.
+  void refresh();
+  std::vector<platform::Element> statusElements();
 
   std::optional<std::string> feedURL_;
   std::function<void()> onDone_;
@@ -57,6 +71,7 @@ class FeedChangelogView : public platform::View {
   ChangelogView::Actions actions_;
   std::optional<std::string> error_;
   std::shared_ptr<ChangelogView> changelog_;
+  std::shared_ptr<platform::StackView> status_;
   std::unique_ptr<LoadToken> pending_;
   int64_t attempt_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/CanvasLeaf.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/TerminalWindowPaneAccess.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "platform/appkit/Alert.h"
 
 namespace orvane {
 
@@ -24,10 +26,14 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
       configuredBackground_(settings_.background),
       configuredForeground_(settings_.foreground),
       app_(app),
-      chrome_(chrome ? std::move(chrome) : std::make_shared<WindowChrome>()),
+      chrome_(std::move(chrome)),
       titled_(settings_.decorations) {
   panes = std::make_shared<TerminalWindowPaneAccess>();
   applyAppearance();
+  AmbientMotion::start();
+  AmbientMotion::observe([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) powerPolicyChanged();
+  });
 }
 
 // The views leave while the window's attention schedule still exists: a
@@ -74,14 +80,14 @@ void TerminalWindow::applyBackgroundBlur() {
     return;
   }
   if (saves == blurSuspended_) {
-    if (!saves) chrome_->applyBlur();
+    if (!saves) chrome_->applyBlur(*this);
     return;
   }
   blurSuspended_ = saves;
   if (saves) {
-    chrome_->clearBlur();
+    chrome_->clearBlur(*this);
   } else {
-    chrome_->applyBlur();
+    chrome_->applyBlur(*this);
   }
 }
 
@@ -131,6 +137,13 @@ std::optional<TerminalColor> TerminalWindow::configuredBackground() const { retu
 
 std::optional<TerminalColor> TerminalWindow::configuredForeground() const { return terminalColor(configuredForeground_); }
 
+TerminalColor TerminalWindow::agentChannelColor() const { return terminalColor(settings_.agentChannel); }
+
+bool TerminalWindow::isRestoringFocus() const {
+  const TerminalWorkspacesView* host = workspaceHost();
+  return host != nullptr && host->isRestoringFocus();
+}
+
 CanvasColor TerminalWindow::previewChromeColor() const {
   return {configuredBackground_.red, configuredBackground_.green, configuredBackground_.blue, 1};
 }
@@ -152,22 +165,19 @@ bool TerminalWindow::canHostTitlebarNavigation() const {
 
 void TerminalWindow::moveOrZoom(const platform::MouseEvent& event) {
   if (event.clickCount != 2) {
-    chrome_->startDrag(event);
+    performDrag();
     return;
   }
-  const std::optional<std::string> action = chrome_->doubleClickAction();
-  if (action == "None") return;
-  if (action == "Minimize") {
-    chrome_->miniaturize();
-    return;
+  switch (chrome_->doubleClickAction()) {
+    case platform::TitlebarDoubleClick::none: return;
+    case platform::TitlebarDoubleClick::minimize: miniaturize(); return;
+    case platform::TitlebarDoubleClick::zoom: zoom(); return;
   }
-  chrome_->zoom();
 }
 
 bool TerminalWindow::restoreGeometry(const std::string& name) {
   const std::optional<platform::Rect> saved = chrome_->savedFrame(name);
   frameAutosaveName_ = name;
-  chrome_->setFrameAutosaveName(name);
   if (!saved) return false;
   platform::Rect frame = *saved;
   const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
@@ -179,10 +189,12 @@ bool TerminalWindow::restoreGeometry(const std::string& name) {
     frame.origin = {main.minX() + (main.size.width - frame.size.width) / 2,
                     main.minY() + (main.size.height - frame.size.height) / 2};
   }
-  chrome_->setFrame(frame);
   setContentSize(frame.size);
+  setFrameOrigin(frame.origin);
   return true;
 }
+
+void TerminalWindow::saveFrame(const std::string& name) { chrome_->saveFrame(name, contentRect()); }
 
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
   if (onShortcut && onShortcut(event)) return true;
@@ -201,6 +213,16 @@ void TerminalWindow::sendKeyDown(const platform::KeyEvent& event) {
 bool TerminalWindow::sendScroll(const WorkspaceScroll& event, bool sheetAttached) {
   TerminalWorkspacesView* host = workspaceHost();
   return !sheetAttached && host != nullptr && host->handleWorkspaceScroll(event);
+}
+
+void TerminalWindow::sendEvent(const platform::Event& event) {
+  if (event.type == platform::EventType::scrollWheel) {
+    const platform::ScrollEvent& scroll = event.scroll;
+    const WorkspaceScroll workspace{scroll.deltaX,        scroll.deltaY,   scroll.hasPreciseScrollingDeltas,
+                                    scroll.modifierFlags, scroll.timestamp};
+    if (sendScroll(workspace, hasSheet || platform::Alert::shownCount() > 0)) return;
+  }
+  Window::sendEvent(event);
 }
 
 void TerminalWindow::setWindowName(std::optional<std::string> name) {

@@ -7,9 +7,10 @@
 // to another.
 //
 // The terminal views' own state (focus flag, colours, whether they are
-// seen) is reached through `WindowPaneAccess`; the desktop's blur, drag,
-// zoom and miniaturise through `WindowChrome`. The terminals reach the
-// window as their `TerminalPaneWindow`.
+// seen) is reached through `WindowPaneAccess`; the desktop's blur, its
+// title-bar preference, the power policy and the saved frames through
+// `WindowChrome`. The terminals reach the window as their
+// `TerminalPaneWindow`.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/AttentionSchedule.h"
 #include "OrvaneApp/ui/WindowSettings.h"
+#include "platform/appkit/TitlebarDoubleClick.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -50,25 +52,21 @@ class WindowPaneAccess {
   virtual bool removeFromCanvas(platform::View& terminal) = 0;
 };
 
-// The desktop's side of the window.
+// The desktop's side of the window that is not the window's own: the
+// blur behind it, the title bar's double-click preference, the power
+// policy, the frames saved by name and the screens.
 class WindowChrome {
  public:
   virtual ~WindowChrome() = default;
-  virtual void applyBlur() {}
-  virtual void clearBlur() {}
-  virtual void startDrag(const platform::MouseEvent&) {}
-  virtual void zoom() {}
-  virtual void miniaturize() {}
-  // The desktop's double-click action for title bars, if it has one:
-  // "None", "Minimize" or anything else for zoom.
-  virtual std::optional<std::string> doubleClickAction() const { return std::nullopt; }
+  virtual void applyBlur(platform::Window& window) = 0;
+  virtual void clearBlur(platform::Window& window) = 0;
+  virtual platform::TitlebarDoubleClick doubleClickAction() const = 0;
   // Whether the power policy asks to save power.
-  virtual bool savesPower() const { return false; }
+  virtual bool savesPower() const = 0;
   // Saved frames and screens, in desktop coordinates.
-  virtual std::optional<platform::Rect> savedFrame(const std::string&) const { return std::nullopt; }
-  virtual std::vector<platform::Rect> visibleScreenFrames() const { return {}; }
-  virtual void setFrame(platform::Rect) {}
-  virtual void setFrameAutosaveName(const std::string&) {}
+  virtual std::optional<platform::Rect> savedFrame(const std::string& name) const = 0;
+  virtual void saveFrame(const std::string& name, platform::Rect frame) = 0;
+  virtual std::vector<platform::Rect> visibleScreenFrames() const = 0;
 };
 
 // The desktop's title bar as views, when the backend draws one in the
@@ -93,8 +91,8 @@ class TerminalWindow : public platform::Window,
 
   // The panes are reached as the application's terminal and preview
   // views until `panes` is replaced.
-  TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app = nullptr,
-                 std::shared_ptr<WindowChrome> chrome = nullptr);
+  TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app,
+                 std::shared_ptr<WindowChrome> chrome);
   ~TerminalWindow() override;
 
   TerminalWorkspacesView* workspaceHost() const;
@@ -151,6 +149,7 @@ class TerminalWindow : public platform::Window,
   // screen shows any more is centred on the main screen instead.
   bool restoreGeometry(const std::string& name = kSavedFrameName);
   const std::string& frameAutosaveName() const { return frameAutosaveName_; }
+  void saveFrame(const std::string& name = kSavedFrameName);
 
   // Window buttons, centred in the workspace header.
   WindowTitlebarViews titlebarViews;
@@ -165,9 +164,12 @@ class TerminalWindow : public platform::Window,
   bool titleHidden() const { return titleHidden_; }
 
   // Events: true when the shortcut or the workspaces took it.
-  bool performKeyEquivalent(const platform::KeyEvent& event);
+  bool performKeyEquivalent(const platform::KeyEvent& event) override;
   void sendKeyDown(const platform::KeyEvent& event);
   bool sendScroll(const WorkspaceScroll& event, bool sheetAttached = false);
+  // Scrolling goes to workspace switching before any view sees it.
+  void sendEvent(const platform::Event& event) override;
+  void windowDidOrderOnScreen() override { applyBackgroundBlur(); }
 
   // Title.
   const std::optional<std::string>& windowName() const { return windowName_; }
@@ -191,9 +193,11 @@ class TerminalWindow : public platform::Window,
   void showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) override;
   std::optional<TerminalColor> configuredBackground() const override;
   std::optional<TerminalColor> configuredForeground() const override;
+  TerminalColor agentChannelColor() const override;
   // The previews' side of the window.
   CanvasColor previewChromeColor() const override;
   void paneTookFocus(PreviewView& view) override;
+  bool isRestoringFocus() const override;
   // A terminal's new configuration, read as window settings.
   void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "OrvaneApp/ui/StatusRingView.h"
+#include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 #include "platform/dispatch/MainLoop.h"
@@ -17,50 +18,50 @@ using platform::View;
 using workspaces_test::TestCanvas;
 using Kind = OverviewPaneKind;
 
-struct Chrome : WindowChrome {
-  std::vector<std::string> calls;
-  std::optional<std::string> action;
-  bool saving = false;
-  void applyBlur() override { calls.push_back("blur"); }
-  void clearBlur() override { calls.push_back("clear"); }
-  void startDrag(const platform::MouseEvent&) override { calls.push_back("drag"); }
-  void zoom() override { calls.push_back("zoom"); }
-  void miniaturize() override { calls.push_back("miniaturize"); }
-  std::optional<std::string> doubleClickAction() const override { return action; }
-  bool savesPower() const override { return saving; }
-  std::map<std::string, platform::Rect> saved;
-  std::vector<platform::Rect> screens;
-  std::vector<platform::Rect> frames;
-  std::string autosaveName;
-  std::optional<platform::Rect> savedFrame(const std::string& name) const override {
-    auto it = saved.find(name);
-    return it == saved.end() ? std::nullopt : std::optional(it->second);
-  }
-  std::vector<platform::Rect> visibleScreenFrames() const override { return screens; }
-  void setFrame(platform::Rect frame) override { frames.push_back(frame); }
-  void setFrameAutosaveName(const std::string& name) override { autosaveName = name; }
-};
+using window_test::TestChrome;
+
+std::shared_ptr<TestChrome> testChrome() { return std::make_shared<TestChrome>(); }
 
 TEST(TerminalWindowAppearance, ATranslucentWindowBlursUnlessSavingPower) {
-  auto chrome = std::make_shared<Chrome>();
+  auto chrome = testChrome();
   WindowSettings settings;
   settings.opacity = 0.9;
   TerminalWindow window(makeRect(0, 0, 800, 600), settings, reinterpret_cast<plinket_app_t>(0x1), chrome);
   EXPECT_FALSE(window.isOpaque());
   EXPECT_EQ(window.backgroundColor(), (std::pair<WindowColor, double>{{1, 1, 1}, 0.001}));
+  EXPECT_TRUE(chrome->blurs.empty()) << "nothing to blur before the window shows";
+  // Coming on screen blurs, as does every later appearance update.
   window.orderFront();
+  EXPECT_EQ(chrome->blurs, (std::vector<std::string>{"blur"}));
   window.applyAppearance();
-  EXPECT_EQ(chrome->calls, (std::vector<std::string>{"blur"}));
+  EXPECT_EQ(chrome->blurs, (std::vector<std::string>{"blur", "blur"}));
   chrome->saving = true;
   window.powerPolicyChanged();
   EXPECT_TRUE(window.blurSuspended());
+  window.powerPolicyChanged();
   chrome->saving = false;
   window.powerPolicyChanged();
-  EXPECT_EQ(chrome->calls, (std::vector<std::string>{"blur", "clear", "blur"}));
+  EXPECT_EQ(chrome->blurs, (std::vector<std::string>{"blur", "blur", "clear", "blur"}));
 
   window.fullScreenDidChange(true);
   window.applyAppearance();
   EXPECT_TRUE(window.isOpaque());
+}
+
+TEST(TerminalWindowAppearance, TheAmbientMotionPolicyReachesEveryWindowWhileItLives) {
+  auto chrome = testChrome();
+  WindowSettings settings;
+  settings.opacity = 0.5;
+  {
+    TerminalWindow window(makeRect(0, 0, 80, 60), settings, reinterpret_cast<plinket_app_t>(0x1), chrome);
+    window.orderFront();
+    chrome->saving = true;
+    AmbientMotion::postChange();
+    EXPECT_EQ(chrome->blurs, (std::vector<std::string>{"blur", "clear"}));
+  }
+  chrome->saving = false;
+  AmbientMotion::postChange();
+  EXPECT_EQ(chrome->blurs.size(), 2u) << "a closed window hears nothing";
 }
 
 TEST(TerminalWindowAppearance, ThemeChoosesTheAppearance) {
@@ -79,7 +80,7 @@ TEST(TerminalWindowAppearance, ThemeChoosesTheAppearance) {
     WindowSettings settings;
     settings.theme = c.theme;
     settings.background = c.background;
-    TerminalWindow window(makeRect(0, 0, 10, 10), settings);
+    TerminalWindow window(makeRect(0, 0, 10, 10), settings, nullptr, testChrome());
     EXPECT_EQ(window.appearance(), c.expected) << c.theme;
   }
 }
@@ -87,7 +88,7 @@ TEST(TerminalWindowAppearance, ThemeChoosesTheAppearance) {
 TEST(TerminalWindowTitlebar, WithoutDecorationsThereIsNoTitleBar) {
   WindowSettings settings;
   settings.decorations = false;
-  TerminalWindow window(makeRect(0, 0, 800, 600), settings);
+  TerminalWindow window(makeRect(0, 0, 800, 600), settings, nullptr, testChrome());
   window.enableWorkspaceLayout();
   window.contentLayoutTop = 28;
   EXPECT_FALSE(window.isTitled());
@@ -107,47 +108,93 @@ TEST(TerminalWindowTitlebar, WithoutDecorationsThereIsNoTitleBar) {
   EXPECT_EQ(window.workspaceTitlebarHeight(), 0);
 }
 
+// A headless window takes every request of the desktop as granted.
 TEST(TerminalWindowTitlebar, DoubleClickFollowsTheDesktopAction) {
+  using Action = platform::TitlebarDoubleClick;
   struct Case {
-    std::optional<std::string> action;
-    int clicks;
-    const char* expected;
-  } cases[] = {{std::nullopt, 2, "zoom"}, {"Minimize", 2, "miniaturize"}, {"Maximize", 2, "zoom"},
-               {"None", 1, "drag"}};
+    Action action;
+    bool zoomed;
+    bool miniaturized;
+  } cases[] = {{Action::zoom, true, false}, {Action::minimize, false, true}, {Action::none, false, false}};
   for (const Case& c : cases) {
-    auto chrome = std::make_shared<Chrome>();
+    auto chrome = testChrome();
     chrome->action = c.action;
     TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
-    platform::MouseEvent event;
-    event.clickCount = c.clicks;
-    window.moveOrZoom(event);
-    EXPECT_EQ(chrome->calls, (std::vector<std::string>{c.expected}));
+    platform::MouseEvent twice;
+    twice.clickCount = 2;
+    window.moveOrZoom(twice);
+    EXPECT_EQ(window.isZoomed(), c.zoomed);
+    EXPECT_EQ(window.isMiniaturized(), c.miniaturized);
   }
-  auto chrome = std::make_shared<Chrome>();
-  chrome->action = "None";
-  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+  // A second double click gives the window its old size back.
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, testChrome());
   platform::MouseEvent twice;
   twice.clickCount = 2;
   window.moveOrZoom(twice);
-  EXPECT_TRUE(chrome->calls.empty());
+  window.moveOrZoom(twice);
+  EXPECT_FALSE(window.isZoomed());
+  // A single click is a move, which a window without a desktop ignores.
+  window.moveOrZoom(platform::MouseEvent{});
+  EXPECT_FALSE(window.isZoomed());
 }
 
 TEST(TerminalWindowGeometry, ASavedFrameOffEveryScreenIsCentredOnTheMainOne) {
-  auto chrome = std::make_shared<Chrome>();
+  auto chrome = testChrome();
   chrome->screens = {makeRect(0, 0, 1000, 800), makeRect(1000, 0, 800, 600)};
   chrome->saved[TerminalWindow::kSavedFrameName] = makeRect(1700, 500, 400, 300);  // corner on the second
   chrome->saved["gone"] = makeRect(5000, 5000, 400, 300);
   TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
 
   EXPECT_FALSE(window.restoreGeometry("never saved"));
-  EXPECT_TRUE(chrome->frames.empty());
+  EXPECT_EQ(window.contentRect(), makeRect(0, 0, 10, 10));
   EXPECT_EQ(window.frameAutosaveName(), "never saved");
 
   EXPECT_TRUE(window.restoreGeometry());
+  EXPECT_EQ(window.contentRect(), makeRect(1700, 500, 400, 300));
   EXPECT_TRUE(window.restoreGeometry("gone"));
-  EXPECT_EQ(chrome->frames, (std::vector{makeRect(1700, 500, 400, 300), makeRect(300, 250, 400, 300)}));
-  EXPECT_EQ(chrome->autosaveName, "gone");
-  EXPECT_EQ(window.contentRect().size, (platform::Size{400, 300}));
+  EXPECT_EQ(window.contentRect(), makeRect(300, 250, 400, 300));
+  EXPECT_EQ(window.frameAutosaveName(), "gone");
+
+  // Without a known screen the frame stays as saved.
+  chrome->screens.clear();
+  EXPECT_TRUE(window.restoreGeometry("gone"));
+  EXPECT_EQ(window.contentRect().origin, (platform::Point{5000, 5000}));
+}
+
+TEST(TerminalWindowGeometry, TheFrameIsSavedUnderTheWindowsName) {
+  auto chrome = testChrome();
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+  window.setFrameOrigin({120, 80});
+  window.setContentSize({640, 480});
+  window.saveFrame();
+  EXPECT_EQ(chrome->saved[TerminalWindow::kSavedFrameName], makeRect(120, 80, 640, 480));
+  TerminalWindow next(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+  ASSERT_TRUE(next.restoreGeometry());
+  EXPECT_EQ(next.contentRect(), makeRect(120, 80, 640, 480));
+}
+
+TEST(TerminalWindowEvents, ScrollingWithTheSwitchModifiersSwitchesWorkspacesBeforeTheViews) {
+  struct Scrolls : View {
+    int scrolls = 0;
+    void scrollWheel(const platform::ScrollEvent&) override { ++scrolls; }
+  };
+  TerminalWindow window(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
+  auto view = window_test::makeWorkspacesView(makeRect(0, 0, 800, 600));
+  window.setContentView(view);
+  for (const char* id : {"a", "b"}) view->append(TestCanvas::with({{TestCanvas::pane(id)}}));
+  view->select(0);
+  auto under = std::make_shared<Scrolls>();
+  under->setFrame(makeRect(0, 0, 800, 600));
+  view->addSubview(under);
+  platform::ScrollEvent scroll{{400, 300}, 0, -1, false, TerminalWorkspacesView::kSwitchModifiers, 5};
+  window.sendScrollWheel(scroll);
+  EXPECT_EQ(view->selectedIndex(), 1u);
+  EXPECT_EQ(under->scrolls, 0);
+  scroll.modifierFlags = platform::kModifierControl;
+  scroll.timestamp = 6;
+  window.sendScrollWheel(scroll);
+  EXPECT_EQ(view->selectedIndex(), 1u);
+  EXPECT_EQ(under->scrolls, 1);
 }
 
 struct FlippedView : View {
@@ -158,7 +205,7 @@ struct FlippedView : View {
 // An 800x600 window whose 28-point title bar holds three 14x16 buttons
 // 20 points apart.
 struct ButtonWindow {
-  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}};
+  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, std::make_shared<TestChrome>()};
   std::shared_ptr<View> container = std::make_shared<View>(makeRect(0, 572, 800, 28));
   std::shared_ptr<View> titlebar = std::make_shared<View>(makeRect(0, 0, 800, 28));
   ButtonWindow() {
@@ -226,7 +273,7 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
     bool acceptsFirstResponder() const override { return true; }
     void keyDown(const platform::KeyEvent&) override { ++keys; }
   };
-  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{});
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, testChrome());
   auto target = std::make_shared<Keys>();
   window.contentView()->addSubview(target);
   window.makeFirstResponder(target.get());
@@ -260,8 +307,8 @@ struct Panes : WindowPaneAccess {
 // Workspace one: A (left, full height) and B over C on the right;
 // workspace two: D.
 struct PaneWindow {
-  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}};
-  std::shared_ptr<TerminalWorkspacesView> view = TerminalWorkspacesView::make(makeRect(0, 0, 800, 600));
+  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, std::make_shared<TestChrome>()};
+  std::shared_ptr<TerminalWorkspacesView> view = window_test::makeWorkspacesView(makeRect(0, 0, 800, 600));
   std::shared_ptr<Panes> panes = std::make_shared<Panes>();
   std::shared_ptr<TestCanvas> one = TestCanvas::with({{TestCanvas::pane("A")}, {TestCanvas::pane("B"), TestCanvas::pane("C")}});
   std::shared_ptr<TestCanvas> two = TestCanvas::with({{TestCanvas::pane("D")}});
@@ -364,7 +411,8 @@ TEST(TerminalWindowLifetime, ARingRemindingOnItsScheduleLeavesBeforeTheScheduleG
   AmbientMotion::system().thermalState = [] { return ThermalState::nominal; };
   auto ring = std::make_shared<StatusRingView>();
   {
-    TerminalWindow window(makeRect(0, 0, 400, 300), WindowSettings{}, reinterpret_cast<plinket_app_t>(0x1));
+    TerminalWindow window(makeRect(0, 0, 400, 300), WindowSettings{}, reinterpret_cast<plinket_app_t>(0x1),
+                          testChrome());
     window.orderFront();
     window.contentView()->addSubview(ring);
     ring->set(StatusMark(StatusMark::Kind::finished(), SidebarColor::systemRed()), std::nullopt);

@@ -65,19 +65,19 @@ class WorkspaceCanvas : public platform::View {
   virtual void shutdownTerminals() = 0;
   virtual void closePreviews() = 0;
   virtual void updateTerminalFocus() = 0;
-  virtual void updatePreviewVisibility() {}
+  virtual void updatePreviewVisibility() = 0;
   // While the overview shows: terminals hidden, then faded back in.
-  virtual void setHidesTerminals(bool) {}
-  virtual void setFadesTerminals(bool) {}
-  virtual platform::Rect overviewRegion() const { return bounds(); }
-  virtual bool animates() const { return false; }
+  virtual void setHidesTerminals(bool) = 0;
+  virtual void setFadesTerminals(bool) = 0;
+  virtual platform::Rect overviewRegion() const = 0;
+  virtual bool animates() const = 0;
   // The jobs sidebar's edge, dragged through the handle beside it.
-  virtual void beginSidebarResize() {}
-  virtual void resizeSidebar(double /*by*/) {}
-  virtual void endSidebarResize() {}
-  virtual void fitSidebar() {}
+  virtual void beginSidebarResize() = 0;
+  virtual void resizeSidebar(double /*by*/) = 0;
+  virtual void endSidebarResize() = 0;
+  virtual void fitSidebar() = 0;
   // A pull of the sidebar's edge towards the other style is in force.
-  virtual bool hasSidebarPull() const { return false; }
+  virtual bool hasSidebarPull() const = 0;
   virtual double columnHeight() const { return bounds().size.height; }
   virtual std::vector<OverviewDraftColumn> draftColumns() const = 0;
   // The overview's view of the canvas: its columns with their panes.

@@ -12,7 +12,7 @@ namespace {
 using platform::makeRect;
 using workspaces_test::TestCanvas;
 
-class RecordingSidebar : public WorkspacesSidebar {
+class RecordingSidebar : public workspaces_test::PlainSidebar {
  public:
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces, size_t) override {
     fed.push_back(workspaces.size());

@@ -37,7 +37,7 @@ std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::R
 
 TerminalWorkspacesView::TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar)
     : View(frame),
-      sidebar_(sidebar ? std::move(sidebar) : std::make_shared<WorkspacesSidebar>()),
+      sidebar_(std::move(sidebar)),
       resizeHandle_(std::make_shared<CanvasDividerView>()),
       pullOutline_(std::make_shared<SidebarPullOutlineView>()) {
   pullOutline_->setHidden(true);

@@ -1,7 +1,7 @@
 // The content view of every terminal window: the window's ordered
 // workspaces, one shown at a time beside the jobs sidebar. It keeps the
 // title, the sidebar and the navigator in step with the list, switches
-// workspaces by Command-scroll with a vertical slide, hosts the workspace
+// workspaces by Command-scroll (Ctrl+Shift here) with a vertical slide, hosts the workspace
 // overview and applies the arrangement made in it, and coalesces the
 // refreshes of the sidebar's status and activity lists.
 #pragma once
@@ -31,16 +31,16 @@ class WorkspacesSidebar : public platform::View {
  public:
   using View::View;
   virtual void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& /*workspaces*/,
-                                size_t /*selected*/) {}
+                                size_t /*selected*/) = 0;
   virtual void updatePanes(const std::vector<std::shared_ptr<platform::View>>& /*panes*/,
-                           TerminalWorkspacesView* /*host*/) {}
+                           TerminalWorkspacesView* /*host*/) = 0;
   // The narrow style (the rail) or the full one (the terminal list).
-  virtual void setMinimal(bool /*minimal*/) {}
+  virtual void setMinimal(bool /*minimal*/) = 0;
   // Where the sidebar's first card starts and its content ends, to line
   // up with the panes; none leaves the sidebar's own margins.
-  virtual void setLimits(std::optional<double> /*firstCardTop*/, std::optional<double> /*terminalBottom*/) {}
+  virtual void setLimits(std::optional<double> /*firstCardTop*/, std::optional<double> /*terminalBottom*/) = 0;
   // The list of workspaces and their panes, where the sidebar has one.
-  virtual TerminalSidebarView* terminalList() const { return nullptr; }
+  virtual TerminalSidebarView* terminalList() const = 0;
 };
 
 class TerminalWindow;
@@ -103,9 +103,11 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
  public:
   static constexpr auto kStatusRefreshDelay = std::chrono::nanoseconds(1'000'000'000 / 30);
   static constexpr auto kSlideDuration = std::chrono::milliseconds(220);
+  // What switches workspaces as it scrolls: Command, which this desktop
+  // gives as Ctrl+Shift.
+  static constexpr uint32_t kSwitchModifiers = platform::kModifierControl | platform::kModifierShift;
 
-  static std::shared_ptr<TerminalWorkspacesView> make(platform::Rect frame,
-                                                      std::shared_ptr<WorkspacesSidebar> sidebar = nullptr);
+  static std::shared_ptr<TerminalWorkspacesView> make(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar);
   bool isFlipped() const override { return true; }
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
 
@@ -227,6 +229,12 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   bool animatesArrangement() const override;
   double mediaTime() const override;
   bool isPane(const platform::View& view) const override { return workspaceOf(view) != nullptr; }
+  void refreshPreviewThumbnail(platform::View& preview) override;
+  std::optional<platform::Point> pointerInWindow() const override;
+  // The key goes to the application's shortcut table, as from anywhere
+  // else in the window.
+  bool performShortcut(const platform::KeyEvent& event) override;
+  void beep() override;
   void announce(const std::string& text) override {
     if (onAnnounce) onAnnounce(text);
   }
@@ -281,6 +289,14 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   bool isRestoringFocus_ = false;
   std::shared_ptr<WorkspaceOverview> overview_;
   std::shared_ptr<WorkspaceOverview> closingOverview_;
+  // Each preview's thumbnail as the overview's miniatures show pictures,
+  // made once per thumbnail while the overview is open.
+  struct PreviewPicture {
+    std::shared_ptr<const void> thumbnail;
+    OverviewPicture picture;
+  };
+  mutable std::map<const platform::View*, PreviewPicture> previewPictures_;
+  std::optional<OverviewPicture> previewPicture(const OverviewPane& pane) const;
   bool isLeavingOverview_ = false;
   bool scrollClaimed_ = false;
   bool scrollSwitched_ = false;

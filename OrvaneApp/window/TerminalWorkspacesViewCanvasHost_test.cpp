@@ -78,7 +78,7 @@ TEST(TerminalWorkspacesViewCanvasHost, TheWindowsLookReachesTheCanvas) {
   EXPECT_EQ(w.view->foregroundColor(), (CanvasColor{0.9, 0.8, 0.7, 1}));
 
   // Outside a terminal window there is no chrome to read.
-  auto plain = TerminalWorkspacesView::make(platform::makeRect(0, 0, 400, 300));
+  auto plain = window_test::makeWorkspacesView(platform::makeRect(0, 0, 400, 300));
   EXPECT_TRUE(plain->isWindowOpaque());
   EXPECT_EQ(plain->chrome(), CanvasChrome{});
   EXPECT_FALSE(plain->navigatorLineColor());

@@ -1,13 +1,19 @@
 // Hosting the workspace overview: opening it over the selected canvas,
 // closing it (animated back onto the canvas when that is wanted), and
 // applying the arrangement made in it as moves and rebuilt columns.
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <span>
 
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/iosurface/frame.h"
 
 namespace orvane {
@@ -110,6 +116,7 @@ void TerminalWorkspacesView::finishClosingOverview() {
   closingOverview_.reset();
   closing->stop();
   closing->removeFromSuperview();
+  previewPictures_.clear();
   for (const auto& workspace : workspaces()) workspace->canvas()->setFadesTerminals(false);
   if (auto* terminalWindow = dynamic_cast<TerminalWindow*>(window())) terminalWindow->updateTerminalOcclusion(true);
 }
@@ -299,12 +306,64 @@ WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane& pa
 // A terminal's picture is the frame its surface last drew, held for as
 // long as the tile shows it.
 std::optional<OverviewPicture> TerminalWorkspacesView::picture(const OverviewPane& pane) const {
+  if (pane.kind == OverviewPaneKind::preview) return previewPicture(pane);
   iosurface::Frame* frame = pane.view ? pane.view->displayedFrame() : nullptr;
   if (pane.kind != OverviewPaneKind::terminal || frame == nullptr) return std::nullopt;
   std::shared_ptr<const void> held(iosurface::frame_retain(frame), [](const void* f) {
     iosurface::frame_release(static_cast<iosurface::Frame*>(const_cast<void*>(f)));
   });
   return OverviewPicture{std::move(held), iosurface::frame_serial(frame), frame};
+}
+
+// The preview takes the snapshot itself, and none while one is running.
+void TerminalWorkspacesView::refreshPreviewThumbnail(View& preview) {
+  if (auto* page = dynamic_cast<PreviewView*>(&preview)) page->refreshThumbnail();
+}
+
+std::optional<platform::Point> TerminalWorkspacesView::pointerInWindow() const {
+  return window() != nullptr ? window()->pointerLocation() : std::nullopt;
+}
+
+bool TerminalWorkspacesView::performShortcut(const platform::KeyEvent& event) {
+  auto* terminalWindow = dynamic_cast<TerminalWindow*>(window());
+  return terminalWindow != nullptr && terminalWindow->onShortcut && terminalWindow->onShortcut(event);
+}
+
+void TerminalWorkspacesView::beep() { platform::Workspace::beep(); }
+
+// The thumbnail's pixels in a frame of their own: cairo's premultiplied
+// ARGB words are the frame's BGRA bytes, row by row past cairo's stride.
+std::optional<OverviewPicture> TerminalWorkspacesView::previewPicture(const OverviewPane& pane) const {
+  const auto* preview = dynamic_cast<const PreviewView*>(pane.view.get());
+  const std::optional<TerminalBitmap>* thumbnail = preview != nullptr ? &preview->thumbnail() : nullptr;
+  if (thumbnail == nullptr || !*thumbnail) {
+    previewPictures_.erase(pane.view.get());
+    return std::nullopt;
+  }
+  cairo_surface_t* source = (*thumbnail)->surface();
+  PreviewPicture& kept = previewPictures_[pane.view.get()];
+  if (kept.thumbnail.get() == source) return kept.picture;
+  const int width = (*thumbnail)->pixelWidth(), height = (*thumbnail)->pixelHeight();
+  iosurface::Frame* frame = iosurface::frame_create(uint32_t(width), uint32_t(height));
+  if (frame == nullptr) return std::nullopt;
+  cairo_surface_flush(source);
+  const unsigned char* rows = cairo_image_surface_get_data(source);
+  const int stride = cairo_image_surface_get_stride(source);
+  const std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels.data() + size_t(y) * size_t(width) * 4, rows + size_t(y) * size_t(stride), size_t(width) * 4);
+  }
+  iosurface::frame_pixels_changed(frame);
+  std::shared_ptr<const void> held(frame, [](const void* f) {
+    iosurface::frame_release(static_cast<iosurface::Frame*>(const_cast<void*>(f)));
+  });
+  // The thumbnail is held with its picture, so its surface is not another's.
+  cairo_surface_reference(source);
+  kept.thumbnail = std::shared_ptr<const void>(source, [](const void* s) {
+    cairo_surface_destroy(static_cast<cairo_surface_t*>(const_cast<void*>(s)));
+  });
+  kept.picture = OverviewPicture{std::move(held), iosurface::frame_serial(frame), frame};
+  return kept.picture;
 }
 
 OverviewDraft TerminalWorkspacesView::followDraft(const OverviewDraft& draft) const {

@@ -1,5 +1,6 @@
-// Switching workspaces with a Command-scroll gesture, once per gesture,
-// and the slide of the outgoing and incoming canvases.
+// Switching workspaces with a Command-scroll gesture (Ctrl+Shift on this
+// desktop, as every Command chord is), once per gesture, and the slide of
+// the outgoing and incoming canvases.
 #include <cmath>
 
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
@@ -13,7 +14,9 @@ constexpr double kPreciseSwitchDistance = 30;
 constexpr double kLineSwitchDistance = 1;
 constexpr double kWheelGestureGap = 0.25;
 
-bool onlyCommand(uint32_t flags) { return (flags & overview_keys::chordModifiers) == platform::kModifierCommand; }
+bool onlyCommand(uint32_t flags) {
+  return (flags & overview_keys::chordModifiers) == TerminalWorkspacesView::kSwitchModifiers;
+}
 
 }  // namespace
 

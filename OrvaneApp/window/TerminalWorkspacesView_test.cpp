@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 #include "OrvaneApp/window/WorkspaceOverview_test_util.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -19,8 +20,9 @@ using workspaces_test::TestCanvas;
 // recording the view's callbacks in order.
 struct Host {
   platform::TestClock clock;
-  TerminalWindow window{makeRect(0, 0, 1200, 800), WindowSettings{}};
-  std::shared_ptr<TerminalWorkspacesView> view = TerminalWorkspacesView::make(makeRect(0, 0, 1200, 800));
+  TerminalWindow window{makeRect(0, 0, 1200, 800), WindowSettings{}, nullptr,
+                        std::make_shared<window_test::TestChrome>()};
+  std::shared_ptr<TerminalWorkspacesView> view = window_test::makeWorkspacesView(makeRect(0, 0, 1200, 800));
   std::vector<std::shared_ptr<TestCanvas>> canvases;
   std::vector<std::string> events;
   int changes = 0;
@@ -186,8 +188,11 @@ TEST(TerminalWorkspacesList, ThePullOutlineShowsTheTargetWidthByThePullsAmount) 
 
 // Switching.
 
+// Command, as this desktop gives it: Ctrl+Shift.
+constexpr uint32_t kSwitch = TerminalWorkspacesView::kSwitchModifiers;
+
 WorkspaceScroll swipe(double dy, uint8_t phase = WorkspaceScroll::changed, double dx = 0) {
-  return {dx, dy, true, platform::kModifierCommand, 0, phase, WorkspaceScroll::none};
+  return {dx, dy, true, kSwitch, 0, phase, WorkspaceScroll::none};
 }
 
 TEST(TerminalWorkspacesSwitching, ATrackpadSwipeSwitchesOnceAtThirtyPoints) {
@@ -205,7 +210,7 @@ TEST(TerminalWorkspacesSwitching, ATrackpadSwipeSwitchesOnceAtThirtyPoints) {
   EXPECT_TRUE(h.view->handleWorkspaceScroll(momentum));
 
   WorkspaceScroll shifted = swipe(40, WorkspaceScroll::began);
-  shifted.modifierFlags |= platform::kModifierShift;
+  shifted.modifierFlags |= platform::kModifierOption;
   EXPECT_FALSE(h.view->handleWorkspaceScroll(shifted));
   EXPECT_FALSE(h.view->handleWorkspaceScroll(momentum));  // momentum of an unclaimed scroll
   EXPECT_FALSE(h.view->handleWorkspaceScroll(swipe(10, WorkspaceScroll::began, 10)));
@@ -215,7 +220,7 @@ TEST(TerminalWorkspacesSwitching, ATrackpadSwipeSwitchesOnceAtThirtyPoints) {
 
 TEST(TerminalWorkspacesSwitching, WheelNotchesSwitchOncePerPauseWithoutWrapping) {
   Host h;
-  auto notch = [](double dy, double t) { return WorkspaceScroll{0, dy, false, platform::kModifierCommand, t}; };
+  auto notch = [](double dy, double t) { return WorkspaceScroll{0, dy, false, kSwitch, t}; };
   EXPECT_TRUE(h.view->handleWorkspaceScroll(notch(1, 10.0)));
   EXPECT_EQ(h.view->selectedIndex(), 1u);
   EXPECT_TRUE(h.view->handleWorkspaceScroll(notch(1, 10.2)));
@@ -225,6 +230,9 @@ TEST(TerminalWorkspacesSwitching, WheelNotchesSwitchOncePerPauseWithoutWrapping)
   EXPECT_TRUE(h.view->handleWorkspaceScroll(notch(1, 11.0)));  // no wrap to the last
   EXPECT_EQ(h.view->selectedIndex(), 0u);
   EXPECT_FALSE(h.view->handleWorkspaceScroll(WorkspaceScroll{0, 1, false, 0, 12.0}));
+  // Super is the desktop's, and Ctrl alone the programs'.
+  EXPECT_FALSE(h.view->handleWorkspaceScroll(WorkspaceScroll{0, 1, false, platform::kModifierCommand, 13.0}));
+  EXPECT_FALSE(h.view->handleWorkspaceScroll(WorkspaceScroll{0, 1, false, platform::kModifierControl, 14.0}));
 }
 
 TEST(TerminalWorkspacesSwitching, ASlideShowsBothCanvasesUntilItEnds) {

@@ -20,6 +20,16 @@ using platform::makeRect;
 using platform::Rect;
 using platform::View;
 
+// A sidebar that shows nothing, for tests that only count what it is fed.
+class PlainSidebar : public WorkspacesSidebar {
+ public:
+  void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>&, size_t) override {}
+  void updatePanes(const std::vector<std::shared_ptr<View>>&, TerminalWorkspacesView*) override {}
+  void setMinimal(bool) override {}
+  void setLimits(std::optional<double>, std::optional<double>) override {}
+  TerminalSidebarView* terminalList() const override { return nullptr; }
+};
+
 struct TestPane {
   std::shared_ptr<View> view;
   OverviewPaneKind kind = OverviewPaneKind::terminal;
@@ -80,6 +90,13 @@ class TestCanvas : public WorkspaceCanvas {
   void setHidesTerminals(bool on) override { hidesTerminals = on; }
   void setFadesTerminals(bool on) override { fadesTerminals = on; }
   bool animates() const override { return animating; }
+  void updatePreviewVisibility() override {}
+  Rect overviewRegion() const override { return bounds(); }
+  void beginSidebarResize() override {}
+  void resizeSidebar(double) override {}
+  void endSidebarResize() override {}
+  void fitSidebar() override {}
+  bool hasSidebarPull() const override { return false; }
   std::vector<OverviewDraftColumn> draftColumns() const override {
     std::vector<OverviewDraftColumn> out;
     for (size_t c = 0; c < columns.size(); ++c) {

@@ -116,7 +116,7 @@ void WorkspaceDrag::track(const std::shared_ptr<TerminalWorkspace>& workspace,
     if (drag->picture) {
       // Screen y grows upwards: the top edge stands 12 points below the pointer.
       const double height = drag->picture->contentRect().size.height;
-      drag->picture->setContentOrigin({p.x + TerminalSidebarDrag::pictureOffset,
+      drag->picture->setFrameOrigin({p.x + TerminalSidebarDrag::pictureOffset,
                                        p.y - TerminalSidebarDrag::pictureOffset - height});
       drag->picture->orderFront();
     }

@@ -4,6 +4,7 @@
 
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 
 namespace orvane {
@@ -36,7 +37,7 @@ struct Windows {
   int changes = 0;
   int sidebarUpdates = 0;
 
-  struct CountingSidebar : WorkspacesSidebar {
+  struct CountingSidebar : workspaces_test::PlainSidebar {
     int* updates;
     explicit CountingSidebar(int* u) : updates(u) {}
     void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>&, size_t) override { ++*updates; }
@@ -46,7 +47,7 @@ struct Windows {
   // is titled "Build".
   explicit Windows(std::vector<size_t> counts) {
     for (size_t n : counts) {
-      windows.push_back(std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}));
+      windows.push_back(window_test::makeWindow(makeRect(0, 0, 800, 600)));
       auto view = TerminalWorkspacesView::make(makeRect(0, 0, 800, 600), std::make_shared<CountingSidebar>(&sidebarUpdates));
       windows.back()->setContentView(view);
       view->mover = mover;

@@ -194,31 +194,31 @@ class OverviewHost {
   virtual std::string paneTitle(const platform::View& pane) const = 0;
   // The status of the pane's sidebar row.
   virtual WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const = 0;
-  virtual void refreshPreviewThumbnail(const platform::View& /*preview*/) {}
+  virtual void refreshPreviewThumbnail(platform::View& preview) = 0;
   // The draft brought up to date with the live arrangement: panes gone
   // dropped, new ones inserted.
   virtual OverviewDraft followDraft(const OverviewDraft& draft) const = 0;
   // The pointer in window coordinates, when it is known.
-  virtual std::optional<platform::Point> pointerInWindow() const { return std::nullopt; }
+  virtual std::optional<platform::Point> pointerInWindow() const = 0;
   // Whether a re-arrangement animates: a selected workspace whose canvas
   // animates, and no reduced motion.
-  virtual bool animatesArrangement() const { return false; }
+  virtual bool animatesArrangement() const = 0;
   // The pane's current picture: a terminal's last drawn frame, a
   // preview's thumbnail.
-  virtual std::optional<OverviewPicture> picture(const OverviewPane& /*pane*/) const { return std::nullopt; }
+  virtual std::optional<OverviewPicture> picture(const OverviewPane& /*pane*/) const = 0;
   // Monotonic media time in seconds.
   virtual double mediaTime() const = 0;
   // Whether the view is still a terminal or preview of the window.
-  virtual bool isPane(const platform::View& /*view*/) const { return false; }
+  virtual bool isPane(const platform::View& /*view*/) const = 0;
   virtual void dismissOverview(bool /*restoringFocus*/, const std::shared_ptr<platform::View>& /*choosing*/,
-                               bool /*discarding*/) {}
+                               bool /*discarding*/) = 0;
   // The application's own shortcuts, for key equivalents.
-  virtual bool performShortcut(const platform::KeyEvent& /*event*/) { return false; }
+  virtual bool performShortcut(const platform::KeyEvent& /*event*/) = 0;
   // The live arrangement of every workspace, as a draft.
   virtual OverviewDraft arrangeSnapshot() const = 0;
   // Posted as a high-priority accessibility announcement.
-  virtual void announce(const std::string& /*text*/) {}
-  virtual void beep() {}
+  virtual void announce(const std::string& /*text*/) = 0;
+  virtual void beep() = 0;
 };
 
 // A rounded rectangle the overview draws, in its own flipped coordinates.
@@ -401,6 +401,7 @@ class WorkspaceOverview : public platform::View {
   void cancelOperation();
   // A pinch: `begins` for the first event of a gesture.
   void magnify(double magnification, bool begins);
+  void magnify(const platform::GestureEvent& event) override { magnify(event.magnification, event.begins); }
   void activate(size_t index);
   void hoverTile(size_t index, bool inside);
   void updateDropTarget(platform::Point point, size_t dragging);

@@ -201,7 +201,7 @@ struct FakeHost : OverviewHost {
     if (pane.paneID == "t2") status.done = 1;
     return status;
   }
-  void refreshPreviewThumbnail(const View&) override { ++thumbnails; }
+  void refreshPreviewThumbnail(View&) override { ++thumbnails; }
   // Columns are named "<workspace>:<index>", 800 points wide, with equal
   // shares, in a workspace 1000 points high.
   OverviewDraft arrangeSnapshot() const override {
@@ -248,6 +248,8 @@ struct FakeHost : OverviewHost {
   }
   void announce(const std::string& text) override { announced.push_back(text); }
   void beep() override { ++beeps; }
+  std::function<bool(const platform::KeyEvent&)> shortcut;
+  bool performShortcut(const platform::KeyEvent& event) override { return shortcut && shortcut(event); }
 };
 
 inline OverviewPane terminal(const std::string& id, Size size = {800, 600}) {

@@ -78,6 +78,31 @@ uint32_t blocking_queue_push(BlockingQueue<Message>* queue, const Message& messa
   return len;
 }
 
+// Takes out every message `drop` chooses, each handed to `dropped`, and
+// keeps the others in their order; pushers waiting for room get it.
+template <class Message, class Drop, class Dropped>
+uint32_t blocking_queue_erase_if(BlockingQueue<Message>* queue, Drop drop, Dropped dropped) {
+  futex_mutex_lock(&queue->mutex);
+  uint32_t kept = 0;
+  uint32_t write = queue->read_index;
+  for (uint32_t i = 0, read = queue->read_index; i < queue->len; ++i, read = blocking_queue_next_index(read)) {
+    Message& message = queue->storage[read];
+    if (drop(message)) {
+      dropped(message);
+      continue;
+    }
+    if (write != read) queue->storage[write] = message;
+    write = blocking_queue_next_index(write);
+    ++kept;
+  }
+  const uint32_t erased = queue->len - kept;
+  queue->len = kept;
+  queue->write_index = write;
+  for (uint32_t i = 0; i < erased && queue->not_full_waiters != 0; ++i) futex_condition_signal(&queue->not_full);
+  futex_mutex_unlock(&queue->mutex);
+  return erased;
+}
+
 // Never blocks: the oldest message, or none when the queue is empty.
 template <class Message>
 std::optional<Message> mailbox_pop(BlockingQueue<Message>* queue) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/child_process_test_util.h"
 #include "engine/base/global_state.h"
+#include "engine/base/log.h"
 #include "engine/plinket.h"
 #include "pkg/macos/os_log.h"
 
@@ -34,6 +35,9 @@ testing::ChildResult init_in_child(std::vector<std::string> args, const char* pl
     if (plinket_log == nullptr) unsetenv("PLINKET_LOG");
     else setenv("PLINKET_LOG", plinket_log, 1);
     macos::os_log_set_sink(system_log_to_stderr, nullptr);
+    // The system log's category is the first scope logged in the process:
+    // an earlier test's log in the parent is not this start's.
+    log_reset_handle_for_tests();
     std::vector<char*> argv;
     std::vector<std::string> storage = args;
     for (std::string& a : storage) argv.push_back(a.data());

@@ -1,11 +1,14 @@
-// `cat` of a generated file through a real pseudo-terminal into an 80x24
+// `cat` of a generated file through a real pseudo-terminal into a 120x40
 // terminal (io-gather, io-reader, termio stream), from the start of `cat`
 // to the last byte applied, against a reader that blocks in read() and
 // throws the bytes away: the engine must come within 5 % of the pty itself,
-// with a raw tty and with output post-processing. Each iteration runs both,
-// and the gatherer alone with its slots dropped; the counters give the
-// rates, the processor time each takes for a GiB, the average read of the
-// null reader and of the gatherer, and the ratio against its target.
+// with a raw tty and with output post-processing. Each of nine rounds runs
+// both, one after the other, and the gatherer alone with its slots
+// dropped; the ratio is the median of the rounds' own, which other load on
+// the machine moves far less than either rate, and beside it how much the
+// null reader's own rate varies from round to round. The counters give the
+// rates, the processor time each takes for a GiB, and the average read of
+// the null reader and of the gatherer.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/bench_scale.h"
 #include "engine/base/bench_target.h"
@@ -37,7 +41,7 @@ namespace plinket::termio {
 
 namespace {
 
-// The shape repeated to a gibibyte (a mebibyte in the smoke run) in a
+// The shape repeated to 256 MiB (a mebibyte in the smoke run) in a
 // temporary file, removed at exit.
 struct CatFile {
   std::string path;
@@ -47,7 +51,7 @@ struct CatFile {
     char pattern[] = "/tmp/plinket-pty-cat-XXXXXX";
     int fd = mkstemp(pattern);
     path = pattern;
-    const size_t total = bench_size(size_t{1} << 30, size_t{1} << 20);
+    const size_t total = bench_size(size_t{256} << 20, size_t{1} << 20);
     while (bytes < total) {
       size_t n = std::min(shape.size(), total - bytes);
       if (write(fd, shape.data(), n) != static_cast<ssize_t>(n)) break;
@@ -70,10 +74,14 @@ const CatFile& cat_file(int shape) {
 
 enum class Tty : bool { post_processing, raw };
 
-// A pty of 80x24 with `cat file` writing into it; the slave is the child's
-// alone, so the master reads EIO once cat has exited.
+inline constexpr uint16_t kColumns = 120;
+inline constexpr uint16_t kRows = 40;
+
+// A pty of kColumns x kRows with `cat file` writing into it; the slave is
+// the child's alone, so the master reads EIO once cat has exited.
 struct CatOnPty {
-  Pty pty = pty_open(ExecSize{.width_px = 800, .height_px = 480, .columns = 80, .rows = 24}).value();
+  Pty pty = pty_open(ExecSize{.width_px = 10 * kColumns, .height_px = 20 * kRows, .columns = kColumns, .rows = kRows})
+                .value();
   pid_t pid = -1;
 
   CatOnPty(const CatFile& file, Tty tty) {
@@ -129,7 +137,7 @@ struct Pass {
 
 // The io-reader as a surface runs it, into a terminal behind the termio stream.
 Pass run_termio(const CatFile& file, Tty tty) {
-  terminal::BenchTerminal bench(80, 24, 10'000'000);
+  terminal::BenchTerminal bench(kColumns, kRows, 10'000'000);
   TermioHarness harness(bench.terminal, c_allocator());
   // The harness holds the mutex as a feeding reader would; this reader takes it itself.
   futex_mutex_unlock(&harness.mutex);
@@ -213,17 +221,28 @@ Reads run_gather(const CatFile& file, Tty tty) {
   return result;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void run(benchmark::State& state, int shape) {
   const CatFile& file = cat_file(shape);
   const Tty tty = state.range(0) != 0 ? Tty::raw : Tty::post_processing;
   Pass termio;
   Reads null;
   Reads gather;
+  std::vector<double> ratios;
+  std::vector<double> null_seconds;
   for (auto _ : state) {
-    null.add(run_null(file, tty));
+    Reads null_round = run_null(file, tty);
     Pass pass = run_termio(file, tty);
     gather.add(run_gather(file, tty));
+    null.add(null_round);
     termio.add(pass);
+    ratios.push_back(null_round.pass.seconds / pass.seconds);
+    null_seconds.push_back(null_round.pass.seconds);
     state.SetIterationTime(pass.seconds);
   }
   double megabytes = double(file.bytes) * double(state.iterations()) / 1e6;
@@ -237,8 +256,13 @@ void run(benchmark::State& state, int shape) {
   state.counters["gather_cpu_s/GiB"] = gather.pass.cpu / gibibytes;
   state.counters["null_read_KiB"] = null.average_kib();
   state.counters["gather_read_KiB"] = gather.average_kib();
-  bench_target(state, "ratio", null.pass.seconds / termio.seconds, 0.95, BenchBetter::higher);
+  // The spread of the null reader's own rounds, as a share of their median.
+  const auto [fastest, slowest] = std::minmax_element(null_seconds.begin(), null_seconds.end());
+  if (!null_seconds.empty()) state.counters["null_spread"] = (*slowest - *fastest) / median(null_seconds);
+  bench_target(state, "ratio", median(ratios), 0.95, BenchBetter::higher);
 }
+
+int64_t rounds() { return bench_size<int64_t>(9, 1); }
 
 void BM_PtyCatPlainAscii(benchmark::State& state) { run(state, 0); }
 void BM_PtyCatSgrHeavy(benchmark::State& state) { run(state, 1); }
@@ -247,9 +271,16 @@ BENCHMARK(BM_PtyCatPlainAscii)
     ->ArgName("raw")
     ->Arg(1)
     ->Arg(0)
+    ->Iterations(rounds())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PtyCatSgrHeavy)->ArgName("raw")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PtyCatSgrHeavy)
+    ->ArgName("raw")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plinket::termio

@@ -86,9 +86,10 @@ inline EmbeddedApp& embedded_app_from_handle(plinket_app_t handle) { return *sta
 
 enum class AppWarmup : uint8_t { start = 0, skip = 1 };
 
-// plinket_app_new; the configuration stays the caller's. Null on failure,
-// logged. Tests skip the warm-up threads, whose font library keeps
-// process-wide state the leak checker reports.
+// plinket_app_new but for the renderer's warm-up, which the surface module
+// starts; the configuration stays the caller's. Null on failure, logged.
+// Tests skip the font warm-up thread, whose font library keeps process-wide
+// state the leak checker reports.
 EmbeddedApp* app_new(const plinket_host_runtime_s& runtime, const config::Config& config, AppWarmup warmup);
 
 bool app_has_surface(const App& app, const Surface* surface);

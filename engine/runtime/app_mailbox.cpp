@@ -9,6 +9,20 @@ uint32_t app_mailbox_push(const HostRuntime* host, AppMailbox* mailbox, const Ap
   return len;
 }
 
+uint32_t app_mailbox_forget_surface(AppMailbox* mailbox, const Surface* surface) {
+  return blocking_queue_erase_if(
+      mailbox,
+      [surface](AppMessage& message) {
+        if (message.surface != surface) return false;
+        if (message.tag != AppMessageTag::new_window) return true;
+        message.surface = nullptr;
+        return false;
+      },
+      [](AppMessage& message) {
+        if (message.tag == AppMessageTag::surface_message) surface_message_deinit(message.message);
+      });
+}
+
 uint32_t app_mailbox_push_surface_message(const SurfaceMailboxRoute& route,
                                           const SurfaceMessage& message, PushTimeout timeout) {
   AppMessage wrapped;

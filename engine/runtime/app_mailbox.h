@@ -59,6 +59,11 @@ inline bool surface_mailbox_closing(const SurfaceMailboxRoute& route) {
 uint32_t app_mailbox_push(const HostRuntime* host, AppMailbox* mailbox, const AppMessage& message,
                           PushTimeout timeout);
 
+// Takes out what a surface being freed left in the mailbox, once its threads
+// have stopped: a surface made later at the same address must never get
+// it. A new window it asked for is the app's own; the count taken out.
+uint32_t app_mailbox_forget_surface(AppMailbox* mailbox, const Surface* surface);
+
 // With `forever`, 10 ms timed pushes until one lands or the surface is
 // closing (0); any other timeout is one push.
 uint32_t app_mailbox_push_surface_message(const SurfaceMailboxRoute& route,

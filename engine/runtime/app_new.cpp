@@ -1,7 +1,6 @@
 // Making and freeing the engine app from the host's runtime record and
 // configuration.
 #include "engine/base/global_state.h"
-#include "engine/config/capi/config_handle.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/app_warmup.h"
 #include "engine/runtime/runtime_log.h"
@@ -11,12 +10,9 @@ using namespace plinket::runtime;
 
 namespace {
 
-void start_warmups() {
+void start_font_warmup() {
   if (auto spawned = app_spawn_warmup_thread(font_warmup_thread_main); !spawned) {
     runtime_log(RuntimeLog::font_warmup, spawned.error());
-  }
-  if (auto spawned = app_spawn_warmup_thread(renderer_warmup_thread_main); !spawned) {
-    runtime_log(RuntimeLog::renderer_warmup, spawned.error());
   }
 }
 
@@ -31,7 +27,7 @@ EmbeddedApp* plinket::runtime::app_new(const plinket_host_runtime_s& runtime, co
     return nullptr;
   }
   app->allocator = allocator;
-  if (warmup == AppWarmup::start) start_warmups();
+  if (warmup == AppWarmup::start) start_font_warmup();
   EmbeddedApp* embedded = allocator.create<EmbeddedApp>();
   if (embedded == nullptr) {
     app_deinit(app);
@@ -50,10 +46,6 @@ EmbeddedApp* plinket::runtime::app_new(const plinket_host_runtime_s& runtime, co
   }
   embedded->config = *clone;
   return embedded;
-}
-
-extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config) {
-  return app_new(*runtime, config::config_from_handle(config), AppWarmup::start);
 }
 
 extern "C" void plinket_app_free(plinket_app_t handle) {

@@ -3,6 +3,8 @@
 // variants, and the application-wide settings.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/runtime/runtime_test_util.h"
@@ -53,12 +55,15 @@ TEST(AppTick, TheSixtyFifthWaitsForTheNextTick) {
   // A 65th arrives while the first tick runs: the first message's action
   // pushes it, as an engine thread would between two pops.
   app.host.handled.clear();
+  // The callback is a plain function: its flag is a static, set again for
+  // each run of the test.
+  static bool pushed;
+  pushed = false;
   app.embedded->runtime.action_cb = [](plinket_app_t handle, plinket_target_s target, plinket_action_s action) {
     EmbeddedApp& embedded = embedded_app_from_handle(handle);
     auto* surface = static_cast<Surface*>(target.surface);
-    static bool once = false;
-    if (!once) {
-      once = true;
+    if (!pushed) {
+      pushed = true;
       SurfaceMessage message;
       message.tag = SurfaceMessageTag::unnamed_26;
       app_mailbox_push_surface_message(surface->app_route, message, kPushInstant);
@@ -100,6 +105,39 @@ TEST(AppTick, MessagesOfAGoneSurfaceAreDroppedAndCounted) {
   live.post(bell());
   app.tick();
   EXPECT_EQ(app.host.tags(), std::vector<int>{PLINKET_ACTION_RENDER});
+}
+
+// Freeing a surface takes its messages out of the mailbox, as
+// surface_destroy does once the surface's threads have stopped: a surface
+// made at the same address before the next tick gets none of them, a
+// window it asked for is still opened, and other surfaces keep theirs in
+// their order.
+TEST(AppTick, ASurfaceMadeWhereAFreedOneWasGetsNoneOfItsMessages) {
+  TestApp app;
+  TestSurface other(app);
+  std::optional<TestSurface> slot(std::in_place, app);
+  Surface* const freed = &slot->surface;
+  SurfaceMessage status;
+  status.tag = SurfaceMessageTag::program_status;
+  status.data = message_data_copy(c_allocator(), std::string(300, 'x')).value();  // owned bytes
+  EXPECT_NE(app_mailbox_push_surface_message(slot->surface.app_route, status, kPushInstant), 0u);
+  other.post(bell());
+  AppMessage window;
+  window.tag = AppMessageTag::new_window;
+  window.surface = freed;
+  EXPECT_NE(app_mailbox_push(nullptr, &app.app().mailbox, window, kPushInstant), 0u);
+  slot->post(bell());
+  other.post(bell());
+
+  app_remove_surface(app.app(), freed);
+  EXPECT_EQ(app_mailbox_forget_surface(&app.app().mailbox, freed), 2u);
+  slot.reset();
+  slot.emplace(app);
+  ASSERT_EQ(&slot->surface, freed) << "the new surface stands where the freed one stood";
+  app.tick();
+  EXPECT_EQ(app.host.tags(),
+            (std::vector<int>{PLINKET_ACTION_RENDER, PLINKET_ACTION_NEW_WINDOW, PLINKET_ACTION_RENDER}));
+  for (const RecordedAction& a : app.host.actions) EXPECT_NE(a.target.surface, static_cast<void*>(freed));
 }
 
 TEST(AppTick, AFailedMessageEndsTheTickAndKeepsTheRest) {
@@ -244,7 +282,8 @@ TEST(AppNew, FailuresAreLoggedAndGiveNull) {
 
 TEST(AppNew, FreeingTheAppTearsDownTheSurfacesLeft) {
   TestApp app;
-  static int destroyed = 0;
+  static int destroyed;
+  destroyed = 0;
   app.embedded->surface_destroy = [](Surface* surface) {
     ++destroyed;
     app_remove_surface(*surface->app->app, surface);

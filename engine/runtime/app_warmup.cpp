@@ -51,10 +51,4 @@ void* font_warmup_thread_main(void*) {
   return nullptr;
 }
 
-void* renderer_warmup_thread_main(void*) {
-  SignalStack stack = signal_stack_install();
-  signal_stack_remove(stack);
-  return nullptr;
-}
-
 }  // namespace plinket::runtime

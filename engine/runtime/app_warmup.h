@@ -1,7 +1,7 @@
 // The threads plinket_app_new starts so that slow first uses happen off the
-// host's thread: loading the colour emoji font, and the renderer's own
-// warm-up. Each is detached and touches no engine state, so the app may be
-// freed while one still runs.
+// host's thread: loading the colour emoji font here, and building the
+// renderer's pipelines (the renderer's warm-up). Each is detached and
+// touches no engine state, so the app may be freed while one still runs.
 #pragma once
 
 #include "engine/base/error.h"
@@ -16,9 +16,5 @@ inline constexpr size_t kWarmupThreadGuardSize = 16 << 10;
 Result<void> app_spawn_warmup_thread(void* (*main)(void*));
 
 void* font_warmup_thread_main(void*);
-
-// The renderer's warm-up: the renderer fills in what it prepares; until it
-// has something to prepare, the thread only runs and ends.
-void* renderer_warmup_thread_main(void*);
 
 }  // namespace plinket::runtime

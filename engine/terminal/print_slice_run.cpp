@@ -646,23 +646,39 @@ namespace {
 
 // CR LF where a line of ideographs ends and another begins, taken as the
 // stream's CR LF takes it where the line below is a free row; `at` moves
-// past it.
-bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at) {
+// past it. A recycled row's old cells are left to the writer, which writes
+// the row anyway: `stale` is set to their end, as the uncleared newline
+// sets it. `stepped` as the uncleared newlines of the ASCII run take it.
+bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at, Cell*& stale,
+                         bool& stepped) {
   if (bytes.size() - at < 5 || !stream_is_crlf(bytes.data() + at) ||
-      slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0 ||
-      !terminal_newline_into_free_row(terminal)) {
+      slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0) {
     return false;
   }
+  stepped = stepped ? terminal_newline_into_next_free_row_uncleared(terminal, stale)
+                    : terminal_newline_into_free_row_uncleared(terminal, stale);
+  if (!stepped) return false;
   at += 2;
   return true;
 }
 
-}  // namespace
+// The stale cells of the cursor's row right of what has been written there,
+// up to `stale`, cleared; none after.
+void clear_stale(const ScreenCursor& cursor, Cell*& stale) {
+  if (stale == nullptr) return;
+  Cell* from = cursor.page_cell + (cursor.pending_wrap ? 1 : 0);
+  if (from < stale) std::memset(static_cast<void*>(from), 0, size_t(stale - from) * sizeof(Cell));
+  stale = nullptr;
+}
 
-[[gnu::target("avx2")]] size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes,
-                                                           Result<void>& result) {
+// As ideograph_rows, with each row's codepoints decoded as they are written.
+// A line that CR LF ends goes on onto the free row below in the same
+// segment: the newline leaves the cursor at column 0 of a cleared row of
+// the same page, which is all that changes of it.
+[[gnu::target("avx2")]] size_t ideograph_byte_rows(Terminal& terminal, std::span<const uint8_t> bytes,
+                                                   Result<void>& result, Cell*& stale) {
+  const ScreenCursor& cursor = terminal.active->cursor;
   size_t at = 0;
-  // As ideograph_rows, with each row's codepoints decoded as they are written.
   while (const uint32_t c = slice_ideograph_from_bytes(bytes.data() + at, bytes.size() - at)) {
     Result<Segment> begun = segment_begin<false>(terminal, c);
     if (!begun) {
@@ -673,16 +689,40 @@ bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, siz
     if (!segment_usable<false>(seg) || terminal.scroll_region.left + 1u == seg.limit) return at;
     // Where a read ended within a line, the rest of its row is still blank.
     if (!seg.cleared && cells_nonzero_end(seg.cells, seg.limit - seg.x) != 0) return at;
-    const auto k = uint32_t((seg.limit - seg.x) / 2u);
-    const uint32_t q = wide_write_ideograph_bytes_avx2(seg.cells, bytes.data() + at, bytes.size() - at, k, seg.base);
-    if (q == 0) return at;
-    seg.claims = 2 * q;
-    seg.used = 2 * q;
-    seg.last = slice_ideograph_from_bytes(bytes.data() + at + 3 * (q - 1u), 3);
-    segment_end<false>(terminal, seg);
-    at += 3 * size_t{q};
-    if (q < k && !next_ideograph_line(terminal, bytes, at)) return at;
+    // Only cells and the cursor's column change between the newlines of a
+    // segment; a wrap starts the next.
+    bool stepped = false;
+    while (true) {
+      const auto k = uint32_t((seg.limit - seg.x) / 2u);
+      const uint32_t q =
+          wide_write_ideograph_bytes_avx2(seg.cells, bytes.data() + at, bytes.size() - at, k, seg.base);
+      if (q == 0) return at;
+      seg.claims = 2 * q;
+      seg.used = 2 * q;
+      seg.last = slice_ideograph_from_bytes(bytes.data() + at + 3 * (q - 1u), 3);
+      segment_end<false>(terminal, seg);
+      clear_stale(cursor, stale);
+      at += 3 * size_t{q};
+      if (q == k) break;
+      if (!next_ideograph_line(terminal, bytes, at, stale, stepped)) return at;
+      // A background the newline painted is the first step's to look at.
+      if (!cursor.page_row->cleared) break;
+      seg.row = cursor.page_row;
+      seg.cells = cursor.page_cell;
+      seg.x = 0;
+      seg.cleared = true;
+    }
   }
+  return at;
+}
+
+}  // namespace
+
+size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes, Result<void>& result) {
+  Cell* stale = nullptr;
+  const size_t at = ideograph_byte_rows(terminal, bytes, result, stale);
+  // A row a newline took and nothing was written on.
+  clear_stale(terminal.active->cursor, stale);
   return at;
 }
 

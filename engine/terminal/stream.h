@@ -50,8 +50,8 @@ struct Stream {
   uint8_t utf8_state = kUtf8Accept;
 };
 
-// Input is walked in pieces of this size; the decoded codepoints of a piece
-// live on the stack.
+// UTF-8 text is decoded in pieces of at most this many bytes, whose
+// codepoints live on the stack; the rest of a slice is walked whole.
 inline constexpr size_t kStreamPieceBytes = 4096;
 
 // Index of the first byte below 0x20, or `len`.
@@ -530,6 +530,9 @@ template <StreamHandler Handler>
   if constexpr (requires { stream.handler.print_ideographs(std::span<const uint8_t>{}); }) {
     if (const size_t used = stream.handler.print_ideographs({bytes, len}); used != 0) return used;
   }
+  // A sequence the piece's end cuts goes on in the scalar decoder, as one
+  // the slice's end cuts does.
+  len = std::min(len, kStreamPieceBytes);
   size_t count = 0;
   bool ascii = false;
   size_t consumed =
@@ -695,7 +698,7 @@ size_t apc(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
 }
 
 template <StreamHandler Handler>
-void next_piece(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
+void next_bytes(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   size_t i = 0;
   while (i < len) {
     if (stream.utf8_state != kUtf8Accept) {
@@ -729,10 +732,7 @@ void next_piece(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint3
 template <StreamHandler Handler>
 void stream_next_slice(Stream<Handler>& stream, std::span<const uint8_t> input) {
   uint32_t codepoints[kStreamPieceBytes];
-  for (size_t offset = 0; offset < input.size(); offset += kStreamPieceBytes) {
-    size_t len = std::min(kStreamPieceBytes, input.size() - offset);
-    stream_detail::next_piece(stream, input.data() + offset, len, codepoints);
-  }
+  stream_detail::next_bytes(stream, input.data(), input.size(), codepoints);
   if (stream.tail_enabled) {
     stream_keep_tail(stream.tail, stream.parser.state == ParserState::ground,
                      stream.utf8_state != kUtf8Accept, input);

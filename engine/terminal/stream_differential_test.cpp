@@ -203,29 +203,46 @@ TEST_F(StreamDifferential, RecordedOutput) {
 
 // Pins that something other than the cursor holds (a selection's ends, a
 // mark) on rows the lines scroll, at columns other than 0, with the lines
-// coming a few at a time.
-TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
-  for (const Size& size : kSizes) {
-    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
-    Pair pair(size.cols, size.rows, size.history);
-    std::mt19937 rng(11);
-    pair.feed(bench_plain_ascii().substr(0, 2000), rng);
-    for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
-      PageList& list = terminal->active->pages;
-      for (uint32_t y : {0u, 1u, size.rows / 2u, size.rows - 2u, size.rows - 1u}) {
-        for (uint16_t x : {uint16_t{0}, uint16_t(size.cols / 2u)}) {
-          ASSERT_TRUE(page_list_track_pin(list, page_list_pin(list, Point{.x = x, .y = y}).value()));
-        }
+// coming a few at a time: plain ones, coloured ones and lines of
+// ideographs, whose walks each take their newlines.
+std::string pinned_lines(int shape, uint32_t lines, uint16_t cols) {
+  std::string input;
+  for (uint32_t i = 0; i < lines; ++i) {
+    input += "\r\n";
+    if (shape == 1) input += "\x1b[3" + std::to_string(i % 8) + "m";
+    if (shape == 2) {
+      for (uint32_t k = 0; k <= i % std::max(cols / 2u, 1u); ++k) input += "\u4e00";
+    } else {
+      input += std::string(1 + i % cols, char('a' + i % 26));
+    }
+  }
+  return input;
+}
+
+void expect_pins_follow(int shape, const Size& size) {
+  SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows << " shape " << shape);
+  Pair pair(size.cols, size.rows, size.history);
+  std::mt19937 rng(11);
+  pair.feed(bench_plain_ascii().substr(0, 2000), rng);
+  for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
+    PageList& list = terminal->active->pages;
+    for (uint32_t y : {0u, 1u, size.rows / 2u, size.rows - 2u, size.rows - 1u}) {
+      for (uint16_t x : {uint16_t{0}, uint16_t(size.cols / 2u)}) {
+        ASSERT_TRUE(page_list_track_pin(list, page_list_pin(list, Point{.x = x, .y = y}).value()));
       }
     }
-    for (uint32_t lines : {2u, 3u, 1u, size.rows - 1u, size.rows + 0u, size.rows + 1u, 2u * size.rows + 3u}) {
-      std::string input;
-      for (uint32_t i = 0; i < lines; ++i)
-        input += "\r\n" + std::string(1 + i % size.cols, char('a' + i % 26));
-      stream_next_slice(pair.fast.stream, input);
-      for (const char c : input) stream_next_byte(pair.general_stream, uint8_t(c));
-      EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "") << lines << " lines";
-    }
+  }
+  for (uint32_t lines : {2u, 3u, 1u, size.rows - 1u, size.rows + 0u, size.rows + 1u, 2u * size.rows + 3u}) {
+    const std::string input = pinned_lines(shape, lines, size.cols);
+    stream_next_slice(pair.fast.stream, input);
+    for (const char c : input) stream_next_byte(pair.general_stream, uint8_t(c));
+    EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "") << lines << " lines";
+  }
+}
+
+TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
+  for (const int shape : {0, 1, 2}) {
+    for (const Size& size : kSizes) expect_pins_follow(shape, size);
   }
 }
 

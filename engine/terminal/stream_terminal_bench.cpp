@@ -1,25 +1,33 @@
 // Stream throughput into a real terminal, at 80x24 and 120x40, for the
-// shapes of output a terminal mostly sees, fed in 64 KiB slices as a read of
-// a pty gives them, with a 10 MB history limit as a user would set one.
-// "Warm" runs on a terminal whose history is already full (steady state);
-// "Fresh" builds a new terminal for each pass, so page blocks are touched
-// for the first time; "NoHistory" is warm with a history limit of 0, as the
-// alternate screen has. Each run reports bytes per second against its
-// target, time per byte, the memory the terminal holds afterwards and the
-// page faults of a pass. Beside them, what a history of some of the shapes
-// takes once compressed, at both sizes, in bytes per cell against its target.
-// Instructions per byte come from callgrind with
-// --toggle-collect='*stream_terminal_bench_feed*'.
+// shapes of output a terminal mostly sees, 32 MiB of each fed in 64 KiB
+// slices as a read of a pty gives them, with a 10 MB history limit as a
+// user would set one. "Warm" runs on a terminal whose history is already
+// full (steady state); "Fresh" builds a new terminal for each pass, so page
+// blocks are touched for the first time; "NoHistory" is warm with a history
+// limit of 0, as the alternate screen has. Each pass is timed on the
+// thread's processor clock, which other load on the machine moves less than
+// the elapsed time, and each figure is the median of its passes, against
+// its target, with the memory the terminal holds afterwards and the page
+// faults of a pass. Plain text runs, pass by pass, beside a model that only
+// stores its rows (row_store_model_bench_util.h): "vs_model" is the
+// terminal's rate over the model's in the same round. Beside them, what a
+// history of some of the shapes takes once compressed, at both sizes, in
+// bytes per cell against its target. Instructions per byte come from
+// callgrind with --toggle-collect='*stream_terminal_bench_feed*'.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/base/bench_scale.h"
 #include "engine/base/bench_target.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_node.h"
+#include "engine/terminal/row_store_model_bench_util.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
@@ -39,99 +47,157 @@ inline void feed_in_reads(TerminalStream& stream, std::string_view all) {
 
 namespace {
 
+constexpr uint64_t kHistoryBytes = 10'000'000;
+
+size_t input_bytes() { return bench_size<size_t>(32u << 20, 256u << 10); }
+int64_t passes() { return bench_size<int64_t>(5, 1); }
+
 long minor_faults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;
 }
 
-// The shapes of output and the rates each must reach, in MB/s.
-enum class Shape : uint8_t { plain_ascii, sgr_heavy, sgr_palette, cjk, scrolling_log };
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
-double target_mb_per_s(Shape shape, bool warm_with_history) {
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The shapes of output and how their terminal keeps its history.
+enum class Shape : uint8_t { plain_ascii, sgr_heavy, sgr_palette, cjk, scrolling_log };
+enum class History : uint8_t { warm, fresh, none };
+
+// The rate each must reach, in MB/s: a fresh terminal and one without
+// history as fast as a warm one, but for plain text.
+double target_mb_per_s(Shape shape, History history) {
   switch (shape) {
     case Shape::plain_ascii:
-      return warm_with_history ? 3000 : 2000;
+      return history == History::warm ? 3000 : 2500;
     case Shape::sgr_heavy:
     case Shape::sgr_palette:
-      return 400;
+      return 600;
     case Shape::cjk:
+      return 2000;
     case Shape::scrolling_log:
-      return 800;
+      return 1200;
   }
   return 0;
 }
 
-const std::string& input_of(Shape shape) {
-  static const std::string inputs[] = {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true),
-                                       bench_cjk(), bench_scrolling_log()};
-  return inputs[size_t(shape)];
+std::string make_input(Shape shape) {
+  switch (shape) {
+    case Shape::plain_ascii:
+      return bench_plain_ascii(input_bytes());
+    case Shape::sgr_heavy:
+      return bench_sgr_heavy(false, input_bytes());
+    case Shape::sgr_palette:
+      return bench_sgr_heavy(true, input_bytes());
+    case Shape::cjk:
+      return bench_cjk(input_bytes());
+    case Shape::scrolling_log:
+      return bench_scrolling_log(std::nullopt, input_bytes());
+  }
+  return {};
 }
 
+// Made when first asked for, so that a filtered run makes only its own.
+const std::string& input_of(Shape shape) {
+  static std::string inputs[5];
+  std::string& input = inputs[size_t(shape)];
+  if (input.empty()) input = make_input(shape);
+  return input;
+}
+
+// The row-store models of plain text at the terminal's size, with a ring
+// as large as the terminal's rows and history; the seconds of each pass.
+struct Models {
+  RowStoreModel rows;
+  RowStoreModel cells;
+  std::vector<double> rows_seconds;
+  std::vector<double> cells_seconds;
+
+  Models(uint32_t cols, uint64_t bytes) : rows(cols, bytes), cells(cols, bytes) {}
+
+  void pass(const std::string& input) {
+    rows_seconds.push_back(timed(rows, input, RowStoreMode::whole_rows));
+    cells_seconds.push_back(timed(cells, input, RowStoreMode::printed_cells));
+  }
+
+  static double timed(RowStoreModel& model, const std::string& input, RowStoreMode mode) {
+    const double start = thread_seconds();
+    row_store_model_feed(model, input, mode);
+    benchmark::DoNotOptimize(model.next);
+    return thread_seconds() - start;
+  }
+};
+
+// Each pass timed; the ratio to the models is the median of the rounds'.
 void report(benchmark::State& state, const std::string& input, const BenchTerminal& bench, long faults,
-            const BenchStopwatch& fed, double target) {
-  const double bytes = double(state.iterations()) * double(input.size());
-  state.SetBytesProcessed(int64_t(bytes));
-  bench_target_megabytes(state, bytes, fed.seconds, target);
-  state.counters["time_per_byte"] =
-      benchmark::Counter(bytes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+            const std::vector<double>& seconds, const Models* models, double target) {
+  const auto bytes = double(input.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input.size()));
+  const double pass = median(seconds);
+  bench_target_megabytes(state, bytes, pass, target);
+  state.counters["ns_per_KiB"] = pass / bytes * 1024 * 1e9;
   state.counters["page_bytes"] = double(bench.pages.live_bytes);
   state.counters["other_bytes"] = double(bench.general.live_bytes);
-  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+  state.counters["faults"] = double(faults) / double(std::max<int64_t>(state.iterations(), 1));
+  if (models == nullptr || models->rows_seconds.size() != seconds.size()) return;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < seconds.size(); ++i) ratios.push_back(models->rows_seconds[i] / seconds[i]);
+  state.counters["model_rows_MB/s"] = bytes / median(models->rows_seconds) / 1e6;
+  state.counters["model_cells_MB/s"] = bytes / median(models->cells_seconds) / 1e6;
+  state.counters["vs_model"] = median(ratios);
 }
 
-BenchTerminal* make_terminal(const benchmark::State& state, uint64_t history_max_bytes = 10'000'000) {
-  return new BenchTerminal(uint16_t(state.range(0)), uint16_t(state.range(1)), history_max_bytes);
+std::unique_ptr<BenchTerminal> make_terminal(const benchmark::State& state, History history) {
+  const uint64_t limit = history == History::none ? 0 : kHistoryBytes;
+  return std::make_unique<BenchTerminal>(uint16_t(state.range(0)), uint16_t(state.range(1)), limit);
 }
 
-void run_warm(benchmark::State& state, Shape shape, uint64_t history_max_bytes = 10'000'000) {
+std::unique_ptr<Models> make_models(const benchmark::State& state, Shape shape, History history) {
+  if (shape != Shape::plain_ascii || !terminal_print_cells_avx2_chosen) return nullptr;
+  const auto cols = uint32_t(state.range(0));
+  const uint64_t bytes = history == History::none ? uint64_t{cols} * uint64_t(state.range(1)) * 8 : kHistoryBytes;
+  return std::make_unique<Models>(cols, bytes);
+}
+
+void run(benchmark::State& state, Shape shape, History history) {
   const std::string& input = input_of(shape);
-  std::unique_ptr<BenchTerminal> bench(make_terminal(state, history_max_bytes));
-  feed_in_reads(bench->stream, input);
-  const long faults = minor_faults();
-  BenchStopwatch fed;
-  for (auto _ : state) {
-    fed.start();
-    stream_terminal_bench_feed(bench->stream, input);
-    benchmark::DoNotOptimize(bench->terminal.active->cursor.x);
-    fed.stop();
+  std::unique_ptr<BenchTerminal> bench = make_terminal(state, history);
+  std::unique_ptr<Models> models = make_models(state, shape, history);
+  if (history != History::fresh) feed_in_reads(bench->stream, input);
+  if (models) {
+    models->pass(input);
+    models->rows_seconds.clear();
+    models->cells_seconds.clear();
   }
-  report(state, input, *bench, minor_faults() - faults, fed, target_mb_per_s(shape, history_max_bytes != 0));
-}
-
-void run_fresh(benchmark::State& state, Shape shape) {
-  const std::string& input = input_of(shape);
-  std::unique_ptr<BenchTerminal> bench;
+  std::vector<double> seconds;
   long faults = 0;
-  BenchStopwatch fed;
   for (auto _ : state) {
-    state.PauseTiming();
-    bench.reset();
-    bench.reset(make_terminal(state));
+    if (history == History::fresh) {
+      bench.reset();
+      bench = make_terminal(state, history);
+    }
     const long before = minor_faults();
-    state.ResumeTiming();
-    fed.start();
+    const double start = thread_seconds();
     stream_terminal_bench_feed(bench->stream, input);
     benchmark::DoNotOptimize(bench->terminal.active->cursor.x);
-    fed.stop();
-    state.PauseTiming();
+    const double pass = thread_seconds() - start;
     faults += minor_faults() - before;
-    state.ResumeTiming();
+    seconds.push_back(pass);
+    state.SetIterationTime(pass);
+    if (models) models->pass(input);
   }
-  report(state, input, *bench, faults, fed, target_mb_per_s(shape, false));
+  report(state, input, *bench, faults, seconds, models.get(), target_mb_per_s(shape, history));
 }
-
-void BM_TerminalPlainAsciiWarm(benchmark::State& state) { run_warm(state, Shape::plain_ascii); }
-void BM_TerminalPlainAsciiFresh(benchmark::State& state) { run_fresh(state, Shape::plain_ascii); }
-void BM_TerminalPlainAsciiNoHistory(benchmark::State& state) { run_warm(state, Shape::plain_ascii, 0); }
-void BM_TerminalSgrHeavyWarm(benchmark::State& state) { run_warm(state, Shape::sgr_heavy); }
-void BM_TerminalSgrHeavyFresh(benchmark::State& state) { run_fresh(state, Shape::sgr_heavy); }
-void BM_TerminalSgrPaletteWarm(benchmark::State& state) { run_warm(state, Shape::sgr_palette); }
-void BM_TerminalSgrPaletteFresh(benchmark::State& state) { run_fresh(state, Shape::sgr_palette); }
-void BM_TerminalCjkWarm(benchmark::State& state) { run_warm(state, Shape::cjk); }
-void BM_TerminalCjkFresh(benchmark::State& state) { run_fresh(state, Shape::cjk); }
-void BM_TerminalScrollingLogWarm(benchmark::State& state) { run_warm(state, Shape::scrolling_log); }
-void BM_TerminalScrollingLogFresh(benchmark::State& state) { run_fresh(state, Shape::scrolling_log); }
 
 // The history a shape of output leaves, compressed by a full pass: the
 // compressed pages' bytes over the cells of their rows.
@@ -154,30 +220,49 @@ void run_compressed_history(benchmark::State& state, Shape shape, double target)
   }
 }
 
-void BM_TerminalHistoryCompressedSgrHeavy(benchmark::State& state) {
-  run_compressed_history(state, Shape::sgr_heavy, 3);
-}
-void BM_TerminalHistoryCompressedSgrPalette(benchmark::State& state) {
-  run_compressed_history(state, Shape::sgr_palette, 3);
-}
-void BM_TerminalHistoryCompressedScrollingLog(benchmark::State& state) {
-  run_compressed_history(state, Shape::scrolling_log, 3);
+void register_all() {
+  struct Named {
+    const char* name;
+    Shape shape;
+  };
+  static constexpr Named kShapes[] = {{"PlainAscii", Shape::plain_ascii},
+                                      {"SgrHeavy", Shape::sgr_heavy},
+                                      {"SgrPalette", Shape::sgr_palette},
+                                      {"Cjk", Shape::cjk},
+                                      {"ScrollingLog", Shape::scrolling_log}};
+  struct Kept {
+    const char* name;
+    History history;
+  };
+  static constexpr Kept kHistories[] = {
+      {"Warm", History::warm}, {"Fresh", History::fresh}, {"NoHistory", History::none}};
+  for (const Named& shape : kShapes) {
+    for (const Kept& kept : kHistories) {
+      const std::string name = std::string("BM_Terminal") + shape.name + kept.name;
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [shape, kept](benchmark::State& state) { run(state, shape.shape, kept.history); })
+          ->Args({80, 24})
+          ->Args({120, 40})
+          ->Iterations(passes())
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  static constexpr Named kCompressed[] = {{"SgrHeavy", Shape::sgr_heavy},
+                                          {"SgrPalette", Shape::sgr_palette},
+                                          {"ScrollingLog", Shape::scrolling_log}};
+  for (const Named& shape : kCompressed) {
+    const std::string name = std::string("BM_TerminalHistoryCompressed") + shape.name;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [shape](benchmark::State& state) { run_compressed_history(state, shape.shape, 3); })
+        ->Args({80, 24})
+        ->Args({120, 40})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
-BENCHMARK(BM_TerminalPlainAsciiWarm)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalPlainAsciiFresh)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalPlainAsciiNoHistory)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalSgrHeavyWarm)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalSgrHeavyFresh)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalSgrPaletteWarm)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalSgrPaletteFresh)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalCjkWarm)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalCjkFresh)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalScrollingLogWarm)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalScrollingLogFresh)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalHistoryCompressedSgrHeavy)->Args({80, 24})->Args({120, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalHistoryCompressedSgrPalette)->Args({80, 24})->Args({120, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalHistoryCompressedScrollingLog)->Args({80, 24})->Args({120, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+const bool kRegistered = (register_all(), true);
 
 }  // namespace
 }  // namespace plinket::terminal

@@ -43,10 +43,10 @@ struct BenchTerminal {
 // The size of each generated shape of output.
 inline size_t bench_input_bytes() { return bench_size<size_t>(4u << 20, 256u << 10); }
 
-inline std::string bench_plain_ascii() {
+inline std::string bench_plain_ascii(size_t bytes = bench_input_bytes()) {
   std::mt19937 rng(1);
   std::string out;
-  while (out.size() < bench_input_bytes()) {
+  while (out.size() < bytes) {
     const int length = 20 + int(rng() % 60);
     for (int i = 0; i < length; ++i) out += char(0x20 + rng() % 95);
     out += "\r\n";
@@ -57,10 +57,10 @@ inline std::string bench_plain_ascii() {
 // Colours and bold changing every few letters, as a coloured diff or a
 // syntax-highlighted listing does; with `palette`, half of the colours come
 // from the 256-colour palette, as most highlighters' themes take them.
-inline std::string bench_sgr_heavy(bool palette = false) {
+inline std::string bench_sgr_heavy(bool palette = false, size_t bytes = bench_input_bytes()) {
   std::mt19937 rng(2);
   std::string out;
-  while (out.size() < bench_input_bytes()) {
+  while (out.size() < bytes) {
     for (int cell = 0; cell < 76; cell += 4) {
       if (palette && rng() % 2 == 0) {
         out += "\x1b[38;5;" + std::to_string(rng() % 256) + "m";
@@ -74,10 +74,10 @@ inline std::string bench_sgr_heavy(bool palette = false) {
   return out;
 }
 
-inline std::string bench_cjk() {
+inline std::string bench_cjk(size_t bytes = bench_input_bytes()) {
   std::mt19937 rng(3);
   std::string out;
-  while (out.size() < bench_input_bytes()) {
+  while (out.size() < bytes) {
     for (int i = 0; i < 38; ++i) {
       const uint32_t cp = 0x4E00 + rng() % (0x9FFF - 0x4E00);
       out += char(0xE0 | (cp >> 12));
@@ -90,15 +90,16 @@ inline std::string bench_cjk() {
 }
 
 // A service log: time stamps, a coloured level, and messages of every
-// length, some longer than a row; `lines` of them, or bench_input_bytes().
-inline std::string bench_scrolling_log(std::optional<uint64_t> lines = std::nullopt) {
+// length, some longer than a row; `lines` of them, or `bytes` of them.
+inline std::string bench_scrolling_log(std::optional<uint64_t> lines = std::nullopt,
+                                       size_t bytes = bench_input_bytes()) {
   std::mt19937 rng(4);
   static constexpr const char* kLevels[] = {"\x1b[32mINFO\x1b[0m", "\x1b[33mWARN\x1b[0m", "\x1b[31mERROR\x1b[0m",
                                             "DEBUG"};
   static constexpr const char* kWords[] = {"request", "served", "in", "ms", "user", "cache", "miss", "connection",
                                            "reset", "retrying", "GET", "/api/v1/items", "200", "404", "upstream"};
   std::string out;
-  for (uint64_t line = 0; lines ? line < *lines : out.size() < bench_input_bytes(); ++line) {
+  for (uint64_t line = 0; lines ? line < *lines : out.size() < bytes; ++line) {
     char stamp[32];
     const int n = std::snprintf(stamp, sizeof stamp, "2026-12-17T%02u:%02u:%02u.%03u ", unsigned(line / 3600000 % 24),
                                 unsigned(line / 60000 % 60), unsigned(line / 1000 % 60), unsigned(line % 1000));

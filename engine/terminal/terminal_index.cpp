@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "engine/terminal/kitty/kitty_placement.h"
+#include "engine/terminal/page/page_clear.h"
+#include "engine/terminal/page/tracked_pins.h"
 #include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_scroll.h"
@@ -82,12 +84,89 @@ static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
   return next_free_row_node(terminal);
 }
 
+// Whether a linefeed from the cursor's row would discard the top row of a
+// screen without history whose one page holds just the active area, the
+// cursor on its last row: its node when it would, else null.
+[[gnu::always_inline]] inline PageNode* top_row_node(Terminal& terminal) {
+  const Screen& screen = *terminal.active;
+  const ScreenCursor& cursor = screen.cursor;
+  const PageList& list = screen.pages;
+  const uint64_t whole = (uint64_t(terminal.rows - 1u) << 16) | (uint64_t(terminal.cols - 1u) << 48);
+  PageNode* node = list.first;
+  const Pin& pin = *cursor.page_pin;
+  if (!screen.no_scrollback || std::bit_cast<uint64_t>(terminal.scroll_region) != whole || terminal.rows < 2 ||
+      list.rows != terminal.rows || cursor.y + 1u != terminal.rows || node != list.last || pin.node != node ||
+      node->compressed || node->page.size.rows != list.rows || pin.y + 1u != list.rows ||
+      cursor.semantic_content != 0 || screen.images.placements.count != 0) {
+    return nullptr;
+  }
+  return node;
+}
+
+// That linefeed, as the scroll of a screen without history makes it: the
+// top row's content is released and the row comes back at the bottom, the
+// rows between and the pins on them move up one. `leave` and `kNext` as
+// into_free_row takes them: after one of these, nothing top_row_node looks
+// at has changed. False, with nothing changed, where top_row_node is null.
+template <bool kCarriageReturn, bool kLeaveStale, bool kNext>
+[[gnu::noinline]] bool into_top_row(Terminal& terminal, Cell** leave) {
+  PageNode* node = kNext ? terminal.active->pages.first : top_row_node(terminal);
+  if (node == nullptr) return false;
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  PageList& list = screen.pages;
+  Page& page = node->page;
+  Row* rows = page_rows(page);
+  const uint32_t height = page.size.rows;
+  Row& top = rows[0];
+  if (top.managed_memory()) page_clear_cells(page, top, 0, page.size.cols, true);
+  Cell* stale = top.cleared ? nullptr : row_cells(page, top);
+  const Row recycled{.cells = top.cells, .dirty = 1, .cleared = 1};
+  for (Pin* other : tracked_pins_all(list.tracked_pins)) {
+    if (other == cursor.page_pin) continue;
+    if (other->y == 0) {
+      other->x = 0;
+      continue;
+    }
+    other->y -= 1;
+    if (other == list.viewport_pin && list.viewport_row_offset_valid && list.viewport_row_offset > 0) {
+      list.viewport_row_offset -= 1;
+    }
+  }
+  std::memmove(static_cast<void*>(rows), rows + 1, size_t{height - 1u} * sizeof(Row));
+  rows[height - 1u] = recycled;
+  rows[height - 2u].dirty = 1;
+  page.dirty = true;
+  node->serial = list.page_serial++;
+  page_list_count_change(list);
+  // As terminal_index and screen_cursor_scroll_above each count one.
+  screen.images.revision += 2;
+  cursor.pending_wrap = false;
+  if constexpr (kCarriageReturn) cursor.x = 0;
+  Pin& pin = *cursor.page_pin;
+  pin.x = cursor.x;
+  cursor.page_row = &rows[height - 1u];
+  cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
+  if (kLeaveStale && cursor.style_id == 0) {
+    *leave = stale != nullptr ? stale + page.size.cols : nullptr;
+    return true;
+  }
+  if (stale != nullptr) std::memset(static_cast<void*>(stale), 0, size_t{page.size.cols} * sizeof(Cell));
+  if constexpr (kLeaveStale) *leave = nullptr;
+  // Only a style with a background colour leaves the row other than blank.
+  if (cursor.style_id != 0) screen_fill_row_background(screen);
+  return true;
+}
+
 // The free-row linefeed, after a carriage return onto column 0 when asked;
 // with `leave`, a stale row's cells are left to the caller as
 // terminal_newline_into_free_row_uncleared leaves them; `kNext`: only the
 // page's checks, as terminal_newline_into_next_free_row_uncleared makes.
+// A screen without history takes its top row instead.
 template <bool kCarriageReturn, bool kLeaveStale = false, bool kNext = false>
 [[gnu::always_inline]] inline bool into_free_row(Terminal& terminal, Cell** leave = nullptr) {
+  // Its page has room to grow, which is not for it to take.
+  if (terminal.active->no_scrollback) return into_top_row<kCarriageReturn, kLeaveStale, kNext>(terminal, leave);
   PageNode* node = kNext ? next_free_row_node(terminal) : free_row_node(terminal);
   if (node == nullptr) return false;
   Screen& screen = *terminal.active;

@@ -16,8 +16,11 @@ Result<void> terminal_index(Terminal& terminal);
 
 // What terminal_index does at the bottom of a whole-screen region of a screen
 // with history and no placements, while the last page has a free row: the
-// list grows by that row and the cursor steps onto it. False, with nothing
-// changed, when any of that does not hold. Each line of plain output ends so.
+// list grows by that row and the cursor steps onto it. On a screen without
+// history whose one page holds just the active area, the top row is the
+// free row: released, it comes back blank at the bottom. False, with
+// nothing changed, when any of that does not hold. Each line of plain
+// output ends so.
 bool terminal_index_into_free_row(Terminal& terminal);
 
 // CR then the above, as CR LF does, in one step: the whole-screen region

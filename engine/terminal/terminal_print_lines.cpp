@@ -105,13 +105,15 @@ struct LineWalk {
   return reinterpret_cast<CellWord*>(row_cells(page, row));
 }
 
-// Line j over top row j, for as many lines as there are rows and each
-// fits its row.
+// Line j over top row j modulo the rows, for as long as each fits its
+// row: a line written over one this walk wrote scrolls that one away.
 void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
                 LineWalk& walk) {
   const uint8_t* bytes = input.data();
-  while (walk.n <= cols && walk.lines < page.size.rows) {
-    CellWord* words = row_for_line(page, rows[walk.lines]);
+  uint32_t y = 0;
+  while (walk.n <= cols) {
+    CellWord* words = row_for_line(page, rows[y]);
+    y = y + 1 == page.size.rows ? 0 : y + 1;
     terminal_print_cells(words, bytes + walk.at + 2, uint32_t(walk.n), tmpl);
     std::memset(static_cast<void*>(words + walk.n), 0, size_t{cols - walk.n} * sizeof(CellWord));
     walk.last = walk.n;
@@ -132,8 +134,10 @@ void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> i
   const size_t size = input.size();
   const uint32_t height = page.size.rows;
   LineWalk w = walk;
+  uint32_t y = 0;
   do {
-    CellWord* words = row_for_line(page, rows[w.lines]);
+    CellWord* words = row_for_line(page, rows[y]);
+    y = y + 1 == height ? 0 : y + 1;
     const uint8_t* text = bytes + w.at + 2;
     if (size - w.at - 2 >= cols) {
       print_row_avx2(words, text, uint32_t(w.n), cols, tmpl);
@@ -141,16 +145,15 @@ void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> i
       terminal_print_cells(words, text, uint32_t(w.n), tmpl);
       std::memset(static_cast<void*>(words + w.n), 0, size_t{cols - w.n} * sizeof(CellWord));
     }
-  } while (step_to_next_line_avx2(w, bytes, size, cols) && w.lines < height);
+  } while (step_to_next_line_avx2(w, bytes, size, cols));
   walk = w;
 }
 
-// As many whole lines as the screen has rows at most, on a screen without
-// history whose one page holds just the active area, the cursor on its last
-// row: each line's newline would discard the top row and bring it back
-// blank at the bottom for the line. Here line j is written over top row j,
-// and the rows move once. The counters and pins go as that many newlines
-// leave them.
+// Whole lines on a screen without history whose one page holds just the
+// active area, the cursor on its last row: each line's newline would
+// discard the top row and bring it back blank at the bottom for the line.
+// Here line j is written over top row j modulo the rows, and the rows move
+// once. The counters and pins go as that many newlines leave them.
 size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t size, size_t n) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
@@ -179,7 +182,7 @@ size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t si
   }
   const size_t at = walk.at;
   const uint32_t lines = walk.lines;
-  std::rotate(rows, rows + lines, rows + height);
+  std::rotate(rows, rows + lines % height, rows + height);
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
     if (pin == cursor.page_pin || pin->node != node) continue;
     const uint32_t steps = std::min<uint32_t>(pin->y, lines);

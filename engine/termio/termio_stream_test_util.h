@@ -15,6 +15,7 @@
 #include "engine/base/failing_allocator.h"
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
+#include "engine/terminal/stream_warned_values.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "engine/termio/termio_harness_test_util.h"
 
@@ -42,9 +43,11 @@ struct StreamFixture {
   std::atomic<bool>& closing = harness.closing;
   std::unique_ptr<Termio>& termio = harness.termio;
 
+  // The once-a-value warnings start unclaimed, as in a fresh process.
   StreamFixture() {
     g_test_clock_ms = 0;
     termio->now_ms = test_clock_ms;
+    terminal::stream_warned_values_reset_for_tests();
   }
   ~StreamFixture() {
     while (auto message = mailbox_pop(&io_mailbox)) runtime::termio_message_deinit(*message);

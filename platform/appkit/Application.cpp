@@ -12,9 +12,11 @@
 #include <utility>
 
 #include "platform/appkit/DoubleClickInterval.h"
+#include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowClass.h"
@@ -45,7 +47,7 @@ std::string displayFailure() {
 // application quits as it does when the system quits it, saving what it
 // keeps, without questions nobody is there to answer.
 gboolean onEndingSignal(gpointer) {
-  Application::shared().terminateWithoutAsking();
+  Application::shared().endSession();
   return G_SOURCE_CONTINUE;
 }
 
@@ -109,6 +111,11 @@ std::expected<void, std::string> Application::openDisplay() {
 
 bool Application::hasDisplay() { return g_displayOpen; }
 
+uint32_t Application::currentModifierFlags() {
+  GdkDisplay* display = g_displayOpen ? gdk_display_get_default() : nullptr;
+  return display != nullptr ? eventModifierFlags(keyboardModifierState(display)) : 0;
+}
+
 bool Application::setActivationPolicy(ActivationPolicy policy) {
   policy_ = policy;
   return true;
@@ -154,6 +161,14 @@ bool Application::startGtk() {
     if (application->delegate_ != nullptr) application->delegate_->applicationOpenFiles(paths);
   };
   g_signal_connect(gtk_, "open", G_CALLBACK(onOpen), this);
+  // The session manager's question at log-out comes as a quit of its own.
+  g_object_set(gtk_, "register-session", TRUE, nullptr);
+  g_signal_connect(gtk_, "query-end", G_CALLBACK(+[](GtkApplication*, gpointer self) {
+                     auto* application = static_cast<Application*>(self);
+                     application->sessionEnding_ = true;
+                     application->terminate();
+                   }),
+                   this);
   GError* error = nullptr;
   if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
     std::fprintf(stderr, "Orvane could not register with the session bus: %s\n", error->message);
@@ -225,6 +240,11 @@ void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
   if (!awaitingTerminateReply_) return;
   awaitingTerminateReply_ = false;
   if (shouldTerminate) finishTermination();
+}
+
+void Application::endSession() {
+  sessionEnding_ = true;
+  terminateWithoutAsking();
 }
 
 void Application::terminateWithoutAsking() {

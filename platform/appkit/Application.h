@@ -93,6 +93,11 @@ class Application {
   // Tells the delegate the application will terminate and ends run(),
   // without asking: for when nothing is left to ask about.
   void terminateWithoutAsking();
+  // An ending signal: the session or a `kill` ends the application.
+  void endSession();
+  // The desktop is ending the session (its session manager asked, or an
+  // ending signal came): the quit asks no question nobody can answer.
+  bool isSessionEnding() const { return sessionEnding_; }
 
   bool isActive() const { return active_; }
   // Brings the key window, or the first visible one, to the front.
@@ -104,6 +109,10 @@ class Application {
   // the focus (as a clicked notification gives one); taken by that window.
   void setActivationToken(std::string token) { activationToken_ = std::move(token); }
   std::optional<std::string> takeActivationToken() { return std::exchange(activationToken_, std::nullopt); }
+
+  // The modifier keys the keyboard holds now, as ModifierFlags; none
+  // without a display.
+  static uint32_t currentModifierFlags();
 
   // The event being dispatched, or null between events.
   const Event* currentEvent() const { return currentEvent_; }
@@ -155,6 +164,7 @@ class Application {
   bool running_ = false;
   bool stopRequested_ = false;
   bool awaitingTerminateReply_ = false;
+  bool sessionEnding_ = false;
   bool active_ = false;
   bool activeCheckQueued_ = false;
   std::optional<std::string> activationToken_;

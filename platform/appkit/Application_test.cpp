@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/Window.h"
@@ -29,12 +30,21 @@ class RecordingDelegate : public ApplicationDelegate {
 };
 
 struct DelegateScope {
-  explicit DelegateScope(ApplicationDelegate* delegate) { Application::shared().setDelegate(delegate); }
+  // The activity checks that earlier tests' windows queued settle first,
+  // unheard: the application is inactive once no window of theirs is key.
+  explicit DelegateScope(ApplicationDelegate* delegate) {
+    MainLoop::runUntilIdle();
+    Application::shared().setDelegate(delegate);
+  }
   ~DelegateScope() { Application::shared().setDelegate(nullptr); }
 };
 
 // The only test that runs the loop: launching happens once per process.
 TEST(Application, LaunchesOnceAndTerminatesOnlyWhenTheDelegateAgrees) {
+  // Run again in the same process (--gtest_repeat), the application has
+  // launched and terminated already, and the loop would never end.
+  static bool ran = false;
+  if (std::exchange(ran, true)) GTEST_SKIP() << "launching and termination happen once per process";
   RecordingDelegate delegate;
   DelegateScope scope(&delegate);
   Application& app = Application::shared();

@@ -102,7 +102,8 @@ void Button::syncWidget() {
     gtk_button_set_label(button, title_.c_str());
     gtk_button_set_use_underline(button, FALSE);
   }
-  setStyleClass(widget(), "flat", style_ == Style::borderless);
+  setStyleClass(widget(), "flat", style_ == Style::borderless || style_ == Style::link);
+  setStyleClass(widget(), "link", style_ == Style::link);
   setStyleClass(widget(), "destructive-action", style_ == Style::destructive);
   setStyleClass(widget(), "suggested-action", style_ == Style::suggested);
 }
@@ -114,7 +115,7 @@ Size Button::naturalSize(Size) const {
   const double height = subtitle_.empty() ? kControlHeight
                                           : std::ceil(textSize(title_, Font::body()).height +
                                                       textSize(subtitle_, Font::caption()).height) + 14;
-  return {std::ceil(width) + 2 * (style_ == Style::borderless ? 4 : kTitleInset), height};
+  return {std::ceil(width) + 2 * (style_ == Style::borderless || style_ == Style::link ? 4 : kTitleInset), height};
 }
 
 CheckBox::CheckBox(std::string title, Rect frame) : Control(frame), title_(std::move(title)) {}

@@ -14,7 +14,8 @@ namespace orvane::platform {
 
 class Button : public Control {
  public:
-  enum class Style { push, borderless, destructive, suggested };
+  // A link draws as text in the accent colour, without a border.
+  enum class Style { push, borderless, destructive, suggested, link };
 
   explicit Button(std::string title = {}, Rect frame = {});
 

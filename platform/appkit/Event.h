@@ -39,6 +39,20 @@ struct ScrollEvent {
   double timestamp = 0;
 };
 
+// A trackpad's or touch screen's gesture: a pinch's change of scale since
+// its last step (negative as the fingers close, AppKit's magnification),
+// and a swipe's direction (1 or -1 on the axis it went along, 0 on the
+// other; a swipe with the fingers moving right is deltaX 1).
+struct GestureEvent {
+  Point locationInWindow;
+  double magnification = 0;
+  bool begins = false;
+  double deltaX = 0;
+  double deltaY = 0;
+  uint32_t modifierFlags = 0;
+  double timestamp = 0;
+};
+
 struct KeyEvent {
   uint16_t keyCode = 0;  // XKB key code
   std::string characters;
@@ -62,6 +76,8 @@ enum class EventType : uint8_t {
   mouseEntered,
   mouseExited,
   scrollWheel,
+  magnify,
+  swipe,
   keyDown,
   keyUp,
   flagsChanged,
@@ -73,15 +89,21 @@ struct Event {
   EventType type = EventType::mouseMoved;
   MouseEvent mouse;
   ScrollEvent scroll;
+  GestureEvent gesture;
   KeyEvent key;
 
   bool isMouse() const { return type < EventType::scrollWheel; }
+  bool isGesture() const { return type == EventType::magnify || type == EventType::swipe; }
   bool isKey() const { return type >= EventType::keyDown; }
   uint32_t modifierFlags() const {
-    return isKey() ? key.modifierFlags : type == EventType::scrollWheel ? scroll.modifierFlags : mouse.modifierFlags;
+    if (isKey()) return key.modifierFlags;
+    if (isGesture()) return gesture.modifierFlags;
+    return type == EventType::scrollWheel ? scroll.modifierFlags : mouse.modifierFlags;
   }
   Point locationInWindow() const {
-    return isKey() ? Point{} : type == EventType::scrollWheel ? scroll.locationInWindow : mouse.locationInWindow;
+    if (isKey()) return {};
+    if (isGesture()) return gesture.locationInWindow;
+    return type == EventType::scrollWheel ? scroll.locationInWindow : mouse.locationInWindow;
   }
 };
 

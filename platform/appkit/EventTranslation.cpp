@@ -97,4 +97,13 @@ int ClickCounter::press(unsigned button, Point position, uint32_t timeMs, uint32
   return count_;
 }
 
+double eventMagnification(double previousScale, double scale) { return scale - previousScale; }
+
+std::optional<SwipeDirection> eventSwipeDirection(double velocityX, double velocityY) {
+  constexpr double kSlowest = 100;
+  if (std::hypot(velocityX, velocityY) < kSlowest) return std::nullopt;
+  if (std::abs(velocityX) >= std::abs(velocityY)) return SwipeDirection{velocityX > 0 ? 1.0 : -1.0, 0};
+  return SwipeDirection{0, velocityY > 0 ? 1.0 : -1.0};
+}
+
 }  // namespace orvane::platform

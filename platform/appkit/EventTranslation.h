@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <gdk/gdk.h>
@@ -30,6 +31,18 @@ struct ScrollDeltas {
   bool precise = false;
 };
 ScrollDeltas eventScrollDeltas(double dx, double dy, GdkScrollUnit unit);
+
+// A pinch's step as AppKit gives it: the change of GTK's scale (1 as the
+// gesture begins) since the step before.
+double eventMagnification(double previousScale, double scale);
+// A swipe's direction from GTK's velocity at its end: the axis it mostly
+// went along, 1 right or down, -1 left or up; none for a swipe slower than
+// 100 pixels a second.
+struct SwipeDirection {
+  double x = 0;
+  double y = 0;
+};
+std::optional<SwipeDirection> eventSwipeDirection(double velocityX, double velocityY);
 
 // From the top-left of a widget of height `height` to the bottom-left
 // window coordinates of an unflipped content view.

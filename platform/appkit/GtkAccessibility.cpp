@@ -285,6 +285,12 @@ void GtkAccessibilityMirror::order(GtkWidget* parent, const std::vector<GtkWidge
   for (GtkWidget* child : list) gtk_widget_insert_before(child, parent, nullptr);
 }
 
+void GtkAccessibilityMirror::textChanged(const View& view) {
+  for (auto& proxy : proxies_) {
+    if (proxy && proxy->view == &view && proxy->text != nullptr) proxy->read.reset();
+  }
+}
+
 void GtkAccessibilityMirror::allocate() { placeChildren(root_); }
 
 }  // namespace orvane::platform

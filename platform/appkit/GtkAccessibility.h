@@ -34,6 +34,8 @@ class GtkAccessibilityMirror {
   // returns the seconds after which a text read too recently for this
   // update is due, none when every text is current.
   std::optional<double> update(View* content, double height);
+  // The view's text is read at the next update, however recently it was.
+  void textChanged(const View& view);
   // Gives the widgets their frames: from the root widget's allocation.
   void allocate();
 

@@ -19,6 +19,7 @@
 #include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/InputTime.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/PictureWindow.h"
 #include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
@@ -129,6 +130,10 @@ class GtkWindowBackend final : public WindowBackend {
   void miniaturize() override {
     if (window_ != nullptr) gtk_window_minimize(window_);
   }
+  void moveContent(Point origin) override {
+    if (placement_) placement_->moveContent(origin);
+  }
+  void beginMove() override;
   void setContentMinSize(Size size) override {
     minimum_ = size;
     gtk_widget_queue_resize(root_);
@@ -143,6 +148,8 @@ class GtkWindowBackend final : public WindowBackend {
     gtk_widget_set_cursor_from_name(root_, hidden ? "none" : cursorName(cursor));
   }
   void showMenuBar(GMenuModel* model) override;
+  std::optional<uint32_t> monitorNumber() const override;
+  void accessibleTextChanged(View& view) override;
 
   void snapshot(GtkSnapshot* snapshot);
   void allocated(int width, int height);
@@ -164,6 +171,8 @@ class GtkWindowBackend final : public WindowBackend {
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
   void connectSignposts();
+  void connectGestures();
+  GestureEvent gestureEvent(GtkGesture* gesture) const;
   void connectInputMethod();
   bool keyPressed(GdkEvent* event, const KeyEvent& key);
   // A modifier key pressed or released, as a flag change with the state
@@ -207,7 +216,17 @@ class GtkWindowBackend final : public WindowBackend {
   guint idle_ = 0;
   ClickCounter clicks_;
   unsigned pressedButton_ = 0;
+  // The press a window move starts from: its device, surface point and
+  // time, as the window manager asks for them.
+  GdkDevice* pressDevice_ = nullptr;
+  double pressSurfaceX_ = 0;
+  double pressSurfaceY_ = 0;
+  guint32 pressTime_ = 0;
   bool nativePress_ = false;
+  // The scale of the pinch under way at its last step.
+  double pinchScale_ = 1;
+  bool pinchBegins_ = false;
+  std::unique_ptr<WindowScreenPlacement> placement_;
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
   Size minimum_;
@@ -263,6 +282,22 @@ void GtkWindowBackend::makeWindow() {
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_window_set_child(window_, box_);
+  if (!model_.canBecomeKeyWindow()) pictureWindowPrepare(window_);
+  placement_ = std::make_unique<WindowScreenPlacement>(model_, window_);
+}
+
+// The manager takes the pointer's grab from here on: the release is its,
+// and no press of the tree's is left open.
+void GtkWindowBackend::beginMove() {
+  GtkNative* native = gtk_widget_get_native(root_);
+  GdkSurface* surface = native != nullptr ? gtk_native_get_surface(native) : nullptr;
+  if (window_ == nullptr || surface == nullptr || !GDK_IS_TOPLEVEL(surface) || pressedButton_ == 0 ||
+      pressDevice_ == nullptr) {
+    return;
+  }
+  gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pressDevice_, int(pressedButton_), pressSurfaceX_, pressSurfaceY_,
+                          pressTime_);
+  pressedButton_ = 0;
 }
 
 // The popup draws only the tree: the panel paints its own background.
@@ -350,6 +385,7 @@ GtkWindowBackend::~GtkWindowBackend() {
     return;
   }
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
+  placement_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_window_destroy(window_);
   g_object_unref(window_);
@@ -402,6 +438,32 @@ void GtkWindowBackend::accessibilityUpdateRequested(double seconds) {
         return G_SOURCE_REMOVE;
       },
       this);
+}
+
+std::optional<uint32_t> GtkWindowBackend::monitorNumber() const {
+  GtkNative* native = gtk_widget_get_native(root_);
+  GdkSurface* surface = native != nullptr ? gtk_native_get_surface(native) : nullptr;
+  if (surface == nullptr) return std::nullopt;
+  GdkDisplay* display = gdk_surface_get_display(surface);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_surface(display, surface);
+  GListModel* monitors = gdk_display_get_monitors(display);
+  for (guint i = 0, n = g_list_model_get_n_items(monitors); i < n; ++i) {
+    GObject* item = G_OBJECT(g_list_model_get_item(monitors, i));
+    const bool found = item == G_OBJECT(monitor);
+    g_object_unref(item);
+    if (found) return i + 1;
+  }
+  return std::nullopt;
+}
+
+// Read at once, whenever the last read was: the change may have drawn
+// nothing that would bring a pass.
+void GtkWindowBackend::accessibleTextChanged(View& view) {
+  if (!AssistiveTechnologyStatus::shared().listening()) return;
+  accessibility_->textChanged(view);
+  if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
+  accessibilityTimeout_ = 0;
+  accessibilityUpdateRequested(0);
 }
 
 // A listener that comes gets the whole tree at once; when the last one
@@ -467,6 +529,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
 
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
+  if (placement_) placement_->allocated();
   presentPopovers();
   allocateHosted();
   accessibility_->allocate();
@@ -620,6 +683,9 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       MouseEvent mouse = mouseEvent(event, button);
       mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
+      pressDevice_ = gdk_event_get_device(event);
+      pressTime_ = gdk_event_get_time(event);
+      if (!gdk_event_get_position(event, &pressSurfaceX_, &pressSurfaceY_)) pressSurfaceX_ = pressSurfaceY_ = 0;
       gtk_widget_grab_focus(root_);
       // A press may start a drag between windows, which needs to know
       // where the user has put them since.
@@ -726,6 +792,8 @@ void GtkWindowBackend::connectEvents() {
                    }),
                    root_);
   gtk_widget_add_controller(root_, pointer);
+
+  connectGestures();
 
   // Crossings reach only the motion controller.
   GtkEventController* crossing = gtk_event_controller_motion_new();
@@ -867,6 +935,57 @@ void GtkWindowBackend::connectWindowEvents() {
                                              widget, GConnectFlags(0));
                    }),
                    this);
+}
+
+GestureEvent GtkWindowBackend::gestureEvent(GtkGesture* gesture) const {
+  GestureEvent event;
+  double x = 0, y = 0;
+  if (gtk_gesture_get_bounding_box_center(gesture, &x, &y)) {
+    event.locationInWindow = eventWindowPoint(x, y, model_.contentRect().size.height);
+  } else {
+    event.locationInWindow = lastPoint_;
+  }
+  GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(gesture));
+  if (current != nullptr) event.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(current));
+  event.timestamp = uptimeSeconds();
+  return event;
+}
+
+// A touchpad's or touch screen's pinch, and a three-finger swipe (a mouse
+// has one point and never makes either; two fingers on a touchpad scroll).
+void GtkWindowBackend::connectGestures() {
+  GtkGesture* zoom = gtk_gesture_zoom_new();
+  g_signal_connect(zoom, "begin", G_CALLBACK(+[](GtkGesture*, GdkEventSequence*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) {
+                       backend->pinchScale_ = 1;
+                       backend->pinchBegins_ = true;
+                     }
+                   }),
+                   root_);
+  g_signal_connect(zoom, "scale-changed", G_CALLBACK(+[](GtkGestureZoom* gesture, double scale, gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return;
+                     GestureEvent event = backend->gestureEvent(GTK_GESTURE(gesture));
+                     event.magnification = eventMagnification(backend->pinchScale_, scale);
+                     event.begins = std::exchange(backend->pinchBegins_, false);
+                     backend->pinchScale_ = scale;
+                     backend->model_.sendMagnify(event);
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, GTK_EVENT_CONTROLLER(zoom));
+
+  GtkGesture* swipe = GTK_GESTURE(g_object_new(GTK_TYPE_GESTURE_SWIPE, "n-points", 3, nullptr));
+  g_signal_connect(swipe, "swipe", G_CALLBACK(+[](GtkGestureSwipe* gesture, double vx, double vy, gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     const std::optional<SwipeDirection> direction = eventSwipeDirection(vx, vy);
+                     if (backend == nullptr || !direction) return;
+                     GestureEvent event = backend->gestureEvent(GTK_GESTURE(gesture));
+                     event.deltaX = direction->x;
+                     event.deltaY = direction->y;
+                     backend->model_.sendSwipe(event);
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, GTK_EVENT_CONTROLLER(swipe));
 }
 
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {

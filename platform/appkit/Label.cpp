@@ -29,15 +29,52 @@ void applyColor(GtkWidget* widget, Label::Color color) {
   gtk_widget_set_opacity(widget, color == Label::Color::tertiary ? 0.7 : 1);
 }
 
+// Pango's markup of the runs, every text and address escaped.
+std::string runsMarkup(const std::vector<Label::Run>& runs) {
+  const auto escaped = [](const std::string& text) {
+    char* e = g_markup_escape_text(text.c_str(), gssize(text.size()));
+    std::string out = e;
+    g_free(e);
+    return out;
+  };
+  std::string markup;
+  for (const Label::Run& run : runs) {
+    std::string part = escaped(run.text);
+    if (run.monospaced) part = "<tt>" + part + "</tt>";
+    if (run.strikethrough) part = "<s>" + part + "</s>";
+    if (run.italic) part = "<i>" + part + "</i>";
+    if (run.bold) part = "<b>" + part + "</b>";
+    if (run.link) part = "<a href=\"" + escaped(*run.link) + "\">" + part + "</a>";
+    markup += part;
+  }
+  return markup;
+}
+
 }  // namespace
 
 Label::Label(std::string text, Rect frame) : Control(frame), text_(std::move(text)) {}
 
 void Label::setText(std::string text) {
-  if (text == text_) return;
+  if (text == text_ && runs_.empty()) return;
   text_ = std::move(text);
+  runs_.clear();
   refreshWidget();
   setNeedsLayout();
+}
+
+void Label::setRuns(std::vector<Run> runs) {
+  if (runs == runs_) return;
+  runs_ = std::move(runs);
+  text_.clear();
+  for (const Run& run : runs_) text_ += run.text;
+  refreshWidget();
+  setNeedsLayout();
+}
+
+void Label::setAccessibilityHidden(bool hidden) {
+  if (hidden == accessibilityHidden_) return;
+  accessibilityHidden_ = hidden;
+  refreshWidget();
 }
 
 void Label::setFont(Font font) {
@@ -93,15 +130,29 @@ Size Label::sizeThatFits(Size proposal) const {
 }
 
 GtkWidget* Label::makeWidget() {
-  GtkWidget* label = gtk_label_new(nullptr);
+  // GTK 4.8 leaves a presentation out of the tree, whatever its state.
+  const GtkAccessibleRole role = accessibilityHidden_ ? GTK_ACCESSIBLE_ROLE_PRESENTATION
+                                 : heading_           ? GTK_ACCESSIBLE_ROLE_HEADING
+                                                      : GTK_ACCESSIBLE_ROLE_LABEL;
+  GtkWidget* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", role, nullptr));
   gtk_label_set_use_markup(GTK_LABEL(label), FALSE);
   gtk_label_set_use_underline(GTK_LABEL(label), FALSE);
+  // Every link goes to the label's owner, which decides; GTK opens none.
+  connect(label, "activate-link", G_CALLBACK(+[](GtkLabel*, const char* address, gpointer data) -> gboolean {
+            Label* self = of<Label>(data);
+            if (self->onLink) self->onLink(address);
+            return TRUE;
+          }));
   return label;
 }
 
 void Label::syncWidget() {
   GtkLabel* label = GTK_LABEL(widget());
-  gtk_label_set_text(label, text_.c_str());
+  if (runs_.empty()) {
+    gtk_label_set_text(label, text_.c_str());
+  } else {
+    gtk_label_set_markup(label, runsMarkup(runs_).c_str());
+  }
   PangoAttrList* attributes = pango_attr_list_new();
   PangoFontDescription* description = font_.description();
   pango_attr_list_insert(attributes, pango_attr_font_desc_new(description));
@@ -123,6 +174,7 @@ void Label::syncWidget() {
                                                                    : GTK_JUSTIFY_LEFT);
   gtk_label_set_selectable(label, selectable_);
   applyColor(widget(), color_);
+  gtk_accessible_update_state(GTK_ACCESSIBLE(label), GTK_ACCESSIBLE_STATE_HIDDEN, gboolean(accessibilityHidden_), -1);
 }
 
 SymbolImage::SymbolImage(std::string symbol, double pointSize, Rect frame)

@@ -5,7 +5,10 @@
 // they measure their text with Pango.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/Control.h"
 #include "platform/appkit/TextMeasure.h"
@@ -21,6 +24,28 @@ class Label final : public Control {
 
   const std::string& text() const { return text_; }
   void setText(std::string text);
+  // Styled parts of one text, in order (the text is theirs joined): bold,
+  // italic, monospaced, struck through, or a link whose address goes to
+  // `onLink` when it is activated; nothing else opens it.
+  struct Run {
+    std::string text;
+    bool bold = false;
+    bool italic = false;
+    bool monospaced = false;
+    bool strikethrough = false;
+    std::optional<std::string> link;
+    friend bool operator==(const Run&, const Run&) = default;
+  };
+  const std::vector<Run>& runs() const { return runs_; }
+  void setRuns(std::vector<Run> runs);
+  std::function<void(const std::string& address)> onLink;
+  // A heading for screen readers; set before the label first shows.
+  bool isHeading() const { return heading_; }
+  void setHeading(bool heading) { heading_ = heading; }
+  // Left out by screen readers, as a decorative glyph is; set before the
+  // label first shows.
+  bool isAccessibilityHidden() const { return accessibilityHidden_; }
+  void setAccessibilityHidden(bool hidden);
   const Font& font() const { return font_; }
   void setFont(Font font);
   Color color() const { return color_; }
@@ -44,12 +69,15 @@ class Label final : public Control {
 
  private:
   std::string text_;
+  std::vector<Run> runs_;
   Font font_;
   Color color_ = Color::primary;
   bool wraps_ = false;
   int maxLines_ = 0;
   Alignment alignment_ = Alignment::leading;
   bool selectable_ = false;
+  bool heading_ = false;
+  bool accessibilityHidden_ = false;
 };
 
 class SymbolImage final : public Control {

@@ -28,14 +28,24 @@ unsigned superBits(GdkDisplay* display) {
   return bits;
 }
 
+// Read once: a keyboard whose map changes later keeps the first.
+GdkModifierType withSuper(GdkModifierType state, GdkDisplay* display) {
+  if ((state & GDK_SUPER_MASK) != 0) return state;
+  static const unsigned bits = superBits(display);
+  return (state & bits) != 0 ? GdkModifierType(state | GDK_SUPER_MASK) : state;
+}
+
 }  // namespace
 
 GdkModifierType pointerModifierState(GdkEvent* event) {
-  const GdkModifierType state = gdk_event_get_modifier_state(event);
-  if ((state & GDK_SUPER_MASK) != 0) return state;
-  // Read once: a keyboard whose map changes later keeps the first.
-  static const unsigned bits = superBits(gdk_event_get_display(event));
-  return (state & bits) != 0 ? GdkModifierType(state | GDK_SUPER_MASK) : state;
+  return withSuper(gdk_event_get_modifier_state(event), gdk_event_get_display(event));
+}
+
+GdkModifierType keyboardModifierState(GdkDisplay* display) {
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* keyboard = seat != nullptr ? gdk_seat_get_keyboard(seat) : nullptr;
+  if (keyboard == nullptr) return GdkModifierType(0);
+  return withSuper(gdk_device_get_modifier_state(keyboard), display);
 }
 
 }  // namespace orvane::platform

@@ -1,7 +1,7 @@
-// The modifiers held during a pointer event. GTK 4.8 on X11 leaves Super
-// out of a pointer event's state and keeps only the raw modifier bit that
-// carries it, so Super-click on a link would never reach the view; the
-// X server's modifier map names that bit.
+// The modifiers held during a pointer event, and those the keyboard holds
+// now. GTK 4.8 on X11 leaves Super out of these states and keeps only the
+// raw modifier bit that carries it, so Super-click on a link would never
+// reach the view; the X server's modifier map names that bit.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -9,5 +9,6 @@
 namespace orvane::platform {
 
 GdkModifierType pointerModifierState(GdkEvent* event);
+GdkModifierType keyboardModifierState(GdkDisplay* display);
 
 }  // namespace orvane::platform

@@ -39,6 +39,8 @@ class Responder {
   virtual void mouseEntered(const MouseEvent& event) { forward(&Responder::mouseEntered, event); }
   virtual void mouseExited(const MouseEvent& event) { forward(&Responder::mouseExited, event); }
   virtual void scrollWheel(const ScrollEvent& event) { forward(&Responder::scrollWheel, event); }
+  virtual void magnify(const GestureEvent& event) { forward(&Responder::magnify, event); }
+  virtual void swipe(const GestureEvent& event) { forward(&Responder::swipe, event); }
   virtual void keyDown(const KeyEvent& event) { forward(&Responder::keyDown, event); }
   virtual void keyUp(const KeyEvent& event) { forward(&Responder::keyUp, event); }
   virtual void flagsChanged(const KeyEvent& event) { forward(&Responder::flagsChanged, event); }

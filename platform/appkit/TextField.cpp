@@ -307,4 +307,14 @@ GtkWidget* SecureTextField::makeEditable() {
   return field;
 }
 
+bool TextField::canUndo() const {
+  return widget() != nullptr && editable_ && gtk_editable_get_enable_undo(GTK_EDITABLE(widget()));
+}
+
+void TextField::undo() {
+  if (!canUndo()) return;
+  GtkEditable* text = gtk_editable_get_delegate(GTK_EDITABLE(widget()));
+  if (text != nullptr) gtk_widget_activate_action(GTK_WIDGET(text), "text.undo", nullptr);
+}
+
 }  // namespace orvane::platform

@@ -84,6 +84,12 @@ class TextField : public Control {
   void setSelection(Selection selection);
   bool caretAtEnd() const;
 
+  // The native field's own undo of the user's edits (what Ctrl+Z does in
+  // it): there is something to undo with once the field is on screen and
+  // editable; GTK does not say whether its history holds an edit.
+  bool canUndo() const;
+  void undo();
+
   // Tab and Shift-Tab are offered as commands before they walk the loop.
   void keyDown(const KeyEvent& event) override;
   bool resignFirstResponder() override;

@@ -58,6 +58,8 @@ class RendererBackend final : public WindowBackend {
   void displayCycleRequested() override {}
   void willDrawView(View& view, Rect dirty) override { renderer_.willDrawView(view, dirty); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
+  std::optional<uint32_t> monitorNumber() const override { return std::nullopt; }
+  void accessibleTextChanged(View&) override {}
 
  private:
   ViewTreeRenderer& renderer_;

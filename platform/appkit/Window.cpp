@@ -78,6 +78,23 @@ void Window::contentSizeDidChange(Size size) {
   if (contentRect_.size == size) return;
   contentRect_.size = size;
   if (contentView_) contentView_->setFrameSize(size);
+  windowDidResize();
+}
+
+void Window::setFrameOrigin(Point origin) {
+  contentRect_.origin = origin;
+  placed_ = true;
+  if (backend_) backend_->moveContent(origin);
+}
+
+void Window::contentOriginDidChange(Point origin) {
+  if (contentRect_.origin == origin) return;
+  contentRect_.origin = origin;
+  windowDidMove();
+}
+
+void Window::performDrag() {
+  if (backend_) backend_->beginMove();
 }
 
 void Window::setTitle(std::string title) {
@@ -139,10 +156,12 @@ void Window::orderFront() {
       backend_->setContentMinSize(contentMinSize_);
       if (needsCycle_) backend_->displayCycleRequested();
       if (contentView_) tellBackendChanged(*contentView_);
+      if (placed_) backend_->moveContent(contentRect_.origin);
     }
   }
   visible_ = true;
   if (backend_) backend_->show();
+  windowDidOrderOnScreen();
 }
 
 
@@ -384,6 +403,20 @@ void Window::sendScrollWheel(const ScrollEvent& event) {
   sendEvent(any);
 }
 
+void Window::sendMagnify(const GestureEvent& event) {
+  Event any;
+  any.type = EventType::magnify;
+  any.gesture = event;
+  sendEvent(any);
+}
+
+void Window::sendSwipe(const GestureEvent& event) {
+  Event any;
+  any.type = EventType::swipe;
+  any.gesture = event;
+  sendEvent(any);
+}
+
 void Window::sendEvent(const Event& event) {
   Application::shared().dispatchEvent(event, [this](const Event& e) { route(e); });
 }
@@ -438,6 +471,12 @@ void Window::route(const Event& event) {
       return;
     case EventType::scrollWheel:
       if (View* hit = hitTest(event.scroll.locationInWindow)) hit->scrollWheel(event.scroll);
+      return;
+    case EventType::magnify:
+      if (View* hit = hitTest(event.gesture.locationInWindow)) hit->magnify(event.gesture);
+      return;
+    case EventType::swipe:
+      if (View* hit = hitTest(event.gesture.locationInWindow)) hit->swipe(event.gesture);
       return;
     case EventType::keyDown:
       if (performKeyEquivalent(event.key)) return;

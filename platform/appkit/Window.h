@@ -37,6 +37,14 @@ class Window : public Responder {
   // Where the content stands on screen. The desktop may not let a window
   // place itself (Wayland), so this moves the model only.
   void setContentOrigin(Point origin) { contentRect_.origin = origin; }
+  // Asks the desktop to put the content's bottom-left corner at a screen
+  // point, now or once the window shows; the model's origin follows at
+  // once, and the backend reports where the content really landed.
+  void setFrameOrigin(Point origin);
+  // The backend's report of where the desktop put the content.
+  void contentOriginDidChange(Point origin);
+  virtual void windowDidMove() {}
+  virtual void windowDidResize() {}
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
@@ -61,6 +69,8 @@ class Window : public Responder {
   void orderFront();
   void orderOut();
   bool isVisible() const { return visible_; }
+  // Told each time the window comes on screen, its backend realised.
+  virtual void windowDidOrderOnScreen() {}
   // What the close button does: asks windowShouldClose, then closes.
   void performClose();
   void close();
@@ -82,6 +92,10 @@ class Window : public Responder {
   bool isFullScreen() const { return fullScreen_; }
   void zoom();
   bool isZoomed() const { return zoomed_; }
+  // Hands the window to the desktop to move with the pointer, from the
+  // press being handled on: AppKit's performWindowDrag. A headless window
+  // stays.
+  void performDrag();
   void miniaturize();
   void deminiaturize();
   bool isMiniaturized() const { return miniaturized_; }
@@ -107,6 +121,14 @@ class Window : public Responder {
   // Runs `observer` each time the window resigns key, for as long as the
   // returned token lives.
   [[nodiscard]] std::shared_ptr<void> observeResignKey(std::function<void()> observer);
+
+  // The desktop's monitor the window shows on, counted from 1; none
+  // without a backend or a monitor.
+  std::optional<uint32_t> monitorNumber() const { return backend_ ? backend_->monitorNumber() : std::nullopt; }
+  // A view's text for screen readers changed (AccessibleText.h).
+  void accessibleTextChanged(View& view) {
+    if (backend_) backend_->accessibleTextChanged(view);
+  }
 
   // The visible frame of the screen the window is on (screen coordinates,
   // without the desktop's panels); none without a screen.
@@ -137,6 +159,9 @@ class Window : public Responder {
   void sendMouseEntered(const MouseEvent& event);
   void sendMouseExited(const MouseEvent& event);
   void sendScrollWheel(const ScrollEvent& event);
+  // Gestures go to the view under them, as scrolling does.
+  void sendMagnify(const GestureEvent& event);
+  void sendSwipe(const GestureEvent& event);
   // False when the key was left to the native widget of the first
   // responder (Responder::passesKeyToNativeWidget): the backend lets the
   // desktop deliver it there.
@@ -172,6 +197,9 @@ class Window : public Responder {
   void selectKeyViewPrecedingView(const View& view);
   void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
   bool isMouseInside() const { return mouseInside_; }
+  // Where the pointer last was over the window, in its coordinates; none
+  // once it left.
+  std::optional<Point> pointerLocation() const { return pointer_; }
 
   // Pointer shapes. As the pointer moves, the cursor rectangles of the
   // view under it (or of its nearest ancestor that has any) decide the
@@ -224,6 +252,8 @@ class Window : public Responder {
   bool fullScreen_ = false;
   bool zoomed_ = false;
   bool miniaturized_ = false;
+  // The program placed the window: the backend puts it there once shown.
+  bool placed_ = false;
   Size contentMinSize_;
   std::unique_ptr<WindowBackend> backend_;
   // The view that took the last press, until its release.

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/Cursor.h"
@@ -36,6 +38,12 @@ class WindowBackend {
   virtual void setFullScreen(bool /*fullScreen*/) {}
   virtual void setZoomed(bool /*zoomed*/) {}
   virtual void miniaturize() {}
+  // The content's bottom-left corner to a screen point, in the model's
+  // coordinates; a window not yet on screen goes there as it shows.
+  virtual void moveContent(Point /*origin*/) {}
+  // The window manager moves the window with the pointer, from the press
+  // the backend last delivered, until its release.
+  virtual void beginMove() {}
   virtual void setContentMinSize(Size /*size*/) {}
   // Around each view's draw() in the display pass; the backend makes the
   // graphics context current for it.
@@ -57,6 +65,12 @@ class WindowBackend {
   virtual void setCursor(Cursor /*cursor*/, bool /*hidden*/) {}
   // A menu bar of the model above the content; none takes it away.
   virtual void showMenuBar(GMenuModel* /*model*/) {}
+  // The desktop's monitor that shows most of the window, counted from 1 in
+  // the desktop's list of monitors; none while it shows on none.
+  virtual std::optional<uint32_t> monitorNumber() const = 0;
+  // The text or the selection that a view offers screen readers
+  // (AccessibleText.h) changed: they get it now, not at the next read.
+  virtual void accessibleTextChanged(View& view) = 0;
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window&)>;

@@ -30,4 +30,8 @@ bool windowBlurSupported(Window& window) {
   return found && windowserver::window_blur_supported(*found);
 }
 
+void windowBlurClear(Window& window) {
+  if (std::optional<windowserver::X11Window> found = x11WindowOf(&window)) windowserver::window_blur_set(*found, 0);
+}
+
 }  // namespace orvane::platform

@@ -15,4 +15,7 @@ void windowBlurInstallResolver();
 
 bool windowBlurSupported(Window& window);
 
+// Takes the hint away: the manager blurs nothing behind the window.
+void windowBlurClear(Window& window);
+
 }  // namespace orvane::platform

@@ -1,13 +1,57 @@
 // Where the desktop really put the windows. GTK 4 reports no window
-// positions, so on X11 the X server is asked for each window's content,
-// and the model's content origins follow; elsewhere they stay as the
-// application set them.
+// positions and places no window, so on X11 the X server is asked: for
+// each window's content, whose place the model's content origin follows,
+// and to move a window where the program puts it. Elsewhere the origins
+// stay as the application set them.
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include "platform/appkit/Geometry.h"
+
+typedef struct _GtkWindow GtkWindow;
+
 namespace orvane::platform {
+
+class Window;
 
 // Screen coordinates as the model has them: y up from the bottom of the
 // X screen.
 void windowsReadScreenPositions();
+
+// One toplevel's place on an X11 screen. It follows the configure events
+// of the window's X window, so that a move by the user or the window
+// manager reaches the model (`contentOriginDidChange`), and moves the
+// window where the program asks once it is mapped. With a window manager
+// the request names the frame's corner, so the frame's extents the manager
+// announces are taken off; the request is made again (at most a few
+// times) while the manager's extents change under it.
+class WindowScreenPlacement {
+ public:
+  WindowScreenPlacement(Window& model, GtkWindow* window);
+  ~WindowScreenPlacement();
+  WindowScreenPlacement(const WindowScreenPlacement&) = delete;
+  WindowScreenPlacement& operator=(const WindowScreenPlacement&) = delete;
+
+  void moveContent(Point origin);
+  // The content has its size and place in the window: where it will be
+  // on screen is known now.
+  void allocated();
+
+ private:
+  struct Native;
+  void connect();
+  void configured();
+  void request();
+  void report();
+
+  Window& model_;
+  GtkWindow* window_;
+  std::optional<Point> target_;
+  int requests_ = 0;
+  unsigned long handler_ = 0;
+  void* display_ = nullptr;
+};
 
 }  // namespace orvane::platform

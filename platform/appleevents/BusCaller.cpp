@@ -57,7 +57,8 @@ void confirmed(GObject* source, GAsyncResult* result, gpointer data) {
 
 void named(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Lookup> lookup(static_cast<Lookup*>(data));
-  if (const std::optional<int32_t> pid = processOf(source, result)) lookup->pinned = BusCaller::pin(*pid);
+  if (const std::optional<int32_t> pid = processOf(source, result))
+    lookup->pinned = BusCaller::pin(*pid, lookup->sender);
   if (!lookup->pinned) {
     lookup->found(std::nullopt);
     return;
@@ -71,14 +72,14 @@ void BusCaller::identify(GDBusConnection* connection, const std::string& sender,
   askBus(std::make_unique<Lookup>(connection, sender, std::move(found)), named);
 }
 
-std::optional<BusCaller> BusCaller::pin(pid_t pid) {
+std::optional<BusCaller> BusCaller::pin(pid_t pid, std::string sender) {
   if (pid < 1) return std::nullopt;
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (pidfd < 0) {
-    if (errno == ENOSYS && ::kill(pid, 0) == 0) return BusCaller(pid, nullptr);
+    if (errno == ENOSYS && ::kill(pid, 0) == 0) return BusCaller(pid, std::move(sender), nullptr);
     return std::nullopt;
   }
-  return BusCaller(pid, std::shared_ptr<const int>(new int(pidfd), [](const int* fd) {
+  return BusCaller(pid, std::move(sender), std::shared_ptr<const int>(new int(pidfd), [](const int* fd) {
                      ::close(*fd);
                      delete fd;
                    }));

@@ -20,32 +20,41 @@ Json encodeData(const DefaultsData& data) {
   return copy;
 }
 
+// Each level is built once and moved into the one above, so a value costs
+// its size, however deep it nests.
 Json encode(const DefaultsValue& value) {
   return std::visit(
       [](const auto& v) -> Json {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, DefaultsData>) return {{"data", encodeData(v)}};
-        if constexpr (std::is_same_v<T, std::string>) return {{"string", v}};
-        if constexpr (std::is_same_v<T, int64_t>) return {{"integer", v}};
+        Json out = Json::object();
+        if constexpr (std::is_same_v<T, DefaultsData>) out["data"] = encodeData(v);
+        if constexpr (std::is_same_v<T, std::string>) out["string"] = v;
+        if constexpr (std::is_same_v<T, int64_t>) out["integer"] = v;
         // JSON has no NaN or infinity; they are kept as null and read back as 0.
-        if constexpr (std::is_same_v<T, double>) return {{"real", std::isfinite(v) ? Json(v) : Json()}};
-        if constexpr (std::is_same_v<T, bool>) return {{"boolean", v}};
-        if constexpr (std::is_same_v<T, DefaultsDate>) return {{"date", v.secondsSince1970}};
+        if constexpr (std::is_same_v<T, double>) out["real"] = std::isfinite(v) ? Json(v) : Json();
+        if constexpr (std::is_same_v<T, bool>) out["boolean"] = v;
+        if constexpr (std::is_same_v<T, DefaultsDate>) out["date"] = v.secondsSince1970;
         if constexpr (std::is_same_v<T, DefaultsArray>) {
           Json items = Json::array();
           for (const DefaultsValue& item : v) items.push_back(encode(item));
-          return {{"array", items}};
+          out["array"] = std::move(items);
         }
         if constexpr (std::is_same_v<T, DefaultsDictionary>) {
           Json members = Json::object();
           for (const auto& [key, item] : v) members[key] = encode(item);
-          return {{"dictionary", members}};
+          out["dictionary"] = std::move(members);
         }
+        return out;
       },
       value.value);
 }
 
 std::optional<DefaultsValue> decode(const Json& json);
+
+// JSON levels of a domain whose values nest `depth` arrays and
+// dictionaries: the domain's object, then a type's object and its body for
+// each level, and the type's object of the innermost value.
+constexpr int jsonDepth(int depth) { return 2 * depth + 2; }
 
 std::optional<DefaultsData> decodeData(const std::string& text) {
   // GLib's decoder skips what is not base64; insist on the alphabet.
@@ -93,16 +102,36 @@ std::optional<DefaultsValue> decode(const Json& json) {
 
 }  // namespace
 
+// One entry a line, each value on its line without indentation: indenting
+// every level would make the text grow with the square of the nesting.
 std::string defaultsEncode(const DefaultsDictionary& domain) {
-  Json members = Json::object();
-  for (const auto& [key, value] : domain) members[key] = encode(value);
-  // Invalid UTF-8 in a string is replaced rather than thrown.
-  return members.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+  std::string out = "{";
+  const char* separator = "\n";
+  for (const auto& [key, value] : domain) {
+    out += separator;
+    out += '\t';
+    // Invalid UTF-8 in a string is replaced rather than thrown.
+    out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += ": ";
+    out += encode(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    separator = ",\n";
+  }
+  out += domain.empty() ? "}\n" : "\n}\n";
+  return out;
 }
 
 std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut) {
-  Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) return std::nullopt;
+  // The parser nests without recursion; reading the values recurses, so a
+  // domain deeper than the limit is not read at all.
+  bool tooDeep = false;
+  Json document = Json::parse(
+      text,
+      [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        tooDeep |= depth > jsonDepth(defaultsDepthLimit);
+        return true;
+      },
+      false);
+  if (tooDeep || document.is_discarded() || !document.is_object()) return std::nullopt;
   DefaultsDictionary domain;
   for (const auto& [key, value] : document.items()) {
     if (auto decoded = decode(value)) {

@@ -40,10 +40,13 @@ struct DefaultsValue {
   friend bool operator==(const DefaultsValue&, const DefaultsValue&) = default;
 };
 
+// Arrays and dictionaries nest at most this deep in a domain that is read.
+inline constexpr int defaultsDepthLimit = 64;
+
 // The JSON text of a domain (an object of typed values) and back. Decoding
-// gives none for text that is not such an object; an entry of an unknown
-// or malformed type is left out, so a newer writer's keys cost only those
-// keys; `leftOut` gets their names.
+// gives none for text that is not such an object, or that nests deeper
+// than the limit; an entry of an unknown or malformed type is left out, so
+// a newer writer's keys cost only those keys; `leftOut` gets their names.
 std::string defaultsEncode(const DefaultsDictionary& domain);
 std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut = nullptr);
 

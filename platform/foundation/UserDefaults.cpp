@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/FileAside.h"
 
 namespace orvane::platform {
 
@@ -86,30 +86,6 @@ std::optional<std::string> readBounded(const std::filesystem::path& path) {
 
 // "<base>.unreadable-<UTC time>", with a counter when that exists too;
 // none when every name is taken.
-std::optional<std::filesystem::path> asideName(std::filesystem::path base) {
-  char stamp[32];
-  const time_t now = time(nullptr);
-  tm utc{};
-  gmtime_r(&now, &utc);
-  strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  base += ".unreadable-" + std::string(stamp);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path aside = base;
-    if (attempt > 0) aside += "-" + std::to_string(attempt);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(aside, error))) return aside;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
-  const auto aside = asideName(path);
-  if (!aside || rename(path.c_str(), aside->c_str()) != 0) return std::nullopt;
-  // What it holds may be terminal content, like the file that replaces it.
-  chmod(aside->c_str(), 0600);
-  return aside;
-}
-
 // Temporary files of writes that a crash or kill cut short: only this
 // instance writes the domain, so none of them is still being written.
 void removeStaleTemporaries(const std::filesystem::path& path) {

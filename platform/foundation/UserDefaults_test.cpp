@@ -41,8 +41,47 @@ TEST(DefaultsValue, EveryTypeRoundTripsThroughTheFileFormat) {
       {"window", DefaultsDictionary{{"x", 10}, {"title", "é"}}},
   };
   const std::string text = defaultsEncode(domain);
-  EXPECT_NE(text.find("\"appIcon\": {\n\t\t\"string\": \"braille\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\t\"appIcon\": {\"string\":\"braille\"},\n"), std::string::npos) << text;
   EXPECT_EQ(defaultsDecode(text), domain);
+  EXPECT_EQ(defaultsEncode({}), "{}\n");
+  EXPECT_EQ(defaultsDecode(defaultsEncode({})), DefaultsDictionary{});
+}
+
+// A value nested `depth` arrays deep, around an integer.
+DefaultsValue nested(int depth) {
+  DefaultsValue value(1);
+  for (int i = 0; i < depth; ++i) {
+    DefaultsArray items;
+    items.push_back(std::move(value));
+    value = std::move(items);
+  }
+  return value;
+}
+
+// The text of that value, its colons followed by `colon`.
+std::string nestedValue(int depth, std::string_view colon) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "{\"array\"" + std::string(colon) + "[";
+  text += "{\"integer\"" + std::string(colon) + "1}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+// The text of a domain whose one entry is that value.
+std::string nestedText(int depth) { return R"({"deep": )" + nestedValue(depth, ": ") + "}"; }
+
+TEST(DefaultsValue, NestingIsReadUpToItsLimitAndWrittenInLinearText) {
+  std::optional<DefaultsDictionary> read = defaultsDecode(nestedText(defaultsDepthLimit));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->at("deep"), nested(defaultsDepthLimit));
+  EXPECT_FALSE(defaultsDecode(nestedText(defaultsDepthLimit + 1)));
+  // Far deeper than any stack would take, read one level at a time.
+  EXPECT_FALSE(defaultsDecode(nestedText(20000)));
+
+  // Each level costs its few bytes, with no indentation growing per level.
+  DefaultsDictionary deep;
+  deep.emplace("deep", nested(1000));
+  EXPECT_EQ(defaultsEncode(deep), "{\n\t\"deep\": " + nestedValue(1000, ":") + "\n}\n");
 }
 
 TEST(DefaultsValue, DecodingKeepsWhatItKnows) {
@@ -125,7 +164,7 @@ TEST(UserDefaults, FlushWritesAtOnceAndTheFolderIsMadePrivate) {
   auto defaults = UserDefaults::open("dev.orvane.Test", folder.path / "orvane");
   defaults->set("k", 5);
   defaults->flush();
-  EXPECT_NE(folder.read("orvane/dev.orvane.Test.json").find("\"integer\": 5"), std::string::npos);
+  EXPECT_NE(folder.read("orvane/dev.orvane.Test.json").find("{\"integer\":5}"), std::string::npos);
   struct stat info {};
   ASSERT_EQ(stat((folder.path / "orvane").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -133,20 +172,23 @@ TEST(UserDefaults, FlushWritesAtOnceAndTheFolderIsMadePrivate) {
 }
 
 TEST(UserDefaults, AnUnreadableFileIsMovedAsideNeverOverwritten) {
-  Folder folder;
-  folder.write("dev.orvane.Test.json", "{ not json");
-  ::testing::internal::CaptureStderr();
-  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(defaults->movedAside().has_value());
-  EXPECT_EQ(said, "Orvane: could not read " + (folder.path / "dev.orvane.Test.json").string() + "; moved it aside to " +
-                      defaults->movedAside()->string() + " and started without it\n");
-  EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), "{ not json");
-  EXPECT_EQ(defaults->integer("anything"), 0);
-  defaults->set("fresh", 1);
-  defaults->flush();
-  EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), "{ not json");
-  EXPECT_NE(folder.read("dev.orvane.Test.json").find("fresh"), std::string::npos);
+  for (const std::string& bad : {std::string("{ not json"), nestedText(20000)}) {
+    SCOPED_TRACE(bad.substr(0, 20));
+    Folder folder;
+    folder.write("dev.orvane.Test.json", bad);
+    ::testing::internal::CaptureStderr();
+    auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(defaults->movedAside().has_value());
+    EXPECT_EQ(said, "Orvane: could not read " + (folder.path / "dev.orvane.Test.json").string() +
+                        "; moved it aside to " + defaults->movedAside()->string() + " and started without it\n");
+    EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), bad);
+    EXPECT_EQ(defaults->integer("anything"), 0);
+    defaults->set("fresh", 1);
+    defaults->flush();
+    EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), bad);
+    EXPECT_NE(folder.read("dev.orvane.Test.json").find("fresh"), std::string::npos);
+  }
 }
 
 TEST(UserDefaults, ValuesItCannotReadAreKeptInACopyAndCutWritesLeaveNothing) {

@@ -31,8 +31,9 @@ TEST_F(PowerSourceTest, FollowsThePowerSaverProfileAndTheBatteryAsTheServicesCha
 
   int changes = 0;
   auto token = PowerSource::observe([&] { ++changes; });
-  ASSERT_TRUE(sessionBusTestRunUntil([] { return PowerSource::onBattery().has_value(); })) << "UPower was never read";
-  EXPECT_EQ(PowerSource::onBattery(), false);
+  // The answer of this test's UPower: an earlier test's may still be the
+  // one read.
+  ASSERT_TRUE(sessionBusTestRunUntil([] { return PowerSource::onBattery() == false; })) << "UPower was never read";
   EXPECT_FALSE(PowerSource::lowPowerMode());
 
   int before = changes;

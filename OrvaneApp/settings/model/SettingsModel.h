@@ -61,10 +61,7 @@ class SettingsThemes {
   // Installs theme text under the name; with `replacing` it may replace an
   // imported theme of that name. The installed file, or a sentence.
   virtual std::expected<ImportedText, std::string> importText(std::string_view text, std::string_view name,
-                                                              bool replacing) {
-    (void)text, (void)name, (void)replacing;
-    return std::unexpected(std::string("Themes are unavailable."));
-  }
+                                                              bool replacing) = 0;
 };
 
 // What the owner does when the model's settings change.

@@ -359,6 +359,14 @@ struct FolderThemes : SettingsThemes {
     std::filesystem::copy_file(file, target);
     return target;
   }
+  std::expected<ImportedText, std::string> importText(std::string_view text, std::string_view name,
+                                                      bool replacing) override {
+    const auto target = folder / (std::string(name) + ".orvane");
+    const bool exists = std::filesystem::exists(target);
+    if (exists && !replacing) return std::unexpected("A theme with that name exists.");
+    std::ofstream(target) << text;
+    return ImportedText{target, exists};
+  }
   std::optional<std::vector<std::string>> selectedNames(std::string_view value) const override {
     if (value.empty()) return std::nullopt;
     return std::vector<std::string>{std::string(value)};

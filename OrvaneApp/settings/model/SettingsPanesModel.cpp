@@ -30,10 +30,6 @@ void SettingsPanesModel::willChange() {
   for (const auto& [token, observer] : observers) observer();
 }
 
-void SettingsPanesModel::openAutomationSettings() const {
-  if (callbacks_.openAutomationSettings) callbacks_.openAutomationSettings();
-}
-
 std::optional<std::string> SettingsPanesModel::setShortcuts(const std::vector<ShortcutChord>& chords,
                                                             ShortcutAction action) {
   ShortcutSettings table = shortcuts_;

@@ -52,7 +52,6 @@ struct SettingsPanesCallbacks {
   std::function<void(const NotificationSettings&)> onNotificationsChange;
   std::function<void(const OutputRestoration&, bool fromSettings)> onOutputRestorationChange;
   NotificationSettingsActions notificationActions = NotificationSettingsActions::unavailable();
-  std::function<void()> openAutomationSettings;
   std::shared_ptr<ClipboardPasteboard> pasteboard;
   // The home folder that "~" in a launcher's directory means.
   std::filesystem::path home;
@@ -90,7 +89,6 @@ class SettingsPanesModel {
   const std::vector<AutomationProgramListing>& automationPrograms() const { return automationPrograms_; }
 
   const NotificationSettingsActions& notificationActions() const { return callbacks_.notificationActions; }
-  void openAutomationSettings() const;
   const std::shared_ptr<ClipboardPasteboard>& pasteboard() const { return callbacks_.pasteboard; }
   SettingsModel& settings() const { return settings_; }
   platform::UserDefaults& defaults() const { return defaults_; }

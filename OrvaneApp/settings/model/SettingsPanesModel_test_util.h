@@ -29,7 +29,6 @@ struct PanesFixture {
   std::vector<AuthorizationAnswer> requests;
   std::vector<TestAnswer> tests;
   int systemSettingsOpened = 0;
-  int automationSettingsOpened = 0;
   std::vector<std::pair<HostSetting, std::string>> hostChanges;
   std::unique_ptr<SettingsModel> settings;
   std::unique_ptr<SettingsPanesModel> panes;
@@ -62,7 +61,6 @@ struct PanesFixture {
     };
     callbacks.notificationActions.sendTest = [this](TestAnswer a) { tests.push_back(a); };
     callbacks.notificationActions.openSystemSettings = [this] { ++systemSettingsOpened; };
-    callbacks.openAutomationSettings = [this] { ++automationSettingsOpened; };
     callbacks.home = defaults.folder;
     panes = std::make_unique<SettingsPanesModel>(*store, *settings, std::move(callbacks));
   }

@@ -158,15 +158,19 @@ TEST(ThemeCatalogTest, SwatchesReadThePreviewColours) {
 }
 
 TEST(ThemeCatalogTest, IncludedSwatchesAreCachedOnceRead) {
-  ThemeFolders folders({"Cached Swatch Light"});
-  EXPECT_EQ(ThemeCatalog::swatchNamed("Not There"), std::nullopt);
+  // The cache is the process's: each run of the test reads names of its own.
+  static int run = 0;
+  const std::string cached = "Cached Swatch " + std::to_string(++run) + " Light";
+  const std::string missing = "Not There " + std::to_string(run);
+  ThemeFolders folders({cached});
+  EXPECT_EQ(ThemeCatalog::swatchNamed(missing), std::nullopt);
   EXPECT_EQ(ThemeCatalog::swatchNamed("../escape"), std::nullopt);
-  ASSERT_TRUE(ThemeCatalog::swatchNamed("Cached Swatch Light"));
-  std::filesystem::remove(folders.included / "Cached Swatch Light");
-  EXPECT_TRUE(ThemeCatalog::swatchNamed("Cached Swatch Light"));
+  ASSERT_TRUE(ThemeCatalog::swatchNamed(cached));
+  std::filesystem::remove(folders.included / cached);
+  EXPECT_TRUE(ThemeCatalog::swatchNamed(cached));
   // A failed read is tried again.
-  ThemeFolders::write(folders.included / "Not There", theme_test::kColors);
-  EXPECT_TRUE(ThemeCatalog::swatchNamed("Not There"));
+  ThemeFolders::write(folders.included / missing, theme_test::kColors);
+  EXPECT_TRUE(ThemeCatalog::swatchNamed(missing));
 }
 
 TEST(ThemeCatalogTest, MatchingAndStepping) {

@@ -1,7 +1,7 @@
 // The automation pane's logic: the three explanation cards' texts, one
 // line set per remembered or running program (name, what it may and may
-// not do, how long the answers last), and the remove and system-settings
-// actions. The pane keeps no state: its rows follow the model's list.
+// not do, how long the answers last), and the remove action. The pane keeps
+// no state: its rows follow the model's list.
 #pragma once
 
 #include <array>
@@ -40,7 +40,13 @@ class AutomationSettingsPane {
   static constexpr std::string_view accessCaption =
       "Only allow apps you trust. Your answers to apps and to the programs in Orvane's terminals are listed "
       "below.";
+  // The desktop's own page of which apps may control others, which Linux
+  // desktops do not have: the button stays, disabled, and says why.
   static constexpr std::string_view openTitle = "Open Settings…";
+  static constexpr std::string_view openIdentifier = "automation-open-settings";
+  static constexpr std::string_view openNote =
+      "This desktop keeps no settings page of which apps may control others: Orvane asks each app itself, "
+      "and lists your answers below.";
   static constexpr std::string_view programsTitle = "Programs that control Orvane";
   static constexpr std::string_view programsCaption =
       "The first time a program in a terminal, such as a coding agent, uses the orvane command to read or "
@@ -70,7 +76,6 @@ class AutomationSettingsPane {
   // Read at the click: nothing happens while the application set no
   // removal.
   void remove(const std::string& id) const;
-  void openSettings() const { model_.openAutomationSettings(); }
 
  private:
   SettingsPanesModel& model_;

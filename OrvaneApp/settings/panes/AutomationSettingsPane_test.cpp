@@ -61,9 +61,6 @@ TEST_F(AutomationPaneTest, RowsFollowTheListAndRemovalIsTheApplications) {
   EXPECT_EQ(pane.programs().size(), 1u) << "the pane does not edit the list itself";
   panes->setAutomationPrograms({});
   EXPECT_TRUE(pane.showsNoPrograms());
-
-  pane.openSettings();
-  EXPECT_EQ(automationSettingsOpened, 1);
 }
 
 }  // namespace

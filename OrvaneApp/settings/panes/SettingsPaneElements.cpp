@@ -545,8 +545,10 @@ Element automation(SettingsBuild& build, AutomationSettingsPane& pane) {
   for (const auto& bullet : AutomationSettingsPane::accessBullets)
     access.push_back(callout("bullet-" + std::to_string(index++), AutomationSettingsPane::bullet(bullet)));
   access.push_back(caption("caption", std::string(AutomationSettingsPane::accessCaption)));
-  access.push_back(button("open", std::string(AutomationSettingsPane::openTitle), [view] { view->openSettings(); })
+  access.push_back(button("open", std::string(AutomationSettingsPane::openTitle), {},
+                          {.identifier = std::string(AutomationSettingsPane::openIdentifier), .enabled = false})
                        .with({.align = StackItem::Align::leading}));
+  access.push_back(caption("open-note", std::string(AutomationSettingsPane::openNote)));
   std::vector<Element> programs{title("title", std::string(AutomationSettingsPane::programsTitle)),
                                 caption("caption", std::string(AutomationSettingsPane::programsCaption))};
   if (pane.showsNoPrograms()) {

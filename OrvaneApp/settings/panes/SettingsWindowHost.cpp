@@ -1,7 +1,6 @@
 #include "OrvaneApp/settings/panes/SettingsWindowHost.h"
 
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
-#include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/SettingsPresentation.h"
 
 namespace orvane {
@@ -37,30 +36,6 @@ void SettingsWindowHost::showPage(SettingsDestination page) { window_->showPage(
 
 void SettingsWindowHost::showImportExport() {
   window_->navigation().activate(SettingsPresentation::target("settings-import"), false);
-}
-
-std::shared_ptr<DelegateSettingsWindow> SettingsWindowServices::makeSettingsWindow(SettingsController& controller) {
-  SettingsWindowOptions options;
-  options.panes = hooks_.panes ? hooks_.panes() : nullptr;
-  options.alerts = hooks_.alerts;
-  options.resources = hooks_.resources;
-  return std::make_shared<SettingsWindowHost>(controller, std::move(options));
-}
-
-bool SettingsWindowServices::confirmProtected(const std::string& file, const std::string& changes) {
-  return hooks_.alerts.confirmProtected && hooks_.alerts.confirmProtected(file, changes);
-}
-
-std::vector<AutomationProgramListing> SettingsWindowServices::automationPrograms() const {
-  return hooks_.automationPrograms ? hooks_.automationPrograms() : std::vector<AutomationProgramListing>{};
-}
-
-void SettingsWindowServices::removeAutomationProgram(const std::string& id) {
-  if (hooks_.removeAutomationProgram) hooks_.removeAutomationProgram(id);
-}
-
-void SettingsWindowServices::recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
-  if (hooks_.recordSettingsChanged) hooks_.recordSettingsChanged(keys, actor);
 }
 
 }  // namespace orvane

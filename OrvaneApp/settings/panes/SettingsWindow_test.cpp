@@ -279,9 +279,7 @@ TEST_F(SettingsWindowTest, SettingsGoOutToAFileAndComeBackFromIt) {
 }
 
 TEST_F(SettingsWindowTest, TheHostOpensOnThePageAskedForAndClosesOnce) {
-  SettingsWindowServices services({[this] { return panes.get(); }, {}, {}});
-  auto host = services.makeSettingsWindow(controller);
-  ASSERT_NE(host, nullptr);
+  auto host = std::make_shared<SettingsWindowHost>(controller, SettingsWindowOptions{.panes = panes.get()});
   int closes = 0;
   host->onWillClose = [&] { ++closes; };
   host->showPage(SettingsDestination::launchers);
@@ -290,21 +288,28 @@ TEST_F(SettingsWindowTest, TheHostOpensOnThePageAskedForAndClosesOnce) {
   EXPECT_EQ(host->frame().size, (platform::Size{760, 560})) << "never below the least size";
   host->showImportExport();
   EXPECT_EQ(host->page(), SettingsDestination::general);
-  auto& shown = static_cast<SettingsWindowHost&>(*host).window();
-  shown.performClose();
+  host->window().performClose();
   EXPECT_EQ(closes, 1);
-  EXPECT_FALSE(services.confirmProtected("file", "changes")) << "no alert, no protected settings";
 }
 
-// The services the application hands its delegate, with the window they
-// made in sight of the test; the delegate keeps it.
-struct KeptWindowServices : SettingsWindowServices {
-  using SettingsWindowServices::SettingsWindowServices;
+// The services the application hands its delegate: the settings window on
+// the delegate's panes, kept in sight of the test, and the programs the
+// test lists.
+struct ProgramServices : testing::PlainSettingsServices {
+  std::function<SettingsPanesModel*()> panes;
+  std::vector<AutomationProgramListing> programs;
+  std::vector<std::string> removed;
   std::weak_ptr<DelegateSettingsWindow> made;
   std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) override {
-    auto window = SettingsWindowServices::makeSettingsWindow(controller);
+    auto window = std::make_shared<SettingsWindowHost>(controller, SettingsWindowOptions{.panes = panes()});
     made = window;
     return window;
+  }
+  std::vector<AutomationProgramListing> automationPrograms() const override { return programs; }
+  void removeAutomationProgram(const std::string& id) override {
+    removed.push_back(id);
+    std::erase_if(programs, [&](const AutomationProgramListing& p) { return p.id == id; });
+    panes()->setAutomationPrograms(programs);
   }
 };
 
@@ -313,22 +318,11 @@ TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRem
   testing::TempFolder themes;
   AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
   environment.importedThemes = themes.path;
-  auto delegate = AppDelegate::make({environment, std::make_shared<testing::FakeApplication>(),
-                                     std::make_shared<DelegateCommands>(), nullptr});
-  std::vector<AutomationProgramListing> programs = {
-      {.id = "run:41:7", .name = "agent", .allowed = {"Read panes"}},
-      {.id = "run:42:9", .name = "gdbus", .refused = {"Type into panes"}}};
-  std::vector<std::string> removed;
-  auto services = std::make_shared<KeptWindowServices>(SettingsWindowServices::Hooks{
-      .panes = [&] { return delegate->settingsPanes(); },
-      .automationPrograms = [&] { return programs; },
-      .removeAutomationProgram =
-          [&](const std::string& id) {
-            removed.push_back(id);
-            std::erase_if(programs, [&](const AutomationProgramListing& p) { return p.id == id; });
-            delegate->settingsPanes()->setAutomationPrograms(programs);
-          }});
-  delegate->setSettingsServices(services);
+  auto services = std::make_shared<ProgramServices>();
+  auto delegate = testing::makeTestDelegate(environment, nullptr, nullptr, nullptr, services);
+  services->panes = [&] { return delegate->settingsPanes(); };
+  services->programs = {{.id = "run:41:7", .name = "agent", .allowed = {"Read panes"}},
+                        {.id = "run:42:9", .name = "gdbus", .refused = {"Type into panes"}}};
   delegate_settings_test::EngineApp engine(delegate);
 
   delegate->showSettings();
@@ -340,12 +334,18 @@ TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRem
   EXPECT_TRUE(shows(window.content(), "agent"));
   EXPECT_TRUE(shows(window.content(), "gdbus"));
   EXPECT_FALSE(shows(window.content(), std::string(AutomationSettingsPane::noPrograms)));
+  // This desktop has no page of which apps may control others: the button
+  // is there, disabled, and says why.
+  auto* open = named<platform::Button>(window.content(), AutomationSettingsPane::openIdentifier);
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->isEnabled());
+  EXPECT_TRUE(shows(window.content(), AutomationSettingsPane::openNote));
 
   auto* remove = named<platform::Button>(window.content(), "Remove gdbus");
   ASSERT_NE(remove, nullptr);
   remove->performClick();
   window.displayIfNeeded();
-  EXPECT_EQ(removed, std::vector<std::string>{"run:42:9"});
+  EXPECT_EQ(services->removed, std::vector<std::string>{"run:42:9"});
   EXPECT_FALSE(shows(window.content(), "gdbus"));
   EXPECT_TRUE(shows(window.content(), "agent"));
   window.performClose();

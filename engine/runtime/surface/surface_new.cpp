@@ -123,6 +123,7 @@ void surface_destroy(Surface* surface) {
   surface_free_title(*surface);
   unregister(*surface);
   surface_core_deinit(record);
+  app_mailbox_forget_surface(&surface->app->app->mailbox, surface);
   surface->allocator.destroy(&record);
 }
 

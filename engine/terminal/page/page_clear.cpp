@@ -1,5 +1,7 @@
 #include "engine/terminal/page/page_clear.h"
 
+#include <emmintrin.h>
+
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
@@ -23,6 +25,57 @@ bool row_has(const Page& page, const Row& row, Predicate predicate) {
 constexpr uint64_t kReferenceBits = kCellGraphemeTag | kCellHyperlinkBit | kCellStyleBits;
 static_assert((kCellGraphemeTag & (kCellGraphemeTag - 1)) == 0);
 
+// Whether the four words from `words` on all hold `style` in their style bits.
+bool four_in_style(const uint64_t* words, uint64_t style) {
+  const __m128i mask = _mm_set1_epi64x(int64_t(kCellStyleBits));
+  const __m128i wanted = _mm_set1_epi64x(int64_t(style));
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)), mask);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 2)), mask);
+  return _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(a, wanted), _mm_cmpeq_epi32(b, wanted))) == 0xFFFF;
+}
+
+// The styles of `count` cells that hold no grapheme or link, given back run
+// by run as the general walk gives them; four cells of one style are one
+// step, as coloured output mostly has them. Whether any cell had a style.
+bool release_styles(Page& page, const Cell* cells, uint32_t count) {
+  const auto* words = reinterpret_cast<const uint64_t*>(cells);
+  uint64_t run = 0;
+  uint64_t length = 0;
+  uint64_t any = 0;
+  auto take = [&](uint64_t style, uint64_t n) {
+    if (style == run) {
+      length += n;
+      return;
+    }
+    page_style_release(page, uint16_t(run >> kCellStyleShift), length);
+    any |= style;
+    run = style;
+    length = n;
+  };
+  uint32_t i = 0;
+  while (i + 4 <= count) {
+    // Eight cells of the default style amid it owe nothing: text between
+    // colours mostly has it.
+    if (run == 0 && i + 8 <= count &&
+        ((words[i] | words[i + 1] | words[i + 2] | words[i + 3] | words[i + 4] | words[i + 5] | words[i + 6] |
+          words[i + 7]) &
+         kCellStyleBits) == 0) {
+      i += 8;
+      continue;
+    }
+    const uint64_t style = words[i] & kCellStyleBits;
+    if (four_in_style(words + i, style)) {
+      take(style, 4);
+    } else {
+      for (uint32_t k = i; k < i + 4; ++k) take(words[k] & kCellStyleBits, 1);
+    }
+    i += 4;
+  }
+  for (; i < count; ++i) take(words[i] & kCellStyleBits, 1);
+  page_style_release(page, uint16_t(run >> kCellStyleShift), length);
+  return any != 0;
+}
+
 }  // namespace
 
 void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool whole_row) {
@@ -30,9 +83,15 @@ void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool who
   bool had_style = false;
   uint16_t run_style = 0;
   uint64_t run_length = 0;
+  // A row with no grapheme or link holds only styles to give back, and
+  // none where it holds no style.
+  if (!row.grapheme && !row.hyperlink) {
+    if (row.styled) had_style = release_styles(page, cells, count);
+    count = 0;
+  }
   // Most runs a resize or an erase clears reference nothing: one look at
   // all their bits, and the cells need no walk.
-  if ((cell_bits_any(cells, count) & kReferenceBits) == 0) count = 0;
+  if (count != 0 && (cell_bits_any(cells, count) & kReferenceBits) == 0) count = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Cell& cell = cells[i];
     if (cell.content_tag == ContentTag::codepoint_grapheme) page_grapheme_remove(page, cell);

@@ -64,6 +64,18 @@ struct CompressionProgress {
   bool has_resume = false;
 };
 
+// The standard capacity of the last width, and the capacity and layout the
+// last estimate for a new page was fitted to, each a pure function of what
+// it is kept beside: a page is made every few hundred lines of output.
+struct PageShapeMemo {
+  uint16_t standard_cols = 0;  // 0: none kept yet
+  PageCapacity standard;
+  bool has_fit = false;
+  PageCapacity estimate;
+  PageCapacity capacity;
+  PageLayout layout;
+};
+
 // Invariants: the list is never empty while its screen exists; total_rows is
 // the sum of the pages' rows and at least `rows`; the active area is the last
 // `rows` rows; every tracked pin's node is a node of the list; a node is in
@@ -89,6 +101,7 @@ struct PageList {
   uint64_t viewport_row_offset = 0;
   bool viewport_row_offset_valid = false;
   std::array<CapacityRingEntry, 3> capacity_ring{};
+  PageShapeMemo shape_memo;
   uint16_t cols = 0;
   uint16_t rows = 0;
   ViewportKind viewport_kind = ViewportKind::active;

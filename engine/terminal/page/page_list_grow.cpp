@@ -3,9 +3,12 @@
 // page used and what the last three new pages were given, and taken, in this
 // order, from the oldest page when the byte limit is reached, from the spare
 // node, or from the pools.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
@@ -102,6 +105,14 @@ void apply_hysteresis(const PageList& list, Amounts& target, const Used& used) {
   }
 }
 
+const PageCapacity& standard_capacity(PageShapeMemo& memo, uint16_t cols) {
+  if (memo.standard_cols != cols || cols == 0) {
+    memo.standard = page_list_standard_capacity(cols);
+    memo.standard_cols = cols;
+  }
+  return memo.standard;
+}
+
 // A page that outgrew a standard block gives up rows to fit one, unless that
 // would cost more than a tenth of its rows per byte; with its layout.
 void fit_standard_block(Estimate& estimate, const PageCapacity& capacity, const PageCapacity& fallback) {
@@ -119,8 +130,24 @@ void fit_standard_block(Estimate& estimate, const PageCapacity& capacity, const 
   estimate.layout = page_layout(*fitted);
 }
 
-Estimate estimate_capacity(const PageList& list) {
-  PageCapacity base = page_list_standard_capacity(list.cols);
+// The same through the memo: the fallback, the standard capacity of the
+// estimate's width, is one function of it too.
+void fit_standard_block(PageShapeMemo& memo, Estimate& estimate, const PageCapacity& capacity,
+                        const PageCapacity& fallback) {
+  if (!memo.has_fit || !(memo.estimate == capacity)) {
+    fit_standard_block(estimate, capacity, fallback);
+    memo.has_fit = true;
+    memo.estimate = capacity;
+    memo.capacity = estimate.capacity;
+    memo.layout = estimate.layout;
+    return;
+  }
+  estimate.capacity = memo.capacity;
+  estimate.layout = memo.layout;
+}
+
+Estimate estimate_capacity(PageList& list) {
+  const PageCapacity base = standard_capacity(list.shape_memo, list.cols);
   Estimate estimate;
   Amounts target = amounts_of(base);
   const PageNode& last = *list.last;
@@ -130,7 +157,7 @@ Estimate estimate_capacity(const PageList& list) {
     target = measured_targets(last.page, base.rows, estimate.used);
   }
   apply_hysteresis(list, target, estimate.used);
-  fit_standard_block(estimate, with_amounts(base, target), base);
+  fit_standard_block(list.shape_memo, estimate, with_amounts(base, target), base);
   return estimate;
 }
 
@@ -141,12 +168,40 @@ void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
   }
 }
 
+// Whether any of the n bytes from `bytes` on, a whole number of 64, is not
+// zero: a line of them a step.
+bool any_set(const uint8_t* bytes, size_t n) {
+  __m128i any = _mm_setzero_si128();
+  for (size_t i = 0; i < n; i += 64) {
+    const auto* v = reinterpret_cast<const __m128i*>(bytes + i);
+    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3))));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
+}
+
+// Zeroes the stretches of `bytes` that hold anything: most pages never
+// hold a style, grapheme or link, and reading their regions takes less
+// than writing them again.
+void zero_written(std::span<uint8_t> bytes) {
+  constexpr size_t kStretch = 2048;
+  // Words up to the first whole line, then lines; the block ends on one.
+  const size_t head = std::min(bytes.size(), (64 - reinterpret_cast<uintptr_t>(bytes.data()) % 64) % 64);
+  if (cell_bits_any(reinterpret_cast<const Cell*>(bytes.data()), uint32_t(head / sizeof(Cell))) != 0) {
+    std::memset(bytes.data(), 0, head);
+  }
+  for (size_t at = head; at < bytes.size(); at += kStretch) {
+    const size_t n = std::min(kStretch, bytes.size() - at);
+    if (any_set(bytes.data() + at, n)) std::memset(bytes.data() + at, 0, n);
+  }
+}
+
 // Empties a page for reuse as a page of `capacity`, laid out as `layout`.
 // Laid out alike, only the padding after the row words (page_init rewrites
-// each of them), the first row and the regions after the cells are zeroed
-// now; the other rows' cells are zeroed one by one as the page grows into
-// them, while they are about to be written anyway. Returns whether rows
-// were left for that.
+// each of them), the first row and what was written of the regions after
+// the cells are zeroed now; the other rows' cells are zeroed one by one as
+// the page grows into them, while they are about to be written anyway.
+// Returns whether rows were left for that.
 bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLayout& layout) {
   const bool same_layout = !node.compressed && node.page.capacity == capacity;
   page_node_drop_compressed(node);
@@ -158,7 +213,8 @@ bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLay
   const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
   const uint64_t cells_end = layout.cells_start + layout.cells_size;
   std::memset(memory.data() + layout.rows_size, 0, layout.cells_start - layout.rows_size + stride);
-  std::memset(memory.data() + cells_end, 0, memory.size() - cells_end);
+  static_assert(kPageBlockGranule % sizeof(Cell) == 0);
+  zero_written(memory.subspan(cells_end));
   return true;
 }
 

@@ -163,9 +163,12 @@ Result<void> screen_cursor_scroll_above(Screen& screen) {
     cursor.page_row = &page_row(page, pin.y);
     cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
   } else {
-    uint16_t y = cursor.y;
-    cursor.y = uint16_t(y - 1);
-    screen_cursor_absolute(screen, cursor.x, y);
+    // The new row starts the next page. The walk goes from the pin, never
+    // from the row above the cursor, which a one-row screen lacks.
+    page_row(page, pin.y).dirty = 1;
+    pin = pin_down_overflow(pin, 1).pin;
+    pin.x = cursor.x;
+    screen_cursor_rehome(screen, &page);
   }
   cursor.page_row->dirty = 1;
   cursor.page_row->cleared = 1;

@@ -148,6 +148,33 @@ TEST(ControlDisplay, TypingReachesTheHandlerOnceAnEditTheProgramsTextNeverAndTab
   windowBackendSetFactory({});
 }
 
+// The field's own undo, which the window's Undo asks of its responder,
+// takes back what the user typed, and tells the owner as an edit does.
+TEST(ControlDisplay, AFieldsUndoTakesBackWhatTheUserTyped) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Shown shown;
+  auto field = std::make_shared<TextField>(makeRect(20, 160, 200, 24));
+  EXPECT_FALSE(field->canUndo()) << "nothing to undo off screen";
+  shown.window.contentView()->addSubview(field);
+  std::vector<std::string> edits;
+  field->onChange = [&](const std::string& text) { edits.push_back(text); };
+  ASSERT_TRUE(shown.showWithKeys(x));
+  ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+  x.type("undo");
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->stringValue() == "undo"; }));
+  ASSERT_TRUE(field->canUndo());
+  field->undo();
+  EXPECT_TRUE(displayTestRunUntil([&] { return field->stringValue() != "undo"; })) << "the typing stayed";
+  EXPECT_EQ(edits.back(), field->stringValue());
+  field->setEditable(false);
+  EXPECT_FALSE(field->canUndo()) << "a field that cannot be edited has nothing to undo";
+  windowBackendSetFactory({});
+}
+
 // GTK lets a field take the focus before it shows, and drops the keys that
 // reach it then: it has the keyboard only once it shows.
 TEST(ControlDisplay, AFieldFocusedBeforeItShowsHasTheKeyboardOnlyOnceItDoes) {

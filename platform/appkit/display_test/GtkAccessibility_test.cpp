@@ -160,6 +160,40 @@ TEST(GtkAccessibilityDisplay, ATextAreaIsCarriedByATextViewThatFollowsItsText) {
   windowBackendSetFactory({});
 }
 
+// A text that changes without drawing (a selection made by a program)
+// reaches the text view only when its view says it changed.
+TEST(GtkAccessibilityDisplay, ATextThatChangesWithoutDrawingArrivesWhenItsViewSaysSo) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  ASSERT_TRUE(listen(true)) << "needs at-spi2-core's bus launcher";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto pane = std::make_shared<TextElement>(
+      makeRect(0, 0, 300, 200), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  pane->content = {"$ ls", 4};
+  window.contentView()->addSubview(pane);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  GtkWidget* view = nullptr;
+  int caret = -1;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    view = gtk_widget_get_first_child(root);
+    return view != nullptr && GTK_IS_TEXT_VIEW(view) && bufferText(view, &caret) == "$ ls";
+  }));
+
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  const auto selected = [&] {
+    GtkTextIter start, end;
+    return gtk_text_buffer_get_selection_bounds(buffer, &start, &end) && gtk_text_iter_get_offset(&start) == 0 &&
+           gtk_text_iter_get_offset(&end) == 2;
+  };
+  pane->content = {"$ ls", 2, AccessibleText::Content::Selection{0, 2}};
+  displayTestRunFor(int(GtkAccessibilityMirror::kTextInterval * 2 * 1000));
+  EXPECT_FALSE(selected()) << "nothing drew, nothing was read";
+  window.accessibleTextChanged(*pane);
+  EXPECT_TRUE(displayTestRunUntil(selected));
+  windowBackendSetFactory({});
+}
+
 // A pane drawn while nobody listens is never read; a listener that comes
 // gets the whole tree at once, and takes it along when it goes.
 TEST(GtkAccessibilityDisplay, WidgetsAndReadsComeAndGoWithTheListener) {

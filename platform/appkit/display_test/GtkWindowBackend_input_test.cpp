@@ -118,6 +118,44 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   windowBackendSetFactory({});
 }
 
+// The modifiers the keyboard holds, asked between events (as a pointer
+// that leaves asks which modifiers are down): Super among them, though
+// GDK names it only by its raw bit on X11.
+TEST(GtkWindowBackendInput, TheModifiersHeldNowAreTheKeyboardsState) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 200, 100));
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root); }));
+  x.focus(root);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); }));
+  const auto held = [] { return Application::currentModifierFlags() & ~kModifierCapsLock; };
+
+  struct Case {
+    KeySym key;
+    uint32_t flag;
+  } cases[] = {{XK_Shift_L, kModifierShift},
+               {XK_Control_R, kModifierControl},
+               {XK_Alt_L, kModifierOption},
+               {XK_Super_L, kModifierCommand}};
+  for (const Case& c : cases) {
+    x.key(c.key, true);
+    EXPECT_TRUE(displayTestRunUntil([&] { return held() == c.flag; })) << c.key << ": " << held();
+    x.key(c.key, false);
+    EXPECT_TRUE(displayTestRunUntil([&] { return held() == 0; })) << c.key << ": " << held();
+  }
+  x.key(XK_Shift_L, true);
+  x.key(XK_Super_L, true);
+  EXPECT_TRUE(displayTestRunUntil([&] { return held() == (kModifierShift | kModifierCommand); })) << held();
+  x.key(XK_Super_L, false);
+  x.key(XK_Shift_L, false);
+  EXPECT_TRUE(displayTestRunUntil([&] { return held() == 0; }));
+  windowBackendSetFactory({});
+}
+
 // Keys typed faster than the application: the first shows a window, the
 // second, typed before that window could take the keyboard, hides it and
 // hands the keyboard back.

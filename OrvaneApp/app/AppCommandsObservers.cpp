@@ -1,0 +1,35 @@
+// What the delegate hears of the desktop once launch has set it up: the
+// keyboard layout, the screens, and the display options that the runtime
+// configuration is built with.
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/KeyboardLayout.h"
+#include "platform/appkit/Screen.h"
+
+namespace orvane {
+
+void AppCommands::installObservers() {
+  if (!observers_.empty()) return;
+  std::weak_ptr<AppDelegate> weak = delegate_;
+  observers_.push_back(platform::KeyboardLayout::observe([weak] {
+    if (auto delegate = weak.lock()) delegate->keyboardChanged();
+  }));
+  observers_.push_back(platform::Screen::observe([weak] {
+    if (auto delegate = weak.lock()) delegate->screensChanged();
+  }));
+  observers_.push_back(platform::DesktopAppearance::observe([weak] {
+    if (auto delegate = weak.lock()) delegate->displayOptionsChanged();
+  }));
+}
+
+AccessibilityDisplayOptions AppCommands::accessibilityOptions() const {
+  std::vector<double> scales;
+  for (const platform::Screen& screen : platform::Screen::screens()) scales.push_back(screen.backingScaleFactor);
+  // No desktop of this system asks for less transparency.
+  return {.increaseContrast = platform::DesktopAppearance::isHighContrast(),
+          .reduceTransparency = false,
+          .lowResolution = AccessibilityDisplayOptions::isLowResolution(scales)};
+}
+
+}  // namespace orvane

@@ -1,0 +1,52 @@
+// What the delegate's settings code asks of the running application: the
+// settings window on the desktop with its dialogs, the go-to switcher's
+// chrome, the windows' colours and appearance, the automation programs and
+// the event log.
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DelegateTerminalWindow.h"
+#include "OrvaneApp/app/DesktopSettingsAlerts.h"
+#include "OrvaneApp/goto/GoToController.h"
+#include "OrvaneApp/settings/panes/SettingsWindowHost.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/foundation/Bundle.h"
+
+namespace orvane {
+
+void AppCommands::refreshGoToChromeColor() {
+  if (goToPanel_ && goToPanel_->isPresented()) goToPanel_->refreshChromeColor();
+}
+
+std::shared_ptr<DelegateSettingsWindow> AppCommands::makeSettingsWindow(SettingsController& controller) {
+  auto delegate = delegate_.lock();
+  SettingsWindowOptions options;
+  options.panes = delegate ? delegate->settingsPanes() : nullptr;
+  options.alerts = desktopSettingsAlerts();
+  options.resources = platform::Bundle::main().resourcePath();
+  return std::make_shared<SettingsWindowHost>(controller, std::move(options));
+}
+
+bool AppCommands::confirmProtected(const std::string& file, const std::string& changes) {
+  return desktopSettingsAlerts().confirmProtected(file, changes);
+}
+
+std::optional<bool> AppCommands::windowIsDark(const DelegateWindow& window) const {
+  const auto* terminal = dynamic_cast<const DelegateTerminalWindow*>(&window);
+  if (terminal == nullptr) return std::nullopt;
+  switch (terminal->window().appearance()) {
+    case TerminalWindow::Appearance::light:
+      return false;
+    case TerminalWindow::Appearance::dark:
+      return true;
+    case TerminalWindow::Appearance::system:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<WindowSettings> AppCommands::windowSettings(const DelegateWindow* active) const {
+  if (const auto* terminal = dynamic_cast<const DelegateTerminalWindow*>(active)) return terminal->window().settings();
+  return windowSettings_;
+}
+
+}  // namespace orvane

@@ -1,0 +1,119 @@
+// Help ▸ Changelog… as a user meets it, in an install tree of its own whose
+// Info dictionary names a feed served on loopback: the window shows the
+// newest release's notes under "Changelog" with the feedback bar and Done;
+// a feed that fails says so, with Retry, and Retry asks the feed again. The
+// window is read through the accessibility bus, as a screen reader reads
+// it; a build without a feed says where its offline changelog is.
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/FeedServer_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+std::string feed() {
+  const auto item = [](const std::string& version, const std::string& notes) {
+    return "<item><updater:version>" + version + "</updater:version><description updater:format=\"markdown\">" +
+           notes + "</description></item>";
+  };
+  return R"(<?xml version="1.0"?><rss version="2.0" xmlns:updater="https://orvane.dev/xml-namespaces/updater">)"
+         "<channel>" +
+         item("1.9", "## 1.9\n- Older seeds") +
+         item("1.10", "## 1.10\n### Added\n- Seeds that **sprout** overnight\n\nPlanted with care.") +
+         "</channel></rss>";
+}
+
+class ChangelogDisplay : public AutomationSettingsDisplay {
+ protected:
+  // The stage's tree, linked, with an Info dictionary of its own that
+  // names the feed (or none).
+  App launch(bool withFeed = true) {
+    const fs::path root = home / "opt/orvane";
+    fs::create_directories(root.parent_path());
+    fs::copy(ORVANE_STAGE_DIR, root, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    const fs::path info = root / "share/orvane/Info.json";
+    fs::remove(info);
+    std::ofstream(info) << "{\"CFBundleIdentifier\": \"dev.orvane.Orvane\", \"CFBundleShortVersionString\": \"1.4.1\""
+                        << (withFeed ? ", \"SUFeedURL\": \"" + server.url("/feed.xml") + "\"" : std::string())
+                        << "}\n";
+    return App(home, AppOptions{.program = root / "bin/orvane", .environment = environment()});
+  }
+
+  // Help's second item, chosen from the keyboard once its menu is open.
+  void openChangelog(App& app, ::Window window) {
+    constexpr size_t kHelpMenu = 7;
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), kHelpMenu) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[kHelpMenu], 11);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
+    x.key(XK_Down, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Changelog").has_value(); }, 20s))
+        << "no changelog window";
+  }
+
+  // The application's accessibility tree once it holds every line wanted
+  // ("role\tname"), as the client prints it.
+  std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
+    std::string tree;
+    const bool found = waitFor([&] {
+      tree = atspi("tree " + std::to_string(app.pid()));
+      return std::all_of(wanted.begin(), wanted.end(),
+                         [&](const std::string& line) { return tree.find("\t" + line + "\t") != std::string::npos; });
+    });
+    EXPECT_TRUE(found) << "the tree read:\n" << tree;
+    return tree;
+  }
+
+  FeedServer server;
+};
+
+TEST_F(ChangelogDisplay, TheNewestReleasesNotesShowUnderTheTitleWithTheFeedbackBar) {
+  server.route("/feed.xml", [] { return FeedServer::http(200, feed()); });
+  App app = launch();
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  const std::string tree =
+      treeWith(app, {"label\tChangelog", "heading\t1.10", "heading\tAdded", "label\tSeeds that sprout overnight",
+                     "label\tPlanted with care.", "label\tSomething missing or broken?",
+                     "push button\tSend Feedback\xe2\x80\xa6", "push button\tDone"});
+  EXPECT_EQ(tree.find("Older seeds"), std::string::npos) << "only the newest release";
+  EXPECT_EQ(tree.find("\xe2\x80\xa2"), std::string::npos) << "a bullet's glyph is no text to read";
+  // Done closes the window.
+  ASSERT_TRUE(press(app, "Done"));
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); }));
+}
+
+TEST_F(ChangelogDisplay, AFeedThatFailsSaysSoAndRetryAsksItAgain) {
+  std::atomic<bool> up = false;
+  server.route("/feed.xml", [&] { return up ? FeedServer::http(200, feed()) : FeedServer::http(503, ""); });
+  App app = launch();
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  treeWith(app, {"label\tChangelog", "label\tThe update feed is unavailable. Please try again.", "push button\tRetry",
+                 "push button\tDone"});
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  up = true;
+  ASSERT_TRUE(press(app, "Retry"));
+  treeWith(app, {"heading\t1.10", "label\tSeeds that sprout overnight"});
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
+  App app = launch(false);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  const std::string tree = treeWith(
+      app, {"label\tChangelog",
+            "label\tThis build has no update feed. The offline changelog is available in Settings \xe2\x86\x92 About "
+            "Orvane.",
+            "push button\tDone"});
+  EXPECT_EQ(tree.find("\tpush button\tRetry"), std::string::npos) << "nothing to retry";
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,152 @@
+// What the settings of new terminals do as a user meets them: the stored
+// width gives the first terminal its columns and an imported one the next
+// window's, a settings file handed to Orvane asks to be imported and is,
+// new windows start in the folder the setting names, and a font enlarged
+// with the keys carries to a new window and across a restart.
+#include <regex>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class NewTerminalsDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    stillTextCursor();
+  }
+
+  // What a command run in the terminal that has the keys wrote to `name`.
+  std::string shellWrote(::Window terminal, const std::string& command, const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / name;
+    if (!runTyped(command + " >" + file.string())) return {};
+    std::string text = readFile(file);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  // The terminal's columns as its shell reads them from the pty.
+  int columns(::Window terminal, const std::string& name) {
+    const std::string size = shellWrote(terminal, "stty size", name);
+    const size_t space = size.find(' ');
+    return space == std::string::npos ? 0 : std::stoi(size.substr(space + 1));
+  }
+  // The pixel size of one cell, as the terminal answers a program that asks.
+  std::string cellSize(::Window terminal, const std::string& name) {
+    return shellWrote(terminal, "IFS=';' read -rs -d t -p $'\\e[16t' _ h w; echo \"$w x $h\"", name);
+  }
+  // Opens a new window with the keys and waits for its prompt.
+  ::Window newWindow(App& app, ::Window from) {
+    const std::vector<::Window> before = x.windowsOf(app.pid());
+    x.focus(from);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+    std::optional<::Window> made;
+    EXPECT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+      return made && x.markedPixels(*made) > 50;
+    })) << "no new window";
+    return made.value_or(0);
+  }
+  // A window of the application that was not there before: a question.
+  std::optional<::Window> newDialog(App& app, const std::vector<::Window>& before) {
+    std::optional<::Window> found;
+    waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
+      return found && x.settle(*found);
+    });
+    return found;
+  }
+};
+
+TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnImportedOneTheNextWindows) {
+  presetDefault(home, "newTerminalColumns", R"({"integer": 40})");
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(columns(first, "first.txt"), 40);
+
+  // Handed to the running Orvane as a second start is, with the command.
+  const fs::path file = home / "Wider.orvane";
+  std::ofstream(file) << "terminal.new-width = 50\n";
+  const std::vector<::Window> shown = x.windowsOf(app.pid());
+  App again(home, AppOptions{.output = home / "again.txt", .arguments = {file.string()}});
+  EXPECT_EQ(again.waitForExit(), 0) << readFile(home / "again.txt");
+  const std::optional<::Window> question = newDialog(app, shown);
+  ASSERT_TRUE(question) << "no question about the import";
+  x.focus(*question);
+  x.key(XK_Return, false);  // Allow, the first button
+  const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*50\s*\})");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); }))
+      << "the file's width was not kept";
+
+  const ::Window next = newWindow(app, first);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(columns(next, "next.txt"), 50);
+}
+
+struct FolderCase {
+  const char* name;
+  const char* mode;
+  // Relative to the home; empty for the home itself.
+  const char* folder;
+};
+
+class NewWorkspaceFolderDisplay : public NewTerminalsDisplay, public ::testing::WithParamInterface<FolderCase> {};
+
+// The first terminal starts elsewhere: a new window that inherited its
+// folder would start there.
+TEST_P(NewWorkspaceFolderDisplay, ANewWindowsShellStartsInTheFolderTheSettingNames) {
+  const FolderCase& c = GetParam();
+  const fs::path expected = c.folder[0] == '/' ? fs::path(c.folder) : c.folder[0] ? home / c.folder : home;
+  if (c.folder[0] != 0 && c.folder[0] != '/') fs::create_directories(expected);
+  presetDefault(home, "newWorkspaceDirectoryMode", std::string(R"({"string": ")") + c.mode + "\"}");
+  presetDefault(home, "newWorkspaceDirectoryPath", R"({"string": ")" + expected.string() + "\"}");
+  fs::create_directories(home / "elsewhere");
+  App app(home, AppOptions{.arguments = {"--working-directory=" + (home / "elsewhere").string()}});
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(shellWrote(first, "pwd", "first.txt"), (home / "elsewhere").string());
+  const ::Window next = newWindow(app, first);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), expected.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, NewWorkspaceFolderDisplay,
+                         ::testing::Values(FolderCase{"home", "home", ""}, FolderCase{"var", "custom", "/var"},
+                                           FolderCase{"made", "custom", "projects/made"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcrossARestart) {
+  std::string enlarged;
+  {
+    App app(home);
+    const ::Window first = start(app);
+    ASSERT_NE(first, 0u);
+    const std::string before = cellSize(first, "before.txt");
+    ASSERT_FALSE(before.empty());
+    // View ▸ Increase Font Size, Ctrl+Shift+"+", four times.
+    x.focus(first);
+    for (int i = 0; i < 4; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+    ASSERT_TRUE(waitFor([&] { return (enlarged = cellSize(first, "enlarged.txt")) != before; }))
+        << "the keys did not enlarge the font";
+    const ::Window next = newWindow(app, first);
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(cellSize(next, "next.txt"), enlarged);
+    // Quit as the desktop's session ends it; both windows are kept.
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  App again(home);
+  const ::Window restored = start(again);
+  ASSERT_NE(restored, 0u);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(again.pid()).size() == 2; })) << "the windows did not come back";
+  for (::Window window : x.windowsOf(again.pid()))
+    EXPECT_EQ(cellSize(window, "restored-" + std::to_string(window) + ".txt"), enlarged);
+}
+
+}  // namespace
+}  // namespace orvane::testing
