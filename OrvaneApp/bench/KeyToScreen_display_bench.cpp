@@ -112,6 +112,30 @@ std::array<double, signpost::kSignpostStations> stationTimes(const std::vector<S
   return times;
 }
 
+// The slowest samples' roads, station by station (time since the key, in
+// ms; "-" where one was not seen), for whoever brings the 99th percentile
+// down.
+void printSlowest(const std::vector<std::array<double, signpost::kSignpostStations>>& stations,
+                  const std::vector<double>& samples) {
+  std::vector<size_t> order(samples.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return samples[a] > samples[b]; });
+  const size_t shown = std::min<size_t>(order.size(), 4);
+  std::printf("  the %zu slowest samples, each station's time since the key:\n", shown);
+  for (size_t n = 0; n < shown; ++n) {
+    const size_t i = order[n];
+    std::printf("    %6.2f ms:", samples[i]);
+    for (uint32_t s = 0; s < signpost::kSignpostStations; ++s) {
+      if (std::isnan(stations[i][s])) {
+        std::printf(" -");
+      } else {
+        std::printf(" %.2f", stations[i][s]);
+      }
+    }
+    std::printf("\n");
+  }
+}
+
 // Each station's part of the road (from the latest station seen before it;
 // none where it overlaps one), median over the samples that saw it, and
 // its share of the whole median.
@@ -139,6 +163,7 @@ void printStations(const std::vector<std::array<double, signpost::kSignpostStati
     std::printf("    to %-16s %7.2f ms %6.1f %%  (%zu)\n", name, part, whole > 0 ? part / whole * 100 : 0,
                 parts[s].size());
   }
+  printSlowest(stations, samples);
 }
 
 // Where the terminal's cells are in its window, found from two inverse

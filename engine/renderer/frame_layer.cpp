@@ -32,8 +32,9 @@ void present_on_main(std::weak_ptr<Layer> host, iosurface::Frame* frame, const v
     if (std::shared_ptr<Layer> layer = host.lock()) {
       const LayerGeometry geometry{layer->frame.size.width, layer->frame.size.height, layer->contentsScale};
       if (layer_frame_fits(geometry, frame)) {
+        const bool changed = layer->contents() != frame;
         layer->setContents(frame);
-        macos::os_signpost_emit(macos::Signpost::layer_contents, signpost_id);
+        macos::os_signpost_emit(macos::Signpost::layer_contents, signpost_id, changed);
       }
     }
     iosurface::frame_release(frame);

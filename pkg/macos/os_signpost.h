@@ -23,7 +23,7 @@ enum class Signpost : uint32_t {
   output_applied,  // applied to the terminal, before the reader lets the renderer have it
   renderer_woken,  // the renderer thread's wake-up runs (woken as the output began)
   frame_drawn,     // a frame finished and handed to the main thread (value 1: one not shown before)
-  layer_contents,  // on the main thread: the view's layer shows it
+  layer_contents,  // on the main thread: the view's layer shows it (value 1: another frame than it showed)
   display_pass,    // the view tree's display pass asked GTK to draw
   frame_clock,     // the window's frame clock begins a frame
   snapshot,        // the window's snapshot taken
