@@ -111,7 +111,7 @@ TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
     action.tag = PLINKET_ACTION_GOTO_TAB;
     action.action.goto_tab = tab;
     const bool taken = d.delegate->handleTerminalAction(action, nullptr);
-    MainLoop::runUntilIdle();
+    platform::MainLoop::runUntilIdle();
     return taken;
   };
   EXPECT_TRUE(go(2));

@@ -20,35 +20,10 @@
 
 #include <random>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/bench/StagedApp_bench_util.h"
 
 namespace orvane::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void printAgainst(const char* figure, double value, const char* unit, const char* target) {
-  std::printf("%-44s %10.2f %-5s (target %s)\n", figure, value, unit, target);
-}
-
-double median(std::vector<double> samples) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-// A private home for one start, gone with it.
-struct Home {
-  fs::path path;
-  Home() {
-    char pattern[] = "/tmp/orvane-bench-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Home() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
 
 // The process's resident set in MiB, from /proc.
 double residentMiB(pid_t pid) {
@@ -141,31 +116,6 @@ double settledResidentMiB(pid_t pid) {
     last = now;
   }
   return last;
-}
-
-// The application with its first window and a prompt drawn in it.
-struct Started {
-  std::unique_ptr<App> app;
-  ::Window window = 0;
-  Clock::time_point mapped;  // when its window was first seen
-};
-
-Started startWithPrompt(XServer& x, const fs::path& home) {
-  const char* program = std::getenv("ORVANE_BENCH_PROGRAM");
-  Started started{std::make_unique<App>(home, AppOptions{.program = program != nullptr ? program : "",
-                                                         .output = home / "orvane.log"}),
-                  0};
-  const auto deadline = Clock::now() + 60s;
-  std::optional<::Window> window;
-  while (Clock::now() < deadline) {
-    if (!window && (window = x.windowOf(started.app->pid()))) started.mapped = Clock::now();
-    if (window && x.markedPixels(*window) > 50) {
-      started.window = *window;
-      break;
-    }
-    std::this_thread::sleep_for(4ms);
-  }
-  return started;
 }
 
 void BM_StartToPromptFrame(benchmark::State& state) {

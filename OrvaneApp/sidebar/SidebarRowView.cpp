@@ -149,20 +149,25 @@ void SidebarHeaderRowView::configure(bool activeCollapsed) {
 }
 
 void SidebarHeaderRowView::setCardSegment(CardSegment segment) {
+  if (segment_ == segment && card_->segment == segment) return;
   segment_ = segment;
   card_->segment = segment;
   card_->setNeedsDisplay();
   setNeedsLayout();
 }
 
+// The list's poll lays the rows out every second: a frame that stays where
+// it is redraws nothing, so the window is not painted again for it.
 void SidebarHeaderRowView::layout() {
   auto view = cell.lock();
   double top = view ? view->frame().minY() : 0;
   double y = top + headerCenterY - selectionHeight / 2;
   double width = std::max(0.0, bounds().size.width - 2 * SidebarRowView::cardInset);
-  selection_->setFrame({{SidebarRowView::cardInset, y}, {width, selectionHeight}});
   double height = segment_ == CardSegment::top ? std::max(0.0, bounds().size.height - y) : selectionHeight;
-  card_->setFrame({{SidebarRowView::cardInset, y}, {width, height}});
+  const platform::Rect selection{{SidebarRowView::cardInset, y}, {width, selectionHeight}};
+  const platform::Rect card{{SidebarRowView::cardInset, y}, {width, height}};
+  if (selection_->frame() != selection) selection_->setFrame(selection);
+  if (card_->frame() != card) card_->setFrame(card);
 }
 
 }  // namespace orvane

@@ -107,6 +107,10 @@ TEST(SidebarHeaderRowViewTest, CardFollowsTheSegment) {
   EXPECT_EQ(header->subviews().size(), 2u);
   platform::Point inCard = header->convertPointTo({100, 20}, nullptr);
   EXPECT_EQ(window.hitTest(inCard), header.get());
+  // The list's poll configures the row as it was: the window draws nothing.
+  header->setCardSegment(CardSegment::top);
+  header->configure(true);
+  EXPECT_FALSE(window.displayIfNeeded());
 }
 
 }  // namespace

@@ -39,7 +39,11 @@ void log_stop_error() { log_warn(kScope, "error stopping display link err={}", E
 
 bool display_link_wanted(const Renderer& renderer) {
   if (!renderer.visible.load(std::memory_order_acquire)) return false;
-  if (renderer.marks.cells_rebuilt || renderer.marks.images_changed) return true;
+  // A change after a quiet interval is drawn at once and needs no link:
+  // starting one runs a frame of the window's clock, after which the
+  // toolkit paints nothing for an interval, the change's own frame included.
+  if (renderer.marks.cells_rebuilt || renderer.marks.images_changed)
+    return renderer_frame_recent(renderer, renderer_uptime_ns());
   if (frame_custom_animation_active(renderer)) return true;
   return renderer.animation_deadline.has_value() && renderer.animation_clock_start.has_value();
 }

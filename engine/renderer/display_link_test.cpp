@@ -87,12 +87,21 @@ class DisplayLinkTest : public ::testing::Test {
   Async draw_now_{};
 };
 
+// Changes run the link only while frames follow each other within a
+// refresh interval: the first after a quiet one is drawn at once.
 TEST_F(DisplayLinkTest, RunsOnlyWhileSomethingNeedsDrawing) {
   LogCapture log;
   sync();
   ASSERT_EQ(fake_.creates, 1);
   EXPECT_FALSE(fake_.running);
   renderer_.marks.cells_rebuilt = true;
+  sync();
+  EXPECT_FALSE(fake_.running) << "the first frame in a while waited for the link";
+  renderer_.last_frame_ns = renderer_uptime_ns() - 2 * kFrameIntervalNs;
+  sync();
+  EXPECT_FALSE(fake_.running);
+  // Ahead, so that a slow machine cannot let the interval pass.
+  renderer_.last_frame_ns = renderer_uptime_ns() + 100'000'000;
   sync();
   EXPECT_TRUE(fake_.running);
   renderer_.visible = false;  // occluded
@@ -140,6 +149,7 @@ TEST_F(DisplayLinkTest, AMoveToAnotherDisplayIsAppliedOnceAndIdZeroChangesNothin
 
 TEST_F(DisplayLinkTest, AFailedStopIsLoggedAndTeardownWithAQueuedTaskFreesOnce) {
   renderer_.marks.cells_rebuilt = true;
+  renderer_.last_frame_ns = renderer_uptime_ns() + 100'000'000;
   sync();
   ASSERT_TRUE(fake_.running);
   fake_.stop_result = 1;

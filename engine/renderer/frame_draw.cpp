@@ -548,6 +548,9 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   // frames: the one already drawn is shown again, the GPU left idle.
   const std::optional<uint64_t> key = content_key(draw, renderer, width, height, synchronous);
   if (FrameState* same = key ? slot_holding(draw, renderer, *key, width, height) : nullptr) {
+    // A cursor's blink shows another frame; cells rebuilt to the same
+    // screen show none.
+    if (!frame_layer_holds(draw.layer, same->target.surface)) renderer.last_frame_ns.store(renderer_uptime_ns());
     frame_layer_present(draw.layer, same->target.surface,
                         LayerGeometry{static_cast<double>(renderer.size.screen_width),
                                       static_cast<double>(renderer.size.screen_height), 1});
@@ -564,6 +567,7 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     frame_semaphore_post(draw.chain);
     return fail(drawn.error());
   }
+  renderer.last_frame_ns.store(renderer_uptime_ns());
   // Now drawn at this size with pipelines built, which the key reads.
   slot.content_key = content_key(draw, renderer, width, height, synchronous);
   post_surface_report(renderer);

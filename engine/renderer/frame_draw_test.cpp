@@ -275,7 +275,8 @@ TEST_F(FrameDrawTest, AFrameTheViewStillHoldsIsNeverDrawnInto) {
 
 // A screen that comes back as it was drawn before (a cursor blinking on a
 // still screen) shows that frame again without drawing; any other change
-// draws.
+// draws. Each frame the view did not show already counts as a new frame
+// for the display link's pace; cells rebuilt to the screen shown do not.
 TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   start(4, 2);
   const auto draw_and_show = [&](std::string_view bytes) {
@@ -292,13 +293,21 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   const uint64_t submitted = draw_.chain.submitted;
   const uint64_t presented = draw_.layer.presented;
 
+  renderer_.last_frame_ns = 1;
   const auto [back, back_serial] = draw_and_show("\x1b[D");
   EXPECT_EQ(back, first);
   EXPECT_EQ(back_serial, first_serial) << "the frame was drawn again";
   EXPECT_EQ(draw_.chain.submitted, submitted);
   EXPECT_EQ(draw_.layer.presented, presented + 1);
+  EXPECT_GT(renderer_.last_frame_ns.load(), 1);
+
+  renderer_.last_frame_ns = 1;
+  const auto [same, same_serial] = draw_and_show("\r\x1b[38;2;255;0;0mX\x1b[0m");
+  EXPECT_EQ(same, first);
+  EXPECT_EQ(renderer_.last_frame_ns.load(), 1) << "the frame shown counted as new";
 
   const auto [changed, changed_serial] = draw_and_show("\x1b[38;2;255;0;0mY");
+  EXPECT_GT(renderer_.last_frame_ns.load(), 1);
   EXPECT_EQ(draw_.chain.submitted, submitted + 1);
   EXPECT_NE(changed_serial, first_serial);
   iosurface::Frame* frame = shown();

@@ -1,5 +1,6 @@
 #include "engine/renderer/frame_layer.h"
 
+#include "pkg/macos/os_signpost.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/quartzcore/Layer.h"
 
@@ -11,7 +12,8 @@ using orvane::platform::Layer;
 
 namespace {
 
-void keep(FrameLayer& layer, iosurface::Frame* frame) {
+// True when the frame is another than the one kept before.
+bool keep(FrameLayer& layer, iosurface::Frame* frame) {
   iosurface::Frame* old = nullptr;
   {
     std::lock_guard lock(layer.mutex);
@@ -20,15 +22,20 @@ void keep(FrameLayer& layer, iosurface::Frame* frame) {
     layer.presented++;
   }
   if (old != nullptr) iosurface::frame_release(old);
+  return old != frame;
 }
 
 // On the main thread: the view may have been resized, or gone, since the
 // frame was drawn.
-void present_on_main(std::weak_ptr<Layer> host, iosurface::Frame* frame) {
-  DispatchQueue::main().async([host = std::move(host), frame] {
+void present_on_main(std::weak_ptr<Layer> host, iosurface::Frame* frame, const void* signpost_id) {
+  DispatchQueue::main().async([host = std::move(host), frame, signpost_id] {
     if (std::shared_ptr<Layer> layer = host.lock()) {
       const LayerGeometry geometry{layer->frame.size.width, layer->frame.size.height, layer->contentsScale};
-      if (layer_frame_fits(geometry, frame)) layer->setContents(frame);
+      if (layer_frame_fits(geometry, frame)) {
+        const bool changed = layer->contents() != frame;
+        layer->setContents(frame);
+        macos::os_signpost_emit(macos::Signpost::layer_contents, signpost_id, changed);
+      }
     }
     iosurface::frame_release(frame);
   });
@@ -43,9 +50,15 @@ void frame_layer_set_contents(FrameLayer& layer, iosurface::Frame* frame) {
 
 bool frame_layer_present(FrameLayer& layer, iosurface::Frame* frame, const LayerGeometry& geometry) {
   if (!layer_frame_fits(geometry, frame)) return false;
-  keep(layer, frame);
-  if (layer.host) present_on_main(layer.host, iosurface::frame_retain(frame));
+  const bool changed = keep(layer, frame);
+  macos::os_signpost_emit(macos::Signpost::frame_drawn, layer.signpost_id, changed);
+  if (layer.host) present_on_main(layer.host, iosurface::frame_retain(frame), layer.signpost_id);
   return true;
+}
+
+bool frame_layer_holds(FrameLayer& layer, const iosurface::Frame* frame) {
+  std::lock_guard lock(layer.mutex);
+  return layer.contents == frame;
 }
 
 iosurface::Frame* frame_layer_copy_contents(FrameLayer& layer) {

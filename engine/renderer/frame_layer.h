@@ -26,6 +26,7 @@ struct FrameLayer {
   // once at surface set-up, read on the renderer thread, touched only on
   // the main thread.
   std::shared_ptr<orvane::platform::Layer> host;
+  const void* signpost_id = nullptr;  // what its frames' signposts name
 };
 
 // Shows the frame at once (retained), in the host's layer too: the caller
@@ -36,6 +37,8 @@ void frame_layer_set_contents(FrameLayer& layer, orvane::iosurface::Frame* frame
 // shows it only while it still fits the view's bounds x scale there; a
 // frame made for an earlier size is dropped. True when kept.
 bool frame_layer_present(FrameLayer& layer, orvane::iosurface::Frame* frame, const LayerGeometry& geometry);
+// Whether `frame` is the one kept now.
+bool frame_layer_holds(FrameLayer& layer, const orvane::iosurface::Frame* frame);
 // The frame kept now, with a reference for the caller; null when none.
 orvane::iosurface::Frame* frame_layer_copy_contents(FrameLayer& layer);
 void frame_layer_deinit(FrameLayer& layer);

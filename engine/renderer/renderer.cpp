@@ -87,4 +87,9 @@ int64_t renderer_uptime_ns() {
   return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+bool renderer_frame_recent(const Renderer& renderer, int64_t now_ns) {
+  const int64_t last = renderer.last_frame_ns.load(std::memory_order_relaxed);
+  return last != 0 && now_ns - last < kFrameIntervalNs;
+}
+
 }  // namespace plinket::renderer

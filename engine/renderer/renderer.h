@@ -139,9 +139,16 @@ struct Renderer {
   std::atomic<bool> visible{true};
   std::atomic<bool> focused{true};
   std::atomic<uint32_t> stored_value{0};
+  // When the view was last handed a frame it did not show already, on the
+  // uptime clock; 0 before the first.
+  std::atomic<int64_t> last_frame_ns{0};
   Async* draw_now = nullptr;  // the thread's, for the display link to notify
   RendererHooks hooks;
 };
+
+// The refresh interval the renderer assumes of its display (60 Hz): a view
+// shows at most one new frame in it.
+inline constexpr int64_t kFrameIntervalNs = 16'666'667;
 
 struct RendererOptions {
   Allocator allocator;
@@ -171,6 +178,12 @@ void renderer_layer_display(Renderer& renderer);
 
 // Nanoseconds on the monotonic clock, the animation clock's time base.
 int64_t renderer_uptime_ns();
+
+// Whether the view was handed a new frame less than a refresh interval
+// before `now_ns`: a change after a quiet interval is drawn at once, and
+// only the frames of a change that follows it closely wait for the display
+// link.
+bool renderer_frame_recent(const Renderer& renderer, int64_t now_ns);
 
 template <typename F>
 void renderer_with_draw_mutex(Renderer& renderer, F&& body) {

@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/signal_stack.h"
 #include "engine/renderer/frame_update.h"
+#include "pkg/macos/os_signpost.h"
 
 namespace plinket::renderer {
 
@@ -147,6 +148,7 @@ CallbackAction renderer_mailbox_drain(void* userdata, Loop*, Completion*, Comple
     log_error(kScope, "error in wakeup err={}", result.value.error());
     return CallbackAction::rearm;
   }
+  macos::os_signpost_emit(macos::Signpost::renderer_woken, thread.state);
   // Senders refill the mailbox as it drains; past the bound the frame is
   // rendered first and the rest waits for the wake-up given to itself.
   for (uint32_t handled_count = 0;; ++handled_count) {
@@ -230,7 +232,11 @@ void renderer_thread_draw_frame(RendererThread& thread, bool forced) {
   if (!thread.flags.visible) return;
   Renderer& renderer = *thread.renderer;
   const RendererHooks& hooks = renderer.hooks;
-  bool paced = hooks.display_link_running != nullptr && hooks.display_link_running(hooks.ctx, renderer);
+  // A running link draws a frame that follows another closely at its next
+  // tick; the first after a quiet interval is drawn now, which that tick
+  // then shows.
+  const bool paced = hooks.display_link_running != nullptr && hooks.display_link_running(hooks.ctx, renderer) &&
+                     renderer_frame_recent(renderer, renderer_uptime_ns());
   if (!forced && paced) return;
   if (hooks.draw_now == nullptr) return;
   if (Result<void> drawn = hooks.draw_now(hooks.ctx, renderer, false); !drawn) {

@@ -90,6 +90,7 @@ struct RendererThread {
   uint64_t last_render_output = 0;
   int64_t last_render_step_ns = 0;  // how long the last render step took
   uint64_t pace_output = 0;  // the state's output bytes at the pace timer's last look
+  uint64_t blink_output = 0;  // and at the cursor timer's last tick
   std::optional<uint64_t> last_change_count;
   Renderer* renderer = nullptr;
   runtime::RendererState* state = nullptr;
@@ -147,7 +148,7 @@ int64_t renderer_flood_pace_ns(int64_t step_ns);
 int64_t renderer_flood_quiet_ns(int64_t step_ns);
 
 // Draws unless hidden; without `forced`, only when no display link paces
-// the frames.
+// the frames or the last one is a refresh interval old.
 void renderer_thread_draw_frame(RendererThread& thread, bool forced);
 
 // Arms, moves or leaves the draw timer for animation and deadlines.

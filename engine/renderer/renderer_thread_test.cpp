@@ -399,6 +399,48 @@ TEST_F(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
   EXPECT_EQ(draws(), 4u);
 }
 
+// A running display link holds back only a frame that follows another
+// within a refresh interval, for its next tick; the first after a quiet
+// interval (an idle terminal's echo) is drawn at once. The recording draw
+// shows no frame: the test says when the last one was.
+TEST_F(RendererPaceTest, ARunningLinkHoldsOnlyAFrameThatFollowsAnother) {
+  r.renderer.hooks.display_link_running = [](void*, Renderer&) { return true; };
+  renderer_thread_render_paced(*thread);
+  EXPECT_EQ(draws(), 1u) << "the first frame waited for the link";
+
+  r.renderer.last_frame_ns = renderer_uptime_ns() + 100'000'000;
+  output("a", 1);
+  renderer_thread_render_paced(*thread);
+  EXPECT_EQ(draws(), 1u);
+  renderer_thread_draw_frame(*thread, true);  // the link's tick
+  EXPECT_EQ(draws(), 2u);
+
+  r.renderer.last_frame_ns = renderer_uptime_ns() - 2 * kFrameIntervalNs;
+  output("b", 1);
+  renderer_thread_render_paced(*thread);
+  EXPECT_EQ(draws(), 3u);
+}
+
+// The blink timer's ticks, by hand: output since the last tick keeps a
+// shown cursor shown; without output, or while hidden, the tick flips it.
+TEST_F(RendererPaceTest, OutputBetweenBlinkTicksKeepsTheCursorShown) {
+  auto tick = [&] {
+    return renderer_cursor_timer_callback(thread, &thread->loop, &thread->cursor.timer,
+                                          CompletionResult{.tag = OperationTag::timer, .present = true});
+  };
+  struct Step {
+    uint64_t output;
+    bool visible_after;
+  };
+  thread->flags.cursor_blink_visible = true;
+  const Step steps[] = {{5, true}, {9, true}, {0, false}, {3, true}, {0, false}, {0, true}};
+  for (const Step& step : steps) {
+    r.state.output_bytes += step.output;
+    EXPECT_EQ(tick(), CallbackAction::rearm);
+    EXPECT_EQ(thread->flags.cursor_blink_visible, step.visible_after) << "after " << step.output << " bytes";
+  }
+}
+
 // A flood of slow steps is held past the plain pace, in proportion to a
 // step's cost, but never past the pace's bound.
 TEST_F(RendererPaceTest, AFloodOfSlowStepsIsPacedByTheirCost) {

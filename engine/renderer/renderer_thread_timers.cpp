@@ -129,9 +129,17 @@ CallbackAction renderer_cursor_timer_callback(void* userdata, Loop* loop, Comple
     return CallbackAction::disarm;
   }
   auto& thread = *static_cast<RendererThread*>(userdata);
+  completion->op.timer.next = deadline_in(loop, kCursorBlinkNs);
+  // Output since the last tick keeps a shown cursor shown, as a reset
+  // would: the io-reader's resets come at most every 500 ms, and a blink
+  // between two of them draws a frame that holds back the paint of the
+  // next echo.
+  const uint64_t output = thread.state->output_bytes.load(std::memory_order_relaxed);
+  const bool kept = thread.flags.cursor_blink_visible && output != thread.blink_output;
+  thread.blink_output = output;
+  if (kept) return CallbackAction::rearm;
   thread.flags.cursor_blink_visible = !thread.flags.cursor_blink_visible;
   (void)async_notify(&thread.wakeup);
-  completion->op.timer.next = deadline_in(loop, kCursorBlinkNs);
   return CallbackAction::rearm;
 }
 

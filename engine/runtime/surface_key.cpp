@@ -17,6 +17,7 @@
 #include "engine/runtime/surface_mouse_pos.h"
 #include "engine/runtime/surface_mouse_shift_capture.h"
 #include "engine/terminal/terminal.h"
+#include "pkg/macos/os_signpost.h"
 
 namespace plinket::runtime {
 
@@ -167,6 +168,7 @@ Result<KeyResult> key_to_program(Surface& surface, const KeyEvent& event,
     surface_close_via_host(surface);
     return KeyResult::closed;
   }
+  macos::os_signpost_emit(macos::Signpost::key_sent, &surface.renderer_state);
   surface_queue_io(surface, **message, SurfaceLock::unlocked);
 
   if (!key_is_modifier(event.key)) {

@@ -5,6 +5,8 @@
 #include "engine/base/log.h"
 #include "engine/base/loop.h"
 #include "engine/termio/io_thread.h"
+#include "engine/termio/termio.h"
+#include "pkg/macos/os_signpost.h"
 
 namespace plinket::termio {
 
@@ -92,6 +94,7 @@ CallbackAction io_write_callback(void* userdata, Loop*, Completion* completion, 
     return CallbackAction::disarm;
   }
   if (!result.value) log_error(kScope, "write error: {}", result.value.error());
+  macos::os_signpost_emit(macos::Signpost::pty_write, data->termio->renderer_state);
   writer.head = request->next;
   if (writer.head == nullptr) writer.tail = nullptr;
   request->next = writer.free_list;

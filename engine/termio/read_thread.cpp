@@ -15,6 +15,7 @@
 #include "engine/termio/read_gather.h"
 #include "engine/termio/termio.h"
 #include "engine/termio/termio_stream.h"
+#include "pkg/macos/os_signpost.h"
 
 namespace plinket::termio {
 
@@ -70,9 +71,11 @@ void yield_to_renderer(runtime::RendererState& renderer) {
 void consume(Termio& termio, ReadGatherState& state) {
   runtime::RendererState& renderer = *termio.renderer_state;
   while (auto slot = read_gather_next(state)) {
+    macos::os_signpost_emit(macos::Signpost::pty_read, &renderer, slot->size());
     renderer.output_bytes.fetch_add(slot->size(), std::memory_order_relaxed);
     futex_mutex_lock(renderer.mutex);
     termio_stream_next_slice(termio, *slot);
+    macos::os_signpost_emit(macos::Signpost::output_applied, &renderer);
     futex_mutex_unlock(renderer.mutex);
     read_gather_release(state);
     yield_to_renderer(renderer);

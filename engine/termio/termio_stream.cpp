@@ -64,8 +64,10 @@ void termio_stream_keep_utf8_tail(Termio& termio, std::span<const uint8_t> bytes
 }
 
 void termio_stream_next_slice(Termio& termio, std::span<const uint8_t> bytes) {
-  if (termio.renderer_wakeup != nullptr) (void)async_notify(termio.renderer_wakeup);
+  // The blink's reset first: the render step the wake-up brings shows the
+  // output and the cursor together, in one frame.
   reset_cursor_blink(termio);
+  if (termio.renderer_wakeup != nullptr) (void)async_notify(termio.renderer_wakeup);
   runtime::Inspector* inspector = termio.renderer_state->inspector;
   if (inspector != nullptr) {
     record_and_apply(termio, *inspector, bytes);

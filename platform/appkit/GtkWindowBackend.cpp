@@ -25,6 +25,7 @@
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowScreenPosition.h"
+#include "pkg/macos/os_signpost.h"
 
 namespace orvane::platform {
 
@@ -176,6 +177,7 @@ class GtkWindowBackend final : public WindowBackend {
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
+  void connectSignposts();
   void connectGestures();
   GestureEvent gestureEvent(GtkGesture* gesture) const;
   void connectInputMethod();
@@ -267,6 +269,7 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   }
   input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
+  if (plinket::macos::os_signpost_enabled()) connectSignposts();
   connectInputMethod();
   connectToolTips();
   gtkDropTargetInstall(root_, model_);
@@ -417,7 +420,10 @@ void GtkWindowBackend::updateScale() {
 
 void GtkWindowBackend::displayPass() {
   updateScale();
-  if (model_.displayIfNeeded()) gtk_widget_queue_draw(root_);
+  if (model_.displayIfNeeded()) {
+    gtk_widget_queue_draw(root_);
+    plinket::macos::os_signpost_emit(plinket::macos::Signpost::display_pass, this);
+  }
   placeHosted();
   accessibilityUpdateRequested();
 }
@@ -525,6 +531,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
     renderer_.setComposedByCairo(gsk != nullptr && GSK_IS_CAIRO_RENDERER(gsk));
     renderer_.snapshot(snapshot, *content, model_.contentRect().size.height, over);
   }
+  plinket::macos::os_signpost_emit(plinket::macos::Signpost::snapshot, this);
 }
 
 void GtkWindowBackend::allocated(int width, int height) {
@@ -776,6 +783,28 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
   return key;
 }
 
+// The frame clock's stations of a key's echo, for a benchmark that times
+// the road.
+void GtkWindowBackend::connectSignposts() {
+  using plinket::macos::Signpost;
+  static constexpr auto mark = [](gpointer root, Signpost station) {
+    if (GtkWindowBackend* backend = backendOf(root)) plinket::macos::os_signpost_emit(station, backend);
+  };
+  g_signal_connect(root_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+                     if (clock == nullptr) return;
+                     g_signal_connect_object(
+                         clock, "before-paint",
+                         G_CALLBACK(+[](GdkFrameClock*, gpointer root) { mark(root, Signpost::frame_clock); }), widget,
+                         GConnectFlags(0));
+                     g_signal_connect_object(
+                         clock, "after-paint",
+                         G_CALLBACK(+[](GdkFrameClock*, gpointer root) { mark(root, Signpost::frame_painted); }),
+                         widget, GConnectFlags(0));
+                   }),
+                   nullptr);
+}
+
 void GtkWindowBackend::connectEvents() {
   GtkEventController* pointer = gtk_event_controller_legacy_new();
   g_signal_connect(pointer, "event", G_CALLBACK(+[](GtkEventController*, GdkEvent* event, gpointer widget) -> gboolean {
@@ -816,6 +845,7 @@ void GtkWindowBackend::connectEvents() {
                        backend->modifierKey(keyval, keycode, state, true);
                        return FALSE;
                      }
+                     plinket::macos::os_signpost_emit(plinket::macos::Signpost::key_event, backend, keyval);
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
                      // A key the tree leaves to a hosted widget goes on to it.

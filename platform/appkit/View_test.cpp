@@ -117,6 +117,14 @@ TEST(Window, TheDisplayCycleLaysOutTopDownThenDrawsWhatIsDirty) {
   parent->setNeedsDisplayInRect(makeRect(0, 0, 30, 30));
   ASSERT_TRUE(window.displayIfNeeded());
   EXPECT_EQ(log, (std::vector<std::string>{"draw parent 30x30", "draw child 20x20"}));
+
+  // A pass of layouts alone draws nothing, and says so: the toolkit is not
+  // asked to paint the window again.
+  log.clear();
+  child->setNeedsLayout();
+  EXPECT_FALSE(window.displayIfNeeded());
+  EXPECT_EQ(log, (std::vector<std::string>{"layout child"}));
+  EXPECT_FALSE(window.displayIfNeeded());
 }
 
 TEST(Window, KeysTravelTheResponderChainToTheWindow) {

@@ -356,8 +356,7 @@ bool Window::displayIfNeeded() {
   layoutTree(*contentView_);
   // What drawing asks for goes to the next cycle.
   needsCycle_ = false;
-  drawTree(*contentView_, {});
-  return true;
+  return drawTree(*contentView_, {});
 }
 
 void Window::layoutTree(View& view) {
@@ -372,19 +371,21 @@ void Window::layoutTree(View& view) {
 
 // A view drawn over a region redraws what of its subviews lies there too,
 // since its painting covers them.
-void Window::drawTree(View& view, Rect inherited) {
-  if (view.hidden_) return;
+bool Window::drawTree(View& view, Rect inherited) {
+  if (view.hidden_) return false;
   const Rect dirty = view.dirty_.unionWith(inherited.intersection(view.bounds_));
   view.dirty_ = {};
-  if (!dirty.isEmpty()) {
+  bool drew = !dirty.isEmpty();
+  if (drew) {
     if (backend_) backend_->willDrawView(view, dirty);
     view.draw(dirty);
     if (backend_) backend_->didDrawView(view);
   }
   const std::vector<std::shared_ptr<View>> children = view.subviews_;
   for (const std::shared_ptr<View>& child : children) {
-    drawTree(*child, dirty.isEmpty() ? Rect{} : child->convertRectFrom(dirty, &view));
+    drew |= drawTree(*child, dirty.isEmpty() ? Rect{} : child->convertRectFrom(dirty, &view));
   }
+  return drew;
 }
 
 View* Window::hitTest(Point locationInWindow) const {

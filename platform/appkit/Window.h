@@ -153,7 +153,9 @@ class Window : public Responder {
   std::optional<Rect> screenVisibleFrame() const { return screenVisibleFrame_; }
   void setScreenVisibleFrame(std::optional<Rect> frame) { screenVisibleFrame_ = frame; }
 
-  // Runs pending layouts and draws dirty views; true when anything ran.
+  // Runs pending layouts and draws dirty views; true when a view drew (a
+  // pass of layouts that moved nothing leaves the window's pixels as they
+  // were).
   bool displayIfNeeded();
   bool needsDisplayCycle() const { return needsCycle_; }
 
@@ -247,7 +249,7 @@ class Window : public Responder {
   void viewRemoved(View& view);
   void requestCycle();
   void layoutTree(View& view);
-  void drawTree(View& view, Rect inherited);
+  bool drawTree(View& view, Rect inherited);  // true when a view drew
   Responder* mouseTarget(const MouseEvent& event) const;
   void route(const Event& event);
   // The pointer's road through the tracking areas and cursor rectangles

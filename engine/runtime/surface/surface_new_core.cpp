@@ -95,6 +95,7 @@ void layer_init(SurfaceRecord& record) {
   view->setLayer(layer);
   view->setClipsToBounds(true);
   record.cells.gpu.draw.layer.host = std::move(layer);
+  record.cells.gpu.draw.layer.signpost_id = &surface.renderer_state;
   display_link_init(record, *view);
 }
 

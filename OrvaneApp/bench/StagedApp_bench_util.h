@@ -1,0 +1,77 @@
+// Helpers of the staged application's benchmarks: a private home for one
+// start, the start itself up to a window with a prompt, and the figures
+// printed against their targets.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+
+using Clock = std::chrono::steady_clock;
+
+inline void printAgainst(const char* figure, double value, const char* unit, const char* target) {
+  std::printf("%-44s %10.2f %-5s (target %s)\n", figure, value, unit, target);
+}
+
+// The sample at `p` (0 to 1) of the sorted samples; 0 without any.
+inline double percentile(std::vector<double> samples, double p) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const size_t at = std::min(samples.size() - 1, static_cast<size_t>(p * static_cast<double>(samples.size())));
+  return samples[at];
+}
+
+inline double median(std::vector<double> samples) { return percentile(std::move(samples), 0.5); }
+
+// A private home for one start, gone with it.
+struct Home {
+  fs::path path;
+  Home() {
+    char pattern[] = "/tmp/orvane-bench-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Home() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  Home(const Home&) = delete;
+  Home& operator=(const Home&) = delete;
+};
+
+// The application with its first window and a prompt drawn in it.
+struct Started {
+  std::unique_ptr<App> app;
+  ::Window window = 0;
+  Clock::time_point mapped;  // when its window was first seen
+};
+
+// ORVANE_BENCH_PROGRAM names another build of the executable to start.
+inline Started startWithPrompt(XServer& x, const fs::path& home,
+                               const std::map<std::string, std::string>& environment = {}) {
+  const char* program = std::getenv("ORVANE_BENCH_PROGRAM");
+  Started started{std::make_unique<App>(home, AppOptions{.program = program != nullptr ? program : "",
+                                                         .output = home / "orvane.log",
+                                                         .environment = environment}),
+                  0};
+  const auto deadline = Clock::now() + 60s;
+  std::optional<::Window> window;
+  while (Clock::now() < deadline) {
+    if (!window && (window = x.windowOf(started.app->pid()))) started.mapped = Clock::now();
+    if (window && x.markedPixels(*window) > 50) {
+      started.window = *window;
+      break;
+    }
+    std::this_thread::sleep_for(4ms);
+  }
+  return started;
+}
+
+}  // namespace orvane::testing
