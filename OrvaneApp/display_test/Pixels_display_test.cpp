@@ -543,7 +543,7 @@ class DimmingDisplay : public PixelsDisplay {
     ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
     x.focus(*settings);
     ASSERT_TRUE(x.settle(*settings));
-    ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Control_L}, XK_f); }));
     ASSERT_TRUE(x.shows(*settings, [&] { x.type("dimming"); }));
     ASSERT_TRUE(x.shows(*settings, [&] { x.key(XK_Return, false); }));
     // The revealed group's outline goes after two seconds, and the page

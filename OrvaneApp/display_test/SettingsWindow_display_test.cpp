@@ -180,7 +180,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
   }
   // Searches the settings for `text` and opens the first result.
   void reveal(::Window settings, const std::string& text) {
-    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
     ASSERT_TRUE(x.shows(settings, [&] { x.type(text); }));
     ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Return, false); }));
   }
