@@ -117,6 +117,7 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpe
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.
 TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
+  stillTextCursor();
   fs::create_directories(home / "site");
   std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
@@ -136,7 +137,14 @@ TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
   ASSERT_TRUE(name("bravo"));
 
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  ASSERT_TRUE(switcherShows()) << "New Preview asked nothing";
+  // The question takes the keys once it has drawn itself.
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(appPid))
+      if (w != window) question = w;
+    return question && x.settle(*question);
+  })) << "New Preview asked nothing";
+  x.focus(*question);
   x.type("site/index.html\n");
   ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the question stayed";
   x.focus(window);
