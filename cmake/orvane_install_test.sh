@@ -5,11 +5,14 @@
 # their resources from where they are installed, and the window carries the
 # application's identity.
 #
-#   orvane_install_test.sh BUILD_DIR STAGE_DIR
+#   orvane_install_test.sh BUILD_DIR STAGE_DIR [SESSION_BUS_COMMAND...]
 set -uo pipefail
 
 build=$1
 stage=$2
+shift 2
+bus=("$@")
+[ ${#bus[@]} -gt 0 ] || bus=(dbus-run-session)
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-install-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -131,7 +134,7 @@ kill "$pid"
 exit 1
 EOF
   mkdir -p "$work/home"
-  if bash "$(dirname "$0")/run_in_virtual_display.sh" dbus-run-session -- bash "$work/window.sh" "$prefix/bin/orvane" "$work"; then
+  if bash "$(dirname "$0")/run_in_virtual_display.sh" "${bus[@]}" -- bash "$work/window.sh" "$prefix/bin/orvane" "$work"; then
     grep -qF 'WM_CLASS(STRING) = "Orvane", "dev.orvane.Orvane"' "$work/class" ||
       fail "the window's class is $(cat "$work/class")"
     grep -q '_NET_WM_ICON = ' "$work/icon" || fail "the window has no icon: $(cat "$work/icon")"

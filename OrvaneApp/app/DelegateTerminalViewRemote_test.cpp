@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/DelegateTerminalView.h"
-#include "OrvaneApp/canvas/CanvasPanelHost.h"
+#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
@@ -64,7 +64,7 @@ struct RemoteTerminal : ::testing::Test {
   std::shared_ptr<LinkEnvironment> environment = std::make_shared<LinkEnvironment>();
   testing::ViewFixture f{"sleep 600", [this](TerminalView::Options& options) { options.environment = environment; }};
   testing::TempDir dir;
-  std::shared_ptr<CanvasPanelHost> panel;
+  std::shared_ptr<CanvasPanelView> panel;
   std::optional<testing::SSHTestMaster> master;
 
   void SetUp() override {
@@ -74,7 +74,7 @@ struct RemoteTerminal : ::testing::Test {
     std::string problem;
     master = testing::SSHTestMaster::start(server, problem);
     if (!master) GTEST_SKIP() << problem;
-    panel = std::make_shared<CanvasPanelHost>(f.view, platform::makeRect(0, 0, 400, 300));
+    panel = std::make_shared<CanvasPanelView>(f.view, platform::makeRect(0, 0, 400, 300));
     f.window->contentView()->addSubview(panel);
     face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
     fs::create_directories(dir.path / "drop");

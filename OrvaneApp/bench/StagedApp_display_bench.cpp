@@ -2,10 +2,11 @@
 // of the executable to the first frame with a shell prompt (warm), resident
 // memory of one window with one idle terminal and of each further terminal,
 // beyond what the shared OpenGL driver maps, the CPU an idle window takes
-// while its cursor blinks, and `cat` of large files inside its terminal,
-// timed by its shell, beside a reader that throws the same output of a pty
-// away. Each prints its figure against its target, where it has one. It
-// needs an X server and a session bus:
+// while its cursor blinks, the CPU the welcome window's demonstration takes
+// on each slide, and `cat` of large files inside its terminal, timed by its
+// shell, beside a reader that throws the same output of a pty away. Each
+// prints its figure against its target, where it has one. It needs an X
+// server and a session bus:
 //
 //   make build-release
 //   env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh dbus-run-session -- build/release/OrvaneApp/orvane_display_bench
@@ -107,23 +108,6 @@ void printLargest(const char* title, const std::map<std::string, double>& kib, d
   }
   std::printf("\n");
 }
-
-// User and system CPU seconds from a /proc stat file: the process and all
-// its threads', or one thread's.
-double cpuSeconds(const fs::path& statFile) {
-  std::string stat = readFile(statFile);
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  }
-  return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
-double cpuSeconds(pid_t pid) { return cpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
 
 // CPU seconds by thread name, summed over threads of one name.
 std::map<std::string, double> cpuByThread(pid_t pid) {
@@ -449,6 +433,45 @@ void BM_CatInTheTerminal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CatInTheTerminal)->ArgName("coloured")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The welcome window of a first start, on each slide in turn (Right
+// advances): the CPU of the application, its terminal window idle beside
+// it, and of the X server over 10 s, from a second after the slide came.
+void BM_WelcomeWindowCpu(benchmark::State& state) {
+  XServer x;
+  if (x.display == nullptr) return state.SkipWithError("needs an X display");
+  const std::optional<pid_t> server = xServerPid();
+  const char* program = std::getenv("ORVANE_BENCH_PROGRAM");
+  for (auto _ : state) {
+    Home home;
+    App app(home.path, AppOptions{.firstStart = true,
+                                  .program = program != nullptr ? program : "",
+                                  .output = home.path / "orvane.log"});
+    std::optional<::Window> welcome;
+    if (!waitFor([&] { return (welcome = x.windowTitled(app.pid(), "Welcome to Orvane")).has_value(); })) {
+      return state.SkipWithError("no welcome window");
+    }
+    settledResidentMiB(app.pid());
+    constexpr double kSeconds = 10;
+    double busiest = 0;
+    for (int slide = 1; slide <= 10; ++slide) {
+      if (slide > 1) {
+        x.focus(*welcome);
+        x.key(XK_Right, false);
+      }
+      std::this_thread::sleep_for(1s);
+      const double before = cpuSeconds(app.pid()), serverBefore = server ? cpuSeconds(*server) : 0;
+      std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+      const double share = (cpuSeconds(app.pid()) - before) / kSeconds * 100;
+      const double serverShare = server ? (cpuSeconds(*server) - serverBefore) / kSeconds * 100 : 0;
+      std::printf("  slide %2d: the X server %.2f %%\n", slide, serverShare);
+      printAgainst(("welcome window, slide " + std::to_string(slide)).c_str(), share, "%", "< 5 % of a core");
+      busiest = std::max(busiest, share);
+    }
+    state.counters["busiest_slide_cpu_percent"] = busiest;
+  }
+}
+BENCHMARK(BM_WelcomeWindowCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane::testing

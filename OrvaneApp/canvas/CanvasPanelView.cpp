@@ -140,7 +140,7 @@ void CanvasPanelView::insertAboveDimming(std::shared_ptr<View> view, const View*
   addSubview(std::move(view), Ordering::above, above ? above : dimming_.get());
 }
 
-TerminalSearchBar& CanvasPanelView::showSearchBar() {
+TerminalSearchBar* CanvasPanelView::showSearchBar() {
   if (!searchBar_) {
     searchBar_ = std::dynamic_pointer_cast<TerminalSearchBar>(terminal_->makeSearchBar());
     if (!searchBar_) searchBar_ = TerminalSearchBar::make();
@@ -148,7 +148,7 @@ TerminalSearchBar& CanvasPanelView::showSearchBar() {
     setNeedsLayout();
     layout();
   }
-  return *searchBar_;
+  return searchBar_.get();
 }
 
 void CanvasPanelView::hideSearchBar() {
@@ -230,6 +230,50 @@ platform::Size canvasNewTerminalSize(const CanvasTerminalPane& terminal, int col
   const double horizontal = std::max(view.width - cw * grid->columns, 0.0);
   const double vertical = std::max(view.height - ch * grid->rows, 0.0);
   return {cw * n + horizontal, ch * 24 + vertical};
+}
+
+// ---- The terminal's side ----
+
+void CanvasPanelView::scheduleControlsRefresh() {
+  if (TerminalCanvasView* c = canvas()) c->scheduleStatusRefresh();
+}
+
+bool CanvasPanelView::cancelInteraction() {
+  TerminalCanvasView* c = canvas();
+  return c != nullptr && c->cancelInteraction();
+}
+
+bool CanvasPanelView::panScroll(const platform::ScrollEvent& event, TerminalView& /*pane*/) {
+  TerminalCanvasView* c = canvas();
+  return c != nullptr && c->panScrollOverPane(event);
+}
+
+void CanvasPanelView::reveal(TerminalView& pane) {
+  if (TerminalCanvasView* c = canvas()) c->reveal(&pane);
+}
+
+bool CanvasPanelView::isRestoringFocus() const {
+  const TerminalCanvasView* c = canvas();
+  return c != nullptr && c->isRestoringFocus();
+}
+
+void CanvasPanelView::titleChanged() {
+  TerminalCanvasView* c = canvas();
+  if (c == nullptr) return;
+  c->updateControls();
+  if (c->onChange) c->onChange();
+}
+
+bool CanvasPanelView::selectPane(TerminalView& pane) {
+  TerminalCanvasView* c = canvas();
+  if (c == nullptr) return false;
+  c->selectPane(pane);
+  return true;
+}
+
+std::optional<std::string> CanvasPanelView::workspaceName() const {
+  const TerminalCanvasView* c = canvas();
+  return c != nullptr ? c->workspaceName() : std::nullopt;
 }
 
 }  // namespace orvane

@@ -1,7 +1,7 @@
 // The rounded container of one terminal pane on a canvas. It holds the
 // terminal view and what is drawn over it; the canvas creates one per
 // terminal leaf and places it, and a terminal finds its canvas through it
-// (as its `TerminalPanelHost`, see CanvasPanelHost.h).
+// (as its `TerminalPanelHost`, answering from the panel and its canvas).
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OrvaneApp/canvas/PaneStack.h"
+#include "OrvaneApp/terminal/TerminalPanelHost.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/ui/SecureInputBadge.h"
@@ -92,7 +93,7 @@ class CanvasTerminalPane : public platform::View {
 // terminal has an agent channel, and hosts the find bar, the secure-input
 // badge, the upload overlay and the link label above the dimming so they
 // are never dimmed.
-class CanvasPanelView : public platform::View, public CanvasMember {
+class CanvasPanelView : public platform::View, public CanvasMember, public TerminalPanelHost {
  public:
   static constexpr double kAgentBorderWidth = 2;
   static constexpr double kCornerRadius = 8;
@@ -104,7 +105,7 @@ class CanvasPanelView : public platform::View, public CanvasMember {
 
   bool isFlipped() const override { return true; }
   void layout() override;
-  void updateAppearance();
+  void updateAppearance() override;
 
   CanvasTerminalPane& terminal() const { return *terminal_; }
   const std::shared_ptr<CanvasTerminalPane>& terminalView() const { return terminal_; }
@@ -122,19 +123,32 @@ class CanvasPanelView : public platform::View, public CanvasMember {
     return {.role = platform::AccessibilityRole::group, .label = accessibilityLabel_};
   }
 
-  // The find bar the terminal makes, or a plain one when it makes none.
-  TerminalSearchBar& showSearchBar();
-  void hideSearchBar();
-  TerminalSearchBar* searchBar() const { return searchBar_.get(); }
-  void showSecureInput(bool shown, bool manual);
+  // The find bar the terminal makes, or a plain one when it makes none;
+  // never null.
+  TerminalSearchBar* showSearchBar() override;
+  void hideSearchBar() override;
+  TerminalSearchBar* searchBar() const override { return searchBar_.get(); }
+  void showSecureInput(bool shown, bool manual) override;
   bool isSecureInputBadgeShown() const;
   SecureInputBadge* secureInputBadge() const;
-  TerminalUploadOverlay* uploadOverlay() const { return uploadOverlay_.get(); }
+  TerminalUploadOverlay* uploadOverlay() const override { return uploadOverlay_.get(); }
   void setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay);
   // The hovered link's target at the bottom left, or at the bottom right
   // when the pointer is there; no text removes it.
-  void showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding);
+  void showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding) override;
   const SidebarLabel* linkPreview() const { return linkPreview_.get(); }
+
+  // The terminal's side, answered by the panel's canvas; nothing happens
+  // while the panel is on none.
+  void scheduleControlsRefresh() override;
+  bool cancelInteraction() override;
+  bool panScroll(const platform::ScrollEvent& event, TerminalView& pane) override;
+  void reveal(TerminalView& pane) override;
+  bool isRestoringFocus() const override;
+  // A custom title shows in the canvas's controls and is saved with it.
+  void titleChanged() override;
+  bool selectPane(TerminalView& pane) override;
+  std::optional<std::string> workspaceName() const override;
 
  private:
   void placeBadge(SecureInputBadge& badge);

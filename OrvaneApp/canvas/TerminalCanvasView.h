@@ -422,6 +422,11 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // The workspace's side. The container is the host when the host is a
   // workspaces view.
   TerminalWorkspacesView* workspaceHost() const;
+  // The workspace or the navigator is putting focus back.
+  bool isRestoringFocus() const;
+  // The workspace's name, only where the window tells workspaces apart:
+  // several of them, or one with a title of its own.
+  std::optional<std::string> workspaceName() const;
   void refreshNavigationPlacement(bool updatingControls) override;
   void rehost(TerminalWorkspacesView* host) override;
   // A pane's status changed: the container's coalesced refresh, else the

@@ -3,7 +3,6 @@
 // moving columns, and who takes the focus when a pane goes away.
 #include <algorithm>
 
-#include "OrvaneApp/canvas/CanvasPanelHost.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
@@ -11,8 +10,7 @@ namespace orvane {
 using platform::View;
 
 std::shared_ptr<CanvasPanelView> TerminalCanvasView::panel(std::shared_ptr<CanvasTerminalPane> terminal) {
-  // The terminal finds what it asks of its panel and canvas in the panel.
-  auto made = std::make_shared<CanvasPanelHost>(std::move(terminal), platform::Rect{});
+  auto made = std::make_shared<CanvasPanelView>(std::move(terminal), platform::Rect{});
   made->setCanvas(this);
   return made;
 }

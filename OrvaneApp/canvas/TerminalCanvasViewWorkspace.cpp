@@ -24,6 +24,23 @@ TerminalWorkspacesView* TerminalCanvasView::workspaceHost() const {
   return dynamic_cast<TerminalWorkspacesView*>(host_.lock().get());
 }
 
+bool TerminalCanvasView::isRestoringFocus() const {
+  const TerminalWorkspacesView* container = workspaceHost();
+  return isRestoringNavigatorFocus() || (container != nullptr && container->isRestoringFocus());
+}
+
+std::optional<std::string> TerminalCanvasView::workspaceName() const {
+  const TerminalWorkspacesView* container = workspaceHost();
+  if (container == nullptr) return std::nullopt;
+  const auto& workspaces = container->workspaces();
+  for (size_t i = 0; i < workspaces.size(); ++i) {
+    if (workspaces[i]->canvas().get() != this) continue;
+    if (workspaces.size() > 1 || workspaces[i]->title) return container->displayName(i);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void TerminalCanvasView::scheduleStatusRefresh() {
   if (TerminalWorkspacesView* container = workspaceHost()) {
     container->scheduleStatusRefresh();

@@ -59,6 +59,23 @@ inline std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// User and system CPU seconds from a /proc stat file: the process and all
+// its threads', or one thread's.
+inline double cpuSeconds(const fs::path& statFile) {
+  std::string stat = readFile(statFile);
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  }
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+inline double cpuSeconds(pid_t pid) { return cpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
 // The processes whose parent is `pid`.
 inline std::vector<pid_t> childrenOf(pid_t pid) {
   std::vector<pid_t> children;

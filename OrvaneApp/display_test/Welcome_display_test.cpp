@@ -2,7 +2,10 @@
 // home shows it beside the terminal window, the arrow keys walk through
 // its ten slides, each slide's demonstration differs from the one before
 // and moves on its own (the share card stands still), and a start after
-// "Don’t show this next time" was ticked shows only the terminal.
+// "Don’t show this next time" was ticked shows only the terminal. While
+// its demonstration stands still the window draws nothing.
+#include <X11/extensions/Xdamage.h>
+
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -31,6 +34,16 @@ class WelcomeDisplay : public OrvaneDisplay {
   std::vector<unsigned long> dots(::Window window, const WelcomeLayout& l) {
     return x.pixels(window, l.left + l.dotsX, l.top + l.dotsY, l.dotsWidth, l.dotsHeight);
   }
+  // Right until the dots show `slide` (counted from 0), from the first.
+  bool walkTo(::Window window, const WelcomeLayout& l, int slide) {
+    for (int shown = 0; shown < slide; ++shown) {
+      const std::vector<unsigned long> before = dots(window, l);
+      x.focus(window);
+      x.key(XK_Right, false);
+      if (!waitFor([&] { return dots(window, l) != before; }, 10s)) return false;
+    }
+    return true;
+  }
   static bool varied(const std::vector<unsigned long>& pixels) {
     for (unsigned long p : pixels) {
       if (p != pixels.front()) return true;
@@ -38,6 +51,72 @@ class WelcomeDisplay : public OrvaneDisplay {
     return false;
   }
 };
+
+// The drawings the X server receives for a window: each report of damage
+// to it, taken back at once so that the next drawing reports again.
+class Drawings {
+ public:
+  Drawings(Display* display, ::Window window) : display_(display) {
+    int error = 0;
+    if (!XDamageQueryExtension(display, &event_, &error)) return;
+    damage_ = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
+  }
+  ~Drawings() {
+    if (damage_ != 0) XDamageDestroy(display_, damage_);
+  }
+  bool available() const { return damage_ != 0; }
+  // The drawings until `end`, looked for every few milliseconds.
+  int until(std::chrono::steady_clock::time_point end) {
+    int drawings = 0;
+    do {
+      XSync(display_, False);
+      XEvent event;
+      while (XCheckTypedEvent(display_, event_ + XDamageNotify, &event)) {
+        ++drawings;
+        XDamageSubtract(display_, damage_, None, None);
+        XSync(display_, False);
+      }
+      std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return drawings;
+  }
+
+ private:
+  Display* display_;
+  int event_ = 0;
+  Damage damage_ = 0;
+};
+
+// The settings slide moves for ten seconds of its sixteen, then stands
+// still with its search results shown: the window draws frames while it
+// moves and, playing all along, none while it stands still; nor does the
+// application paint the same stage again for itself, which at thirty a
+// second takes several times the share of a core allowed here.
+TEST_F(WelcomeDisplay, TheDemonstrationDrawsNothingWhileItStandsStill) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  const WelcomeLayout l = layoutOf(*welcome);
+  ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
+  Drawings drawings(x.display, *welcome);
+  if (!drawings.available()) GTEST_SKIP() << "no DAMAGE extension";
+  ASSERT_TRUE(walkTo(*welcome, l, 7)) << "Right did not advance";
+  const auto shown = std::chrono::steady_clock::now();
+  EXPECT_GT(drawings.until(shown + 9s), 10) << "the pointer, the search and the results move";
+  drawings.until(shown + 10500ms);
+  const double cpuBefore = cpuSeconds(app.pid());
+  EXPECT_EQ(drawings.until(shown + 14500ms), 0) << "drawn while the results stand still";
+  EXPECT_LT((cpuSeconds(app.pid()) - cpuBefore) / 4, 0.05) << "share of a core while the results stand still";
+
+  x.closeWindow(*welcome);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
+  const std::optional<::Window> terminal = x.windowOf(app.pid());
+  ASSERT_TRUE(terminal.has_value());
+  closeIdle(*terminal);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
 
 TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoesNot) {
   {

@@ -34,16 +34,19 @@ struct WelcomeCanvasScene {
     bool dot = false;
     bool divider = false;
     double opacity = 1;
+    friend bool operator==(const Label&, const Label&) = default;
   };
   struct Navigator {
     double scale = 1;
     double viewportX = 0, viewportWidth = 0;
     std::vector<Label> labels;
+    friend bool operator==(const Navigator&, const Navigator&) = default;
   };
   static Navigator navigator(const WelcomeDemo& demo, const std::vector<Column>& columns, double pan);
 
   struct Caret {
     bool active = false;
+    friend bool operator==(const Caret&, const Caret&) = default;
   };
   // The workspace carets of the rail: a second one only on the overview slide.
   static std::vector<Caret> carets(const WelcomeDemo& demo);

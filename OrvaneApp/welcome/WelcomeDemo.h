@@ -90,6 +90,7 @@ struct WelcomeDemo {
   struct PointerPlacement {
     platform::Rect frame;  // top-left origin, stage points, after the press scale
     double scale = 1;
+    friend bool operator==(const PointerPlacement&, const PointerPlacement&) = default;
   };
   static PointerPlacement pointer(platform::Point at, double press = 0, bool hand = false);
   // Opacity of a status ring's arc: pulses while waiting unless motion is reduced.

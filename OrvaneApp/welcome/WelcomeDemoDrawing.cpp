@@ -16,6 +16,7 @@
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
+#include "OrvaneApp/welcome/WelcomeDemoText.h"
 #include "OrvaneApp/welcome/WelcomeLinksScene.h"
 #include "OrvaneApp/welcome/WelcomeNotificationScene.h"
 #include "OrvaneApp/welcome/WelcomeOverviewScene.h"
@@ -29,41 +30,6 @@ namespace orvane {
 using namespace welcome_drawing;
 
 namespace {
-
-struct LayoutDeleter {
-  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
-};
-using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
-
-// One context for every layout: the fonts are the same on every frame.
-PangoContext* sharedContext() {
-  static PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  return context;
-}
-
-Layout makeLayout(std::string_view text, bool isMarkup, const WelcomeDemoDrawing::Font& font, double width,
-                  WelcomeDemoDrawing::Align align, double lineSpacing) {
-  Layout layout(pango_layout_new(sharedContext()));
-  if (isMarkup) {
-    pango_layout_set_markup(layout.get(), text.data(), static_cast<int>(text.size()));
-  } else {
-    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-  }
-  PangoFontDescription* description = pango_font_description_new();
-  pango_font_description_set_family(description, font.mono ? "Monospace" : "Sans");
-  pango_font_description_set_absolute_size(description, font.size * PANGO_SCALE);
-  pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_layout_set_font_description(layout.get(), description);
-  pango_font_description_free(description);
-  if (width > 0) {
-    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-  }
-  if (align == WelcomeDemoDrawing::Align::centre)
-    pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
-  if (lineSpacing > 0) pango_layout_set_spacing(layout.get(), static_cast<int>(lineSpacing * PANGO_SCALE));
-  return layout;
-}
 
 Size logicalSize(PangoLayout* layout) {
   PangoRectangle logical;
@@ -120,8 +86,10 @@ void WelcomeDemoDrawing::fillCircle(cairo_t* cr, Point centre, double diameter, 
 }
 
 Size WelcomeDemoDrawing::measure(std::string_view text, const Font& font, double width) {
-  return logicalSize(makeLayout(text, false, font, width, Align::leading, 0).get());
+  return logicalSize(textLayoutToMeasure(text, {font, width}));
 }
+
+void WelcomeDemoDrawing::beginText(cairo_t* cr) { textBegin(cr); }
 
 Size WelcomeDemoDrawing::text(cairo_t* cr, Point at, std::string_view text, const Font& font, Color color,
                               double width, Align align, double lineSpacing) {
@@ -135,15 +103,13 @@ Size WelcomeDemoDrawing::markup(cairo_t* cr, Point at, std::string_view markup, 
 
 Size WelcomeDemoDrawing::show(cairo_t* cr, Point at, std::string_view text, bool isMarkup, const Font& font,
                               Color color, double width, Align align, double lineSpacing) {
-  const Layout layout = makeLayout(text, isMarkup, font, width, align, lineSpacing);
-  pango_cairo_update_context(cr, sharedContext());
-  pango_layout_context_changed(layout.get());
+  PangoLayout* layout = textLayoutToDraw(cr, text, {font, width, align, lineSpacing, isMarkup});
   cairo_save(cr);
   setColor(cr, color);
   cairo_move_to(cr, at.x, at.y);
-  pango_cairo_show_layout(cr, layout.get());
+  pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
-  return logicalSize(layout.get());
+  return logicalSize(layout);
 }
 
 const WelcomeDemoDrawing::Font& WelcomeDemoDrawing::monoFont() {
@@ -271,52 +237,56 @@ void WelcomeDemoDrawing::terminal(cairo_t* cr, const Rect& frame, size_t index, 
 }
 
 void WelcomeDemoDrawing::stage(cairo_t* cr, const WelcomeDemo& demo, const Rect& offered) {
+  stage(cr, frame(demo), offered);
+}
+
+void WelcomeDemoDrawing::stage(cairo_t* cr, const WelcomeDemoFrame& frame, const Rect& offered) {
   const double s = WelcomeDemo::scale(offered.size.width);
   cairo_save(cr);
+  // Measured, until it draws text, as the text around it, as when the
+  // window drew it in one piece.
+  beginText(cr);
   cairo_translate(cr, offered.origin.x, offered.origin.y);
   cairo_scale(cr, s, s);
   cairo_rectangle(cr, 0, 0, WelcomeDemo::stage.width, WelcomeDemo::stage.height);
   cairo_clip(cr);
-  if (demo.hasDarkBackground()) fillRect(cr, {{0, 0}, WelcomeDemo::stage}, Palette::chrome);
-  for (WelcomeDemo::Layer l : demo.layers()) layer(cr, demo, l);
+  if (frame.darkBackground) fillRect(cr, {{0, 0}, WelcomeDemo::stage}, Palette::chrome);
+  for (WelcomeDemo::Layer l : frame.layers) layer(cr, frame, l);
   cairo_restore(cr);
 }
 
-void WelcomeDemoDrawing::layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo::Layer layer) {
+void WelcomeDemoDrawing::layer(cairo_t* cr, const WelcomeDemoFrame& frame, WelcomeDemo::Layer layer) {
   using Layer = WelcomeDemo::Layer;
   switch (layer) {
     case Layer::shareCard:
       shareCard(cr);
       return;
     case Layer::notificationDemo:
-      notificationDemo(cr, demo);
+      if (frame.notifications) notificationDemo(cr, *frame.notifications);
       return;
     case Layer::terminalWindow:
-      terminalWindow(cr, demo);
+      terminalWindow(cr, frame);
       return;
     case Layer::sshDragGhost:
-      sshOverlay(cr, demo, true);
-      return;
     case Layer::sshPointer:
-      sshOverlay(cr, demo, false);
+      if (frame.ssh) sshOverlay(cr, *frame.ssh, layer == Layer::sshDragGhost);
       return;
     case Layer::linkFlow:
-      linkFlow(cr, demo);
+      if (frame.links) linkFlow(cr, *frame.links);
       return;
     case Layer::overviewKeycap:
-      overviewKeycap(cr, demo);
+      if (frame.keycap) overviewKeycap(cr, *frame.keycap);
       return;
     case Layer::settingsDemo:
-      settingsDemo(cr, demo);
+      if (frame.settings) settingsDemo(cr, *frame.settings);
       return;
     case Layer::helpDemo:
-      helpDemo(cr, demo);
+      helpDemo(cr, frame);
       return;
   }
 }
 
-void WelcomeDemoDrawing::linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, const Rect& pane) {
-  const WelcomeLinksScene::Frame f = WelcomeLinksScene::frame(demo);
+void WelcomeDemoDrawing::linkedTerminal(cairo_t* cr, const WelcomeLinksScene::Frame& f, const Rect& pane) {
   const double x = pane.origin.x + Metrics::padding.width;
   double y = pane.origin.y + Metrics::padding.height;
   const double step = WelcomeLinksScene::lineHeight + Metrics::lineSpacing;
@@ -338,9 +308,8 @@ void WelcomeDemoDrawing::linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, co
   }
 }
 
-void WelcomeDemoDrawing::linkFlow(cairo_t* cr, const WelcomeDemo& demo) {
-  const WelcomeLinksScene::Frame f = WelcomeLinksScene::frame(demo);
-  withOpacity(cr, f.pointerOpacity, [&] { pointer(cr, f.pointer, true); });
+void WelcomeDemoDrawing::linkFlow(cairo_t* cr, const WelcomeLinksScene::Frame& f) {
+  withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer, true); });
   const Rect window{WelcomeLinksScene::previewOrigin, {540, 42 + 260}};
   withOpacity(cr, f.previewOpacity, [&] {
     cairo_translate(cr, window.midX(), window.midY());
@@ -396,9 +365,9 @@ void WelcomeDemoDrawing::linkFlow(cairo_t* cr, const WelcomeDemo& demo) {
   });
 }
 
-void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemo& demo) {
+void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Overview& overview) {
   using Scene = WelcomeOverviewScene;
-  const Scene::Motion motion = *Scene::motion(demo);
+  const Scene::Motion& motion = overview.motion;
   const Scene::Layout& l = Scene::layout();
   cairo_save(cr);
   cairo_translate(cr, Metrics::area.minX(), Metrics::area.minY());
@@ -421,46 +390,51 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemo& demo) {
            selected ? kAccent : Color{1, 1, 1, 0.6});
     }
   });
+  // One miniature, in a layer its caller gives it.
   auto miniature = [&](int tile) {
     const Scene::Miniature m = Scene::miniature(tile, motion);
-    withOpacity(cr, m.opacity, [&] {
-      const Rect c = m.frame;
-      cairo_save(cr);
-      cairo_new_path(cr);
-      platform::GraphicsContext::addRoundedRect(cr, c, 6);
-      cairo_clip(cr);
-      cairo_translate(cr, c.minX(), c.minY());
-      const double s = c.size.width / whole.size.width;
-      cairo_scale(cr, s, s);
-      fillRect(cr, whole, Palette::terminal);
-      terminal(cr, whole, static_cast<size_t>(tile), false);
-      cairo_restore(cr);
-      if (m.highlighted) {
-        strokeInside(cr, c, 6, 2.5, kAccent);
-      } else {
-        strokeInside(cr, c, 6, 1, {1, 1, 1, 0.14});
-      }
-      withOpacity(cr, m.badgeOpacity, [&] {
-        const double b = m.badgeSide;
-        const Rect badge{{c.midX() - b / 2, c.midY() - b / 2}, {b, b}};
-        fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
-        const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
-        programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5);
-        if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
-      });
+    const Rect c = m.frame;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    platform::GraphicsContext::addRoundedRect(cr, c, 6);
+    cairo_clip(cr);
+    cairo_translate(cr, c.minX(), c.minY());
+    const double s = c.size.width / whole.size.width;
+    cairo_scale(cr, s, s);
+    fillRect(cr, whole, Palette::terminal);
+    terminal(cr, whole, static_cast<size_t>(tile), false);
+    cairo_restore(cr);
+    if (m.highlighted) {
+      strokeInside(cr, c, 6, 2.5, kAccent);
+    } else {
+      strokeInside(cr, c, 6, 1, {1, 1, 1, 0.14});
+    }
+    const double b = m.badgeSide;
+    const Rect badge{{c.midX() - b / 2, c.midY() - b / 2}, {b, b}};
+    // The dot at the badge's corner reaches 2 points out.
+    withOpacity(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {
+      fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
+      const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
+      programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5);
+      if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
     });
   };
+  // The others stay inside their own tiles; the anchor goes above them
+  // while it grows or shrinks.
+  std::vector<int> others;
   for (int tile = 0; tile < static_cast<int>(l.tiles.size()); ++tile) {
-    if (tile != motion.anchor) miniature(tile);
+    if (tile != motion.anchor) others.push_back(tile);
   }
-  miniature(motion.anchor);  // above its neighbours while it grows or shrinks
-  const Scene::Cursor cursor = Scene::cursor(demo);
-  withOpacity(cr, cursor.opacity, [&] { pointer(cr, cursor.pointer); });
+  const auto opacity = [&](int tile) { return Scene::miniature(tile, motion).opacity; };
+  withOpacityRuns(
+      cr, others.size(), [&](size_t i) { return opacity(others[i]); }, [&](size_t i) { miniature(others[i]); });
+  withOpacity(cr, opacity(motion.anchor), [&] { miniature(motion.anchor); });
+  const Scene::Cursor& cursor = overview.cursor;
+  withOpacity(cr, cursor.opacity, pointerBounds(cursor.pointer), [&] { pointer(cr, cursor.pointer); });
   cairo_restore(cr);
 }
 
-void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeDemo& demo) {
-  const WelcomeOverviewScene::Keycap k = WelcomeOverviewScene::keycap(demo);
+void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeOverviewScene::Keycap& k) {
   const Font font{15, true};
   const Size size = measure(WelcomeOverviewScene::keycapText, font);
   const Rect cap{k.origin, {size.width + 32, size.height + 20}};
@@ -506,8 +480,7 @@ void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& 
   cairo_restore(cr);
 }
 
-void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost) {
-  const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
+void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& f, bool ghost) {
   withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, [&] {
     if (ghost) {
       // The dragged file: a document icon over its name on an accent capsule.
@@ -527,12 +500,12 @@ void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool g
   });
 }
 
-void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) {
+void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::Notifications& notifications) {
   using Scene = WelcomeNotificationScene;
-  const Scene::Frame f = Scene::frame(demo);
+  const Scene::Frame& f = notifications.scene;
   windowButtons(cr, Metrics::barHeight / 2);
-  navigator(cr, demo, {{"python import.py", Metrics::area.size.width}}, 0);
-  rail(cr, demo, WelcomeDemo::stage.height, f.railAccent, 2, f.railAccent);
+  navigator(cr, notifications.chrome.navigator);
+  rail(cr, notifications.chrome.carets, WelcomeDemo::stage.height, f.railAccent, 2, f.railAccent);
 
   const Rect pane = Metrics::area;
   fillRect(cr, pane, Palette::terminal, Metrics::radius);
@@ -567,7 +540,8 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
   for (const Scene::ActivityRow& row : f.rows) listHeight += rowHeight(row);
   const Rect list{{Metrics::railWidth + 9, WelcomeDemo::stage.height - 12 - listHeight},
                   {listWidth, listHeight}};
-  withOpacity(cr, f.listAppearance, [&] {
+  // Scaled down about a corner, it stays where it is drawn at full size.
+  withOpacity(cr, f.listAppearance, shadowedBounds(list, 14, {0, 6}), [&] {
     cairo_translate(cr, list.minX(), list.maxY());
     cairo_scale(cr, f.listScale, f.listScale);
     cairo_translate(cr, -list.minX(), -list.maxY());
@@ -603,11 +577,11 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
       y += frame.size.height + 4;
     }
   });
-  withOpacity(cr, f.pointerOpacity, [&] { pointer(cr, f.pointer); });
+  withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer); });
 
-  withOpacity(cr, f.bannerOpacity, [&] {
-    const double lineHeight = measure("M", {13}).height;
-    const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
+  const double lineHeight = measure("M", {13}).height;
+  const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
+  withOpacity(cr, f.bannerOpacity, shadowedBounds(banner, 14, {0, 6}), [&] {
     shadow(cr, banner, 18, 14, {0, 6}, 0.4);
     fillRect(cr, banner, {0x32 / 255.0, 0x32 / 255.0, 0x34 / 255.0, 0.97}, 18);
     strokeInside(cr, banner, 18, 1, {1, 1, 1, 0.12});

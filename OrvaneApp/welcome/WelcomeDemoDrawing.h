@@ -13,6 +13,7 @@
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/welcome/WelcomeCanvasScene.h"
 #include "OrvaneApp/welcome/WelcomeDemo.h"
+#include "OrvaneApp/welcome/WelcomeDemoFrame.h"
 #include "OrvaneApp/welcome/WelcomeSshScene.h"
 #include "OrvaneApp/welcome/WelcomeTerminalsScene.h"
 #include "platform/appkit/Geometry.h"
@@ -49,7 +50,12 @@ struct WelcomeDemoDrawing {
   static platform::Size markup(cairo_t* cr, platform::Point at, std::string_view markup, const Font& font,
                                Color color, double width = 0, Align align = Align::leading,
                                double lineSpacing = 0);
+  // Measured as drawn through the context of the last text drawn, or of
+  // beginText's since.
   static platform::Size measure(std::string_view text, const Font& font, double width = 0);
+  // A drawing through `cr` starts: what it measures before it draws text is
+  // measured for `cr`, whatever was drawn before.
+  static void beginText(cairo_t* cr);
 
   static const Font& monoFont();
   static double cellWidth();
@@ -76,12 +82,11 @@ struct WelcomeDemoDrawing {
   static void appIcon(cairo_t* cr, const platform::Rect& frame, AppIcon icon = AppIcon::oneBit);
 
   // The title-bar navigator of the canvas terminal window, at its place.
-  static void navigator(cairo_t* cr, const WelcomeDemo& demo, const std::vector<WelcomeCanvasScene::Column>& columns,
-                        double pan);
+  static void navigator(cairo_t* cr, const WelcomeCanvasScene::Navigator& navigator);
   // The workspace rail down the left edge: carets at the top and, for a
   // count of one or more, the count's badge at the bottom.
-  static void rail(cairo_t* cr, const WelcomeDemo& demo, double height, std::optional<Color> caretColor, int count,
-                   std::optional<Color> countColor);
+  static void rail(cairo_t* cr, const std::vector<WelcomeCanvasScene::Caret>& carets, double height,
+                   std::optional<Color> caretColor, int count, std::optional<Color> countColor);
   // Lines of coloured runs as a terminal pane's padded text.
   static void terminalLines(cairo_t* cr, const platform::Rect& frame,
                             const std::vector<WelcomeTerminalsScene::Line>& lines);
@@ -94,25 +99,28 @@ struct WelcomeDemoDrawing {
                           std::string_view symbol, Color color, const platform::Rect& box, double size);
 
   // The whole demonstration scaled into `offered` (s = width / 960).
+  static void stage(cairo_t* cr, const WelcomeDemoFrame& frame, const platform::Rect& offered);
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);
+  static WelcomeDemoFrame frame(const WelcomeDemo& demo) { return WelcomeDemoFrame::of(demo, cellWidth()); }
 
  private:
   static platform::Size show(cairo_t* cr, platform::Point at, std::string_view text, bool isMarkup,
                              const Font& font, Color color, double width, Align align, double lineSpacing);
-  static void layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo::Layer layer);
-  static void terminalWindow(cairo_t* cr, const WelcomeDemo& demo);
-  static void columnContent(cairo_t* cr, const WelcomeDemo& demo, size_t index, const platform::Rect& frame);
-  static void sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
-  static void helpDemo(cairo_t* cr, const WelcomeDemo& demo);
-  static void settingsDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void layer(cairo_t* cr, const WelcomeDemoFrame& frame, WelcomeDemo::Layer layer);
+  static void terminalWindow(cairo_t* cr, const WelcomeDemoFrame& frame);
+  static void columnContent(cairo_t* cr, const WelcomeDemoFrame& frame, const WelcomeDemoFrame::Column& column,
+                            const platform::Rect& pane);
+  static void sshTerminal(cairo_t* cr, const WelcomeSshScene::Frame& frame, const platform::Rect& pane);
+  static void helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame);
+  static void settingsDemo(cairo_t* cr, const WelcomeSettingsScene::Frame& frame);
   static void shareCard(cairo_t* cr);
-  static void notificationDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void notificationDemo(cairo_t* cr, const WelcomeDemoFrame::Notifications& frame);
   static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);
-  static void sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost);
-  static void linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
-  static void linkFlow(cairo_t* cr, const WelcomeDemo& demo);
-  static void overviewLayer(cairo_t* cr, const WelcomeDemo& demo);
-  static void overviewKeycap(cairo_t* cr, const WelcomeDemo& demo);
+  static void sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& frame, bool ghost);
+  static void linkedTerminal(cairo_t* cr, const WelcomeLinksScene::Frame& frame, const platform::Rect& pane);
+  static void linkFlow(cairo_t* cr, const WelcomeLinksScene::Frame& frame);
+  static void overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Overview& overview);
+  static void overviewKeycap(cairo_t* cr, const WelcomeOverviewScene::Keycap& keycap);
 };
 
 }  // namespace orvane

@@ -5,7 +5,6 @@
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
-#include "OrvaneApp/welcome/WelcomeOverviewScene.h"
 
 namespace orvane {
 
@@ -50,24 +49,27 @@ std::string fitted(std::string_view title, const WelcomeDemoDrawing::Font& font,
 
 }  // namespace
 
-void WelcomeDemoDrawing::navigator(cairo_t* cr, const WelcomeDemo& demo, const std::vector<Scene::Column>& columns,
-                                   double pan) {
-  const Scene::Navigator nav = Scene::navigator(demo, columns, pan);
+void WelcomeDemoDrawing::navigator(cairo_t* cr, const Scene::Navigator& nav) {
   const Point origin{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2};
   cairo_save(cr);
   cairo_translate(cr, origin.x, origin.y);
   fillRect(cr, {{0, 0}, {Scene::trackWidth, Metrics::trackHeight}}, Palette::track, Metrics::radius);
   fillRect(cr, {{nav.viewportX, 0}, {nav.viewportWidth, Metrics::trackHeight}}, Palette::raised, Metrics::radius);
   for (const Scene::Label& label : nav.labels) {
-    withOpacity(cr, label.opacity, [&] {
-      const double width = std::max(label.right - label.left, 0.0);
+    const double width = std::max(label.right - label.left, 0.0);
+    const Font font{12, label.active};
+    const double room = std::max(width - 16 - (label.dot ? 11 : 0), 0.0);
+    const std::string title = fitted(label.title, font, room);
+    const Size size = measure(title, font);
+    const double content = size.width + (label.dot ? 11 : 0);
+    const double start = label.left + (width - content) / 2;
+    // The divider, the dot and the title, with room for the glyphs' ink.
+    const Rect bounds = Rect{{label.left, 0}, {width + 1, Metrics::trackHeight}}
+                            .unionWith({{start, 0}, {content, Metrics::trackHeight}})
+                            .insetBy(-4, -4);
+    withOpacity(cr, label.opacity, bounds, [&] {
       if (label.divider) fillRect(cr, {{label.left, 7}, {1, Metrics::trackHeight - 14}}, {1, 1, 1, 0.18});
-      const Font font{12, label.active};
-      const double room = std::max(width - 16 - (label.dot ? 11 : 0), 0.0);
-      const std::string title = fitted(label.title, font, room);
-      const Size size = measure(title, font);
-      const double content = size.width + (label.dot ? 11 : 0);
-      double x = label.left + (width - content) / 2;
+      double x = start;
       if (label.dot) {
         fillCircle(cr, {x + 3, Metrics::trackHeight / 2}, 6, Palette::blue);
         x += 11;
@@ -78,9 +80,8 @@ void WelcomeDemoDrawing::navigator(cairo_t* cr, const WelcomeDemo& demo, const s
   cairo_restore(cr);
 }
 
-void WelcomeDemoDrawing::rail(cairo_t* cr, const WelcomeDemo& demo, double height, std::optional<Color> caretColor,
-                              int count, std::optional<Color> countColor) {
-  const std::vector<Scene::Caret> carets = Scene::carets(demo);
+void WelcomeDemoDrawing::rail(cairo_t* cr, const std::vector<Scene::Caret>& carets, double height,
+                              std::optional<Color> caretColor, int count, std::optional<Color> countColor) {
   double y = Metrics::barHeight + 2;
   for (size_t i = 0; i < carets.size(); ++i) {
     railCaret(cr, {8, y}, carets[i].active, i == 0 ? caretColor : std::nullopt);
@@ -108,8 +109,7 @@ void WelcomeDemoDrawing::terminalLines(cairo_t* cr, const Rect& frame,
   }
 }
 
-void WelcomeDemoDrawing::sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const Rect& pane) {
-  const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
+void WelcomeDemoDrawing::sshTerminal(cairo_t* cr, const WelcomeSshScene::Frame& f, const Rect& pane) {
   double y = pane.origin.y + Metrics::padding.height;
   const std::string localPrompt = WelcomeDemo::promptText("website", "");
   for (const WelcomeSshScene::Line& line : f.lines) {
@@ -128,64 +128,61 @@ void WelcomeDemoDrawing::sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const
   }
 }
 
-void WelcomeDemoDrawing::columnContent(cairo_t* cr, const WelcomeDemo& demo, size_t index, const Rect& frame) {
-  const Scene::ColumnContent content = Scene::columnContent(demo, index);
+void WelcomeDemoDrawing::columnContent(cairo_t* cr, const WelcomeDemoFrame& frame,
+                                       const WelcomeDemoFrame::Column& column, const Rect& pane) {
+  const Scene::ColumnContent& content = column.content;
   switch (content.kind) {
     case Scene::Content::sample:
-      terminal(cr, frame, content.sample, content.building);
+      terminal(cr, pane, content.sample, content.building);
       return;
     case Scene::Content::sql:
-      terminalLines(cr, frame, WelcomeTerminalsScene::sqlTerminal(frame.size.width, cellWidth()));
+      terminalLines(cr, pane, WelcomeTerminalsScene::sqlTerminal(pane.size.width, cellWidth()));
       return;
     case Scene::Content::linked:
-      linkedTerminal(cr, demo, frame);
+      if (frame.links) linkedTerminal(cr, *frame.links, pane);
       return;
     case Scene::Content::agent:
-      terminalLines(cr, frame, WelcomeTerminalsScene::agentTerminal(demo));
+      terminalLines(cr, pane, column.lines);
       return;
     case Scene::Content::build:
-      terminalLines(cr, frame, WelcomeTerminalsScene::buildTerminal(demo));
-      withOpacity(cr, WelcomeTerminalsScene::buildBorderOpacity(demo),
-                  [&] { strokeInside(cr, frame, Metrics::radius, 2, Palette::blue); });
+      terminalLines(cr, pane, column.lines);
+      withOpacity(cr, column.borderOpacity, pane,
+                  [&] { strokeInside(cr, pane, Metrics::radius, 2, Palette::blue); });
       return;
     case Scene::Content::ssh:
-      sshTerminal(cr, demo, frame);
+      if (frame.ssh) sshTerminal(cr, *frame.ssh, pane);
       return;
   }
 }
 
-void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
-  const std::vector<Scene::Column> columns = Scene::columns(demo, cellWidth());
-  const double pan = Scene::pan(demo, cellWidth());
+void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemoFrame& frame) {
+  if (!frame.window) return;
+  const WelcomeDemoFrame::TerminalWindow& window = *frame.window;
   fillRect(cr, {{0, 0}, WelcomeDemo::stage}, Palette::chrome);
   windowButtons(cr, Metrics::barHeight / 2);
-  navigator(cr, demo, columns, pan);
-  rail(cr, demo, WelcomeDemo::stage.height, std::nullopt, 0, std::nullopt);
+  navigator(cr, window.chrome.navigator);
+  rail(cr, window.chrome.carets, WelcomeDemo::stage.height, std::nullopt, 0, std::nullopt);
 
-  const auto motion = WelcomeOverviewScene::motion(demo);
-  if (!motion) {
+  if (!window.overview) {
     cairo_save(cr);
     cairo_rectangle(cr, Metrics::area.minX(), Metrics::area.minY(), Metrics::area.size.width,
                     Metrics::area.size.height);
     cairo_clip(cr);
-    double x = Metrics::area.minX() - pan;
-    for (size_t i = 0; i < columns.size(); ++i) {
-      const Rect frame{{x, Metrics::area.minY()}, {columns[i].width, Metrics::area.size.height}};
-      withOpacity(cr, Scene::columnOpacity(demo, i), [&] {
-        ClipTo clip(cr, frame, Metrics::radius);
-        fillRect(cr, frame, Palette::terminal);
-        columnContent(cr, demo, i, frame);
+    double x = Metrics::area.minX() - window.pan;
+    for (const WelcomeDemoFrame::Column& column : window.columns) {
+      const Rect pane{{x, Metrics::area.minY()}, {column.column.width, Metrics::area.size.height}};
+      withOpacity(cr, column.opacity, pane, [&] {
+        ClipTo clip(cr, pane, Metrics::radius);
+        fillRect(cr, pane, Palette::terminal);
+        columnContent(cr, frame, column, pane);
       });
-      x += columns[i].width + Metrics::gap;
+      x += column.column.width + Metrics::gap;
     }
     cairo_restore(cr);
   } else {
-    overviewLayer(cr, demo);
+    overviewLayer(cr, *window.overview);
   }
-  if (demo.slide == WelcomeSlide::ssh) {
-    const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
-    withOpacity(cr, f.coverOpacity, [&] { uploadCover(cr, f); });
-  }
+  if (frame.ssh) withOpacity(cr, frame.ssh->coverOpacity, [&] { uploadCover(cr, *frame.ssh); });
 }
 
 }  // namespace orvane

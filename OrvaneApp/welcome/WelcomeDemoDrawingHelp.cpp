@@ -136,7 +136,8 @@ double cardHeight() {
   return height;
 }
 
-void helpWindow(cairo_t* cr, const WelcomeDemo& demo, const Scene::Frame& f) {
+void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
+  const Scene::Frame& f = help.scene;
   const Rect window{{0, 0}, WelcomeDemo::stage};
   D::fillRect(cr, window, Palette::window);
   // The toolbar, 56 high.
@@ -155,7 +156,7 @@ void helpWindow(cairo_t* cr, const WelcomeDemo& demo, const Scene::Frame& f) {
   symbol(cr, "house", {{x + 7, bar - 8}, {16, 16}}, Palette::text);
   const Rect field{{window.maxX() - 18 - 240, bar - 15}, {240, 30}};
   D::fillRect(cr, field, Palette::field, 15);
-  withOpacity(cr, f.focusRing, [&] { strokeInside(cr, field, 15, 2.5, kAccent); });
+  withOpacity(cr, f.focusRing, field, [&] { strokeInside(cr, field, 15, 2.5, kAccent); });
   symbol(cr, "magnifyingglass", {{field.minX() + 10, bar - 7}, {14, 14}}, Palette::secondary);
   const Font query{13};
   const std::string_view shown = f.query.empty() ? "Search" : f.query;
@@ -181,28 +182,32 @@ void helpWindow(cairo_t* cr, const WelcomeDemo& demo, const Scene::Frame& f) {
   topicCard(cr, {{left, y}, {width, cardHeight()}}, "Get more out of Orvane",
             "Set up SSH, clickable file listings, and your coding agent.");
   y += cardHeight() + 8;
-  auto grid = [&](std::string_view heading, const auto& cards, bool remote) {
+  auto grid = [&](std::string_view heading, const auto& cards, const auto& opacity) {
     y += 2;
     y += D::text(cr, {left, y}, heading, {17, true}, Palette::text).height + 8;
     const double column = (width - 10) / 2;
-    for (size_t i = 0; i < cards.size(); ++i) {
-      const Rect card{{left + (i % 2) * (column + 10), y + static_cast<double>(i / 2) * (cardHeight() + 8)},
-                      {column, cardHeight()}};
-      withOpacity(cr, Scene::cardOpacity(demo, remote, i), [&] { topicCard(cr, card, cards[i].first, cards[i].second); });
-    }
+    // The cards lie apart.
+    withOpacityRuns(
+        cr, cards.size(), [&](size_t i) { return opacity[i]; },
+        [&](size_t i) {
+          const Rect card{{left + (i % 2) * (column + 10), y + static_cast<double>(i / 2) * (cardHeight() + 8)},
+                          {column, cardHeight()}};
+          topicCard(cr, card, cards[i].first, cards[i].second);
+        });
     y += static_cast<double>((cards.size() + 1) / 2) * (cardHeight() + 8);
   };
-  grid("Work with terminals", Scene::topics, false);
-  grid("Remote work and automation", Scene::remoteTopics, true);
+  grid("Work with terminals", Scene::topics, help.topicOpacity);
+  grid("Remote work and automation", Scene::remoteTopics, help.remoteTopicOpacity);
 }
 
 }  // namespace
 
-void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemo& demo) {
-  const Scene::Frame f = Scene::frame(demo);
+void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
+  if (!frame.help) return;
+  const Scene::Frame& f = frame.help->scene;
   cairo_save(cr);
   cairo_translate(cr, 0, 30);
-  terminalWindow(cr, demo);
+  terminalWindow(cr, frame);
   cairo_restore(cr);
 
   withOpacity(cr, f.windowOpacity, [&] {
@@ -210,13 +215,14 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemo& demo) {
     cairo_translate(cr, cx, 0);
     cairo_scale(cr, f.windowScale, f.windowScale);
     cairo_translate(cr, -cx, 0);
-    helpWindow(cr, demo, f);
+    helpWindow(cr, *frame.help);
   });
 
   std::array<double, 7> widths{};
   for (size_t i = 0; i < widths.size(); ++i) widths[i] = measure(Scene::menuTitles[i], {13, i == 0}).width;
-  withOpacity(cr, f.menuBarOpacity, [&] {
-    fillRect(cr, {{0, 0}, {WelcomeDemo::stage.width, 30}}, WelcomeDemo::hex(0x15131F));
+  const Rect menuBar{{0, 0}, {WelcomeDemo::stage.width, 30}};
+  withOpacity(cr, f.menuBarOpacity, menuBar, [&] {
+    fillRect(cr, menuBar, WelcomeDemo::hex(0x15131F));
     // The titles start where the menu's own position counts them from;
     // there is no vendor logo before them.
     double x = 54;
@@ -230,10 +236,10 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemo& demo) {
     }
   });
 
-  withOpacity(cr, f.menuOpacity, [&] {
-    const double rowHeight = 24;
-    const double height = 8 + 26 + 4 + 3 * (rowHeight + 2) + 9 + (rowHeight + 2) + 9 + rowHeight + 8;
-    const Rect menu{{Scene::menuX(widths), 32}, {360, height}};
+  const double rowHeight = 24;
+  const double height = 8 + 26 + 4 + 3 * (rowHeight + 2) + 9 + (rowHeight + 2) + 9 + rowHeight + 8;
+  const Rect menu{{Scene::menuX(widths), 32}, {360, height}};
+  withOpacity(cr, f.menuOpacity, shadowedBounds(menu, 14, {0, 6}), [&] {
     shadow(cr, menu, 12, 14, {0, 6}, 0.45);
     fillRect(cr, menu, faded(Palette::popover, 0.98), 12);
     strokeInside(cr, menu, 12, 1, {1, 1, 1, 0.14});

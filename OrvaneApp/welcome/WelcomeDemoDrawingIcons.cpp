@@ -47,8 +47,10 @@ void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, st
     welcome_drawing::symbol(cr, drawn.symbol, square, color);
     return;
   }
-  // Rendered into a group whose coverage, in the one colour, is the icon.
+  // Rendered into a group whose coverage, in the one colour, is the icon;
+  // a logo paints inside its square.
   cairo_save(cr);
+  welcome_drawing::clipFarEdgesTo(cr, square);
   cairo_push_group(cr);
   const RsvgRectangle viewport{square.minX(), square.minY(), size, size};
   GError* error = nullptr;

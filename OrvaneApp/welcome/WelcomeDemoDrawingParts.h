@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -34,6 +35,27 @@ inline WelcomeDemo::Color faded(WelcomeDemo::Color c, double opacity) {
   return {c.red, c.green, c.blue, c.alpha * opacity};
 }
 
+// Cuts the clip at the right and bottom edges of the device pixels that
+// `r` touches. A group pushed for a drawing inside `r` then ends there
+// rather than at the clip's far edges, for less memory to clear and blend.
+// It still starts where the clip does, so every position drawn into it
+// goes through the same arithmetic and lands on the same pixels.
+inline void clipFarEdgesTo(cairo_t* cr, const platform::Rect& r) {
+  double xs[] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+  double ys[] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  const double right = std::ceil(*std::max_element(xs, xs + 4));
+  const double bottom = std::ceil(*std::max_element(ys, ys + 4));
+  constexpr double far = 1 << 20;
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, -far, -far, right + far, bottom + far);
+  cairo_set_matrix(cr, &matrix);
+  cairo_clip(cr);
+}
+
 // Paints what `paint` draws at one opacity, as one layer.
 template <typename Paint>
 void withOpacity(cairo_t* cr, double opacity, Paint&& paint) {
@@ -44,6 +66,42 @@ void withOpacity(cairo_t* cr, double opacity, Paint&& paint) {
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, std::min(opacity, 1.0));
   cairo_restore(cr);
+}
+
+// The same for a drawing that stays inside `bounds`.
+template <typename Paint>
+void withOpacity(cairo_t* cr, double opacity, const platform::Rect& bounds, Paint&& paint) {
+  if (opacity <= 0) return;
+  cairo_save(cr);
+  clipFarEdgesTo(cr, bounds);
+  withOpacity(cr, opacity, paint);
+  cairo_restore(cr);
+}
+
+// Paints items 0 to count - 1 in order, each at its opacity, a run of
+// items with equal opacity in one layer: for items that share no pixel,
+// the same result as a layer each, for fewer layers to clear and blend.
+template <typename Opacity, typename Paint>
+void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Paint&& paint) {
+  for (size_t first = 0; first < count;) {
+    const double opacity = opacityOf(first);
+    size_t end = first + 1;
+    while (end < count && opacityOf(end) == opacity) ++end;
+    withOpacity(cr, opacity, [&] {
+      for (size_t i = first; i < end; ++i) paint(i);
+    });
+    first = end;
+  }
+}
+
+// Where a shape draws with the shadow `shadow` gives it.
+inline platform::Rect shadowedBounds(const platform::Rect& shape, double blur, platform::Point offset) {
+  return shape.unionWith(shape.offsetBy(offset.x, offset.y).insetBy(-blur / 2 - 1, -blur / 2 - 1));
+}
+
+// Where a pointer draws, its outline included.
+inline platform::Rect pointerBounds(const WelcomeDemo::PointerPlacement& placement) {
+  return placement.frame.insetBy(-2, -2);
 }
 
 // Strokes a rounded rectangle inside its edge.

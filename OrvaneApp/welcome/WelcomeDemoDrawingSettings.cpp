@@ -29,7 +29,7 @@ void sidebar(cairo_t* cr, const Scene::Frame& f) {
   D::text(cr, {20, 52}, "Orvane", {15, true}, Palette::text);
   const Rect field{{12, 82}, {173, 26}};
   D::fillRect(cr, field, Palette::field, 8);
-  withOpacity(cr, f.searching ? 0.9 : 0, [&] { strokeInside(cr, field, 8, 2.5, kAccent); });
+  withOpacity(cr, f.searching ? 0.9 : 0, field, [&] { strokeInside(cr, field, 8, 2.5, kAccent); });
   symbol(cr, "magnifyingglass", {{field.minX() + 8, field.midY() - 7}, {14, 14}}, Palette::secondary);
   const bool typed = !f.searchText.empty();
   const std::string_view shown = typed ? f.searchText : "Search settings";
@@ -250,8 +250,7 @@ void searchResults(cairo_t* cr, Point origin, const Scene::Frame& f) {
 
 }  // namespace
 
-void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const WelcomeDemo& demo) {
-  const Scene::Frame f = Scene::frame(demo);
+void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const Scene::Frame& f) {
   const Size stage = WelcomeDemo::stage;
   fillRect(cr, {{0, 0}, stage}, Palette::window);
   sidebar(cr, f);
@@ -268,7 +267,7 @@ void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const WelcomeDemo& demo) {
     fillRect(cr, {{198, stage.height - 34}, {stage.width - 197 - 1, 1}}, Palette::line);
     text(cr, {217, stage.height - 24}, "Changes save and apply automatically.", {11}, Palette::secondary);
   }
-  withOpacity(cr, f.pointerOpacity, [&] { pointer(cr, f.pointer); });
+  withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer); });
 }
 
 }  // namespace orvane

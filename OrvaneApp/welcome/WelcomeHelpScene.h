@@ -47,6 +47,7 @@ struct WelcomeHelpScene {
     bool firstResultHighlighted = false;
     std::string_view query;     // what the search field holds
     double focusRing = 0;
+    friend bool operator==(const Frame&, const Frame&) = default;
   };
   static Frame frame(const WelcomeDemo& demo);
   // Card i of the first (`remote` false) or second grid.

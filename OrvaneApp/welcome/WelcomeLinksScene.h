@@ -27,6 +27,7 @@ struct WelcomeLinksScene {
   struct Name {
     std::string text;
     bool hovered = false;  // underlined, in Palette::blue
+    friend bool operator==(const Name&, const Name&) = default;
   };
 
   struct Frame {
@@ -41,6 +42,7 @@ struct WelcomeLinksScene {
     std::string previewTitle;
     std::string openLabel;
     Preview preview = Preview::image;
+    friend bool operator==(const Frame&, const Frame&) = default;
   };
 
   static Frame frame(const WelcomeDemo& demo);

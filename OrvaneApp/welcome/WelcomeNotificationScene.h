@@ -28,6 +28,7 @@ struct WelcomeNotificationScene {
     std::string place;
     std::optional<double> progress;  // none: no progress bar
     WelcomeDemo::Color progressColor;
+    friend bool operator==(const ActivityRow&, const ActivityRow&) = default;
   };
 
   struct Frame {
@@ -44,6 +45,7 @@ struct WelcomeNotificationScene {
     double pointerOpacity = 1;
     platform::Point bannerOrigin;
     double bannerOpacity = 0;
+    friend bool operator==(const Frame&, const Frame&) = default;
   };
 
   static Frame frame(const WelcomeDemo& demo);

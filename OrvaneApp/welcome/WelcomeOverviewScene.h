@@ -64,6 +64,7 @@ struct WelcomeOverviewScene {
     WelcomeDemo::PointerPlacement pointer;  // area coordinates
     double opacity = 0;
     int target = 5;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
   };
   static Cursor cursor(const WelcomeDemo& demo);
 
@@ -71,6 +72,7 @@ struct WelcomeOverviewScene {
     platform::Point origin{800, 460};  // stage coordinates
     double scale = 1;                  // about its centre
     double opacity = 0;
+    friend bool operator==(const Keycap&, const Keycap&) = default;
   };
   static Keycap keycap(const WelcomeDemo& demo);
 };

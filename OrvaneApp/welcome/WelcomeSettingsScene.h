@@ -71,6 +71,7 @@ struct WelcomeSettingsScene {
     size_t cursorStyle = 0;  // 0 block, 1 bar
     WelcomeDemo::PointerPlacement pointer;
     double pointerOpacity = 0;
+    friend bool operator==(const Frame&, const Frame&) = default;
   };
   static Frame frame(const WelcomeDemo& demo);
 };

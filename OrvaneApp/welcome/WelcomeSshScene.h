@@ -21,6 +21,7 @@ struct WelcomeSshScene {
     bool remote = false;
     std::string text;
     bool cursor = false;
+    friend bool operator==(const Line&, const Line&) = default;
   };
 
   struct Frame {
@@ -36,6 +37,7 @@ struct WelcomeSshScene {
     double ghostOpacity = 0;
     WelcomeDemo::PointerPlacement pointer;
     double pointerOpacity = 0;
+    friend bool operator==(const Frame&, const Frame&) = default;
   };
 
   static std::string remotePrompt();

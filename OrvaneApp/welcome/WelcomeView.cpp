@@ -105,6 +105,8 @@ WelcomeView::WelcomeView(std::shared_ptr<WelcomeModel> model, welcome::ChordText
       model_(std::move(model)),
       chords_(std::move(chords)),
       finish_(std::move(finish)) {
+  stage_ = std::make_shared<WelcomeStageView>(layout(false).stage);
+  addSubview(stage_);
   observer_ = model_->addObserver([this] { setNeedsDisplay(); });
 }
 
@@ -171,14 +173,29 @@ std::vector<ChangelogContent::Run> WelcomeView::message(WelcomeSlide slide) cons
 
 bool WelcomeView::showsPlayPause() const { return !reduceMotion_ && model_->slide() != WelcomeSlide::share; }
 
+WelcomeDemo WelcomeView::demo(WelcomeModel::Date now) const {
+  WelcomeDemo demo;
+  demo.slide = model_->slide();
+  demo.reduceMotion = reduceMotion_;
+  demo.elapsed = reduceMotion_ ? welcome::info(demo.slide).stillFrame : model_->elapsed(now);
+  return demo;
+}
+
+bool WelcomeView::timelinePaused() const {
+  return !model_->isPlaying() || reduceMotion_ || model_->slide() == WelcomeSlide::share;
+}
+
+WelcomeStageView::Content WelcomeView::stageContent(const WelcomeDemo& demo) const {
+  const Colors c = Colors::of(dark_);
+  return {Draw::frame(demo), c.background, faded(c.label, 0.18)};
+}
+
 WelcomeView::Drawing WelcomeView::drawing(WelcomeModel::Date now) const {
   const WelcomeSlide slide = model_->slide();
   const auto& info = welcome::info(slide);
   Drawing d;
-  d.demo.slide = slide;
-  d.demo.reduceMotion = reduceMotion_;
-  d.demo.elapsed = reduceMotion_ ? info.stillFrame : model_->elapsed(now);
-  d.timelinePaused = !model_->isPlaying() || reduceMotion_ || slide == WelcomeSlide::share;
+  d.demo = demo(now);
+  d.timelinePaused = timelinePaused();
   d.slideTitle = std::string(info.title);
   d.message = message(slide);
   d.backEnabled = slide != WelcomeSlide::extend;
@@ -196,24 +213,14 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
   const Colors c = Colors::of(dark_);
   const Layout l = layout(d.playPauseSymbol.has_value());
   cairo_save(cr);
+  Draw::beginText(cr);
   Draw::fillRect(cr, bounds(), c.background);
   Draw::appIcon(cr, l.icon);
   centredText(cr, l.title, heading, {30, true}, c.label);
   centredText(cr, l.subtitle, subtitle, {14}, c.secondary);
 
-  Draw::shadow(cr, l.stage, stageCornerRadius, 10, {0, 5}, 0.18);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  platform::GraphicsContext::addRoundedRect(cr, l.stage, stageCornerRadius);
-  cairo_clip(cr);
-  Draw::fillRect(cr, l.stage, c.background);
-  Draw::stage(cr, d.demo, l.stage);
-  cairo_restore(cr);
-  cairo_new_path(cr);
-  platform::GraphicsContext::addRoundedRect(cr, l.stage.insetBy(0.5, 0.5), stageCornerRadius - 0.5);
-  Draw::setColor(cr, c.label, 0.18);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
+  // The stage draws itself over its shadow.
+  Draw::shadow(cr, l.stage, WelcomeStageView::cornerRadius, 10, {0, 5}, 0.18);
 
   centredText(cr, l.slideTitle, d.slideTitle, {23, true}, c.label);
   Draw::markup(cr, l.slideMessage.origin, messageMarkup(d.message, c.accent), {14}, c.secondary,
@@ -270,19 +277,36 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
 
 void WelcomeView::draw(const Rect&) {
   lastDrawn_ = drawing(model_->now());
+  // The stage, drawn after this view in the same pass, shows the same moment.
+  showOnStage(stageContent(lastDrawn_->demo));
   if (cairo_t* cr = platform::GraphicsContext::current()) paint(cr, *lastDrawn_);
-  // While the timeline runs it asks for the next frame, at most 30 a second.
-  if (lastDrawn_->timelinePaused || frameScheduled_) return;
-  frameScheduled_ = true;
+  if (!lastDrawn_->timelinePaused) scheduleTick();
+}
+
+// While the timeline runs it looks at the demonstration 30 times a second.
+void WelcomeView::scheduleTick() {
+  if (tickScheduled_) return;
+  tickScheduled_ = true;
   std::weak_ptr<View> weak = weak_from_this();
   platform::DispatchQueue::main().asyncAfter(
       std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(frameInterval)),
       [weak] {
-        auto self = std::static_pointer_cast<WelcomeView>(weak.lock());
-        if (!self) return;
-        self->frameScheduled_ = false;
-        self->setNeedsDisplay();
+        if (auto self = std::static_pointer_cast<WelcomeView>(weak.lock())) self->tick();
       });
+}
+
+void WelcomeView::tick() {
+  tickScheduled_ = false;
+  if (timelinePaused()) return;
+  showOnStage(stageContent(demo(model_->now())));
+  scheduleTick();
+}
+
+// Only a frame that differs from the one shown is drawn, and all of it.
+void WelcomeView::showOnStage(WelcomeStageView::Content content) {
+  if (content == stage_->content()) return;
+  stage_->setContent(std::move(content));
+  stage_->setNeedsDisplay();
 }
 
 void WelcomeView::click(platform::Point p) {

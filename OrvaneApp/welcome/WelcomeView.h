@@ -4,6 +4,8 @@
 // "Don’t show this next time", and a play/pause button at the top right.
 // It keeps no state of its own: everything comes from the model and the
 // reduce-motion setting. Laid out top-down in an 800 × 720 flipped view.
+// The stage is a subview: while the timeline runs, a tick redraws it alone,
+// and only when the demonstration's frame differs from the one it shows.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "OrvaneApp/welcome/ChangelogContent.h"
 #include "OrvaneApp/welcome/WelcomeDemo.h"
 #include "OrvaneApp/welcome/WelcomeModel.h"
+#include "OrvaneApp/welcome/WelcomeStageView.h"
 #include "platform/appkit/View.h"
 
 typedef struct _cairo cairo_t;
@@ -28,7 +31,6 @@ class WelcomeView : public platform::View {
   static constexpr std::string_view checkboxTitle = "Don\u2019t show this next time";
   static constexpr std::string_view footnote = "Always available in Help \u2192 Welcome to Orvane.";
   static constexpr double frameInterval = 1.0 / 30;
-  static constexpr double stageCornerRadius = 10;
 
   struct Layout {
     platform::Rect icon, title, subtitle, stage, slideTitle, slideMessage;
@@ -64,6 +66,7 @@ class WelcomeView : public platform::View {
 
   static Layout layout(bool showsPlayPause);
   Drawing drawing(WelcomeModel::Date now) const;
+  WelcomeStageView& stage() { return *stage_; }
   static std::string dotLabel(WelcomeSlide slide);
   // The message, with the chords of its commands written in and the site
   // address as a link on the share slide.
@@ -77,7 +80,13 @@ class WelcomeView : public platform::View {
 
  private:
   bool showsPlayPause() const;
+  WelcomeDemo demo(WelcomeModel::Date now) const;
+  bool timelinePaused() const;
+  WelcomeStageView::Content stageContent(const WelcomeDemo& demo) const;
   void paint(cairo_t* cr, const Drawing& d) const;
+  void scheduleTick();
+  void tick();
+  void showOnStage(WelcomeStageView::Content content);
   void click(platform::Point point);
 
   std::shared_ptr<WelcomeModel> model_;
@@ -86,7 +95,8 @@ class WelcomeView : public platform::View {
   bool reduceMotion_ = false;
   bool dark_ = false;
   uint64_t observer_ = 0;
-  bool frameScheduled_ = false;
+  std::shared_ptr<WelcomeStageView> stage_;
+  bool tickScheduled_ = false;
   std::optional<Drawing> lastDrawn_;
 };
 

@@ -7,6 +7,8 @@
 #include "OrvaneApp/welcome/WelcomeController.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawing_test.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/dispatch/DispatchClock.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct WelcomeViewTest : ::testing::Test {
+  platform::TestClock clock;
   testing::TempFolder folder;
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("welcome", folder.path);
   WelcomeModel::Date now = WelcomeModel::Date{} + 50s;
@@ -36,13 +39,20 @@ struct WelcomeViewTest : ::testing::Test {
   WelcomeView::Layout layout() { return WelcomeView::layout(view.drawing(now).playPauseSymbol.has_value()); }
 };
 
-// The view painted into an 800 × 720 image.
+// The view painted into an 800 × 720 image, its stage over it as the
+// window's display pass draws them.
 struct ViewPainting : welcome_demo_drawing_test::Painting {
   explicit ViewPainting(WelcomeView& view)
       : Painting(800, 720, [&](cairo_t* cr) {
           platform::CairoContextSource source(cr);
           platform::GraphicsContext::Scope scope(&source);
           view.draw(view.bounds());
+          for (const auto& subview : view.subviews()) {
+            cairo_save(cr);
+            cairo_translate(cr, subview->frame().minX(), subview->frame().minY());
+            subview->draw(subview->bounds());
+            cairo_restore(cr);
+          }
         }) {}
 };
 
@@ -165,6 +175,65 @@ TEST_F(WelcomeViewTest, ReturnContinuesAndCommandPeriodFinishes) {
   EXPECT_EQ(model.slide(), WelcomeSlide::overview);
   controller->window().sendKeyDown(platform::KeyEvent{60, ".", ".", platform::kModifierCommand});
   EXPECT_EQ(closes, 1);
+}
+
+// The demonstration's ticks, in the display-free window: what the view asks
+// to draw as both clocks move on a frame at a time.
+struct WelcomeViewTicks : WelcomeViewTest {
+  static constexpr auto kFrame = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(WelcomeView::frameInterval));
+  double elapsed = 0;
+
+  void SetUp() override {
+    controller->present();
+    controller->window().displayIfNeeded();
+  }
+  struct Frames {
+    int count = 0, asked = 0;  // asked for the stage to be drawn
+  };
+  // The frames from now until `until` seconds into the slide.
+  Frames until(double until) {
+    Frames frames;
+    for (; elapsed + WelcomeView::frameInterval < until; ++frames.count) {
+      now += kFrame;
+      clock.advance(kFrame);
+      elapsed += WelcomeView::frameInterval;
+      platform::MainLoop::runUntilIdle();
+      frames.asked += view.stage().needsDisplay();
+      EXPECT_FALSE(view.needsDisplay()) << "a tick redraws the stage alone, at " << elapsed << " s";
+      controller->window().displayIfNeeded();
+    }
+    return frames;
+  }
+};
+
+TEST_F(WelcomeViewTicks, AStillDemonstrationAsksForNoFrame) {
+  // The first slide adds its second terminal at 1.2 s, stands still from
+  // 1.6 s and pans from 5.1 s to 6.5 s.
+  until(1.7);
+  EXPECT_EQ(until(4.2).asked, 0) << "still";
+  until(5.2);
+  const Frames pan = until(6.4);
+  EXPECT_EQ(pan.asked, pan.count) << "every frame of the pan";
+  EXPECT_TRUE(view.stage().content().frame == WelcomeDemoDrawing::frame(view.drawing(now).demo)) << "the frame shown";
+}
+
+TEST_F(WelcomeViewTicks, APausedOrStillShownDemonstrationAsksForNothing) {
+  until(5.2);
+  model.setPlaying(false);
+  controller->window().displayIfNeeded();
+  EXPECT_EQ(until(6.4).asked, 0) << "paused in the pan";
+  model.setPlaying(true);
+  controller->window().displayIfNeeded();
+  EXPECT_GT(until(7).asked, 0) << "playing again";
+
+  view.setReduceMotion(true);
+  controller->window().displayIfNeeded();
+  EXPECT_EQ(until(9).asked, 0) << "motion reduced";
+  view.setReduceMotion(false);
+  model.select(WelcomeSlide::share);
+  controller->window().displayIfNeeded();
+  EXPECT_EQ(until(11).asked, 0) << "the share card";
 }
 
 }  // namespace

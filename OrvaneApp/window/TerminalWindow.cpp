@@ -7,7 +7,6 @@
 
 #include "OrvaneApp/canvas/CanvasLeaf.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
-#include "OrvaneApp/window/TerminalWindowPaneAccess.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Alert.h"
 
@@ -19,6 +18,10 @@ bool isLight(const WindowColor& c) { return 0.299 * c.red + 0.587 * c.green + 0.
 
 }  // namespace
 
+WindowColor windowColor(const TerminalColor& color) { return {color.red, color.green, color.blue}; }
+
+TerminalColor terminalColor(const WindowColor& color) { return {color.red, color.green, color.blue}; }
+
 TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app,
                                std::shared_ptr<WindowChrome> chrome)
     : Window(contentRect),
@@ -28,7 +31,6 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
       app_(app),
       chrome_(std::move(chrome)),
       titled_(settings_.decorations) {
-  panes = std::make_shared<TerminalWindowPaneAccess>();
   applyAppearance();
   AmbientMotion::start();
   AmbientMotion::observe([this, alive = std::weak_ptr<bool>(alive_)] {

@@ -6,10 +6,10 @@
 // pane has the focus, which terminals are seen and which pane lies next
 // to another.
 //
-// The terminal views' own state (focus flag, colours, whether they are
-// seen) is reached through `WindowPaneAccess`; the desktop's blur, its
-// title-bar preference, the power policy and the saved frames through
-// `WindowChrome`. The terminals reach the window as their
+// The window sets its terminal views' own state (focus flag, whether they
+// are seen) and reads their colours directly; the desktop's blur, its
+// title-bar preference, the power policy and the saved frames it reaches
+// through `WindowChrome`. The terminals reach the window as their
 // `TerminalPaneWindow`.
 #pragma once
 
@@ -33,24 +33,9 @@ class TerminalWorkspacesView;
 class WorkspaceCanvas;
 struct WorkspaceScroll;
 
-// A pane's own colours; none of either where the window's apply.
-struct WindowPaneColors {
-  std::optional<WindowColor> background;
-  std::optional<WindowColor> foreground;
-};
-
-// What the window reads and sets of the terminal panes.
-class WindowPaneAccess {
- public:
-  virtual ~WindowPaneAccess() = default;
-  virtual bool isTerminal(const platform::View& pane) const = 0;
-  virtual bool isPaneFocused(const platform::View& terminal) const = 0;
-  virtual void setPaneFocused(platform::View& terminal, bool focused) = 0;
-  // A terminal's own colours; none for a preview.
-  virtual WindowPaneColors paneColors(const platform::View& pane) const = 0;
-  virtual void setSeen(platform::View& terminal, bool seen, double grace) = 0;
-  virtual bool removeFromCanvas(platform::View& terminal) = 0;
-};
+// The one place where a terminal's colour becomes the window's and back.
+WindowColor windowColor(const TerminalColor& color);
+TerminalColor terminalColor(const WindowColor& color);
 
 // The desktop's side of the window that is not the window's own: the
 // blur behind it, the title bar's double-click preference, the power
@@ -89,8 +74,6 @@ class TerminalWindow : public platform::Window,
   static constexpr double kOverviewUnseenGrace = 0.5;
   static constexpr const char* kSavedFrameName = "OrvaneTerminal";
 
-  // The panes are reached as the application's terminal and preview
-  // views until `panes` is replaced.
   TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app,
                  std::shared_ptr<WindowChrome> chrome);
   ~TerminalWindow() override;
@@ -178,7 +161,6 @@ class TerminalWindow : public platform::Window,
   void showTitle();
 
   // Panes and focus.
-  std::shared_ptr<WindowPaneAccess> panes;
   std::shared_ptr<platform::View> focusedTerminal() const;
   std::shared_ptr<platform::View> focusedPreview() const;
   std::shared_ptr<platform::View> focusedPane() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 
@@ -49,7 +50,8 @@ std::shared_ptr<View> TerminalWindow::focusedTerminal() const {
     if (const auto pane = canvas->focusedPane(); pane && contains(terminals, pane.get())) return pane;
   }
   for (const auto& terminal : terminals) {
-    if (panes && panes->isPaneFocused(*terminal)) return terminal;
+    const auto* view = dynamic_cast<const TerminalView*>(terminal.get());
+    if (view != nullptr && view->isPaneFocused()) return terminal;
   }
   return terminals.empty() ? nullptr : terminals.front();
 }
@@ -69,12 +71,17 @@ void TerminalWindow::focusTerminal() {
 void TerminalWindow::paneTookFocus(const std::shared_ptr<View>& pane) {
   TerminalWorkspacesView* host = workspaceHost();
   if (!pane || host == nullptr) return;
-  if (panes) {
-    for (const auto& terminal : host->terminals()) panes->setPaneFocused(*terminal, terminal == pane);
+  for (const auto& terminal : host->terminals()) {
+    if (auto* view = dynamic_cast<TerminalView*>(terminal.get())) view->setPaneFocused(terminal == pane);
   }
   if (const auto workspace = host->workspaceOf(*pane)) workspace->canvas()->setFocusedPane(pane);
-  const WindowPaneColors colors = panes ? panes->paneColors(*pane) : WindowPaneColors{};
-  showColors(colors.background, colors.foreground);
+  // A preview has no colours of its own: the window's configured ones show.
+  const auto* terminal = dynamic_cast<const TerminalView*>(pane.get());
+  if (terminal == nullptr) {
+    showColors(std::optional<WindowColor>(), std::optional<WindowColor>());
+    return;
+  }
+  showColors(terminal->paneBackground(), terminal->paneForeground());
 }
 
 void TerminalWindow::paneTookFocus(PreviewView& view) { paneTookFocus(view.shared_from_this()); }
@@ -85,8 +92,11 @@ void TerminalWindow::paneTookFocus(TerminalView& view) {
 
 bool TerminalWindow::removePane(View& terminal) {
   TerminalWorkspacesView* host = workspaceHost();
-  if (host == nullptr || !host->workspaceOf(terminal) || !panes) return false;
-  return panes->removeFromCanvas(terminal);
+  if (host == nullptr || !host->workspaceOf(terminal)) return false;
+  auto* pane = dynamic_cast<CanvasTerminalPane*>(&terminal);
+  const auto* panel = dynamic_cast<const CanvasPanelView*>(terminal.superview());
+  TerminalCanvasView* canvas = panel != nullptr ? panel->canvas() : nullptr;
+  return pane != nullptr && canvas != nullptr && canvas->remove(pane);
 }
 
 void TerminalWindow::updateTerminalOcclusion(bool overviewClosed) {
@@ -106,7 +116,7 @@ void TerminalWindow::updateTerminalOcclusion(bool overviewClosed) {
         seen = !host->workspaceOf(*terminal) || !visibleRect(*terminal).isEmpty();
       }
     }
-    if (panes) panes->setSeen(*terminal, seen, grace);
+    if (auto* view = dynamic_cast<TerminalView*>(terminal.get())) view->setSeen(seen, grace);
   }
   for (const auto& workspace : host->workspaces()) workspace->canvas()->updatePreviewVisibility();
 }

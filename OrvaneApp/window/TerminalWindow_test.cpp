@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "OrvaneApp/ui/StatusRingView.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
@@ -289,33 +288,16 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
 
 // Panes.
 
-struct Panes : WindowPaneAccess {
-  std::map<const View*, bool> focused;
-  std::map<const View*, std::pair<bool, double>> seen;
-  std::map<const View*, std::pair<WindowColor, WindowColor>> colors;
-  bool isTerminal(const View&) const override { return true; }
-  bool isPaneFocused(const View& t) const override { return focused.contains(&t) && focused.at(&t); }
-  void setPaneFocused(View& t, bool on) override { focused[&t] = on; }
-  WindowPaneColors paneColors(const View& p) const override {
-    if (!colors.contains(&p)) return {};
-    return {colors.at(&p).first, colors.at(&p).second};
-  }
-  void setSeen(View& t, bool on, double grace) override { seen[&t] = {on, grace}; }
-  bool removeFromCanvas(View&) override { return true; }
-};
-
 // Workspace one: A (left, full height) and B over C on the right;
 // workspace two: D.
 struct PaneWindow {
   TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, std::make_shared<TestChrome>()};
   std::shared_ptr<TerminalWorkspacesView> view = window_test::makeWorkspacesView(makeRect(0, 0, 800, 600));
-  std::shared_ptr<Panes> panes = std::make_shared<Panes>();
   std::shared_ptr<TestCanvas> one = TestCanvas::with({{TestCanvas::pane("A")}, {TestCanvas::pane("B"), TestCanvas::pane("C")}});
   std::shared_ptr<TestCanvas> two = TestCanvas::with({{TestCanvas::pane("D")}});
   PaneWindow() {
     window.setContentView(view);
     window.orderFront();
-    window.panes = panes;
     view->append(one);
     view->append(two);
     view->select(0);
@@ -366,11 +348,7 @@ TEST(TerminalWindowPanes, FocusPrefersThePreviewThenTheFirstResponder) {
   PaneWindow w;
   const auto b = w.pane(*w.one, 1, 0);
   EXPECT_EQ(w.window.focusedTerminal(), w.pane(*w.one, 0));  // the first responder after selecting
-  w.panes->colors[b.get()] = {{0.1, 0.2, 0.3}, {0.9, 0.9, 0.9}};
   w.window.paneTookFocus(b);
-  EXPECT_TRUE(w.panes->focused[b.get()]);
-  EXPECT_FALSE(w.panes->focused[w.pane(*w.one, 0).get()]);
-  EXPECT_EQ(w.window.settings().background, (WindowColor{0.1, 0.2, 0.3}));
   w.window.makeFirstResponder(nullptr);
   EXPECT_EQ(w.window.focusedTerminal(), b);  // the canvas's focused pane
 
@@ -383,25 +361,6 @@ TEST(TerminalWindowPanes, FocusPrefersThePreviewThenTheFirstResponder) {
   EXPECT_EQ(w.window.settings().background, WindowColor{});  // the configured colours
   w.window.focusTerminal();
   EXPECT_EQ(w.window.firstResponder(), preview.view.get());
-}
-
-TEST(TerminalWindowPanes, OcclusionCountsWhatCanBeSeen) {
-  PaneWindow w;
-  w.window.updateTerminalOcclusion();
-  const auto a = w.pane(*w.one, 0), d = w.pane(*w.two, 0);
-  EXPECT_EQ(w.panes->seen[a.get()], (std::pair<bool, double>{true, 2.0}));
-  EXPECT_FALSE(w.panes->seen[d.get()].first);  // its workspace is hidden
-  a->setFrameOrigin({5000, 0});                 // scrolled out of sight
-  w.window.updateTerminalOcclusion();
-  EXPECT_FALSE(w.panes->seen[a.get()].first);
-
-  w.view->toggleOverview();
-  w.window.updateTerminalOcclusion(true);
-  EXPECT_EQ(w.panes->seen[d.get()], (std::pair<bool, double>{true, 0.5}));
-  w.window.isOccludedFully = true;
-  w.window.updateTerminalOcclusion();
-  EXPECT_FALSE(w.panes->seen[d.get()].first);
-  EXPECT_FALSE(w.panes->seen[a.get()].first);
 }
 
 TEST(TerminalWindowLifetime, ARingRemindingOnItsScheduleLeavesBeforeTheScheduleGoes) {

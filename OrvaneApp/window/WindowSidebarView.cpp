@@ -84,12 +84,10 @@ WindowSidebarView::~WindowSidebarView() = default;
 
 void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& workspaces) {
   workspaces_ = workspaces;
-  host_ = std::make_shared<TerminalWorkspacesSidebarHost>(workspaces);
-  const std::weak_ptr<TerminalWorkspacesSidebarHost> weakHost = host_;
   const std::weak_ptr<TerminalWorkspacesView> weak = workspaces;
   const std::weak_ptr<View> self = weak_from_this();
-  list_->hostOf = [weakHost](const WorkspaceCanvas&) -> std::shared_ptr<TerminalSidebarHost> {
-    return weakHost.lock();
+  list_->hostOf = [self](const WorkspaceCanvas&) -> std::shared_ptr<TerminalSidebarHost> {
+    return std::static_pointer_cast<WindowSidebarView>(self.lock());
   };
   const auto choose = [weak](View& pane) {
     if (auto w = weak.lock()) w->chooseFromSidebar(pane.shared_from_this());
@@ -149,13 +147,9 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
   };
 }
 
-void WindowSidebarView::setShortcuts(ContextMenu::Shortcuts shortcuts) {
-  if (host_) host_->shortcuts = std::move(shortcuts);
-}
+void WindowSidebarView::setShortcuts(ContextMenu::Shortcuts shortcuts) { shortcuts_ = std::move(shortcuts); }
 
-void WindowSidebarView::setChords(PaneMenu::Chords chords) {
-  if (host_) host_->chordsProvider = [chords = std::move(chords)] { return chords; };
-}
+void WindowSidebarView::setChords(PaneMenu::Chords chords) { chords_ = std::move(chords); }
 
 void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                                          size_t selected) {
@@ -253,16 +247,16 @@ void WindowSidebarView::placeFullStyle(double width, double height) {
 }
 
 std::optional<ContextMenu::Items> WindowSidebarView::menuAt(platform::Point point) {
-  if (!host_) return std::nullopt;
+  if (workspaces_.expired()) return std::nullopt;
   if (isMinimal()) {
     const platform::Point inRail = rail_->convertPointFrom(point, this);
-    const auto workspaces = host_->sidebarWorkspaces();
+    const auto workspaces = sidebarWorkspaces();
     for (size_t i = 0; i < workspaces.size(); ++i) {
       const auto caret = rail_->caretFrame(int(i));
-      if (caret && caret->contains(inRail)) return host_->workspaceMenu(*workspaces[i]);
+      if (caret && caret->contains(inRail)) return workspaceMenu(*workspaces[i]);
     }
   }
-  return host_->sidebarEdgeMenu();
+  return sidebarEdgeMenu();
 }
 
 void WindowSidebarView::rightMouseDown(const platform::MouseEvent& event) {

@@ -6,6 +6,10 @@
 // the window's workspaces view feeds it. A press on a workspace header
 // drags the workspace; a right click opens the workspace's menu over a
 // header or a caret, and the sidebar's edge menu over blank space.
+//
+// It is the terminal list's host: the list reaches the window's workspaces
+// view (its workspaces and selection, collapsing, moving panes, the canvas
+// facts its drop targets need) through it.
 #pragma once
 
 #include <memory>
@@ -15,7 +19,6 @@
 #include "OrvaneApp/activity/PowerIndicatorView.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
-#include "OrvaneApp/window/TerminalWorkspacesSidebarHost.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 
 namespace orvane {
@@ -24,7 +27,7 @@ namespace platform {
 class Menu;
 }
 
-class WindowSidebarView : public WorkspacesSidebar {
+class WindowSidebarView : public WorkspacesSidebar, public TerminalSidebarHost {
  public:
   static std::shared_ptr<WindowSidebarView> make();
   ~WindowSidebarView() override;
@@ -36,6 +39,28 @@ class WindowSidebarView : public WorkspacesSidebar {
   void setShortcuts(ContextMenu::Shortcuts shortcuts);
   // The chords the rows' pane menus show.
   void setChords(PaneMenu::Chords chords);
+
+  // The terminal list's host (WindowSidebarViewList.cpp); with no
+  // workspaces view attached, or once it is gone, it has nothing to show
+  // and does nothing.
+  std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const override;
+  size_t sidebarSelectedIndex() const override;
+  void setCollapsed(bool collapsed, TerminalWorkspace& workspace) override;
+  void setAllCollapsed(bool collapsed) override;
+  void selectWorkspace(size_t index, bool animated) override;
+  ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) override;
+  std::optional<ContextMenu::Items> sidebarEdgeMenu() override;
+  PaneMenu::Chords shortcutChords() const override { return chords_; }
+  bool movePane(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<TerminalWorkspace>& to,
+                platform::View* before) override;
+  bool isCanvasFull(const WorkspaceCanvas& canvas) const override;
+  std::shared_ptr<platform::View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const platform::View& moving,
+                                                         platform::View& relativeTo, bool after) override;
+  std::shared_ptr<WorkspaceCanvas> canvasOf(const platform::View& pane) const override;
+  const platform::View* jobsSidebar() const override;
+  // The rail's summaries and the activity card's ages after a poll of the
+  // terminals' processes.
+  void refreshJobsSidebar() override;
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;
@@ -74,13 +99,16 @@ class WindowSidebarView : public WorkspacesSidebar {
   // The listed terminals as the activity list's panes.
   std::vector<ActivityList::Pane> activityPanes() const;
   void activityChanged();
+  // Tells the window and feeds the list and the rail again.
+  void workspacesChanged(TerminalWorkspacesView& view);
 
   std::shared_ptr<TerminalSidebarView> list_;
   std::shared_ptr<SidebarRailView> rail_;
   std::shared_ptr<PowerIndicatorView> power_;
   std::shared_ptr<JobsSidebarView> jobs_;
   std::vector<std::weak_ptr<platform::View>> panes_;
-  std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
+  ContextMenu::Shortcuts shortcuts_;
+  PaneMenu::Chords chords_;
   std::weak_ptr<TerminalWorkspacesView> workspaces_;
   std::shared_ptr<platform::Menu> shownMenu_;
   std::optional<double> firstCardTop_;

@@ -10,6 +10,7 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
+using platform::View;
 using workspaces_test::TestCanvas;
 
 struct WindowSidebarViewTest : ::testing::Test {
@@ -130,6 +131,61 @@ TEST_F(WindowSidebarViewTest, ARightClickOnACaretOpensThatWorkspacesMenu) {
   EXPECT_EQ(view->workspaces()[0], second);
   // Blank space offers the selected canvas's edge menu; a test canvas has none.
   EXPECT_FALSE(sidebar->menuAt({20, 590}));
+}
+
+// The terminal list's host.
+
+TEST_F(WindowSidebarViewTest, CollapsingFeedsTheListAndTheRailOnlyOnAChange) {
+  int changes = 0;
+  view->onChange = [&] { ++changes; };
+  auto& w = *view->workspaces()[0];
+  const bool start = w.sidebarCollapsed;
+  sidebar->setCollapsed(start, w);
+  EXPECT_EQ(changes, 0);
+  sidebar->setCollapsed(!start, w);
+  EXPECT_EQ(w.sidebarCollapsed, !start);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(sidebar->rail().workspaces().at(0).expanded, start) << "the rail is fed again";
+  EXPECT_EQ(sidebar->rail().workspaces().at(1).expanded, !start);
+
+  TerminalWorkspace stranger(TestCanvas::with({}), std::nullopt);
+  sidebar->setCollapsed(!stranger.sidebarCollapsed, stranger);
+  EXPECT_EQ(changes, 1);
+
+  sidebar->setAllCollapsed(false);
+  sidebar->setAllCollapsed(false);
+  EXPECT_EQ(changes, 2);
+  for (const auto& each : view->workspaces()) EXPECT_FALSE(each->sidebarCollapsed);
+  for (const auto& each : sidebar->rail().workspaces()) EXPECT_TRUE(each.expanded);
+}
+
+TEST_F(WindowSidebarViewTest, TheListFindsWhereADroppedPaneLands) {
+  auto first = TestCanvas::with({{TestCanvas::pane("a"), TestCanvas::pane("b")}, {TestCanvas::pane("c")}});
+  view->append(first);
+  const auto panes = first->panes();  // a, b in one column, c in the next
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(*first, *panes[2], *panes[0], false), panes[0]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(*first, *panes[2], *panes[0], true), panes[1]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(*first, *panes[0], *panes[2], true), nullptr);
+  EXPECT_EQ(sidebar->canvasOf(*panes[1]), first);
+  EXPECT_EQ(sidebar->canvasOf(View()), nullptr);
+  EXPECT_FALSE(sidebar->isCanvasFull(*first));
+  EXPECT_EQ(sidebar->jobsSidebar(), sidebar.get());
+  EXPECT_EQ(sidebar->terminalList()->host(), sidebar) << "the list's host is the sidebar that holds it";
+
+  sidebar->selectWorkspace(0, false);
+  EXPECT_EQ(sidebar->sidebarSelectedIndex(), 0u);
+  sidebar->selectWorkspace(9, false);
+  EXPECT_EQ(sidebar->sidebarSelectedIndex(), 0u) << "no such workspace";
+}
+
+TEST_F(WindowSidebarViewTest, AfterAPollTheRailShowsWhatTheListRead) {
+  sidebar->setMinimal(true);
+  view->workspaces()[0]->title = "Servers";
+  // A poll tick reads the workspaces into the list alone, then refreshes.
+  sidebar->terminalList()->update(view->workspaces(), view->selectedIndex());
+  ASSERT_NE(sidebar->rail().workspaces().at(0).title, "Servers");
+  sidebar->refreshJobsSidebar();
+  EXPECT_EQ(sidebar->rail().workspaces().at(0).title, "Servers");
 }
 
 }  // namespace

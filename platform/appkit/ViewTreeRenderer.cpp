@@ -19,6 +19,15 @@ namespace {
 constexpr int kTileWidth = 64;
 constexpr int kTileHeight = 32;
 
+// Tiles, drawn in their view's coordinates, at the view's place.
+void appendTiles(GtkSnapshot* snapshot, GskRenderNode* tiles, const graphene_rect_t& rect) {
+  gtk_snapshot_save(snapshot);
+  const graphene_point_t origin = GRAPHENE_POINT_INIT(rect.origin.x, rect.origin.y);
+  gtk_snapshot_translate(snapshot, &origin);
+  gtk_snapshot_append_node(snapshot, tiles);
+  gtk_snapshot_restore(snapshot);
+}
+
 }  // namespace
 
 ViewTreeRenderer::~ViewTreeRenderer() {
@@ -30,24 +39,21 @@ ViewTreeRenderer::~ViewTreeRenderer() {
     release(frames.previous);
   }
   for (auto& [view, tiles] : tiles_) release(tiles);
+  for (auto& [view, tiles] : imageTiles_) release(tiles);
 }
 
 void ViewTreeRenderer::release(FrameImage& image) { g_clear_object(&image.texture); }
 
-void ViewTreeRenderer::release(FrameTiles& tiles) {
-  for (FrameTile& tile : tiles.tiles) {
+void ViewTreeRenderer::release(Tiles& tiles) {
+  for (Tile& tile : tiles.tiles) {
     if (tile.node != nullptr) gsk_render_node_unref(tile.node);
     if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
   }
   if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
-  tiles = FrameTiles{};
+  tiles = Tiles{};
 }
 
-void ViewTreeRenderer::dropShown(Image& image) {
-  g_clear_object(&image.texture);
-  if (image.node != nullptr) gsk_render_node_unref(image.node);
-  image.node = nullptr;
-}
+void ViewTreeRenderer::dropShown(Image& image) { g_clear_object(&image.texture); }
 
 void ViewTreeRenderer::release(Image& image) {
   dropShown(image);
@@ -116,6 +122,7 @@ void ViewTreeRenderer::didDrawView(View& view) {
     if (found != images_.end()) {
       cairo_surface_flush(found->second.surface);
       dropShown(found->second);
+      if (auto tiles = imageTiles_.find(&view); tiles != imageTiles_.end()) tiles->second.serial = 0;
     }
   } else if (found != images_.end() && dirty_ == view.bounds()) {
     // Redrawn whole without painting: it draws nothing now.
@@ -133,22 +140,6 @@ GdkTexture* ViewTreeRenderer::imageTexture(Image& image) {
   image.texture = gdk_memory_texture_new(image.width, image.height, GDK_MEMORY_DEFAULT, bytes, size_t(stride));
   g_bytes_unref(bytes);
   return image.texture;
-}
-
-GskRenderNode* ViewTreeRenderer::imageNode(Image& image, const graphene_rect_t& rect) const {
-  if (image.node != nullptr && graphene_rect_equal(&image.nodeRect, &rect)) return image.node;
-  if (image.node != nullptr) gsk_render_node_unref(image.node);
-  image.node = gsk_cairo_node_new(&rect);
-  image.nodeRect = rect;
-  cairo_t* context = gsk_cairo_node_get_draw_context(image.node);
-  // The surface's device scale makes it width / scale wide in the view's
-  // units.
-  cairo_translate(context, rect.origin.x, rect.origin.y);
-  cairo_scale(context, rect.size.width * scale_ / image.width, rect.size.height * scale_ / image.height);
-  cairo_set_source_surface(context, image.surface, 0, 0);
-  cairo_paint(context);
-  cairo_destroy(context);
-  return image.node;
 }
 
 ViewTreeRenderer::FrameImage ViewTreeRenderer::frameImage(const View& view) {
@@ -192,12 +183,9 @@ ViewTreeRenderer::FrameImage ViewTreeRenderer::frameImage(const View& view) {
   return cached;
 }
 
-const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& view, Size size) {
+const ViewTreeRenderer::Tiles& ViewTreeRenderer::frameTiles(const View& view, Size size) {
   iosurface::Frame* frame = view.displayedFrame();
-  FrameTiles& tiles = tiles_[&view];
-  // Serials are unique in the process: the same one is the same pixels.
-  const uint64_t serial = iosurface::frame_serial(frame);
-  if (tiles.serial == serial && tiles.size == size && tiles.node != nullptr) return tiles;
+  Tiles& tiles = tiles_[&view];
   std::span<const uint8_t> pixels = iosurface::frame_pixels(frame);
   const uint32_t width = iosurface::frame_width(frame);
   const uint32_t height = iosurface::frame_height(frame);
@@ -206,6 +194,24 @@ const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& vie
     release(tiles);
     return tiles;
   }
+  // Serials are unique in the process.
+  updateTiles(tiles, {pixels.data(), width, height, size_t(width) * 4, iosurface::frame_serial(frame)}, size);
+  return tiles;
+}
+
+const ViewTreeRenderer::Tiles& ViewTreeRenderer::imageTiles(const View& view, const Image& image, Size size) {
+  Tiles& tiles = imageTiles_[&view];
+  // Each drawing of the view sets the serial back to 0.
+  updateTiles(tiles,
+              {cairo_image_surface_get_data(image.surface), uint32_t(image.width), uint32_t(image.height),
+               size_t(cairo_image_surface_get_stride(image.surface)), 1},
+              size);
+  return tiles;
+}
+
+void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size size) {
+  if (tiles.serial == source.serial && tiles.size == size && tiles.node != nullptr) return;
+  const uint32_t width = source.width, height = source.height;
   if (tiles.width != width || tiles.height != height || tiles.size != size) {
     release(tiles);
     for (uint32_t y = 0; y < height; y += kTileHeight) {
@@ -215,19 +221,18 @@ const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& vie
       }
     }
   }
-  const size_t frameStride = size_t(width) * 4;
-  const auto source = [&](const FrameTile& tile, int row) {
-    return pixels.data() + size_t(tile.y + row) * frameStride + size_t(tile.x) * 4;
+  const auto from = [&](const Tile& tile, int row) {
+    return source.data + size_t(tile.y + row) * source.stride + size_t(tile.x) * 4;
   };
   const double sx = size.width / double(width), sy = size.height / double(height);
   bool replaced = tiles.node == nullptr;
-  for (FrameTile& tile : tiles.tiles) {
+  for (Tile& tile : tiles.tiles) {
     const size_t rowBytes = size_t(tile.width) * 4;
     if (tile.pixels != nullptr) {
       const uint8_t* copy = cairo_image_surface_get_data(tile.pixels);
       const int stride = cairo_image_surface_get_stride(tile.pixels);
       int row = 0;
-      while (row < tile.height && std::memcmp(copy + size_t(row) * stride, source(tile, row), rowBytes) == 0) ++row;
+      while (row < tile.height && std::memcmp(copy + size_t(row) * stride, from(tile, row), rowBytes) == 0) ++row;
       if (row == tile.height) continue;
     }
     // A node GTK may still draw keeps its own copy: a changed tile gets new
@@ -236,12 +241,12 @@ const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& vie
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(copy);
       release(tiles);
-      return tiles;
+      return;
     }
     uint8_t* into = cairo_image_surface_get_data(copy);
     const int stride = cairo_image_surface_get_stride(copy);
     // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
-    for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, source(tile, row), rowBytes);
+    for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, from(tile, row), rowBytes);
     cairo_surface_mark_dirty(copy);
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(tile.x * sx), float(tile.y * sy),
                                                       float(tile.width * sx), float(tile.height * sy));
@@ -262,15 +267,14 @@ const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& vie
   }
   if (replaced) {
     std::vector<GskRenderNode*> nodes;
-    for (const FrameTile& tile : tiles.tiles) nodes.push_back(tile.node);
+    for (const Tile& tile : tiles.tiles) nodes.push_back(tile.node);
     if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
     tiles.node = gsk_container_node_new(nodes.data(), guint(nodes.size()));
   }
-  tiles.serial = serial;
+  tiles.serial = source.serial;
   tiles.width = width;
   tiles.height = height;
   tiles.size = size;
-  return tiles;
 }
 
 void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height,
@@ -285,7 +289,8 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       case SnapshotStep::Kind::drawing: {
         auto found = images_.find(step.view);
         if (found != images_.end() && cairo_) {
-          gtk_snapshot_append_node(snapshot, imageNode(found->second, rect));
+          const Tiles& tiles = imageTiles(*step.view, found->second, step.rect.size);
+          if (tiles.node != nullptr) appendTiles(snapshot, tiles.node, rect);
         } else if (found != images_.end()) {
           gtk_snapshot_append_texture(snapshot, imageTexture(found->second), &rect);
         }
@@ -298,13 +303,8 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
           if (shown.texture != nullptr) gtk_snapshot_append_texture(snapshot, shown.texture, &rect);
           break;
         }
-        const FrameTiles& tiles = frameTiles(*step.view, step.rect.size);
-        if (tiles.node == nullptr) break;
-        gtk_snapshot_save(snapshot);
-        const graphene_point_t origin = GRAPHENE_POINT_INIT(rect.origin.x, rect.origin.y);
-        gtk_snapshot_translate(snapshot, &origin);
-        gtk_snapshot_append_node(snapshot, tiles.node);
-        gtk_snapshot_restore(snapshot);
+        const Tiles& tiles = frameTiles(*step.view, step.rect.size);
+        if (tiles.node != nullptr) appendTiles(snapshot, tiles.node, rect);
         break;
       }
     }
@@ -345,6 +345,14 @@ void ViewTreeRenderer::sweep(const View& root) {
     }
     release(it->second);
     it = tiles_.erase(it);
+  }
+  for (auto it = imageTiles_.begin(); it != imageTiles_.end();) {
+    if (images_.contains(it->first) && cairo_) {
+      ++it;
+      continue;
+    }
+    release(it->second);
+    it = imageTiles_.erase(it);
   }
 }
 

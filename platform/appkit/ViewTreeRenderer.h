@@ -1,12 +1,13 @@
 // Turns a window's view tree into GTK render nodes. Each view that draws
 // keeps an image of its bounds at the window's scale, repainted only where
-// it is dirty, and shown as a texture (under cairo, a node that paints it)
-// that is made again only after a repaint; a view that shows a terminal frame is shown by a texture that
+// it is dirty, and shown as a texture that is made again only after a
+// repaint; a view that shows a terminal frame is shown by a texture that
 // holds the frame (so the renderer never draws over it while GTK shows it),
-// made again when the frame's serial changes. Under cairo a frame is shown
-// as tiles copied from it instead, and a new frame replaces only the tiles
-// whose pixels changed: GTK then repaints only those (a blinking cursor's
-// cell, not the whole pane).
+// made again when the frame's serial changes. Under cairo both are shown as
+// tiles copied from their pixels instead, and a repaint or a new frame
+// replaces only the tiles whose pixels changed: GTK then repaints only
+// those (a blinking cursor's cell, not the whole pane; a pointer moving
+// over a picture, not the picture).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -61,10 +62,6 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   struct Image {
     cairo_surface_t* surface = nullptr;
     GdkTexture* texture = nullptr;  // made from the surface on demand
-    // Under cairo, which converts a texture's every pixel at each draw: a
-    // node that paints the surface, made on demand for where it is drawn.
-    GskRenderNode* node = nullptr;
-    graphene_rect_t nodeRect{};
     int width = 0;
     int height = 0;
   };
@@ -82,31 +79,42 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     FrameImage previous;
   };
   // Where GTK composites with cairo (which would convert a texture's every
-  // pixel at each draw): a copy of a frame's pixels in tiles, each shown by
-  // a render node of its own that stays the same while its pixels do.
-  struct FrameTile {
-    int x = 0, y = 0, width = 0, height = 0;  // in the frame's pixels
+  // pixel at each draw): a copy of a frame's or an image's pixels in tiles,
+  // each shown by a render node of its own that stays the same while its
+  // pixels do.
+  struct Tile {
+    int x = 0, y = 0, width = 0, height = 0;  // in the pixels copied
     cairo_surface_t* pixels = nullptr;
     GskRenderNode* node = nullptr;
   };
-  struct FrameTiles {
-    uint64_t serial = 0;
-    uint32_t width = 0, height = 0;  // of the frame the tiles copy
+  struct Tiles {
+    uint64_t serial = 0;             // of the pixels the tiles copy
+    uint32_t width = 0, height = 0;  // of those pixels
     Size size;                       // the tiles are drawn at
-    std::vector<FrameTile> tiles;
+    std::vector<Tile> tiles;
     GskRenderNode* node = nullptr;  // all of them
   };
+  // Premultiplied BGRA pixels; the same serial is the same pixels.
+  struct TileSource {
+    const uint8_t* data = nullptr;
+    uint32_t width = 0, height = 0;
+    size_t stride = 0;
+    uint64_t serial = 0;
+  };
   GdkTexture* imageTexture(Image& image);
-  GskRenderNode* imageNode(Image& image, const graphene_rect_t& rect) const;
+  // The image's tiles, brought up to its pixels after each drawing.
+  const Tiles& imageTiles(const View& view, const Image& image, Size size);
   static void dropShown(Image& image);
   // The shown frame's texture, made again when it changed; empty for a
   // frame with nothing to show.
   FrameImage frameImage(const View& view);
   // The shown frame's tiles, brought up to its pixels; none for a frame
   // with nothing to show.
-  const FrameTiles& frameTiles(const View& view, Size size);
+  const Tiles& frameTiles(const View& view, Size size);
+  // Replaces the tiles whose pixels changed; none when it cannot.
+  static void updateTiles(Tiles& tiles, const TileSource& source, Size size);
   static void release(FrameImage& image);
-  static void release(FrameTiles& tiles);
+  static void release(Tiles& tiles);
   void sweep(const View& root);
   static void release(Image& image);
 
@@ -114,7 +122,8 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   bool cairo_ = false;
   std::unordered_map<const View*, Image> images_;
   std::unordered_map<const View*, FrameImages> frames_;
-  std::unordered_map<const View*, FrameTiles> tiles_;
+  std::unordered_map<const View*, Tiles> tiles_;
+  std::unordered_map<const View*, Tiles> imageTiles_;
   View* drawing_ = nullptr;
   Rect dirty_;
   cairo_t* context_ = nullptr;

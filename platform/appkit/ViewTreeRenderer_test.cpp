@@ -245,6 +245,37 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   }
 }
 
+// A pointer moving over a picture: under cairo a redraw replaces only the
+// tiles whose pixels changed, and one that paints the same pixels none.
+TEST(ViewTreeRenderer, UnderCairoARedrawReplacesOnlyTheTilesThatChanged) {
+  Scene scene(160, 80);
+  scene.renderer.setComposedByCairo(true);
+  auto background = std::make_shared<PaintView>(makeRect(0, 0, 160, 80), true);
+  background->color = kBlue;
+  background->fill = makeRect(0, 0, 160, 80);
+  auto patch = std::make_shared<PaintView>(makeRect(0, 0, 160, 80), true);
+  patch->color = kGreen;
+  patch->fill = makeRect(70, 40, 4, 4);
+  background->addSubview(patch);
+  scene.window->contentView()->addSubview(background);
+  const std::vector<GskRenderNode*> before = scene.leaves();
+  ASSERT_GT(before.size(), 4u);
+  const auto replaced = [&](const std::vector<GskRenderNode*>& after) {
+    EXPECT_EQ(after.size(), before.size());
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(after.size(), before.size()); ++i) count += after[i] != before[i];
+    return count;
+  };
+  background->setNeedsDisplay();
+  EXPECT_EQ(replaced(scene.leaves()), 0u) << "the same pixels painted again";
+  patch->fill = makeRect(75, 40, 4, 4);
+  patch->setNeedsDisplay();
+  EXPECT_EQ(replaced(scene.leaves()), 1u) << "the patch moved inside one tile";
+  EXPECT_EQ(scene.pixel(76, 41), kGreen);
+  EXPECT_EQ(scene.pixel(71, 41), kBlue);
+  EXPECT_EQ(scene.pixel(150, 70), kBlue);
+}
+
 // Two frames shown by turns, as a blinking cursor's are, both keep their
 // textures; a third lets the older go.
 TEST(ViewTreeRenderer, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {

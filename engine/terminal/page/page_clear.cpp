@@ -1,7 +1,8 @@
 #include "engine/terminal/page/page_clear.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
+#include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
@@ -76,7 +77,100 @@ bool release_styles(Page& page, const Cell* cells, uint32_t count) {
   return any != 0;
 }
 
+// The style bits of the four cells from `words` on.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i styles_at(const uint64_t* words) {
+  return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)),
+                          _mm256_set1_epi64x(int64_t(kCellStyleBits)));
+}
+
+// One bit for each of four cells whose style is not the one before it.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t styles_changed(__m256i styles, __m256i before) {
+  return ~uint32_t(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(styles, before)))) & 0xFu;
+}
+
+// The same for the eight cells from `words` on, the one before them in
+// memory.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t eight_changed(const uint64_t* words) {
+  return styles_changed(styles_at(words), styles_at(words - 1)) |
+         styles_changed(styles_at(words + 4), styles_at(words + 3)) << 4;
+}
+
+// Whether the `fours` times four cells from `words` on (two or four) all
+// hold the default style: one look at their words together.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool unstyled(const uint64_t* words, uint32_t fours) {
+  const auto* v = reinterpret_cast<const __m256i*>(words);
+  __m256i all = _mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1));
+  if (fours == 4) {
+    all = _mm256_or_si256(all, _mm256_or_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+  }
+  return _mm256_testz_si256(all, _mm256_set1_epi64x(int64_t(kCellStyleBits))) != 0;
+}
+
+// The styles of `count` cells that hold no grapheme or link, given back as
+// release_styles gives them: the cells where the style changes found four
+// a step and each run between two of them given back at once, sixteen
+// cells of the default style amid it passed over at once. Coloured
+// output's runs of a few cells cost one step each, and a row mostly of the
+// default style, as a log's, little more than the look at its cells.
+[[gnu::target("avx2")]] bool release_styles_avx2(Page& page, const Cell* cells, uint32_t count) {
+  const auto* words = reinterpret_cast<const uint64_t*>(cells);
+  RefCountedSetHeader& set = page.style_set;
+  StyleItem* const items = set_detail::items_of<StyleItem>(set, page_block(page));
+  // The style of the run that goes on, from `start`.
+  uint64_t run = 0;
+  uint32_t start = 0;
+  uint64_t any = 0;
+  const auto release = [&](uint32_t at) {
+    if (run != 0) set_detail::drop_references(set, items[run >> kCellStyleShift].meta.ref_count, at - start);
+  };
+  // The runs that start where `changes` has a bit, from cell `base` on.
+  const auto take = [&](uint32_t changes, uint32_t base) {
+    while (changes != 0) {
+      const uint32_t at = base + uint32_t(__builtin_ctz(changes));
+      changes &= changes - 1;
+      release(at);
+      run = words[at] & kCellStyleBits;
+      any |= run;
+      start = at;
+    }
+  };
+  uint32_t i = 0;
+  if (count >= 4) {
+    // The first four against the default style before them and the first
+    // three, moved up one.
+    const __m256i styles = styles_at(words);
+    const __m256i shifted =
+        _mm256_blend_epi32(_mm256_permute4x64_epi64(styles, 0x90), _mm256_setzero_si256(), 0x03);
+    take(styles_changed(styles, shifted), 0);
+    i = 4;
+  }
+  for (; i + 16 <= count; i += 16) {
+    if (run == 0 && unstyled(words + i, 4)) continue;
+    take(eight_changed(words + i), i);
+    take(eight_changed(words + i + 8), i + 8);
+  }
+  if (i + 8 <= count) {
+    if (run != 0 || !unstyled(words + i, 2)) take(eight_changed(words + i), i);
+    i += 8;
+  }
+  if (i + 4 <= count) {
+    take(styles_changed(styles_at(words + i), styles_at(words + i - 1)), i);
+    i += 4;
+  }
+  for (; i < count; ++i) {
+    if ((words[i] & kCellStyleBits) != (i == 0 ? 0 : words[i - 1] & kCellStyleBits)) take(1, i);
+  }
+  release(count);
+  return any != 0;
+}
+
 }  // namespace
+
+bool page_clear_styles_avx2_chosen = [] {
+  // Reached from static initializers too, before the library's own.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 
 void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool whole_row) {
   Cell* cells = row_cells(page, row) + x;
@@ -86,7 +180,10 @@ void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool who
   // A row with no grapheme or link holds only styles to give back, and
   // none where it holds no style.
   if (!row.grapheme && !row.hyperlink) {
-    if (row.styled) had_style = release_styles(page, cells, count);
+    if (row.styled) {
+      had_style = page_clear_styles_avx2_chosen ? release_styles_avx2(page, cells, count)
+                                                : release_styles(page, cells, count);
+    }
     count = 0;
   }
   // Most runs a resize or an erase clears reference nothing: one look at

@@ -9,6 +9,10 @@
 
 namespace plinket::terminal {
 
+// Whether a row's styles are given back by the AVX2 walk: set at start from
+// what the processor supports; tests set it to run either walk.
+extern bool page_clear_styles_avx2_chosen;
+
 // Releases cells [x, x + count) of the row; the cells are not zeroed.
 // `whole_row` says the run is the whole used row, which clears the hints
 // outright instead of rescanning the row.

@@ -86,7 +86,8 @@ void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes) {
                           .keep_low = set.low & ~clear.low,
                           .keep_high = set.high & ~clear.high,
                           .set_low = clear.low,
-                          .set_high = clear.high};
+                          .set_high = clear.high,
+                          .length = length};
 }
 
 Result<void> commit_unhinted(Screen& screen, Style before) {

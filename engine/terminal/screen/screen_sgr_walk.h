@@ -533,7 +533,7 @@ inline bool sgr_op_keeps(uint64_t key) {
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};
     result = commit_viewed(screen, view, old_words, words);
-    return sgr_op_length(key);
+    return entry->length;
   }
   StyleWords words = old_words;
   const size_t used = read_sgr(bytes, len, words);

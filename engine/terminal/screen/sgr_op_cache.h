@@ -13,13 +13,15 @@
 namespace plinket::terminal {
 
 // `key`: the bytes after ESC [ up to and including the final 'm', in the
-// low bytes of a word read from them; 0 in a slot never filled.
+// low bytes of a word read from them; 0 in a slot never filled. `length`:
+// the bytes of the whole SGR, kept so that a hit reads it with the masks.
 struct SgrOpEntry {
   uint64_t key = 0;
   uint64_t keep_low = 0;
   uint64_t keep_high = 0;
   uint64_t set_low = 0;
   uint64_t set_high = 0;
+  uint64_t length = 0;
 };
 
 // Sets of two entries, the one learned last first, so that two SGRs output

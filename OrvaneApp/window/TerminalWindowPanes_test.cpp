@@ -1,15 +1,17 @@
-#include "OrvaneApp/window/TerminalWindowPaneAccess.h"
-
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
+#include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 
 namespace orvane {
 namespace {
 
+using platform::makeRect;
 using testing::ViewFixture;
 using window_test::JoinedWindow;
+using workspaces_test::TestCanvas;
+using workspaces_test::TestPane;
 
 plinket_action_s backgroundChange(uint8_t r, uint8_t g, uint8_t b) {
   plinket_action_s action{};
@@ -18,7 +20,7 @@ plinket_action_s backgroundChange(uint8_t r, uint8_t g, uint8_t b) {
   return action;
 }
 
-TEST(TerminalWindowPaneAccess, TheWindowReadsAndSetsItsTerminalViews) {
+TEST(TerminalWindowPanes, TheWindowReadsAndSetsItsTerminalViews) {
   WindowSettings look;
   look.background = {0.1, 0.1, 0.1};
   JoinedWindow w(look);
@@ -27,22 +29,16 @@ TEST(TerminalWindowPaneAccess, TheWindowReadsAndSetsItsTerminalViews) {
   auto canvas = w.canvas();
   canvas->appendColumn(one.view, 400);
   canvas->appendColumn(two.view, 400);
-  auto* access = dynamic_cast<TerminalWindowPaneAccess*>(w.window->panes.get());
-  ASSERT_NE(access, nullptr) << "a new window reaches its panes as terminal views";
-  EXPECT_TRUE(access->isTerminal(*one.view));
-  EXPECT_FALSE(access->isTerminal(*canvas));
 
   // The pane that becomes first responder is the focused one, the other
   // not, and its own background becomes the window's.
   two.view->handle(backgroundChange(255, 51, 0));
   w.window->makeFirstResponder(two.view.get());
-  EXPECT_TRUE(access->isPaneFocused(*two.view));
-  EXPECT_FALSE(access->isPaneFocused(*one.view));
+  EXPECT_TRUE(two.view->isPaneFocused());
+  EXPECT_FALSE(one.view->isPaneFocused());
   EXPECT_EQ(w.window->focusedTerminal(), two.view);
-  EXPECT_EQ(access->paneColors(*two.view).background, (WindowColor{1.0, 0.2, 0.0}));
-  EXPECT_FALSE(access->paneColors(*two.view).foreground);
-  EXPECT_FALSE(access->paneColors(*canvas).background);
   EXPECT_EQ(w.window->settings().background, (WindowColor{1.0, 0.2, 0.0}));
+  EXPECT_EQ(w.window->settings().foreground, look.foreground) << "the pane sets no foreground of its own";
   // A pane without colours of its own shows the window's configured ones.
   w.window->makeFirstResponder(one.view.get());
   EXPECT_EQ(w.window->settings().background, (WindowColor{0.1, 0.1, 0.1}));
@@ -65,7 +61,7 @@ TEST(TerminalWindowPaneAccess, TheWindowReadsAndSetsItsTerminalViews) {
   EXPECT_FALSE(w.window->removePane(*two.view)) << "a canvas keeps its last pane";
 }
 
-TEST(TerminalWindowPaneAccess, ATerminalsConfigurationRestylesTheWindow) {
+TEST(TerminalWindowPanes, ATerminalsConfigurationRestylesTheWindow) {
   JoinedWindow w;
   plinket_config_t config = plinket_config_new();
   plinket_config_finalize(config);
@@ -79,6 +75,48 @@ TEST(TerminalWindowPaneAccess, ATerminalsConfigurationRestylesTheWindow) {
   paneWindow.showColors(TerminalColor{0.5, 0.5, 0.5}, std::nullopt);
   EXPECT_EQ(w.window->settings().background, (WindowColor{0.5, 0.5, 0.5}));
   EXPECT_EQ(w.window->settings().foreground, expected.foreground);
+}
+
+// Workspace one: A beside B; workspace two: D. The panes are real
+// terminals, so what the window decides shows in their surfaces.
+struct OccludedWindow {
+  JoinedWindow w;
+  ViewFixture a, b, d;
+  std::shared_ptr<TestCanvas> one = TestCanvas::with({{TestPane{a.view, OverviewPaneKind::terminal, "A"}},
+                                                      {TestPane{b.view, OverviewPaneKind::terminal, "B"}}});
+  std::shared_ptr<TestCanvas> two = TestCanvas::with({{TestPane{d.view, OverviewPaneKind::terminal, "D"}}});
+  OccludedWindow() {
+    w.view->append(one);
+    w.view->append(two);
+    w.view->select(0);
+  }
+};
+
+TEST(TerminalWindowPanes, OcclusionStopsTheSurfacesThatCannotBeSeen) {
+  OccludedWindow f;
+  ASSERT_NE(f.d.view->surface(), nullptr);
+  f.w.window->updateTerminalOcclusion();
+  EXPECT_TRUE(f.a.view->surfaceSeen());
+  EXPECT_TRUE(f.a.view->everSeen());
+  EXPECT_FALSE(f.d.view->surfaceSeen()) << "a hidden workspace's terminal, never seen, stops at once";
+
+  // Scrolled out of sight, a terminal that was seen keeps drawing for its grace.
+  f.a.view->setFrameOrigin({5000, 0});
+  f.w.window->updateTerminalOcclusion();
+  EXPECT_TRUE(f.a.view->hasPendingUnseen());
+  EXPECT_TRUE(f.b.view->surfaceSeen());
+  EXPECT_FALSE(f.b.view->hasPendingUnseen());
+
+  // The overview shows every workspace's terminals.
+  f.w.view->toggleOverview();
+  f.w.window->updateTerminalOcclusion(true);
+  EXPECT_TRUE(f.d.view->surfaceSeen());
+  EXPECT_FALSE(f.a.view->hasPendingUnseen());
+
+  f.w.window->isOccludedFully = true;
+  f.w.window->updateTerminalOcclusion();
+  EXPECT_TRUE(f.d.view->hasPendingUnseen());
+  EXPECT_TRUE(testing::waitFor([&] { return !f.d.view->surfaceSeen() && !f.a.view->surfaceSeen(); }));
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// What the welcome window's demonstration costs the application per slide:
+// gathering a frame's values at each tick (30 a second while it plays),
+// how many of those ticks bring a frame that differs from the one before
+// (only those are drawn), and painting one such frame into the stage's
+// 640 × 360 image. The toolkit's own work for a drawn frame (compositing,
+// the X server) is left out: the display benchmark measures the whole.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <vector>
+
+#include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "OrvaneApp/welcome/WelcomeView.h"
+
+namespace orvane {
+namespace {
+
+WelcomeDemo demoAt(WelcomeSlide slide, double elapsed) {
+  WelcomeDemo demo;
+  demo.slide = slide;
+  demo.elapsed = elapsed;
+  return demo;
+}
+
+size_t ticksPerLoop(WelcomeSlide slide) {
+  return static_cast<size_t>(welcome::info(slide).animationDuration / WelcomeView::frameInterval);
+}
+
+// The frames one loop of the slide draws at 30 ticks a second: each that
+// differs from the one before.
+std::vector<WelcomeDemoFrame> drawnFrames(WelcomeSlide slide) {
+  std::vector<WelcomeDemoFrame> drawn;
+  for (size_t tick = 0; tick < ticksPerLoop(slide); ++tick) {
+    WelcomeDemoFrame frame = WelcomeDemoDrawing::frame(demoAt(slide, double(tick) * WelcomeView::frameInterval));
+    if (drawn.empty() || frame != drawn.back()) drawn.push_back(std::move(frame));
+  }
+  return drawn;
+}
+
+WelcomeSlide slideOf(const benchmark::State& state) { return static_cast<WelcomeSlide>(state.range(0)); }
+
+void BM_WelcomeDemoFrameValues(benchmark::State& state) {
+  const WelcomeSlide slide = slideOf(state);
+  size_t tick = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WelcomeDemoDrawing::frame(demoAt(slide, double(tick) * WelcomeView::frameInterval)));
+    tick = (tick + 1) % ticksPerLoop(slide);
+  }
+  state.SetLabel(std::string(welcome::info(slide).title));
+}
+BENCHMARK(BM_WelcomeDemoFrameValues)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+void BM_WelcomeStagePaint(benchmark::State& state) {
+  const WelcomeSlide slide = slideOf(state);
+  const std::vector<WelcomeDemoFrame> frames = drawnFrames(slide);
+  const platform::Size size = WelcomeDemo::tourSize;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height));
+  size_t next = 0;
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(image);
+    WelcomeDemoDrawing::stage(cr, frames[next], {{0, 0}, size});
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    next = (next + 1) % frames.size();
+  }
+  cairo_surface_destroy(image);
+  const double loop = welcome::info(slide).animationDuration;
+  state.counters["drawn_per_s"] = double(frames.size()) / loop;
+  state.counters["ticks_per_s"] = double(ticksPerLoop(slide)) / loop;
+  state.SetLabel(std::string(welcome::info(slide).title));
+}
+BENCHMARK(BM_WelcomeStagePaint)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvane

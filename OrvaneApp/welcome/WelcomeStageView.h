@@ -1,0 +1,36 @@
+// The welcome window's stage: one frame of the demonstration scaled into a
+// rounded rectangle on the window's background, with a faint outline. A
+// view of its own, so that a tick of the demonstration redraws the stage
+// alone while the rest of the window keeps what it drew.
+#pragma once
+
+#include "OrvaneApp/welcome/WelcomeDemoFrame.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+class WelcomeStageView final : public platform::View {
+ public:
+  static constexpr double cornerRadius = 10;
+
+  struct Content {
+    WelcomeDemoFrame frame;
+    WelcomeDemo::Color background;  // the window's, under the frame
+    WelcomeDemo::Color outline;
+    friend bool operator==(const Content&, const Content&) = default;
+  };
+
+  explicit WelcomeStageView(platform::Rect frame) : View(frame) {}
+  bool isFlipped() const override { return true; }
+
+  const Content& content() const { return content_; }
+  // What the next drawing shows; whoever changes it asks for that drawing.
+  void setContent(Content content) { content_ = std::move(content); }
+
+  void draw(const platform::Rect& dirty) override;
+
+ private:
+  Content content_;
+};
+
+}  // namespace orvane
