@@ -19,6 +19,7 @@
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/WindowSidebarView.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
@@ -128,6 +129,19 @@ std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
   return entries;
 }
 
+// The key window when it is one of ours but no terminal window (settings,
+// a viewer, the inspector...) and stands on the desktop on its own: the
+// close chords close it as its title bar's button does.
+Window* keyOtherWindow() {
+  Window* key = Window::keyWindow();
+  if (key == nullptr || dynamic_cast<TerminalWindow*>(key) != nullptr) return nullptr;
+  return platform::childWindowPlacement(*key) == nullptr ? key : nullptr;
+}
+
+bool closesWindow(std::string_view selector) {
+  return selector == "closeFocusedTerminal:" || selector == "closeTerminalWindow:";
+}
+
 TerminalView* keyTerminal() {
   Window* key = Window::keyWindow();
   return key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
@@ -231,6 +245,7 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
   }
   if (selector == "checkForUpdates:") return updateService_ && updateService_->canCheckForUpdates();
   if (selector == "quickLookLink:") return hoveredLinkTerminal() != nullptr;
+  if (closesWindow(selector) && keyOtherWindow() != nullptr) return true;
   const std::optional<Route> route = routeOf(selector);
   if (!route) return std::nullopt;
   switch (*route) {
@@ -255,6 +270,10 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
 void AppCommands::performMenuCommand(const std::string& selector) {
   auto delegate = delegate_.lock();
   if (!delegate) return;
+  if (Window* other = closesWindow(selector) ? keyOtherWindow() : nullptr) {
+    other->performClose();
+    return;
+  }
   MenuItem item;
   item.selector = selector;
   if (routeOf(selector) == Route::application) {

@@ -54,6 +54,8 @@ class CanvasHost {
   // The colour of the navigator's lines, when it is a pane window that
   // sets one.
   virtual std::optional<CanvasColor> navigatorLineColor() const = 0;
+  // The colour of the line between stacked panes, when it is a pane window.
+  virtual std::optional<CanvasColor> splitDividerColor() const = 0;
   virtual void toggleOverview() = 0;
   // Closes the overview; `discarding` throws away its arrangement.
   virtual void dismissOverview(bool /*discarding*/) = 0;

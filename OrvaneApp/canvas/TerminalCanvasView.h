@@ -342,6 +342,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
   platform::View* placeFocusFrame();
   platform::Rect clipped(platform::Rect rect, const platform::View& view) const;
   void updateEmptySpaceLogo();
+  // The split dividers' lines in the host's divider colour.
+  void updateDividerLines();
   const CanvasLogoView& emptySpaceLogo() const { return *emptySpaceLogo_; }
   platform::Rect focusFrameRect() const { return focusFrameRect_; }
   void setNeedsControlsUpdate();

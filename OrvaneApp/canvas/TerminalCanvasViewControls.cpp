@@ -64,6 +64,15 @@ void TerminalCanvasView::updateEmptySpaceLogo() {
   emptySpaceLogo_->color = color;
 }
 
+void TerminalCanvasView::updateDividerLines() {
+  const auto host = host_.lock();
+  const std::optional<CanvasColor> color = host ? host->splitDividerColor() : std::nullopt;
+  for (size_t i = 0; i < dividerViews_.size() && i < dividerKeys_.size(); ++i) {
+    const bool split = dividerKeys_[i].path.has_value();
+    dividerViews_[i]->setLine(split ? color : std::nullopt, kPaneCornerRadius);
+  }
+}
+
 void TerminalCanvasView::setNeedsControlsUpdate() {
   // Only the shown canvas refreshes the controls it shares with its host.
   if (const auto host = host_.lock(); host && !host->isSelected(*this)) {
@@ -93,6 +102,7 @@ void TerminalCanvasView::updateControls() {
     host->refreshActivityElsewhere();
   }
   updateEmptySpaceLogo();
+  updateDividerLines();
   setNeedsDisplay();
   if (navigation_) navigation_->reload();
   for (CanvasPanelView* panel : panels()) panel->updateAppearance();

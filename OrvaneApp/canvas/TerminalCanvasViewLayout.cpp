@@ -202,6 +202,7 @@ void TerminalCanvasView::arrangeColumns() {
   const platform::Size size{std::max(scrollView_->bounds().size.width, documentX - g), H};
   if (document_->frame().size != size) document_->setFrameSize(size);
   updateChromeBackdrop();
+  updateDividerLines();
   columnLayout_.reset();
   pan(scrollView_->bounds().origin, false);
   updateEmptySpaceLogo();

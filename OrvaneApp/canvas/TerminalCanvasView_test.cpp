@@ -121,6 +121,26 @@ TEST(TerminalCanvasViewLayout, DividersAreReusedByTheirIdentity) {
   EXPECT_EQ(preview->closes, 1);
 }
 
+// Only a divider between stacked panes draws a line, in the host's colour,
+// and a new colour reaches it at the next refresh of the controls.
+TEST(TerminalCanvasViewLayout, SplitDividersDrawTheHostsDividerColour) {
+  CanvasFixture f;
+  f.host->dividerLook = CanvasColor{0.5, 0.5, 0.5, 1};
+  auto a = f.addTerminal("a");
+  f.canvas->split(f.terminal("b"), a.get(), false, 0.5, false);
+  const auto dividers = f.canvas->dividerViews();
+  ASSERT_EQ(dividers.size(), 2u);
+  ASSERT_FALSE(dividers[0]->vertical);
+  EXPECT_EQ(dividers[0]->lineColor(), f.host->dividerLook);
+  EXPECT_FALSE(dividers[1]->lineColor()) << "a column's edge draws none";
+  f.host->dividerLook = CanvasColor{0.2, 0.3, 0.4, 1};
+  f.canvas->updateControls();
+  EXPECT_EQ(dividers[0]->lineColor(), f.host->dividerLook);
+  f.host->dividerLook.reset();
+  f.canvas->updateControls();
+  EXPECT_FALSE(dividers[0]->lineColor());
+}
+
 TEST(TerminalCanvasViewLayout, SplitDividersDragAndEqualize) {
   CanvasFixture f;
   auto a = f.addTerminal("a");

@@ -133,6 +133,8 @@ struct FakeHost : CanvasHost {
   bool isLeavingOverview() const override { return false; }
   std::optional<CanvasColor> foregroundColor() const override { return std::nullopt; }
   std::optional<CanvasColor> navigatorLineColor() const override { return std::nullopt; }
+  std::optional<CanvasColor> dividerLook;
+  std::optional<CanvasColor> splitDividerColor() const override { return dividerLook; }
   void placeSidebar(const TerminalCanvasView&, const CanvasSidebarPlacement&) override {}
   void showSidebarPullOutline(std::optional<double>, double, bool) override {}
   void focusTerminal() override {}

@@ -88,12 +88,16 @@ class CanvasDisplay : public OrvaneDisplay {
 
   // The middle row of the gap between two panes stacked in a column, read
   // down one column of the window's pixels: a short run a shade off the
-  // panes' background with the background above and below it. Text is far
-  // from the background, the window's chrome borders no pane.
+  // panes' background, but for the divider's line across it, with the
+  // background above and below it. Text is far from the background and
+  // no line, the window's chrome borders no pane.
   std::optional<int> dividerRow(::Window window, int across) {
     const XServer::Size size = x.sizeOf(window);
     const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
-    if (column.empty()) return std::nullopt;
+    const std::vector<unsigned long> left = x.pixels(window, across - 40, 0, 1, size.height);
+    const std::vector<unsigned long> right = x.pixels(window, across + 40, 0, 1, size.height);
+    if (column.empty() || left.size() != column.size() || right.size() != column.size()) return std::nullopt;
+    const auto line = [&](size_t y) { return left[y] == column[y] && right[y] == column[y]; };
     // The panes' background: the colour of the longest run.
     unsigned long background = column.front();
     size_t longest = 0;
@@ -108,7 +112,7 @@ class CanvasDisplay : public OrvaneDisplay {
       if (column[at - 1] != background || column[at] == background) continue;
       size_t end = at;
       while (end < column.size() && column[end] != background &&
-             XServer::distance(column[end], background) < 60)
+             (XServer::distance(column[end], background) < 60 || line(end)))
         ++end;
       const size_t length = end - at;
       if (end < column.size() && column[end] == background && length >= 3 && length <= 30) {

@@ -113,6 +113,54 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpe
   }
 }
 
+// As a user meets it after a first start: the welcome closed with Escape,
+// two panes, a preview of a local page, then the switcher back to a
+// terminal. Every Return typed there runs its line, ten in a row.
+TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
+  stillTextCursor();
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, {.firstStart = true});
+  appPid = app.pid();
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), "Welcome to Orvane")).has_value(); }));
+  ASSERT_TRUE(x.settle(*welcome));
+  x.focus(*welcome);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Welcome to Orvane").has_value(); }));
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 1; }));
+  std::vector<std::string> ids = shells();
+  ASSERT_FALSE(titleAndSplit("alpha", ids).empty()) << "no second pane";
+  ASSERT_TRUE(name("bravo"));
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  // The question takes the keys once it has drawn itself.
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(appPid))
+      if (w != window) question = w;
+    return question && x.settle(*question);
+  })) << "New Preview asked nothing";
+  x.focus(*question);
+  x.type("site/index.html\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the question stayed";
+  x.focus(window);
+  ASSERT_TRUE(x.settle(window));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  x.type("alph");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  for (int line = 1; line <= 10; ++line) {
+    const fs::path ran = home / ("ran-" + std::to_string(line));
+    x.type("echo " + std::to_string(line) + " >" + ran.string() + "\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(ran); }, 15s)) << "the Return of line " << line << " ran nothing";
+  }
+  EXPECT_EQ(focusedShell(), ids[0]);
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.

@@ -257,5 +257,32 @@ TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {
   EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "it outlived its terminal";
 }
 
+// With the keys, the inspector closes on Escape and on the close chords,
+// Ctrl+Shift+W and Close Window's Ctrl+Alt+W; the terminal stays.
+TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  struct Close {
+    std::vector<KeySym> modifiers;
+    KeySym key;
+  };
+  const Close closes[] = {{{}, XK_Escape}, {{XK_Control_L, XK_Shift_L}, XK_w}, {{XK_Control_L, XK_Alt_L}, XK_w}};
+  for (const Close& close : closes) {
+    x.focus(terminal);
+    const ::Window inspector = openWithKey(app);
+    ASSERT_NE(inspector, 0u);
+    x.focus(inspector);
+    ASSERT_TRUE(x.settle(inspector));
+    x.chord(close.modifiers, close.key);
+    EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s))
+        << "it stayed after " << XKeysymToString(close.key);
+    const std::vector<::Window> open = x.windowsOf(app.pid());
+    ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
+  }
+  x.focus(terminal);
+  EXPECT_TRUE(runTyped("true")) << "the terminal took no keys after";
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -131,6 +131,36 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnCopiesAndEx
   EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
 }
 
+// The viewer has no title bar without a window manager: Escape closes it,
+// and so do the close chords, Ctrl+Shift+W and Close Window's Ctrl+Alt+W,
+// each leaving the terminal window open.
+TEST_F(OutputToolsDisplay, EscapeAndTheCloseChordsCloseTheTableViewer) {
+  App app(home);
+  std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  const ::Window terminal = x.windowsOf(app.pid()).front();
+  struct Close {
+    std::vector<KeySym> modifiers;
+    KeySym key;
+  };
+  const Close closes[] = {{{}, XK_Escape}, {{XK_Control_L, XK_Shift_L}, XK_w}, {{XK_Control_L, XK_Alt_L}, XK_w}};
+  for (const Close& close : closes) {
+    if (!viewer) {
+      x.focus(terminal);
+      x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+      x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+      viewer = opened(app, "Selected Output \u2014 Table");
+      ASSERT_TRUE(viewer.has_value());
+    }
+    x.chord(close.modifiers, close.key);
+    EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Selected Output \u2014 Table").has_value(); }))
+        << "the viewer stayed after " << XKeysymToString(close.key);
+    viewer.reset();
+    const std::vector<::Window> open = x.windowsOf(app.pid());
+    ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
+  }
+}
+
 bool hasLine(const std::string& text, const std::string& line) {
   std::istringstream lines(text);
   for (std::string each; std::getline(lines, each);)

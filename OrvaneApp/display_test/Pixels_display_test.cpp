@@ -543,7 +543,7 @@ class DimmingDisplay : public PixelsDisplay {
     ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
     x.focus(*settings);
     ASSERT_TRUE(x.settle(*settings));
-    ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Control_L}, XK_f); }));
     ASSERT_TRUE(x.shows(*settings, [&] { x.type("dimming"); }));
     ASSERT_TRUE(x.shows(*settings, [&] { x.key(XK_Return, false); }));
     // The revealed group's outline goes after two seconds, and the page
@@ -604,6 +604,59 @@ TEST_F(DimmingDisplay, TheUnfocusedPaneIsVeiledByTheSettingAndFollowsItsChange) 
   shownWhen(window, [](const Picture& now) {
     return shows(now, kBlocks) && shows(now, veiled(60)) && !shows(now, veiled(25));
   });
+}
+
+// Two panes of a light theme stacked in one column: the divider between
+// them is a line that stands apart from both panes and the chrome around
+// them.
+class DividerDisplay : public PixelsDisplay {
+ protected:
+  static constexpr unsigned long kBackground = 0xfbfbfb;
+
+  // The rows that the colour fills across more than half the window.
+  static std::vector<int> lineRows(const Picture& picture, unsigned long colour) {
+    std::vector<int> rows;
+    for (int y = 0; y < picture.height; ++y) {
+      int count = 0;
+      for (int x = 0; x < picture.width; ++x) count += XServer::distance(picture.at(x, y), colour) <= 12;
+      if (count > picture.width / 2) rows.push_back(y);
+    }
+    return rows;
+  }
+
+  void expectLineBetweenPanes(const std::vector<std::string>& settings, unsigned long divider) {
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, kBackground);
+    ASSERT_NE(window, 0u);
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+    ASSERT_TRUE(waitFor([&] { return !focusedShell().empty(); }));
+    std::vector<int> rows;
+    const Picture shown = shownWhen(window, [&](const Picture& now) { return !(rows = lineRows(now, divider)).empty(); });
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(rows.back() - rows.front(), 2) << "one line, a couple of rows high";
+    const int middle = shown.width / 2;
+    EXPECT_GT(XServer::distance(shown.at(middle, rows.front()), kBackground), 40) << std::hex << divider;
+    // The panes' background above and below, past the chrome between.
+    bool paneAbove = false, paneBelow = false;
+    for (int d = 2; d < 40; ++d) {
+      paneAbove = paneAbove || XServer::distance(shown.at(middle, rows.front() - d), kBackground) < 4;
+      paneBelow = paneBelow || XServer::distance(shown.at(middle, rows.back() + d), kBackground) < 4;
+    }
+    EXPECT_TRUE(paneAbove && paneBelow) << "the line is not between two panes";
+  }
+};
+
+// Without a colour of the theme's, a third of the way from the background
+// to the text.
+TEST_F(DividerDisplay, TheLineBetweenStackedPanesTakesAColourBetweenBackgroundAndText) {
+  expectLineBetweenPanes({"--background=#fbfbfb", "--foreground=#383a42"}, 0xbabbbe);
+}
+
+TEST_F(DividerDisplay, TheLineBetweenStackedPanesTakesTheThemesDividerColour) {
+  const fs::path theme = home / "Divided Light";
+  std::ofstream(theme) << "background = #fbfbfb\nforeground = #383a42\nsplit-divider-color = #3070c0\n";
+  expectLineBetweenPanes({"--theme=" + theme.string()}, 0x3070c0);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
   }
   // Searches the settings for `text` and opens the first result.
   void reveal(::Window settings, const std::string& text) {
-    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
     ASSERT_TRUE(x.shows(settings, [&] { x.type(text); }));
     ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Return, false); }));
   }
@@ -478,6 +478,40 @@ TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
   EXPECT_EQ(kept.find("font-size"), std::string::npos);
   EXPECT_EQ(kept.find("importedTerminalSettings"), std::string::npos);
   EXPECT_EQ(columns(terminal, "after"), before);
+}
+
+// Ctrl+F as GNOME's windows take it and Ctrl+Shift+F (Command-F mapped)
+// each focus the search: what is typed then searches, and Escape empties
+// it before it closes the window. The close chords, Ctrl+Shift+W and Close
+// Window's Ctrl+Alt+W, close it too and leave the terminal window open.
+TEST_F(SettingsAppDisplay, CtrlFAndCtrlShiftFFocusTheSearchAndEscapeOrTheCloseChordsCloseTheWindow) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  struct Round {
+    std::vector<KeySym> find;
+    std::vector<KeySym> closeModifiers;
+    KeySym close;
+  };
+  const Round rounds[] = {
+      {{XK_Control_L}, {}, XK_Escape},
+      {{XK_Control_L, XK_Shift_L}, {XK_Control_L, XK_Shift_L}, XK_w},
+      {{XK_Control_L}, {XK_Control_L, XK_Alt_L}, XK_w},
+  };
+  for (const Round& round : rounds) {
+    const ::Window settings = openSettings(app, terminal);
+    ASSERT_NE(settings, 0u);
+    ASSERT_TRUE(x.shows(settings, [&] { x.chord(round.find, XK_f); })) << "the search took no focus";
+    ASSERT_TRUE(x.shows(settings, [&] { x.type("zzzz"); })) << "the typing searched nothing";
+    // The first Escape only empties the search.
+    ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Escape, false); }));
+    ASSERT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "Escape closed a window that searched";
+    x.chord(round.closeModifiers, round.close);
+    EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings").has_value(); }))
+        << "the settings stayed after " << XKeysymToString(round.close);
+    const std::vector<::Window> open = x.windowsOf(app.pid());
+    ASSERT_NE(std::find(open.begin(), open.end(), terminal), open.end()) << "the terminal window closed";
+  }
 }
 
 }  // namespace

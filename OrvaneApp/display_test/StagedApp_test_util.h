@@ -656,7 +656,8 @@ struct XServer {
   }
 
   // A key pressed while the modifiers are held, as in Ctrl+Shift+V.
-  void chord(std::initializer_list<KeySym> modifiers, KeySym sym) {
+  void chord(std::initializer_list<KeySym> modifiers, KeySym sym) { chord(std::vector<KeySym>(modifiers), sym); }
+  void chord(const std::vector<KeySym>& modifiers, KeySym sym) {
     for (KeySym m : modifiers) XTestFakeKeyEvent(display, XKeysymToKeycode(display, m), True, CurrentTime);
     const KeyCode code = XKeysymToKeycode(display, sym);
     XTestFakeKeyEvent(display, code, True, CurrentTime);

@@ -8,6 +8,7 @@ TerminalImageWindow::TerminalImageWindow()
     : Window({{0, 0}, TerminalImageWindowView::kContentSize}), view_(std::make_shared<TerminalImageWindowView>()) {
   setTitle(std::string(kTitle));
   setContentMinSize(TerminalImageWindowView::kMinimumSize);
+  setClosesOnEscape(true);
   setContentView(view_);
 }
 

@@ -1,5 +1,5 @@
 // The "Export Selection as Image" window around its content view: its size,
-// title and close handling. The coordinator keeps the controller; the
+// title and close handling (Escape closes it). The coordinator keeps the controller; the
 // window's view keeps the controller too, and the controller's hooks hold
 // the window weakly.
 #pragma once

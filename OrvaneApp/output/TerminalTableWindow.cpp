@@ -53,6 +53,7 @@ TerminalTableWindow::TerminalTableWindow()
       view_(std::make_shared<TerminalTableWindowView>()) {
   setTitle(std::string(kTitle));
   setContentMinSize(TerminalTableWindowView::kMinimumSize);
+  setClosesOnEscape(true);
   view_->dark = SettingsConfig::appearanceIsDark();
   setContentView(view_);
 }

@@ -1,6 +1,6 @@
 // The table viewer's window: its size, title and close handling around
-// the content view, and Copy and Select All from the keyboard (the Edit
-// menu's key equivalents) for the focused grid. The window keeps itself
+// the content view (Escape closes it), and Copy and Select All from the
+// keyboard (the Edit menu's key equivalents) for the focused grid. The window keeps itself
 // open until it closes; the window's view keeps the controller.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "OrvaneApp/terminal/TerminalInspectorController.h"
 
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -92,6 +93,9 @@ void TerminalInspectorController::close() {
   if (closed_) return;
   const std::shared_ptr<TerminalView> terminal = liveTerminal();
   release();
+  // The window may be closing itself (its close button, Escape): it stays
+  // until that close has finished with it.
+  if (auto self = weak_from_this().lock()) platform::DispatchQueue::main().async([keep = std::move(self)] {});
   if (terminal) terminal->forgetInspector(*this);
 }
 

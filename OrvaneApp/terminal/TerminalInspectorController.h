@@ -18,10 +18,13 @@ namespace orvane {
 class TerminalView;
 class TerminalInspectorController;
 
-// Tells its controller what happens to the window.
+// Tells its controller what happens to the window. Escape closes it, before
+// the panels see the key.
 class TerminalInspectorWindow final : public platform::Window {
  public:
-  explicit TerminalInspectorWindow(platform::Rect contentRect) : platform::Window(contentRect) {}
+  explicit TerminalInspectorWindow(platform::Rect contentRect) : platform::Window(contentRect) {
+    setClosesOnEscape(true);
+  }
   std::weak_ptr<TerminalInspectorController> controller;
 
   void windowWillClose() override;

@@ -1,8 +1,11 @@
 #include "OrvaneApp/ui/CanvasDividerView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "OrvaneApp/ui/ContextMenu.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -17,6 +20,29 @@ std::vector<platform::CursorRect> CanvasDividerView::cursorRects() const {
   const platform::Rect b = bounds();
   return {{b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset),
            b.size.height, vertical ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown}};
+}
+
+void CanvasDividerView::setLine(std::optional<std::array<double, 4>> color, double inset) {
+  if (color == lineColor_ && inset == lineInset_) return;
+  lineColor_ = color;
+  lineInset_ = inset;
+  setNeedsDisplay();
+}
+
+void CanvasDividerView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || !lineColor_) return;
+  const platform::Rect b = bounds();
+  const double width = std::min(kLineWidth, vertical ? b.size.width : b.size.height);
+  const double length = std::max(0.0, (vertical ? b.size.height : b.size.width) - 2 * lineInset_);
+  const auto& [red, green, blue, alpha] = *lineColor_;
+  cairo_set_source_rgba(cr, red, green, blue, alpha);
+  if (vertical) {
+    cairo_rectangle(cr, b.minX() + (b.size.width - width) / 2, b.minY() + lineInset_, width, length);
+  } else {
+    cairo_rectangle(cr, b.minX() + lineInset_, b.minY() + (b.size.height - width) / 2, length, width);
+  }
+  cairo_fill(cr);
 }
 
 std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu() const {

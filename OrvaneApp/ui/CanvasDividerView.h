@@ -3,9 +3,11 @@
 // geometry: its owner sets its frame and hands it callbacks, and it turns
 // presses, drags, double clicks, its context menu and Escape into calls of
 // them. Which callbacks are set decides what it offers: `onFit` makes a
-// column gutter, `onDoubleClick` with a title one extra action.
+// column gutter, `onDoubleClick` with a title one extra action. A split
+// divider draws a line along its middle in the colour its owner gives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +73,13 @@ class CanvasDividerView : public platform::View {
   std::string toolTipAt(platform::Point) const override { return toolTip; }
   double cursorLeadingInset = 0;
 
+  // The line along the divider's middle, kLineWidth thick and clear of the
+  // panes' rounded corners by `lineInset` at both ends; none draws nothing.
+  static constexpr double kLineWidth = 2;
+  void setLine(std::optional<std::array<double, 4>> color, double inset);
+  const std::optional<std::array<double, 4>>& lineColor() const { return lineColor_; }
+  void draw(const platform::Rect& dirtyRect) override;
+
   // One drag step's movement between two window locations (y upward).
   static double movement(const platform::MouseEvent& event, bool vertical, platform::Point from, platform::Point to);
 
@@ -95,6 +104,8 @@ class CanvasDividerView : public platform::View {
  private:
   std::optional<platform::Point> previousPoint_;
   std::shared_ptr<platform::Menu> shownMenu_;
+  std::optional<std::array<double, 4>> lineColor_;
+  double lineInset_ = 0;
 };
 
 }  // namespace orvane

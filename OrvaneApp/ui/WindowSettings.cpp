@@ -43,6 +43,10 @@ WindowSettings WindowSettings::fromConfig(plinket_config_t config, std::optional
     settings.agentChannel = WindowColor::bytes(palette[15], palette[16], palette[17]);
   }
 
+  plinket_config_color_s divider{};
+  if (readKey(config, divider, "split-divider-color"))
+    settings.splitDivider = WindowColor::bytes(divider.r, divider.g, divider.b);
+
   bool shadow = true;
   readKey(config, shadow, "macos-window-shadow");
   settings.shadow = shadow;
@@ -81,6 +85,13 @@ std::optional<WindowRGB> WindowSettings::chromeColor(const WindowChromeMaths& ma
                                                      std::optional<WindowRGB> source) const {
   if (theme != "auto") return std::nullopt;
   return maths.matching(components(background), components(foreground), tint, source);
+}
+
+WindowRGB WindowSettings::dividerColor() const {
+  if (splitDivider) return components(*splitDivider);
+  const auto mix = [](double from, double to) { return from + (to - from) * kDividerMix; };
+  return {mix(background.red, foreground.red), mix(background.green, foreground.green),
+          mix(background.blue, foreground.blue)};
 }
 
 std::optional<WindowRGB> WindowSettings::lineColor(const WindowChromeMaths& maths,

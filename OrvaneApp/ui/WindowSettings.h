@@ -1,6 +1,6 @@
 // What a terminal window takes from an engine configuration: opacity, the
-// terminal's colours, two palette colours for marks, the shadow, whether
-// there is a title bar, and the window theme. Built whenever a
+// terminal's colours, two palette colours for marks, the split divider's
+// colour, the shadow, whether there is a title bar, and the window theme. Built whenever a
 // configuration is made or changes; copies are independent.
 #pragma once
 
@@ -55,6 +55,8 @@ struct WindowSettings {
   WindowColor foreground;
   WindowColor attention = WindowColor::systemYellow();
   WindowColor agentChannel = WindowColor::systemPurple();
+  // split-divider-color, when the configuration or its theme sets one.
+  std::optional<WindowColor> splitDivider;
   bool shadow = true;
   bool decorations = true;
   std::string theme;
@@ -67,6 +69,12 @@ struct WindowSettings {
   std::optional<WindowRGB> chromeColor(const WindowChromeMaths& maths, double tint = kWindowChromeTint,
                                        std::optional<WindowRGB> source = std::nullopt) const;
   std::optional<WindowRGB> lineColor(const WindowChromeMaths& maths, std::optional<WindowRGB> source = std::nullopt) const;
+
+  // The line between two stacked panes: the configured colour, else the
+  // background a third of the way to the text, which stands apart from the
+  // panes and the chrome around them in any theme that can be read.
+  WindowRGB dividerColor() const;
+  static constexpr double kDividerMix = 1.0 / 3;
 
   static WindowRGB components(const WindowColor& color) { return {color.red, color.green, color.blue}; }
 

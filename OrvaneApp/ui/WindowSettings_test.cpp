@@ -47,6 +47,26 @@ TEST(WindowSettings, ReadsTheConfiguration) {
   EXPECT_EQ(WindowSettings::fromConfig(config.handle, "dark").theme, "dark");
 }
 
+// A theme's divider colour wins; without one the divider is a third of the
+// way from the background to the text.
+TEST(WindowSettings, TheDividerTakesTheConfiguredColourElseOneBetweenBackgroundAndText) {
+  struct Case {
+    const char* text;
+    WindowRGB divider;
+  } cases[] = {
+      {"background = #ffffff\nforeground = #000000\nsplit-divider-color = #ff0000\n", {1, 0, 0}},
+      {"background = #ffffff\nforeground = #000000\n", {2.0 / 3, 2.0 / 3, 2.0 / 3}},
+      {"background = #000000\nforeground = #ffffff\n", {1.0 / 3, 1.0 / 3, 1.0 / 3}},
+  };
+  for (const Case& c : cases) {
+    Config config(c.text);
+    const WindowRGB divider = WindowSettings::fromConfig(config.handle).dividerColor();
+    EXPECT_NEAR(divider.red, c.divider.red, 1e-9) << c.text;
+    EXPECT_NEAR(divider.green, c.divider.green, 1e-9) << c.text;
+    EXPECT_NEAR(divider.blue, c.divider.blue, 1e-9) << c.text;
+  }
+}
+
 TEST(WindowSettings, LimitsOpacityAndReadsDecorationsExactly) {
   struct Case {
     const char* text;

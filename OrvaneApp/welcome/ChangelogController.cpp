@@ -21,6 +21,7 @@ struct CancelFlag final : FeedChangelogView::LoadToken {
 
 ChangelogWindow::ChangelogWindow() : Window(platform::Rect{{0, 0}, ChangelogView::size}) {
   setTitle("Changelog");
+  setClosesOnEscape(true);
 }
 
 bool ChangelogWindow::windowShouldClose() {

@@ -1,5 +1,6 @@
 // The changelog window: 580 × 540, not resizable, titled "Changelog",
-// holding the feed's release notes; closing it tells the owner.
+// holding the feed's release notes; Escape closes it, and closing it tells
+// the owner.
 #pragma once
 
 #include <functional>

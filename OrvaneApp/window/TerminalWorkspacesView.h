@@ -260,6 +260,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   CanvasChrome chrome() const override;
   std::optional<CanvasColor> foregroundColor() const override;
   std::optional<CanvasColor> navigatorLineColor() const override;
+  std::optional<CanvasColor> splitDividerColor() const override;
   void dismissOverview(bool discarding) override { dismissOverview(false, nullptr, discarding); }
   bool moveOrZoom(const platform::MouseEvent& event) override;
   std::vector<NavigationRevealView*> navigationReveals() const override;

@@ -77,6 +77,12 @@ std::optional<CanvasColor> TerminalWorkspacesView::navigatorLineColor() const {
   return color ? std::optional(canvasColor(*color)) : std::nullopt;
 }
 
+std::optional<CanvasColor> TerminalWorkspacesView::splitDividerColor() const {
+  const auto* terminalWindow = dynamic_cast<const TerminalWindow*>(window());
+  if (terminalWindow == nullptr) return std::nullopt;
+  return canvasColor(terminalWindow->settings().dividerColor());
+}
+
 bool TerminalWorkspacesView::moveOrZoom(const platform::MouseEvent& event) {
   auto* terminalWindow = dynamic_cast<TerminalWindow*>(window());
   if (terminalWindow == nullptr) return false;

@@ -9,6 +9,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Screens.h"
+#include "platform/appkit/TextField.h"
 
 namespace orvane::platform {
 
@@ -23,6 +24,20 @@ Window* g_keyWindow = nullptr;
 // Asked to become key, until the desktop grants it or another window takes
 // the keyboard.
 Window* g_keyRequested = nullptr;
+
+constexpr uint16_t kEscapeKeyCode = 9;  // XKB: evdev KEY_ESC + 8
+
+bool isPlainEscape(const KeyEvent& event) {
+  constexpr uint32_t modifiers = kModifierShift | kModifierControl | kModifierOption | kModifierCommand;
+  return event.keyCode == kEscapeKeyCode && (event.modifierFlags & modifiers) == 0;
+}
+
+// Escape then belongs to the input method, which cancels what it composes.
+bool composing(const Responder* responder) {
+  if (const auto* field = dynamic_cast<const TextField*>(responder)) return field->hasMarkedText();
+  if (const auto* client = dynamic_cast<const TextInputClient*>(responder)) return client->hasMarkedText();
+  return false;
+}
 
 WindowBackendFactory& backendFactory() {
   static WindowBackendFactory factory;
@@ -538,6 +553,10 @@ void Window::route(const Event& event) {
     case EventType::keyDown:
       if (performKeyEquivalent(event.key)) return;
       if (Menu* menu = Application::shared().mainMenu(); menu != nullptr && menu->performKeyEquivalent(event.key)) {
+        return;
+      }
+      if (closesOnEscape_ && isPlainEscape(event.key) && !composing(firstResponder_)) {
+        performClose();
         return;
       }
       if (keyTarget->passesKeyToNativeWidget(event.key)) {

@@ -95,6 +95,11 @@ class Window : public Responder {
   virtual bool windowShouldClose() { return true; }
   // Told first when the window closes, by whatever closes it.
   virtual void windowWillClose() {}
+  // A panel's Escape: a plain Escape that no key equivalent took closes the
+  // window as its close button does, wherever the focus is in it, unless an
+  // input method is composing there.
+  void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
+  bool closesOnEscape() const { return closesOnEscape_; }
   WindowBackend* backend() const { return backend_.get(); }
 
   // Device pixels per unit of the screen the window is on (1 without a
@@ -270,6 +275,7 @@ class Window : public Responder {
   bool acceptsMouseMoved_ = false;
   bool mouseInside_ = false;
   bool keyLeftToNative_ = false;
+  bool closesOnEscape_ = false;
   bool fullScreen_ = false;
   bool zoomed_ = false;
   bool miniaturized_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/TextField.h"
 
 #include <string>
 #include <vector>
@@ -104,6 +105,55 @@ TEST(Window, MotionScrollingAndKeysReachTheirTargets) {
   EXPECT_TRUE(window.isMouseInside());
   window.sendMouseExited(at(1, 1));
   EXPECT_EQ(window.crossings, 2);
+}
+
+class ClosingWindow : public Window {
+ public:
+  using Window::Window;
+  void windowWillClose() override { ++closes; }
+  int closes = 0;
+};
+
+// A panel closes on a plain Escape wherever the focus is in it; Escape
+// with a modifier, Escape in a window that is no panel, and Escape while
+// an input method composes reach the focus instead.
+TEST(Window, APlainEscapeClosesAPanel) {
+  constexpr uint16_t kEscape = 9;
+  struct Case {
+    bool panel;
+    uint32_t modifiers;
+    bool composing;
+    bool closes;
+  };
+  const Case cases[] = {
+      {true, 0, false, true},
+      {false, 0, false, false},
+      {true, kModifierShift, false, false},
+      {true, kModifierControl, false, false},
+      {true, kModifierOption, false, false},
+      {true, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    ClosingWindow window(makeRect(0, 0, 200, 100));
+    window.setClosesOnEscape(c.panel);
+    auto view = std::make_shared<MouseView>("v", makeRect(0, 0, 100, 30), log);
+    view->accepts = true;
+    auto field = std::make_shared<TextField>();
+    window.contentView()->addSubview(view);
+    window.contentView()->addSubview(field);
+    field->markedTextDidChange(c.composing);
+    ASSERT_TRUE(window.makeFirstResponder(c.composing ? static_cast<Responder*>(field.get()) : view.get()));
+    KeyEvent escape;
+    escape.keyCode = kEscape;
+    escape.characters = "esc";
+    escape.modifierFlags = c.modifiers;
+    window.sendKeyDown(escape);
+    EXPECT_EQ(window.closes, c.closes ? 1 : 0) << c.panel << " " << c.modifiers << " " << c.composing;
+    if (!c.composing) {
+      EXPECT_EQ(log.size(), c.closes ? 0u : 1u) << c.panel << " " << c.modifiers;
+    }
+  }
 }
 
 TEST(Window, AHeadlessWindowGrantsFullScreenZoomAndMinimising) {

@@ -9,10 +9,12 @@
 namespace orvane {
 namespace {
 
-bool isSuperF(const SettingsWindowKey& key) {
+// Ctrl+Shift+F is Command-F as every default maps it; Ctrl+F is how GNOME's
+// windows take it. Super belongs to the desktop.
+bool isFindChord(const SettingsWindowKey& key) {
   if (!key.isKeyDown || key.charactersIgnoringModifiers.size() != 1) return false;
   char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key.charactersIgnoringModifiers[0])));
-  return c == 'f' && key.super && !key.shift && !key.control && !key.alt;
+  return c == 'f' && key.control && !key.alt && !key.super;
 }
 
 bool isPlainEscape(const SettingsWindowKey& key) {
@@ -49,7 +51,7 @@ SettingsWindowRoute SettingsController::route(const SettingsWindowKey& key, bool
     if (clearSearch && clearSearch()) return SettingsWindowRoute::clearedSearch;
     return SettingsWindowRoute::close;
   }
-  if (isSuperF(key)) {
+  if (isFindChord(key)) {
     if (focusSearch) focusSearch();
     return SettingsWindowRoute::focusSearch;
   }
@@ -58,7 +60,7 @@ SettingsWindowRoute SettingsController::route(const SettingsWindowKey& key, bool
 
 bool SettingsController::performKeyEquivalent(const SettingsWindowKey& key, bool recorderTakes) {
   if (recorderTakes) return true;
-  if (!isSuperF(key)) return false;
+  if (!isFindChord(key)) return false;
   if (focusSearch) focusSearch();
   return true;
 }

@@ -1,8 +1,8 @@
 // The settings window's controller, as a model the window layer drives:
 // it keeps the settings model the window edits, reloads it when a hidden
 // window is shown, and decides where the window's keys go (the shortcut
-// recorder first, Super-F to the search, Escape clears the search and then
-// closes). AppVersion gives the version text shown to users.
+// recorder first, Ctrl+F or Ctrl+Shift+F to the search, Escape clears the
+// search and then closes). AppVersion gives the version text shown to users.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ struct SettingsWindowKey {
 
 enum class SettingsWindowRoute {
   recorder,       // the shortcut recorder took it
-  focusSearch,    // Super-F
+  focusSearch,    // Ctrl+F or Ctrl+Shift+F
   clearedSearch,  // Escape emptied the search
   close,          // Escape with no search: the window closes
   dispatch,       // normal handling

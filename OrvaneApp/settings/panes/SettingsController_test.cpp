@@ -33,7 +33,10 @@ struct SettingsControllerTest : ::testing::Test {
 
 SettingsWindowKey escape() { return {.keyCode = SettingsWindowKey::escapeKeyCode, .charactersIgnoringModifiers = "\x1b"}; }
 
-SettingsWindowKey superF() { return {.keyCode = 3, .charactersIgnoringModifiers = "f", .super = true}; }
+SettingsWindowKey f(bool shift, bool control, bool alt, bool super) {
+  return {.keyCode = 41, .charactersIgnoringModifiers = shift ? "F" : "f", .shift = shift, .control = control,
+          .alt = alt, .super = super};
+}
 
 TEST_F(SettingsControllerTest, EscapeClearsTheSearchThenCloses) {
   EXPECT_EQ(controller->route(escape(), false, true), Route::dispatch);
@@ -49,18 +52,29 @@ TEST_F(SettingsControllerTest, EscapeClearsTheSearchThenCloses) {
   EXPECT_EQ(controller->route(escape(), true, false), Route::recorder);
 }
 
-TEST_F(SettingsControllerTest, SuperFFocusesTheSearch) {
-  EXPECT_EQ(controller->route(superF(), false, false), Route::focusSearch);
-  EXPECT_TRUE(controller->performKeyEquivalent(superF(), false));
-  EXPECT_EQ(focusRequests, 2);
-  auto shifted = superF();
-  shifted.shift = true;
-  EXPECT_FALSE(controller->performKeyEquivalent(shifted, false));
-  auto alt = superF();
-  alt.alt = true;
-  EXPECT_EQ(controller->route(alt, false, false), Route::dispatch);
-  EXPECT_TRUE(controller->performKeyEquivalent(superF(), true));
-  EXPECT_EQ(focusRequests, 2);
+// Ctrl+F as GNOME's windows take it and Ctrl+Shift+F as Command-F maps;
+// Super is the desktop's.
+TEST_F(SettingsControllerTest, CtrlFAndCtrlShiftFFocusTheSearch) {
+  struct Case {
+    SettingsWindowKey key;
+    bool focuses;
+  };
+  const Case cases[] = {
+      {f(false, true, false, false), true},  {f(true, true, false, false), true},
+      {f(false, false, false, true), false}, {f(false, false, false, false), false},
+      {f(true, false, false, false), false}, {f(false, true, true, false), false},
+      {f(true, true, true, false), false},   {f(false, true, false, true), false},
+  };
+  for (const Case& c : cases) {
+    const int before = focusRequests;
+    EXPECT_EQ(controller->route(c.key, false, false), c.focuses ? Route::focusSearch : Route::dispatch)
+        << c.key.shift << c.key.control << c.key.alt << c.key.super;
+    EXPECT_EQ(controller->performKeyEquivalent(c.key, false), c.focuses);
+    EXPECT_EQ(focusRequests, before + (c.focuses ? 2 : 0));
+  }
+  // A recording recorder has it first.
+  EXPECT_TRUE(controller->performKeyEquivalent(f(false, true, false, false), true));
+  EXPECT_EQ(controller->route(f(false, true, false, false), true, false), Route::recorder);
 }
 
 TEST_F(SettingsControllerTest, PresentReloadsOnlyAHiddenWindow) {

@@ -3,8 +3,8 @@
 // the whole settings view (the sidebar of pages with the search field and
 // the content column) built from the standard controls. Its keys go
 // through the controller's routing first: a recording shortcut recorder
-// takes every key, Super-F focuses the search, Escape clears the search
-// and then closes. The window owns its navigation; it rebuilds its views
+// takes every key, Ctrl+F or Ctrl+Shift+F focuses the search, Escape
+// clears the search and then closes. The window owns its navigation; it rebuilds its views
 // whenever the settings, the general panes' settings or the navigation
 // publish. Main thread.
 #pragma once

@@ -190,8 +190,9 @@ TEST_F(SettingsWindowTest, ASearchResultTakesThePageToItsTarget) {
   EXPECT_TRUE(closed);
 
   const int64_t before = window->navigation().focusRequest();
-  window->sendKeyDown(key(41, "f", platform::kModifierCommand));
-  EXPECT_EQ(window->navigation().focusRequest(), before + 1);
+  window->sendKeyDown(key(41, "f", platform::kModifierControl));
+  window->sendKeyDown(key(41, "F", platform::kModifierControl | platform::kModifierShift));
+  EXPECT_EQ(window->navigation().focusRequest(), before + 2);
 }
 
 TEST_F(SettingsWindowTest, TheRecorderTakesTheNextChordForItsAction) {
@@ -209,7 +210,7 @@ TEST_F(SettingsWindowTest, TheRecorderTakesTheNextChordForItsAction) {
 
   named<ShortcutRecorderButton>(root(), id)->performClick();
   EXPECT_TRUE(recorder->recording());
-  // Super-F would focus the search: the recorder has it first.
+  // The chord is the recorder's alone: the search is not focused.
   const int64_t focus = window->navigation().focusRequest();
   window->sendKeyDown(key(29, "y", platform::kModifierCommand | platform::kModifierOption));
   EXPECT_FALSE(recorder->recording());

@@ -4,7 +4,7 @@
 // key gives none), after which focus goes back where it was. Plain Escape
 // cancels; so does any loss of focus. The owner decides what a chord
 // means. While a recorder records, the settings window offers it every
-// event first (`offer`), so that Escape, Super-F and menu key equivalents
+// event first (`offer`), so that Escape, Ctrl+F and menu key equivalents
 // reach it. Main thread.
 #pragma once
 
