@@ -190,11 +190,16 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
     }
     return second != 0;
   }, 20s)) << "no second window opened";
+  // The application places a new window itself (cascaded from the first)
+  // until its first layout has drawn; a move before that is undone.
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(second) > 50; })) << "nothing was drawn in the second window";
   // No window manager places it: it goes to the screen's far corner, out
   // of the first one's way where it can.
   const XServer::Size size = x.sizeOf(second);
-  XMoveWindow(x.display, second, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
+  const XServer::Place corner{std::max(0, 1280 - size.width), std::max(0, 1024 - size.height)};
+  XMoveWindow(x.display, second, corner.x, corner.y);
   XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return x.placeOf(second) == corner; }, 20s)) << "the second window did not move";
 
   const auto rootOf = [&](::Window in, int wx, int wy) {
     int rootX = 0, rootY = 0;
@@ -224,7 +229,8 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
         return true;
     }
     return false;
-  })) << "the other window does not hold the dragged workspace beside its own";
+  })) << "the other window does not hold the dragged workspace beside its own"
+     << (x.placeOf(second) == corner ? "" : " (the second window left the place it was moved to)");
 }
 
 TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {
