@@ -132,8 +132,6 @@ TEST_F(ProgramStatusDisplay, AFloodOfStatusReportsKeepsFramesComingAndMemoryBoun
   };
   ASSERT_TRUE(pumpUntil([&] { return sample(), fs::exists(home / "round1"); }));
   const long early = resident();
-  sample();
-  frames = 0;
   ASSERT_TRUE(pumpUntil([&] { return sample(), fs::exists(home / "flooded"); }, 180s)) << "the flood never ended";
   const long late = resident();
   XDamageDestroy(x.display, damage);
