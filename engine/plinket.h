@@ -572,6 +572,8 @@ typedef struct {
 /* The configuration stays the caller's: the app keeps a clone. Null on
  * failure. Every plinket_app_* call runs on the host's main thread. */
 plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config);
+/* Returns once the threads the app started to warm up (the emoji font, the
+ * renderer's pipelines) have ended, so that the process may exit next. */
 void plinket_app_free(plinket_app_t app);
 /* Drains the app mailbox, at most 64 messages a call. */
 void plinket_app_tick(plinket_app_t app);

@@ -205,9 +205,14 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
   x.chord({XK_Control_L, XK_Alt_L}, XK_l);
   EXPECT_TRUE(closed(app)) << "the key again left the popover open";
 
-  // A click on the row focuses the job's terminal.
+  // A click on the row focuses the job's terminal. The pointer stays on the
+  // count, which keeps the list open, until the list has drawn its row.
   pointAtCount();
   ASSERT_TRUE(shown = popover(app)) << "no popover from the count again";
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> drawn = x.pixels(*shown);
+    return std::ranges::any_of(drawn, [&](unsigned long pixel) { return XServer::distance(pixel, drawn.front()) > 200; });
+  }, 20s) && x.settle(*shown)) << "the popover drew no row";
   x.pointerAt(*shown, x.sizeOf(*shown).width / 2, x.sizeOf(*shown).height / 2);
   x.click(*shown, x.sizeOf(*shown).width / 2, x.sizeOf(*shown).height / 2);
   x.type("first\n");

@@ -3,10 +3,11 @@
 // server of the test's own on the session bus, a failed command under the
 // staged shell integration is reported as failed, and a flood of status
 // reports keeps the window drawing with its memory bounded.
-#include <set>
-
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
+
+// Xlib's macros last, so that they reach nothing above.
+#include <X11/extensions/Xdamage.h>
 
 namespace orvane::testing {
 namespace {
@@ -115,18 +116,26 @@ TEST_F(ProgramStatusDisplay, AFloodOfStatusReportsKeepsFramesComingAndMemoryBoun
     }
     return 0L;
   };
-  std::set<size_t> frames;
+  // The frames the window drew, as the X server saw them drawn: sampling
+  // its pixels would miss frames wherever the test itself is slow.
+  int damageEvent = 0, damageError = 0;
+  ASSERT_TRUE(XDamageQueryExtension(x.display, &damageEvent, &damageError)) << "no DAMAGE extension";
+  const Damage damage = XDamageCreate(x.display, window, XDamageReportNonEmpty);
+  size_t frames = 0;
   const auto sample = [&] {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
-    frames.insert(std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(unsigned long))));
+    bool drawn = false;
+    for (XEvent event; XCheckTypedWindowEvent(x.display, window, damageEvent + XDamageNotify, &event);) drawn = true;
+    if (!drawn) return;
+    ++frames;
+    XDamageSubtract(x.display, damage, None, None);
+    XSync(x.display, False);
   };
   ASSERT_TRUE(pumpUntil([&] { return sample(), fs::exists(home / "round1"); }));
   const long early = resident();
   ASSERT_TRUE(pumpUntil([&] { return sample(), fs::exists(home / "flooded"); }, 180s)) << "the flood never ended";
   const long late = resident();
-  EXPECT_GE(frames.size(), 4u) << "the window stopped drawing while the reports came";
+  XDamageDestroy(x.display, damage);
+  EXPECT_GE(frames, 4u) << "the window stopped drawing while the reports came";
   EXPECT_LT(late - early, 48L * 1024) << "kB resident after one round: " << early << ", after five: " << late;
 
   // Still answering: a command typed now runs.

@@ -259,13 +259,19 @@ class SettingsAppDisplay : public OrvaneDisplay {
   // path, typed as a user would.
   void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file) {
     const size_t shown = x.windowsOf(app.pid()).size();
+    // Where the click lands, for a failure to say.
+    x.pointerAt(settings, button.first, button.second);
+    ::Window root = 0, under = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    XQueryPointer(x.display, DefaultRootWindow(x.display), &root, &under, &rootX, &rootY, &windowX, &windowY, &mask);
     x.click(settings, button.first, button.second);
     std::optional<::Window> dialog;
     ASSERT_TRUE(waitFor([&] {
       const auto windows = x.windowsOf(app.pid());
       if (windows.size() > shown) dialog = windows.back();
       return dialog.has_value();
-    }));
+    })) << "no file chooser; the pointer was over " << (under == settings ? "the settings" : "another window");
     x.focus(*dialog);
     ASSERT_TRUE(x.settle(*dialog));
     x.chord({XK_Control_L}, XK_a);

@@ -87,7 +87,7 @@ class UpdateDisplay : public OrvaneDisplay {
   }
   void quitIdle(App& app, ::Window terminal) {
     closeIdle(terminal);
-    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_EQ(app.waitForExit(), 0) << output();
   }
   std::string output() { return readFile(home / "output.log"); }
   bool leftovers() {

@@ -190,11 +190,17 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
     }
     return second != 0;
   }, 20s)) << "no second window opened";
-  // No window manager places it: it goes to the screen's far corner, out
-  // of the first one's way where it can.
+  // The application places the new window itself, cascaded over the first,
+  // and may place it again while it starts; the first, long settled, goes to
+  // the screen's far corner (no window manager places it), out of the new
+  // one's way.
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(second) > 50; })) << "nothing was drawn in the second window";
   const XServer::Size size = x.sizeOf(second);
-  XMoveWindow(x.display, second, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
+  const XServer::Size firstSize = x.sizeOf(window);
+  const XServer::Place corner{std::max(0, 1280 - firstSize.width), std::max(0, 1024 - firstSize.height)};
+  XMoveWindow(x.display, window, corner.x, corner.y);
   XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return x.placeOf(window) == corner; }, 20s)) << "the first window did not move";
 
   const auto rootOf = [&](::Window in, int wx, int wy) {
     int rootX = 0, rootY = 0;
@@ -206,6 +212,9 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
   x.button(1, true);
   const auto [fromX, fromY] = rootOf(window, 140, rows[1]);
   const auto [toX, toY] = rootOf(second, 60, size.height / 2);
+  const XServer::Place secondAt = x.placeOf(second);
+  ASSERT_FALSE(fromX < secondAt.x + size.width && fromY < secondAt.y + size.height)
+      << "the second window covers the dragged header";
   constexpr int kSteps = 12;
   for (int step = 1; step <= kSteps; ++step) {
     XTestFakeMotionEvent(x.display, -1, fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps,
@@ -224,7 +233,8 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
         return true;
     }
     return false;
-  })) << "the other window does not hold the dragged workspace beside its own";
+  })) << "the other window does not hold the dragged workspace beside its own"
+     << (x.placeOf(window) == corner ? "" : " (the first window left the place it was moved to)");
 }
 
 TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {

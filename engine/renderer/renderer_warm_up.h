@@ -1,7 +1,8 @@
 // The renderer's warm-up: built once per process on a short-lived thread,
 // the built-in pipelines for both colour formats a surface may use are made
 // and thrown away, so that the driver's shader caches are filled before the
-// first surface needs them. The thread keeps nothing and nobody waits for it.
+// first surface needs them. The thread keeps nothing; only a freed app
+// waits for it to end.
 #pragma once
 
 #include "engine/base/error.h"

@@ -63,6 +63,7 @@ extern "C" void plinket_app_free(plinket_app_t handle) {
   config::config_deinit(embedded.config);
   app->allocator.destroy(&embedded);
   app_deinit(app);
+  app_wait_for_warmups();
 }
 
 extern "C" void* plinket_app_userdata(plinket_app_t handle) { return embedded_app_from_handle(handle).runtime.userdata; }

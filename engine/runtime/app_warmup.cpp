@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/base/signal_stack.h"
 #include "engine/font/shared_grid_set.h"
@@ -14,6 +16,35 @@
 
 namespace plinket::runtime {
 
+namespace {
+
+// The warm-up threads still running. A process that ends while one is
+// still loading a library (the GPU driver's compiler) runs that library's
+// destructors under the thread's feet, so a freed app waits for them.
+struct Running {
+  std::mutex lock;
+  std::condition_variable ended;
+  size_t count = 0;
+};
+
+Running& running() {
+  static auto* state = new Running;  // never destroyed: a thread may still end while the process exits
+  return *state;
+}
+
+void* run_warmup(void* main) {
+  void* result = reinterpret_cast<void* (*)(void*)>(main)(nullptr);
+  Running& state = running();
+  {
+    std::lock_guard guard(state.lock);
+    --state.count;
+  }
+  state.ended.notify_all();
+  return result;
+}
+
+}  // namespace
+
 Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return fail(Error::SystemResources);
@@ -24,12 +55,30 @@ Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
     pthread_attr_destroy(&attr);
     return fail(Error::SystemResources);
   }
+  Running& state = running();
+  {
+    std::lock_guard guard(state.lock);
+    ++state.count;
+  }
   pthread_t thread;
-  err = pthread_create(&thread, &attr, main, nullptr);
+  err = pthread_create(&thread, &attr, run_warmup, reinterpret_cast<void*>(main));
   pthread_attr_destroy(&attr);
+  if (err != 0) {
+    {
+      std::lock_guard guard(state.lock);
+      --state.count;
+    }
+    state.ended.notify_all();
+  }
   if (err == EAGAIN) return fail(Error::SystemResources);
   if (err != 0) return fail(Error::Unexpected);
   return {};
+}
+
+void app_wait_for_warmups() {
+  Running& state = running();
+  std::unique_lock guard(state.lock);
+  state.ended.wait(guard, [&] { return state.count == 0; });
 }
 
 // Making the emoji font once has the font library load its large data

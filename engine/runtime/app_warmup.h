@@ -1,7 +1,9 @@
 // The threads plinket_app_new starts so that slow first uses happen off the
 // host's thread: loading the colour emoji font here, and building the
 // renderer's pipelines (the renderer's warm-up). Each is detached and
-// touches no engine state, so the app may be freed while one still runs.
+// touches no engine state; freeing the app waits until they have ended, so
+// that a process that exits next does not tear down the libraries they are
+// still loading.
 #pragma once
 
 #include "engine/base/error.h"
@@ -14,6 +16,9 @@ inline constexpr size_t kWarmupThreadGuardSize = 16 << 10;
 // SystemResources when the attributes cannot be set or resources lack;
 // Unexpected for any other refusal.
 Result<void> app_spawn_warmup_thread(void* (*main)(void*));
+
+// Returns once no warm-up thread runs any more.
+void app_wait_for_warmups();
 
 void* font_warmup_thread_main(void*);
 
