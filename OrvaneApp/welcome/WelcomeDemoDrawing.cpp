@@ -4,6 +4,7 @@
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 
 #include <cairo.h>
+#include <fmt/format.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
 #include "OrvaneApp/welcome/WelcomeDemoText.h"
 #include "OrvaneApp/welcome/WelcomeLinksScene.h"
@@ -390,6 +392,9 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
            selected ? kAccent : Color{1, 1, 1, 0.6});
     }
   });
+  // A miniature's terminal is at its largest where it fills the area.
+  cairo_matrix_t largest;
+  cairo_get_matrix(cr, &largest);
   // One miniature, in a layer its caller gives it.
   auto miniature = [&](int tile) {
     const Scene::Miniature m = Scene::miniature(tile, motion);
@@ -401,8 +406,10 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
     cairo_translate(cr, c.minX(), c.minY());
     const double s = c.size.width / whole.size.width;
     cairo_scale(cr, s, s);
-    fillRect(cr, whole, Palette::terminal);
-    terminal(cr, whole, static_cast<size_t>(tile), false);
+    drawPicture(cr, fmt::format("overview miniature {}", tile), whole.size, largest, [&](cairo_t* picture) {
+      fillRect(picture, whole, Palette::terminal);
+      terminal(picture, whole, static_cast<size_t>(tile), false);
+    });
     cairo_restore(cr);
     if (m.highlighted) {
       strokeInside(cr, c, 6, 2.5, kAccent);

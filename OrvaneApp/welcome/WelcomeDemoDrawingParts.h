@@ -56,11 +56,17 @@ inline void clipFarEdgesTo(cairo_t* cr, const platform::Rect& r) {
   cairo_clip(cr);
 }
 
-// Paints what `paint` draws at one opacity, as one layer.
+// Paints what `paint` draws at one opacity, as one layer. Opaque, the
+// layer would composite to what drawing straight gives, so none is made.
 template <typename Paint>
 void withOpacity(cairo_t* cr, double opacity, Paint&& paint) {
   if (opacity <= 0) return;
   cairo_save(cr);
+  if (opacity >= 1) {
+    paint();
+    cairo_restore(cr);
+    return;
+  }
   cairo_push_group(cr);
   paint();
   cairo_pop_group_to_source(cr);
