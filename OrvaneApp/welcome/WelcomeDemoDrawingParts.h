@@ -100,6 +100,22 @@ void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Paint&& pai
   }
 }
 
+// The same for items that each stay inside their bounds: a run's layer is
+// only as large as the bounds of its items.
+template <typename Opacity, typename Bounds, typename Paint>
+void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Bounds&& boundsOf, Paint&& paint) {
+  for (size_t first = 0; first < count;) {
+    const double opacity = opacityOf(first);
+    size_t end = first + 1;
+    platform::Rect bounds = boundsOf(first);
+    while (end < count && opacityOf(end) == opacity) bounds = bounds.unionWith(boundsOf(end++));
+    withOpacity(cr, opacity, bounds, [&] {
+      for (size_t i = first; i < end; ++i) paint(i);
+    });
+    first = end;
+  }
+}
+
 // Where a shape draws with the shadow `shadow` gives it.
 inline platform::Rect shadowedBounds(const platform::Rect& shape, double blur, platform::Point offset) {
   return shape.unionWith(shape.offsetBy(offset.x, offset.y).insetBy(-blur / 2 - 1, -blur / 2 - 1));
