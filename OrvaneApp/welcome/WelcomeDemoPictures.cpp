@@ -120,7 +120,14 @@ std::unique_ptr<Picture> paintPicture(cairo_t* cr, std::string_view key, const P
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
                  const std::function<void(cairo_t*)>& paint) {
   PictureCache& c = pictureCache();
-  const PicturePlacement placement = PicturePlacement::of(largest, size);
+  // On the device's pixels: a window's image counts in points.
+  double xDevice = 1, yDevice = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &xDevice, &yDevice);
+  cairo_matrix_t device = largest;
+  cairo_matrix_t toDevice;
+  cairo_matrix_init_scale(&toDevice, xDevice, yDevice);
+  cairo_matrix_multiply(&device, &largest, &toDevice);
+  const PicturePlacement placement = PicturePlacement::of(device, size);
   if (placement.width <= 0 || placement.height <= 0 || largest.xx == 0 || largest.yy == 0) return;
   cairo_font_options_t* options = cairo_font_options_create();
   readPictureTextOptions(cr, options);
@@ -143,7 +150,7 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
   // How much smaller than at its largest it is drawn, in device pixels.
   double across = 1, down = 0;
   cairo_user_to_device_distance(cr, &across, &down);
-  const double shrink = std::hypot(across, down);
+  const double shrink = std::hypot(across * xDevice, down * yDevice);
   size_t k = 0;
   while (shrink > 0 && shrink * double(size_t{1} << (k + 1)) <= 1 + 1e-9 && k < 16) ++k;
   k = picture.reach(k);

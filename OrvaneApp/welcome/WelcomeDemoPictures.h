@@ -18,8 +18,9 @@ namespace orvane::welcome_drawing {
 
 // Draws, through `cr`'s current transformation, the picture `key` of the
 // area `size` at the user origin. `largest` is the transformation (scale
-// and translation only) it is shown through at its largest; `paint` paints
-// it there in user units, once for as long as the picture is kept.
+// and translation only, as cairo_get_matrix gives it) it is shown through
+// at its largest; `paint` paints it there in user units, once for as long
+// as the picture is kept.
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
                  const std::function<void(cairo_t*)>& paint);
 

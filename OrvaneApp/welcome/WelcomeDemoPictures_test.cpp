@@ -3,6 +3,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing_test.h"
 
@@ -114,6 +117,37 @@ TEST(WelcomeDemoPictures, PaintedOnceAndShownAsDrawnAtEachScale) {
     });
   });
   EXPECT_EQ(paints, 2);
+}
+
+// On an image that counts in points, two pixels to a point, a picture at
+// its largest still gives the pixels of a direct drawing.
+TEST(WelcomeDemoPictures, PaintedOnTheDevicesPixels) {
+  const auto paintAtDoubleScale = [](const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 120);
+    cairo_surface_set_device_scale(surface, 2, 2);
+    cairo_t* cr = cairo_create(surface);
+    largest(cr);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+  };
+  cairo_surface_t* direct = paintAtDoubleScale(content);
+  cairo_surface_t* shown = paintAtDoubleScale([](cairo_t* cr) {
+    drawPicture(cr, "picture in points", kSize, largestMatrix(), content);
+  });
+  int worst = 0, differing = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 300 * 4; ++x) {
+      const int d = std::abs(cairo_image_surface_get_data(direct)[y * cairo_image_surface_get_stride(direct) + x] -
+                             cairo_image_surface_get_data(shown)[y * cairo_image_surface_get_stride(shown) + x]);
+      worst = std::max(worst, d);
+      differing += d > 0;
+    }
+  }
+  EXPECT_EQ(worst, 0) << differing;
+  cairo_surface_destroy(direct);
+  cairo_surface_destroy(shown);
 }
 
 }  // namespace
