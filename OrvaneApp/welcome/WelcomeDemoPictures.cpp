@@ -93,9 +93,11 @@ void readPictureTextOptions(cairo_t* cr, cairo_font_options_t* options) {
   cairo_font_options_destroy(drawing);
 }
 
-std::unique_ptr<Picture> paintPicture(cairo_t* cr, std::string_view key, const PicturePlacement& placement,
+std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlacement& placement,
                                       const cairo_font_options_t* options,
                                       const std::function<void(cairo_t*)>& paint) {
+  // What the caller measures next is measured as before the picture.
+  const TextMeasuring measuring = textMeasuring();
   auto picture = std::make_unique<Picture>();
   picture->key = key;
   picture->placement = placement;
@@ -110,8 +112,7 @@ std::unique_ptr<Picture> paintPicture(cairo_t* cr, std::string_view key, const P
   paint(pcr);
   cairo_destroy(pcr);
   cairo_surface_flush(surface);
-  // What the caller measures next is measured as before the picture.
-  textBegin(cr);
+  restoreTextMeasuring(measuring);
   return picture;
 }
 
@@ -138,7 +139,7 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
     if (c.pictures.size() == kPictures) {
       c.pictures.erase(std::ranges::min_element(c.pictures, {}, [](const auto& p) { return p->lastUse; }));
     }
-    c.pictures.push_back(paintPicture(cr, key, placement, options, paint));
+    c.pictures.push_back(paintPicture(key, placement, options, paint));
     found = c.pictures.end() - 1;
   }
   cairo_font_options_destroy(options);
@@ -160,5 +161,7 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
   cairo_paint(cr);
   cairo_restore(cr);
 }
+
+void releasePictures() { pictureCache().pictures.clear(); }
 
 }  // namespace orvane::welcome_drawing

@@ -24,4 +24,7 @@ namespace orvane::welcome_drawing {
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
                  const std::function<void(cairo_t*)>& paint);
 
+// Lets every picture go, as the window that showed them closes.
+void releasePictures();
+
 }  // namespace orvane::welcome_drawing

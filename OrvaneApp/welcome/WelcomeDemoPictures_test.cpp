@@ -117,6 +117,10 @@ TEST(WelcomeDemoPictures, PaintedOnceAndShownAsDrawnAtEachScale) {
     });
   });
   EXPECT_EQ(paints, 2);
+
+  welcome_drawing::releasePictures();
+  Painting(150, 60, [&](cairo_t* cr) { largest(cr); picture(cr); });
+  EXPECT_EQ(paints, 3) << "painted again once let go";
 }
 
 // On an image that counts in points, two pixels to a point, a picture at
