@@ -4,6 +4,7 @@
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 
 #include <cairo.h>
+#include <fmt/format.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
 #include "OrvaneApp/welcome/WelcomeDemoText.h"
 #include "OrvaneApp/welcome/WelcomeLinksScene.h"
@@ -68,14 +70,24 @@ void WelcomeDemoDrawing::fillRect(cairo_t* cr, const Rect& rect, Color color, do
 }
 
 void WelcomeDemoDrawing::shadow(cairo_t* cr, const Rect& shape, double radius, double blur, Point offset,
-                                double opacity) {
+                                double opacity, Under under) {
+  // Well inside the shape's rounded corners and its edge's blended pixels.
+  const Rect covered = shape.insetBy(radius + 2, radius + 2);
+  const bool cut = under == Under::opaqueShape && covered.size.width > 0 && covered.size.height > 0;
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // Rings of falling opacity stand in for the blur.
   constexpr int steps = 4;
   for (int i = steps; i >= 1; --i) {
     const double spread = blur * i / steps / 2;
-    fillRect(cr, shape.offsetBy(offset.x, offset.y).insetBy(-spread, -spread), {0, 0, 0, opacity / steps},
-             radius + spread);
+    setColor(cr, {0, 0, 0, opacity / steps});
+    cairo_new_path(cr);
+    platform::GraphicsContext::addRoundedRect(cr, shape.offsetBy(offset.x, offset.y).insetBy(-spread, -spread),
+                                              radius + spread);
+    if (cut) cairo_rectangle(cr, covered.minX(), covered.minY(), covered.size.width, covered.size.height);
+    cairo_fill(cr);
   }
+  cairo_restore(cr);
 }
 
 void WelcomeDemoDrawing::fillCircle(cairo_t* cr, Point centre, double diameter, Color color) {
@@ -390,6 +402,9 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
            selected ? kAccent : Color{1, 1, 1, 0.6});
     }
   });
+  // A miniature's terminal is at its largest where it fills the area.
+  cairo_matrix_t largest;
+  cairo_get_matrix(cr, &largest);
   // One miniature, in a layer its caller gives it.
   auto miniature = [&](int tile) {
     const Scene::Miniature m = Scene::miniature(tile, motion);
@@ -401,8 +416,10 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
     cairo_translate(cr, c.minX(), c.minY());
     const double s = c.size.width / whole.size.width;
     cairo_scale(cr, s, s);
-    fillRect(cr, whole, Palette::terminal);
-    terminal(cr, whole, static_cast<size_t>(tile), false);
+    drawPicture(cr, fmt::format("overview miniature {}", tile), whole.size, largest, [&](cairo_t* picture) {
+      fillRect(picture, whole, Palette::terminal);
+      terminal(picture, whole, static_cast<size_t>(tile), false);
+    });
     cairo_restore(cr);
     if (m.highlighted) {
       strokeInside(cr, c, 6, 2.5, kAccent);
@@ -462,7 +479,7 @@ void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& 
   const Size cancel = measure("Cancel", button);
   const double height = 14 + titleHeight + 8 + 6 + 8 + captionHeight + 8 + cancel.height + 8 + 12;
   const Rect card{{pane.midX() - 210, pane.midY() - height / 2}, {420, height}};
-  shadow(cr, card, 10, 12, {0, 5}, 0.35);
+  shadow(cr, card, 10, 12, {0, 5}, 0.35, Under::opaqueShape);
   fillRect(cr, card, Palette::popover, 10);
   strokeInside(cr, card, 10, 1, {1, 1, 1, 0.12});
   const double x = card.minX() + 16, width = card.size.width - 32;
@@ -545,7 +562,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     cairo_translate(cr, list.minX(), list.maxY());
     cairo_scale(cr, f.listScale, f.listScale);
     cairo_translate(cr, -list.minX(), -list.maxY());
-    shadow(cr, list, 10, 14, {0, 6}, 0.4);
+    shadow(cr, list, 10, 14, {0, 6}, 0.4, Under::opaqueShape);
     fillRect(cr, list, Palette::popover, 10);
     strokeInside(cr, list, 10, 1, {1, 1, 1, 0.14});
     double y = list.minY() + 8;

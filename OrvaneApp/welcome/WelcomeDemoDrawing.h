@@ -36,9 +36,11 @@ struct WelcomeDemoDrawing {
 
   static void setColor(cairo_t* cr, Color color, double opacity = 1);
   static void fillRect(cairo_t* cr, const platform::Rect& rect, Color color, double radius = 0);
-  // A soft drop shadow under a rounded shape.
+  // A soft drop shadow under a rounded shape. Under a shape then filled
+  // opaque, the part it covers is left unpainted.
+  enum class Under { anything, opaqueShape };
   static void shadow(cairo_t* cr, const platform::Rect& shape, double radius, double blur,
-                     platform::Point offset, double opacity);
+                     platform::Point offset, double opacity, Under under = Under::anything);
   static void fillCircle(cairo_t* cr, platform::Point centre, double diameter, Color color);
 
   // Draws text with its top-left corner at `at` (or centred in `width`),

@@ -186,14 +186,14 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
     y += 2;
     y += D::text(cr, {left, y}, heading, {17, true}, Palette::text).height + 8;
     const double column = (width - 10) / 2;
+    const auto cardAt = [&](size_t i) {
+      return Rect{{left + double(i % 2) * (column + 10), y + static_cast<double>(i / 2) * (cardHeight() + 8)},
+                  {column, cardHeight()}};
+    };
     // The cards lie apart.
     withOpacityRuns(
-        cr, cards.size(), [&](size_t i) { return opacity[i]; },
-        [&](size_t i) {
-          const Rect card{{left + (i % 2) * (column + 10), y + static_cast<double>(i / 2) * (cardHeight() + 8)},
-                          {column, cardHeight()}};
-          topicCard(cr, card, cards[i].first, cards[i].second);
-        });
+        cr, cards.size(), [&](size_t i) { return opacity[i]; }, cardAt,
+        [&](size_t i) { topicCard(cr, cardAt(i), cards[i].first, cards[i].second); });
     y += static_cast<double>((cards.size() + 1) / 2) * (cardHeight() + 8);
   };
   grid("Work with terminals", Scene::topics, help.topicOpacity);
@@ -205,10 +205,13 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
 void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   if (!frame.help) return;
   const Scene::Frame& f = frame.help->scene;
-  cairo_save(cr);
-  cairo_translate(cr, 0, 30);
-  terminalWindow(cr, frame);
-  cairo_restore(cr);
+  // The help window, opaque and at full size, covers the whole stage.
+  if (f.windowOpacity < 1 || f.windowScale < 1) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, 30);
+    terminalWindow(cr, frame);
+    cairo_restore(cr);
+  }
 
   withOpacity(cr, f.windowOpacity, [&] {
     const double cx = WelcomeDemo::stage.width / 2;

@@ -56,11 +56,17 @@ inline void clipFarEdgesTo(cairo_t* cr, const platform::Rect& r) {
   cairo_clip(cr);
 }
 
-// Paints what `paint` draws at one opacity, as one layer.
+// Paints what `paint` draws at one opacity, as one layer. Opaque, the
+// layer would composite to what drawing straight gives, so none is made.
 template <typename Paint>
 void withOpacity(cairo_t* cr, double opacity, Paint&& paint) {
   if (opacity <= 0) return;
   cairo_save(cr);
+  if (opacity >= 1) {
+    paint();
+    cairo_restore(cr);
+    return;
+  }
   cairo_push_group(cr);
   paint();
   cairo_pop_group_to_source(cr);
@@ -88,6 +94,22 @@ void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Paint&& pai
     size_t end = first + 1;
     while (end < count && opacityOf(end) == opacity) ++end;
     withOpacity(cr, opacity, [&] {
+      for (size_t i = first; i < end; ++i) paint(i);
+    });
+    first = end;
+  }
+}
+
+// The same for items that each stay inside their bounds: a run's layer is
+// only as large as the bounds of its items.
+template <typename Opacity, typename Bounds, typename Paint>
+void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Bounds&& boundsOf, Paint&& paint) {
+  for (size_t first = 0; first < count;) {
+    const double opacity = opacityOf(first);
+    size_t end = first + 1;
+    platform::Rect bounds = boundsOf(first);
+    while (end < count && opacityOf(end) == opacity) bounds = bounds.unionWith(boundsOf(end++));
+    withOpacity(cr, opacity, bounds, [&] {
       for (size_t i = first; i < end; ++i) paint(i);
     });
     first = end;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "OrvaneApp/base/TempFolder_test_util.h"
@@ -55,6 +56,33 @@ TEST(WelcomeDemoDrawing, PromptCursorFollowsTheText) {
   EXPECT_TRUE(shows(p, width + Draw::cellWidth() / 2, height / 2, Palette::cursor));
   Painting without(200, 30, [&](cairo_t* cr) { Draw::prompt(cr, {0, 0}, "notes", "", false); });
   EXPECT_EQ(without.at(width + Draw::cellWidth() / 2, height / 2)[3], 0);
+}
+
+// A shadow that leaves out what an opaque shape then covers gives the
+// pixels of one painted whole, at the stage's scale and at others, with
+// radii large and small.
+TEST(WelcomeDemoDrawing, AShadowUnderAnOpaqueShapeLooksAsAWholeOne) {
+  struct Case {
+    double scale;
+    double radius;
+    platform::Rect shape;
+  };
+  for (const Case& c : {Case{2.0 / 3, 10, {{20.3, 14.6}, {160, 90}}}, Case{1, 18, {{12, 10}, {60, 50}}},
+                        Case{0.31, 12, {{40, 30}, {300, 200}}}, Case{2, 6, {{5, 5}, {22, 18}}}}) {
+    SCOPED_TRACE(c.scale);
+    const auto paint = [&](Draw::Under under) {
+      return [&, under](cairo_t* cr) {
+        cairo_scale(cr, c.scale, c.scale);
+        Draw::shadow(cr, c.shape, c.radius, 14, {0, 6}, 0.4, under);
+        Draw::fillRect(cr, c.shape, Palette::popover, c.radius);
+      };
+    };
+    Painting whole(160, 110, paint(Draw::Under::anything)), cut(160, 110, paint(Draw::Under::opaqueShape));
+    const size_t bytes = size_t(cairo_image_surface_get_stride(whole.surface)) * 110;
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(whole.surface), cairo_image_surface_get_data(cut.surface),
+                          bytes),
+              0);
+  }
 }
 
 TEST(WelcomeDemoDrawing, PointerHotSpotIsTheGivenPoint) {

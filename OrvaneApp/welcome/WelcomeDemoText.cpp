@@ -153,4 +153,13 @@ PangoLayout* textLayoutToMeasure(std::string_view text, const TextStyle& style) 
 
 void textBegin(cairo_t* cr) { cache().current = &shaperFor(cr); }
 
+TextMeasuring textMeasuring() { return {cache().current}; }
+
+void restoreTextMeasuring(TextMeasuring measuring) {
+  Cache& c = cache();
+  // One let go since measures as no context brought up to date.
+  const auto kept = std::ranges::find_if(c.shapers, [&](const auto& s) { return s.get() == measuring.shaper; });
+  c.current = kept != c.shapers.end() ? kept->get() : &c.pristine;
+}
+
 }  // namespace orvane::welcome_drawing

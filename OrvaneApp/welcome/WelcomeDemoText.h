@@ -34,4 +34,12 @@ PangoLayout* textLayoutToMeasure(std::string_view text, const TextStyle& style);
 // same whatever was drawn before it.
 void textBegin(cairo_t* cr);
 
+// What text is measured for now, to put back after a drawing elsewhere
+// (into a picture) that must leave it as it was.
+struct TextMeasuring {
+  const void* shaper = nullptr;
+};
+TextMeasuring textMeasuring();
+void restoreTextMeasuring(TextMeasuring measuring);
+
 }  // namespace orvane::welcome_drawing

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -110,7 +111,11 @@ WelcomeView::WelcomeView(std::shared_ptr<WelcomeModel> model, welcome::ChordText
   observer_ = model_->addObserver([this] { setNeedsDisplay(); });
 }
 
-WelcomeView::~WelcomeView() { model_->removeObserver(observer_); }
+WelcomeView::~WelcomeView() {
+  model_->removeObserver(observer_);
+  // Several megabytes, kept for the demonstration alone.
+  welcome_drawing::releasePictures();
+}
 
 void WelcomeView::setDarkAppearance(bool dark) {
   dark_ = dark;

@@ -1,0 +1,167 @@
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/welcome/WelcomeDemoText.h"
+
+namespace orvane::welcome_drawing {
+
+namespace {
+
+// The overview's seven miniatures and some to spare.
+constexpr size_t kPictures = 12;
+
+struct PictureSurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+// Where a picture lands on the device at its largest: the scale, and the
+// fraction of a pixel its origin is offset by.
+struct PicturePlacement {
+  double xScale = 1, yScale = 1;
+  double xOffset = 0, yOffset = 0;
+  int width = 0, height = 0;
+  friend bool operator==(const PicturePlacement&, const PicturePlacement&) = default;
+
+  static PicturePlacement of(const cairo_matrix_t& m, platform::Size size) {
+    PicturePlacement p;
+    p.xScale = m.xx;
+    p.yScale = m.yy;
+    p.xOffset = m.x0 - std::floor(m.x0);
+    p.yOffset = m.y0 - std::floor(m.y0);
+    p.width = static_cast<int>(std::ceil(p.xOffset + size.width * std::abs(m.xx)));
+    p.height = static_cast<int>(std::ceil(p.yOffset + size.height * std::abs(m.yy)));
+    return p;
+  }
+};
+
+struct Picture {
+  std::string key;
+  PicturePlacement placement;
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Each half the size of the one before: a drawing scales the smallest at
+  // least as large as it draws, by no less than half, which a bilinear
+  // filter does well and cheaply.
+  std::vector<std::unique_ptr<cairo_surface_t, PictureSurfaceDeleter>> levels;
+  uint64_t lastUse = 0;
+
+  // Makes the levels down to `k`, as far as they go; returns the last.
+  size_t reach(size_t k) {
+    while (levels.size() <= k) {
+      cairo_surface_t* above = levels.back().get();
+      const int width = (cairo_image_surface_get_width(above) + 1) / 2;
+      const int height = (cairo_image_surface_get_height(above) + 1) / 2;
+      if (width < 2 || height < 2) break;
+      levels.emplace_back(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+      cairo_t* lcr = cairo_create(levels.back().get());
+      cairo_scale(lcr, 0.5, 0.5);
+      cairo_set_source_surface(lcr, above, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(lcr), CAIRO_FILTER_GOOD);
+      cairo_paint(lcr);
+      cairo_destroy(lcr);
+      cairo_surface_flush(levels.back().get());
+    }
+    return std::min(k, levels.size() - 1);
+  }
+
+  Picture() = default;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  ~Picture() { cairo_font_options_destroy(options); }
+};
+
+struct PictureCache {
+  std::vector<std::unique_ptr<Picture>> pictures;
+  uint64_t uses = 0;
+};
+
+PictureCache& pictureCache() {
+  static PictureCache cache;
+  return cache;
+}
+
+// The text options a drawing through `cr` renders with.
+void readPictureTextOptions(cairo_t* cr, cairo_font_options_t* options) {
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  cairo_font_options_t* drawing = cairo_font_options_create();
+  cairo_get_font_options(cr, drawing);
+  cairo_font_options_merge(options, drawing);
+  cairo_font_options_destroy(drawing);
+}
+
+std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlacement& placement,
+                                      const cairo_font_options_t* options,
+                                      const std::function<void(cairo_t*)>& paint) {
+  // What the caller measures next is measured as before the picture.
+  const TextMeasuring measuring = textMeasuring();
+  auto picture = std::make_unique<Picture>();
+  picture->key = key;
+  picture->placement = placement;
+  cairo_font_options_merge(picture->options, options);
+  picture->levels.emplace_back(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(placement.width, 1), std::max(placement.height, 1)));
+  cairo_surface_t* surface = picture->levels.back().get();
+  cairo_t* pcr = cairo_create(surface);
+  cairo_set_font_options(pcr, options);
+  cairo_translate(pcr, placement.xOffset, placement.yOffset);
+  cairo_scale(pcr, placement.xScale, placement.yScale);
+  paint(pcr);
+  cairo_destroy(pcr);
+  cairo_surface_flush(surface);
+  restoreTextMeasuring(measuring);
+  return picture;
+}
+
+}  // namespace
+
+void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
+                 const std::function<void(cairo_t*)>& paint) {
+  PictureCache& c = pictureCache();
+  // On the device's pixels: a window's image counts in points.
+  double xDevice = 1, yDevice = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &xDevice, &yDevice);
+  cairo_matrix_t device = largest;
+  cairo_matrix_t toDevice;
+  cairo_matrix_init_scale(&toDevice, xDevice, yDevice);
+  cairo_matrix_multiply(&device, &largest, &toDevice);
+  const PicturePlacement placement = PicturePlacement::of(device, size);
+  if (placement.width <= 0 || placement.height <= 0 || largest.xx == 0 || largest.yy == 0) return;
+  cairo_font_options_t* options = cairo_font_options_create();
+  readPictureTextOptions(cr, options);
+  auto found = std::ranges::find_if(c.pictures, [&](const auto& p) {
+    return p->key == key && p->placement == placement && cairo_font_options_equal(p->options, options);
+  });
+  if (found == c.pictures.end()) {
+    if (c.pictures.size() == kPictures) {
+      c.pictures.erase(std::ranges::min_element(c.pictures, {}, [](const auto& p) { return p->lastUse; }));
+    }
+    c.pictures.push_back(paintPicture(key, placement, options, paint));
+    found = c.pictures.end() - 1;
+  }
+  cairo_font_options_destroy(options);
+  Picture& picture = **found;
+  picture.lastUse = ++c.uses;
+  cairo_save(cr);
+  cairo_scale(cr, 1 / placement.xScale, 1 / placement.yScale);
+  cairo_translate(cr, -placement.xOffset, -placement.yOffset);
+  // How much smaller than at its largest it is drawn, in device pixels.
+  double across = 1, down = 0;
+  cairo_user_to_device_distance(cr, &across, &down);
+  const double shrink = std::hypot(across * xDevice, down * yDevice);
+  size_t k = 0;
+  while (shrink > 0 && shrink * double(size_t{1} << (k + 1)) <= 1 + 1e-9 && k < 16) ++k;
+  k = picture.reach(k);
+  cairo_scale(cr, double(size_t{1} << k), double(size_t{1} << k));
+  cairo_set_source_surface(cr, picture.levels[k].get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void releasePictures() { pictureCache().pictures.clear(); }
+
+}  // namespace orvane::welcome_drawing

@@ -1,0 +1,30 @@
+// Pictures of what the welcome demonstration draws the same at every frame
+// while it moves, such as the terminal inside an overview miniature as it
+// zooms. Each is painted once at the largest size it is shown at, on the
+// device pixels it covers there, and drawn scaled from then on, as a zoom
+// scales a layer's bitmap: its text is neither shaped nor rasterised again
+// at each new scale. Shown at its largest it gives the pixels a direct
+// drawing would. The least recently drawn are let go.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string_view>
+
+#include "platform/appkit/Geometry.h"
+
+namespace orvane::welcome_drawing {
+
+// Draws, through `cr`'s current transformation, the picture `key` of the
+// area `size` at the user origin. `largest` is the transformation (scale
+// and translation only, as cairo_get_matrix gives it) it is shown through
+// at its largest; `paint` paints it there in user units, once for as long
+// as the picture is kept.
+void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
+                 const std::function<void(cairo_t*)>& paint);
+
+// Lets every picture go, as the window that showed them closes.
+void releasePictures();
+
+}  // namespace orvane::welcome_drawing

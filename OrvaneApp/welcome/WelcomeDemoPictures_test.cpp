@@ -1,0 +1,158 @@
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+
+#include "OrvaneApp/welcome/WelcomeDemoDrawing_test.h"
+
+namespace orvane {
+namespace {
+
+using Draw = WelcomeDemoDrawing;
+using welcome_demo_drawing_test::Painting;
+using welcome_drawing::drawPicture;
+
+constexpr platform::Size kSize{200, 80};
+
+// Text on a background, as a miniature's terminal is.
+void content(cairo_t* cr) {
+  Draw::fillRect(cr, {{0, 0}, kSize}, {0.1, 0.1, 0.12, 1});
+  Draw::text(cr, {8, 8}, "cargo build --release", Draw::monoFont(), {0.9, 0.9, 0.9, 1});
+  Draw::fillRect(cr, {{8, 40}, {120, 20}}, {0.2, 0.6, 0.9, 1}, 4);
+}
+
+// At the stage's scale and a fraction of a pixel off, as the overview's area is.
+void largest(cairo_t* cr) {
+  cairo_translate(cr, 5.37, 3.81);
+  cairo_scale(cr, 2.0 / 3, 2.0 / 3);
+}
+
+cairo_matrix_t largestMatrix() {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  largest(cr);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return m;
+}
+
+// The difference of the brightest channel between two paintings, at its worst.
+int worstDifference(const Painting& a, const Painting& b) {
+  const int width = cairo_image_surface_get_width(a.surface), height = cairo_image_surface_get_height(a.surface);
+  int worst = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto p = a.at(x, y), q = b.at(x, y);
+      for (int i = 0; i < 4; ++i) worst = std::max(worst, std::abs(p[i] - q[i]));
+    }
+  }
+  return worst;
+}
+
+// The mean of each channel over a painting.
+std::array<double, 4> mean(const Painting& p) {
+  const int width = cairo_image_surface_get_width(p.surface), height = cairo_image_surface_get_height(p.surface);
+  std::array<double, 4> sum{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto px = p.at(x, y);
+      for (int i = 0; i < 4; ++i) sum[i] += px[i];
+    }
+  }
+  for (double& s : sum) s /= double(width) * height;
+  return sum;
+}
+
+// Shown at its largest a picture gives the pixels of a direct drawing;
+// shown smaller, at scales in turn (each needing a smaller level), it is
+// painted only once and looks as the direct drawing does at that scale;
+// and a picture for other device pixels is painted afresh.
+TEST(WelcomeDemoPictures, PaintedOnceAndShownAsDrawnAtEachScale) {
+  int paints = 0;
+  const auto picture = [&](cairo_t* cr) {
+    drawPicture(cr, "test picture", kSize, largestMatrix(), [&](cairo_t* pcr) {
+      ++paints;
+      content(pcr);
+    });
+  };
+  Painting direct(150, 60, [](cairo_t* cr) { largest(cr); content(cr); });
+  Painting shown(150, 60, [&](cairo_t* cr) { largest(cr); picture(cr); });
+  EXPECT_EQ(worstDifference(direct, shown), 0);
+
+  for (double scale : {0.9, 0.55, 0.3, 0.12}) {
+    SCOPED_TRACE(scale);
+    const auto at = [&](bool viaPicture) {
+      return [&, viaPicture](cairo_t* cr) {
+        largest(cr);
+        cairo_translate(cr, 10, 6);
+        cairo_scale(cr, scale, scale);
+        if (viaPicture) {
+          picture(cr);
+        } else {
+          content(cr);
+        }
+      };
+    };
+    Painting scaled(150, 60, at(true)), drawn(150, 60, at(false));
+    const auto a = mean(scaled), b = mean(drawn);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], 2.0) << "channel " << i;
+  }
+  EXPECT_EQ(paints, 1);
+
+  Painting(150, 60, [&](cairo_t* cr) {
+    cairo_scale(cr, 2, 2);
+    drawPicture(cr, "test picture", kSize, [] {
+      cairo_matrix_t m;
+      cairo_matrix_init_scale(&m, 2, 2);
+      return m;
+    }(), [&](cairo_t* pcr) {
+      ++paints;
+      content(pcr);
+    });
+  });
+  EXPECT_EQ(paints, 2);
+
+  welcome_drawing::releasePictures();
+  Painting(150, 60, [&](cairo_t* cr) { largest(cr); picture(cr); });
+  EXPECT_EQ(paints, 3) << "painted again once let go";
+}
+
+// On an image that counts in points, two pixels to a point, a picture at
+// its largest still gives the pixels of a direct drawing.
+TEST(WelcomeDemoPictures, PaintedOnTheDevicesPixels) {
+  const auto paintAtDoubleScale = [](const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 120);
+    cairo_surface_set_device_scale(surface, 2, 2);
+    cairo_t* cr = cairo_create(surface);
+    largest(cr);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+  };
+  cairo_surface_t* direct = paintAtDoubleScale(content);
+  cairo_surface_t* shown = paintAtDoubleScale([](cairo_t* cr) {
+    drawPicture(cr, "picture in points", kSize, largestMatrix(), content);
+  });
+  int worst = 0, differing = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 300 * 4; ++x) {
+      const int d = std::abs(cairo_image_surface_get_data(direct)[y * cairo_image_surface_get_stride(direct) + x] -
+                             cairo_image_surface_get_data(shown)[y * cairo_image_surface_get_stride(shown) + x]);
+      worst = std::max(worst, d);
+      differing += d > 0;
+    }
+  }
+  EXPECT_EQ(worst, 0) << differing;
+  cairo_surface_destroy(direct);
+  cairo_surface_destroy(shown);
+}
+
+}  // namespace
+}  // namespace orvane
