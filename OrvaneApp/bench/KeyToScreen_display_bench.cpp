@@ -196,13 +196,7 @@ std::optional<CellGrid> findGrid(XServer& x, ::Window window) {
   const XServer::Size size = x.sizeOf(window);
   XImage* image = XGetImage(x.display, window, 0, 0, size.width, size.height, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
-  std::map<unsigned long, size_t> seen;
-  for (int y = size.height / 4; y < size.height; y += 8)
-    for (int column = 8; column < size.width - 8; column += 4) ++seen[XGetPixel(image, column, y)];
-  unsigned long background = 0;
-  size_t most = 0;
-  for (const auto& [pixel, count] : seen)
-    if (count > most) background = pixel, most = count;
+  const unsigned long background = XServer::commonestPixel(image, size.width, size.height);
   // Bands of rows that hold the same run, top to bottom.
   struct Band {
     Run run;

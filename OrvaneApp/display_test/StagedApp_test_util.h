@@ -470,6 +470,19 @@ struct XServer {
     return std::abs(blue) + std::abs(green) + std::abs(red);
   }
 
+  // A terminal window's background: the commonest colour of a sparse grid
+  // below the title, away from the edges.
+  static unsigned long commonestPixel(XImage* image, int width, int height) {
+    std::map<unsigned long, size_t> seen;
+    for (int y = height / 4; y < height; y += 8)
+      for (int x = 8; x < width - 8; x += 4) ++seen[XGetPixel(image, x, y)];
+    unsigned long background = 0;
+    size_t most = 0;
+    for (const auto& [pixel, count] : seen)
+      if (count > most) background = pixel, most = count;
+    return background;
+  }
+
   // How many pixels of the terminal's area are text: they stand out from
   // the background, where panels and margins differ from it only a little.
   size_t markedPixels(::Window window) {
@@ -481,13 +494,7 @@ struct XServer {
     // mostly its background (the window's commonest colour), up from the
     // canvas's navigation bar at the bottom, if it shows, to the menu bar
     // or the title, whose text would count before the terminal drew.
-    std::map<unsigned long, size_t> seen;
-    for (int y = attributes.height / 4; y < attributes.height; y += 8)
-      for (int x = 8; x < attributes.width - 8; x += 4) ++seen[XGetPixel(image, x, y)];
-    unsigned long background = 0;
-    size_t most = 0;
-    for (const auto& [pixel, count] : seen)
-      if (count > most) background = pixel, most = count;
+    const unsigned long background = commonestPixel(image, attributes.width, attributes.height);
     const auto rowMarks = [&](int y) {
       size_t row = 0;
       for (int x = 8; x < attributes.width - 8; ++x) row += distance(XGetPixel(image, x, y), background) > 200;
