@@ -141,6 +141,10 @@ class DefaultKeysDisplay : public OrvaneDisplay {
 TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
   const std::vector<Chord> chords = printedChords("undo");
   ASSERT_FALSE(chords.empty()) << "nothing printed for undo";
+  // The pane is closed straight after a command: in the moment before its
+  // prompt is back, closing it would rightly ask first.
+  fs::create_directories(home / ".config/plinket");
+  std::ofstream(home / ".config/plinket/config.plinket") << "confirm-close-surface = false\n";
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);

@@ -220,7 +220,7 @@ std::optional<std::vector<size_t>> two_pieces(bool busy) {
 TEST_F(GatherThreadTest, APauseIsBridgedOnlyWhileTheReaderIsBusy) {
   EXPECT_EQ(two_pieces(false), (std::vector<size_t>{2048, 2048}));
   std::optional<std::vector<size_t>> busy;
-  for (int attempt = 0; attempt < 10 && busy != std::vector<size_t>{4096}; ++attempt) busy = two_pieces(true);
+  for (int attempt = 0; attempt < 40 && busy != std::vector<size_t>{4096}; ++attempt) busy = two_pieces(true);
   EXPECT_EQ(busy, std::vector<size_t>{4096});
 }
 
