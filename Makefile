@@ -61,10 +61,13 @@ build-release: setup $(BUILD_RELEASE)/build.ninja
 run: build-release
 	$(BUILD_RELEASE)/stage/bin/orvane
 
+# The staged application's benchmarks run on the display tests' session bus,
+# which starts none of the desktop's portals.
 bench: build-release
-	@for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
+	@bus="dbus-run-session"; [ -f $(BUILD_RELEASE)/display_test_bus.conf ] && bus="$$bus --config-file=$(BUILD_RELEASE)/display_test_bus.conf"; \
+	for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; \
-	  case "$$b" in *display_bench) run="env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh dbus-run-session --";; *) run="";; esac; \
+	  case "$$b" in *display_bench) run="env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh $$bus --";; *) run="";; esac; \
 	  $$run "$$b" || exit 1; done; true
 
 install: build-release
