@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/GraphicsContext.h"
 
