@@ -9,20 +9,16 @@
 
 namespace orvane {
 
-using platform::Rect;
-using namespace welcome_drawing;
 
 namespace {
 
-using Scene = WelcomeNotificationScene;
-
 // The frame without what a row or a terminal line shows.
 WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
-  Scene::Frame& scene = frame.notifications->scene;
+  WelcomeNotificationScene::Frame& scene = frame.notifications->scene;
   scene.amount = 0;
   scene.percentage = 0;
   for (std::string& line : scene.terminalLines) line.clear();
-  for (Scene::ActivityRow& row : scene.rows) {
+  for (WelcomeNotificationScene::ActivityRow& row : scene.rows) {
     // What places the row stays.
     row = {.program = row.program, .symbol = row.symbol, .color = row.color,
            .progress = row.progress ? std::optional<double>(0) : std::nullopt};
@@ -32,7 +28,7 @@ WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
 
 // Where a rectangle of the list lands once the list is scaled about its
 // bottom-leading corner.
-Rect scaledAbout(const Rect& r, const Rect& list, double scale) {
+platform::Rect scaledAbout(const platform::Rect& r, const platform::Rect& list, double scale) {
   const double x = list.minX() + (r.minX() - list.minX()) * scale;
   const double y = list.maxY() + (r.minY() - list.maxY()) * scale;
   return {{x, y}, {r.size.width * scale, r.size.height * scale}};
@@ -40,31 +36,32 @@ Rect scaledAbout(const Rect& r, const Rect& list, double scale) {
 
 }  // namespace
 
-std::optional<Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
-  if (before == after) return Rect{};
+std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (before == after) return platform::Rect{};
   if (!before.notifications || !after.notifications) return std::nullopt;
-  const Scene::Frame& a = before.notifications->scene;
-  const Scene::Frame& b = after.notifications->scene;
+  const WelcomeNotificationScene::Frame& a = before.notifications->scene;
+  const WelcomeNotificationScene::Frame& b = after.notifications->scene;
   if (a.rows.size() != b.rows.size() || a.terminalLines.size() != b.terminalLines.size()) return std::nullopt;
   if (withoutLines(before) != withoutLines(after)) return std::nullopt;
-  // A point around each part for its antialiased edges.
-  constexpr double margin = 1;
-  Rect changed;
-  const auto add = [&](const Rect& r) {
-    const Rect grown = r.insetBy(-margin, -margin);
+  // Around each part for its antialiased edges, and for text measured
+  // here through another context than the drawing's.
+  constexpr double margin = 2;
+  platform::Rect changed;
+  const auto add = [&](const platform::Rect& r) {
+    const platform::Rect grown = r.insetBy(-margin, -margin);
     changed = changed.isEmpty() ? grown : changed.unionWith(grown);
   };
   for (size_t n = 0; n < a.terminalLines.size(); ++n) {
     if (a.terminalLines[n] == b.terminalLines[n]) continue;
     // The whole width of the pane: a line and its cursor.
-    const Rect pane = Metrics::area;
-    add({{pane.minX(), notificationLineTop(n)}, {pane.size.width, monoLineHeight()}});
+    const platform::Rect pane = welcome_drawing::Metrics::area;
+    add({{pane.minX(), notificationLineTop(n)}, {pane.size.width, welcome_drawing::monoLineHeight()}});
   }
   const ActivityList placed = activityList(b);
   for (size_t n = 0; n < a.rows.size(); ++n) {
     if (a.rows[n] == b.rows[n]) continue;
     // The row right of its icon, which stays as it was.
-    const Rect row = placed.rows[n];
+    const platform::Rect row = placed.rows[n];
     add(scaledAbout({{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}}, placed.list,
                     b.listScale));
   }
