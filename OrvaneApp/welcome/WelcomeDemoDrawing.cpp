@@ -517,6 +517,32 @@ void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& f
   });
 }
 
+double WelcomeDemoDrawing::notificationLineTop(size_t n) {
+  // The prompt is one line of the same font.
+  const double top = Metrics::area.minY() + Metrics::padding.height;
+  return top + double(n) * (monoLineHeight() + Metrics::lineSpacing);
+}
+
+WelcomeDemoDrawing::ActivityList WelcomeDemoDrawing::activityList(const WelcomeNotificationScene::Frame& f) {
+  constexpr double listWidth = 420;
+  const double titleHeight = measure("M", {13, true}).height, detailHeight = measure("M", {12}).height,
+               smallHeight = measure("M", {11}).height;
+  auto rowHeight = [&](const WelcomeNotificationScene::ActivityRow& row) {
+    return 10 + titleHeight + 3 + detailHeight + 3 + (row.progress ? 8 + 3 : 0) + smallHeight + 10;
+  };
+  double listHeight = 16 + 4.0 * (f.rows.empty() ? 0 : f.rows.size() - 1);
+  for (const auto& row : f.rows) listHeight += rowHeight(row);
+  ActivityList placed;
+  placed.list = {{Metrics::railWidth + 9, WelcomeDemo::stage.height - 12 - listHeight}, {listWidth, listHeight}};
+  double y = placed.list.minY() + 8;
+  for (const auto& row : f.rows) {
+    placed.rows.push_back({{placed.list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}});
+    y += rowHeight(row) + 4;
+  }
+  placed.textLeft = placed.list.minX() + 8 + 12 + 28 + 12;
+  return placed;
+}
+
 void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::Notifications& notifications) {
   using Scene = WelcomeNotificationScene;
   const Scene::Frame& f = notifications.scene;
@@ -532,31 +558,23 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     platform::GraphicsContext::addRoundedRect(cr, pane, Metrics::radius);
     cairo_clip(cr);
     const double x = pane.minX() + Metrics::padding.width;
-    double y = pane.minY() + Metrics::padding.height;
-    y += prompt(cr, {x, y}, "analytics", "python import.py", false) + Metrics::lineSpacing;
+    prompt(cr, {x, notificationLineTop(0)}, "analytics", "python import.py", false);
     for (size_t n = 1; n < f.terminalLines.size(); ++n) {
+      const double y = notificationLineTop(n);
       const Size size = text(cr, {x, y}, f.terminalLines[n], monoFont(), Palette::text);
       if (f.questionCursor && n + 1 == f.terminalLines.size()) {
         blockCursor(cr, {x + size.width, y}, size.height);
       }
-      y += monoLineHeight() + Metrics::lineSpacing;
     }
     cairo_restore(cr);
   }
 
   // The activity list, its bottom 12 points above the stage's, grown out of
   // its bottom-leading corner.
-  constexpr double listWidth = 420;
   const Font title{13, true}, detail{12}, small{11};
-  const double titleHeight = measure("M", title).height, detailHeight = measure("M", detail).height,
-               smallHeight = measure("M", small).height;
-  auto rowHeight = [&](const Scene::ActivityRow& row) {
-    return 10 + titleHeight + 3 + detailHeight + 3 + (row.progress ? 8 + 3 : 0) + smallHeight + 10;
-  };
-  double listHeight = 16 + 4.0 * (f.rows.empty() ? 0 : f.rows.size() - 1);
-  for (const Scene::ActivityRow& row : f.rows) listHeight += rowHeight(row);
-  const Rect list{{Metrics::railWidth + 9, WelcomeDemo::stage.height - 12 - listHeight},
-                  {listWidth, listHeight}};
+  const double titleHeight = measure("M", title).height, detailHeight = measure("M", detail).height;
+  const ActivityList placed = activityList(f);
+  const Rect list = placed.list;
   // Scaled down about a corner, it stays where it is drawn at full size.
   withOpacity(cr, f.listAppearance, shadowedBounds(list, 14, {0, 6}), [&] {
     cairo_translate(cr, list.minX(), list.maxY());
@@ -565,14 +583,13 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     shadow(cr, list, 10, 14, {0, 6}, 0.4, Under::opaqueShape);
     fillRect(cr, list, Palette::popover, 10);
     strokeInside(cr, list, 10, 1, {1, 1, 1, 0.14});
-    double y = list.minY() + 8;
     for (size_t n = 0; n < f.rows.size(); ++n) {
       const Scene::ActivityRow& row = f.rows[n];
-      const Rect frame{{list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}};
+      const Rect frame = placed.rows[n];
       if (n == 0) fillRect(cr, frame, Palette::field, 7);
       const double left = frame.minX() + 12, right = frame.maxX() - 12;
       programIcon(cr, row.program, row.symbol, row.color, {{left, frame.minY() + 10}, {28, 22}}, 22);
-      const double x = left + 28 + 12;
+      const double x = placed.textLeft;
       double line = frame.minY() + 10;
       const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;
       text(cr, {x + titleWidth, line}, "  \u00B7 " + row.state, title, row.stateColor);
@@ -591,7 +608,6 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
         line += 8 + 3;
       }
       text(cr, {x, line}, row.place, small, Palette::secondary);
-      y += frame.size.height + 4;
     }
   });
   withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer); });

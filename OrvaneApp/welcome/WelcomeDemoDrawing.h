@@ -14,6 +14,7 @@
 #include "OrvaneApp/welcome/WelcomeCanvasScene.h"
 #include "OrvaneApp/welcome/WelcomeDemo.h"
 #include "OrvaneApp/welcome/WelcomeDemoFrame.h"
+#include "OrvaneApp/welcome/WelcomeNotificationScene.h"
 #include "OrvaneApp/welcome/WelcomeSshScene.h"
 #include "OrvaneApp/welcome/WelcomeTerminalsScene.h"
 #include "platform/appkit/Geometry.h"
@@ -104,6 +105,21 @@ struct WelcomeDemoDrawing {
   static void stage(cairo_t* cr, const WelcomeDemoFrame& frame, const platform::Rect& offered);
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);
   static WelcomeDemoFrame frame(const WelcomeDemo& demo) { return WelcomeDemoFrame::of(demo, cellWidth()); }
+  // The part of the stage, in stage points, where `after` can paint other
+  // pixels than `before`: empty for equal frames, none when it cannot tell
+  // or the change may reach anywhere.
+  static std::optional<platform::Rect> changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
+
+  // Where the notifications slide's activity list and its rows stand, at
+  // full size.
+  struct ActivityList {
+    platform::Rect list;
+    std::vector<platform::Rect> rows;
+    double textLeft = 0;  // right of the rows' icons
+  };
+  static ActivityList activityList(const WelcomeNotificationScene::Frame& frame);
+  // The top of the notifications pane's terminal line `n` (the prompt's is 0).
+  static double notificationLineTop(size_t n);
 
  private:
   static platform::Size show(cairo_t* cr, platform::Point at, std::string_view text, bool isMarkup,

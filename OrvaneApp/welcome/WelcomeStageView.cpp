@@ -2,12 +2,33 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
 using Draw = WelcomeDemoDrawing;
+
+void WelcomeStageView::show(Content content) {
+  if (content == content_) return;
+  const std::optional<platform::Rect> changed =
+      content.background == content_.background && content.outline == content_.outline
+          ? Draw::changedArea(content_.frame, content.frame)
+          : std::nullopt;
+  content_ = std::move(content);
+  if (!changed) return setNeedsDisplay();
+  // The stage is drawn scaled from its top-left corner; whole points hold
+  // every pixel it touches at the window's integer scale.
+  const platform::Rect area = bounds();
+  const double s = WelcomeDemo::scale(area.size.width);
+  const double left = std::floor(area.minX() + changed->minX() * s);
+  const double top = std::floor(area.minY() + changed->minY() * s);
+  const double right = std::ceil(area.minX() + changed->maxX() * s);
+  const double bottom = std::ceil(area.minY() + changed->maxY() * s);
+  setNeedsDisplayInRect({{left, top}, {right - left, bottom - top}});
+}
 
 void WelcomeStageView::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();

@@ -24,8 +24,9 @@ class WelcomeStageView final : public platform::View {
   bool isFlipped() const override { return true; }
 
   const Content& content() const { return content_; }
-  // What the next drawing shows; whoever changes it asks for that drawing.
-  void setContent(Content content) { content_ = std::move(content); }
+  // What the next drawing shows. A frame that differs from the one shown
+  // marks for drawing the part of the stage where it can paint otherwise.
+  void show(Content content);
 
   void draw(const platform::Rect& dirty) override;
 

@@ -307,12 +307,7 @@ void WelcomeView::tick() {
   scheduleTick();
 }
 
-// Only a frame that differs from the one shown is drawn, and all of it.
-void WelcomeView::showOnStage(WelcomeStageView::Content content) {
-  if (content == stage_->content()) return;
-  stage_->setContent(std::move(content));
-  stage_->setNeedsDisplay();
-}
+void WelcomeView::showOnStage(WelcomeStageView::Content content) { stage_->show(std::move(content)); }
 
 void WelcomeView::click(platform::Point p) {
   const Layout l = layout(showsPlayPause());

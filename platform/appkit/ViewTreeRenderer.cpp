@@ -30,6 +30,12 @@ void appendTiles(GtkSnapshot* snapshot, GskRenderNode* tiles, const graphene_rec
 
 }  // namespace
 
+ViewTreeRenderer::PixelBox ViewTreeRenderer::PixelBox::unionWith(const PixelBox& other) const {
+  if (isEmpty()) return other;
+  if (other.isEmpty()) return *this;
+  return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
+
 ViewTreeRenderer::~ViewTreeRenderer() {
   scope_.reset();
   if (context_ != nullptr) cairo_destroy(context_);
@@ -122,6 +128,7 @@ void ViewTreeRenderer::didDrawView(View& view) {
     if (found != images_.end()) {
       cairo_surface_flush(found->second.surface);
       dropShown(found->second);
+      found->second.painted = found->second.painted.unionWith(dirtyPixels());
       if (auto tiles = imageTiles_.find(&view); tiles != imageTiles_.end()) tiles->second.serial = 0;
     }
   } else if (found != images_.end() && dirty_ == view.bounds()) {
@@ -130,6 +137,18 @@ void ViewTreeRenderer::didDrawView(View& view) {
     images_.erase(found);
   }
   drawing_ = nullptr;
+}
+
+ViewTreeRenderer::PixelBox ViewTreeRenderer::dirtyPixels() const {
+  const Rect bounds = drawing_->bounds();
+  const Rect dirty = dirty_.intersection(bounds);
+  if (dirty.isEmpty()) return {};
+  // The image's rows run down from the top of its bounds.
+  const double top = drawing_->isFlipped() ? dirty.minY() - bounds.minY() : bounds.maxY() - dirty.maxY();
+  const double left = dirty.minX() - bounds.minX();
+  // A clip's edge pixels are partly painted.
+  return {int(std::floor(left * scale_)), int(std::floor(top * scale_)),
+          int(std::ceil((left + dirty.size.width) * scale_)), int(std::ceil((top + dirty.size.height) * scale_))};
 }
 
 GdkTexture* ViewTreeRenderer::imageTexture(Image& image) {
@@ -199,13 +218,15 @@ const ViewTreeRenderer::Tiles& ViewTreeRenderer::frameTiles(const View& view, Si
   return tiles;
 }
 
-const ViewTreeRenderer::Tiles& ViewTreeRenderer::imageTiles(const View& view, const Image& image, Size size) {
+const ViewTreeRenderer::Tiles& ViewTreeRenderer::imageTiles(const View& view, Image& image, Size size) {
   Tiles& tiles = imageTiles_[&view];
-  // Each drawing of the view sets the serial back to 0.
+  // Each drawing of the view sets the serial back to 0 and adds its dirty
+  // area to what the image painted.
   updateTiles(tiles,
               {cairo_image_surface_get_data(image.surface), uint32_t(image.width), uint32_t(image.height),
-               size_t(cairo_image_surface_get_stride(image.surface)), 1},
+               size_t(cairo_image_surface_get_stride(image.surface)), 1, &image.painted},
               size);
+  image.painted = {};
   return tiles;
 }
 
@@ -226,8 +247,14 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
   };
   const double sx = size.width / double(width), sy = size.height / double(height);
   bool replaced = tiles.node == nullptr;
+  const auto unchanged = [&](const Tile& tile) {
+    const PixelBox* c = source.changed;
+    return c != nullptr && (c->isEmpty() || tile.x >= c->x1 || tile.x + tile.width <= c->x0 || tile.y >= c->y1 ||
+                            tile.y + tile.height <= c->y0);
+  };
   for (Tile& tile : tiles.tiles) {
     const size_t rowBytes = size_t(tile.width) * 4;
+    if (tile.pixels != nullptr && unchanged(tile)) continue;
     if (tile.pixels != nullptr) {
       const uint8_t* copy = cairo_image_surface_get_data(tile.pixels);
       const int stride = cairo_image_surface_get_stride(tile.pixels);

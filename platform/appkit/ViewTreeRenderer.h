@@ -7,7 +7,8 @@
 // tiles copied from their pixels instead, and a repaint or a new frame
 // replaces only the tiles whose pixels changed: GTK then repaints only
 // those (a blinking cursor's cell, not the whole pane; a pointer moving
-// over a picture, not the picture).
+// over a picture, not the picture). Only the tiles a repaint's dirty area
+// reaches are compared with the image's pixels.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -59,11 +60,18 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   void setComposedByCairo(bool cairo) { cairo_ = cairo; }
 
  private:
+  // A box of whole pixels, [x0, x1) × [y0, y1).
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool isEmpty() const { return x0 >= x1 || y0 >= y1; }
+    PixelBox unionWith(const PixelBox& other) const;
+  };
   struct Image {
     cairo_surface_t* surface = nullptr;
     GdkTexture* texture = nullptr;  // made from the surface on demand
     int width = 0;
     int height = 0;
+    PixelBox painted;  // since its tiles last looked at its pixels
   };
   // A frame's texture, which holds a reference to the frame.
   struct FrameImage {
@@ -100,10 +108,13 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     uint32_t width = 0, height = 0;
     size_t stride = 0;
     uint64_t serial = 0;
+    const PixelBox* changed = nullptr;  // where they can differ from the tiles' copies; none: anywhere
   };
   GdkTexture* imageTexture(Image& image);
   // The image's tiles, brought up to its pixels after each drawing.
-  const Tiles& imageTiles(const View& view, const Image& image, Size size);
+  const Tiles& imageTiles(const View& view, Image& image, Size size);
+  // The dirty area of the view being drawn, in its image's pixels.
+  PixelBox dirtyPixels() const;
   static void dropShown(Image& image);
   // The shown frame's texture, made again when it changed; empty for a
   // frame with nothing to show.

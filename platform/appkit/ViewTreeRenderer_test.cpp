@@ -277,6 +277,33 @@ TEST(ViewTreeRenderer, UnderCairoARedrawReplacesOnlyTheTilesThatChanged) {
   EXPECT_EQ(scene.pixel(150, 70), kBlue);
 }
 
+// A redraw of part of a view: the tiles it reaches take its pixels, in
+// either direction of the view's y axis, and the others stay as they were.
+TEST(ViewTreeRenderer, UnderCairoAPartialRedrawReplacesTheTilesItReaches) {
+  for (const bool flipped : {true, false}) {
+    SCOPED_TRACE(flipped ? "flipped" : "y up");
+    Scene scene(160, 80);
+    scene.renderer.setComposedByCairo(true);
+    auto view = std::make_shared<PaintView>(makeRect(0, 0, 160, 80), flipped);
+    view->color = kBlue;
+    view->fill = makeRect(0, 0, 160, 80);
+    scene.window->contentView()->addSubview(view);
+    const std::vector<GskRenderNode*> before = scene.leaves();
+    view->color = kGreen;
+    // In the view's coordinates; on the widget, rows 10 to 14 or 66 to 70.
+    view->setNeedsDisplayInRect(makeRect(70, 10, 4, 4));
+    const std::vector<GskRenderNode*> after = scene.leaves();
+    ASSERT_EQ(after.size(), before.size());
+    size_t replaced = 0;
+    for (size_t i = 0; i < after.size(); ++i) replaced += after[i] != before[i];
+    EXPECT_EQ(replaced, 1u);
+    const int row = flipped ? 11 : 68;
+    EXPECT_EQ(scene.pixel(71, row), kGreen);
+    EXPECT_EQ(scene.pixel(71, flipped ? 68 : 11), kBlue);
+    EXPECT_EQ(scene.pixel(60, row), kBlue);
+  }
+}
+
 // Two frames shown by turns, as a blinking cursor's are, both keep their
 // textures; a third lets the older go.
 TEST(ViewTreeRenderer, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {

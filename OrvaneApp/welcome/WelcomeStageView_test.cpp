@@ -1,0 +1,107 @@
+#include "OrvaneApp/welcome/WelcomeStageView.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "platform/appkit/GraphicsContext.h"
+
+namespace orvane {
+namespace {
+
+using platform::Rect;
+
+WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
+  WelcomeDemo demo;
+  demo.slide = slide;
+  demo.elapsed = elapsed;
+  return {WelcomeDemoDrawing::frame(demo), {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}};
+}
+
+// The stage's image at a device scale, drawn where `dirty` says over what
+// it holds, as the window's renderer draws a view.
+struct StageImage {
+  cairo_surface_t* surface;
+  StageImage(const Rect& bounds, int scale)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(bounds.size.width) * scale,
+                                           int(bounds.size.height) * scale)) {
+    cairo_surface_set_device_scale(surface, scale, scale);
+  }
+  ~StageImage() { cairo_surface_destroy(surface); }
+  StageImage(const StageImage&) = delete;
+  StageImage& operator=(const StageImage&) = delete;
+
+  void draw(WelcomeStageView& view, const Rect& dirty) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, dirty.minX(), dirty.minY(), dirty.size.width, dirty.size.height);
+    cairo_clip(cr);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    {
+      platform::CairoContextSource source(cr);
+      platform::GraphicsContext::Scope scope(&source);
+      view.draw(dirty);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  bool operator==(const StageImage& other) const {
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    return stride == cairo_image_surface_get_stride(other.surface) &&
+           std::memcmp(cairo_image_surface_get_data(surface), cairo_image_surface_get_data(other.surface),
+                       size_t(stride) * height) == 0;
+  }
+};
+
+// A tick that moves the running job's ring, bar and percentage marks only
+// their rows and lines, and drawing just that part over the frame before
+// paints the pixels a whole drawing does: at a stage scale that falls
+// between pixels and at twice the window's scale, while the list opens,
+// while the job climbs and once it blocks.
+TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
+  struct Case {
+    Rect bounds;
+    int scale;
+  };
+  for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
+    SCOPED_TRACE(c.bounds.size.width);
+    int partial = 0;
+    for (const double t : {0.5, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0}) {
+      SCOPED_TRACE(t);
+      WelcomeStageView view(c.bounds);
+      view.show(at(WelcomeSlide::notifications, t));
+      StageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
+      partly.draw(view, view.bounds());
+      view.setNeedsDisplay(false);
+      view.show(at(WelcomeSlide::notifications, t + 1.0 / 30));
+      const Rect dirty = view.dirtyRect();
+      if (dirty != view.bounds()) ++partial;
+      partly.draw(view, dirty);
+      whole.draw(view, view.bounds());
+      EXPECT_TRUE(partly == whole);
+    }
+    EXPECT_GE(partial, 5) << "most ticks of the climbing job mark a part";
+  }
+}
+
+// Elsewhere a new frame marks the whole stage, and an equal one nothing.
+TEST(WelcomeStageView, OtherSlidesMarkTheWholeStageAndAnEqualFrameNothing) {
+  WelcomeStageView view({{0, 0}, {640, 360}});
+  view.show(at(WelcomeSlide::ssh, 1));
+  view.setNeedsDisplay(false);
+  view.show(at(WelcomeSlide::ssh, 1));
+  EXPECT_FALSE(view.needsDisplay());
+  view.show(at(WelcomeSlide::ssh, 1.5));
+  EXPECT_EQ(view.dirtyRect(), view.bounds());
+  view.setNeedsDisplay(false);
+  view.show(at(WelcomeSlide::notifications, 3));
+  EXPECT_EQ(view.dirtyRect(), view.bounds()) << "another slide";
+}
+
+}  // namespace
+}  // namespace orvane
