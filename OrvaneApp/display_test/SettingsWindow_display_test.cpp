@@ -258,7 +258,10 @@ class SettingsAppDisplay : public OrvaneDisplay {
   // Presses a settings-files button and answers its file chooser with a
   // path, typed as a user would.
   void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file) {
-    const size_t shown = x.windowsOf(app.pid()).size();
+    // The chooser is a window that was not there: counting every window
+    // would count a pop-up that closes meanwhile.
+    const std::vector<::Window> before = x.managedWindows(app.pid());
+    const auto isNew = [&](::Window window) { return std::find(before.begin(), before.end(), window) == before.end(); };
     // Where the click lands, for a failure to say.
     x.pointerAt(settings, button.first, button.second);
     ::Window root = 0, under = 0;
@@ -268,17 +271,19 @@ class SettingsAppDisplay : public OrvaneDisplay {
     x.click(settings, button.first, button.second);
     std::optional<::Window> dialog;
     ASSERT_TRUE(waitFor([&] {
-      const auto windows = x.windowsOf(app.pid());
-      if (windows.size() > shown) dialog = windows.back();
+      for (::Window window : x.managedWindows(app.pid()))
+        if (isNew(window)) dialog = window;
       return dialog.has_value();
-    })) << "no file chooser; the pointer was over " << (under == settings ? "the settings" : "another window");
+    })) << "no file chooser; the pointer was over " << (under == settings ? "the settings" : "another window") << "; "
+        << before.size() << " windows before, " << x.managedWindows(app.pid()).size() << " and "
+        << x.popUpWindows(app.pid()).size() << " pop-ups now";
     x.focus(*dialog);
     ASSERT_TRUE(x.settle(*dialog));
     x.chord({XK_Control_L}, XK_a);
     x.type(file.string());
     ASSERT_TRUE(x.settle(*dialog));
     x.key(XK_Return, false);
-    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }));
+    ASSERT_TRUE(waitFor([&] { return std::ranges::none_of(x.managedWindows(app.pid()), isNew); }));
     x.focus(settings);
   }
   // Three clicks, as a user selects a line of text.

@@ -590,6 +590,16 @@ struct XServer {
     return std::nullopt;
   }
 
+  // The process's windows the desktop manages: its pop-ups (menus,
+  // popovers, tooltips) carry its pid too, and come and go on their own.
+  std::vector<::Window> managedWindows(pid_t pid) {
+    std::vector<::Window> found;
+    for (::Window window : windowsOf(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, window, &attributes) && !attributes.override_redirect) found.push_back(window);
+    }
+    return found;
+  }
   // The process's pop-ups (open menus), which the desktop does not manage.
   std::vector<::Window> popUpWindows(pid_t pid) {
     std::vector<::Window> found;
