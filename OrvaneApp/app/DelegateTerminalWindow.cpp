@@ -60,7 +60,14 @@ class DelegateTerminalWindow::Window final : public TerminalWindow {
   Window(platform::Rect contentRect, WindowSettings settings, plinket_app_t app, DelegateTerminalWindow& face)
       : TerminalWindow(contentRect, std::move(settings), app,
                        std::make_shared<DesktopWindowChrome>(app, AppEnvironment::current().defaults)),
-        face_(face) {}
+        face_(face) {
+    onMove = [this] {
+      if (auto delegate = face_.delegate_.lock()) delegate->windowDidMove(face_);
+    };
+    onResize = [this] {
+      if (auto delegate = face_.delegate_.lock()) delegate->windowDidResize(face_);
+    };
+  }
 
   DelegateTerminalWindow& face() const { return face_; }
 
@@ -107,14 +114,6 @@ class DelegateTerminalWindow::Window final : public TerminalWindow {
   void windowDidExitFullScreen() override {
     TerminalWindow::windowDidExitFullScreen();
     if (auto delegate = face_.delegate_.lock()) delegate->windowDidExitFullScreen(face_);
-  }
-
-  void windowDidMove() override {
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidMove(face_);
-  }
-
-  void windowDidResize() override {
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidResize(face_);
   }
 
   void windowDidChangeBackingProperties() override {

@@ -31,6 +31,8 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
       app_(app),
       chrome_(std::move(chrome)),
       titled_(settings_.decorations) {
+  // The window manager's blur hint goes on a realised window.
+  onOrderOnScreen = [this] { applyBackgroundBlur(); };
   applyAppearance();
   AmbientMotion::start();
   AmbientMotion::observe([this, alive = std::weak_ptr<bool>(alive_)] {

@@ -152,7 +152,6 @@ class TerminalWindow : public platform::Window,
   bool sendScroll(const WorkspaceScroll& event, bool sheetAttached = false);
   // Scrolling goes to workspace switching before any view sees it.
   void sendEvent(const platform::Event& event) override;
-  void windowDidOrderOnScreen() override { applyBackgroundBlur(); }
 
   // Title.
   const std::optional<std::string>& windowName() const { return windowName_; }

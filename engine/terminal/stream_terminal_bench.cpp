@@ -27,7 +27,7 @@
 #include "engine/base/bench_target.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/row_store_model_bench_util.h"
+#include "engine/terminal/page/row_store_model_bench_util.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {

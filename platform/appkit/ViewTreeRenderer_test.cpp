@@ -57,6 +57,8 @@ class RendererBackend final : public WindowBackend {
   void show() override {}
   void hide() override {}
   void displayCycleRequested() override {}
+  void moveContent(Point) override {}
+  void beginMove() override {}
   void willDrawView(View& view, Rect dirty) override { renderer_.willDrawView(view, dirty); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   std::optional<uint32_t> monitorNumber() const override { return std::nullopt; }

@@ -103,7 +103,7 @@ void Window::contentSizeDidChange(Size size) {
   if (contentRect_.size == size) return;
   contentRect_.size = size;
   if (contentView_) contentView_->setFrameSize(size);
-  windowDidResize();
+  if (onResize) onResize();
 }
 
 void Window::setFrameOrigin(Point origin) {
@@ -144,7 +144,7 @@ void Window::centerOver(const Window& parent) {
 void Window::contentOriginDidChange(Point origin) {
   if (contentRect_.origin == origin) return;
   contentRect_.origin = origin;
-  windowDidMove();
+  if (onMove) onMove();
 }
 
 void Window::performDrag() {
@@ -226,7 +226,7 @@ void Window::orderFront() {
   }
   visible_ = true;
   if (backend_) backend_->show();
-  windowDidOrderOnScreen();
+  if (onOrderOnScreen) onOrderOnScreen();
 }
 
 

@@ -54,8 +54,10 @@ class Window : public Responder {
   // Puts the content's middle on the middle of another window's content,
   // kept inside that window's screen.
   void centerOver(const Window& parent);
-  virtual void windowDidMove() {}
-  virtual void windowDidResize() {}
+  // Set by the window's owner: told after the desktop moved or resized
+  // the content.
+  std::function<void()> onMove;
+  std::function<void()> onResize;
 
   // The window this one belongs to, as a panel belongs to the window it
   // was opened over: the desktop keeps it above that one and moves it
@@ -87,8 +89,9 @@ class Window : public Responder {
   void orderFront();
   void orderOut();
   bool isVisible() const { return visible_; }
-  // Told each time the window comes on screen, its backend realised.
-  virtual void windowDidOrderOnScreen() {}
+  // Set by the window's owner: told each time the window comes on screen,
+  // its backend realised.
+  std::function<void()> onOrderOnScreen;
   // What the close button does: asks windowShouldClose, then closes.
   void performClose();
   void close();

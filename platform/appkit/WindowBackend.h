@@ -43,10 +43,10 @@ class WindowBackend {
   virtual void miniaturize() {}
   // The content's bottom-left corner to a screen point, in the model's
   // coordinates; a window not yet on screen goes there as it shows.
-  virtual void moveContent(Point /*origin*/) {}
+  virtual void moveContent(Point origin) = 0;
   // The window manager moves the window with the pointer, from the press
   // the backend last delivered, until its release.
-  virtual void beginMove() {}
+  virtual void beginMove() = 0;
   virtual void setContentMinSize(Size /*size*/) {}
   // Around each view's draw() in the display pass; the backend makes the
   // graphics context current for it.

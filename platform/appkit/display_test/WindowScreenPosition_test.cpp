@@ -22,8 +22,9 @@ namespace {
 
 class MovingWindow : public Window {
  public:
-  using Window::Window;
-  void windowDidMove() override { ++moves; }
+  explicit MovingWindow(Rect contentRect) : Window(contentRect) {
+    onMove = [this] { ++moves; };
+  }
   int moves = 0;
 };
 
