@@ -190,7 +190,27 @@ class FakeCanvas : public DelegateCanvas {
   std::optional<double> backingScale() const override { return std::nullopt; }
 };
 
-class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_this<FakeTerminal> {
+// What a terminal and a preview with nothing shown both answer; the tests'
+// own panes override what they look at.
+template <class Face>
+class BlankPane : public Face {
+ public:
+  std::optional<PaneFacts> facts() const override { return std::nullopt; }
+  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
+  std::optional<std::string> searchBarText() const override { return std::nullopt; }
+  void showSearch(std::optional<std::string>, int64_t) override {}
+  void findNext(bool) override {}
+  void useSelectionForFind() override {}
+  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
+  double zoomFactor() const override { return 1; }
+  void setZoomFactor(double) override {}
+  void setInactiveDimming(int) override {}
+  void setFontScale(double) override {}
+  platform::Rect bounds() const override { return {}; }
+  bool isHiddenOrHasHiddenAncestor() const override { return false; }
+};
+
+class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shared_from_this<FakeTerminal> {
  public:
   explicit FakeTerminal(Log& log, std::string id = "t") : log_(log), id_(std::move(id)) {}
   std::shared_ptr<DelegateTerminal> sharedTerminal() override { return shared_from_this(); }
@@ -241,19 +261,6 @@ class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_thi
   // The rest answer as a terminal with nothing shown, running or
   // connected; the tests' own terminals override what they look at.
   void close() override {}
-  std::optional<PaneFacts> facts() const override { return std::nullopt; }
-  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
-  std::optional<std::string> searchBarText() const override { return std::nullopt; }
-  void showSearch(std::optional<std::string>, int64_t) override {}
-  void findNext(bool) override {}
-  void useSelectionForFind() override {}
-  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
-  double zoomFactor() const override { return 1; }
-  void setZoomFactor(double) override {}
-  void setInactiveDimming(int) override {}
-  void setFontScale(double) override {}
-  platform::Rect bounds() const override { return {}; }
-  bool isHiddenOrHasHiddenAncestor() const override { return false; }
   void promptForTitle() override {}
   void setCustomTitle(std::optional<std::string>) override {}
   void toggleManualSecureInput() override {}
@@ -303,7 +310,7 @@ class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_thi
   std::string id_;
 };
 
-class FakePreview : public DelegatePane {
+class FakePreview : public BlankPane<DelegatePane> {
  public:
   explicit FakePreview(Log& log) : log_(log) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
@@ -320,19 +327,6 @@ class FakePreview : public DelegatePane {
   // The rest answer as a blank page; the tests' own previews override what
   // they look at.
   DelegateTerminal* asTerminal() override { return nullptr; }
-  std::optional<PaneFacts> facts() const override { return std::nullopt; }
-  std::optional<TerminalSession::Pane> savedPane() const override { return std::nullopt; }
-  std::optional<std::string> searchBarText() const override { return std::nullopt; }
-  void showSearch(std::optional<std::string>, int64_t) override {}
-  void findNext(bool) override {}
-  void useSelectionForFind() override {}
-  void readText(std::function<void(std::optional<std::string>)> completion) override { completion(std::nullopt); }
-  double zoomFactor() const override { return 1; }
-  void setZoomFactor(double) override {}
-  void setInactiveDimming(int) override {}
-  void setFontScale(double) override {}
-  platform::Rect bounds() const override { return {}; }
-  bool isHiddenOrHasHiddenAncestor() const override { return false; }
 
  private:
   Log& log_;
