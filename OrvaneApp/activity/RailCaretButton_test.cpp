@@ -46,6 +46,21 @@ TEST(RailCaretButtonTest, ActiveUnfoldedLooksInactive) {
   EXPECT_STREQ(caret.chevron(), "chevron.down");
 }
 
+// With no cell of its own above it, the caret draws in the window's
+// appearance: a dark window's chevron is light, as its chrome is dark.
+TEST(RailCaretButtonTest, TheChevronFollowsTheWindowsAppearance) {
+  auto caret = std::make_shared<RailCaretButton>();
+  caret->setFrame(Rect{{0, 0}, {26, 26}});
+  platform::Window window(Rect{{0, 0}, {100, 100}});
+  window.contentView()->addSubview(caret);
+  window.setDarkAppearance(true);
+  EXPECT_TRUE(sidebarDrawsDark(*caret));
+  caret->setNeedsDisplay(false);
+  window.setDarkAppearance(false);
+  EXPECT_FALSE(sidebarDrawsDark(*caret));
+  EXPECT_TRUE(caret->needsDisplay()) << "a change of appearance redraws the window's views";
+}
+
 TEST(RailCaretButtonTest, PressesOptionClicksAndMenus) {
   auto caret = std::make_shared<RailCaretButton>();
   caret->setFrame(Rect{{0, 0}, {26, 26}});

@@ -90,7 +90,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   static constexpr int kMaximumPaneDepth = 31;
   static constexpr int kMinimumTerminalColumns = 20;
   static constexpr int kMaximumTerminalColumns = 500;
-  static constexpr const char* kGutterToolTip = "Double-click: viewport · Option: default width · Shift: fit column to text";
+  static constexpr const char* kGutterToolTip = "Double-click: viewport · Alt: default width · Shift: fit column to text";
 
   struct ColumnLayout {
     struct Entry {

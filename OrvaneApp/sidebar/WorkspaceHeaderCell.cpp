@@ -65,7 +65,7 @@ void WorkspaceHeaderCell::configure(const std::string& title, SidebarColor color
   disclosureButton_->accessibilityLabel = std::string(collapsed ? "Expand" : "Collapse") + " " + title;
   disclosureButton_->accessibilityValue = collapsed ? "Collapsed" : "Expanded";
   disclosureButton_->toolTip = std::string(collapsed ? "Expand" : "Collapse") +
-                               " workspace. Option-click to " + (collapsed ? "expand" : "collapse") +
+                               " workspace. Alt-click to " + (collapsed ? "expand" : "collapse") +
                                " all workspaces.";
 
   const std::string text = status.text();

@@ -39,7 +39,7 @@ TEST_F(Header, AnExpandedWorkspaceShowsNoStatusDots) {
   show("Main", false, 2, status);
   EXPECT_TRUE(cell->statusButton()->isHidden());
   EXPECT_EQ(cell->disclosureButton()->toolTip,
-            "Collapse workspace. Option-click to collapse all workspaces.");
+            "Collapse workspace. Alt-click to collapse all workspaces.");
   EXPECT_EQ(cell->disclosureButton()->accessibilityLabel, "Collapse Main");
   EXPECT_EQ(cell->title()->accessibilityLabel, "Current workspace: Main");
   EXPECT_EQ(cell->title()->accessibilityHelp, "2 terminals");

@@ -13,11 +13,11 @@ std::string_view describe(PaneNotificationAuthorization authorization) {
   switch (authorization) {
     case PaneNotificationAuthorization::unknown: return "Checking notification permission\u2026";
     case PaneNotificationAuthorization::notDetermined:
-      return "macOS has not been asked yet. Turning on desktop notifications asks for permission.";
+      return "The system has not been asked yet. Turning on desktop notifications asks for permission.";
     case PaneNotificationAuthorization::denied:
-      return "Notifications are turned off for Orvane in System Settings \u203a Notifications.";
+      return "Notifications are turned off for Orvane in Settings \u203a Notifications.";
     case PaneNotificationAuthorization::authorized:
-      return "macOS allows Orvane\u2019s notifications. Focus and notification preferences still decide how they "
+      return "The system allows Orvane\u2019s notifications. Focus and notification preferences still decide how they "
              "appear.";
   }
   return {};

@@ -130,7 +130,7 @@ class TerminalNotificationController : public std::enable_shared_from_this<Termi
  public:
   static constexpr size_t kRememberedPerTerminal = 20;
   static constexpr std::string_view kNotAllowedPrefix = "Allow notifications for Orvane first. ";
-  static constexpr std::string_view kRefusedPrefix = "macOS did not accept the notification: ";
+  static constexpr std::string_view kRefusedPrefix = "The notification server did not accept the notification: ";
 
   static std::shared_ptr<TerminalNotificationController> make(std::shared_ptr<TerminalNotificationSink> sink,
                                                               PaneNotificationPreferences settings,

@@ -208,8 +208,8 @@ TEST(TerminalNotificationController, TheTestNotificationGoesPastThePolicyButNotP
   f.controller->sendTest(answer);
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0], std::nullopt);
-  EXPECT_EQ(answers[1], "macOS did not accept the notification: busy");
-  EXPECT_EQ(answers[2], "Allow notifications for Orvane first. Notifications are turned off for Orvane in System "
+  EXPECT_EQ(answers[1], "The notification server did not accept the notification: busy");
+  EXPECT_EQ(answers[2], "Allow notifications for Orvane first. Notifications are turned off for Orvane in "
                         "Settings \u203a Notifications.");
   EXPECT_EQ(f.controller->authorization(), Authorization::denied);
   ASSERT_EQ(f.sink->delivered.size(), 2u);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -70,7 +71,7 @@ bool sidebarDrawsDark(const platform::View& view) {
   for (const platform::View* v = &view; v != nullptr; v = v->superview()) {
     if (const auto* source = dynamic_cast<const SidebarAppearanceSource*>(v)) return source->drawsDark();
   }
-  return false;
+  return view.window() != nullptr && view.window()->drawsDark();
 }
 
 bool sidebarIsLightColor(const SidebarColor& color) {

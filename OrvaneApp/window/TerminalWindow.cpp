@@ -64,6 +64,8 @@ void TerminalWindow::applyAppearance() {
   } else {
     appearance_ = Appearance::system;
   }
+  setDarkAppearance(appearance_ == Appearance::system ? std::nullopt
+                                                      : std::optional<bool>(appearance_ == Appearance::dark));
   opaque_ = (settings_.opacity >= 1 && chromeOpacity >= 1) || isFullScreen();
   applyTitlebar();
   // The content draws the window's background.

@@ -328,7 +328,7 @@ class WorkspaceOverview : public platform::View {
 
   static constexpr const char* kAccessibilityLabel =
       "All terminals. Click a terminal to focus it. Drag it to move it, or drag a gap to resize; Space picks up the "
-      "selected one, the arrow keys choose where it goes and Space drops it; Option, Command and an arrow key "
+      "selected one, the arrow keys choose where it goes and Space drops it; Ctrl+Shift+Alt and an arrow key "
       "resizes it. Changes apply when the overview closes. Escape closes it without them.";
 
   void reload();

@@ -239,8 +239,13 @@ TEST(WorkspaceOverviewArrangeKeys, ResizeTheSelectedColumnOrMoveItsDivider) {
   f.arrange("t2");
   EXPECT_FALSE(f.overview->handleArrangeKey(key(kRight, kOptionCommand | platform::kModifierShift)));
   EXPECT_FALSE(f.overview->handleArrangeKey(key(kRight, platform::kModifierCommand)));
+  EXPECT_FALSE(f.overview->handleArrangeKey(key(kRight, platform::kModifierControl | platform::kModifierShift)));
   EXPECT_TRUE(f.overview->handleArrangeKey(key(kRight, kOptionCommand)));
   EXPECT_EQ(f.host->announced.back(), "Column 2 is 840 points wide");
+  EXPECT_TRUE(f.overview->handleArrangeKey(
+      key(kLeft, platform::kModifierControl | platform::kModifierShift | platform::kModifierOption)));
+  EXPECT_EQ(f.host->announced.back(), "Column 2 is 800 points wide");
+  EXPECT_TRUE(f.overview->handleArrangeKey(key(kRight, kOptionCommand)));
   EXPECT_EQ(f.overview->outlined(), (std::set<size_t>{1, 2}));
   EXPECT_TRUE(f.overview->miniatures()[2]->isHighlighted());
   clock.advance(std::chrono::milliseconds(400));

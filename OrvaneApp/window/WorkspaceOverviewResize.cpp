@@ -131,7 +131,12 @@ void WorkspaceOverview::previewResize(const Handle& handle, Point delta, const s
 
 bool WorkspaceOverview::handleArrangeKey(const platform::KeyEvent& event) {
   if (!draft_) return false;
-  if ((event.modifierFlags & chordModifiers) != (platform::kModifierOption | platform::kModifierCommand)) return false;
+  // Option-Command as the design gives it, and as Linux maps Command to
+  // Ctrl+Shift, since the desktop owns Super.
+  const uint32_t held = event.modifierFlags & chordModifiers;
+  if (held != (platform::kModifierOption | platform::kModifierCommand) &&
+      held != (platform::kModifierControl | platform::kModifierShift | platform::kModifierOption))
+    return false;
   const uint16_t key = event.keyCode;
   if (key != left && key != right && key != up && key != down) return false;
   if (selection_ >= tiles_.size() || motion_ || arrangeDrag_ || keyboardPick_) return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Screens.h"
 #include "platform/appkit/TextField.h"
@@ -155,6 +156,27 @@ void Window::setTransientFor(Window* parent) {
   if (parent == this) parent = nullptr;
   transientFor_ = parent;
   if (backend_) backend_->setTransientFor(parent);
+}
+
+bool Window::drawsDark() const { return darkAppearance_.value_or(DesktopAppearance::isDark()); }
+
+namespace {
+
+void redrawSubtree(View& view) {
+  view.setNeedsDisplay();
+  for (const auto& subview : view.subviews()) redrawSubtree(*subview);
+}
+
+}  // namespace
+
+void Window::setDarkAppearance(std::optional<bool> dark) {
+  darkAppearance_ = dark;
+  // Against what the views last resolved, so that a desktop change passed
+  // on by the owner redraws too.
+  const bool now = drawsDark();
+  if (now == resolvedDark_) return;
+  resolvedDark_ = now;
+  if (contentView_) redrawSubtree(*contentView_);
 }
 
 void Window::setTitle(std::string title) {

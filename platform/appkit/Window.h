@@ -66,6 +66,12 @@ class Window : public Responder {
   Window* transientFor() const { return transientFor_; }
   void setTransientFor(Window* parent);
 
+  // The appearance the window's drawn views resolve their colours in, as
+  // AppKit's window appearance: the owner's choice, else the desktop's.
+  // A change redraws every view of the window.
+  bool drawsDark() const;
+  void setDarkAppearance(std::optional<bool> dark);
+
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
 
@@ -269,6 +275,8 @@ class Window : public Responder {
 
   Rect contentRect_;
   Window* transientFor_ = nullptr;
+  std::optional<bool> darkAppearance_;
+  bool resolvedDark_ = false;
   std::shared_ptr<View> contentView_;
   Responder* firstResponder_ = nullptr;
   std::string title_;
