@@ -165,10 +165,10 @@ TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierI
   // The shapes by the names the desktop's cursor theme gives them.
   ASSERT_TRUE(waitFor([&] { return pointer() == "text"; })) << "not the terminal's pointer: " << pointer();
 
-  // Super is the link's modifier, as Command is where the design comes from.
-  holdKey(XK_Super_L, true);
+  // Ctrl is the link's modifier, as in terminals on Linux.
+  holdKey(XK_Control_L, true);
   EXPECT_TRUE(waitFor([&] { return pointer() == "pointer"; }, 20s)) << "the pointer is " << pointer();
-  holdKey(XK_Super_L, false);
+  holdKey(XK_Control_L, false);
   EXPECT_TRUE(waitFor([&] { return pointer() == "text"; }, 20s)) << "the pointer is " << pointer();
 }
 

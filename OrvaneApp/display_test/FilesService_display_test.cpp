@@ -85,12 +85,12 @@ TEST_F(FilesServiceDisplay, ShowInFilesOnALinkThatCouldRunCodeAsksTheFileManager
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  // Super is the link's modifier.
+  // Ctrl is the link's modifier.
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/tool.sh\""));
-  holdKey(x, XK_Super_L, true);
+  holdKey(x, XK_Control_L, true);
   XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
   XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  holdKey(x, XK_Super_L, false);
+  holdKey(x, XK_Control_L, false);
 
   const std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question came";

@@ -30,18 +30,18 @@ class LinkHoverPreviewDisplay : public OrvaneDisplay {
   }
 };
 
-TEST_F(LinkHoverPreviewDisplay, APictureLinkShowsThePictureWhileSuperIsHeld) {
+TEST_F(LinkHoverPreviewDisplay, APictureLinkShowsThePictureWhileCtrlIsHeld) {
   picture(home / "red.png", 1, 0, 0);
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/red.png\""));
-  EXPECT_EQ(shownPixels(app.pid(), 0xff0000), 0u) << "a preview before Super was held";
+  EXPECT_EQ(shownPixels(app.pid(), 0xff0000), 0u) << "a preview before Ctrl was held";
 
-  holdKey(x, XK_Super_L, true);
+  holdKey(x, XK_Control_L, true);
   EXPECT_TRUE(waitFor([&] { return shownPixels(app.pid(), 0xff0000) > 160 * 120 / 2; }, 20s))
       << "the picture did not show";
-  holdKey(x, XK_Super_L, false);
+  holdKey(x, XK_Control_L, false);
   EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the preview stayed";
 }
 

@@ -48,7 +48,7 @@ void LinkHoverPreview::update(const std::optional<std::string>& target) {
       [weak = weak_from_this()](const platform::Event& event) -> std::optional<platform::Event> {
         auto self = weak.lock();
         if (!self || (event.type == EventType::flagsChanged &&
-                      (event.key.modifierFlags & platform::kModifierCommand) != 0))
+                      (event.key.modifierFlags & TerminalView::kLinkModifier) != 0))
           return event;
         const bool showing = self->isShowing();
         self->dismiss();

@@ -272,7 +272,7 @@ std::string forwardDisplay(const TerminalRemoteView& terminal, const RemoteForwa
   const auto session = terminal.sshSession();
   const auto found = session ? session->forwards.find(target) : decltype(session->forwards.end()){};
   if (session && found != session->forwards.end()) return text + " → localhost:" + std::to_string(found->second.localPort);
-  if (terminal.activeCommandID()) return text + " · Super-click to forward and open";
+  if (terminal.activeCommandID()) return text + " · Ctrl-click to forward and open";
   return text + " · use orvane forward for a background service";
 }
 

@@ -103,7 +103,7 @@ TEST(TerminalRemoteForward, RefusesWithoutALiveSessionAndDescribesLinks) {
             "build.example.org:3000 · use orvane forward for a background service");
   t->command = "c1";
   t->host.reset();
-  EXPECT_EQ(TerminalRemote::forwardDisplay(*t, {"::1", 80}), "remote → [::1]:80 · Super-click to forward and open");
+  EXPECT_EQ(TerminalRemote::forwardDisplay(*t, {"::1", 80}), "remote → [::1]:80 · Ctrl-click to forward and open");
 
   auto url = *RemoteWebURL::parse("http://localhost:3000/");
   TerminalRemote::openForwardLink(t, url, {"localhost", 3000}, true);

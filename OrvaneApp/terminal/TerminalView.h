@@ -566,6 +566,9 @@ class TerminalView : public CanvasTerminalPane,
   std::function<void(const platform::MouseEvent&)> onContextMenu;
   bool showContextMenu(const platform::MouseEvent& event);
   const std::optional<platform::Point>& lastMousePoint() const { return lastMousePoint_; }
+  // What a link's preview and click are held with, as the engine takes
+  // them: Ctrl, since the desktop owns Super with the pointer.
+  static constexpr uint32_t kLinkModifier = platform::kModifierControl;
   bool linkHoverCommandHeld() const { return linkHoverCommandHeld_; }
 
   // Screen readers: a read-only text area holding the visible screen.

@@ -185,7 +185,7 @@ void TerminalView::keyUp(const KeyEvent& event) {
 }
 
 void TerminalView::flagsChanged(const KeyEvent& event) {
-  linkHoverCommandHeld_ = (event.modifierFlags & platform::kModifierCommand) != 0;
+  linkHoverCommandHeld_ = (event.modifierFlags & kLinkModifier) != 0;
   if (surface_ == nullptr) return;
   if (lastMousePoint_) {
     terminalSurfaceCalls().mouse_pos(surface_, lastMousePoint_->x, bounds().size.height - lastMousePoint_->y,

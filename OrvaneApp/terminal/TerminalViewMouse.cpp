@@ -36,7 +36,7 @@ void TerminalView::pointerMoved(const MouseEvent& event) {
   if (surface_ == nullptr) return;
   const platform::Point p = convertPointFrom(event.locationInWindow, nullptr);
   lastMousePoint_ = p;
-  linkHoverCommandHeld_ = (event.modifierFlags & platform::kModifierCommand) != 0;
+  linkHoverCommandHeld_ = (event.modifierFlags & kLinkModifier) != 0;
   terminalSurfaceCalls().mouse_pos(surface_, p.x, bounds().size.height - p.y, engineMods(event.modifierFlags));
 }
 

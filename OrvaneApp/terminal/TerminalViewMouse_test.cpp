@@ -123,6 +123,8 @@ TEST(TerminalViewMouse, LeavingThePaneForgetsThePointer) {
   CallRecorder r;
   f.view->flagsChanged(testing::key(kKeyLeftCommand, "", "", platform::kModifierCommand | kDeviceLeftCommand));
   ASSERT_EQ(r.count("pos"), 1u) << "a modifier change re-sends the position";
+  EXPECT_FALSE(f.view->linkHoverCommandHeld()) << "Super is the desktop's, not the link's";
+  f.view->flagsChanged(testing::key(kKeyLeftControl, "", "", platform::kModifierControl | kDeviceLeftControl));
   EXPECT_TRUE(f.view->linkHoverCommandHeld());
 
   r.clear();

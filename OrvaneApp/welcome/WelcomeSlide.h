@@ -49,7 +49,7 @@ inline constexpr std::array<WelcomeSlideInfo, 10> kSlides{{
     {WelcomeSlide::fitText, "Your terminal can be wider than your screen.",
      "Your screen shows part of a larger space. Press {fitColumnToText:} to fit a terminal to its text, then swipe to read it all.", 16, 8.5},
     {WelcomeSlide::links, "Native previews. Right from your terminal.",
-     "ls --hyperlink creates clickable filenames. Hold Super over a file or folder link for a preview, press {quickLookLink:} to show it in the default viewer, or Super-click to open it.", 24, 4.5},
+     "ls --hyperlink creates clickable filenames. Hold Ctrl over a file or folder link for a preview, press {quickLookLink:} to show it in the default viewer, or Ctrl-click to open it.", 24, 4.5},
     {WelcomeSlide::notifications, "Know when your apps need you.",
      "A workspace\u2019s caret turns orange when it needs you, red on an error, and green when done. Click the count to see Activity. Enable alerts in Settings \u2192 Notifications.", 16, 9.0},
     {WelcomeSlide::agents, "Let your agent work across terminals.",

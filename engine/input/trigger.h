@@ -22,6 +22,10 @@ inline constexpr Mods kModAlt = 0x4;
 inline constexpr Mods kModSuper = 0x8;
 inline constexpr Mods kModCapsLock = 0x10;
 inline constexpr Mods kModNumLock = 0x20;
+// What the design's Command-click is held with: Ctrl, as terminals on Linux
+// open links, since the desktop owns Super with the pointer (GNOME moves a
+// window by Super and a press).
+inline constexpr Mods kModCommandClick = kModCtrl;
 // Set: the right-hand key of the pair.
 inline constexpr Mods kModSideShift = 0x40;
 inline constexpr Mods kModSideCtrl = 0x80;

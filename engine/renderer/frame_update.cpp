@@ -106,7 +106,7 @@ Result<void> copy_preedit(FrameCopy& copy, const runtime::RendererState& state) 
 }
 
 void hovered_hyperlink(FrameCopy& copy, const terminal::RenderState& render_state) {
-  if (!copy.pointer || copy.mods != input::kModSuper) return;
+  if (!copy.pointer || copy.mods != input::kModCommandClick) return;
   if (auto found = frame_hovered_hyperlink(copy.hovered, copy.allocator(), render_state, *copy.pointer);
       !found) {
     config::list_clear(copy.hovered);

@@ -122,19 +122,19 @@ TEST_F(FrameUpdateTest, OutputThatAddsARowScrollsToTheBottom) {
   EXPECT_EQ(r.renderer.scrollbar.offset, r.renderer.scrollbar.total - r.renderer.scrollbar.len);
 }
 
-TEST_F(FrameUpdateTest, SuperOverAnOsc8LinkMarksEveryVisibleCellOfIt) {
+TEST_F(FrameUpdateTest, TheLinkModifierOverAnOsc8LinkMarksEveryVisibleCellOfIt) {
   TestRenderer r(30, 3);
   // The same id and URI on the second row; a link without id is another.
   r.feed(
       "\x1b]8;id=x;http://a\x1b\\link\x1b]8;;\x1b\\ x \x1b]8;;http://a\x1b\\bb\x1b]8;;\x1b\\\r\n"
       "\x1b]8;id=x;http://a\x1b\\li\x1b]8;;\x1b\\");
   r.state.pointer = runtime::PointerCell{1, 0};
-  r.state.mods = input::kModSuper;
+  r.state.mods = input::kModCommandClick;
   update(r);
   std::vector<LinkCell> expected{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}};
   EXPECT_EQ(r.last_cells().hovered, expected);
 
-  r.state.mods = input::kModSuper | input::kModShift;
+  r.state.mods = input::kModCommandClick | input::kModShift;
   update(r);
   EXPECT_TRUE(r.last_cells().hovered.empty());
 }
@@ -142,7 +142,7 @@ TEST_F(FrameUpdateTest, SuperOverAnOsc8LinkMarksEveryVisibleCellOfIt) {
 TEST_F(FrameUpdateTest, ConfiguredLinksHighlightUnderThePointerWithTheirModifiers) {
   TestRenderer r(40, 3);
   r.feed("see https://example.com/x now");
-  r.state.mods = input::kModSuper;
+  r.state.mods = input::kModCommandClick;
   r.state.pointer = runtime::PointerCell{10, 0};
   update(r);
   std::vector<LinkCell> url;

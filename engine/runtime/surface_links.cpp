@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "engine/input/trigger.h"
 #include "engine/runtime/cell_hyperlink.h"
 #include "engine/runtime/mouse_report.h"
 #include "engine/runtime/select_line.h"
@@ -107,7 +108,7 @@ Result<std::optional<SurfaceLinkAt>> surface_link_at_pos(Surface& surface, float
       !surface_mouse_shift_capture(surface, false)) {
     mods &= ~kMouseShift;
   }
-  if (surface.config->link_osc8 && mods == kMouseSuper && cell_hyperlink_uri(*pin)) {
+  if (surface.config->link_osc8 && mods == input::kModCommandClick && cell_hyperlink_uri(*pin)) {
     return std::optional(SurfaceLinkAt{.kind = SurfaceLinkKind::hyperlink,
                                        .range = terminal::selection_untracked(*pin, *pin, false)});
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/trigger.h"
 #include "engine/runtime/surface_mouse_test_util.h"
 
 namespace plinket::runtime {
@@ -9,10 +10,10 @@ namespace {
 
 constexpr uint16_t kShift = PLINKET_INPUT_MODS_SHIFT;
 constexpr uint16_t kCtrl = PLINKET_INPUT_MODS_CTRL;
-constexpr uint16_t kSuper = PLINKET_INPUT_MODS_SUPER;
+constexpr uint16_t kLinkMods = plinket::input::kModCommandClick;
 
 // Row 0: an OSC 8 hyperlink over "docs"; row 1: a URL the default pattern
-// matches (highlighted under super).
+// matches (highlighted under ctrl).
 constexpr std::string_view kScreen =
     "see \x1b]8;;http://x.org/a\x07"
     "docs\x1b]8;;\x07 now\r\n"
@@ -38,17 +39,17 @@ TEST(SurfaceLinksTest, WhatLiesUnderThePointer) {
     std::string_view link;
   };
   const Case cases[] = {
-      {"hyperlink under super", true, kSuper, 0, 5, 0, "osc8 5,0-5,0"},
-      {"hyperlink needs exactly super", true, kSuper | kShift, 0, 5, 0, "none"},
+      {"hyperlink under ctrl", true, kLinkMods, 0, 5, 0, "osc8 5,0-5,0"},
+      {"hyperlink needs exactly ctrl", true, kLinkMods | kShift, 0, 5, 0, "none"},
       {"hyperlink without modifiers", true, 0, 0, 5, 0, "none"},
-      {"hyperlinks off", false, kSuper, 0, 5, 0, "none"},
-      {"pattern under super", true, kSuper, 0, 8, 1, "pattern 3,1-23,1"},
-      {"pattern off osc8 too", false, kSuper, 0, 3, 1, "pattern 3,1-23,1"},
+      {"hyperlinks off", false, kLinkMods, 0, 5, 0, "none"},
+      {"pattern under ctrl", true, kLinkMods, 0, 8, 1, "pattern 3,1-23,1"},
+      {"pattern off osc8 too", false, kLinkMods, 0, 3, 1, "pattern 3,1-23,1"},
       {"pattern without its modifier", true, 0, 0, 8, 1, "none"},
-      {"beside the pattern", true, kSuper, 0, 25, 1, "none"},
-      // A tracking program owns shift, so shift+super is super alone.
-      {"tracking drops shift", true, kSuper | kShift, 2, 8, 1, "pattern 3,1-23,1"},
-      {"no tracking keeps shift", true, kSuper | kShift, 0, 8, 1, "none"},
+      {"beside the pattern", true, kLinkMods, 0, 25, 1, "none"},
+      // A tracking program owns shift, so shift+ctrl is ctrl alone.
+      {"tracking drops shift", true, kLinkMods | kShift, 2, 8, 1, "pattern 3,1-23,1"},
+      {"no tracking keeps shift", true, kLinkMods | kShift, 0, 8, 1, "none"},
   };
   for (const Case& c : cases) {
     MouseSurface m(30, 4);
@@ -89,7 +90,7 @@ TEST(SurfaceLinksTest, LaterMatchesOnTheLineAndWrappedLines) {
   MouseSurface m(12, 4);
   // Two URLs on one line, the second soft-wrapped onto the next row.
   m.feed("http://a.b http://c.de/x");
-  m.s.mouse.mods = kSuper;
+  m.s.mouse.mods = kLinkMods;
   EXPECT_EQ(link_at(m, 2, 0), "pattern 0,0-9,0");
   EXPECT_EQ(link_at(m, 1, 1), "pattern 11,0-11,1");
   EXPECT_EQ(link_at(m, 10, 0), "none");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/input/trigger.h"
 #include "engine/runtime/surface_mouse_test_util.h"
 #include "engine/terminal/terminal.h"
 
@@ -12,7 +13,7 @@ namespace plinket::runtime {
 namespace {
 
 constexpr uint32_t kShift = PLINKET_INPUT_MODS_SHIFT;
-constexpr uint32_t kSuper = PLINKET_INPUT_MODS_SUPER;
+constexpr uint32_t kLinkMods = plinket::input::kModCommandClick;
 
 struct Click {
   uint16_t col;
@@ -64,15 +65,15 @@ TEST(SurfaceMouseButtonTest, ClickCounts) {
       {"after the interval starts anew", kWords, {{7, 0}, {7, 0, 0, 600}}, "none", "none"},
       {"double click on spaces selects the run", "ab   cd", {{3, 0}, {3, 0}}, "2,0-4,0", "   "},
       {"double click on an empty cell selects nothing", kWords, {{18, 0}, {18, 0}}, "none", "none"},
-      {"super triple click selects the output",
+      {"ctrl triple click selects the output",
        kCommand,
-       {{1, 2}, {1, 2}, {1, 2, kSuper}},
+       {{1, 2}, {1, 2}, {1, 2, kLinkMods}},
        "0,1-2,2",
        "one\ntwo"},
       // The output unit finds nothing: the double click's word stays.
-      {"super triple click on the prompt selects nothing",
+      {"ctrl triple click on the prompt selects nothing",
        kCommand,
-       {{0, 0}, {0, 0}, {0, 0, kSuper}},
+       {{0, 0}, {0, 0}, {0, 0, kLinkMods}},
        "0,0-1,0",
        "$ "},
       {"double click on a link selects it",
@@ -157,14 +158,14 @@ TEST(SurfaceMouseButtonTest, MouseReportingOffKeepsTheButtons) {
   EXPECT_EQ(m.ts.written(), "");
 }
 
-// Hovering with super over the URL makes the release a link click.
+// Hovering with ctrl over the URL makes the release a link click.
 struct LinkClick : MouseSurface {
   LinkClick() : MouseSurface(30, 4) {}
   void hover_and_click(uint16_t col, uint32_t row, uint16_t release_col) {
-    move(col, row, kSuper);
-    button(true, PLINKET_MOUSE_LEFT, kSuper);
-    move(release_col, row, kSuper);
-    button(false, PLINKET_MOUSE_LEFT, kSuper);
+    move(col, row, kLinkMods);
+    button(true, PLINKET_MOUSE_LEFT, kLinkMods);
+    move(release_col, row, kLinkMods);
+    button(false, PLINKET_MOUSE_LEFT, kLinkMods);
   }
 };
 
@@ -197,7 +198,7 @@ TEST(SurfaceMouseButtonTest, RelativeLinkPathsResolveAgainstTheWorkingDirectory)
   std::filesystem::create_directories(dir / "src");
   std::ofstream(dir / "src" / "main.c") << "int main;";
   const config::LinkRule rules[] = {
-      {"[a-z./]+\\.c", config::LinkAction::open, {config::LinkHighlightMode::hover_mods, kSuper}}};
+      {"[a-z./]+\\.c", config::LinkAction::open, {config::LinkHighlightMode::hover_mods, kLinkMods}}};
   struct Case {
     std::string_view screen;
     std::string url;

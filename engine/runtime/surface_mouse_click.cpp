@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input/trigger.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/select_line.h"
 #include "engine/runtime/selection_output.h"
@@ -87,7 +88,7 @@ Result<void> continue_sequence(Surface& surface, terminal::Pin pin, uint64_t now
   if (mouse.left_click_count == 2) {
     mouse.granularity = ClickGranularity::word;
   } else {
-    mouse.granularity = (mouse.mods & kMouseSuper) != 0 ? ClickGranularity::output : ClickGranularity::line;
+    mouse.granularity = (mouse.mods & input::kModCommandClick) != 0 ? ClickGranularity::output : ClickGranularity::line;
   }
   Result<std::optional<terminal::Selection>> unit = select_unit(surface, pin);
   if (!unit) return fail(unit.error());

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include "engine/input/trigger.h"
 #include "engine/runtime/surface_mouse_test_util.h"
 
 namespace plinket::runtime {
 namespace {
 
 constexpr uint32_t kShift = PLINKET_INPUT_MODS_SHIFT;
-constexpr uint32_t kSuper = PLINKET_INPUT_MODS_SUPER;
+constexpr uint32_t kLinkMods = plinket::input::kModCommandClick;
 constexpr uint32_t kPointerShape = 3;
 constexpr uint32_t kTextShape = 8;
 
@@ -48,14 +49,14 @@ TEST(SurfaceMousePosTest, HoverOverALinkSetsThePointerAndPreview) {
     MouseSurface m(30, 4);
     m.feed("\x1b]22;text\x1b\\go https://example.com/p ok");
     m.derived.link_previews = c.previews;
-    m.move(1, 0, kSuper);
+    m.move(1, 0, kLinkMods);
     EXPECT_TRUE(m.app.host.actions.empty());
-    m.move(8, 0, kSuper);
+    m.move(8, 0, kLinkMods);
     EXPECT_TRUE(m.s.mouse.over_link);
     ASSERT_TRUE(m.s.renderer_state.pointer);
     EXPECT_EQ(m.s.renderer_state.pointer->x, 8);
-    m.move(9, 0, kSuper);  // still on the link: told again
-    m.move(26, 0, kSuper);
+    m.move(9, 0, kLinkMods);  // still on the link: told again
+    m.move(26, 0, kLinkMods);
     EXPECT_FALSE(m.s.mouse.over_link);
     EXPECT_EQ(m.shapes(), (std::vector<uint32_t>{kPointerShape, kPointerShape, kTextShape}));
     std::vector<std::string> urls = c.urls;
@@ -69,14 +70,14 @@ TEST(SurfaceMousePosTest, TheLinksModifierKeyShowsTheLinkUnderAStillPointer) {
   m.feed("\x1b]22;text\x1b\\go https://example.com/p ok");
   m.move(8, 0);
   EXPECT_FALSE(m.s.mouse.over_link) << "not without the modifier";
-  const auto super = [&](uint32_t action, uint32_t mods) {
-    plinket_surface_key(&m.s, {action, mods, 0, KEY_LEFTMETA + 8, nullptr, 0, false});
+  const auto ctrl = [&](uint32_t action, uint32_t mods) {
+    plinket_surface_key(&m.s, {action, mods, 0, KEY_LEFTCTRL + 8, nullptr, 0, false});
   };
-  super(PLINKET_INPUT_ACTION_PRESS, kSuper);
+  ctrl(PLINKET_INPUT_ACTION_PRESS, kLinkMods);
   EXPECT_TRUE(m.s.mouse.over_link);
   ASSERT_TRUE(m.s.renderer_state.pointer);
   EXPECT_EQ(m.s.renderer_state.pointer->x, 8);
-  super(PLINKET_INPUT_ACTION_RELEASE, 0);
+  ctrl(PLINKET_INPUT_ACTION_RELEASE, 0);
   EXPECT_FALSE(m.s.mouse.over_link);
   EXPECT_FALSE(m.s.renderer_state.pointer);
   const std::vector<uint32_t> shapes = m.shapes();
@@ -88,9 +89,9 @@ TEST(SurfaceMousePosTest, TheLinksModifierKeyShowsTheLinkUnderAStillPointer) {
 TEST(SurfaceMousePosTest, LeavingTheSurfaceLeavesTheLink) {
   MouseSurface m(30, 4);
   m.feed("go https://example.com/p ok");
-  m.move(8, 0, kSuper);
+  m.move(8, 0, kLinkMods);
   ASSERT_TRUE(m.s.mouse.over_link);
-  m.move_points(-1, -1, kSuper);
+  m.move_points(-1, -1, kLinkMods);
   EXPECT_FALSE(m.s.mouse.over_link);
   EXPECT_FALSE(m.s.renderer_state.pointer);
   EXPECT_FALSE(m.s.mouse.link_cell);
@@ -158,15 +159,15 @@ TEST(SurfaceMousePosTest, CapturedWhileAnyTrackingModeIsOn) {
 TEST(SurfaceMousePosTest, DeepPressSelectsTheWordAndEndsTheClick) {
   MouseSurface m(30, 4);
   m.feed("go https://example.com/p ok");
-  m.move(5, 0, kSuper);
-  m.button(true, PLINKET_MOUSE_LEFT, kSuper);
+  m.move(5, 0, kLinkMods);
+  m.button(true, PLINKET_MOUSE_LEFT, kLinkMods);
   ASSERT_TRUE(m.s.mouse.over_link);
   plinket_surface_mouse_pressure(&m.s, PLINKET_MOUSE_PRESSURE_NORMAL, 0.5);
   EXPECT_EQ(m.selected(), "none");
   plinket_surface_mouse_pressure(&m.s, PLINKET_MOUSE_PRESSURE_DEEP, 1);
   EXPECT_EQ(m.selected_text(), "https");
   EXPECT_EQ(m.s.mouse.left_click_count, 0);
-  EXPECT_FALSE(m.button(false, PLINKET_MOUSE_LEFT, kSuper));
+  EXPECT_FALSE(m.button(false, PLINKET_MOUSE_LEFT, kLinkMods));
   EXPECT_TRUE(m.action_texts(PLINKET_ACTION_OPEN_URL).empty());
   plinket_surface_mouse_pressure(&m.s, 7, 1);  // not a stage
   EXPECT_EQ(m.s.mouse.pressure_stage, PLINKET_MOUSE_PRESSURE_DEEP);

@@ -50,8 +50,8 @@ const std::vector<Row>& rows() {
        "Where the chrome takes its color from when the window appearance matches the theme: theme for the theme's "
        "own, or a color as #rrggbb, whose hue and colorfulness it takes at the brightness it would have anyway."},
       {HostSetting::linkFileAction, "links.file-action", kLinkFileActionStorageKey,
-       {K::Choice{{"open", "quick-look"}}}, "open", "Links: Super-click on a file",
-       "What Super-click does with a link to a local file: open it in its app, or preview it in the default viewer."},
+       {K::Choice{{"open", "quick-look"}}}, "open", "Links: Ctrl-click on a file",
+       "What Ctrl-click does with a link to a local file: open it in its app, or preview it in the default viewer."},
       {HostSetting::cycleWindowPanes, "focus.cycle-window", CycleWindowPanes::storageKey, {K::Boolean{}}, "false",
        "Panes: Cycle through the window's panes",
        "Focus Next Pane and Focus Previous Pane go on into the next or previous workspace past a workspace's last or "

@@ -39,7 +39,7 @@ class AgentSettingsPane {
   static constexpr std::string_view example2Note =
       "With Show pages and reports in a preview, the page opens beside your terminal; with clickable file "
       "links, "
-      "the files it names open with a Super-click.";
+      "the files it names open with a Ctrl-click.";
   static constexpr std::string_view settingsTitle = "Change settings";
   static constexpr std::string_view settingsNote =
       "Ask your agent to set shortcuts or make a theme. The first time it changes settings, Orvane asks you.";

@@ -286,7 +286,7 @@ TEST(ConfigDefault, FillsTheBuiltInCollections) {
   EXPECT_TRUE(rule.regex.starts_with("(?:https?://|mailto:|ftp://|file:|ssh:|git://|ssh://|tel:|magnet:|"));
   EXPECT_TRUE(rule.regex.ends_with("(?:(?<![:.;!?])|(?<=\\/\\.)(?!\\.)|(?<=\\/\\.\\.)(?!\\.))"));
   EXPECT_EQ(rule.highlight.mode, LinkHighlightMode::hover_mods);
-  EXPECT_EQ(rule.highlight.mods, 8u);
+  EXPECT_EQ(rule.highlight.mods, input::kModCtrl) << "links are held with Ctrl";
   EXPECT_EQ(rule.action, LinkAction::open);
 
   struct Entry {

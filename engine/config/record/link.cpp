@@ -13,8 +13,7 @@ constexpr std::string_view kUrlRegex =
 }  // namespace
 
 LinkRule link_rule_default() {
-  // Super: the command key's place.
-  return LinkRule{kUrlRegex, LinkAction::open, LinkHighlight{LinkHighlightMode::hover_mods, input::kModSuper}};
+  return LinkRule{kUrlRegex, LinkAction::open, LinkHighlight{LinkHighlightMode::hover_mods, input::kModCommandClick}};
 }
 
 }  // namespace plinket::config
