@@ -16,9 +16,12 @@ using platform::View;
 
 namespace {
 
+// Command-Option, or Ctrl+Shift+Alt where the desktop owns Super (and
+// moves windows by Super and the pointer).
 bool commandOption(uint32_t flags) {
   constexpr uint32_t both = platform::kModifierCommand | platform::kModifierOption;
-  return (flags & both) == both;
+  constexpr uint32_t mapped = platform::kModifierControl | platform::kModifierShift | platform::kModifierOption;
+  return (flags & both) == both || (flags & mapped) == mapped;
 }
 
 // A mouse wheel reports line steps, a trackpad points.

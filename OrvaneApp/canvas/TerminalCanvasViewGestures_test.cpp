@@ -14,6 +14,7 @@ using canvas_test::CanvasFixture;
 using PanCursor = TerminalCanvasView::PanCursor;
 
 constexpr uint32_t kCommandOption = platform::kModifierCommand | platform::kModifierOption;
+constexpr uint32_t kCtrlShiftAlt = platform::kModifierControl | platform::kModifierShift | platform::kModifierOption;
 
 TEST(TerminalCanvasViewGestures, AClosingPinchOpensTheOverviewOncePerGesture) {
   CanvasFixture f;
@@ -103,6 +104,7 @@ TEST(TerminalCanvasViewGestures, SwipesAndScrollsPan) {
       {"horizontal, swipes off", 4, 1, true, true, 0, false, false, 3000},
       {"swipes off, pan mode", 4, 1, true, true, 0, true, false, 2996},
       {"swipes off, command option", 0.5, 3, false, true, kCommandOption, false, false, 2990},
+      {"swipes off, ctrl shift alt", 0.5, 3, false, true, kCtrlShiftAlt, false, false, 2990},
       {"command alone", 4, 1, true, true, platform::kModifierCommand, false, false, 3000},
   };
   for (const Case& c : cases) {
@@ -175,6 +177,10 @@ TEST(TerminalCanvasViewGestures, CommandOptionDragsPanWithoutPanMode) {
   EXPECT_EQ(f.canvas->viewport().minX(), 100);
   f.canvas->mouseUp(MouseEvent{{400, 300}});
   EXPECT_EQ(f.canvas->panCursor(), PanCursor::none);
+  f.canvas->mouseDown(MouseEvent{{500, 300}, platform::MouseButton::left, 0, 1, kCtrlShiftAlt});
+  f.canvas->mouseDragged(MouseEvent{{400, 300}});
+  EXPECT_EQ(f.canvas->viewport().minX(), 200) << "Linux's mapping of the chord pans too";
+  f.canvas->mouseUp(MouseEvent{{400, 300}});
 }
 
 TEST(TerminalCanvasViewGestures, TheOverviewHidesTheContent) {
