@@ -186,13 +186,14 @@ std::optional<std::any> AppCommands::queryActor() const {
 
 void AppCommands::setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
   auto* view = dynamic_cast<DelegateTerminalView*>(&terminal);
-  auto face = automationHost_ ? automationHost_->terminal(terminal.sharedTerminal()) : nullptr;
-  if (!permissions_ || !view || !face) return;
+  if (!permissions_ || !view) return;
   // Each step of the channel asks again, so a replaced session stops it.
-  permissions_->setUpAgentChannel(face, view->sshSession(), token, host, [](const AutomationTerminal& pane) {
-    auto terminal = std::dynamic_pointer_cast<DelegateTerminalView>(PermissionsAppHost::viewOf(pane));
-    return terminal ? terminal->sshSession() : nullptr;
-  });
+  permissions_->setUpAgentChannel(PermissionsAppHost::terminal(terminal), view->sshSession(), token, host,
+                                  [](const AutomationTerminal& pane) {
+                                    auto* terminal =
+                                        dynamic_cast<DelegateTerminalView*>(PermissionsAppHost::delegateTerminal(pane));
+                                    return terminal ? terminal->sshSession() : nullptr;
+                                  });
 }
 
 std::vector<AutomationProgramListing> AppCommands::automationPrograms() const {

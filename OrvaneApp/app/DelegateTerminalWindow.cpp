@@ -54,36 +54,37 @@ TerminalCanvasView* terminalCanvas(WorkspaceCanvas* canvas) { return dynamic_cas
 }  // namespace
 
 // The application's terminal window: what happens to it reaches the
-// delegate as its window-delegate events.
+// delegate as its window-delegate events. A handle the automation
+// controller holds may keep it a moment longer than its face.
 class DelegateTerminalWindow::Window final : public TerminalWindow {
  public:
-  Window(platform::Rect contentRect, WindowSettings settings, plinket_app_t app, DelegateTerminalWindow& face)
+  Window(platform::Rect contentRect, WindowSettings settings, plinket_app_t app,
+         std::weak_ptr<DelegateTerminalWindow> face)
       : TerminalWindow(contentRect, std::move(settings), app,
                        std::make_shared<DesktopWindowChrome>(app, AppEnvironment::current().defaults)),
-        face_(face) {
-    onMove = [this] {
-      if (auto delegate = face_.delegate_.lock()) delegate->windowDidMove(face_);
-    };
+        face_(std::move(face)) {
+    onMove = [this] { tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowDidMove(face); }); };
     onResize = [this] {
-      if (auto delegate = face_.delegate_.lock()) delegate->windowDidResize(face_);
+      tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowDidResize(face); });
     };
   }
 
-  DelegateTerminalWindow& face() const { return face_; }
+  std::shared_ptr<DelegateTerminalWindow> face() const { return face_.lock(); }
 
   bool windowShouldClose() override {
-    auto delegate = face_.delegate_.lock();
-    return !delegate || delegate->windowShouldClose(face_);
+    bool close = true;
+    tell([&](AppDelegate& delegate, DelegateTerminalWindow& face) { close = delegate.windowShouldClose(face); });
+    return close;
   }
 
   void windowWillClose() override {
     // The delegate lets go of the window here; it must outlive this call.
-    auto keep = face_.shared_from_this();
-    if (auto delegate = face_.delegate_.lock()) delegate->windowWillClose(face_);
+    auto keep = face_.lock();
+    tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowWillClose(face); });
     DispatchQueue::main().async([keep] {});
-    std::erase_if(openWindows(), [this](const auto& weak) {
+    std::erase_if(openWindows(), [&keep](const auto& weak) {
       auto window = weak.lock();
-      return !window || window.get() == &face_;
+      return !window || window == keep;
     });
     // With no Dock to quit from, the last terminal window takes the
     // application with it; its terminals are gone, so there is nothing
@@ -97,32 +98,42 @@ class DelegateTerminalWindow::Window final : public TerminalWindow {
 
   void windowDidBecomeKey() override {
     TerminalWindow::windowDidBecomeKey();
-    lastKey() = face_.weak_from_this();
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidBecomeKey(face_.shared_from_this());
+    lastKey() = face_;
+    tell([](AppDelegate& delegate, DelegateTerminalWindow& face) {
+      delegate.windowDidBecomeKey(face.shared_from_this());
+    });
   }
 
   void windowDidResignKey() override {
     TerminalWindow::windowDidResignKey();
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidResignKey(face_);
+    tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowDidResignKey(face); });
   }
 
   void windowDidEnterFullScreen() override {
     TerminalWindow::windowDidEnterFullScreen();
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidEnterFullScreen(face_);
+    tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowDidEnterFullScreen(face); });
   }
 
   void windowDidExitFullScreen() override {
     TerminalWindow::windowDidExitFullScreen();
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidExitFullScreen(face_);
+    tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowDidExitFullScreen(face); });
   }
 
   void windowDidChangeBackingProperties() override {
     TerminalWindow::windowDidChangeBackingProperties();
-    if (auto delegate = face_.delegate_.lock()) delegate->windowDidChangeScreen(face_);
+    tell([](AppDelegate& delegate, DelegateTerminalWindow& face) { delegate.windowDidChangeScreen(face); });
   }
 
  private:
-  DelegateTerminalWindow& face_;
+  // Runs `event` while the face and the delegate are both there.
+  template <class Event>
+  void tell(Event event) const {
+    auto face = face_.lock();
+    auto delegate = face ? face->delegate_.lock() : nullptr;
+    if (delegate) event(*delegate, *face);
+  }
+
+  std::weak_ptr<DelegateTerminalWindow> face_;
 };
 
 // The other terminal windows as a workspaces view reaches them: a move of
@@ -181,7 +192,7 @@ std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::R
                                                                      std::weak_ptr<AppDelegate> delegate) {
   auto face = std::shared_ptr<DelegateTerminalWindow>(new DelegateTerminalWindow());
   face->delegate_ = std::move(delegate);
-  face->window_ = std::make_unique<Window>(contentRect, settings, app, *face);
+  face->window_ = std::make_shared<Window>(contentRect, settings, app, face);
   auto sidebar = WindowSidebarView::make();
   face->workspaces_ = TerminalWorkspacesView::make({{0, 0}, contentRect.size}, sidebar);
   sidebar->attach(face->workspaces_);
@@ -260,7 +271,7 @@ void DelegateTerminalWindow::connect() {
 
 std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::of(const platform::Window* window) {
   auto* terminal = dynamic_cast<const Window*>(window);
-  return terminal != nullptr ? terminal->face().shared_from_this() : nullptr;
+  return terminal != nullptr ? terminal->face() : nullptr;
 }
 
 std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::front() {

@@ -128,7 +128,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   std::shared_ptr<DelegateWorkspace> record(const std::shared_ptr<TerminalWorkspace>& workspace) const;
   std::shared_ptr<TerminalWorkspace> workspaceOf(const std::shared_ptr<DelegateWorkspace>& record) const;
 
-  std::unique_ptr<Window> window_;
+  std::shared_ptr<Window> window_;
   std::shared_ptr<TerminalWorkspacesView> workspaces_;
   std::weak_ptr<AppDelegate> delegate_;
   std::shared_ptr<WorkspaceMover> mover_;

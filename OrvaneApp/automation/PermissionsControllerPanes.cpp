@@ -13,13 +13,13 @@ std::vector<std::string> PermissionsController::allPaneKeys() const {
   auto host = host_.lock();
   if (!host) return keys;
   for (const auto& window : host->terminalWindows())
-    for (const auto& view : window->terminals()) keys.push_back(view->paneKey());
-  for (const auto& preview : host->previews()) keys.push_back(preview->paneKey());
+    for (const auto& view : window->terminals()) keys.push_back(view->paneKey().hex());
+  for (const auto& preview : host->previews()) keys.push_back(preview->paneKey().hex());
   return keys;
 }
 
 std::optional<std::string> PermissionsController::paneKeyOf(const QueryCaller& caller) const {
-  if (auto pane = caller.livePane()) return pane->paneKey();
+  if (auto pane = caller.livePane()) return pane->paneKey().hex();
   return std::nullopt;
 }
 
@@ -27,9 +27,9 @@ std::expected<std::string, QueryFailure> PermissionsController::paneKeyOfTermina
   if (auto host = host_.lock()) {
     for (const auto& window : host->terminalWindows())
       for (const auto& view : window->terminals())
-        if (view->terminalID() == id) return view->paneKey();
+        if (view->terminalID() == id) return view->paneKey().hex();
     for (const auto& preview : host->previews())
-      if (preview->terminalID() == id) return preview->paneKey();
+      if (preview->terminalID() == id) return preview->paneKey().hex();
   }
   TerminalReference::Failure notFound{TerminalReference::Failure::Case::notFound, TerminalID::string(id), {}};
   return std::unexpected(notFound.queryFailure());

@@ -78,7 +78,7 @@ void PermissionsController::presentNextQuestion() {
     }
   }
   std::shared_ptr<AutomationWindow> window;
-  if (auto pane = question->pane.lock()) window = pane->window();
+  if (auto pane = question->pane.lock()) window = pane->terminalWindow();
   if (!window)
     if (auto host = host_.lock()) window = host->activeTerminalWindow();
   if (!window) return finish(question, std::nullopt, Answer::unanswered());

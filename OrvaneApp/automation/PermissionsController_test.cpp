@@ -77,7 +77,7 @@ TEST(PermissionsControllerIntake, AProgramUsesItsOwnPaneFreelyButRunningCommands
   EXPECT_EQ(f.host->answered[0].query.id, idText(1));
   EXPECT_EQ(f.host->answered[0].origin, idOf(1));
   EXPECT_EQ(f.host->answered[0].actor, OrvaneEvent::Actor::programIn("tool", idText(1)));
-  EXPECT_EQ(f.host->answered[0].readable, (std::set<std::string>{"key-1"}));
+  EXPECT_EQ(f.host->answered[0].readable, (std::set<std::string>{keyOf(1).hex()}));
 
   type.run = true;
   auto asked = f.start(type, tool);
@@ -143,7 +143,7 @@ TEST(PermissionsControllerIntake, PanesAProgramOpensBecomeItsOwn) {
   f.window->click("Once");
   ASSERT_TRUE(*opened && **opened);
   f.host->opensPane = 0;
-  EXPECT_TRUE(f.controller->permissions().owns(tool.program()->run, "key-3"));
+  EXPECT_TRUE(f.controller->permissions().owns(tool.program()->run, keyOf(3).hex()));
   f.pane(3)->aliasText = "docs";
 
   TerminalQuery type = query(V::insert, idText(3));
@@ -184,7 +184,7 @@ TEST(PermissionsControllerIntake, ARemoteProgramOwnsNothingButReadsItsOwnPane) {
   auto owns = f.controller->ownsEvery(query(V::cat, idText(1)), remote, caller);
   ASSERT_TRUE(owns);
   EXPECT_FALSE(*owns);
-  EXPECT_EQ(f.controller->readablePanes(caller), (std::set<std::string>{"key-1"}));
+  EXPECT_EQ(f.controller->readablePanes(caller), (std::set<std::string>{keyOf(1).hex()}));
   f.start(query(V::cat, idText(1)), caller);
   ASSERT_TRUE(f.window->sheet);
   EXPECT_EQ(f.window->sheet->buttons, (std::vector<std::string>{"Until Disconnected", "Once", "Never"}));

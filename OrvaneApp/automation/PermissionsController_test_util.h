@@ -1,6 +1,7 @@
 // A host, windows, panes and a process tree for the automation controller
 // tests. Panes are numbered: pane N has terminal ID and pane key made of
-// N, and its root process is 1000 + N below the application (pid 100).
+// N (keyOf), and its root process is 1000 + N below the application
+// (pid 100).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,15 +34,21 @@ inline Uuid idOf(int n) {
   return id;
 }
 
+inline Uuid keyOf(int n) {
+  Uuid key = idOf(n);
+  key.bytes[0] = 0xcd;
+  return key;
+}
+
 class FakeWindow;
 
 class FakePane : public AutomationTerminal {
  public:
-  FakePane(int n, std::weak_ptr<FakeWindow> window) : n(n), window_(std::move(window)) {}
-  std::string paneKey() const override { return "key-" + std::to_string(n); }
+  FakePane(int n, std::weak_ptr<FakeWindow> window) : n(n), key_(keyOf(n)), window_(std::move(window)) {}
+  const Uuid& paneKey() const override { return key_; }
   Uuid terminalID() const override { return idOf(n); }
   std::optional<std::string> alias() const override { return aliasText; }
-  std::shared_ptr<AutomationWindow> window() const override;
+  std::shared_ptr<AutomationWindow> terminalWindow() const override;
   bool hasSurface() const override { return surface; }
   int64_t foregroundPID() const override { return foreground; }
 
@@ -51,10 +58,11 @@ class FakePane : public AutomationTerminal {
   int64_t foreground = 0;
 
  private:
+  Uuid key_;
   std::weak_ptr<FakeWindow> window_;
 };
 
-class FakeWindow : public AutomationWindow, public std::enable_shared_from_this<FakeWindow> {
+class FakeWindow : public AutomationWindow {
  public:
   std::vector<std::shared_ptr<AutomationTerminal>> terminals() const override {
     return {panes.begin(), panes.end()};
@@ -81,7 +89,7 @@ class FakeWindow : public AutomationWindow, public std::enable_shared_from_this<
   }
 
   std::shared_ptr<FakePane> add(int n) {
-    auto pane = std::make_shared<FakePane>(n, weak_from_this());
+    auto pane = std::make_shared<FakePane>(n, std::static_pointer_cast<FakeWindow>(shared_from_this()));
     pane->foreground = 1000 + n;
     panes.push_back(pane);
     return pane;
@@ -96,7 +104,7 @@ class FakeWindow : public AutomationWindow, public std::enable_shared_from_this<
   std::function<void(int64_t)> completion_;
 };
 
-inline std::shared_ptr<AutomationWindow> FakePane::window() const { return window_.lock(); }
+inline std::shared_ptr<AutomationWindow> FakePane::terminalWindow() const { return window_.lock(); }
 
 struct Answered {
   TerminalQuery query;

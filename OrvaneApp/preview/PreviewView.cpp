@@ -142,6 +142,8 @@ std::string PreviewView::previewIDString() const {
   return previewID_.hex();
 }
 
+std::shared_ptr<AutomationWindow> PreviewView::terminalWindow() const { return AutomationWindow::of(window()); }
+
 void PreviewView::start(ResultCallback completion) {
   if (closed_) {
     if (completion) completion(result());

@@ -30,6 +30,7 @@
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+#include "OrvaneApp/ui/AutomationPane.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/TerminalBitmap.h"
 #include "platform/webkit/WebView.h"
@@ -98,7 +99,8 @@ class PreviewView : public CanvasPreviewPane,
                     public PreviewConsoleSink,
                     public PreviewIconPane,
                     public TerminalSidebarPane,
-                    public SearchablePreview {
+                    public SearchablePreview,
+                    public AutomationPane {
  public:
   static constexpr double kLoadTimeout = 20;
   static constexpr double kRequestTimeout = 60;
@@ -185,7 +187,10 @@ class PreviewView : public CanvasPreviewPane,
 
   // Identity and state.
   std::string previewIDString() const;
-  const CanvasUUID& paneKey() const { return paneKey_; }
+  const CanvasUUID& paneKey() const override { return paneKey_; }
+  // Callers know a preview by its preview ID.
+  Uuid terminalID() const override { return previewID_; }
+  std::shared_ptr<AutomationWindow> terminalWindow() const override;
   const std::optional<std::string>& readRoot() const { return readRoot_; }
   const LoadState& loadState() const { return loadState_; }
   bool isClosed() const override { return closed_; }

@@ -98,6 +98,14 @@ TerminalView* TerminalView::from(void* userdata) {
 
 DelegateTerminal& TerminalView::delegateTerminal() const { return *delegateFace_; }
 
+int64_t TerminalView::foregroundPID() const {
+  if (surface_ == nullptr) return 0;
+  const uint64_t pid = plinket_surface_foreground_pid(surface_);
+  return pid <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int64_t>(pid) : 0;
+}
+
+std::shared_ptr<AutomationWindow> TerminalView::terminalWindow() const { return AutomationWindow::of(window()); }
+
 std::shared_ptr<TerminalView> TerminalView::make(Options options) {
   auto view = std::shared_ptr<TerminalView>(new TerminalView(std::move(options)));
   view->secureInputObserver_ = view->secureInput_.observe([weak = view->weakSelf()] {

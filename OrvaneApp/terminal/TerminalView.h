@@ -29,6 +29,7 @@
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalViewAccessibilityText.h"
+#include "OrvaneApp/ui/AutomationPane.h"
 #include "OrvaneApp/ui/JobsSidebarTerminal.h"
 #include "engine/plinket.h"
 #include "platform/appkit/AccessibleText.h"
@@ -239,7 +240,8 @@ class TerminalView : public CanvasTerminalPane,
                      public platform::TextInputClient,
                      public platform::AccessibleText,
                      public TerminalSidebarPane,
-                     public JobsSidebarTerminal {
+                     public JobsSidebarTerminal,
+                     public AutomationTerminal {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -288,13 +290,16 @@ class TerminalView : public CanvasTerminalPane,
   std::function<void(TerminalView&)> onSurfaceFailure;
 
   TerminalUUID terminalID() const override { return terminalID_; }
-  const TerminalUUID& paneKey() const { return paneKey_; }
+  const TerminalUUID& paneKey() const override { return paneKey_; }
   const TerminalUUID& notificationID() const { return notificationID_; }
   std::optional<std::string> alias() const override { return alias_; }
   void setAlias(std::optional<std::string> alias) override;
   std::string workingDirectory() const override { return workingDirectory_; }
   plinket_app_t app() const { return app_; }
   plinket_surface_t surface() const { return surface_; }
+  bool hasSurface() const override { return surface_ != nullptr; }
+  int64_t foregroundPID() const override;
+  std::shared_ptr<AutomationWindow> terminalWindow() const override;
   bool surfaceFailed() const { return surfaceFailed_; }
   bool surfaceSeen() const { return surfaceSeen_; }
   bool everSeen() const { return everSeen_; }

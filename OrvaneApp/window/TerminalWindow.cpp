@@ -42,7 +42,11 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
 
 // The views leave while the window's attention schedule still exists: a
 // status ring with a reminder releases into it as it leaves.
-TerminalWindow::~TerminalWindow() { detachViews(); }
+TerminalWindow::~TerminalWindow() {
+  // A question's sheet still shown must not answer into a window that is gone.
+  endSheet();
+  detachViews();
+}
 
 TerminalWorkspacesView* TerminalWindow::workspaceHost() const {
   return dynamic_cast<TerminalWorkspacesView*>(contentView());

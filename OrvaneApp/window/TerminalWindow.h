@@ -10,7 +10,8 @@
 // are seen) and reads their colours directly; the desktop's blur, its
 // title-bar preference, the power policy and the saved frames it reaches
 // through `WindowChrome`. The terminals reach the window as their
-// `TerminalPaneWindow`.
+// `TerminalPaneWindow`, the automation controller as its
+// `AutomationWindow`, which shows its permission questions as sheets.
 #pragma once
 
 #include <functional>
@@ -67,7 +68,8 @@ struct WindowTitlebarViews {
 class TerminalWindow : public platform::Window,
                        public TerminalPaneWindow,
                        public PreviewPaneWindow,
-                       public AttentionScheduling {
+                       public AttentionScheduling,
+                       public AutomationWindow {
  public:
   enum class Appearance { system, light, dark };
   static constexpr double kUnseenGrace = 2.0;
@@ -188,6 +190,12 @@ class TerminalWindow : public platform::Window,
   std::shared_ptr<platform::View> adjacentPane(const platform::View& from, const WorkspaceCanvas* canvas,
                                                plinket_action_goto_split_e direction, bool cycling) const;
 
+  // The automation controller's side (TerminalWindowAutomation.cpp).
+  std::vector<std::shared_ptr<AutomationTerminal>> terminals() const override;
+  bool hasAttachedSheet() const override;
+  void beginSheet(const PermissionAlert& alert, std::function<void(int64_t button)> completion) override;
+  void endSheet() override;
+
  private:
   void applySettings(const WindowSettings& settings);
   void applyBackgroundBlur();
@@ -215,6 +223,8 @@ class TerminalWindow : public platform::Window,
   bool alignmentPending_ = false;
   bool centeringButtons_ = false;
   std::optional<double> buttonSpacing_;
+  // Ends the permission question's sheet while it is shown.
+  std::function<void()> endSheet_;
   // Queued work holds this weakly: the window may be gone when it runs.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -20,6 +20,31 @@ plinket_action_s backgroundChange(uint8_t r, uint8_t g, uint8_t b) {
   return action;
 }
 
+TEST(TerminalWindowPanes, TheAutomationControllerFindsEveryWorkspacesTerminalsAndTheirWindow) {
+  JoinedWindow w;
+  ViewFixture one;
+  ViewFixture two;
+  ViewFixture loose;
+  w.canvas()->appendColumn(one.view, 400);
+  w.canvas()->appendColumn(two.view, 400);
+
+  const auto terminals = w.window->terminals();
+  ASSERT_EQ(terminals.size(), 2u);
+  EXPECT_EQ(terminals[0].get(), one.view.get());
+  EXPECT_EQ(terminals[1].get(), two.view.get());
+  EXPECT_EQ(one.view->terminalWindow().get(), w.window.get());
+  EXPECT_EQ(loose.view->terminalWindow(), nullptr) << "a pane in no window";
+
+  // Without a desktop to show it, a question answers at once past its
+  // buttons (unanswered) and leaves no sheet behind.
+  int64_t answer = -1;
+  w.window->beginSheet({"Allow?", "", {"Allow", "Deny"}}, [&](int64_t button) { answer = button; });
+  EXPECT_EQ(answer, 2);
+  EXPECT_FALSE(w.window->hasAttachedSheet());
+  w.window->hasSheet = true;
+  EXPECT_TRUE(w.window->hasAttachedSheet()) << "another sheet of the desktop's";
+}
+
 TEST(TerminalWindowPanes, TheWindowReadsAndSetsItsTerminalViews) {
   WindowSettings look;
   look.background = {0.1, 0.1, 0.1};

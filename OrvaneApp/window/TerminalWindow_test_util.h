@@ -51,7 +51,8 @@ inline std::shared_ptr<TerminalWorkspacesView> makeWorkspacesView(platform::Rect
 }
 
 struct JoinedWindow {
-  std::unique_ptr<TerminalWindow> window;
+  // Shared, as the application holds it: its panes hand out its handle.
+  std::shared_ptr<TerminalWindow> window;
   std::shared_ptr<TerminalWorkspacesView> view = makeWorkspacesView(platform::makeRect(0, 0, 1000, 700));
   std::shared_ptr<CanvasSettings> settings = std::make_shared<CanvasSettings>();
 
