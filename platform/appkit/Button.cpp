@@ -77,6 +77,8 @@ void Button::syncWidget() {
     gtk_widget_set_halign(row, leading_ ? GTK_ALIGN_START : GTK_ALIGN_CENTER);
     if (icon) gtk_box_append(GTK_BOX(row), gtk_image_new_from_icon_name(std::string(*icon).c_str()));
     GtkWidget* lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    // Beside the symbol, in the middle of a row taller than its text.
+    gtk_widget_set_valign(lines, GTK_ALIGN_CENTER);
     GtkWidget* title = gtk_label_new(title_.c_str());
     gtk_label_set_xalign(GTK_LABEL(title), 0);
     gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);

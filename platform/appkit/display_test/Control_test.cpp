@@ -117,6 +117,46 @@ TEST(ControlDisplay, ASymbolButtonDrawsItsSymbolWholeInTheDesignsSize) {
   windowBackendSetFactory({});
 }
 
+// A settings page's entry: symbol and title leading in a row taller than
+// the text, the title level with the symbol in the row's middle.
+TEST(ControlDisplay, ALeadingButtonsTitleSitsInTheMiddleBesideItsSymbol) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Shown shown;
+  auto button = std::make_shared<Button>();
+  button->setTitle("Themes");
+  button->setSymbol("xmark");
+  button->setLeadingContent(true);
+  button->setStyle(Button::Style::borderless);
+  button->setFrame(makeRect(10, 10, 160, 30));
+  shown.window.contentView()->addSubview(button);
+  ASSERT_TRUE(shown.show());
+  GtkWidget* widget = button->widget();
+  ASSERT_NE(widget, nullptr);
+  GtkWidget* label = nullptr;
+  GtkWidget* image = nullptr;
+  std::vector<GtkWidget*> pending{widget};
+  while (!pending.empty()) {
+    GtkWidget* at = pending.back();
+    pending.pop_back();
+    if (GTK_IS_LABEL(at)) label = at;
+    if (GTK_IS_IMAGE(at)) image = at;
+    for (GtkWidget* child = gtk_widget_get_first_child(at); child != nullptr; child = gtk_widget_get_next_sibling(child))
+      pending.push_back(child);
+  }
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(label) && gtk_widget_get_height(label) > 0; }));
+  const auto middle = [&](GtkWidget* child) {
+    graphene_rect_t bounds;
+    EXPECT_TRUE(gtk_widget_compute_bounds(child, widget, &bounds));
+    return bounds.origin.y + bounds.size.height / 2;
+  };
+  EXPECT_NEAR(middle(label), gtk_widget_get_height(widget) / 2.0, 2) << "the title is not in the row's middle";
+  EXPECT_NEAR(middle(label), middle(image), 2) << "the title is not level with the symbol";
+  windowBackendSetFactory({});
+}
+
 TEST(ControlDisplay, TypingReachesTheHandlerOnceAnEditTheProgramsTextNeverAndTabWalksTheLoop) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
   XInput x;
