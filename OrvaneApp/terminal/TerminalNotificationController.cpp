@@ -17,7 +17,7 @@ std::string_view describe(PaneNotificationAuthorization authorization) {
     case PaneNotificationAuthorization::denied:
       return "Notifications are turned off for Orvane in Settings \u203a Notifications.";
     case PaneNotificationAuthorization::authorized:
-      return "The system allows Orvane\u2019s notifications. Focus and notification preferences still decide how they "
+      return "The system allows Orvane\u2019s notifications. Do Not Disturb and notification preferences still decide how they "
              "appear.";
   }
   return {};
