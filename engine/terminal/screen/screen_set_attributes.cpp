@@ -87,7 +87,7 @@ void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes) {
                           .keep_high = set.high & ~clear.high,
                           .set_low = clear.low,
                           .set_high = clear.high,
-                          .length = length};
+                          .length = uint32_t(length)};
 }
 
 Result<void> commit_unhinted(Screen& screen, Style before) {
