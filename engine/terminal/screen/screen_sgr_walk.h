@@ -18,6 +18,7 @@
 #include "engine/terminal/parser.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/screen/screen_set_attributes.h"
 #include "engine/terminal/screen/sgr_op_cache.h"
 
@@ -293,6 +294,8 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 // from the cursor on, the line's runs write over before they are cleared,
 // the end of its cells; the row is marked cleared meanwhile, so they are
 // cleared before anything but the line's runs looks at the row.
+// `scroll`: the walk's linefeeds whose rows have not moved yet, settled
+// before a commit that may copy the page.
 struct StyleView {
   Page* page;
   StyleItem* items;
@@ -302,6 +305,7 @@ struct StyleView {
   // no SGR changes them.
   uint64_t cell_bits = 0;
   Cell* stale_end = nullptr;
+  DeferredScroll* scroll = nullptr;
 };
 
 // Clears the cells of the cursor's row right of what it has written, up to
@@ -317,13 +321,14 @@ inline void view_clear_stale(StyleView& view, const ScreenCursor& cursor) {
   view.stale_end = nullptr;
 }
 
-inline StyleView style_view(Screen& screen) {
+inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
   Page& page = screen_cursor_node(screen)->page;
   const ScreenCursor& cursor = screen.cursor;
   return {.page = &page,
           .items = set_detail::items_of<StyleItem>(page.style_set, page_block(page)),
           .cell_bits = std::bit_cast<uint64_t>(
-              Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content})};
+              Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content}),
+          .scroll = scroll};
 }
 
 // n more references of the cursor's style (not the default one), counted
