@@ -502,6 +502,41 @@ TEST_F(StreamDifferential, ColouredLinesOverwriteRecycledRows) {
   }
 }
 
+// Coloured lines on a screen without history, whose walk leaves the rows
+// where they are until it ends: so many colours that a commit in mid-line
+// copies the page into a larger one, lines that wrap, a background that
+// fills the new row, and pins on rows the lines scroll away.
+TEST_F(StreamDifferential, ColouredLinesWithoutHistoryOutgrowTheirPage) {
+  std::string log = "\x1b[99H";
+  for (uint32_t i = 0; log.size() < 200'000; ++i) {
+    for (uint32_t k = 0; k <= i % 23; ++k) {
+      log += "\x1b[38;5;" + std::to_string((i * 29 + k * 7) % 256) + "m";
+      if (k % 3 == 0) log += "\x1b[48;5;" + std::to_string((i + k * 3) % 256) + "m";
+      log += i % 5 == 0 ? std::string(9, char('a' + k)) : "ab";
+    }
+    log += i % 11 == 0 ? "\x1b[0;44m\r\n" : "\x1b[0m\r\n";
+  }
+  for (const Size& size : {Size{80, 24, 0}, Size{13, 5, 0}}) {
+    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+    Pair pair(size.cols, size.rows, size.history);
+    for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
+      PageList& list = terminal->active->pages;
+      for (uint32_t y : {0u, 1u, size.rows - 1u}) {
+        ASSERT_TRUE(page_list_track_pin(list, page_list_pin(list, Point{.x = 2, .y = y}).value()));
+      }
+    }
+    std::mt19937 rng(19);
+    pair.feed(log, rng);
+    // A screen this large holds more colours than a standard page takes.
+    if (size.rows == 24) {
+      EXPECT_GT(pair.fast.terminal.active->pages.first->page.capacity.styles, kStandardCapacity.styles);
+    }
+    EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+    const std::vector<std::string> problems = screen_check(*pair.fast.terminal.active);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {

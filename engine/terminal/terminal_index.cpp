@@ -215,6 +215,30 @@ bool terminal_newline_into_next_free_row_uncleared(Terminal& terminal, Cell*& st
   return into_free_row<true, true, true>(terminal, &stale);
 }
 
+bool terminal_newline_into_top_row_deferred(Terminal& terminal, DeferredScroll& scroll, Cell*& stale) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  if (cursor.style_id != 0) return false;
+  if (scroll.node == nullptr) {
+    scroll.node = top_row_node(terminal);
+    if (scroll.node == nullptr) return false;
+  }
+  Page& page = scroll.node->page;
+  Row& top = page_rows(page)[scroll.top];
+  if (top.managed_memory()) page_clear_cells(page, top, 0, page.size.cols, true);
+  stale = top.cleared ? nullptr : row_cells(page, top) + page.size.cols;
+  top = Row{.cells = top.cells, .dirty = 1, .cleared = 1};
+  cursor.page_row->dirty = 1;
+  cursor.pending_wrap = false;
+  cursor.x = 0;
+  cursor.page_pin->x = 0;
+  cursor.page_row = &top;
+  cursor.page_cell = row_cells(page, top);
+  scroll.top = uint16_t(scroll.top + 1u == page.size.rows ? 0 : scroll.top + 1u);
+  ++scroll.lines;
+  return true;
+}
+
 PageNode* terminal_index_free_row_node(Terminal& terminal) { return free_row_node(terminal); }
 
 Result<void> terminal_index(Terminal& terminal) {

@@ -8,6 +8,7 @@
 namespace plinket::terminal {
 
 struct Cell;
+struct DeferredScroll;
 struct PageNode;
 struct Terminal;
 
@@ -40,6 +41,16 @@ bool terminal_newline_into_free_row_uncleared(Terminal& terminal, Cell*& stale);
 // since has changed but cells, styles and the cursor's column: only what
 // the rows of the cursor's page decide is looked at again.
 bool terminal_newline_into_next_free_row_uncleared(Terminal& terminal, Cell*& stale);
+
+// terminal_newline_into_free_row_uncleared on a screen without history,
+// in the default style, with the rows left where they are: the top row is
+// taken for the cursor's, and `scroll` counts it, to be settled
+// (screen_deferred_scroll_settle) before anything but the caller's writes
+// looks at the rows. A scroll begun stays valid while nothing but cells,
+// styles and the cursor's column changes. False, with nothing changed,
+// where the general newline would not take the top row, or the cursor's
+// style is not the default.
+bool terminal_newline_into_top_row_deferred(Terminal& terminal, DeferredScroll& scroll, Cell*& stale);
 
 // Whether terminal_index_into_free_row would take the free row now: the
 // last page's node, whose next row it is, or null.

@@ -325,8 +325,15 @@ template <bool kOnePass = false>
 // The free-row newline, its stale row left to the caller. `stepped`: one
 // has taken a free row since anything but cells, styles and the cursor's
 // column changed, so only the page's own checks are made again; set where
-// this one takes one.
-inline bool newline_uncleared(Terminal& terminal, Cell*& stale, bool& stepped) {
+// this one takes one. `kDeferred`, on a screen without history: the rows
+// are left where they are, `scroll` counting them for the caller to settle,
+// and settled first where they cannot be.
+template <bool kDeferred>
+inline bool newline_uncleared(Terminal& terminal, Cell*& stale, bool& stepped, DeferredScroll* scroll) {
+  if constexpr (kDeferred) {
+    if (terminal_newline_into_top_row_deferred(terminal, *scroll, stale)) return true;
+    screen_deferred_scroll_settle(*terminal.active, *scroll);
+  }
   stepped = stepped ? terminal_newline_into_next_free_row_uncleared(terminal, stale)
                     : terminal_newline_into_free_row_uncleared(terminal, stale);
   return stepped;
@@ -335,7 +342,8 @@ inline bool newline_uncleared(Terminal& terminal, Cell*& stale, bool& stepped) {
 // The wrap of a pending wrap, where the row below is a free row of the last
 // page: the newline's own step, and the rows marked as terminal_print_wrap
 // marks them. False, with nothing changed, elsewhere.
-bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped) {
+template <bool kDeferred>
+bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped, DeferredScroll* scroll) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // A wrap pending left of the last column (the margin has moved since) is
   // not a soft one.
@@ -344,8 +352,9 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped) {
   Row& row = *cursor.page_row;
   const bool wrapped = row.wrap;
   if (soft) row.wrap = 1;
-  if (!newline_uncleared(terminal, stale, stepped)) {
-    row.wrap = wrapped;
+  if (!newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+    // A settled scroll has moved the row word.
+    cursor.page_row->wrap = wrapped;
     return false;
   }
   if (soft) cursor.page_row->wrap_continuation = 1;
@@ -355,14 +364,16 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped) {
 // A run longer than what is left of its row, while `plain_print` holds with
 // no hyperlink: a fitting run on each row, and the soft wrap between them
 // into a free row. The bytes printed; the rest needs the general path. A
-// recycled row is cleared only right of what its run wrote. `stepped` as
-// newline_uncleared takes it.
-size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length, bool& stepped) {
+// recycled row is cleared only right of what its run wrote. `stepped` and
+// `scroll` as newline_uncleared takes them.
+template <bool kDeferred = false>
+size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length, bool& stepped,
+                  DeferredScroll* scroll = nullptr) {
   const ScreenCursor& cursor = terminal.active->cursor;
   size_t done = 0;
   while (done < length) {
     Cell* stale = nullptr;
-    if (cursor.pending_wrap && !wrap_into_free_row(terminal, stale, stepped)) break;
+    if (cursor.pending_wrap && !wrap_into_free_row<kDeferred>(terminal, stale, stepped, scroll)) break;
     const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
     const bool printed = print_fitting<true>(terminal, bytes + done, n);
     if (stale != nullptr) sgr_walk::clear_right_of_cursor(cursor, stale);
@@ -449,9 +460,12 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 
 namespace {
 
+// `kDeferred` as newline_uncleared takes it, with the view's scroll.
+template <bool kDeferred>
 size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
                       Result<void>& result) {
   Screen& screen = *terminal.active;
+  DeferredScroll* const scroll = view.scroll;
   // Nothing in the walk changes what the first newline's checks found.
   bool stepped = false;
   size_t i = 0;
@@ -473,9 +487,9 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       sgr_walk::view_settle(view, screen.cursor.style_id);
       sgr_walk::view_clear_stale(view, screen.cursor);
       Cell* stale = nullptr;
-      if (!newline_uncleared(terminal, stale, stepped)) break;
+      if (!newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) break;
       i += 2;
-      view = sgr_walk::style_view(screen);
+      view = sgr_walk::style_view(screen, scroll);
       view.stale_end = stale;
       if (screen.cursor.page_row->cleared) view.blank_to = terminal.cols;
     } else {
@@ -504,12 +518,12 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     }
     sgr_walk::view_settle(view, screen.cursor.style_id);
     sgr_walk::view_clear_stale(view, screen.cursor);
-    done += print_rows(terminal, bytes + i + done, run - done, stepped);
+    done += print_rows<kDeferred>(terminal, bytes + i + done, run - done, stepped, scroll);
     i += done;
     if (done < run) break;
     // The rows may have moved the cursor onto another row or page.
     if (screen_cursor_node(screen)->compressed) [[unlikely]] break;
-    view = sgr_walk::style_view(screen);
+    view = sgr_walk::style_view(screen, scroll);
   }
   return i;
 }
@@ -522,11 +536,16 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
   // all be the stream's.
   if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) return 0;
   if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
-  sgr_walk::StyleView view = sgr_walk::style_view(screen);
-  const size_t used = print_sgr_runs(terminal, view, bytes, len, result);
-  // What the walk owes the style it ends in, and the row it leaves.
+  // Only a screen without history takes its top rows; no walk changes the screen.
+  DeferredScroll scroll;
+  sgr_walk::StyleView view = sgr_walk::style_view(screen, screen.no_scrollback ? &scroll : nullptr);
+  const size_t used = screen.no_scrollback ? print_sgr_runs<true>(terminal, view, bytes, len, result)
+                                           : print_sgr_runs<false>(terminal, view, bytes, len, result);
+  // What the walk owes the style it ends in, the row it leaves, and the
+  // rows its linefeeds left where they were.
   sgr_walk::view_settle(view, screen.cursor.style_id);
   sgr_walk::view_clear_stale(view, screen.cursor);
+  screen_deferred_scroll_settle(screen, scroll);
   return used;
 }
 

@@ -11,8 +11,8 @@
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_list.h"
-#include "engine/terminal/page/tracked_pins.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_index.h"
@@ -181,22 +181,8 @@ size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t si
     walk_lines(page, rows, cols, {bytes, size}, tmpl, walk);
   }
   const size_t at = walk.at;
-  const uint32_t lines = walk.lines;
-  std::rotate(rows, rows + lines % height, rows + height);
-  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
-    if (pin == cursor.page_pin || pin->node != node) continue;
-    const uint32_t steps = std::min<uint32_t>(pin->y, lines);
-    pin->y = uint16_t(pin->y - steps);
-    if (steps < lines) pin->x = 0;
-    if (pin == list.viewport_pin && list.viewport_row_offset_valid) {
-      list.viewport_row_offset -= std::min<uint64_t>(list.viewport_row_offset, steps);
-    }
-  }
-  page.dirty = true;
-  list.page_serial += lines;
-  node->serial = list.page_serial - 1u;
-  list.change_count = (list.change_count + lines) & kChangeCountMask;
-  screen.images.revision += 2u * lines;
+  DeferredScroll scroll{.node = node, .top = uint16_t(walk.lines % height), .lines = walk.lines};
+  screen_deferred_scroll_settle(screen, scroll);
   Row* row = &rows[height - 1u];
   place_cursor_after(terminal, row, row_cells(page, *row), walk.last, bytes[at - 1]);
   return at;

@@ -215,4 +215,35 @@ Result<void> screen_cursor_scroll_region_up(Screen& screen, uint16_t height) {
   return {};
 }
 
+void screen_deferred_scroll_settle(Screen& screen, DeferredScroll& scroll) {
+  const uint32_t lines = scroll.lines;
+  const uint16_t top = scroll.top;
+  PageNode* node = scroll.node;
+  scroll = {};
+  if (lines == 0) return;
+  ScreenCursor& cursor = screen.cursor;
+  PageList& list = screen.pages;
+  Page& page = node->page;
+  Row* rows = page_rows(page);
+  const uint32_t height = page.size.rows;
+  std::rotate(rows, rows + top, rows + height);
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin == cursor.page_pin || pin->node != node) continue;
+    const uint32_t steps = std::min<uint32_t>(pin->y, lines);
+    pin->y = uint16_t(pin->y - steps);
+    if (steps < lines) pin->x = 0;
+    if (pin == list.viewport_pin && list.viewport_row_offset_valid) {
+      list.viewport_row_offset -= std::min<uint64_t>(list.viewport_row_offset, steps);
+    }
+  }
+  page.dirty = true;
+  list.page_serial += lines;
+  node->serial = list.page_serial - 1u;
+  list.change_count = (list.change_count + lines) & kChangeCountMask;
+  // As terminal_index and screen_cursor_scroll_above each count one.
+  screen.images.revision += 2u * lines;
+  cursor.page_row = &rows[height - 1u];
+  cursor.page_cell = row_cells(page, *cursor.page_row) + cursor.x;
+}
+
 }  // namespace plinket::terminal

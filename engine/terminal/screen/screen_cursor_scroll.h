@@ -9,7 +9,24 @@
 
 namespace plinket::terminal {
 
+struct PageNode;
 struct Screen;
+
+// Linefeeds at the bottom of a screen without history whose one page holds
+// just the active area, taken by a walk of lines without moving the rows:
+// each took the top row in turn for the cursor's, `top` being the one to
+// take next, so the rows stand as rotating them by `top` puts them. The
+// pins, the counters and the cursor's row wait for that rotation; until
+// it, nothing but the walk's own writes may look at the rows.
+struct DeferredScroll {
+  PageNode* node = nullptr;
+  uint16_t top = 0;
+  uint32_t lines = 0;
+};
+
+// The rows rotated into place, and the pins, counters and cursor as the
+// linefeeds would each have left them; the scroll is empty after.
+void screen_deferred_scroll_settle(Screen& screen, DeferredScroll& scroll);
 
 // Scrolls the active area at and above the cursor up one line; the cursor
 // keeps its active row.

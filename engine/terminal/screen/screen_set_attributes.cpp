@@ -87,7 +87,7 @@ void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes) {
                           .keep_high = set.high & ~clear.high,
                           .set_low = clear.low,
                           .set_high = clear.high,
-                          .length = length};
+                          .length = uint32_t(length)};
 }
 
 Result<void> commit_unhinted(Screen& screen, Style before) {
@@ -113,10 +113,11 @@ Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style befor
   }
   // The commit may copy the page, rows and all.
   view_clear_stale(view, cursor);
+  if (view.scroll != nullptr) screen_deferred_scroll_settle(screen, *view.scroll);
   Result<void> committed = commit_unhinted(screen, before);
   // The page may have moved; the cells of the row are as they were.
   const uint16_t blank = view.blank_to;
-  view = style_view(screen);
+  view = style_view(screen, view.scroll);
   view.blank_to = blank;
   return committed;
 }

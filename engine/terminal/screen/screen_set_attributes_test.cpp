@@ -177,6 +177,39 @@ TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
   }
 }
 
+// An SGR met again tries the id it committed last before the page's hint:
+// once that style has died and its id holds another, the SGR commits its
+// own style, not the one now under the id.
+TEST(ScreenSetAttributes, AnSgrMetAgainTakesItsLastIdOnlyWhileItHoldsItsStyle) {
+  TestScreen s(10, 4);
+  SgrOpCache ops;
+  const auto sgr = [&](std::string_view text) {
+    const std::string bytes = "\x1b[" + std::string(text) + "mabcdefgh";
+    sgr_walk::StyleView view = sgr_walk::style_view(s.screen);
+    Result<void> result;
+    ASSERT_EQ(sgr_walk::set_attributes_from_bytes(s.screen, ops, view, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                  bytes.size(), result),
+              text.size() + 3);
+    ASSERT_TRUE(result);
+    sgr_walk::view_settle(view, s.screen.cursor.style_id);
+  };
+  // Learned, then met again, each time from the default style, which lets
+  // red die in between: its id is the last, so the next add reuses it.
+  for (std::string_view step : {"0;31", "0", "0;31", "0", "0;32"}) sgr(step);
+  const uint16_t green = s.screen.cursor.style_id;
+  ASSERT_NE(green, 0);
+  // A cell printed in green keeps it when the cursor lets go.
+  page_style_use(s.cursor_page(), green);
+  sgr("0;31");
+  ScreenCursor& cursor = s.screen.cursor;
+  EXPECT_NE(cursor.style_id, green);
+  EXPECT_EQ(cursor.style.fg_color, style_color_palette(1));
+  EXPECT_TRUE(style_equal(page_style(s.cursor_page(), cursor.style_id), cursor.style));
+  EXPECT_EQ(page_style_refs(s.cursor_page(), cursor.style_id), 1);
+  EXPECT_EQ(page_style_refs(s.cursor_page(), green), 1);
+  page_style_release(s.cursor_page(), green);
+}
+
 // A palette colour alone is read from its bytes without the cache, at
 // every width of its index and whatever follows it, up to the end of the
 // bytes (held in a buffer of their own size, so that a read past them is

@@ -18,6 +18,7 @@
 #include "engine/terminal/parser.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/screen/screen_set_attributes.h"
 #include "engine/terminal/screen/sgr_op_cache.h"
 
@@ -293,6 +294,8 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 // from the cursor on, the line's runs write over before they are cleared,
 // the end of its cells; the row is marked cleared meanwhile, so they are
 // cleared before anything but the line's runs looks at the row.
+// `scroll`: the walk's linefeeds whose rows have not moved yet, settled
+// before a commit that may copy the page.
 struct StyleView {
   Page* page;
   StyleItem* items;
@@ -302,6 +305,7 @@ struct StyleView {
   // no SGR changes them.
   uint64_t cell_bits = 0;
   Cell* stale_end = nullptr;
+  DeferredScroll* scroll = nullptr;
 };
 
 // Clears the cells of the cursor's row right of what it has written, up to
@@ -317,13 +321,14 @@ inline void view_clear_stale(StyleView& view, const ScreenCursor& cursor) {
   view.stale_end = nullptr;
 }
 
-inline StyleView style_view(Screen& screen) {
+inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
   Page& page = screen_cursor_node(screen)->page;
   const ScreenCursor& cursor = screen.cursor;
   return {.page = &page,
           .items = set_detail::items_of<StyleItem>(page.style_set, page_block(page)),
           .cell_bits = std::bit_cast<uint64_t>(
-              Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content})};
+              Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content}),
+          .scroll = scroll};
 }
 
 // n more references of the cursor's style (not the default one), counted
@@ -351,20 +356,26 @@ inline StyleView style_view(Screen& screen) {
   if (id != 0) set_detail::drop_references(view.page->style_set, view.items[id].meta.ref_count, 1);
 }
 
-// page_style_take_hinted through the view, the reference owed.
-[[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
+// The id guessed, the reference owed, when it names a live item of the
+// page equal to the style, as page_style_take_hinted checks its hint; 0
+// otherwise.
+[[gnu::always_inline]] inline uint16_t view_take_guessed(StyleView& view, uint16_t guess, const Style& style) {
   const RefCountedSetHeader& set = view.page->style_set;
-  const uint16_t hint = view.page->style_hints[page_style_hint_slot(style)];
   // 0 wraps to the largest id, so one comparison rules out both.
-  if (uint16_t(hint - 1) >= uint16_t(set.next_id - 1)) return 0;
-  SetItemMeta& meta = view.items[hint].meta;
+  if (uint16_t(guess - 1) >= uint16_t(set.next_id - 1)) return 0;
+  SetItemMeta& meta = view.items[guess].meta;
   if (meta.ref_count == 0 || view.items[set.next_id - 1].meta.ref_count == 0 ||
-      !style_equal(view.items[hint].value, style)) {
+      !style_equal(view.items[guess].value, style)) {
     return 0;
   }
   // Live, so it stays so while the reference is owed.
   view.owed = 1;
-  return hint;
+  return guess;
+}
+
+// page_style_take_hinted through the view, the reference owed.
+[[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
+  return view_take_guessed(view, view.page->style_hints[page_style_hint_slot(style)], style);
 }
 
 // The commit through the view past the page's hint: the set's own add,
@@ -372,20 +383,37 @@ inline StyleView style_view(Screen& screen) {
 // hint, which may copy the page, and the view looked up again.
 [[gnu::noinline]] Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style before);
 
-// commit through the view, which it keeps up to date.
+// commit through the view, which it keeps up to date. `guess`: the id the
+// same SGR committed last, tried before the page's hint, whose look-up it
+// then leaves out of the chain of loads from the SGR to its style; set to
+// what the commit found.
 [[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
-                                                        StyleWords words) {
+                                                        StyleWords words, uint16_t& guess) {
   if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
   view_release(view, cursor.style_id);
   cursor.style_id = 0;
   if ((words.low | words.high) == 0) return {};
-  if (const uint16_t id = view_take_hinted(view, cursor.style); id != 0) {
+  if (const uint16_t id = view_take_guessed(view, guess, cursor.style); id != 0) {
     cursor.style_id = id;
     return {};
   }
-  return commit_viewed_unhinted(screen, view, words_style(old_words));
+  if (const uint16_t id = view_take_hinted(view, cursor.style); id != 0) {
+    cursor.style_id = id;
+    guess = id;
+    return {};
+  }
+  Result<void> committed = commit_viewed_unhinted(screen, view, words_style(old_words));
+  guess = cursor.style_id;
+  return committed;
+}
+
+// The same for an SGR with no guess of its own.
+[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
+                                                        StyleWords words) {
+  uint16_t guess = 0;
+  return commit_viewed(screen, view, old_words, words, guess);
 }
 
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
@@ -527,12 +555,12 @@ inline bool sgr_op_keeps(uint64_t key) {
   const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
   // The set's second entry chosen without a branch: which of the two holds
   // a key is as random as the output.
-  const SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
+  SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
   entry += size_t(entry->key != key);
   if (key != 0 && entry->key == key) {
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};
-    result = commit_viewed(screen, view, old_words, words);
+    result = commit_viewed(screen, view, old_words, words, entry->style_id);
     return entry->length;
   }
   StyleWords words = old_words;
