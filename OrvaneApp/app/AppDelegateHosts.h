@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/app/AppDelegateQueryHosts.h"
 #include "OrvaneApp/app/MainMenu.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/base/QueryCodec.h"
@@ -25,6 +24,8 @@
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
+#include "OrvaneApp/ui/DelegatePane.h"
+#include "OrvaneApp/ui/PaneFacts.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 
@@ -40,47 +41,6 @@ class AppWindow {
  public:
   virtual ~AppWindow() = default;
   virtual void performClose() = 0;
-};
-
-// A pane on a canvas: a terminal or a preview.
-class DelegatePane {
- public:
-  virtual ~DelegatePane() = default;
-  virtual std::shared_ptr<DelegateCanvas> canvas() const = 0;
-  // The window the pane sits in, of whatever kind.
-  virtual std::shared_ptr<AppWindow> window() const = 0;
-  // The terminal face of the pane; none for a preview.
-  virtual DelegateTerminal* asTerminal() = 0;
-  // Closes the pane as its own close command does.
-  virtual void close() = 0;
-  virtual std::optional<std::string> alias() const = 0;
-  virtual void setAlias(std::optional<std::string> alias) = 0;
-  // ---- Session, records, queries and find ----
-  // What the pane's record shows; none while it cannot be described (a
-  // terminal without an engine surface).
-  virtual std::optional<PaneFacts> facts() const = 0;
-  // The pane as a closed item keeps it.
-  virtual std::optional<TerminalSession::Pane> savedPane() const = 0;
-  // The text of the pane's find bar while it is open.
-  virtual std::optional<std::string> searchBarText() const = 0;
-  // Find: opens the bar (a preview selects the match after `skipping`
-  // earlier ones), moves through matches, searches for the selection, and
-  // reads the pane's whole text (none when the read failed).
-  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) = 0;
-  virtual void findNext(bool forward) = 0;
-  virtual void useSelectionForFind() = 0;
-  virtual void readText(std::function<void(std::optional<std::string>)> completion) = 0;
-
-  // ---- Terminal, pane, window and workspace commands ----
-  virtual double zoomFactor() const = 0;
-  virtual void setZoomFactor(double factor) = 0;
-  // Settings application: dimming while unfocused, and the terminal
-  // font's scale that a preview's page zoom follows.
-  virtual void setInactiveDimming(int percent) = 0;
-  virtual void setFontScale(double scale) = 0;
-  virtual platform::Rect bounds() const = 0;
-  // Hidden itself or inside a hidden view.
-  virtual bool isHiddenOrHasHiddenAncestor() const = 0;
 };
 
 // What the delegate uses of a terminal view. This face is its surface's
@@ -286,6 +246,16 @@ class DelegateCanvas {
   virtual std::shared_ptr<DelegateWindow> hostWindow() const = 0;
   // The backing scale of the canvas's window; none without a window.
   virtual std::optional<double> backingScale() const = 0;
+};
+
+// One workspace of a window, in the window's order.
+struct WorkspaceFacts {
+  Uuid id;
+  std::optional<std::string> title;  // the user's own
+  std::string displayName;           // the title, or "Workspace N"
+  std::shared_ptr<DelegateCanvas> canvas;
+  bool selected = false;
+  bool sidebarCollapsed = true;
 };
 
 // One workspace of a window, shared by reference like the real one.
