@@ -248,6 +248,12 @@ class DelegateCanvas {
   virtual std::optional<double> backingScale() const = 0;
 };
 
+// The terminal window a pane sits in: its canvas's.
+inline std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane) {
+  auto canvas = pane.delegateCanvas();
+  return canvas ? canvas->hostWindow() : nullptr;
+}
+
 // One workspace of a window, in the window's order.
 struct WorkspaceFacts {
   Uuid id;

@@ -134,6 +134,7 @@ class FakeCanvas : public DelegateCanvas {
   std::optional<int> focusedColumn;
   std::vector<double> widths;
   DelegatePane* selected = nullptr;
+  std::weak_ptr<DelegateWindow> host;
 
   int paneCount() const override { return paneTotal; }
   void resize(DelegateTerminal&, bool vertical, double delta) override {
@@ -186,7 +187,7 @@ class FakeCanvas : public DelegateCanvas {
   platform::Rect viewport() const override { return {}; }
   void refreshNavigationPlacement(bool) override {}
   void setNeedsControlsUpdate() override {}
-  std::shared_ptr<DelegateWindow> hostWindow() const override { return nullptr; }
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
   std::optional<double> backingScale() const override { return std::nullopt; }
 };
 
@@ -216,7 +217,6 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   std::shared_ptr<DelegateTerminal> sharedTerminal() override { return shared_from_this(); }
   plinket_surface_t surfaceHandle = reinterpret_cast<plinket_surface_t>(0x10);
   std::shared_ptr<DelegateCanvas> onCanvas;
-  std::weak_ptr<AppWindow> inWindow;
   bool handles = false;
   bool running = false;
   bool secure = false;
@@ -225,8 +225,7 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
 
   // A canvas that holds the pane is held weakly, as the views are.
   std::weak_ptr<DelegateCanvas> holder;
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
-  std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   plinket_surface_t surface() const override { return surfaceHandle; }
   bool handle(const plinket_action_s& action) override {
     log_.add(id_ + " handle " + std::to_string(action.tag));
@@ -314,11 +313,9 @@ class FakePreview : public BlankPane<DelegatePane> {
  public:
   explicit FakePreview(Log& log) : log_(log) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
-  std::weak_ptr<AppWindow> inWindow;
   // A canvas that holds the pane is held weakly, as the views are.
   std::weak_ptr<DelegateCanvas> holder;
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
-  std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   void close() override { log_.add("preview close"); }
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
@@ -1036,10 +1033,8 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   void adopt(DelegatePane& pane) {
     if (auto* t = dynamic_cast<FakeTerminal*>(&pane)) {
       t->holder = weak_from_this();
-      t->inWindow = host;
     } else if (auto* p = dynamic_cast<FakePreview*>(&pane)) {
       p->holder = weak_from_this();
-      p->inWindow = host;
     }
   }
   size_t indexOf(const DelegatePane& pane) const {
@@ -1295,7 +1290,6 @@ class CommandWindow : public FakeWindow {
     selected = static_cast<size_t>(at - list.begin());
     auto canvas = std::static_pointer_cast<CommandCanvas>(workspace->canvas);
     canvas->host = self;
-    for (const auto& p : canvas->paneList) canvas->adopt(*p);
   }
   bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& moving,
                         const std::shared_ptr<DelegateWorkspace>& anchor) override {

@@ -99,7 +99,7 @@ void AppDelegate::recordWorkspaceClose(const Uuid& workspace, DelegateWindow& wi
 }
 
 void AppDelegate::recordPaneClose(DelegatePane& pane) {
-  const auto canvas = pane.canvas();
+  const auto canvas = pane.delegateCanvas();
   if (!canvas) return;
   const auto place = canvas->closedPlace(pane);
   const auto saved = pane.savedPane();

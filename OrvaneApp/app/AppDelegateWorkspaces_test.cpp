@@ -168,7 +168,7 @@ TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {
   EXPECT_EQ(d.take(), (Calls{"a dismissOverview", "b dismissOverview", "a detach a#2", "b front",
                              "b select 0", "pan 120", "y resizeSurface force", "x updateFocus", "a occlusion",
                              "y updateFocus", "z updateFocus", "b occlusion"}));
-  EXPECT_EQ(d.terminal(*b, 0, 0).window(), b) << "the panes now answer the new window";
+  EXPECT_EQ(paneWindow(d.terminal(*b, 0, 0)), b) << "the panes now answer the new window";
 }
 
 TEST(AppDelegateWorkspaces, RefusedMovesReturnFalse) {

@@ -36,13 +36,12 @@ std::shared_ptr<DelegateTerminal> DelegateTerminalView::sharedTerminal() {
   return std::shared_ptr<DelegateTerminal>(view_.shared_from_this(), this);
 }
 
-std::shared_ptr<DelegateCanvas> DelegateTerminalView::canvas() const {
+std::shared_ptr<DelegateCanvas> DelegateTerminalView::delegateCanvas() const {
   auto* panel = dynamic_cast<CanvasPanelView*>(view_.superview());
   TerminalCanvasView* canvas = panel != nullptr ? panel->canvas() : nullptr;
   return canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
 }
 
-std::shared_ptr<AppWindow> DelegateTerminalView::window() const { return DelegateTerminalWindow::of(view_.window()); }
 
 std::optional<std::string> DelegateTerminalView::alias() const { return view_.alias(); }
 void DelegateTerminalView::setAlias(std::optional<std::string> alias) { view_.setAlias(std::move(alias)); }

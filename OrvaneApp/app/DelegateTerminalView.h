@@ -26,8 +26,7 @@ class DelegateTerminalView final : public DelegateTerminal {
   std::shared_ptr<DelegateTerminal> sharedTerminal() override;
 
   // ---- The pane ----
-  std::shared_ptr<DelegateCanvas> canvas() const override;
-  std::shared_ptr<AppWindow> window() const override;
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
   std::optional<std::string> alias() const override;
   void setAlias(std::optional<std::string> alias) override;
   std::optional<PaneFacts> facts() const override;

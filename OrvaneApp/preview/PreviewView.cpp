@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/ProgramStatus.h"
@@ -120,8 +119,35 @@ PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHo
 }
 
 std::shared_ptr<DelegatePane> PreviewView::delegatePane() {
-  if (!delegateFace_) delegateFace_ = std::make_unique<DelegatePreviewView>(*this);
-  return std::shared_ptr<DelegatePane>(shared_from_this(), delegateFace_.get());
+  return std::shared_ptr<DelegatePane>(shared_from_this(), this);
+}
+
+// Every canvas the delegate makes carries its face from the start.
+std::shared_ptr<DelegateCanvas> PreviewView::delegateCanvas() const {
+  TerminalCanvasView* canvas = this->canvas();
+  if (canvas == nullptr || !canvas->delegateFace) return nullptr;
+  return std::shared_ptr<DelegateCanvas>(canvas->shared_from_this(), canvas->delegateFace.get());
+}
+
+std::optional<PaneFacts> PreviewView::facts() const {
+  PaneFacts facts;
+  facts.id = previewID();
+  facts.key = paneKey();
+  facts.preview = true;
+  facts.title = title();
+  facts.url = url();
+  return facts;
+}
+
+std::optional<TerminalSession::Pane> PreviewView::savedPane() const {
+  TerminalSession::Preview saved;
+  saved.url = url();
+  saved.name = alias();
+  saved.id = previewID();
+  if (zoomFactor() != 1) saved.zoom = zoomFactor();
+  saved.root = savedReadRoot();
+  saved.background = savedBackground();
+  return TerminalSession::Pane{std::move(saved)};
 }
 
 PreviewView::~PreviewView() {

@@ -1,8 +1,7 @@
 // The delegate's protocol of a pane on a canvas, which terminal and
 // preview panes both offer: where the pane sits, its alias, what its
 // record, saved form and find bar show, and the settings it follows. The
-// canvas, window and terminal it hands out are the delegate's faces of
-// them.
+// canvas and terminal it hands out are the delegate's faces of them.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +16,6 @@
 
 namespace orvane {
 
-class AppWindow;
 class DelegateCanvas;
 class DelegateTerminal;
 
@@ -25,9 +23,9 @@ class DelegateTerminal;
 class DelegatePane {
  public:
   virtual ~DelegatePane() = default;
-  virtual std::shared_ptr<DelegateCanvas> canvas() const = 0;
-  // The window the pane sits in, of whatever kind.
-  virtual std::shared_ptr<AppWindow> window() const = 0;
+  // The delegate's face of the canvas the pane sits on; its window is
+  // the canvas's.
+  virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
   // The terminal face of the pane; none for a preview.
   virtual DelegateTerminal* asTerminal() = 0;
   // Closes the pane as its own close command does.
