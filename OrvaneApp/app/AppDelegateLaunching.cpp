@@ -21,7 +21,7 @@ TerminalLaunchFailure unavailable(std::string message) {
 
 // The identifier as results give it: 32 lower-case hexadecimal digits.
 std::string launchedID(const DelegateTerminal& view) {
-  return TerminalID::normalized(view.terminalID()).value_or(view.terminalID());
+  return TerminalID::normalized(view.terminalIDText()).value_or(view.terminalIDText());
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void AppDelegate::enqueueTerminalLaunch(TerminalLaunchRequest request,
 
 std::shared_ptr<DelegateTerminal> AppDelegate::terminalWithID(const Uuid& id) const {
   for (const auto& view : allTerminalViews()) {
-    const auto own = TerminalID::uuid(view->terminalID());
+    const auto own = TerminalID::uuid(view->terminalIDText());
     if (own && *own == id) return view;
   }
   return nullptr;

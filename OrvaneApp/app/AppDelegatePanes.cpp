@@ -86,7 +86,7 @@ void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoa
     if (undoable) {
       recordPaneClose(terminal);
     } else {
-      keptShared_->scrollback->remove(terminal.terminalID());
+      keptShared_->scrollback->remove(terminal.terminalIDText());
     }
     window->removePane(terminal);
     updateOcclusion(*window);

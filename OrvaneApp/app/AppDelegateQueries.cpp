@@ -48,7 +48,7 @@ std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::live
     const TerminalRecord& record) const {
   for (const auto& window : terminalWindows_) {
     for (const auto& view : window->terminalViews()) {
-      if (!view || TerminalID::uuid(view->terminalID()) != record.id) continue;
+      if (!view || TerminalID::uuid(view->terminalIDText()) != record.id) continue;
       if (view->surface() == nullptr) break;
       return view;
     }

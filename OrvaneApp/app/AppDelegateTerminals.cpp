@@ -66,7 +66,7 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
     if (!v.isPaneFocused() || v.surface() == nullptr) return;
     auto window = paneWindow(v);
     if (!window || window != self.application_->keyWindow()) return;
-    const std::string key = v.terminalID();
+    const std::string key = v.terminalIDText();
     if (self.lastFocusedPane_ == key) return;
     self.lastFocusedPane_ = key;
     const std::optional<std::any> actor = self.commands_->queryActor();

@@ -246,7 +246,7 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
     log_.add(id_ + " close " + (confirm ? "confirm" : "plain"));
     return true;
   }
-  std::string terminalID() const override { return id_; }
+  std::string terminalIDText() const override { return id_; }
   std::optional<std::string> outputHistory(int lines) override {
     log_.add(id_ + " history " + std::to_string(lines));
     return history;
@@ -568,7 +568,7 @@ class SessionTerminal : public FakeTerminal {
     saved.directory = shown.workingDirectory.value_or("");
     saved.name = alias();
     saved.title = customTitle;
-    saved.id = SessionUUID::parse(terminalID());
+    saved.id = SessionUUID::parse(terminalIDText());
     return TerminalSession::Pane{saved};
   }
   std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override {
@@ -890,14 +890,14 @@ class SessionCommands : public PlainCommands {
     return url.find("refused") == std::string_view::npos;
   }
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
-    for (const auto& v : views) log_.add("shutdown " + v->terminalID());
+    for (const auto& v : views) log_.add("shutdown " + v->terminalIDText());
   }
   void recordAppEvent(std::string_view type, std::string_view what) override {
     events.emplace_back(std::string(type), std::string(what));
   }
   void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
                          const std::string& host) override {
-    log_.add("agent " + terminal.terminalID() + " " + token + " " + host);
+    log_.add("agent " + terminal.terminalIDText() + " " + token + " " + host);
   }
   void presentTextSearch(const std::string& query) override { textSearch = query; }
 
@@ -994,13 +994,13 @@ class CommandTerminal : public FakeTerminal {
   }
   double surfaceCellWidth() const override { return cellPixels; }
   void resizeSurface(bool force) override {
-    log_.add(terminalID() + (force ? " resizeSurface force" : " resize"));
+    log_.add(terminalIDText() + (force ? " resizeSurface force" : " resize"));
   }
-  void clearMouseHover() override { log_.add(terminalID() + " clearMouseHover"); }
+  void clearMouseHover() override { log_.add(terminalIDText() + " clearMouseHover"); }
   std::optional<TerminalSession::Pane> savedPane() const override {
     TerminalSession::Terminal saved;
     saved.directory = directory.value_or("");
-    saved.id = SessionUUID::parse(terminalID());
+    saved.id = SessionUUID::parse(terminalIDText());
     return TerminalSession::Pane{saved};
   }
 };
@@ -1045,7 +1045,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
   std::string name(const DelegatePane& pane) const {
     auto* t = const_cast<DelegatePane&>(pane).asTerminal();
-    return t ? t->terminalID() : "preview";
+    return t ? t->terminalIDText() : "preview";
   }
 
   int paneCount() const override { return static_cast<int>(paneList.size()); }
@@ -1078,24 +1078,24 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
   void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
              bool selecting) override {
-    log_.add("split " + terminal->terminalID() + (above ? " above " : " below ") + name(beside) + " " +
+    log_.add("split " + terminal->terminalIDText() + (above ? " above " : " below ") + name(beside) + " " +
              std::to_string(share) + (selecting ? " selecting" : ""));
     add(terminal, indexOf(beside) + (above ? 0 : 1));
   }
   void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
                  bool selecting) override {
     (void)selecting;
-    log_.add("addColumn " + terminal->terminalID() + (right ? " right of " : " left of ") + name(beside) +
+    log_.add("addColumn " + terminal->terminalIDText() + (right ? " right of " : " left of ") + name(beside) +
              " " + std::to_string(int(width)));
     add(terminal, indexOf(beside) + (right ? 1 : 0));
   }
   void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override {
-    log_.add("appendColumn " + terminal->terminalID() + " " + std::to_string(int(width)));
+    log_.add("appendColumn " + terminal->terminalIDText() + " " + std::to_string(int(width)));
     add(terminal, paneList.size());
   }
   double fittingColumnWidth() const override { return 777; }
   void fitTerminal(DelegateTerminal& terminal, int n) override {
-    log_.add("fit " + terminal.terminalID() + " " + std::to_string(n));
+    log_.add("fit " + terminal.terminalIDText() + " " + std::to_string(n));
   }
   void layoutNow() override { log_.add("layout"); }
   void setNewTerminalColumns(int n) override { columns = n; }
@@ -1203,7 +1203,7 @@ class CommandWindow : public FakeWindow {
     return restoresFrame;
   }
   void saveFrame() override { log_.add(name_ + " saveFrame"); }
-  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalID()); }
+  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalIDText()); }
   void applyAppearance() override { log_.add(name_ + " applyAppearance"); }
   void reapplySettings() override { log_.add(name_ + " reapplySettings"); }
   void toggleFullScreen() override { log_.add(name_ + " toggleFullScreen"); }
@@ -1231,7 +1231,7 @@ class CommandWindow : public FakeWindow {
   void responderUndo() override { log_.add(name_ + " undo typing"); }
   void makeFirstResponder(DelegatePane& pane) override {
     auto* t = pane.asTerminal();
-    log_.add(name_ + " firstResponder " + (t ? t->terminalID() : "preview"));
+    log_.add(name_ + " firstResponder " + (t ? t->terminalIDText() : "preview"));
     for (const auto& w : list) {
       for (const auto& p : w->canvas->panes()) {
         if (p.get() == &pane) focused = p;
@@ -1351,17 +1351,17 @@ class CommandHosts : public PlainCommands {
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
     auto* t = pane ? pane->asTerminal() : nullptr;
     log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
-                               : t       ? t->terminalID()
+                               : t       ? t->terminalIDText()
                                          : std::string("preview")));
   }
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") +
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalIDText() : "preview") +
              (actor ? " query" : " user"));
   }
   void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + (actor ? " query" : " app"));
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalIDText() : "preview") + (actor ? " query" : " app"));
   }
   void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
                             bool byApp, std::string_view what) override {

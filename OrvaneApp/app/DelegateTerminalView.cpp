@@ -111,7 +111,7 @@ bool DelegateTerminalView::closeRequested(bool needsConfirm) {
   return true;
 }
 
-std::string DelegateTerminalView::terminalID() const { return view_.terminalID().text(); }
+std::string DelegateTerminalView::terminalIDText() const { return view_.terminalID().text(); }
 
 std::optional<std::string> DelegateTerminalView::outputHistory(int lines) {
   return terminalOutputHistory(view_.surface(), lines);

@@ -58,7 +58,7 @@ class DelegateTerminalView final : public DelegateTerminal {
   void updateFocus() override;
   void updateColorScheme() override;
   bool closeRequested(bool needsConfirm) override;
-  std::string terminalID() const override;
+  std::string terminalIDText() const override;
   std::optional<std::string> outputHistory(int lines) override;
   bool wantsSecureInput() const override;
   bool nothingRanSinceRestore() const override;

@@ -44,7 +44,8 @@ class DelegateTerminal : public DelegatePane {
   virtual void updateColorScheme() = 0;
   // The close-surface callback's handler; false when the view has none.
   virtual bool closeRequested(bool needsConfirm) = 0;
-  virtual std::string terminalID() const = 0;
+  // The identifier as its text; the view's own is its UUID.
+  virtual std::string terminalIDText() const = 0;
   // The history's bytes, none when the engine could not write them.
   virtual std::optional<std::string> outputHistory(int lines) = 0;
   virtual bool wantsSecureInput() const = 0;
