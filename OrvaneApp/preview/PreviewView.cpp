@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "OrvaneApp/base/DisplayText.h"
+#include "OrvaneApp/base/PreviewAddress.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/ProgramStatus.h"
-#include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
 #include "OrvaneApp/preview/PreviewOverlayView.h"
