@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/automation/TerminalCopyResult.h"
 #include "OrvaneApp/automation/TerminalForwardResult.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/output/TerminalOutput.h"
+#include "OrvaneApp/output/TerminalScreenshot.h"
 
 namespace orvane {
 
@@ -124,7 +126,8 @@ void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion complet
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
   auto found = queryTerminal(query, queryRecords());
   if (!found) return completion(std::unexpected(found.error()));
-  found->second->screenshot(query.full, query.scale, std::move(completion));
+  const TerminalView& view = DelegateTerminalView::viewOf(*found->second);
+  terminalScreenshotReply(view, query.full, query.scale, std::move(completion));
 }
 
 QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,

@@ -289,9 +289,6 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   void upload(const std::vector<std::string>&, const std::optional<std::string>&, bool, CopyDone done) override {
     done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
   }
-  void screenshot(bool, int64_t, std::function<void(std::expected<std::string, QueryFailure>)> done) override {
-    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
-  }
   void showSearch(const std::string&, bool) override {}
   void performPendingSearch() override {}
   void setLaunch(std::optional<std::string>, std::optional<std::string>) override {}

@@ -4,7 +4,6 @@
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/output/TerminalScreenshot.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -123,11 +122,6 @@ void DelegateTerminalView::promptForTitle() { view_.promptForTitle(); }
 void DelegateTerminalView::setCustomTitle(std::optional<std::string> title) { view_.setCustomTitle(std::move(title)); }
 void DelegateTerminalView::toggleManualSecureInput() { view_.toggleManualSecureInput(); }
 bool DelegateTerminalView::manualSecureInput() const { return view_.manualSecureInput; }
-
-void DelegateTerminalView::screenshot(bool full, int64_t scale,
-                                      std::function<void(std::expected<std::string, QueryFailure>)> done) {
-  terminalScreenshotReply(view_, full, scale, std::move(done));
-}
 
 std::optional<std::string> DelegateTerminalView::readScreen(bool screenOnly, bool styled, int64_t lines) {
   return terminalReadScreen(view_.surface(), screenOnly, styled, lines);

@@ -101,8 +101,6 @@ class DelegateTerminalView final : public DelegateTerminal {
   void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
   void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
               CopyDone done) override;
-  void screenshot(bool full, int64_t scale,
-                  std::function<void(std::expected<std::string, QueryFailure>)> done) override;
   // A link that the remote shell printed, routed to its host or a forward
   // (or refused); false for a link that is this computer's.
   bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);

@@ -97,10 +97,6 @@ class DelegateTerminal : public DelegatePane {
   // No destination: a fresh temporary folder on the host.
   virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
                       bool force, CopyDone done) = 0;
-  // Draws and encodes the terminal; the completion gets the Screenshot
-  // record's JSON.
-  virtual void screenshot(bool full, int64_t scale,
-                          std::function<void(std::expected<std::string, QueryFailure>)> done) = 0;
   // Find: the find bar with a needle (its field focused or not), a search
   // still pending run at once, and the grid's number of rows.
   virtual void showSearch(const std::string& needle, bool focusField) = 0;
