@@ -1,7 +1,5 @@
 #include "OrvaneApp/app/DelegateTerminalView.h"
 
-#include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
@@ -37,8 +35,7 @@ std::shared_ptr<DelegateTerminal> DelegateTerminalView::sharedTerminal() {
 
 std::shared_ptr<DelegateCanvas> DelegateTerminalView::delegateCanvas() const {
   auto* panel = dynamic_cast<CanvasPanelView*>(view_.superview());
-  TerminalCanvasView* canvas = panel != nullptr ? panel->canvas() : nullptr;
-  return canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
+  return panel != nullptr ? panel->canvasFace() : nullptr;
 }
 
 

@@ -122,13 +122,6 @@ std::shared_ptr<DelegatePane> PreviewView::delegatePane() {
   return std::shared_ptr<DelegatePane>(shared_from_this(), this);
 }
 
-// Every canvas the delegate makes carries its face from the start.
-std::shared_ptr<DelegateCanvas> PreviewView::delegateCanvas() const {
-  TerminalCanvasView* canvas = this->canvas();
-  if (canvas == nullptr || !canvas->delegateFace) return nullptr;
-  return std::shared_ptr<DelegateCanvas>(canvas->shared_from_this(), canvas->delegateFace.get());
-}
-
 std::optional<PaneFacts> PreviewView::facts() const {
   PaneFacts facts;
   facts.id = previewID();

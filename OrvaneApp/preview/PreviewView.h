@@ -222,7 +222,8 @@ class PreviewView : public CanvasPreviewPane,
   // The pane as the delegate holds it, sharing the pane's ownership.
   std::shared_ptr<DelegatePane> delegatePane();
   // The pane's protocol to the delegate; a page is no terminal.
-  std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
+  // Every canvas the delegate makes carries its face from the start.
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return canvasFace(); }
   DelegateTerminal* asTerminal() override { return nullptr; }
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;
