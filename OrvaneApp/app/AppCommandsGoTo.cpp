@@ -7,7 +7,6 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
@@ -45,7 +44,7 @@ std::string abbreviated(const std::string& path) {
 std::shared_ptr<platform::View> viewOf(DelegatePane& pane) {
   if (DelegateTerminal* terminal = pane.asTerminal())
     return DelegateTerminalView::viewOf(*terminal).shared_from_this();
-  if (PreviewView* preview = DelegatePreviewView::viewOf(pane)) return preview->shared_from_this();
+  if (PreviewView* preview = dynamic_cast<PreviewView*>(&pane)) return preview->shared_from_this();
   return nullptr;
 }
 
@@ -158,7 +157,7 @@ std::shared_ptr<AllTerminalsSearchModel> textSearch(const std::weak_ptr<AppDeleg
                                 const std::string& query) {
     auto* view = dynamic_cast<PreviewView*>(&preview);
     if (auto delegate = weak.lock(); delegate && view)
-      delegate->openSearchResult(*view->delegatePane(), static_cast<int64_t>(match.line), query);
+      delegate->openSearchResult(*view, static_cast<int64_t>(match.line), query);
   };
   return model;
 }
@@ -263,7 +262,7 @@ bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideI
   const auto& windows = delegate->terminalWindows();
   if (!face || std::find(windows.begin(), windows.end(), face) == windows.end()) return false;
   DelegateTerminal& delegateTerminal = terminal->delegateTerminal();
-  const auto canvas = delegateTerminal.canvas();
+  const auto canvas = delegateTerminal.delegateCanvas();
   if (!canvas) return false;
   face->makeKeyAndOrderFront();
   canvas->select(delegateTerminal);
@@ -301,7 +300,7 @@ bool AppCommands::hasSurface(const platform::View& terminal) const {
 
 std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
   const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
-  const auto canvas = terminal ? terminal->delegateTerminal().canvas() : nullptr;
+  const auto canvas = terminal ? terminal->delegateTerminal().delegateCanvas() : nullptr;
   if (!canvas) return nullptr;
   TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
   return std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this());

@@ -69,7 +69,7 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
     auto commands = self.lock();
     auto p = weakPreview.lock();
     if (commands && p && p->canvas() != nullptr)
-      commands->recordAppPaneEvent("pane.opened", *p->delegatePane(), actor ? &*actor : nullptr);
+      commands->recordAppPaneEvent("pane.opened", *p, actor ? &*actor : nullptr);
   });
   return preview->delegatePane();
 }
@@ -92,12 +92,12 @@ bool AppCommands::performPreviewQuery(const TerminalQuery& query, const std::opt
 std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::string>& alias, PreviewView& pane) {
   auto delegate = delegate_.lock();
   if (!delegate) return {};
-  auto set = delegate->setAlias(alias, *pane.delegatePane());
+  auto set = delegate->setAlias(alias, pane);
   if (set) return {};
   return std::unexpected(AppDelegate::aliasErrorDescription(set.error().first, set.error().second));
 }
 
-void AppCommands::closePreview(PreviewView& pane) { closePreview(*pane.delegatePane()); }
+void AppCommands::closePreview(PreviewView& pane) { closePreview(static_cast<DelegatePane&>(pane)); }
 
 void AppCommands::openInBrowser(const std::string& url) {
   TerminalLinkDesktop* desktop = environment_->linkDesktop();
@@ -110,7 +110,7 @@ void AppCommands::save(const std::string& data, const std::string& name, Preview
 
 void AppCommands::record(OrvaneEvent::Kind kind, PreviewView& pane) {
   if (auto delegate = delegate_.lock())
-    delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), *pane.delegatePane());
+    delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), pane);
 }
 
 ShortcutSettings AppCommands::shortcutSettings() const {

@@ -44,7 +44,7 @@ std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> AppDelegate::actio
   }
   std::shared_ptr<DelegateWindow> window;
   if (terminal != nullptr) {
-    auto own = std::dynamic_pointer_cast<DelegateWindow>(terminal->window());
+    auto own = paneWindow(*terminal);
     if (own && std::find(terminalWindows_.begin(), terminalWindows_.end(), own) != terminalWindows_.end()) {
       window = own;
     }
@@ -56,7 +56,7 @@ namespace {
 
 bool canvasHasSplits(const DelegateTerminal* terminal) {
   if (terminal == nullptr) return false;
-  auto canvas = terminal->canvas();
+  auto canvas = terminal->delegateCanvas();
   return canvas && canvas->paneCount() > 1;
 }
 
@@ -127,8 +127,8 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
       if (!canvasHasSplits(terminal)) return false;
       const plinket_action_resize_split_s resize = action.action.resize_split;
       queueForTerminal(*terminal, [resize](AppDelegate& self, DelegateTerminal& t) {
-        auto w = std::dynamic_pointer_cast<DelegateWindow>(t.window());
-        auto canvas = t.canvas();
+        auto w = paneWindow(t);
+        auto canvas = t.delegateCanvas();
         if (!w || !canvas) return;
         const bool vertical = resize.direction == PLINKET_RESIZE_SPLIT_LEFT ||
                               resize.direction == PLINKET_RESIZE_SPLIT_RIGHT;
@@ -153,7 +153,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
     case PLINKET_ACTION_TOGGLE_SPLIT_ZOOM:
       if (!canvasHasSplits(terminal)) return false;
       queueForTerminal(*terminal, [](AppDelegate&, DelegateTerminal& t) {
-        if (auto canvas = t.canvas()) canvas->fitFocused();
+        if (auto canvas = t.delegateCanvas()) canvas->fitFocused();
       });
       return true;
     case PLINKET_ACTION_INSPECTOR:
@@ -237,11 +237,11 @@ void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
 }
 
 void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction) {
-  auto window = std::dynamic_pointer_cast<DelegateWindow>(pane.window());
+  auto window = paneWindow(pane);
   if (!window) return;
-  auto canvas = pane.canvas();
+  auto canvas = pane.delegateCanvas();
   if (auto found = window->adjacentPane(pane, canvas.get(), direction, cycleWindowPanes_)) {
-    if (auto target = found->canvas()) target->select(*found);
+    if (auto target = found->delegateCanvas()) target->select(*found);
   }
   updateOcclusion(*window);
 }

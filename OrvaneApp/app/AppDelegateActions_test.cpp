@@ -45,7 +45,7 @@ struct Desk {
 
   Desk() {
     terminal->onCanvas = canvas;
-    terminal->inWindow = window;
+    canvas->host = window;
     window->terminals = {terminal};
     window->canvas = canvas;
     window->focused = terminal;
@@ -54,7 +54,7 @@ struct Desk {
   }
   std::shared_ptr<FakeTerminal> addTerminal(std::string id) {
     auto other = std::make_shared<FakeTerminal>(log, std::move(id));
-    other->inWindow = window;
+    other->onCanvas = canvas;
     window->terminals.push_back(other);
     return other;
   }
@@ -104,7 +104,7 @@ TEST(AppDelegateActions, SplitNeedsATerminalAndAPreviewIsNone) {
   EXPECT_TRUE(d.run().empty());
   EXPECT_EQ(d.application->beeps, 1) << "reached the split command, which needs an engine app";
   auto preview = std::make_shared<FakePreview>(d.log);
-  preview->inWindow = d.window;
+  preview->onCanvas = d.canvas;
   d.window->focused = preview;
   EXPECT_FALSE(d.act(split));
   EXPECT_TRUE(d.run().empty());
@@ -198,7 +198,7 @@ TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   d.delegate->splitDown();
   d.delegate->closeFocusedTerminal();
   auto preview = std::make_shared<FakePreview>(d.log);
-  preview->inWindow = d.window;
+  preview->onCanvas = d.canvas;
   d.window->focused = preview;
   d.delegate->splitDown();
   d.delegate->closeFocusedTerminal();

@@ -14,7 +14,7 @@ class ActivityCommands : public PlainCommands {
  public:
   explicit ActivityCommands(Log& log) : log_(log) {}
   void recordTerminalEvent(std::string_view type, DelegateTerminal& t) override {
-    log_.add(std::string(type) + " " + t.terminalID());
+    log_.add(std::string(type) + " " + t.terminalIDText());
   }
   void recordSettingsChanged(const std::vector<std::string>& keys) override {
     std::string line = "settings.changed";

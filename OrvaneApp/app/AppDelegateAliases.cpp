@@ -76,7 +76,7 @@ std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate
     const std::optional<std::any> actor = commands_->queryActor();
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   }
-  if (auto canvas = pane.canvas()) canvas->updateControls();
+  if (auto canvas = pane.delegateCanvas()) canvas->updateControls();
   scheduleSessionSave();
   return {};
 }

@@ -35,7 +35,7 @@ void fitFocusedColumn(AppDelegate& d, Kind kind) {
   if (!window) return;
   auto pane = window->focusedPane();
   if (DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr) {
-    if (TerminalCanvasView* own = realCanvas(terminal->canvas().get())) {
+    if (TerminalCanvasView* own = realCanvas(terminal->delegateCanvas().get())) {
       own->fitTerminal(&DelegateTerminalView::viewOf(*terminal), {kind, 0});
     }
     return;

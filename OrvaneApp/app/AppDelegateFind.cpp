@@ -88,7 +88,7 @@ std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
       const auto facts = pane->facts();
       std::string title = facts ? facts->title : std::string();
       if (workspaces.size() >= 2) {
-        const auto canvas = pane->canvas();
+        const auto canvas = pane->delegateCanvas();
         const auto it = std::find_if(workspaces.begin(), workspaces.end(),
                                      [&](const WorkspaceFacts& w) { return canvas && w.canvas == canvas; });
         if (it != workspaces.end()) title += " \u00B7 " + it->displayName;
@@ -113,7 +113,7 @@ void AppDelegate::openSearchResult(DelegateTerminal& terminal, int64_t row, cons
   });
   if (window == terminalWindows_.end()) return;
   (*window)->makeKeyAndOrderFront();
-  if (const auto canvas = terminal.canvas())
+  if (const auto canvas = terminal.delegateCanvas())
     canvas->select(terminal);
   else
     (*window)->makeFirstResponder(terminal);
@@ -124,7 +124,7 @@ void AppDelegate::openSearchResult(DelegateTerminal& terminal, int64_t row, cons
 }
 
 void AppDelegate::openSearchResult(DelegatePane& preview, int64_t line, const std::string& query) {
-  const auto canvas = preview.canvas();
+  const auto canvas = preview.delegateCanvas();
   const auto window = std::find_if(terminalWindows_.begin(), terminalWindows_.end(), [&](const auto& w) {
     const auto previews = w->previews();
     return std::any_of(previews.begin(), previews.end(), [&](const auto& p) { return p.get() == &preview; });

@@ -28,7 +28,7 @@ TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   f.delegate->findNext();
   f.delegate->findPrevious();
   f.delegate->useSelectionForFind();
-  const std::string id = f.t->terminalID();
+  const std::string id = f.t->terminalIDText();
   for (const auto* action :
        {"start_search", "navigate_search:next", "navigate_search:previous", "search_selection"})
     EXPECT_TRUE(f.log.has(id + " binding " + action)) << action;
@@ -77,14 +77,14 @@ TEST(AppDelegateFind, OpeningATerminalMatchScrollsItToAThirdFromTheTop) {
   EXPECT_EQ(f.canvas->selected, f.t.get());
   EXPECT_TRUE(f.log.has("search needle"));
   EXPECT_TRUE(f.log.has("pending search"));
-  EXPECT_TRUE(f.log.has(f.t->terminalID() + " binding scroll_to_row:90"));
+  EXPECT_TRUE(f.log.has(f.t->terminalIDText() + " binding scroll_to_row:90"));
   f.delegate->openSearchResult(*f.t, 4, "needle");
-  EXPECT_TRUE(f.log.has(f.t->terminalID() + " binding scroll_to_row:0"));
+  EXPECT_TRUE(f.log.has(f.t->terminalIDText() + " binding scroll_to_row:0"));
 
   // A pane that closed meanwhile is left alone.
   auto gone = std::make_shared<SessionTerminal>(f.log, 9);
   f.delegate->openSearchResult(*gone, 10, "needle");
-  EXPECT_FALSE(f.log.has(gone->terminalID() + " binding scroll_to_row:0"));
+  EXPECT_FALSE(f.log.has(gone->terminalIDText() + " binding scroll_to_row:0"));
 }
 
 TEST(AppDelegateFind, OpeningAPreviewMatchSkipsTheEarlierOccurrences) {

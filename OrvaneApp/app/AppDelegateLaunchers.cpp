@@ -53,7 +53,7 @@ void AppDelegate::setTerminalAlias() {
 }
 
 void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window) {
-  if (!window && pane) window = terminalWindow(pane->window().get());
+  if (!window && pane) window = terminalWindow(paneWindow(*pane).get());
   if (!pane || !window) return;
   const std::string kind = pane->asTerminal() != nullptr ? "terminal" : "preview";
   window->promptForText("Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""), "Set",

@@ -21,7 +21,7 @@ TerminalLaunchFailure unavailable(std::string message) {
 
 // The identifier as results give it: 32 lower-case hexadecimal digits.
 std::string launchedID(const DelegateTerminal& view) {
-  return TerminalID::normalized(view.terminalID()).value_or(view.terminalID());
+  return TerminalID::normalized(view.terminalIDText()).value_or(view.terminalIDText());
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void AppDelegate::enqueueTerminalLaunch(TerminalLaunchRequest request,
 
 std::shared_ptr<DelegateTerminal> AppDelegate::terminalWithID(const Uuid& id) const {
   for (const auto& view : allTerminalViews()) {
-    const auto own = TerminalID::uuid(view->terminalID());
+    const auto own = TerminalID::uuid(view->terminalIDText());
     if (own && *own == id) return view;
   }
   return nullptr;
@@ -76,7 +76,7 @@ std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> AppDelegate:
 std::expected<AppDelegate::PlacedPane, TerminalLaunchFailure> AppDelegate::resolvePlacement(
     Position position, const std::shared_ptr<DelegatePane>& anchor,
     const TerminalLaunchFailure& missing) const {
-  auto canvas = anchor ? anchor->canvas() : nullptr;
+  auto canvas = anchor ? anchor->delegateCanvas() : nullptr;
   if (!canvas || !canvas->columnIndexContaining(*anchor)) return std::unexpected(missing);
   if (!PanePlacement::stacks(position)) return PlacedPane{canvas, anchor, position};
   if (!canvas->canSplit(*anchor)) return std::unexpected(unavailable("That column is full."));
@@ -107,7 +107,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
             failure(ReplyCode::ambiguous, "@" + *request.alias +
                                               " is already in use. Use --reuse to return that "
                                               "terminal."));
-      auto window = terminalWindow(existing->window().get());
+      auto window = terminalWindow(paneWindow(*existing).get());
       if (!window || !window->hasWorkspaceHost())
         return std::unexpected(unavailable("The terminal with @" + *request.alias + " is unavailable."));
       pendingDefaultTerminal_ = false;
@@ -155,14 +155,14 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   } else if (named) {
     const auto canvas = named->workspace.canvas;
     if (!canvas) return std::unexpected(unavailable("No active workspace."));
-    if (source && source->canvas() == canvas && canvas->columnIndexContaining(*source))
+    if (source && source->delegateCanvas() == canvas && canvas->columnIndexContaining(*source))
       beside = PlacedPane{canvas, source, Position::right};
     else
       beside = afterFocused(canvas);
   } else if (request.workspace || request.newWorkspace) {
-    auto window = source ? terminalWindow(source->window().get()) : activeTerminalWindow();
+    auto window = source ? terminalWindow(paneWindow(*source).get()) : activeTerminalWindow();
     if (window && window->hasWorkspaceHost()) workspaceWindow = window;
-  } else if (auto canvas = source ? source->canvas() : nullptr;
+  } else if (auto canvas = source ? source->delegateCanvas() : nullptr;
              canvas && canvas->columnIndexContaining(*source)) {
     beside = PlacedPane{canvas, source, Position::right};
   } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
@@ -185,7 +185,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   int64_t previousWorkspace = 0;
   if (beside) {
     window = beside->canvas->hostWindow();
-    if (!window) window = beside->anchor ? terminalWindow(beside->anchor->window().get()) : nullptr;
+    if (!window) window = beside->anchor ? terminalWindow(paneWindow(*beside->anchor).get()) : nullptr;
     if (!window) return std::unexpected(unavailable("No active workspace."));
     DelegatePane* near = beside->anchor ? beside->anchor.get() : source.get();
     const double zoom = inheritedZoom(near, beside->canvas.get());
@@ -246,7 +246,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       window->close();
     } else if (workspaceWindow) {
       for (const auto& workspace : window->workspaceList()) {
-        if (workspace && workspace->canvas == view->canvas()) {
+        if (workspace && workspace->canvas == view->delegateCanvas()) {
           window->removeWorkspace(workspace);
           break;
         }
@@ -271,7 +271,7 @@ void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& 
   window.makeKeyAndOrderFront();
   window.makeFirstResponder(view);
   // Selecting the pane shows its workspace too.
-  if (auto canvas = view.canvas()) canvas->select(view);
+  if (auto canvas = view.delegateCanvas()) canvas->select(view);
   window.refreshWorkspaces(true);
   application_->activateIgnoringOtherApps();
   updateOcclusion(window);
@@ -281,7 +281,7 @@ void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& 
 // The caller keeps the focus; the terminal only comes into view when its
 // workspace is the one shown.
 void AppDelegate::revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
-  const auto canvas = view.canvas();
+  const auto canvas = view.delegateCanvas();
   if (canvas && canvas == window.activeCanvas()) {
     canvas->layoutNow();
     canvas->revealKeepingFocus(view);

@@ -32,7 +32,7 @@ struct Launching : CommandDesk {
   std::vector<std::string> order() const {
     std::vector<std::string> ids;
     for (const auto& pane : canvas->paneList) {
-      const std::string id = pane->asTerminal()->terminalID();
+      const std::string id = pane->asTerminal()->terminalIDText();
       ids.push_back(id == paneUUID(1) ? "1" : id == paneUUID(2) ? "2" : "new");
     }
     return ids;

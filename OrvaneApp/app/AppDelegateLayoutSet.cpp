@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/automation/LayoutResult.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
@@ -184,7 +183,7 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
   }
   for (const auto& [id, background] : plan.backgrounds) {
     const auto found = panes.find(id);
-    if (PreviewView* preview = found != panes.end() ? DelegatePreviewView::viewOf(*found->second) : nullptr)
+    if (PreviewView* preview = found != panes.end() ? dynamic_cast<PreviewView*>(found->second.get()) : nullptr)
       preview->setBackground(background == LayoutDocument::Background::orvane ? PreviewBackground::orvane
                                                                               : PreviewBackground::system);
   }

@@ -48,7 +48,7 @@ void resizeSplit(AppDelegate& d, double delta) {
   auto window = d.activeTerminalWindow();
   auto pane = window ? window->focusedPane() : nullptr;
   DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
-  auto canvas = terminal ? terminal->canvas() : nullptr;
+  auto canvas = terminal ? terminal->delegateCanvas() : nullptr;
   if (!canvas) return;
   canvas->resize(*terminal, false, delta);
   d.updateOcclusion(*window);

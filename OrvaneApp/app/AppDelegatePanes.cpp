@@ -21,8 +21,8 @@ void AppDelegate::splitTerminal(DelegateTerminal& terminal, plinket_action_split
     addCanvasTerminal(terminal, direction == PLINKET_SPLIT_DIRECTION_RIGHT);
     return;
   }
-  auto canvas = terminal.canvas();
-  auto window = terminalWindow(terminal.window().get());
+  auto canvas = terminal.delegateCanvas();
+  auto window = terminalWindow(paneWindow(terminal).get());
   const auto terminals = canvas ? canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
   const bool inCanvas =
       std::any_of(terminals.begin(), terminals.end(), [&](const auto& t) { return t.get() == &terminal; });
@@ -40,8 +40,8 @@ void AppDelegate::splitTerminal(DelegateTerminal& terminal, plinket_action_split
 }
 
 void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
-  auto canvas = pane.canvas();
-  auto window = canvas ? terminalWindow(pane.window().get()) : nullptr;
+  auto canvas = pane.delegateCanvas();
+  auto window = canvas ? terminalWindow(paneWindow(pane).get()) : nullptr;
   if (plinket_ == nullptr || !window) return;
   if (canvas->isFull()) {
     application_->beep();
@@ -58,7 +58,7 @@ void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
 }
 
 void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
-  auto canvas = below.canvas();
+  auto canvas = below.delegateCanvas();
   if (plinket_ == nullptr || !canvas || !canvas->canSplit(below)) {
     application_->beep();
     return;
@@ -72,7 +72,7 @@ void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
 }
 
 void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoable) {
-  auto window = terminalWindow(terminal.window().get());
+  auto window = terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
   if (confirm && terminal.needsCloseConfirmation() &&
       !closeConfirmation_("Close terminal?", "A process is still running in this terminal.")) {
@@ -81,12 +81,12 @@ void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoa
   // The pane may be removed below; keep it alive to the end.
   auto keep = terminal.sharedTerminal();
   commands_->goToSourceWillClose(&terminal, nullptr);
-  auto canvas = terminal.canvas();
+  auto canvas = terminal.delegateCanvas();
   if (canvas && canvas->paneCount() > 1) {
     if (undoable) {
       recordPaneClose(terminal);
     } else {
-      keptShared_->scrollback->remove(terminal.terminalID());
+      keptShared_->scrollback->remove(terminal.terminalIDText());
     }
     window->removePane(terminal);
     updateOcclusion(*window);

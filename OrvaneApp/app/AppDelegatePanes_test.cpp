@@ -10,7 +10,7 @@ using Calls = std::vector<std::string>;
 
 // The id of the terminal the last command made.
 std::string newest(const CommandCanvas& canvas, size_t at) {
-  return canvas.paneList.at(at)->asTerminal()->terminalID();
+  return canvas.paneList.at(at)->asTerminal()->terminalIDText();
 }
 
 TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
@@ -27,7 +27,7 @@ TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
   EXPECT_EQ(below.directory, "/src");
   EXPECT_EQ(below.zoom, 1.5);
   EXPECT_EQ(below.frame, a.frame) << "the split terminal's bounds";
-  EXPECT_EQ(d.take(), (Calls{"split " + below.terminalID() + " below a 0.500000 selecting", "w occlusion"}));
+  EXPECT_EQ(d.take(), (Calls{"split " + below.terminalIDText() + " below a 0.500000 selecting", "w occlusion"}));
   EXPECT_TRUE(d.savePending());
 
   d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_UP);
@@ -109,7 +109,7 @@ TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
   EXPECT_EQ(added.zoom, 2);
   EXPECT_EQ(added.frame, preview->bounds());
   EXPECT_EQ(d.take(),
-            (Calls{"split " + added.terminalID() + " below preview 0.500000 selecting", "w occlusion"}));
+            (Calls{"split " + added.terminalIDText() + " below preview 0.500000 selecting", "w occlusion"}));
   canvas->splittable = false;
   d.delegate->stackTerminal(*preview, *w);
   EXPECT_EQ(d.application->beeps, 1);

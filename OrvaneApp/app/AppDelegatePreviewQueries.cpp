@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
@@ -69,7 +68,7 @@ QueryResult jsonReply(const Record& record) {
 }
 
 PreviewView* previewOf(const std::shared_ptr<DelegatePane>& pane) {
-  return pane ? DelegatePreviewView::viewOf(*pane) : nullptr;
+  return dynamic_cast<PreviewView*>(pane.get());
 }
 
 std::weak_ptr<PreviewView> weakPreview(PreviewView& view) {
@@ -155,8 +154,8 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
   if (!pane) return completion(std::unexpected(notFound(record.id)));
   switch (query.verb) {
     case Verb::focus: {
-      if (auto window = terminalWindow(pane->window().get())) window->makeKeyAndOrderFront();
-      if (auto canvas = pane->canvas()) canvas->select(*pane);
+      if (auto window = terminalWindow(paneWindow(*pane).get())) window->makeKeyAndOrderFront();
+      if (auto canvas = pane->delegateCanvas()) canvas->select(*pane);
       const auto records = queryRecords();
       const bool inside = source && std::any_of(records.begin(), records.end(), [&](const TerminalRecord& r) {
                             return Uuid::parse(*source) == r.id;
@@ -271,7 +270,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       canvas = (*match)->workspace.canvas;
       if (canvas) column = canvas->indexAfterFocusedColumn();
     } else {
-      auto window = caller ? terminalWindow(caller->window().get()) : nullptr;
+      auto window = caller ? terminalWindow(paneWindow(*caller).get()) : nullptr;
       if (!window) window = activeTerminalWindow();
       if (!window || !window->hasWorkspaceHost()) return std::unexpected(noWindow);
       int64_t selected = 0;
@@ -291,7 +290,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     }
     if (!canvas) return std::unexpected(noWindow);
   } else if (!placement) {
-    if (auto own = caller ? caller->canvas() : nullptr) {
+    if (auto own = caller ? caller->delegateCanvas() : nullptr) {
       canvas = own;
       const auto index = own->columnIndexContaining(*caller);
       column = index ? std::optional(*index + 1) : std::nullopt;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/preview/WebTarget.h"
@@ -51,7 +50,7 @@ void AppDelegate::recordPreviewEvent(std::string_view type, DelegatePane& previe
 }
 
 void AppDelegate::closePreviewPane(DelegatePane& preview) {
-  auto canvas = preview.canvas();
+  auto canvas = preview.delegateCanvas();
   if (!canvas) return;
   auto window = canvas->hostWindow();
   if (canvas->paneCount() <= 1 && window && window->hasWorkspaceHost()) {
@@ -119,7 +118,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
 void AppDelegate::reloadPreview() {
   auto window = activeTerminalWindow();
   auto preview = window ? window->focusedPreview() : nullptr;
-  if (PreviewView* view = preview ? DelegatePreviewView::viewOf(*preview) : nullptr) view->reload();
+  if (auto* view = dynamic_cast<PreviewView*>(preview.get())) view->reload();
 }
 
 }  // namespace orvane

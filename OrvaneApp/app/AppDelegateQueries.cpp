@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/automation/TerminalCopyResult.h"
 #include "OrvaneApp/automation/TerminalForwardResult.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/output/TerminalOutput.h"
+#include "OrvaneApp/output/TerminalScreenshot.h"
 
 namespace orvane {
 
@@ -48,7 +50,7 @@ std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::live
     const TerminalRecord& record) const {
   for (const auto& window : terminalWindows_) {
     for (const auto& view : window->terminalViews()) {
-      if (!view || TerminalID::uuid(view->terminalID()) != record.id) continue;
+      if (!view || TerminalID::uuid(view->terminalIDText()) != record.id) continue;
       if (view->surface() == nullptr) break;
       return view;
     }
@@ -124,7 +126,8 @@ void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion complet
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
   auto found = queryTerminal(query, queryRecords());
   if (!found) return completion(std::unexpected(found.error()));
-  found->second->screenshot(query.full, query.scale, std::move(completion));
+  const TerminalView& view = DelegateTerminalView::viewOf(*found->second);
+  terminalScreenshotReply(view, query.full, query.scale, std::move(completion));
 }
 
 QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
@@ -163,7 +166,7 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
           break;
         }
       }
-      if (auto canvas = view.canvas()) canvas->select(view);
+      if (auto canvas = view.delegateCanvas()) canvas->select(view);
       const auto caller = source ? TerminalID::uuid(*source) : std::nullopt;
       const bool fromOwnPane = caller && std::any_of(records.begin(), records.end(),
                                                      [&](const auto& r) { return r.id == *caller; });

@@ -78,7 +78,7 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   ASSERT_EQ(window.spaces->size(), 2u);
   const auto& built = (*window.spaces)[0];
   ASSERT_EQ(built.canvas->panes().size(), 2u);
-  EXPECT_EQ(built.canvas->panes()[0]->asTerminal()->terminalID(), paneUUID(1));
+  EXPECT_EQ(built.canvas->panes()[0]->asTerminal()->terminalIDText(), paneUUID(1));
   EXPECT_EQ(built.title, "Build");
   EXPECT_FALSE(built.sidebarCollapsed);
   EXPECT_EQ(built.id, paneUuid(700));

@@ -64,9 +64,9 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
   view.onPaneFocus = guarded([](AppDelegate& self, DelegateTerminal& v) {
     self.scheduleSessionSave();
     if (!v.isPaneFocused() || v.surface() == nullptr) return;
-    auto window = v.window();
+    auto window = paneWindow(v);
     if (!window || window != self.application_->keyWindow()) return;
-    const std::string key = v.terminalID();
+    const std::string key = v.terminalIDText();
     if (self.lastFocusedPane_ == key) return;
     self.lastFocusedPane_ = key;
     const std::optional<std::any> actor = self.commands_->queryActor();
@@ -105,12 +105,12 @@ void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring)
           self->application_->alert(
               "Unable to create terminal",
               "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"});
-          if (auto window = self->terminalWindow(v->window().get())) {
+          if (auto window = self->terminalWindow(paneWindow(*v).get())) {
             if (window->removePane(*v)) {
               self->updateOcclusion(*window);
               self->scheduleSessionSave();
             } else {
-              auto canvas = v->canvas();
+              auto canvas = v->delegateCanvas();
               for (const auto& workspace : window->workspaceList()) {
                 if (canvas && workspace->canvas == canvas) {
                   self->closeWorkspace(workspace, *window, false, false);

@@ -21,7 +21,7 @@ TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   CommandDesk d;
   auto view = made(d);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->terminalID(), "id-1");
+  EXPECT_EQ(view->terminalIDText(), "id-1");
   EXPECT_EQ(view->directory, "/tmp");
   EXPECT_EQ(view->launch, "top");
   EXPECT_EQ(view->completion, "launch-1");
@@ -29,7 +29,7 @@ TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   const std::pair<double, double> zooms[] = {{1.0004, 1}, {25, 1}, {NAN, 1}, {0.05, 0.05}, {1.5, 1.5}};
   for (auto [asked, got] : zooms) EXPECT_EQ(made(d, asked)->zoom, got) << asked;
   auto fresh = d.delegate->makeTerminalView({}, "/", 1);
-  EXPECT_EQ(fresh->terminalID().size(), 36u) << "a new identifier when none is given";
+  EXPECT_EQ(fresh->terminalIDText().size(), 36u) << "a new identifier when none is given";
 
   d.delegate->setPlinket(nullptr);
   EXPECT_EQ(d.delegate->makeTerminalView({}, "/", 1), nullptr) << "no view without an engine app";

@@ -134,6 +134,7 @@ class FakeCanvas : public DelegateCanvas {
   std::optional<int> focusedColumn;
   std::vector<double> widths;
   DelegatePane* selected = nullptr;
+  std::weak_ptr<DelegateWindow> host;
 
   int paneCount() const override { return paneTotal; }
   void resize(DelegateTerminal&, bool vertical, double delta) override {
@@ -186,7 +187,7 @@ class FakeCanvas : public DelegateCanvas {
   platform::Rect viewport() const override { return {}; }
   void refreshNavigationPlacement(bool) override {}
   void setNeedsControlsUpdate() override {}
-  std::shared_ptr<DelegateWindow> hostWindow() const override { return nullptr; }
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
   std::optional<double> backingScale() const override { return std::nullopt; }
 };
 
@@ -216,7 +217,6 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   std::shared_ptr<DelegateTerminal> sharedTerminal() override { return shared_from_this(); }
   plinket_surface_t surfaceHandle = reinterpret_cast<plinket_surface_t>(0x10);
   std::shared_ptr<DelegateCanvas> onCanvas;
-  std::weak_ptr<AppWindow> inWindow;
   bool handles = false;
   bool running = false;
   bool secure = false;
@@ -225,8 +225,7 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
 
   // A canvas that holds the pane is held weakly, as the views are.
   std::weak_ptr<DelegateCanvas> holder;
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
-  std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   plinket_surface_t surface() const override { return surfaceHandle; }
   bool handle(const plinket_action_s& action) override {
     log_.add(id_ + " handle " + std::to_string(action.tag));
@@ -247,7 +246,7 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
     log_.add(id_ + " close " + (confirm ? "confirm" : "plain"));
     return true;
   }
-  std::string terminalID() const override { return id_; }
+  std::string terminalIDText() const override { return id_; }
   std::optional<std::string> outputHistory(int lines) override {
     log_.add(id_ + " history " + std::to_string(lines));
     return history;
@@ -290,9 +289,6 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   void upload(const std::vector<std::string>&, const std::optional<std::string>&, bool, CopyDone done) override {
     done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
   }
-  void screenshot(bool, int64_t, std::function<void(std::expected<std::string, QueryFailure>)> done) override {
-    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
-  }
   void showSearch(const std::string&, bool) override {}
   void performPendingSearch() override {}
   void setLaunch(std::optional<std::string>, std::optional<std::string>) override {}
@@ -314,11 +310,9 @@ class FakePreview : public BlankPane<DelegatePane> {
  public:
   explicit FakePreview(Log& log) : log_(log) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
-  std::weak_ptr<AppWindow> inWindow;
   // A canvas that holds the pane is held weakly, as the views are.
   std::weak_ptr<DelegateCanvas> holder;
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
-  std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   void close() override { log_.add("preview close"); }
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
@@ -571,7 +565,7 @@ class SessionTerminal : public FakeTerminal {
     saved.directory = shown.workingDirectory.value_or("");
     saved.name = alias();
     saved.title = customTitle;
-    saved.id = SessionUUID::parse(terminalID());
+    saved.id = SessionUUID::parse(terminalIDText());
     return TerminalSession::Pane{saved};
   }
   std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override {
@@ -893,14 +887,14 @@ class SessionCommands : public PlainCommands {
     return url.find("refused") == std::string_view::npos;
   }
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
-    for (const auto& v : views) log_.add("shutdown " + v->terminalID());
+    for (const auto& v : views) log_.add("shutdown " + v->terminalIDText());
   }
   void recordAppEvent(std::string_view type, std::string_view what) override {
     events.emplace_back(std::string(type), std::string(what));
   }
   void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
                          const std::string& host) override {
-    log_.add("agent " + terminal.terminalID() + " " + token + " " + host);
+    log_.add("agent " + terminal.terminalIDText() + " " + token + " " + host);
   }
   void presentTextSearch(const std::string& query) override { textSearch = query; }
 
@@ -997,13 +991,13 @@ class CommandTerminal : public FakeTerminal {
   }
   double surfaceCellWidth() const override { return cellPixels; }
   void resizeSurface(bool force) override {
-    log_.add(terminalID() + (force ? " resizeSurface force" : " resize"));
+    log_.add(terminalIDText() + (force ? " resizeSurface force" : " resize"));
   }
-  void clearMouseHover() override { log_.add(terminalID() + " clearMouseHover"); }
+  void clearMouseHover() override { log_.add(terminalIDText() + " clearMouseHover"); }
   std::optional<TerminalSession::Pane> savedPane() const override {
     TerminalSession::Terminal saved;
     saved.directory = directory.value_or("");
-    saved.id = SessionUUID::parse(terminalID());
+    saved.id = SessionUUID::parse(terminalIDText());
     return TerminalSession::Pane{saved};
   }
 };
@@ -1036,10 +1030,8 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   void adopt(DelegatePane& pane) {
     if (auto* t = dynamic_cast<FakeTerminal*>(&pane)) {
       t->holder = weak_from_this();
-      t->inWindow = host;
     } else if (auto* p = dynamic_cast<FakePreview*>(&pane)) {
       p->holder = weak_from_this();
-      p->inWindow = host;
     }
   }
   size_t indexOf(const DelegatePane& pane) const {
@@ -1050,7 +1042,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
   std::string name(const DelegatePane& pane) const {
     auto* t = const_cast<DelegatePane&>(pane).asTerminal();
-    return t ? t->terminalID() : "preview";
+    return t ? t->terminalIDText() : "preview";
   }
 
   int paneCount() const override { return static_cast<int>(paneList.size()); }
@@ -1083,24 +1075,24 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
   void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
              bool selecting) override {
-    log_.add("split " + terminal->terminalID() + (above ? " above " : " below ") + name(beside) + " " +
+    log_.add("split " + terminal->terminalIDText() + (above ? " above " : " below ") + name(beside) + " " +
              std::to_string(share) + (selecting ? " selecting" : ""));
     add(terminal, indexOf(beside) + (above ? 0 : 1));
   }
   void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
                  bool selecting) override {
     (void)selecting;
-    log_.add("addColumn " + terminal->terminalID() + (right ? " right of " : " left of ") + name(beside) +
+    log_.add("addColumn " + terminal->terminalIDText() + (right ? " right of " : " left of ") + name(beside) +
              " " + std::to_string(int(width)));
     add(terminal, indexOf(beside) + (right ? 1 : 0));
   }
   void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override {
-    log_.add("appendColumn " + terminal->terminalID() + " " + std::to_string(int(width)));
+    log_.add("appendColumn " + terminal->terminalIDText() + " " + std::to_string(int(width)));
     add(terminal, paneList.size());
   }
   double fittingColumnWidth() const override { return 777; }
   void fitTerminal(DelegateTerminal& terminal, int n) override {
-    log_.add("fit " + terminal.terminalID() + " " + std::to_string(n));
+    log_.add("fit " + terminal.terminalIDText() + " " + std::to_string(n));
   }
   void layoutNow() override { log_.add("layout"); }
   void setNewTerminalColumns(int n) override { columns = n; }
@@ -1208,7 +1200,7 @@ class CommandWindow : public FakeWindow {
     return restoresFrame;
   }
   void saveFrame() override { log_.add(name_ + " saveFrame"); }
-  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalID()); }
+  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalIDText()); }
   void applyAppearance() override { log_.add(name_ + " applyAppearance"); }
   void reapplySettings() override { log_.add(name_ + " reapplySettings"); }
   void toggleFullScreen() override { log_.add(name_ + " toggleFullScreen"); }
@@ -1236,7 +1228,7 @@ class CommandWindow : public FakeWindow {
   void responderUndo() override { log_.add(name_ + " undo typing"); }
   void makeFirstResponder(DelegatePane& pane) override {
     auto* t = pane.asTerminal();
-    log_.add(name_ + " firstResponder " + (t ? t->terminalID() : "preview"));
+    log_.add(name_ + " firstResponder " + (t ? t->terminalIDText() : "preview"));
     for (const auto& w : list) {
       for (const auto& p : w->canvas->panes()) {
         if (p.get() == &pane) focused = p;
@@ -1295,7 +1287,6 @@ class CommandWindow : public FakeWindow {
     selected = static_cast<size_t>(at - list.begin());
     auto canvas = std::static_pointer_cast<CommandCanvas>(workspace->canvas);
     canvas->host = self;
-    for (const auto& p : canvas->paneList) canvas->adopt(*p);
   }
   bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& moving,
                         const std::shared_ptr<DelegateWorkspace>& anchor) override {
@@ -1357,17 +1348,17 @@ class CommandHosts : public PlainCommands {
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
     auto* t = pane ? pane->asTerminal() : nullptr;
     log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
-                               : t       ? t->terminalID()
+                               : t       ? t->terminalIDText()
                                          : std::string("preview")));
   }
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") +
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalIDText() : "preview") +
              (actor ? " query" : " user"));
   }
   void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + (actor ? " query" : " app"));
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalIDText() : "preview") + (actor ? " query" : " app"));
   }
   void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
                             bool byApp, std::string_view what) override {

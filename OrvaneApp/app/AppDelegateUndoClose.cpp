@@ -26,7 +26,7 @@ std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCan
 
 std::optional<SessionUUID> AppDelegate::paneID(const DelegatePane& pane) {
   if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
-    return SessionUUID::parse(terminal->terminalID());
+    return SessionUUID::parse(terminal->terminalIDText());
   if (const auto facts = pane.facts()) return sessionUUID(facts->id);
   if (const auto saved = pane.savedPane()) {
     if (const auto* preview = saved->preview()) return preview->id;
@@ -99,7 +99,7 @@ void AppDelegate::recordWorkspaceClose(const Uuid& workspace, DelegateWindow& wi
 }
 
 void AppDelegate::recordPaneClose(DelegatePane& pane) {
-  const auto canvas = pane.canvas();
+  const auto canvas = pane.delegateCanvas();
   if (!canvas) return;
   const auto place = canvas->closedPlace(pane);
   const auto saved = pane.savedPane();
@@ -122,7 +122,7 @@ void AppDelegate::recordClose(ClosedItem item,
     if (keeps)
       keptOutput().save(*terminal);
     else
-      keptShared_->scrollback->remove(terminal->terminalID());
+      keptShared_->scrollback->remove(terminal->terminalIDText());
   }
   releaseOutput(closeHistory_.push(std::move(item)));
 }
@@ -132,7 +132,7 @@ void AppDelegate::releaseOutput(const std::vector<ClosedItem>& items) {
   std::set<SessionUUID> inUse = closeHistory_.heldTerminals();
   for (const auto& window : terminalWindows_) {
     for (const auto& terminal : window->terminalViews()) {
-      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID()) : std::nullopt)
+      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalIDText()) : std::nullopt)
         inUse.insert(*id);
     }
   }

@@ -21,7 +21,7 @@ TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
   d.delegate->newWindow();
   ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
   auto w = d.hosts->windows.at(0);
-  const std::string id = w->canvasAt(0)->paneList.at(0)->asTerminal()->terminalID();
+  const std::string id = w->canvasAt(0)->paneList.at(0)->asTerminal()->terminalIDText();
   EXPECT_EQ(d.take(),
             (Calls{"n1 center", "n1 restoreGeometry", "appendColumn " + id + " 777", "fit " + id + " 80",
                    "n1 fitWindow " + id, "n1 center", "n1 front", "n1 applyAppearance",
@@ -85,7 +85,7 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
       d.delegate->createTerminal(nullptr, "/work", "make", "run-7", "id-9", false, true));
   ASSERT_TRUE(w);
   auto& t = static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList.at(0));
-  EXPECT_EQ(t.terminalID(), "id-9");
+  EXPECT_EQ(t.terminalIDText(), "id-9");
   EXPECT_EQ(t.directory, "/work");
   EXPECT_EQ(t.launch, "make");
   EXPECT_EQ(t.completion, "run-7");

@@ -137,7 +137,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
       if (const auto id = TerminalID::uuid(workspace->id)) recordWorkspaceClose(*id, window);
     }
   } else {
-    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID());
+    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalIDText());
   }
   if (only) {
     window.close();

@@ -24,8 +24,8 @@ TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   EXPECT_EQ(t.directory, "/usr");
   EXPECT_EQ(t.frame.size, (platform::Size{d.delegate->newColumnWidth(80, 1, canvas.get()), 420}));
   EXPECT_EQ(d.take(),
-            (Calls{"layout", "appendColumn " + t.terminalID() + " " + std::to_string(int(t.frame.size.width)),
-                   "w firstResponder " + t.terminalID(), "w refresh", "w occlusion"}));
+            (Calls{"layout", "appendColumn " + t.terminalIDText() + " " + std::to_string(int(t.frame.size.width)),
+                   "w firstResponder " + t.terminalIDText(), "w refresh", "w occlusion"}));
   EXPECT_TRUE(d.savePending());
 
   w->focused = std::make_shared<CommandPreview>(d.log);
@@ -45,7 +45,7 @@ TEST(AppDelegateWorkspaces, AddWorkspaceForALaunchOrEmptyForARestore) {
   auto w = d.window("w", {{"a"}});
   d.delegate->addWorkspace(*w, "/work", "ls", "run-1", "id-5", true);
   auto& t = static_cast<CommandTerminal&>(*w->canvasAt(1)->paneList.at(0));
-  EXPECT_EQ(t.terminalID(), "id-5");
+  EXPECT_EQ(t.terminalIDText(), "id-5");
   EXPECT_EQ(t.directory, "/work");
   EXPECT_EQ(t.launch, "ls");
   d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
@@ -168,7 +168,7 @@ TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {
   EXPECT_EQ(d.take(), (Calls{"a dismissOverview", "b dismissOverview", "a detach a#2", "b front",
                              "b select 0", "pan 120", "y resizeSurface force", "x updateFocus", "a occlusion",
                              "y updateFocus", "z updateFocus", "b occlusion"}));
-  EXPECT_EQ(d.terminal(*b, 0, 0).window(), b) << "the panes now answer the new window";
+  EXPECT_EQ(paneWindow(d.terminal(*b, 0, 0)), b) << "the panes now answer the new window";
 }
 
 TEST(AppDelegateWorkspaces, RefusedMovesReturnFalse) {

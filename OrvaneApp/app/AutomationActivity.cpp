@@ -70,7 +70,7 @@ void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane, std
     fill(untrusted.directory, facts->workingDirectory);
   }
   event.untrusted = std::move(untrusted);
-  if (auto where = place(pane.canvas().get())) {
+  if (auto where = place(pane.delegateCanvas().get())) {
     event.workspace = where->workspace;
     event.workspaceId = where->workspaceId;
     event.window = where->window;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -12,9 +11,9 @@
 namespace orvane {
 
 platform::View* paneView(const DelegatePane& pane) {
-  auto* terminal = const_cast<DelegatePane&>(pane).asTerminal();
-  if (terminal != nullptr) return &DelegateTerminalView::viewOf(*terminal);
-  return DelegatePreviewView::viewOf(pane);
+  auto& held = const_cast<DelegatePane&>(pane);
+  if (DelegateTerminal* terminal = held.asTerminal()) return &DelegateTerminalView::viewOf(*terminal);
+  return dynamic_cast<PreviewView*>(&held);
 }
 
 std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane) {

@@ -1,10 +1,7 @@
 #include "OrvaneApp/app/DelegateTerminalView.h"
 
-#include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/output/TerminalScreenshot.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -36,13 +33,11 @@ std::shared_ptr<DelegateTerminal> DelegateTerminalView::sharedTerminal() {
   return std::shared_ptr<DelegateTerminal>(view_.shared_from_this(), this);
 }
 
-std::shared_ptr<DelegateCanvas> DelegateTerminalView::canvas() const {
+std::shared_ptr<DelegateCanvas> DelegateTerminalView::delegateCanvas() const {
   auto* panel = dynamic_cast<CanvasPanelView*>(view_.superview());
-  TerminalCanvasView* canvas = panel != nullptr ? panel->canvas() : nullptr;
-  return canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
+  return panel != nullptr ? panel->canvasFace() : nullptr;
 }
 
-std::shared_ptr<AppWindow> DelegateTerminalView::window() const { return DelegateTerminalWindow::of(view_.window()); }
 
 std::optional<std::string> DelegateTerminalView::alias() const { return view_.alias(); }
 void DelegateTerminalView::setAlias(std::optional<std::string> alias) { view_.setAlias(std::move(alias)); }
@@ -112,7 +107,7 @@ bool DelegateTerminalView::closeRequested(bool needsConfirm) {
   return true;
 }
 
-std::string DelegateTerminalView::terminalID() const { return view_.terminalID().text(); }
+std::string DelegateTerminalView::terminalIDText() const { return view_.terminalID().text(); }
 
 std::optional<std::string> DelegateTerminalView::outputHistory(int lines) {
   return terminalOutputHistory(view_.surface(), lines);
@@ -124,11 +119,6 @@ void DelegateTerminalView::promptForTitle() { view_.promptForTitle(); }
 void DelegateTerminalView::setCustomTitle(std::optional<std::string> title) { view_.setCustomTitle(std::move(title)); }
 void DelegateTerminalView::toggleManualSecureInput() { view_.toggleManualSecureInput(); }
 bool DelegateTerminalView::manualSecureInput() const { return view_.manualSecureInput; }
-
-void DelegateTerminalView::screenshot(bool full, int64_t scale,
-                                      std::function<void(std::expected<std::string, QueryFailure>)> done) {
-  terminalScreenshotReply(view_, full, scale, std::move(done));
-}
 
 std::optional<std::string> DelegateTerminalView::readScreen(bool screenOnly, bool styled, int64_t lines) {
   return terminalReadScreen(view_.surface(), screenOnly, styled, lines);

@@ -26,8 +26,7 @@ class DelegateTerminalView final : public DelegateTerminal {
   std::shared_ptr<DelegateTerminal> sharedTerminal() override;
 
   // ---- The pane ----
-  std::shared_ptr<DelegateCanvas> canvas() const override;
-  std::shared_ptr<AppWindow> window() const override;
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
   std::optional<std::string> alias() const override;
   void setAlias(std::optional<std::string> alias) override;
   std::optional<PaneFacts> facts() const override;
@@ -59,7 +58,7 @@ class DelegateTerminalView final : public DelegateTerminal {
   void updateFocus() override;
   void updateColorScheme() override;
   bool closeRequested(bool needsConfirm) override;
-  std::string terminalID() const override;
+  std::string terminalIDText() const override;
   std::optional<std::string> outputHistory(int lines) override;
   bool wantsSecureInput() const override;
   bool nothingRanSinceRestore() const override;
@@ -102,8 +101,6 @@ class DelegateTerminalView final : public DelegateTerminal {
   void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
   void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
               CopyDone done) override;
-  void screenshot(bool full, int64_t scale,
-                  std::function<void(std::expected<std::string, QueryFailure>)> done) override;
   // A link that the remote shell printed, routed to its host or a forward
   // (or refused); false for a link that is this computer's.
   bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);

@@ -6,10 +6,10 @@
 #include <chrono>
 
 #include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/base/PreviewAddress.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
-#include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/remote/RemoteTransferJob.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/terminal/TerminalClipboard.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/base/PreviewAddress.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/SSHSession.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "OrvaneApp/preview/PreviewAddress.h"
+#include "OrvaneApp/base/PreviewAddress.h"
 #include "OrvaneApp/ui/TextPromptAlert.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"

@@ -84,7 +84,7 @@ void KeptOutputController::apply(const KeptOutputSetting& setting, bool purging)
 void KeptOutputController::save(DelegateTerminal& terminal) {
   if (terminal.surface() == nullptr) return;
   KeptOutputStore& store = *settings_->scrollback;
-  const std::string id = terminal.terminalID();
+  const std::string id = terminal.terminalIDText();
   if (terminal.wantsSecureInput()) {
     store.remove(id);
     return;
@@ -111,7 +111,7 @@ void KeptOutputController::purgeOutsideKeepSet() {
   auto host = host_.lock();
   if (!host || host->preservingFailedSession()) return;
   std::set<std::string> keep = host->heldTerminals();
-  for (const auto& terminal : liveTerminals()) keep.insert(terminal->terminalID());
+  for (const auto& terminal : liveTerminals()) keep.insert(terminal->terminalIDText());
   settings_->scrollback->purge(keep);
 }
 

@@ -154,7 +154,7 @@ struct MenuDesk {
 
   MenuDesk() {
     delegate->setShortcuts(shortcuts);
-    terminal->inWindow = window;
+    canvas->host = window;
     terminal->onCanvas = canvas;
     window->terminals = {terminal};
     window->canvas = canvas;

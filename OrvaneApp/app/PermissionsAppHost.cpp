@@ -2,7 +2,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AutomationActivity.h"
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/automation/PermissionsController.h"
@@ -52,7 +51,7 @@ std::vector<std::shared_ptr<AutomationPane>> PermissionsAppHost::previews() cons
   if (!delegate) return out;
   for (const auto& window : delegate->terminalWindows())
     for (const auto& pane : window->previews())
-      if (PreviewView* preview = DelegatePreviewView::viewOf(*pane))
+      if (PreviewView* preview = dynamic_cast<PreviewView*>(pane.get()))
         out.push_back(std::static_pointer_cast<PreviewView>(preview->shared_from_this()));
   return out;
 }

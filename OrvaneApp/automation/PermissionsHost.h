@@ -13,9 +13,9 @@
 
 #include "OrvaneApp/automation/CallerIdentity.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
-#include "OrvaneApp/automation/TerminalRecord.h"
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/base/TerminalRecord.h"
 #include "OrvaneApp/jobs/OrvaneEvent.h"
 #include "OrvaneApp/settings/model/SettingsImportResult.h"
 #include "OrvaneApp/ui/AutomationPane.h"

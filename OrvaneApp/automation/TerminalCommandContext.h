@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/automation/TerminalRecord.h"
 #include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/base/TerminalRecord.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "OrvaneApp/automation/TerminalForwardResult.h"
 
-#include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/TerminalRecord.h"
 
 namespace orvane {
 

@@ -7,9 +7,9 @@
 
 #include "OrvaneApp/automation/TerminalQuery.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/base/ForwardTarget.h"
 #include "OrvaneApp/base/TerminalAlias.h"
 #include "OrvaneApp/preview/WebTarget.h"
-#include "OrvaneApp/remote/ForwardTarget.h"
 
 namespace orvane {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/automation/TerminalQuery.h"
-#include "OrvaneApp/remote/ForwardTarget.h"
+#include "OrvaneApp/base/ForwardTarget.h"
 
 namespace orvane {
 namespace {

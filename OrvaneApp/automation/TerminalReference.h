@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/automation/TerminalRecord.h"
 #include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/base/TerminalRecord.h"
 
 namespace orvane::TerminalReference {
 

@@ -19,6 +19,12 @@ TerminalCanvasView* CanvasMember::canvas() const {
   return static_cast<TerminalCanvasView*>(canvas_.lock().get());
 }
 
+std::shared_ptr<DelegateCanvas> CanvasMember::canvasFace() const {
+  TerminalCanvasView* canvas = this->canvas();
+  if (canvas == nullptr || !canvas->delegateFace) return nullptr;
+  return std::shared_ptr<DelegateCanvas>(canvas->shared_from_this(), canvas->delegateFace.get());
+}
+
 void CanvasMember::setCanvas(TerminalCanvasView* canvas) {
   canvas_ = canvas ? canvas->weak_from_this() : std::weak_ptr<View>();
 }

@@ -18,6 +18,7 @@
 
 namespace orvane {
 
+class DelegateCanvas;
 class SidebarLabel;
 class TerminalCanvasView;
 
@@ -26,6 +27,9 @@ class CanvasMember {
  public:
   TerminalCanvasView* canvas() const;
   void setCanvas(TerminalCanvasView* canvas);
+  // The delegate's face of that canvas, sharing the canvas's ownership;
+  // none before the delegate has joined the canvas.
+  std::shared_ptr<DelegateCanvas> canvasFace() const;
 
  private:
   std::weak_ptr<platform::View> canvas_;

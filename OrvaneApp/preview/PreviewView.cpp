@@ -8,11 +8,10 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/base/DisplayText.h"
+#include "OrvaneApp/base/PreviewAddress.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/ProgramStatus.h"
-#include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
 #include "OrvaneApp/preview/PreviewOverlayView.h"
@@ -120,8 +119,28 @@ PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHo
 }
 
 std::shared_ptr<DelegatePane> PreviewView::delegatePane() {
-  if (!delegateFace_) delegateFace_ = std::make_unique<DelegatePreviewView>(*this);
-  return std::shared_ptr<DelegatePane>(shared_from_this(), delegateFace_.get());
+  return std::shared_ptr<DelegatePane>(shared_from_this(), this);
+}
+
+std::optional<PaneFacts> PreviewView::facts() const {
+  PaneFacts facts;
+  facts.id = previewID();
+  facts.key = paneKey();
+  facts.preview = true;
+  facts.title = title();
+  facts.url = url();
+  return facts;
+}
+
+std::optional<TerminalSession::Pane> PreviewView::savedPane() const {
+  TerminalSession::Preview saved;
+  saved.url = url();
+  saved.name = alias();
+  saved.id = previewID();
+  if (zoomFactor() != 1) saved.zoom = zoomFactor();
+  saved.root = savedReadRoot();
+  saved.background = savedBackground();
+  return TerminalSession::Pane{std::move(saved)};
 }
 
 PreviewView::~PreviewView() {

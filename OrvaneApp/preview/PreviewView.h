@@ -31,6 +31,7 @@
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/ui/AutomationPane.h"
+#include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/TerminalBitmap.h"
 #include "platform/webkit/WebView.h"
@@ -38,8 +39,6 @@
 namespace orvane {
 
 class ClipboardPasteboard;
-class DelegatePane;
-class DelegatePreviewView;
 class PreviewFailureView;
 class PreviewNoticeView;
 class PreviewOverlayView;
@@ -100,7 +99,8 @@ class PreviewView : public CanvasPreviewPane,
                     public PreviewIconPane,
                     public TerminalSidebarPane,
                     public SearchablePreview,
-                    public AutomationPane {
+                    public AutomationPane,
+                    public DelegatePane {
  public:
   static constexpr double kLoadTimeout = 20;
   static constexpr double kRequestTimeout = 60;
@@ -219,9 +219,20 @@ class PreviewView : public CanvasPreviewPane,
   bool canGoForward() const;
   platform::View* focusView() const;
   std::shared_ptr<PreviewHost> host() const { return host_.lock(); }
-  // The application delegate's face of this pane; it shares the pane's
-  // ownership.
+  // The pane as the delegate holds it, sharing the pane's ownership.
   std::shared_ptr<DelegatePane> delegatePane();
+  // The pane's protocol to the delegate; a page is no terminal.
+  // Every canvas the delegate makes carries its face from the start.
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return canvasFace(); }
+  DelegateTerminal* asTerminal() override { return nullptr; }
+  std::optional<PaneFacts> facts() const override;
+  std::optional<TerminalSession::Pane> savedPane() const override;
+  std::optional<std::string> searchBarText() const override;
+  void readText(std::function<void(std::optional<std::string>)> completion) override {
+    readPageText(std::move(completion));
+  }
+  platform::Rect bounds() const override { return View::bounds(); }
+  bool isHiddenOrHasHiddenAncestor() const override { return View::isHiddenOrHasHiddenAncestor(); }
 
   // Chrome.
   bool isColumnFocused() const;
@@ -248,7 +259,7 @@ class PreviewView : public CanvasPreviewPane,
   bool isDimmed() const;
   bool isPinned() const { return isPinned_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }
-  void setInactiveDimming(int64_t percent);
+  void setInactiveDimming(int percent) override;
   PreviewBackground background() const { return background_; }
   void setBackground(PreviewBackground background);
   // The pane's layer fill: the chrome colour behind an "orvane" page.
@@ -268,7 +279,7 @@ class PreviewView : public CanvasPreviewPane,
   void decreaseFont() { zoom(1 / 1.1); }
   void resetFont();
   double fontScale() const { return fontScale_; }
-  void setFontScale(double scale);
+  void setFontScale(double scale) override;
   bool followsFont() const { return followsFont_; }
   void applyZoom();
   double pageZoom() const;
@@ -313,10 +324,10 @@ class PreviewView : public CanvasPreviewPane,
 
   // Find in page.
   void showSearch(std::optional<std::string> needle);
-  void findNext(bool forward);
-  void showSearch(const std::string& needle, int64_t skipping);
+  void findNext(bool forward) override;
+  void showSearch(std::optional<std::string> needle, int64_t skipping) override;
   void hideSearch();
-  void useSelectionForFind();
+  void useSelectionForFind() override;
   int64_t findGeneration() const { return findGeneration_; }
 
   // Automation reads.
@@ -429,7 +440,6 @@ class PreviewView : public CanvasPreviewPane,
   std::optional<CanvasColor> layerBackground_;
   std::string accessibilityLabel_;
   PreviewServices services_;
-  std::unique_ptr<DelegatePreviewView> delegateFace_;
 };
 
 }  // namespace orvane

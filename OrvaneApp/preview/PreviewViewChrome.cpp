@@ -59,7 +59,7 @@ void PreviewView::pageDidChange() {
   }
 }
 
-void PreviewView::setInactiveDimming(int64_t percent) {
+void PreviewView::setInactiveDimming(int percent) {
   inactiveDimming_ = percent;
   updateAppearance();
 }

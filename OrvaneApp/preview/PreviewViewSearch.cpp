@@ -93,7 +93,13 @@ void PreviewView::findNext(bool forward) {
   focusSearchField();
 }
 
-void PreviewView::showSearch(const std::string& needle, int64_t skipping) {
+std::optional<std::string> PreviewView::searchBarText() const {
+  return searchBar_ ? std::optional(searchBar_->needle()) : std::nullopt;
+}
+
+void PreviewView::showSearch(std::optional<std::string> wanted, int64_t skipping) {
+  if (!wanted) return showSearch(std::nullopt);
+  const std::string needle = std::move(*wanted);
   const auto bar = makeSearchBar();
   bar->field().setStringValue(needle);
   bar->update(std::nullopt, std::nullopt);

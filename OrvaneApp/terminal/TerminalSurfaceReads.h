@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "OrvaneApp/app/AppDelegateQueryHosts.h"
 #include "OrvaneApp/session/TerminalSession.h"
+#include "OrvaneApp/ui/PaneFacts.h"
 #include "engine/plinket.h"
 
 namespace orvane {

@@ -2,9 +2,9 @@
 // queue, the process table asked again only when the process may have
 // been replaced, and a script named after the app it reported; a finished
 // command reaching the activity model.
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {

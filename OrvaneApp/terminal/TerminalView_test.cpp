@@ -1,9 +1,9 @@
 // The view's life with a real engine surface: creation on entering a
 // window, geometry, focus, colour scheme, occlusion and shutdown.
 #include "OrvaneApp/terminal/TerminalView.h"
-#include "OrvaneApp/app/AppDelegateHosts.h"
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/metal/device_test_util.h"
 #include "platform/quartzcore/Layer.h"

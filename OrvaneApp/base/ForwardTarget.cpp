@@ -1,4 +1,4 @@
-#include "OrvaneApp/remote/ForwardTarget.h"
+#include "OrvaneApp/base/ForwardTarget.h"
 
 namespace orvane {
 namespace {

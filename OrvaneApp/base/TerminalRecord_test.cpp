@@ -1,4 +1,4 @@
-#include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/TerminalRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,21 @@
-// Plain values that panes, canvases and windows hand the delegate for its
-// session, close-history and automation commands: what a pane shows, what
-// a workspace is, and what a terminal's shell integration knows about its
-// prompt and commands. The live views fill them; tests fill them by hand.
+// Plain values that panes hand the delegate for its session, close-history
+// and automation commands: what a pane shows, and what a terminal's shell
+// integration knows about its prompt and commands. The live views fill
+// them; tests fill them by hand.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/ForwardTarget.h"
 #include "OrvaneApp/base/TerminalID.h"
-#include "OrvaneApp/remote/ForwardTarget.h"
+#include "OrvaneApp/base/TerminalRecord.h"
 #include "OrvaneApp/session/TerminalSession.h"
 
 namespace orvane {
-
-class DelegateCanvas;
 
 // The session's and the automation model's forms of one identifier.
 inline Uuid queryUuid(const SessionUUID& id) { return Uuid{id.bytes}; }
@@ -45,16 +42,6 @@ struct PaneFacts {
   bool sharedConnection = false;
   std::optional<std::string> agentChannel;
   std::optional<std::string> url;  // previews: the address as absolute text
-};
-
-// One workspace of a window, in the window's order.
-struct WorkspaceFacts {
-  Uuid id;
-  std::optional<std::string> title;  // the user's own
-  std::string displayName;           // the title, or "Workspace N"
-  std::shared_ptr<DelegateCanvas> canvas;
-  bool selected = false;
-  bool sidebarCollapsed = true;
 };
 
 // Where the cursor of a terminal is, as its shell integration tells.

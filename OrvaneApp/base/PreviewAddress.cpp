@@ -1,4 +1,4 @@
-#include "OrvaneApp/preview/PreviewAddress.h"
+#include "OrvaneApp/base/PreviewAddress.h"
 
 #include <filesystem>
 

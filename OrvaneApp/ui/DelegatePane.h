@@ -1,0 +1,63 @@
+// The delegate's protocol of a pane on a canvas, which terminal and
+// preview panes both offer: where the pane sits, its alias, what its
+// record, saved form and find bar show, and the settings it follows. The
+// canvas and terminal it hands out are the delegate's faces of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/session/TerminalSession.h"
+#include "OrvaneApp/ui/PaneFacts.h"
+#include "platform/appkit/Geometry.h"
+
+namespace orvane {
+
+class DelegateCanvas;
+class DelegateTerminal;
+
+// A pane on a canvas: a terminal or a preview.
+class DelegatePane {
+ public:
+  virtual ~DelegatePane() = default;
+  // The delegate's face of the canvas the pane sits on; its window is
+  // the canvas's.
+  virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
+  // The terminal face of the pane; none for a preview.
+  virtual DelegateTerminal* asTerminal() = 0;
+  // Closes the pane as its own close command does.
+  virtual void close() = 0;
+  virtual std::optional<std::string> alias() const = 0;
+  virtual void setAlias(std::optional<std::string> alias) = 0;
+  // ---- Session, records, queries and find ----
+  // What the pane's record shows; none while it cannot be described (a
+  // terminal without an engine surface).
+  virtual std::optional<PaneFacts> facts() const = 0;
+  // The pane as a closed item keeps it.
+  virtual std::optional<TerminalSession::Pane> savedPane() const = 0;
+  // The text of the pane's find bar while it is open.
+  virtual std::optional<std::string> searchBarText() const = 0;
+  // Find: opens the bar (a preview selects the match after `skipping`
+  // earlier ones), moves through matches, searches for the selection, and
+  // reads the pane's whole text (none when the read failed).
+  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) = 0;
+  virtual void findNext(bool forward) = 0;
+  virtual void useSelectionForFind() = 0;
+  virtual void readText(std::function<void(std::optional<std::string>)> completion) = 0;
+
+  // ---- Terminal, pane, window and workspace commands ----
+  virtual double zoomFactor() const = 0;
+  virtual void setZoomFactor(double factor) = 0;
+  // Settings application: dimming while unfocused, and the terminal
+  // font's scale that a preview's page zoom follows.
+  virtual void setInactiveDimming(int percent) = 0;
+  virtual void setFontScale(double scale) = 0;
+  virtual platform::Rect bounds() const = 0;
+  // Hidden itself or inside a hidden view.
+  virtual bool isHiddenOrHasHiddenAncestor() const = 0;
+};
+
+}  // namespace orvane
