@@ -121,6 +121,14 @@ struct WelcomeDemoDrawing {
   // The top of the notifications pane's terminal line `n` (the prompt's is 0).
   static double notificationLineTop(size_t n);
 
+  // Where the overview's key cap stands at full size, and what it draws
+  // with its shadow.
+  struct Keycap {
+    platform::Rect cap;
+    platform::Rect drawn;
+  };
+  static Keycap keycapPlace(const WelcomeOverviewScene::Keycap& keycap);
+
  private:
   static platform::Size show(cairo_t* cr, platform::Point at, std::string_view text, bool isMarkup,
                              const Font& font, Color color, double width, Align align, double lineSpacing);
@@ -133,10 +141,14 @@ struct WelcomeDemoDrawing {
   static void settingsDemo(cairo_t* cr, const WelcomeSettingsScene::Frame& frame);
   static void shareCard(cairo_t* cr);
   static void notificationDemo(cairo_t* cr, const WelcomeDemoFrame::Notifications& frame);
+  // The activity list at full size, placed by `placed`.
+  static void activityListContent(cairo_t* cr, const WelcomeNotificationScene::Frame& frame,
+                                  const ActivityList& placed);
   static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);
   static void sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& frame, bool ghost);
   static void linkedTerminal(cairo_t* cr, const WelcomeLinksScene::Frame& frame, const platform::Rect& pane);
   static void linkFlow(cairo_t* cr, const WelcomeLinksScene::Frame& frame);
+  static void linkPreview(cairo_t* cr, const WelcomeLinksScene::Frame& frame, const platform::Rect& window);
   static void overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Overview& overview);
   static void overviewKeycap(cairo_t* cr, const WelcomeOverviewScene::Keycap& keycap);
 };

@@ -1,11 +1,14 @@
 // The help slide: the menu bar with the Help menu, and the help window with
 // its home page of topics and its search results.
 #include <cairo.h>
+#include <fmt/format.h>
 
 #include <cmath>
+#include <string>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "OrvaneApp/welcome/WelcomeHelpScene.h"
 
 namespace orvane {
@@ -200,6 +203,16 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
   grid("Remote work and automation", Scene::remoteTopics, help.remoteTopicOpacity);
 }
 
+// Everything the help window shows.
+std::string helpWindowKey(const WelcomeDemoFrame::Help& help) {
+  const Scene::Frame& f = help.scene;
+  std::string key = fmt::format("help window {} {} {} {} {}", f.query, f.focusRing, f.showResults,
+                                f.resultCount, f.firstResultHighlighted);
+  for (double opacity : help.topicOpacity) key += fmt::format(" {}", opacity);
+  for (double opacity : help.remoteTopicOpacity) key += fmt::format(" {}", opacity);
+  return key;
+}
+
 }  // namespace
 
 void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
@@ -214,11 +227,9 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   }
 
   withOpacity(cr, f.windowOpacity, [&] {
-    const double cx = WelcomeDemo::stage.width / 2;
-    cairo_translate(cr, cx, 0);
-    cairo_scale(cr, f.windowScale, f.windowScale);
-    cairo_translate(cr, -cx, 0);
-    helpWindow(cr, *frame.help);
+    drawScaled(cr, helpWindowKey(*frame.help), {{0, 0}, WelcomeDemo::stage}, f.windowScale,
+               {WelcomeDemo::stage.width / 2, 0},
+               [&](cairo_t* picture) { helpWindow(picture, *frame.help); });
   });
 
   std::array<double, 7> widths{};
