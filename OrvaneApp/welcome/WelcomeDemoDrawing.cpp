@@ -74,6 +74,8 @@ void WelcomeDemoDrawing::shadow(cairo_t* cr, const Rect& shape, double radius, d
   // Well inside the shape's rounded corners and its edge's blended pixels.
   const Rect covered = shape.insetBy(radius + 2, radius + 2);
   const bool cut = under == Under::opaqueShape && covered.size.width > 0 && covered.size.height > 0;
+  // A drawing of a part the shape covers whole shows none of it.
+  if (under == Under::opaqueShape && welcome_drawing::clipInside(cr, shape, radius)) return;
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // Rings of falling opacity stand in for the blur.
@@ -577,6 +579,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     prompt(cr, {x, notificationLineTop(0)}, "analytics", "python import.py", false);
     for (size_t n = 1; n < f.terminalLines.size(); ++n) {
       const double y = notificationLineTop(n);
+      if (outsideClip(cr, {{x, y}, {pane.maxX() - x, monoLineHeight()}})) continue;
       const Size size = text(cr, {x, y}, f.terminalLines[n], monoFont(), Palette::text);
       if (f.questionCursor && n + 1 == f.terminalLines.size()) {
         blockCursor(cr, {x + size.width, y}, size.height);
@@ -630,6 +633,8 @@ void WelcomeDemoDrawing::activityListContent(cairo_t* cr, const WelcomeNotificat
   for (size_t n = 0; n < f.rows.size(); ++n) {
     const Scene::ActivityRow& row = f.rows[n];
     const Rect frame = placed.rows[n];
+    // A drawing of another row's part leaves this one out.
+    if (outsideClip(cr, frame)) continue;
     if (n == 0) fillRect(cr, frame, Palette::field, 7);
     const double left = frame.minX() + 12, right = frame.maxX() - 12;
     programIcon(cr, row.program, row.symbol, row.color, {{left, frame.minY() + 10}, {28, 22}}, 22);
