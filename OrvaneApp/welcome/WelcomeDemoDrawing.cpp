@@ -515,20 +515,31 @@ void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& 
   cairo_restore(cr);
 }
 
+namespace {
+
+const WelcomeDemoDrawing::Font ghostFont{12};
+
+}  // namespace
+
+Rect WelcomeDemoDrawing::sshGhostBounds(const WelcomeSshScene::Frame& f) {
+  const Size name = measure("report.csv", ghostFont);
+  return {f.ghostOrigin, {std::max(56.0, name.width + 12), 56 + 3 + name.height + 2}};
+}
+
 void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& f, bool ghost) {
-  withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, [&] {
+  const Rect bounds = ghost ? sshGhostBounds(f) : pointerBounds(f.pointer);
+  withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, bounds, [&] {
     if (ghost) {
       // The dragged file: a document icon over its name on an accent capsule.
-      const Font font{12};
-      const Size name = measure("report.csv", font);
-      const double width = std::max(56.0, name.width + 12);
+      const Size name = measure("report.csv", ghostFont);
+      const double width = bounds.size.width;
       const Rect page{{f.ghostOrigin.x + (width - 44) / 2, f.ghostOrigin.y + 2}, {44, 52}};
       fillRect(cr, page, {1, 1, 1, 1}, 5);
       text(cr, {page.minX() + 8, page.minY() + 30}, "CSV", {11, true}, Palette::green);
       const Rect label{{f.ghostOrigin.x + (width - name.width - 12) / 2, f.ghostOrigin.y + 56 + 3},
                        {name.width + 12, name.height + 2}};
       fillRect(cr, label, kAccent, label.size.height / 2);
-      text(cr, {label.minX() + 6, label.minY() + 1}, "report.csv", font, {1, 1, 1, 1});
+      text(cr, {label.minX() + 6, label.minY() + 1}, "report.csv", ghostFont, {1, 1, 1, 1});
     } else {
       pointer(cr, f.pointer);
     }

@@ -128,6 +128,8 @@ struct WelcomeDemoDrawing {
     platform::Rect drawn;
   };
   static Keycap keycapPlace(const WelcomeOverviewScene::Keycap& keycap);
+  // Where the ssh slide's dragged file draws.
+  static platform::Rect sshGhostBounds(const WelcomeSshScene::Frame& frame);
 
  private:
   static platform::Size show(cairo_t* cr, platform::Point at, std::string_view text, bool isMarkup,

@@ -2,9 +2,11 @@
 // last: on the notifications slide a running job moves its ring, its bar
 // and its percentage every tick, and only their rows and lines are drawn
 // again; a pointer that moves, fades or presses (on the overview's grid,
-// where a miniature also lights up, in the settings and over the links)
+// where a miniature also lights up, in the settings, over the links and
+// dragging a file)
 // and the overview's key cap as it fades and is pressed each take a small
 // part of the stage. Elsewhere a change redraws the stage.
+#include <algorithm>
 #include <cmath>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -57,10 +59,14 @@ std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before
   ChangedParts changed;
   for (size_t n = 0; n < a.terminalLines.size(); ++n) {
     if (a.terminalLines[n] == b.terminalLines[n]) continue;
-    // The whole width of the pane: a line and its cursor.
+    // The longer of the two texts and a cursor after it.
+    const double text =
+        std::max(WelcomeDemoDrawing::measure(a.terminalLines[n], WelcomeDemoDrawing::monoFont()).width,
+                 WelcomeDemoDrawing::measure(b.terminalLines[n], WelcomeDemoDrawing::monoFont()).width);
     const platform::Rect pane = welcome_drawing::Metrics::area;
     changed.add({{pane.minX(), WelcomeDemoDrawing::notificationLineTop(n)},
-                 {pane.size.width, welcome_drawing::monoLineHeight()}});
+                 {welcome_drawing::Metrics::padding.width + text + 2 * WelcomeDemoDrawing::cellWidth(),
+                  welcome_drawing::monoLineHeight()}});
   }
   const WelcomeDemoDrawing::ActivityList placed = WelcomeDemoDrawing::activityList(b);
   for (size_t n = 0; n < a.rows.size(); ++n) {
@@ -88,6 +94,12 @@ WelcomeDemoFrame withoutPointer(WelcomeDemoFrame frame) {
     frame.links->pointer = {};
     frame.links->pointerOpacity = 0;
   }
+  if (frame.ssh) {
+    frame.ssh->pointer = {};
+    frame.ssh->pointerOpacity = 0;
+    frame.ssh->ghostOrigin = {};
+    frame.ssh->ghostOpacity = 0;
+  }
   return frame;
 }
 
@@ -108,6 +120,15 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
   };
   if (before.settings) pointers(*before.settings, *after.settings);
   if (before.links) pointers(*before.links, *after.links);
+  if (before.ssh) {
+    const WelcomeSshScene::Frame& a = *before.ssh;
+    const WelcomeSshScene::Frame& b = *after.ssh;
+    pointers(a, b);
+    if (a.ghostOrigin != b.ghostOrigin || a.ghostOpacity != b.ghostOpacity) {
+      changed.add(WelcomeDemoDrawing::sshGhostBounds(a));
+      changed.add(WelcomeDemoDrawing::sshGhostBounds(b));
+    }
+  }
   if (!before.window || !before.window->overview) return changed.area;
   const WelcomeDemoFrame::Overview& a = *before.window->overview;
   const WelcomeDemoFrame::Overview& b = *after.window->overview;
