@@ -5,6 +5,7 @@
 // points with the origin at the top-left, so the context must be flipped.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,6 +129,15 @@ struct WelcomeDemoDrawing {
     platform::Rect drawn;
   };
   static Keycap keycapPlace(const WelcomeOverviewScene::Keycap& keycap);
+  // Where the help window's home page, at full size, puts the top of its
+  // first card, and the heading and cards of each grid of topics (the
+  // terminals', then the remote ones).
+  struct HelpHome {
+    double firstCardTop = 0;
+    std::array<double, 2> headingTops{};
+    std::array<std::vector<platform::Rect>, 2> cards;
+  };
+  static HelpHome helpHome();
   // Where the ssh slide's dragged file draws.
   static platform::Rect sshGhostBounds(const WelcomeSshScene::Frame& frame);
 

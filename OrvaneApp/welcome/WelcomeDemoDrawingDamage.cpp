@@ -3,9 +3,9 @@
 // and its percentage every tick, and only their rows and lines are drawn
 // again; a pointer that moves, fades or presses (on the overview's grid,
 // where a miniature also lights up, in the settings, over the links and
-// dragging a file)
-// and the overview's key cap as it fades and is pressed each take a small
-// part of the stage. Elsewhere a change redraws the stage.
+// dragging a file), the overview's key cap as it fades and is pressed, and
+// the help window's topic cards as they fade in each take a small part of
+// the stage. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
 
@@ -147,12 +147,31 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
   return changed.area;
 }
 
+// The help window's topic cards as they fade in, at full size.
+std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  WelcomeDemoFrame a = before, b = after;
+  a.help->topicOpacity = b.help->topicOpacity = {};
+  a.help->remoteTopicOpacity = b.help->remoteTopicOpacity = {};
+  if (a != b || after.help->scene.windowScale != 1 || after.help->scene.showResults) return std::nullopt;
+  const WelcomeDemoDrawing::HelpHome home = WelcomeDemoDrawing::helpHome();
+  ChangedParts changed;
+  const auto cards = [&](const auto& from, const auto& to, const std::vector<platform::Rect>& places) {
+    for (size_t i = 0; i < from.size() && i < places.size(); ++i) {
+      if (from[i] != to[i]) changed.add(places[i]);
+    }
+  };
+  cards(before.help->topicOpacity, after.help->topicOpacity, home.cards[0]);
+  cards(before.help->remoteTopicOpacity, after.help->remoteTopicOpacity, home.cards[1]);
+  return changed.area;
+}
+
 }  // namespace
 
 std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before,
                                                               const WelcomeDemoFrame& after) {
   if (before == after) return platform::Rect{};
   if (before.notifications && after.notifications) return notificationsChange(before, after);
+  if (before.help && after.help) return helpChange(before, after);
   return pointerChange(before, after);
 }
 

@@ -67,7 +67,7 @@ struct StageImage {
 // blocks; on the overview the key cap as it fades in and is pressed, and
 // the pointer as it fades, moves, presses and lights a miniature up; the
 // pointer in the settings and over the links, and the file dragged onto
-// the remote shell.
+// the remote shell; the help window's topic cards as they fade in.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
@@ -86,6 +86,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
       {WelcomeSlide::links, {0.5, 2.3, 8.0, 9.3, 15.2}, 3},
       {WelcomeSlide::ssh, {0.5, 1.5, 2.5, 3.5, 4.5, 5.75, 6.1}, 4},
+      {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
   };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
