@@ -74,6 +74,8 @@ void WelcomeDemoDrawing::shadow(cairo_t* cr, const Rect& shape, double radius, d
   // Well inside the shape's rounded corners and its edge's blended pixels.
   const Rect covered = shape.insetBy(radius + 2, radius + 2);
   const bool cut = under == Under::opaqueShape && covered.size.width > 0 && covered.size.height > 0;
+  // A drawing of a part the shape covers whole shows none of it.
+  if (under == Under::opaqueShape && welcome_drawing::clipInside(cr, shape, radius)) return;
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // Rings of falling opacity stand in for the blur.
@@ -324,57 +326,62 @@ void WelcomeDemoDrawing::linkFlow(cairo_t* cr, const WelcomeLinksScene::Frame& f
   withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer, true); });
   const Rect window{WelcomeLinksScene::previewOrigin, {540, 42 + 260}};
   withOpacity(cr, f.previewOpacity, [&] {
-    cairo_translate(cr, window.midX(), window.midY());
-    cairo_scale(cr, f.previewScale, f.previewScale);
-    cairo_translate(cr, -window.midX(), -window.midY());
-    fillRect(cr, window.offsetBy(0, 10).insetBy(-6, -6), {0, 0, 0, 0.2}, 20);
-    fillRect(cr, window, Palette::popover, 14);
-    strokeInside(cr, window, 14, 1, {1, 1, 1, 0.14});
-    // Title bar: close and zoom buttons, the name, share and the open button.
-    const double bar = window.minY() + 21;
-    fillCircle(cr, {window.minX() + 14 + 8, bar}, 16, Palette::secondary);
-    fillCircle(cr, {window.minX() + 14 + 34, bar}, 16, Palette::secondary);
-    const Font title{13, true};
-    text(cr, {window.minX() + 14 + 52, bar - measure(f.previewTitle, title).height / 2}, f.previewTitle,
-         title, Palette::text);
-    const Font small{12};
-    const Size open = measure(f.openLabel, small);
-    const Rect button{{window.maxX() - 14 - open.width - 20, bar - open.height / 2 - 4},
-                      {open.width + 20, open.height + 8}};
-    fillRect(cr, button, Palette::line, button.size.height / 2);
-    text(cr, {button.minX() + 10, button.minY() + 4}, f.openLabel, small, Palette::text);
-    fillRect(cr, {{button.minX() - 10 - 14, bar - 8}, {14, 16}}, Palette::secondary, 3);
-
-    const Rect area{{window.minX(), window.minY() + 42}, {540, 260}};
-    using Preview = WelcomeLinksScene::Preview;
-    switch (f.preview) {
-      case Preview::image:
-        appIcon(cr, {{area.midX() - 110, area.midY() - 110}, {220, 220}});
-        break;
-      case Preview::folder: {
-        const Rect folder{{area.midX() - 160, area.midY() - 50}, {140, 100}};
-        fillRect(cr, folder, Palette::blue, 10);
-        text(cr, {folder.maxX() + 26, area.midY() - 40}, "assets", {24}, Palette::text);
-        text(cr, {folder.maxX() + 26, area.midY() - 4}, "Folder", {13}, Palette::secondary);
-        text(cr, {folder.maxX() + 26, area.midY() + 16}, "3 items \u00B7 1.8 MB", {13}, Palette::secondary);
-        break;
-      }
-      case Preview::text: {
-        const Rect page{{area.midX() - 255, area.midY() - 120}, {510, 240}};
-        fillRect(cr, page, Palette::terminal, 4);
-        double y = page.minY() + 20;
-        constexpr std::string_view lines[] = {
-            "Release notes", "A little more room to work.", "\u2022 Extend your terminal workspace.",
-            "\u2022 Turn selected output into a table.", "\u2022 Preview files without opening an app."};
-        for (size_t n = 0; n < std::size(lines); ++n) {
-          // The heading keeps 4 more points below it.
-          y += text(cr, {page.minX() + 20, y}, lines[n], monoFont(), Palette::text).height + 8 +
-               (n == 0 ? 4 : 0);
-        }
-        break;
-      }
-    }
+    // What the preview shows is all in its key.
+    const std::string key =
+        fmt::format("link preview {} {} {}", static_cast<int>(f.preview), f.previewTitle, f.openLabel);
+    drawScaled(cr, key, window.unionWith(window.offsetBy(0, 10).insetBy(-6, -6)), f.previewScale,
+               {window.midX(), window.midY()}, [&](cairo_t* picture) { linkPreview(picture, f, window); });
   });
+}
+
+void WelcomeDemoDrawing::linkPreview(cairo_t* cr, const WelcomeLinksScene::Frame& f, const Rect& window) {
+  fillRect(cr, window.offsetBy(0, 10).insetBy(-6, -6), {0, 0, 0, 0.2}, 20);
+  fillRect(cr, window, Palette::popover, 14);
+  strokeInside(cr, window, 14, 1, {1, 1, 1, 0.14});
+  // Title bar: close and zoom buttons, the name, share and the open button.
+  const double bar = window.minY() + 21;
+  fillCircle(cr, {window.minX() + 14 + 8, bar}, 16, Palette::secondary);
+  fillCircle(cr, {window.minX() + 14 + 34, bar}, 16, Palette::secondary);
+  const Font title{13, true};
+  text(cr, {window.minX() + 14 + 52, bar - measure(f.previewTitle, title).height / 2}, f.previewTitle, title,
+       Palette::text);
+  const Font small{12};
+  const Size open = measure(f.openLabel, small);
+  const Rect button{{window.maxX() - 14 - open.width - 20, bar - open.height / 2 - 4},
+                    {open.width + 20, open.height + 8}};
+  fillRect(cr, button, Palette::line, button.size.height / 2);
+  text(cr, {button.minX() + 10, button.minY() + 4}, f.openLabel, small, Palette::text);
+  fillRect(cr, {{button.minX() - 10 - 14, bar - 8}, {14, 16}}, Palette::secondary, 3);
+
+  const Rect area{{window.minX(), window.minY() + 42}, {540, 260}};
+  using Preview = WelcomeLinksScene::Preview;
+  switch (f.preview) {
+    case Preview::image:
+      appIcon(cr, {{area.midX() - 110, area.midY() - 110}, {220, 220}});
+      break;
+    case Preview::folder: {
+      const Rect folder{{area.midX() - 160, area.midY() - 50}, {140, 100}};
+      fillRect(cr, folder, Palette::blue, 10);
+      text(cr, {folder.maxX() + 26, area.midY() - 40}, "assets", {24}, Palette::text);
+      text(cr, {folder.maxX() + 26, area.midY() - 4}, "Folder", {13}, Palette::secondary);
+      text(cr, {folder.maxX() + 26, area.midY() + 16}, "3 items \u00B7 1.8 MB", {13}, Palette::secondary);
+      break;
+    }
+    case Preview::text: {
+      const Rect page{{area.midX() - 255, area.midY() - 120}, {510, 240}};
+      fillRect(cr, page, Palette::terminal, 4);
+      double y = page.minY() + 20;
+      constexpr std::string_view lines[] = {
+          "Release notes", "A little more room to work.", "\u2022 Extend your terminal workspace.",
+          "\u2022 Turn selected output into a table.", "\u2022 Preview files without opening an app."};
+      for (size_t n = 0; n < std::size(lines); ++n) {
+        // The heading keeps 4 more points below it.
+        y += text(cr, {page.minX() + 20, y}, lines[n], monoFont(), Palette::text).height + 8 +
+             (n == 0 ? 4 : 0);
+      }
+      break;
+    }
+  }
 }
 
 void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Overview& overview) {
@@ -451,18 +458,29 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
   cairo_restore(cr);
 }
 
-void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeOverviewScene::Keycap& k) {
-  const Font font{15, true};
-  const Size size = measure(WelcomeOverviewScene::keycapText, font);
+namespace {
+
+constexpr WelcomeDemoDrawing::Font keycapFont{15, true};
+
+}  // namespace
+
+WelcomeDemoDrawing::Keycap WelcomeDemoDrawing::keycapPlace(const WelcomeOverviewScene::Keycap& k) {
+  const Size size = measure(WelcomeOverviewScene::keycapText, keycapFont);
   const Rect cap{k.origin, {size.width + 32, size.height + 20}};
-  withOpacity(cr, k.opacity, [&] {
-    cairo_translate(cr, cap.midX(), cap.midY());
-    cairo_scale(cr, k.scale, k.scale);
-    cairo_translate(cr, -cap.midX(), -cap.midY());
-    fillRect(cr, cap.offsetBy(0, 3), {0, 0, 0, 0.4}, 10);
-    fillRect(cr, cap, Palette::control, 10);
-    strokeInside(cr, cap, 10, 1, Palette::line);
-    text(cr, {cap.minX() + 16, cap.minY() + 10}, WelcomeOverviewScene::keycapText, font, Palette::text);
+  return {cap, cap.unionWith(cap.offsetBy(0, 3))};
+}
+
+void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeOverviewScene::Keycap& k) {
+  const Keycap place = keycapPlace(k);
+  const Rect cap = place.cap;
+  withOpacity(cr, k.opacity, place.drawn, [&] {
+    drawScaled(cr, "overview keycap", place.drawn, k.scale, {cap.midX(), cap.midY()}, [&](cairo_t* picture) {
+      fillRect(picture, cap.offsetBy(0, 3), {0, 0, 0, 0.4}, 10);
+      fillRect(picture, cap, Palette::control, 10);
+      strokeInside(picture, cap, 10, 1, Palette::line);
+      text(picture, {cap.minX() + 16, cap.minY() + 10}, WelcomeOverviewScene::keycapText, keycapFont,
+           Palette::text);
+    });
   });
 }
 
@@ -497,20 +515,31 @@ void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& 
   cairo_restore(cr);
 }
 
+namespace {
+
+const WelcomeDemoDrawing::Font ghostFont{12};
+
+}  // namespace
+
+Rect WelcomeDemoDrawing::sshGhostBounds(const WelcomeSshScene::Frame& f) {
+  const Size name = measure("report.csv", ghostFont);
+  return {f.ghostOrigin, {std::max(56.0, name.width + 12), 56 + 3 + name.height + 2}};
+}
+
 void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& f, bool ghost) {
-  withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, [&] {
+  const Rect bounds = ghost ? sshGhostBounds(f) : pointerBounds(f.pointer);
+  withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, bounds, [&] {
     if (ghost) {
       // The dragged file: a document icon over its name on an accent capsule.
-      const Font font{12};
-      const Size name = measure("report.csv", font);
-      const double width = std::max(56.0, name.width + 12);
+      const Size name = measure("report.csv", ghostFont);
+      const double width = bounds.size.width;
       const Rect page{{f.ghostOrigin.x + (width - 44) / 2, f.ghostOrigin.y + 2}, {44, 52}};
       fillRect(cr, page, {1, 1, 1, 1}, 5);
       text(cr, {page.minX() + 8, page.minY() + 30}, "CSV", {11, true}, Palette::green);
       const Rect label{{f.ghostOrigin.x + (width - name.width - 12) / 2, f.ghostOrigin.y + 56 + 3},
                        {name.width + 12, name.height + 2}};
       fillRect(cr, label, kAccent, label.size.height / 2);
-      text(cr, {label.minX() + 6, label.minY() + 1}, "report.csv", font, {1, 1, 1, 1});
+      text(cr, {label.minX() + 6, label.minY() + 1}, "report.csv", ghostFont, {1, 1, 1, 1});
     } else {
       pointer(cr, f.pointer);
     }
@@ -561,6 +590,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     prompt(cr, {x, notificationLineTop(0)}, "analytics", "python import.py", false);
     for (size_t n = 1; n < f.terminalLines.size(); ++n) {
       const double y = notificationLineTop(n);
+      if (outsideClip(cr, {{x, y}, {pane.maxX() - x, monoLineHeight()}})) continue;
       const Size size = text(cr, {x, y}, f.terminalLines[n], monoFont(), Palette::text);
       if (f.questionCursor && n + 1 == f.terminalLines.size()) {
         blockCursor(cr, {x + size.width, y}, size.height);
@@ -571,47 +601,17 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
 
   // The activity list, its bottom 12 points above the stage's, grown out of
   // its bottom-leading corner.
-  const Font title{13, true}, detail{12}, small{11};
-  const double titleHeight = measure("M", title).height, detailHeight = measure("M", detail).height;
   const ActivityList placed = activityList(f);
   const Rect list = placed.list;
   // Scaled down about a corner, it stays where it is drawn at full size.
   withOpacity(cr, f.listAppearance, shadowedBounds(list, 14, {0, 6}), [&] {
-    cairo_translate(cr, list.minX(), list.maxY());
-    cairo_scale(cr, f.listScale, f.listScale);
-    cairo_translate(cr, -list.minX(), -list.maxY());
-    shadow(cr, list, 10, 14, {0, 6}, 0.4, Under::opaqueShape);
-    fillRect(cr, list, Palette::popover, 10);
-    strokeInside(cr, list, 10, 1, {1, 1, 1, 0.14});
-    for (size_t n = 0; n < f.rows.size(); ++n) {
-      const Scene::ActivityRow& row = f.rows[n];
-      const Rect frame = placed.rows[n];
-      if (n == 0) fillRect(cr, frame, Palette::field, 7);
-      const double left = frame.minX() + 12, right = frame.maxX() - 12;
-      programIcon(cr, row.program, row.symbol, row.color, {{left, frame.minY() + 10}, {28, 22}}, 22);
-      const double x = placed.textLeft;
-      double line = frame.minY() + 10;
-      const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;
-      text(cr, {x + titleWidth, line}, "  \u00B7 " + row.state, title, row.stateColor);
-      statusRing(cr, {right - 14, line + (titleHeight - 14) / 2}, row.ringColor, row.fill, row.ringOpacity);
-      const Size age = measure(row.age, small);
-      text(cr, {right - 14 - 6 - age.width, line + (titleHeight - age.height) / 2}, row.age, small,
-           Palette::secondary);
-      line += titleHeight + 3;
-      text(cr, {x, line}, row.detail, detail, Palette::text);
-      line += detailHeight + 3;
-      if (row.progress) {
-        const Rect bar{{x, line + 2}, {right - x, 4}};
-        fillRect(cr, bar, {1, 1, 1, 0.15}, 2);
-        fillRect(cr, {bar.origin, {bar.size.width * std::clamp(*row.progress, 0.0, 1.0), 4}},
-                 row.progressColor, 2);
-        line += 8 + 3;
-      }
-      text(cr, {x, line}, row.place, small, Palette::secondary);
-    }
+    // The rows change as the list opens: painted afresh at each moment.
+    drawScaled(cr, "", shadowedBounds(list, 14, {0, 6}), f.listScale, {list.minX(), list.maxY()},
+               [&](cairo_t* picture) { activityListContent(picture, f, placed); });
   });
   withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer); });
 
+  const Font small{11};
   const double lineHeight = measure("M", {13}).height;
   const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
   withOpacity(cr, f.bannerOpacity, shadowedBounds(banner, 14, {0, 6}), [&] {
@@ -630,6 +630,45 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     y += lineHeight + 3;
     text(cr, {x, y}, "Approve the next batch", {13}, Palette::secondary);
   });
+}
+
+void WelcomeDemoDrawing::activityListContent(cairo_t* cr, const WelcomeNotificationScene::Frame& f,
+                                             const ActivityList& placed) {
+  using Scene = WelcomeNotificationScene;
+  const Font title{13, true}, detail{12}, small{11};
+  const double titleHeight = measure("M", title).height, detailHeight = measure("M", detail).height;
+  const Rect list = placed.list;
+  shadow(cr, list, 10, 14, {0, 6}, 0.4, Under::opaqueShape);
+  fillRect(cr, list, Palette::popover, 10);
+  strokeInside(cr, list, 10, 1, {1, 1, 1, 0.14});
+  for (size_t n = 0; n < f.rows.size(); ++n) {
+    const Scene::ActivityRow& row = f.rows[n];
+    const Rect frame = placed.rows[n];
+    // A drawing of another row's part leaves this one out.
+    if (outsideClip(cr, frame)) continue;
+    if (n == 0) fillRect(cr, frame, Palette::field, 7);
+    const double left = frame.minX() + 12, right = frame.maxX() - 12;
+    programIcon(cr, row.program, row.symbol, row.color, {{left, frame.minY() + 10}, {28, 22}}, 22);
+    const double x = placed.textLeft;
+    double line = frame.minY() + 10;
+    const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;
+    text(cr, {x + titleWidth, line}, "  \u00B7 " + row.state, title, row.stateColor);
+    statusRing(cr, {right - 14, line + (titleHeight - 14) / 2}, row.ringColor, row.fill, row.ringOpacity);
+    const Size age = measure(row.age, small);
+    text(cr, {right - 14 - 6 - age.width, line + (titleHeight - age.height) / 2}, row.age, small,
+         Palette::secondary);
+    line += titleHeight + 3;
+    text(cr, {x, line}, row.detail, detail, Palette::text);
+    line += detailHeight + 3;
+    if (row.progress) {
+      const Rect bar{{x, line + 2}, {right - x, 4}};
+      fillRect(cr, bar, {1, 1, 1, 0.15}, 2);
+      fillRect(cr, {bar.origin, {bar.size.width * std::clamp(*row.progress, 0.0, 1.0), 4}}, row.progressColor,
+               2);
+      line += 8 + 3;
+    }
+    text(cr, {x, line}, row.place, small, Palette::secondary);
+  }
 }
 
 void WelcomeDemoDrawing::appIcon(cairo_t* cr, const Rect& frame, AppIcon icon) {

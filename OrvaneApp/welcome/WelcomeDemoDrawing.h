@@ -5,6 +5,7 @@
 // points with the origin at the top-left, so the context must be flipped.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,6 +122,25 @@ struct WelcomeDemoDrawing {
   // The top of the notifications pane's terminal line `n` (the prompt's is 0).
   static double notificationLineTop(size_t n);
 
+  // Where the overview's key cap stands at full size, and what it draws
+  // with its shadow.
+  struct Keycap {
+    platform::Rect cap;
+    platform::Rect drawn;
+  };
+  static Keycap keycapPlace(const WelcomeOverviewScene::Keycap& keycap);
+  // Where the help window's home page, at full size, puts the top of its
+  // first card, and the heading and cards of each grid of topics (the
+  // terminals', then the remote ones).
+  struct HelpHome {
+    double firstCardTop = 0;
+    std::array<double, 2> headingTops{};
+    std::array<std::vector<platform::Rect>, 2> cards;
+  };
+  static HelpHome helpHome();
+  // Where the ssh slide's dragged file draws.
+  static platform::Rect sshGhostBounds(const WelcomeSshScene::Frame& frame);
+
  private:
   static platform::Size show(cairo_t* cr, platform::Point at, std::string_view text, bool isMarkup,
                              const Font& font, Color color, double width, Align align, double lineSpacing);
@@ -133,10 +153,14 @@ struct WelcomeDemoDrawing {
   static void settingsDemo(cairo_t* cr, const WelcomeSettingsScene::Frame& frame);
   static void shareCard(cairo_t* cr);
   static void notificationDemo(cairo_t* cr, const WelcomeDemoFrame::Notifications& frame);
+  // The activity list at full size, placed by `placed`.
+  static void activityListContent(cairo_t* cr, const WelcomeNotificationScene::Frame& frame,
+                                  const ActivityList& placed);
   static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);
   static void sshOverlay(cairo_t* cr, const WelcomeSshScene::Frame& frame, bool ghost);
   static void linkedTerminal(cairo_t* cr, const WelcomeLinksScene::Frame& frame, const platform::Rect& pane);
   static void linkFlow(cairo_t* cr, const WelcomeLinksScene::Frame& frame);
+  static void linkPreview(cairo_t* cr, const WelcomeLinksScene::Frame& frame, const platform::Rect& window);
   static void overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Overview& overview);
   static void overviewKeycap(cairo_t* cr, const WelcomeOverviewScene::Keycap& keycap);
 };

@@ -182,7 +182,9 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemoFrame& fra
   } else {
     overviewLayer(cr, *window.overview);
   }
-  if (frame.ssh) withOpacity(cr, frame.ssh->coverOpacity, [&] { uploadCover(cr, *frame.ssh); });
+  // The cover stays inside the pane it dims.
+  if (frame.ssh)
+    withOpacity(cr, frame.ssh->coverOpacity, Metrics::area, [&] { uploadCover(cr, *frame.ssh); });
 }
 
 }  // namespace orvane

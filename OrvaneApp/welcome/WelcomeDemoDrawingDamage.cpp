@@ -1,7 +1,12 @@
 // Where a new frame of the demonstration can paint differently from the
 // last: on the notifications slide a running job moves its ring, its bar
 // and its percentage every tick, and only their rows and lines are drawn
-// again. Elsewhere a change redraws the stage.
+// again; a pointer that moves, fades or presses (on the overview's grid,
+// where a miniature also lights up, in the settings, over the links and
+// dragging a file), the overview's key cap as it fades and is pressed, and
+// the help window's topic cards as they fade in each take a small part of
+// the stage. Elsewhere a change redraws the stage.
+#include <algorithm>
 #include <cmath>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -11,6 +16,17 @@ namespace orvane {
 
 
 namespace {
+
+// The union of parts, each grown for its antialiased edges and for text
+// measured here through another context than the drawing's.
+struct ChangedParts {
+  platform::Rect area;
+  void add(const platform::Rect& r) {
+    constexpr double margin = 2;
+    const platform::Rect grown = r.insetBy(-margin, -margin);
+    area = area.isEmpty() ? grown : area.unionWith(grown);
+  }
+};
 
 // The frame without what a row or a terminal line shows.
 WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
@@ -34,38 +50,129 @@ platform::Rect scaledAbout(const platform::Rect& r, const platform::Rect& list, 
   return {{x, y}, {r.size.width * scale, r.size.height * scale}};
 }
 
-}  // namespace
-
-std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
-  if (before == after) return platform::Rect{};
-  if (!before.notifications || !after.notifications) return std::nullopt;
+std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before,
+                                                  const WelcomeDemoFrame& after) {
   const WelcomeNotificationScene::Frame& a = before.notifications->scene;
   const WelcomeNotificationScene::Frame& b = after.notifications->scene;
   if (a.rows.size() != b.rows.size() || a.terminalLines.size() != b.terminalLines.size()) return std::nullopt;
   if (withoutLines(before) != withoutLines(after)) return std::nullopt;
-  // Around each part for its antialiased edges, and for text measured
-  // here through another context than the drawing's.
-  constexpr double margin = 2;
-  platform::Rect changed;
-  const auto add = [&](const platform::Rect& r) {
-    const platform::Rect grown = r.insetBy(-margin, -margin);
-    changed = changed.isEmpty() ? grown : changed.unionWith(grown);
-  };
+  ChangedParts changed;
   for (size_t n = 0; n < a.terminalLines.size(); ++n) {
     if (a.terminalLines[n] == b.terminalLines[n]) continue;
-    // The whole width of the pane: a line and its cursor.
+    // The longer of the two texts and a cursor after it.
+    const double text =
+        std::max(WelcomeDemoDrawing::measure(a.terminalLines[n], WelcomeDemoDrawing::monoFont()).width,
+                 WelcomeDemoDrawing::measure(b.terminalLines[n], WelcomeDemoDrawing::monoFont()).width);
     const platform::Rect pane = welcome_drawing::Metrics::area;
-    add({{pane.minX(), notificationLineTop(n)}, {pane.size.width, welcome_drawing::monoLineHeight()}});
+    changed.add({{pane.minX(), WelcomeDemoDrawing::notificationLineTop(n)},
+                 {welcome_drawing::Metrics::padding.width + text + 2 * WelcomeDemoDrawing::cellWidth(),
+                  welcome_drawing::monoLineHeight()}});
   }
-  const ActivityList placed = activityList(b);
+  const WelcomeDemoDrawing::ActivityList placed = WelcomeDemoDrawing::activityList(b);
   for (size_t n = 0; n < a.rows.size(); ++n) {
     if (a.rows[n] == b.rows[n]) continue;
     // The row right of its icon, which stays as it was.
     const platform::Rect row = placed.rows[n];
-    add(scaledAbout({{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}}, placed.list,
-                    b.listScale));
+    changed.add(scaledAbout({{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}},
+                            placed.list, b.listScale));
   }
-  return changed;
+  return changed.area;
+}
+
+// The frame without the pointers, the overview's lit miniature and the key cap.
+WelcomeDemoFrame withoutPointer(WelcomeDemoFrame frame) {
+  if (frame.window && frame.window->overview) {
+    frame.window->overview->cursor = {};
+    frame.window->overview->motion.highlighted.reset();
+  }
+  frame.keycap.reset();
+  if (frame.settings) {
+    frame.settings->pointer = {};
+    frame.settings->pointerOpacity = 0;
+  }
+  if (frame.links) {
+    frame.links->pointer = {};
+    frame.links->pointerOpacity = 0;
+  }
+  if (frame.ssh) {
+    frame.ssh->pointer = {};
+    frame.ssh->pointerOpacity = 0;
+    frame.ssh->ghostOrigin = {};
+    frame.ssh->ghostOpacity = 0;
+  }
+  return frame;
+}
+
+std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (withoutPointer(before) != withoutPointer(after)) return std::nullopt;
+  ChangedParts changed;
+  if (before.keycap != after.keycap) {
+    for (const auto& keycap : {before.keycap, after.keycap}) {
+      if (keycap) changed.add(WelcomeDemoDrawing::keycapPlace(*keycap).drawn);
+    }
+  }
+  // Where a pointer was and is, in the stage's coordinates, when it moved,
+  // pressed or faded.
+  const auto pointers = [&](const auto& a, const auto& b) {
+    if (a.pointer == b.pointer && a.pointerOpacity == b.pointerOpacity) return;
+    changed.add(welcome_drawing::pointerBounds(a.pointer));
+    changed.add(welcome_drawing::pointerBounds(b.pointer));
+  };
+  if (before.settings) pointers(*before.settings, *after.settings);
+  if (before.links) pointers(*before.links, *after.links);
+  if (before.ssh) {
+    const WelcomeSshScene::Frame& a = *before.ssh;
+    const WelcomeSshScene::Frame& b = *after.ssh;
+    pointers(a, b);
+    if (a.ghostOrigin != b.ghostOrigin || a.ghostOpacity != b.ghostOpacity) {
+      changed.add(WelcomeDemoDrawing::sshGhostBounds(a));
+      changed.add(WelcomeDemoDrawing::sshGhostBounds(b));
+    }
+  }
+  if (!before.window || !before.window->overview) return changed.area;
+  const WelcomeDemoFrame::Overview& a = *before.window->overview;
+  const WelcomeDemoFrame::Overview& b = *after.window->overview;
+  // The overview draws in the terminal area's coordinates.
+  const platform::Point area = welcome_drawing::Metrics::area.origin;
+  if (a.cursor != b.cursor) {
+    for (const auto& cursor : {a.cursor, b.cursor}) {
+      changed.add(welcome_drawing::pointerBounds(cursor.pointer).offsetBy(area.x, area.y));
+    }
+  }
+  if (a.motion.highlighted != b.motion.highlighted) {
+    for (const auto& tile : {a.motion.highlighted, b.motion.highlighted}) {
+      if (tile) changed.add(WelcomeOverviewScene::miniature(*tile, b.motion).frame.offsetBy(area.x, area.y));
+    }
+  }
+  return changed.area;
+}
+
+// The help window's topic cards as they fade in, at full size.
+std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  WelcomeDemoFrame a = before, b = after;
+  a.help->topicOpacity = b.help->topicOpacity = {};
+  a.help->remoteTopicOpacity = b.help->remoteTopicOpacity = {};
+  if (a != b || after.help->scene.windowScale != 1 || after.help->scene.showResults) return std::nullopt;
+  const WelcomeDemoDrawing::HelpHome home = WelcomeDemoDrawing::helpHome();
+  ChangedParts changed;
+  const auto cards = [&](const auto& from, const auto& to, const std::vector<platform::Rect>& places) {
+    for (size_t i = 0; i < from.size() && i < places.size(); ++i) {
+      if (from[i] != to[i]) changed.add(places[i]);
+    }
+  };
+  cards(before.help->topicOpacity, after.help->topicOpacity, home.cards[0]);
+  cards(before.help->remoteTopicOpacity, after.help->remoteTopicOpacity, home.cards[1]);
+  return changed.area;
+}
+
+}  // namespace
+
+std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before,
+                                                              const WelcomeDemoFrame& after) {
+  if (before == after) return platform::Rect{};
+  if (before.notifications && after.notifications) return notificationsChange(before, after);
+  if (before.help && after.help) return helpChange(before, after);
+  return pointerChange(before, after);
 }
 
 }  // namespace orvane

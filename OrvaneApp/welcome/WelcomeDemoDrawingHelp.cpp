@@ -1,11 +1,16 @@
 // The help slide: the menu bar with the Help menu, and the help window with
 // its home page of topics and its search results.
 #include <cairo.h>
+#include <fmt/format.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "OrvaneApp/welcome/WelcomeHelpScene.h"
 
 namespace orvane {
@@ -136,6 +141,9 @@ double cardHeight() {
   return height;
 }
 
+constexpr std::array<std::string_view, 2> gridHeadings{"Work with terminals", "Remote work and automation"};
+constexpr double pageLeft = 60, pageTop = 56 + 6;
+
 void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
   const Scene::Frame& f = help.scene;
   const Rect window{{0, 0}, WelcomeDemo::stage};
@@ -164,8 +172,8 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
           f.query.empty() ? Palette::secondary : Palette::text);
 
   // The page.
-  const double left = 60, width = window.size.width - 120;
-  double y = 56 + 6;
+  const double left = pageLeft, width = window.size.width - 2 * pageLeft;
+  double y = pageTop;
   if (f.showResults) {
     y += D::text(cr, {left, y}, "Results for \u201Cagent\u201D", {24, true}, Palette::text).height + 4 + 8;
     for (size_t i = 0; i < f.resultCount && i < Scene::results.size(); ++i) {
@@ -178,29 +186,53 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
     }
     return;
   }
-  y += D::text(cr, {left, y}, "Orvane Help", {26, true}, Palette::text).height + 8;
-  topicCard(cr, {{left, y}, {width, cardHeight()}}, "Get more out of Orvane",
+  D::text(cr, {left, y}, "Orvane Help", {26, true}, Palette::text);
+  const D::HelpHome home = D::helpHome();
+  topicCard(cr, {{left, home.firstCardTop}, {width, cardHeight()}}, "Get more out of Orvane",
             "Set up SSH, clickable file listings, and your coding agent.");
-  y += cardHeight() + 8;
-  auto grid = [&](std::string_view heading, const auto& cards, const auto& opacity) {
-    y += 2;
-    y += D::text(cr, {left, y}, heading, {17, true}, Palette::text).height + 8;
-    const double column = (width - 10) / 2;
-    const auto cardAt = [&](size_t i) {
-      return Rect{{left + double(i % 2) * (column + 10), y + static_cast<double>(i / 2) * (cardHeight() + 8)},
-                  {column, cardHeight()}};
-    };
+  const auto grid = [&](size_t k, const auto& cards, const auto& opacity) {
+    D::text(cr, {left, home.headingTops[k]}, gridHeadings[k], {17, true}, Palette::text);
+    const auto cardAt = [&](size_t i) { return home.cards[k][i]; };
     // The cards lie apart.
     withOpacityRuns(
         cr, cards.size(), [&](size_t i) { return opacity[i]; }, cardAt,
         [&](size_t i) { topicCard(cr, cardAt(i), cards[i].first, cards[i].second); });
-    y += static_cast<double>((cards.size() + 1) / 2) * (cardHeight() + 8);
   };
-  grid("Work with terminals", Scene::topics, help.topicOpacity);
-  grid("Remote work and automation", Scene::remoteTopics, help.remoteTopicOpacity);
+  grid(0, Scene::topics, help.topicOpacity);
+  grid(1, Scene::remoteTopics, help.remoteTopicOpacity);
+}
+
+// Everything the help window shows.
+std::string helpWindowKey(const WelcomeDemoFrame::Help& help) {
+  const Scene::Frame& f = help.scene;
+  std::string key = fmt::format("help window {} {} {} {} {}", f.query, f.focusRing, f.showResults,
+                                f.resultCount, f.firstResultHighlighted);
+  for (double opacity : help.topicOpacity) key += fmt::format(" {}", opacity);
+  for (double opacity : help.remoteTopicOpacity) key += fmt::format(" {}", opacity);
+  return key;
 }
 
 }  // namespace
+
+WelcomeDemoDrawing::HelpHome WelcomeDemoDrawing::helpHome() {
+  const double width = WelcomeDemo::stage.width - 2 * pageLeft, column = (width - 10) / 2;
+  HelpHome home;
+  home.firstCardTop = pageTop + measure("Orvane Help", {26, true}).height + 8;
+  double y = home.firstCardTop + cardHeight() + 8;
+  const std::array<size_t, 2> counts{Scene::topics.size(), Scene::remoteTopics.size()};
+  for (size_t k = 0; k < 2; ++k) {
+    y += 2;
+    home.headingTops[k] = y;
+    y += measure(gridHeadings[k], {17, true}).height + 8;
+    for (size_t i = 0; i < counts[k]; ++i) {
+      home.cards[k].push_back(
+          {{pageLeft + double(i % 2) * (column + 10), y + static_cast<double>(i / 2) * (cardHeight() + 8)},
+           {column, cardHeight()}});
+    }
+    y += static_cast<double>((counts[k] + 1) / 2) * (cardHeight() + 8);
+  }
+  return home;
+}
 
 void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   if (!frame.help) return;
@@ -214,11 +246,9 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   }
 
   withOpacity(cr, f.windowOpacity, [&] {
-    const double cx = WelcomeDemo::stage.width / 2;
-    cairo_translate(cr, cx, 0);
-    cairo_scale(cr, f.windowScale, f.windowScale);
-    cairo_translate(cr, -cx, 0);
-    helpWindow(cr, *frame.help);
+    drawScaled(cr, helpWindowKey(*frame.help), {{0, 0}, WelcomeDemo::stage}, f.windowScale,
+               {WelcomeDemo::stage.width / 2, 0},
+               [&](cairo_t* picture) { helpWindow(picture, *frame.help); });
   });
 
   std::array<double, 7> widths{};

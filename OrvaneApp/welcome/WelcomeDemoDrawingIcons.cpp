@@ -44,9 +44,7 @@ void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, st
   const platform::Rect square{{box.midX() - size / 2, box.midY() - size / 2}, {size, size}};
   // A drawing of part of the stage leaves out a logo outside it: its
   // pixels would be clipped away.
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  if (square.insetBy(-1, -1).intersection({{x0, y0}, {x1 - x0, y1 - y0}}).isEmpty()) return;
+  if (welcome_drawing::outsideClip(cr, square)) return;
   RsvgHandle* handle = drawn.logo ? handleFor(drawn.logo) : nullptr;
   if (handle == nullptr) {
     welcome_drawing::symbol(cr, drawn.symbol, square, color);

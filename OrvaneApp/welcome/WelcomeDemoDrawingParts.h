@@ -116,6 +116,34 @@ void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Bounds&& bo
   }
 }
 
+// Whether a drawing inside `r` (a point or two of its edges' pixels
+// aside) would be clipped away whole, as in a drawing of part of the stage.
+inline bool outsideClip(cairo_t* cr, const platform::Rect& r) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return r.insetBy(-2, -2).intersection({{x0, y0}, {x1 - x0, y1 - y0}}).isEmpty();
+}
+
+// Whether the clip lies inside the rounded rectangle `r`, two points
+// (its edge's blended pixels) from its edge: a drawing only along that
+// edge, or under a shape that fills it opaque, then shows nothing.
+inline bool clipInside(cairo_t* cr, const platform::Rect& r, double radius) {
+  constexpr double margin = 2;
+  const platform::Rect q = r.insetBy(margin, margin);
+  const double rounding = std::max(0.0, radius - margin);
+  if (q.size.width <= 2 * rounding || q.size.height <= 2 * rounding) return false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  // The rounded rectangle is convex: its corners tell.
+  for (const platform::Point p : {platform::Point{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+    if (p.x < q.minX() || p.x > q.maxX() || p.y < q.minY() || p.y > q.maxY()) return false;
+    const double cx = std::clamp(p.x, q.minX() + rounding, q.maxX() - rounding);
+    const double cy = std::clamp(p.y, q.minY() + rounding, q.maxY() - rounding);
+    if (std::hypot(p.x - cx, p.y - cy) > rounding) return false;
+  }
+  return true;
+}
+
 // Where a shape draws with the shadow `shadow` gives it.
 inline platform::Rect shadowedBounds(const platform::Rect& shape, double blur, platform::Point offset) {
   return shape.unionWith(shape.offsetBy(offset.x, offset.y).insetBy(-blur / 2 - 1, -blur / 2 - 1));
@@ -128,6 +156,7 @@ inline platform::Rect pointerBounds(const WelcomeDemo::PointerPlacement& placeme
 
 // Strokes a rounded rectangle inside its edge.
 inline void strokeInside(cairo_t* cr, const platform::Rect& r, double radius, double width, WelcomeDemo::Color color) {
+  if (clipInside(cr, r.insetBy(width, width), std::max(0.0, radius - width))) return;
   cairo_new_path(cr);
   platform::GraphicsContext::addRoundedRect(cr, r.insetBy(width / 2, width / 2), std::max(0.0, radius - width / 2));
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);

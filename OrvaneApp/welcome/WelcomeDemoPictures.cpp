@@ -118,9 +118,10 @@ std::unique_ptr<Picture> paintPicture(std::string_view key, const PicturePlaceme
 
 }  // namespace
 
-void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
-                 const std::function<void(cairo_t*)>& paint) {
-  PictureCache& c = pictureCache();
+namespace {
+
+// Where a picture painted through `largest` lands on `cr`'s device.
+PicturePlacement placementOn(cairo_t* cr, platform::Size size, const cairo_matrix_t& largest) {
   // On the device's pixels: a window's image counts in points.
   double xDevice = 1, yDevice = 1;
   cairo_surface_get_device_scale(cairo_get_target(cr), &xDevice, &yDevice);
@@ -128,23 +129,15 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
   cairo_matrix_t toDevice;
   cairo_matrix_init_scale(&toDevice, xDevice, yDevice);
   cairo_matrix_multiply(&device, &largest, &toDevice);
-  const PicturePlacement placement = PicturePlacement::of(device, size);
-  if (placement.width <= 0 || placement.height <= 0 || largest.xx == 0 || largest.yy == 0) return;
-  cairo_font_options_t* options = cairo_font_options_create();
-  readPictureTextOptions(cr, options);
-  auto found = std::ranges::find_if(c.pictures, [&](const auto& p) {
-    return p->key == key && p->placement == placement && cairo_font_options_equal(p->options, options);
-  });
-  if (found == c.pictures.end()) {
-    if (c.pictures.size() == kPictures) {
-      c.pictures.erase(std::ranges::min_element(c.pictures, {}, [](const auto& p) { return p->lastUse; }));
-    }
-    c.pictures.push_back(paintPicture(key, placement, options, paint));
-    found = c.pictures.end() - 1;
-  }
-  cairo_font_options_destroy(options);
-  Picture& picture = **found;
-  picture.lastUse = ++c.uses;
+  return PicturePlacement::of(device, size);
+}
+
+// Draws `picture` through `cr`'s current transformation, from the level
+// that scales it by no less than half.
+void show(cairo_t* cr, Picture& picture) {
+  const PicturePlacement& placement = picture.placement;
+  double xDevice = 1, yDevice = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &xDevice, &yDevice);
   cairo_save(cr);
   cairo_scale(cr, 1 / placement.xScale, 1 / placement.yScale);
   cairo_translate(cr, -placement.xOffset, -placement.yOffset);
@@ -159,6 +152,65 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
   cairo_set_source_surface(cr, picture.levels[k].get(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
+                 const std::function<void(cairo_t*)>& paint) {
+  PictureCache& c = pictureCache();
+  const PicturePlacement placement = placementOn(cr, size, largest);
+  if (placement.width <= 0 || placement.height <= 0 || largest.xx == 0 || largest.yy == 0) return;
+  cairo_font_options_t* options = cairo_font_options_create();
+  readPictureTextOptions(cr, options);
+  auto found = std::ranges::find_if(c.pictures, [&](const auto& p) {
+    return p->key == key && p->placement == placement && cairo_font_options_equal(p->options, options);
+  });
+  if (found == c.pictures.end()) {
+    if (c.pictures.size() == kPictures) {
+      c.pictures.erase(std::ranges::min_element(c.pictures, {}, [](const auto& p) { return p->lastUse; }));
+    }
+    c.pictures.push_back(paintPicture(key, placement, options, paint));
+    found = c.pictures.end() - 1;
+  }
+  cairo_font_options_destroy(options);
+  (*found)->lastUse = ++c.uses;
+  show(cr, **found);
+}
+
+void drawScaled(cairo_t* cr, std::string_view key, const platform::Rect& bounds, double scale,
+                platform::Point about, const std::function<void(cairo_t*)>& paint) {
+  cairo_save(cr);
+  if (scale == 1) {
+    // As a drawing scaled about a point straight would, to the last bit.
+    cairo_translate(cr, about.x, about.y);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -about.x, -about.y);
+    paint(cr);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_translate(cr, bounds.minX(), bounds.minY());
+  cairo_matrix_t largest;
+  cairo_get_matrix(cr, &largest);
+  // About `about`, from where the picture is at full size.
+  cairo_translate(cr, about.x - bounds.minX(), about.y - bounds.minY());
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, bounds.minX() - about.x, bounds.minY() - about.y);
+  const auto inBounds = [&](cairo_t* pcr) {
+    cairo_translate(pcr, -bounds.minX(), -bounds.minY());
+    paint(pcr);
+  };
+  if (!key.empty()) {
+    drawPicture(cr, key, bounds.size, largest, inBounds);
+  } else if (const PicturePlacement placement = placementOn(cr, bounds.size, largest);
+             placement.width > 0 && placement.height > 0 && largest.xx != 0 && largest.yy != 0) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    readPictureTextOptions(cr, options);
+    show(cr, *paintPicture(key, placement, options, inBounds));
+    cairo_font_options_destroy(options);
+  }
   cairo_restore(cr);
 }
 

@@ -24,6 +24,14 @@ namespace orvane::welcome_drawing {
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
                  const std::function<void(cairo_t*)>& paint);
 
+// Draws what `paint` draws inside `bounds`, scaled by `scale` about
+// `about`: at full size straight, smaller as a picture of it at full size,
+// so that a moment of a zoom neither lays out nor shapes its text at a new
+// scale. `key` names everything `paint` draws; an empty one paints the
+// picture afresh each time, for a drawing that changes as it zooms.
+void drawScaled(cairo_t* cr, std::string_view key, const platform::Rect& bounds, double scale,
+                platform::Point about, const std::function<void(cairo_t*)>& paint);
+
 // Lets every picture go, as the window that showed them closes.
 void releasePictures();
 

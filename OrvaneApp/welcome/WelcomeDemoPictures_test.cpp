@@ -15,6 +15,7 @@ namespace {
 using Draw = WelcomeDemoDrawing;
 using welcome_demo_drawing_test::Painting;
 using welcome_drawing::drawPicture;
+using welcome_drawing::drawScaled;
 
 constexpr platform::Size kSize{200, 80};
 
@@ -121,6 +122,44 @@ TEST(WelcomeDemoPictures, PaintedOnceAndShownAsDrawnAtEachScale) {
   welcome_drawing::releasePictures();
   Painting(150, 60, [&](cairo_t* cr) { largest(cr); picture(cr); });
   EXPECT_EQ(paints, 3) << "painted again once let go";
+}
+
+// A drawing scaled about a point paints at full size as it would straight,
+// to the last bit; smaller it looks as the straight drawing does, painted
+// once for its key however the scale moves, and at each moment without one.
+TEST(WelcomeDemoPictures, AScaledDrawingIsAPictureOnlyWhileItIsSmaller) {
+  const platform::Rect bounds{{0, 0}, kSize};
+  const platform::Point about{kSize.width / 2, kSize.height};
+  int paints = 0;
+  const auto at = [&](double scale, std::string_view key, bool viaPicture) {
+    return [&, scale, key, viaPicture](cairo_t* cr) {
+      largest(cr);
+      if (viaPicture) {
+        drawScaled(cr, key, bounds, scale, about, [&](cairo_t* pcr) {
+          ++paints;
+          content(pcr);
+        });
+        return;
+      }
+      cairo_translate(cr, about.x, about.y);
+      cairo_scale(cr, scale, scale);
+      cairo_translate(cr, -about.x, -about.y);
+      content(cr);
+    };
+  };
+  for (const std::string_view key : {"scaled test picture", ""}) {
+    SCOPED_TRACE(key);
+    paints = 0;
+    EXPECT_EQ(worstDifference(Painting(150, 60, at(1, key, true)), Painting(150, 60, at(1, key, false))), 0);
+    for (double scale : {0.95, 0.97, 0.99}) {
+      SCOPED_TRACE(scale);
+      const auto a = mean(Painting(150, 60, at(scale, key, true)));
+      const auto b = mean(Painting(150, 60, at(scale, key, false)));
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], 1.0) << "channel " << i;
+    }
+    // Once straight at full size and once, or at each moment, as a picture.
+    EXPECT_EQ(paints, key.empty() ? 4 : 2);
+  }
 }
 
 // On an image that counts in points, two pixels to a point, a picture at

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -58,34 +59,56 @@ struct StageImage {
   }
 };
 
-// A tick that moves the running job's ring, bar and percentage marks only
-// their rows and lines, and drawing just that part over the frame before
-// paints the pixels a whole drawing does: at a stage scale that falls
-// between pixels and at twice the window's scale, while the list opens,
-// while the job climbs and once it blocks.
+// A tick that moves only a few things marks only their parts, and drawing
+// just that part over the frame before paints the pixels a whole drawing
+// does: at a stage scale that falls between pixels and at twice the
+// window's scale. On the notifications slide the running job's ring, bar
+// and percentage, while the list opens, while the job climbs and once it
+// blocks; on the overview the key cap as it fades in and is pressed, and
+// the pointer as it fades, moves, presses and lights a miniature up; the
+// pointer in the settings and over the links, and the file dragged onto
+// the remote shell; the help window's topic cards as they fade in.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
     int scale;
   };
+  struct Moments {
+    WelcomeSlide slide;
+    std::vector<double> times;
+    int partial;  // how many of them mark a part, at least
+  };
+  const Moments moments[] = {
+      {WelcomeSlide::notifications, {0.5, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0}, 5},
+      {WelcomeSlide::overview,
+       {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
+       10},
+      {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
+      {WelcomeSlide::links, {0.5, 2.3, 8.0, 9.3, 15.2}, 3},
+      {WelcomeSlide::ssh, {0.5, 1.5, 2.5, 3.5, 4.5, 5.75, 6.1}, 4},
+      {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
+  };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
-    int partial = 0;
-    for (const double t : {0.5, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0}) {
-      SCOPED_TRACE(t);
-      WelcomeStageView view(c.bounds);
-      view.show(at(WelcomeSlide::notifications, t));
-      StageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
-      partly.draw(view, view.bounds());
-      view.setNeedsDisplay(false);
-      view.show(at(WelcomeSlide::notifications, t + 1.0 / 30));
-      const Rect dirty = view.dirtyRect();
-      if (dirty != view.bounds()) ++partial;
-      partly.draw(view, dirty);
-      whole.draw(view, view.bounds());
-      EXPECT_TRUE(partly == whole);
+    for (const Moments& m : moments) {
+      SCOPED_TRACE(welcome::info(m.slide).title);
+      int partial = 0;
+      for (const double t : m.times) {
+        SCOPED_TRACE(t);
+        WelcomeStageView view(c.bounds);
+        view.show(at(m.slide, t));
+        StageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
+        partly.draw(view, view.bounds());
+        view.setNeedsDisplay(false);
+        view.show(at(m.slide, t + 1.0 / 30));
+        const Rect dirty = view.dirtyRect();
+        if (dirty != view.bounds()) ++partial;
+        partly.draw(view, dirty);
+        whole.draw(view, view.bounds());
+        EXPECT_TRUE(partly == whole);
+      }
+      EXPECT_GE(partial, m.partial);
     }
-    EXPECT_GE(partial, 5) << "most ticks of the climbing job mark a part";
   }
 }
 
