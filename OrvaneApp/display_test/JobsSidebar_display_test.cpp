@@ -7,6 +7,8 @@
 // them, through AT-SPI on the session's bus.
 #include <glib.h>
 
+#include <cstdlib>
+
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {
@@ -177,17 +179,20 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
     if (!open) pointAway();
     return open;
   })) << "no popover from the count";
+  // Its width follows its rows' text: measured once the job's row is
+  // there as the program last reported it.
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Working", "40%"}); }))
+      << "the popover does not list the job:\n" << joined(rows);
   int left = 0, top = 0;
   ::Window child = 0;
   XTranslateCoordinates(x.display, *shown, window, 0, 0, &left, &top, &child);
   EXPECT_GE(left, 30);
   EXPECT_LT(left, 80);
   // The popup's surface adds a pixel's edge on each side.
-  EXPECT_NEAR(x.sizeOf(*shown).width, 320, 4);
+  EXPECT_TRUE(waitFor([&] { return std::abs(x.sizeOf(*shown).width - 320) <= 4; }, 10s))
+      << "the list is " << x.sizeOf(*shown).width << " wide, not the popover's least width\n" << joined(jobRows(app));
   EXPECT_LE(top + x.sizeOf(*shown).height, x.sizeOf(window).height);
-  std::vector<std::string> rows;
-  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Working", "40%"}); }))
-      << "the popover does not list the job:\n" << joined(rows);
   pointAway();
   EXPECT_TRUE(closed(app)) << "the popover stayed after the pointer left";
 
