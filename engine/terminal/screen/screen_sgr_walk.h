@@ -383,12 +383,25 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 // hint, which may copy the page, and the view looked up again.
 [[gnu::noinline]] Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style before);
 
+// Makes the call it is given as it is: for a caller that keeps nothing of
+// the cursor's apart from it.
+struct CallDirect {
+  template <typename Call>
+  Result<void> operator()(Call&& call) const {
+    return call();
+  }
+};
+
 // commit through the view, which it keeps up to date. `guess`: the id the
 // same SGR committed last, tried before the page's hint, whose look-up it
 // then leaves out of the chain of loads from the SGR to its style; set to
-// what the commit found.
+// what the commit found. `around` makes the call past the hint, which reads
+// the cursor and may move its page, for a caller that keeps the cursor's
+// position apart meanwhile.
+template <typename Around = CallDirect>
 [[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
-                                                        StyleWords words, uint16_t& guess) {
+                                                        StyleWords words, uint16_t& guess,
+                                                        Around&& around = CallDirect{}) {
   if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
@@ -404,16 +417,17 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
     guess = id;
     return {};
   }
-  Result<void> committed = commit_viewed_unhinted(screen, view, words_style(old_words));
+  Result<void> committed = around([&] { return commit_viewed_unhinted(screen, view, words_style(old_words)); });
   guess = cursor.style_id;
   return committed;
 }
 
 // The same for an SGR with no guess of its own.
+template <typename Around>
 [[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
-                                                        StyleWords words) {
+                                                        StyleWords words, Around&& around) {
   uint16_t guess = 0;
-  return commit_viewed(screen, view, old_words, words, guess);
+  return commit_viewed(screen, view, old_words, words, guess, around);
 }
 
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
@@ -540,15 +554,17 @@ inline bool sgr_op_keeps(uint64_t key) {
 [[gnu::noinline]] void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes);
 
 // set_attributes_from_bytes's whole work: the SGR from the cache, or read
-// and then learned, and committed.
+// and then learned, and committed; `around` as commit_viewed takes it.
+template <typename Around = CallDirect>
 [[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view,
                                                                const uint8_t* bytes, size_t len,
-                                                               Result<void>& result) {
+                                                               Result<void>& result,
+                                                               Around&& around = CallDirect{}) {
   const StyleWords old_words = style_words(screen.cursor.style);
   if (len >= 11 && bytes[3] == '8') {
     StyleWords words = old_words;
     if (const size_t used = read_palette_sgr(bytes, words); used != 0) {
-      result = commit_viewed(screen, view, old_words, words);
+      result = commit_viewed(screen, view, old_words, words, around);
       return used;
     }
   }
@@ -560,13 +576,13 @@ inline bool sgr_op_keeps(uint64_t key) {
   if (key != 0 && entry->key == key) {
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};
-    result = commit_viewed(screen, view, old_words, words, entry->style_id);
+    result = commit_viewed(screen, view, old_words, words, entry->style_id, around);
     return entry->length;
   }
   StyleWords words = old_words;
   const size_t used = read_sgr(bytes, len, words);
   if (used == 0) return 0;
-  result = commit_viewed(screen, view, old_words, words);
+  result = commit_viewed(screen, view, old_words, words, around);
   if (key != 0 && sgr_op_keeps(key)) sgr_op_learn(ops, key, bytes);
   return used;
 }
