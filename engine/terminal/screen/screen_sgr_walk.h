@@ -47,6 +47,7 @@ inline constexpr uint64_t kLow32 = 0xFFFFFFFF;
 constexpr uint64_t bit(uint8_t index) { return uint64_t{1} << index; }
 
 inline StyleWords style_words(const Style& style) { return std::bit_cast<StyleWords>(style); }
+inline bool words_equal(StyleWords a, StyleWords b) { return ((a.low ^ b.low) | (a.high ^ b.high)) == 0; }
 inline Style words_style(StyleWords words) { return std::bit_cast<Style>(words); }
 
 // A colour as its 32-bit word: tag in the low byte, then red, green, blue
@@ -236,7 +237,7 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 [[gnu::always_inline]] inline Result<void> commit(Screen& screen, Page& page, StyleWords old_words, StyleWords words) {
   // One branch: split in two, the first would follow the bold bit of
   // output that toggles it.
-  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
+  if (words_equal(words, old_words)) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
   // As screen_update_cursor_style, without its call when the new style is
@@ -359,13 +360,13 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 // The id guessed, the reference owed, when it names a live item of the
 // page equal to the style, as page_style_take_hinted checks its hint; 0
 // otherwise.
-[[gnu::always_inline]] inline uint16_t view_take_guessed(StyleView& view, uint16_t guess, const Style& style) {
+[[gnu::always_inline]] inline uint16_t view_take_guessed(StyleView& view, uint16_t guess, StyleWords words) {
   const RefCountedSetHeader& set = view.page->style_set;
   // 0 wraps to the largest id, so one comparison rules out both.
   if (uint16_t(guess - 1) >= uint16_t(set.next_id - 1)) return 0;
   SetItemMeta& meta = view.items[guess].meta;
   if (meta.ref_count == 0 || view.items[set.next_id - 1].meta.ref_count == 0 ||
-      !style_equal(view.items[guess].value, style)) {
+      !words_equal(style_words(view.items[guess].value), words)) {
     return 0;
   }
   // Live, so it stays so while the reference is owed.
@@ -375,7 +376,7 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 
 // page_style_take_hinted through the view, the reference owed.
 [[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
-  return view_take_guessed(view, view.page->style_hints[page_style_hint_slot(style)], style);
+  return view_take_guessed(view, view.page->style_hints[page_style_hint_slot(style)], style_words(style));
 }
 
 // The commit through the view past the page's hint: the set's own add,
@@ -402,13 +403,13 @@ template <typename Around = CallDirect>
 [[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
                                                         StyleWords words, uint16_t& guess,
                                                         Around&& around = CallDirect{}) {
-  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
+  if (words_equal(words, old_words)) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
   view_release(view, cursor.style_id);
   cursor.style_id = 0;
   if ((words.low | words.high) == 0) return {};
-  if (const uint16_t id = view_take_guessed(view, guess, cursor.style); id != 0) {
+  if (const uint16_t id = view_take_guessed(view, guess, words); id != 0) {
     cursor.style_id = id;
     return {};
   }
