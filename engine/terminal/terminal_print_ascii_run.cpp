@@ -509,6 +509,7 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
   // Nothing in the walk changes what the first newline's checks found.
   bool stepped = false;
   WalkPosition position = walk_position(terminal, view);
+  sgr_walk::HeldStyle held = sgr_walk::held_style(screen.cursor);
   // The commit past the page's hint reads the cursor and may move its page.
   const auto around = [&](auto&& call) {
     walk_write_back(terminal, position);
@@ -521,8 +522,8 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     if (stream_is_csi_digit(bytes + i)) {
       // A local, so that the commit's result stays in a register.
       Result<void> committed;
-      const size_t sgr = sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i,
-                                                             committed, around);
+      const size_t sgr = sgr_walk::set_attributes_held(screen, terminal.sgr_ops, view, bytes + i, len - i,
+                                                       committed, held, around);
       if (sgr == 0) break;
       i += sgr;
       if (!committed) [[unlikely]] {
@@ -555,7 +556,7 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     if (run == 0) continue;
     // Most runs land where the runs before them had the cells looked at.
     if (position.bound - position.cell >= ptrdiff_t(run)) [[likely]] {
-      const uint16_t id = screen.cursor.style_id;
+      const uint16_t id = held.id;
       if (id != 0) sgr_walk::view_owe(view, uint32_t(run));
       position.styled |= id;
       write_run(position.cell, bytes + i, uint32_t(run), view.cell_bits | uint64_t{id} << kCellStyleShift);

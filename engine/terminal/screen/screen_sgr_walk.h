@@ -385,7 +385,7 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 [[gnu::noinline]] Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style before);
 
 // Makes the call it is given as it is: for a caller that keeps nothing of
-// the cursor's apart from it.
+// the cursor's apart from it once the commit is done.
 struct CallDirect {
   template <typename Call>
   Result<void> operator()(Call&& call) const {
@@ -393,42 +393,57 @@ struct CallDirect {
   }
 };
 
-// commit through the view, which it keeps up to date. `guess`: the id the
-// same SGR committed last, tried before the page's hint, whose look-up it
-// then leaves out of the chain of loads from the SGR to its style; set to
-// what the commit found. `around` makes the call past the hint, which reads
-// the cursor and may move its page, for a caller that keeps the cursor's
-// position apart meanwhile.
-template <typename Around = CallDirect>
-[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
-                                                        StyleWords words, uint16_t& guess,
-                                                        Around&& around = CallDirect{}) {
+// The cursor's style as a walk holds it beside the cursor, which is kept
+// up to date too: a walk reads it from here, so that an SGR's style does
+// not wait on the store of the one before it.
+struct HeldStyle {
+  StyleWords words;
+  uint16_t id = 0;
+};
+
+inline HeldStyle held_style(const ScreenCursor& cursor) { return {style_words(cursor.style), cursor.style_id}; }
+
+// commit through the view, which it keeps up to date, from the style held
+// to `words`. `guess`: the id the same SGR committed last, tried before the
+// page's hint, whose look-up it then leaves out of the chain of loads from
+// the SGR to its style; set to what the commit found. `around` makes the
+// call past the hint, which reads the cursor and may move its page.
+template <typename Around>
+[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, HeldStyle& held,
+                                                        StyleWords words, uint16_t& guess, Around&& around) {
+  const StyleWords old_words = held.words;
   if (words_equal(words, old_words)) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
-  view_release(view, cursor.style_id);
+  held.words = words;
+  view_release(view, held.id);
   cursor.style_id = 0;
+  held.id = 0;
   if ((words.low | words.high) == 0) return {};
   if (const uint16_t id = view_take_guessed(view, guess, words); id != 0) {
     cursor.style_id = id;
+    held.id = id;
     return {};
   }
   if (const uint16_t id = view_take_hinted(view, cursor.style); id != 0) {
     cursor.style_id = id;
+    held.id = id;
     guess = id;
     return {};
   }
   Result<void> committed = around([&] { return commit_viewed_unhinted(screen, view, words_style(old_words)); });
+  // The id the set gave, or the old style a failed commit put back.
+  held = held_style(cursor);
   guess = cursor.style_id;
   return committed;
 }
 
 // The same for an SGR with no guess of its own.
 template <typename Around>
-[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
+[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, HeldStyle& held,
                                                         StyleWords words, Around&& around) {
   uint16_t guess = 0;
-  return commit_viewed(screen, view, old_words, words, guess, around);
+  return commit_viewed(screen, view, held, words, guess, around);
 }
 
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
@@ -554,18 +569,18 @@ inline bool sgr_op_keeps(uint64_t key) {
 // words all clear and all set.
 [[gnu::noinline]] void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes);
 
-// set_attributes_from_bytes's whole work: the SGR from the cache, or read
-// and then learned, and committed; `around` as commit_viewed takes it.
-template <typename Around = CallDirect>
-[[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view,
-                                                               const uint8_t* bytes, size_t len,
-                                                               Result<void>& result,
-                                                               Around&& around = CallDirect{}) {
-  const StyleWords old_words = style_words(screen.cursor.style);
+// set_attributes_from_bytes's whole work, from the style held: the SGR
+// from the cache, or read and then learned, and committed; `held` and
+// `around` as commit_viewed takes them.
+template <typename Around>
+[[gnu::always_inline]] inline size_t set_attributes_held(Screen& screen, SgrOpCache& ops, StyleView& view,
+                                                         const uint8_t* bytes, size_t len, Result<void>& result,
+                                                         HeldStyle& held, Around&& around) {
+  const StyleWords old_words = held.words;
   if (len >= 11 && bytes[3] == '8') {
     StyleWords words = old_words;
     if (const size_t used = read_palette_sgr(bytes, words); used != 0) {
-      result = commit_viewed(screen, view, old_words, words, around);
+      result = commit_viewed(screen, view, held, words, around);
       return used;
     }
   }
@@ -577,15 +592,22 @@ template <typename Around = CallDirect>
   if (key != 0 && entry->key == key) {
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};
-    result = commit_viewed(screen, view, old_words, words, entry->style_id, around);
+    result = commit_viewed(screen, view, held, words, entry->style_id, around);
     return entry->length;
   }
   StyleWords words = old_words;
   const size_t used = read_sgr(bytes, len, words);
   if (used == 0) return 0;
-  result = commit_viewed(screen, view, old_words, words, around);
+  result = commit_viewed(screen, view, held, words, around);
   if (key != 0 && sgr_op_keeps(key)) sgr_op_learn(ops, key, bytes);
   return used;
+}
+
+// set_attributes_held from the cursor's style, for a caller that holds none.
+inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view, const uint8_t* bytes,
+                                        size_t len, Result<void>& result) {
+  HeldStyle held = held_style(screen.cursor);
+  return set_attributes_held(screen, ops, view, bytes, len, result, held, CallDirect{});
 }
 
 }  // namespace plinket::terminal::sgr_walk
