@@ -555,7 +555,8 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
     // Most runs land where the runs before them had the cells looked at.
-    if (position.bound - position.cell >= ptrdiff_t(run)) [[likely]] {
+    // As addresses: the run's end may lie past the row's cells.
+    if (uintptr_t(position.cell) + run * sizeof(Cell) <= uintptr_t(position.bound)) [[likely]] {
       const uint16_t id = held.id;
       if (id != 0) sgr_walk::view_owe(view, uint32_t(run));
       position.styled |= id;
