@@ -537,6 +537,41 @@ TEST_F(StreamDifferential, ColouredLinesWithoutHistoryOutgrowTheirPage) {
   }
 }
 
+// The runs between SGRs that the walk writes without the cursor, which it
+// brings up to date wherever anything else reads it: a repeat of the last
+// character, a cursor motion or a tab after a run, runs that end one short
+// of the row's last column and on it, with the wrap after, and new colours
+// past the page's hint that copy the page in mid-line, with a repeat after.
+TEST_F(StreamDifferential, SgrRunsBringTheCursorUpToDateWhereItIsRead) {
+  // clang-format off
+  const std::string kBodies[] = {
+      "\x1b[31mab\x1b[32mcd\x1b[3b\x1b[33mef\x1b[0m\x1b[2b\r\n\x1b[34mgh\x1b[b",
+      "\x1b[1;31mabcdefghijk\x1b[32ml\x1b[0mm\x1b[34mno\x1b[35mp\r\n\x1b[36mq\x1b[b",
+      "\x1b[36mabcdefghijkl\x1b[37mm\x1b[1mn\x1b[0m\x1b[b\r\n\x1b[1mo\x1b[0m",
+      "\x1b[41mab\x1b[3C\x1b[42mcd\x1b[1Gef\x1b[43mgh\tij\x1b[44mkl\x1b[0m\r\n",
+  };
+  // clang-format on
+  for (const std::string& body : kBodies) {
+    SCOPED_TRACE(::testing::PrintToString(body));
+    for (const std::string& before : {std::string("\x1b[99H"), std::string("\x1b[7m") + std::string(200, 'o')}) {
+      for (const Size& size : {Size{13, 5, 0}, Size{13, 5, 1}, Size{80, 24, std::nullopt}}) {
+        expect_same_at_every_cut(before + body, body.size(), size);
+      }
+    }
+    if (HasFailure()) return;
+  }
+  std::string log = "\x1b[99H";
+  for (uint32_t i = 0; log.size() < 200'000; ++i) {
+    for (uint32_t k = 0; k <= i % 7; ++k) {
+      log += "\x1b[38;5;" + std::to_string((i * 37 + k * 11) % 256) + "m";
+      log += std::string(1 + (i + k) % 12, char('a' + k));
+      if ((i + k) % 5 == 0) log += "\x1b[" + std::to_string(1 + k) + "b";
+    }
+    log += i % 3 == 0 ? "\x1b[0m\r\n" : "\x1b[0m\n\r";
+  }
+  for (const Size& size : kSizes) expect_same(log, size, 23);
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {

@@ -217,6 +217,12 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   print_cells_detail::write_tail(words, bytes, i, n, tmpl);
 }
 
+// The cells of the few letters between SGRs: inline below 8.
+[[gnu::always_inline]] inline void write_run(Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
+  if (n < 8) return write_short(reinterpret_cast<CellWord*>(cells), bytes, n, tmpl);
+  write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
+}
+
 // What is left of a fitting run once its style references are counted:
 // the row's flags, the cursor and the cells. `kShort` writes the cells
 // inline, for the few letters between SGRs.
@@ -238,7 +244,7 @@ template <bool kShort = false>
   cursor.page_pin->x = cursor.x;
   // The cells last, so that nothing is left to do after the writer's call
   // and no register has to be kept across it.
-  if (kShort && n < 8) return write_short(reinterpret_cast<CellWord*>(cells), bytes, n, tmpl);
+  if constexpr (kShort) return write_run(cells, bytes, n, tmpl);
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
 }
 
@@ -460,6 +466,40 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 
 namespace {
 
+// Where the walk's runs onto cells it knows blank have got to, kept apart
+// from the cursor so that a run neither reads nor writes it: the cursor is
+// brought up to date before anything else reads it, its column, its pin,
+// the row's flags and the character a repeat takes all following from the
+// cell the runs reached.
+struct WalkPosition {
+  Cell* cell;
+  // Such runs end at or before it: at the view's last blank cell, and short
+  // of the row's last cell, where a run leaves a wrap pending.
+  const Cell* bound;
+  // Nonzero once a run has been in a style.
+  uint32_t styled = 0;
+};
+
+inline WalkPosition walk_position(const Terminal& terminal, const sgr_walk::StyleView& view) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  const uint32_t end = cursor.pending_wrap ? 0 : std::min<uint32_t>(view.blank_to, terminal.cols - 1u);
+  return {.cell = cursor.page_cell, .bound = cursor.page_cell - cursor.x + end};
+}
+
+// What the runs kept apart owe the cursor and its row.
+inline void walk_write_back(Terminal& terminal, const WalkPosition& position) {
+  ScreenCursor& cursor = terminal.active->cursor;
+  if (position.cell == cursor.page_cell) return;
+  Row& row = *cursor.page_row;
+  row.dirty = 1;
+  row.cleared = 0;
+  if (position.styled != 0) row.styled = 1;
+  terminal.previous_char = position.cell[-1].codepoint();
+  cursor.x = uint16_t(cursor.x + (position.cell - cursor.page_cell));
+  cursor.page_cell = position.cell;
+  cursor.page_pin->x = cursor.x;
+}
+
 // `kDeferred` as newline_uncleared takes it, with the view's scroll.
 template <bool kDeferred>
 size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
@@ -468,13 +508,22 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
   DeferredScroll* const scroll = view.scroll;
   // Nothing in the walk changes what the first newline's checks found.
   bool stepped = false;
+  WalkPosition position = walk_position(terminal, view);
+  sgr_walk::HeldStyle held = sgr_walk::held_style(screen.cursor);
+  // The commit past the page's hint reads the cursor and may move its page.
+  const auto around = [&](auto&& call) {
+    walk_write_back(terminal, position);
+    Result<void> called = call();
+    position = walk_position(terminal, view);
+    return called;
+  };
   size_t i = 0;
   while (len - i > 3) {
     if (stream_is_csi_digit(bytes + i)) {
       // A local, so that the commit's result stays in a register.
       Result<void> committed;
-      const size_t sgr =
-          sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
+      const size_t sgr = sgr_walk::set_attributes_held(screen, terminal.sgr_ops, view, bytes + i, len - i,
+                                                       committed, held, around);
       if (sgr == 0) break;
       i += sgr;
       if (!committed) [[unlikely]] {
@@ -484,28 +533,50 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     } else if (stream_is_crlf(bytes + i)) {
       // The next line goes on here, as the stream's CR LF would leave it,
       // onto a row known blank unless a background filled it.
+      walk_write_back(terminal, position);
       sgr_walk::view_settle(view, screen.cursor.style_id);
       sgr_walk::view_clear_stale(view, screen.cursor);
       Cell* stale = nullptr;
-      if (!newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) break;
+      // The cursor is up to date from here to where the position is taken
+      // again.
+      if (!newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) return i;
       i += 2;
       view = sgr_walk::style_view(screen, scroll);
       view.stale_end = stale;
-      if (screen.cursor.page_row->cleared) view.blank_to = terminal.cols;
+      // As walk_position takes it, at the row's start with no wrap pending.
+      position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell};
+      if (screen.cursor.page_row->cleared) {
+        view.blank_to = terminal.cols;
+        position.bound += terminal.cols - 1u;
+      }
     } else {
       break;
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
     // Most runs land where the runs before them had the cells looked at.
-    if (sgr_run_on_blank(terminal, view, run)) [[likely]] {
+    // As addresses: the run's end may lie past the row's cells.
+    if (uintptr_t(position.cell) + run * sizeof(Cell) <= uintptr_t(position.bound)) [[likely]] {
+      const uint16_t id = held.id;
+      if (id != 0) sgr_walk::view_owe(view, uint32_t(run));
+      position.styled |= id;
+      write_run(position.cell, bytes + i, uint32_t(run), view.cell_bits | uint64_t{id} << kCellStyleShift);
+      position.cell += run;
+      i += run;
+      continue;
+    }
+    // As with a newline, up to where the position is taken again.
+    walk_write_back(terminal, position);
+    if (sgr_run_on_blank(terminal, view, run)) {
       print_sgr_run_on_blank(terminal, view, bytes + i, run);
       i += run;
+      position = walk_position(terminal, view);
       continue;
     }
     // The rest of fitting_applies holds for the whole walk.
     if (run_fits_row(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
       i += run;
+      position = walk_position(terminal, view);
       continue;
     }
     // A line longer than its row: the rest of what the rows do not take is
@@ -520,11 +591,13 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     sgr_walk::view_clear_stale(view, screen.cursor);
     done += print_rows<kDeferred>(terminal, bytes + i + done, run - done, stepped, scroll);
     i += done;
-    if (done < run) break;
+    if (done < run) return i;
     // The rows may have moved the cursor onto another row or page.
-    if (screen_cursor_node(screen)->compressed) [[unlikely]] break;
+    if (screen_cursor_node(screen)->compressed) [[unlikely]] return i;
     view = sgr_walk::style_view(screen, scroll);
+    position = walk_position(terminal, view);
   }
+  walk_write_back(terminal, position);
   return i;
 }
 

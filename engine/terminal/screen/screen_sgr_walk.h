@@ -47,6 +47,7 @@ inline constexpr uint64_t kLow32 = 0xFFFFFFFF;
 constexpr uint64_t bit(uint8_t index) { return uint64_t{1} << index; }
 
 inline StyleWords style_words(const Style& style) { return std::bit_cast<StyleWords>(style); }
+inline bool words_equal(StyleWords a, StyleWords b) { return ((a.low ^ b.low) | (a.high ^ b.high)) == 0; }
 inline Style words_style(StyleWords words) { return std::bit_cast<Style>(words); }
 
 // A colour as its 32-bit word: tag in the low byte, then red, green, blue
@@ -236,7 +237,7 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 [[gnu::always_inline]] inline Result<void> commit(Screen& screen, Page& page, StyleWords old_words, StyleWords words) {
   // One branch: split in two, the first would follow the bold bit of
   // output that toggles it.
-  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
+  if (words_equal(words, old_words)) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
   // As screen_update_cursor_style, without its call when the new style is
@@ -359,13 +360,13 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 // The id guessed, the reference owed, when it names a live item of the
 // page equal to the style, as page_style_take_hinted checks its hint; 0
 // otherwise.
-[[gnu::always_inline]] inline uint16_t view_take_guessed(StyleView& view, uint16_t guess, const Style& style) {
+[[gnu::always_inline]] inline uint16_t view_take_guessed(StyleView& view, uint16_t guess, StyleWords words) {
   const RefCountedSetHeader& set = view.page->style_set;
   // 0 wraps to the largest id, so one comparison rules out both.
   if (uint16_t(guess - 1) >= uint16_t(set.next_id - 1)) return 0;
   SetItemMeta& meta = view.items[guess].meta;
   if (meta.ref_count == 0 || view.items[set.next_id - 1].meta.ref_count == 0 ||
-      !style_equal(view.items[guess].value, style)) {
+      !words_equal(style_words(view.items[guess].value), words)) {
     return 0;
   }
   // Live, so it stays so while the reference is owed.
@@ -375,7 +376,7 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 
 // page_style_take_hinted through the view, the reference owed.
 [[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
-  return view_take_guessed(view, view.page->style_hints[page_style_hint_slot(style)], style);
+  return view_take_guessed(view, view.page->style_hints[page_style_hint_slot(style)], style_words(style));
 }
 
 // The commit through the view past the page's hint: the set's own add,
@@ -383,37 +384,66 @@ inline StyleView style_view(Screen& screen, DeferredScroll* scroll = nullptr) {
 // hint, which may copy the page, and the view looked up again.
 [[gnu::noinline]] Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style before);
 
-// commit through the view, which it keeps up to date. `guess`: the id the
-// same SGR committed last, tried before the page's hint, whose look-up it
-// then leaves out of the chain of loads from the SGR to its style; set to
-// what the commit found.
-[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
-                                                        StyleWords words, uint16_t& guess) {
-  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
+// Makes the call it is given as it is: for a caller that keeps nothing of
+// the cursor's apart from it once the commit is done.
+struct CallDirect {
+  template <typename Call>
+  Result<void> operator()(Call&& call) const {
+    return call();
+  }
+};
+
+// The cursor's style as a walk holds it beside the cursor, which is kept
+// up to date too: a walk reads it from here, so that an SGR's style does
+// not wait on the store of the one before it.
+struct HeldStyle {
+  StyleWords words;
+  uint16_t id = 0;
+};
+
+inline HeldStyle held_style(const ScreenCursor& cursor) { return {style_words(cursor.style), cursor.style_id}; }
+
+// commit through the view, which it keeps up to date, from the style held
+// to `words`. `guess`: the id the same SGR committed last, tried before the
+// page's hint, whose look-up it then leaves out of the chain of loads from
+// the SGR to its style; set to what the commit found. `around` makes the
+// call past the hint, which reads the cursor and may move its page.
+template <typename Around>
+[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, HeldStyle& held,
+                                                        StyleWords words, uint16_t& guess, Around&& around) {
+  const StyleWords old_words = held.words;
+  if (words_equal(words, old_words)) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
-  view_release(view, cursor.style_id);
+  held.words = words;
+  view_release(view, held.id);
   cursor.style_id = 0;
+  held.id = 0;
   if ((words.low | words.high) == 0) return {};
-  if (const uint16_t id = view_take_guessed(view, guess, cursor.style); id != 0) {
+  if (const uint16_t id = view_take_guessed(view, guess, words); id != 0) {
     cursor.style_id = id;
+    held.id = id;
     return {};
   }
   if (const uint16_t id = view_take_hinted(view, cursor.style); id != 0) {
     cursor.style_id = id;
+    held.id = id;
     guess = id;
     return {};
   }
-  Result<void> committed = commit_viewed_unhinted(screen, view, words_style(old_words));
+  Result<void> committed = around([&] { return commit_viewed_unhinted(screen, view, words_style(old_words)); });
+  // The id the set gave, or the old style a failed commit put back.
+  held = held_style(cursor);
   guess = cursor.style_id;
   return committed;
 }
 
 // The same for an SGR with no guess of its own.
-[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
-                                                        StyleWords words) {
+template <typename Around>
+[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, HeldStyle& held,
+                                                        StyleWords words, Around&& around) {
   uint16_t guess = 0;
-  return commit_viewed(screen, view, old_words, words, guess);
+  return commit_viewed(screen, view, held, words, guess, around);
 }
 
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
@@ -539,16 +569,18 @@ inline bool sgr_op_keeps(uint64_t key) {
 // words all clear and all set.
 [[gnu::noinline]] void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes);
 
-// set_attributes_from_bytes's whole work: the SGR from the cache, or read
-// and then learned, and committed.
-[[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view,
-                                                               const uint8_t* bytes, size_t len,
-                                                               Result<void>& result) {
-  const StyleWords old_words = style_words(screen.cursor.style);
+// set_attributes_from_bytes's whole work, from the style held: the SGR
+// from the cache, or read and then learned, and committed; `held` and
+// `around` as commit_viewed takes them.
+template <typename Around>
+[[gnu::always_inline]] inline size_t set_attributes_held(Screen& screen, SgrOpCache& ops, StyleView& view,
+                                                         const uint8_t* bytes, size_t len, Result<void>& result,
+                                                         HeldStyle& held, Around&& around) {
+  const StyleWords old_words = held.words;
   if (len >= 11 && bytes[3] == '8') {
     StyleWords words = old_words;
     if (const size_t used = read_palette_sgr(bytes, words); used != 0) {
-      result = commit_viewed(screen, view, old_words, words);
+      result = commit_viewed(screen, view, held, words, around);
       return used;
     }
   }
@@ -560,15 +592,22 @@ inline bool sgr_op_keeps(uint64_t key) {
   if (key != 0 && entry->key == key) {
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};
-    result = commit_viewed(screen, view, old_words, words, entry->style_id);
+    result = commit_viewed(screen, view, held, words, entry->style_id, around);
     return entry->length;
   }
   StyleWords words = old_words;
   const size_t used = read_sgr(bytes, len, words);
   if (used == 0) return 0;
-  result = commit_viewed(screen, view, old_words, words);
+  result = commit_viewed(screen, view, held, words, around);
   if (key != 0 && sgr_op_keeps(key)) sgr_op_learn(ops, key, bytes);
   return used;
+}
+
+// set_attributes_held from the cursor's style, for a caller that holds none.
+inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view, const uint8_t* bytes,
+                                        size_t len, Result<void>& result) {
+  HeldStyle held = held_style(screen.cursor);
+  return set_attributes_held(screen, ops, view, bytes, len, result, held, CallDirect{});
 }
 
 }  // namespace plinket::terminal::sgr_walk
