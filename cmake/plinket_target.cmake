@@ -95,10 +95,17 @@ function(plinket_shared_pch target owner_property)
 endfunction()
 
 # GoogleTest and GoogleMock are most of what a test file parses.
+# The ThreadSanitizer tests share a header among themselves: the first test
+# program of the tree owns the others', and the ThreadSanitizer build, which
+# builds only its own tests, would compile and link that program for it.
 #
 #   plinket_test_pch(plinket_tui_tsan_test [OWN])
 function(plinket_test_pch target)
-  plinket_shared_pch(${target} PLINKET_TEST_PCH_OWNER ${ARGN} <gtest/gtest.h> <gmock/gmock.h>)
+  set(owner PLINKET_TEST_PCH_OWNER)
+  if(target MATCHES "_tsan_test$")
+    set(owner PLINKET_TSAN_TEST_PCH_OWNER)
+  endif()
+  plinket_shared_pch(${target} ${owner} ${ARGN} <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # Registers a GoogleTest binary with CTest as a few processes, each running one

@@ -624,6 +624,21 @@ class DividerDisplay : public PixelsDisplay {
     return rows;
   }
 
+  // Whether the panes' background shows above and below the rows, past the
+  // chrome between.
+  static bool betweenPanes(const Picture& picture, const std::vector<int>& rows) {
+    const int middle = picture.width / 2;
+    const auto pane = [&](int y) {
+      return y >= 0 && y < picture.height && XServer::distance(picture.at(middle, y), kBackground) < 4;
+    };
+    bool paneAbove = false, paneBelow = false;
+    for (int d = 2; d < 40; ++d) {
+      paneAbove = paneAbove || pane(rows.front() - d);
+      paneBelow = paneBelow || pane(rows.back() + d);
+    }
+    return paneAbove && paneBelow;
+  }
+
   void expectLineBetweenPanes(const std::vector<std::string>& settings, unsigned long divider) {
     importSettings(settings);
     App app(home);
@@ -631,19 +646,17 @@ class DividerDisplay : public PixelsDisplay {
     ASSERT_NE(window, 0u);
     x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
     ASSERT_TRUE(waitFor([&] { return !focusedShell().empty(); }));
+    // On a busy machine the divider can be drawn a frame before the new
+    // pane has painted its background below it.
     std::vector<int> rows;
-    const Picture shown = shownWhen(window, [&](const Picture& now) { return !(rows = lineRows(now, divider)).empty(); });
+    const Picture shown = shownWhen(window, [&](const Picture& now) {
+      rows = lineRows(now, divider);
+      return !rows.empty() && betweenPanes(now, rows);
+    });
     ASSERT_FALSE(rows.empty());
     EXPECT_LE(rows.back() - rows.front(), 2) << "one line, a couple of rows high";
-    const int middle = shown.width / 2;
-    EXPECT_GT(XServer::distance(shown.at(middle, rows.front()), kBackground), 40) << std::hex << divider;
-    // The panes' background above and below, past the chrome between.
-    bool paneAbove = false, paneBelow = false;
-    for (int d = 2; d < 40; ++d) {
-      paneAbove = paneAbove || XServer::distance(shown.at(middle, rows.front() - d), kBackground) < 4;
-      paneBelow = paneBelow || XServer::distance(shown.at(middle, rows.back() + d), kBackground) < 4;
-    }
-    EXPECT_TRUE(paneAbove && paneBelow) << "the line is not between two panes";
+    EXPECT_GT(XServer::distance(shown.at(shown.width / 2, rows.front()), kBackground), 40) << std::hex << divider;
+    EXPECT_TRUE(betweenPanes(shown, rows)) << "the line is not between two panes";
   }
 };
 
