@@ -869,6 +869,12 @@ bool zindle_surface_write_history(plinket_surface_t surface, uintptr_t lines, pl
  * alternate screen is active, the cursor has moved, there is scrollback or
  * the first cell holds text. `bytes` may be null when `len` is 0. */
 bool zindle_surface_feed_history(plinket_surface_t surface, const char* bytes, uintptr_t len);
+/* plinket_surface_new with kept history fed in once the terminal has its
+ * size and before its program starts, so that no output of the program can
+ * come first and make the terminal refuse it; `shown` (may be null) tells
+ * whether the terminal took it, as zindle_surface_feed_history answers. */
+plinket_surface_t zindle_surface_new_with_history(plinket_app_t app, const plinket_surface_config_s* config,
+                                                  const char* bytes, uintptr_t len, bool* shown);
 
 /* The active screen (whole, or the viewport) up to its last text cell, the
  * last `lines` logical lines, soft wraps joined; VT with the palette's

@@ -192,11 +192,17 @@ bool TerminalView::createSurface() {
 
   std::optional<std::string> kept;
   if (settings_->keptOutput) kept = settings_->keptOutput->prepared(terminalID_.text());
-  surface_ = plinket_surface_new(app_, &config);
-  if (surface_ == nullptr) return false;
-  // Before the shell's first output, which would make the engine refuse it.
-  if (kept) restoredOutput_ = terminalShowOutputHistory(surface_, *kept);
-  return true;
+  if (!kept) {
+    surface_ = plinket_surface_new(app_, &config);
+    return surface_ != nullptr;
+  }
+  // Taken before the shell starts: its first output would make the engine
+  // refuse it.
+  bool shown = false;
+  surface_ = zindle_surface_new_with_history(app_, &config, kept->empty() ? nullptr : kept->data(), kept->size(),
+                                             &shown);
+  restoredOutput_ = shown;
+  return surface_ != nullptr;
 }
 
 bool TerminalView::nothingRanSinceRestore() const {

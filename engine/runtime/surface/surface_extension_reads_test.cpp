@@ -88,7 +88,7 @@ class SurfaceExtensionReadsTest : public ::testing::Test {
     signal(SIGPIPE, SIG_DFL);
   }
 
-  plinket_surface_t make(const char* command, std::vector<plinket_env_var_s> env = {}) {
+  plinket_surface_config_s request(const char* command, std::vector<plinket_env_var_s>& env) {
     plinket_surface_config_s request = plinket_surface_config_new();
     request.platform_tag = PLINKET_PLATFORM_MACOS;
     request.nsview = &view_;
@@ -96,7 +96,11 @@ class SurfaceExtensionReadsTest : public ::testing::Test {
     request.working_directory = home_.path.c_str();
     request.env_vars = env.data();
     request.env_var_count = env.size();
-    return plinket_surface_new(app_, &request);
+    return request;
+  }
+  plinket_surface_t make(const char* command, std::vector<plinket_env_var_s> env = {}) {
+    const plinket_surface_config_s made = request(command, env);
+    return plinket_surface_new(app_, &made);
   }
 
   // Ticks the app, so that actions reach the host, until `done`.
@@ -182,6 +186,28 @@ TEST_F(SurfaceExtensionReadsTest, KeptHistoryRoundTripsThroughAFreshSurface) {
   plinket_surface_free(empty);
   plinket_surface_free(restored);
   plinket_surface_free(shown);
+}
+
+// A surface made with its history takes it before its program runs: a
+// program that prints at once comes after it, never in its way.
+TEST_F(SurfaceExtensionReadsTest, ASurfaceMadeWithItsHistoryShowsItBeforeItsProgramsOutput) {
+  const std::string kept = "kept line\r\nsecond kept";
+  std::vector<plinket_env_var_s> env;
+  const plinket_surface_config_s config = request("printf 'new output'; exec cat", env);
+  bool shown = false;
+  plinket_surface_t surface = zindle_surface_new_with_history(app_, &config, kept.data(), kept.size(), &shown);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(shown);
+  ASSERT_TRUE(wait_until([&] { return screen(surface).find("new output") != std::string::npos; }));
+  const std::string text = screen(surface);
+  EXPECT_LT(text.find("second kept"), text.find("new output")) << text;
+  plinket_surface_free(surface);
+
+  EXPECT_EQ(zindle_surface_new_with_history(app_, &config, nullptr, 3, &shown), nullptr);
+  EXPECT_FALSE(shown);
+  plinket_surface_t empty = zindle_surface_new_with_history(app_, &config, nullptr, 0, nullptr);
+  EXPECT_NE(empty, nullptr);
+  plinket_surface_free(empty);
 }
 
 TEST_F(SurfaceExtensionReadsTest, StyledReadsGiveTheRunsTheTerminalHolds) {

@@ -72,14 +72,15 @@ BaseConfig base_config(EmbeddedApp& app) {
   return base;
 }
 
-Result<void> build(SurfaceRecord& record, EmbeddedApp& app, const plinket_surface_config_s& request) {
+Result<void> build(SurfaceRecord& record, EmbeddedApp& app, const plinket_surface_config_s& request,
+                   SurfaceHistory* history) {
   Surface& surface = record.surface();
   if (auto added = app_add_surface(*app.app, &surface); !added) return added;
   perform_quit_timer(app, 1);
   BaseConfig base = base_config(app);
   SurfaceWorkingConfig working{.arena = config::Arena{.parent = surface.allocator}};
   Result<void> built = surface_working_config_init(working, *base.config, *app.app, request);
-  if (built) built = surface_core_init(record, working.config);
+  if (built) built = surface_core_init(record, working.config, history);
   config::arena_deinit(working.arena);
   if (base.applied) config::config_deinit(*base.applied);
   if (built && request.font_size != 0) {
@@ -95,7 +96,7 @@ Result<void> build(SurfaceRecord& record, EmbeddedApp& app, const plinket_surfac
 
 }  // namespace
 
-Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request) {
+Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request, SurfaceHistory* history) {
   Allocator allocator = app.app->allocator;
   auto* record = allocator.create<SurfaceRecord>();
   if (record == nullptr) {
@@ -104,7 +105,7 @@ Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request) 
   }
   record_init(*record, app, request);
   Result<void> made = check_platform(record->surface(), request);
-  if (made) made = build(*record, app, request);
+  if (made) made = build(*record, app, request, history);
   if (!made) {
     runtime_log(RuntimeLog::surface_init, made.error());
     allocator.destroy(record);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/futex.h"
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
 #include "engine/config/values/text_copy.h"
@@ -21,6 +22,7 @@
 #include "engine/runtime/surface/surface_threads.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/termio/termio_config_change.h"
+#include "engine/termio/termio_history_feed.h"
 #include "engine/termio/termio_stream.h"
 #include "platform/appkit/View.h"
 #include "platform/quartzcore/Layer.h"
@@ -280,7 +282,7 @@ void set_initial_title(Surface& surface, const config::Config& config) {
   if (title) (void)surface_set_title(surface, *title);
 }
 
-Result<void> core_steps(SurfaceRecord& record, const config::Config& config) {
+Result<void> core_steps(SurfaceRecord& record, const config::Config& config, SurfaceHistory* history) {
   Surface& surface = record.surface();
   App& app = *surface.app->app;
   surface.app_route = SurfaceMailboxRoute{&surface, &surface.app->wakeup, &app.mailbox, &surface.closing};
@@ -313,6 +315,11 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config) {
   surface.search.renderer_wakeup = surface.renderer_wakeup;
   report_size_limit(surface);
   surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
+  if (history != nullptr) {
+    futex_mutex_lock(&surface.mutex);
+    history->shown = termio::termio_feed_history(record.termio, history->bytes);
+    futex_mutex_unlock(&surface.mutex);
+  }
   if (auto started = surface_threads_start(record); !started) return started;
   report_initial_size(surface);
   set_initial_title(surface, config);
@@ -322,8 +329,8 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config) {
 
 }  // namespace
 
-Result<void> surface_core_init(SurfaceRecord& record, const config::Config& config) {
-  Result<void> made = core_steps(record, config);
+Result<void> surface_core_init(SurfaceRecord& record, const config::Config& config, SurfaceHistory* history) {
+  Result<void> made = core_steps(record, config, history);
   if (!made) surface_core_deinit(record);
   return made;
 }
