@@ -9,7 +9,6 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/PermissionsAppHost.h"
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/PermissionsController.h"
@@ -185,13 +184,12 @@ std::optional<std::any> AppCommands::queryActor() const {
 }
 
 void AppCommands::setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
-  auto* view = dynamic_cast<DelegateTerminalView*>(&terminal);
+  auto* view = dynamic_cast<TerminalView*>(&terminal);
   if (!permissions_ || !view) return;
   // Each step of the channel asks again, so a replaced session stops it.
   permissions_->setUpAgentChannel(PermissionsAppHost::terminal(terminal), view->sshSession(), token, host,
                                   [](const AutomationTerminal& pane) {
-                                    auto* terminal =
-                                        dynamic_cast<DelegateTerminalView*>(PermissionsAppHost::delegateTerminal(pane));
+                                    const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
                                     return terminal ? terminal->sshSession() : nullptr;
                                   });
 }

@@ -2,7 +2,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AutomationActivity.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/preview/PreviewView.h"
@@ -23,12 +22,11 @@ std::shared_ptr<AutomationWindow> terminalWindow(const std::shared_ptr<DelegateW
 }  // namespace
 
 std::shared_ptr<AutomationTerminal> PermissionsAppHost::terminal(DelegateTerminal& terminal) {
-  return std::static_pointer_cast<TerminalView>(DelegateTerminalView::viewOf(terminal).shared_from_this());
+  return std::dynamic_pointer_cast<TerminalView>(terminal.sharedTerminal());
 }
 
 DelegateTerminal* PermissionsAppHost::delegateTerminal(const AutomationTerminal& terminal) {
-  const auto* view = dynamic_cast<const TerminalView*>(&terminal);
-  return view != nullptr ? &view->delegateTerminal() : nullptr;
+  return const_cast<TerminalView*>(dynamic_cast<const TerminalView*>(&terminal));
 }
 
 std::vector<std::shared_ptr<AutomationWindow>> PermissionsAppHost::terminalWindows() const {
