@@ -259,12 +259,11 @@ bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideI
   const auto face = DelegateTerminalWindow::of(terminal->window());
   const auto& windows = delegate->terminalWindows();
   if (!face || std::find(windows.begin(), windows.end(), face) == windows.end()) return false;
-  DelegateTerminal& delegateTerminal = *terminal;
-  const auto canvas = delegateTerminal.delegateCanvas();
+  const auto canvas = terminal->delegateCanvas();
   if (!canvas) return false;
   face->makeKeyAndOrderFront();
-  canvas->select(delegateTerminal);
-  if (besideIt) delegate->addCanvasTerminal(delegateTerminal, true);
+  canvas->select(*terminal);
+  if (besideIt) delegate->addCanvasTerminal(*terminal, true);
   return true;
 }
 

@@ -21,14 +21,6 @@ std::shared_ptr<AutomationWindow> terminalWindow(const std::shared_ptr<DelegateW
 
 }  // namespace
 
-std::shared_ptr<AutomationTerminal> PermissionsAppHost::terminal(DelegateTerminal& terminal) {
-  return std::dynamic_pointer_cast<TerminalView>(terminal.sharedTerminal());
-}
-
-DelegateTerminal* PermissionsAppHost::delegateTerminal(const AutomationTerminal& terminal) {
-  return const_cast<TerminalView*>(dynamic_cast<const TerminalView*>(&terminal));
-}
-
 std::vector<std::shared_ptr<AutomationWindow>> PermissionsAppHost::terminalWindows() const {
   std::vector<std::shared_ptr<AutomationWindow>> out;
   auto delegate = delegate_.lock();
@@ -95,7 +87,7 @@ std::vector<SettingsImportResult::Change> PermissionsAppHost::settingsChanges(co
 void PermissionsAppHost::record(OrvaneEvent event, AutomationTerminal& terminal,
                                 std::optional<OrvaneEvent::Actor> actor) {
   auto activity = activity_.lock();
-  DelegateTerminal* view = delegateTerminal(terminal);
+  auto* view = dynamic_cast<TerminalView*>(&terminal);
   if (activity && view) activity->record(std::move(event), *view, std::move(actor));
 }
 
