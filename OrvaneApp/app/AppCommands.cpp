@@ -2,7 +2,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
@@ -40,7 +39,7 @@ std::shared_ptr<DelegateTerminal> AppCommands::constructTerminalView(platform::R
   options.terminalID = Uuid::parse(terminalID).value_or(Uuid::random());
   options.environment = environment_;
   auto view = TerminalView::make(std::move(options));
-  return view->delegateTerminal().sharedTerminal();
+  return view;
 }
 
 std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::Rect contentRect) {
@@ -72,9 +71,7 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
 void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {
   std::vector<std::shared_ptr<TerminalView>> views;
   for (const auto& terminal : terminals) {
-    if (!terminal) continue;
-    TerminalView& view = DelegateTerminalView::viewOf(*terminal);
-    views.push_back(std::static_pointer_cast<TerminalView>(view.shared_from_this()));
+    if (auto view = std::dynamic_pointer_cast<TerminalView>(terminal)) views.push_back(std::move(view));
   }
   TerminalView::shutdown(views);
 }
@@ -152,7 +149,7 @@ bool AppCommands::performShortcut(const platform::KeyEvent& event) {
 }
 
 void AppCommands::closeTerminal(TerminalView& view) {
-  if (auto delegate = delegate_.lock()) delegate->closePane(view.delegateTerminal(), true, true);
+  if (auto delegate = delegate_.lock()) delegate->closePane(view, true, true);
 }
 
 }  // namespace orvane

@@ -9,7 +9,6 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/PermissionsAppHost.h"
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/PermissionsController.h"
@@ -185,15 +184,13 @@ std::optional<std::any> AppCommands::queryActor() const {
 }
 
 void AppCommands::setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
-  auto* view = dynamic_cast<DelegateTerminalView*>(&terminal);
+  const auto view = std::dynamic_pointer_cast<TerminalView>(terminal.sharedTerminal());
   if (!permissions_ || !view) return;
   // Each step of the channel asks again, so a replaced session stops it.
-  permissions_->setUpAgentChannel(PermissionsAppHost::terminal(terminal), view->sshSession(), token, host,
-                                  [](const AutomationTerminal& pane) {
-                                    auto* terminal =
-                                        dynamic_cast<DelegateTerminalView*>(PermissionsAppHost::delegateTerminal(pane));
-                                    return terminal ? terminal->sshSession() : nullptr;
-                                  });
+  permissions_->setUpAgentChannel(view, view->sshSession(), token, host, [](const AutomationTerminal& pane) {
+    const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
+    return terminal ? terminal->sshSession() : nullptr;
+  });
 }
 
 std::vector<AutomationProgramListing> AppCommands::automationPrograms() const {

@@ -45,7 +45,7 @@ void AppCommands::startActivity(const std::shared_ptr<TerminalSettings>& setting
   settings->onActivity = [weak = std::weak_ptr(activity_)](const TerminalEvent& reported, TerminalView& view) {
     auto activity = weak.lock();
     auto made = terminalEvent(reported);
-    if (activity && made) activity->record(std::move(*made), view.delegateTerminal(), std::nullopt);
+    if (activity && made) activity->record(std::move(*made), view, std::nullopt);
   };
 }
 

@@ -7,7 +7,6 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
@@ -42,8 +41,7 @@ std::string abbreviated(const std::string& path) {
 }
 
 std::shared_ptr<platform::View> viewOf(DelegatePane& pane) {
-  if (DelegateTerminal* terminal = pane.asTerminal())
-    return DelegateTerminalView::viewOf(*terminal).shared_from_this();
+  if (auto* terminal = dynamic_cast<TerminalView*>(&pane)) return terminal->shared_from_this();
   if (PreviewView* preview = dynamic_cast<PreviewView*>(&pane)) return preview->shared_from_this();
   return nullptr;
 }
@@ -151,7 +149,7 @@ std::shared_ptr<AllTerminalsSearchModel> textSearch(const std::weak_ptr<AppDeleg
   });
   model->onOpen = [weak](TerminalView& terminal, const TerminalTextSearch::Match& match, const std::string& query) {
     if (auto delegate = weak.lock())
-      delegate->openSearchResult(terminal.delegateTerminal(), static_cast<int64_t>(match.row), query);
+      delegate->openSearchResult(terminal, static_cast<int64_t>(match.row), query);
   };
   model->onOpenPreview = [weak](SearchablePreview& preview, const TerminalTextSearch::Match& match,
                                 const std::string& query) {
@@ -261,12 +259,11 @@ bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideI
   const auto face = DelegateTerminalWindow::of(terminal->window());
   const auto& windows = delegate->terminalWindows();
   if (!face || std::find(windows.begin(), windows.end(), face) == windows.end()) return false;
-  DelegateTerminal& delegateTerminal = terminal->delegateTerminal();
-  const auto canvas = delegateTerminal.delegateCanvas();
+  const auto canvas = terminal->delegateCanvas();
   if (!canvas) return false;
   face->makeKeyAndOrderFront();
-  canvas->select(delegateTerminal);
-  if (besideIt) delegate->addCanvasTerminal(delegateTerminal, true);
+  canvas->select(*terminal);
+  if (besideIt) delegate->addCanvasTerminal(*terminal, true);
   return true;
 }
 
@@ -300,7 +297,7 @@ bool AppCommands::hasSurface(const platform::View& terminal) const {
 
 std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
   const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
-  const auto canvas = terminal ? terminal->delegateTerminal().delegateCanvas() : nullptr;
+  const auto canvas = terminal ? terminal->delegateCanvas() : nullptr;
   if (!canvas) return nullptr;
   TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
   return std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this());

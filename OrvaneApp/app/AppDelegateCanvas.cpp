@@ -8,7 +8,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
@@ -36,7 +35,7 @@ void fitFocusedColumn(AppDelegate& d, Kind kind) {
   auto pane = window->focusedPane();
   if (DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr) {
     if (TerminalCanvasView* own = realCanvas(terminal->delegateCanvas().get())) {
-      own->fitTerminal(&DelegateTerminalView::viewOf(*terminal), {kind, 0});
+      own->fitTerminal(static_cast<TerminalView*>(terminal), {kind, 0});
     }
     return;
   }

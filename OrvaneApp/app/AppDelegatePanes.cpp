@@ -10,9 +10,9 @@ namespace orvane {
 
 std::optional<std::string> AppDelegate::directoryNear(DelegatePane& pane,
                                                       const DelegateCanvas& canvas) const {
-  if (auto nearest = canvas.nearestTerminal(pane)) {
-    if (auto directory = nearest->workingDirectory()) return directory;
-  }
+  // A terminal that has not reported a directory yet has none to give.
+  if (auto nearest = canvas.nearestTerminal(pane); nearest && !nearest->workingDirectory().empty())
+    return nearest->workingDirectory();
   return commands_->startingDirectory();
 }
 
@@ -31,7 +31,7 @@ void AppDelegate::splitTerminal(DelegateTerminal& terminal, plinket_action_split
     return;
   }
   auto view = makeTerminalView(terminal.bounds(),
-                               terminal.workingDirectory().value_or(commands_->startingDirectory()),
+                               terminal.workingDirectory(),
                                inheritedZoom(&terminal, canvas.get()));
   if (!view) return;
   canvas->split(view, terminal, direction == PLINKET_SPLIT_DIRECTION_UP, 0.5, true);

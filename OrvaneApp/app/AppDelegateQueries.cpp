@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/automation/TerminalCopyResult.h"
 #include "OrvaneApp/automation/TerminalForwardResult.h"
 #include "OrvaneApp/automation/TerminalReference.h"
@@ -126,7 +125,7 @@ void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion complet
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
   auto found = queryTerminal(query, queryRecords());
   if (!found) return completion(std::unexpected(found.error()));
-  const TerminalView& view = DelegateTerminalView::viewOf(*found->second);
+  const auto& view = static_cast<const TerminalView&>(*found->second);
   terminalScreenshotReply(view, query.full, query.scale, std::move(completion));
 }
 

@@ -289,12 +289,12 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   void upload(const std::vector<std::string>&, const std::optional<std::string>&, bool, CopyDone done) override {
     done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
   }
-  void showSearch(const std::string&, bool) override {}
+  void showSearch(std::optional<std::string>, bool) override {}
   void performPendingSearch() override {}
   void setLaunch(std::optional<std::string>, std::optional<std::string>) override {}
   void applyZoomFactor() override {}
   void setFrameSize(platform::Size) override {}
-  std::optional<std::string> workingDirectory() const override { return std::nullopt; }
+  std::string workingDirectory() const override { return {}; }
   bool isPaneFocused() const override { return false; }
   platform::Size measuredTerminalSize(int) const override { return {}; }
   double surfaceCellWidth() const override { return 0; }
@@ -620,8 +620,8 @@ class SessionTerminal : public FakeTerminal {
     done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
   }
   std::optional<std::string> searchBarText() const override { return searchText; }
-  void showSearch(const std::string& needle, bool focusField) override {
-    log_.add("search " + needle + (focusField ? " focused" : ""));
+  void showSearch(std::optional<std::string> needle, bool focusField) override {
+    log_.add("search " + needle.value_or("") + (focusField ? " focused" : ""));
   }
   void performPendingSearch() override { log_.add("pending search"); }
   int64_t gridRows() const override { return rows; }
@@ -984,7 +984,7 @@ class CommandTerminal : public FakeTerminal {
   void setInactiveDimming(int percent) override { dimming = percent; }
   void setZoomFactor(double factor) override { zoom = factor; }
   void setFrameSize(platform::Size size) override { frame.size = size; }
-  std::optional<std::string> workingDirectory() const override { return directory; }
+  std::string workingDirectory() const override { return directory.value_or(""); }
   bool isPaneFocused() const override { return paneFocused; }
   platform::Size measuredTerminalSize(int columns) const override {
     return {measured.width * columns / 80, measured.height};

@@ -20,7 +20,7 @@ bool anyNeedsConfirmation(const DelegateWindow& window) {
 std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
   auto pane = window ? window->focusedPane() : nullptr;
   DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
-  return terminal ? terminal->workingDirectory() : std::nullopt;
+  return terminal ? std::optional(terminal->workingDirectory()) : std::nullopt;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
   auto canvas = makeCanvas(window);
   if (!canvas) return nullptr;
   const std::string directory =
-      newWorkspaceDirectory(explicitDirectory, terminal ? terminal->workingDirectory() : std::nullopt);
+      newWorkspaceDirectory(explicitDirectory, terminal ? std::optional(terminal->workingDirectory()) : std::nullopt);
   const double zoom = inheritedFontZoom(terminal);
   auto view = makeTerminalView(window.contentBounds(), directory, zoom, std::move(launchCommand),
                                std::move(launcherCompletionID), std::move(terminalID));

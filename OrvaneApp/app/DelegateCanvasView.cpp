@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
@@ -12,7 +11,7 @@ namespace orvane {
 
 platform::View* paneView(const DelegatePane& pane) {
   auto& held = const_cast<DelegatePane&>(pane);
-  if (DelegateTerminal* terminal = held.asTerminal()) return &DelegateTerminalView::viewOf(*terminal);
+  if (DelegateTerminal* terminal = held.asTerminal()) return dynamic_cast<TerminalView*>(terminal);
   return dynamic_cast<PreviewView*>(&held);
 }
 
@@ -23,7 +22,7 @@ std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>
 
 std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view) {
   auto* terminal = dynamic_cast<TerminalView*>(view);
-  return terminal != nullptr ? terminal->delegateTerminal().sharedTerminal() : nullptr;
+  return terminal != nullptr ? terminal->sharedTerminal() : nullptr;
 }
 
 std::shared_ptr<DelegatePane> paneFace(platform::View* view) {
@@ -33,7 +32,7 @@ std::shared_ptr<DelegatePane> paneFace(platform::View* view) {
 
 namespace {
 
-TerminalView* terminalView(DelegateTerminal& terminal) { return &DelegateTerminalView::viewOf(terminal); }
+TerminalView* terminalView(DelegateTerminal& terminal) { return dynamic_cast<TerminalView*>(&terminal); }
 
 std::shared_ptr<TerminalView> heldView(const std::shared_ptr<DelegateTerminal>& terminal) {
   if (!terminal) return nullptr;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "OrvaneApp/app/DelegateCanvasView.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
@@ -31,10 +30,7 @@ CanvasSavedPane canvasPane(const TerminalSession::Pane& saved) {
 }
 
 std::shared_ptr<TerminalView> heldTerminalView(const std::shared_ptr<DelegatePane>& pane) {
-  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
-  if (terminal == nullptr) return nullptr;
-  TerminalView& view = DelegateTerminalView::viewOf(*terminal);
-  return std::static_pointer_cast<TerminalView>(view.shared_from_this());
+  return std::dynamic_pointer_cast<TerminalView>(pane);
 }
 
 // None when a leaf has no view of its own.

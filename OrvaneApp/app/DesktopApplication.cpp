@@ -1,6 +1,5 @@
 #include "OrvaneApp/app/DesktopApplication.h"
 
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/appkit/Alert.h"
@@ -54,7 +53,10 @@ bool DesktopApplication::editingText() const {
 bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }
 
 bool DesktopApplication::sendAction(std::string_view selector, DelegateTerminal* terminal) {
-  if (terminal != nullptr) return DelegateTerminalView::viewOf(*terminal).performAction(selector);
+  if (terminal != nullptr) {
+    auto* view = dynamic_cast<TerminalView*>(terminal);
+    return view != nullptr && view->performAction(selector);
+  }
   const Window* key = Window::keyWindow();
   auto* view = key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
   return view != nullptr && view->performAction(selector);

@@ -2,7 +2,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AutomationActivity.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/preview/PreviewView.h"
@@ -21,15 +20,6 @@ std::shared_ptr<AutomationWindow> terminalWindow(const std::shared_ptr<DelegateW
 }
 
 }  // namespace
-
-std::shared_ptr<AutomationTerminal> PermissionsAppHost::terminal(DelegateTerminal& terminal) {
-  return std::static_pointer_cast<TerminalView>(DelegateTerminalView::viewOf(terminal).shared_from_this());
-}
-
-DelegateTerminal* PermissionsAppHost::delegateTerminal(const AutomationTerminal& terminal) {
-  const auto* view = dynamic_cast<const TerminalView*>(&terminal);
-  return view != nullptr ? &view->delegateTerminal() : nullptr;
-}
 
 std::vector<std::shared_ptr<AutomationWindow>> PermissionsAppHost::terminalWindows() const {
   std::vector<std::shared_ptr<AutomationWindow>> out;
@@ -97,7 +87,7 @@ std::vector<SettingsImportResult::Change> PermissionsAppHost::settingsChanges(co
 void PermissionsAppHost::record(OrvaneEvent event, AutomationTerminal& terminal,
                                 std::optional<OrvaneEvent::Actor> actor) {
   auto activity = activity_.lock();
-  DelegateTerminal* view = delegateTerminal(terminal);
+  auto* view = dynamic_cast<TerminalView*>(&terminal);
   if (activity && view) activity->record(std::move(event), *view, std::move(actor));
 }
 

@@ -22,11 +22,6 @@ class PermissionsAppHost final : public PermissionsHost {
   void setController(std::weak_ptr<PermissionsController> controller) { controller_ = std::move(controller); }
   void setActivity(std::weak_ptr<AutomationActivity> activity) { activity_ = std::move(activity); }
 
-  // The terminal view behind the delegate's terminal, and the delegate's
-  // terminal of a terminal face (none for a face of another kind).
-  static std::shared_ptr<AutomationTerminal> terminal(DelegateTerminal& terminal);
-  static DelegateTerminal* delegateTerminal(const AutomationTerminal& terminal);
-
   // ---- PermissionsHost ----
   std::vector<std::shared_ptr<AutomationWindow>> terminalWindows() const override;
   std::shared_ptr<AutomationWindow> activeTerminalWindow() const override;

@@ -136,7 +136,7 @@ class CanvasPanelView : public platform::View, public CanvasMember, public Termi
   bool isSecureInputBadgeShown() const;
   SecureInputBadge* secureInputBadge() const;
   TerminalUploadOverlay* uploadOverlay() const override { return uploadOverlay_.get(); }
-  void setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay);
+  void setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay) override;
   // The hovered link's target at the bottom left, or at the bottom right
   // when the pointer is there; no text removes it.
   void showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding) override;

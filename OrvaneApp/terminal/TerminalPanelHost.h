@@ -2,6 +2,7 @@
 // canvas, which is the terminal view's superview when it implements this.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ class TerminalPanelHost {
   virtual void hideSearchBar() = 0;
   // The upload overlay covering the pane, while one is shown.
   virtual TerminalUploadOverlay* uploadOverlay() const = 0;
+  // Shows the overlay over the pane in place of any other; none removes it.
+  virtual void setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay) = 0;
   // A pane's title changed: the canvas refreshes its controls.
   virtual void titleChanged() = 0;
   // Shows, moves or (with no text) removes the pane's link label.

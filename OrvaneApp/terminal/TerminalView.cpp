@@ -2,7 +2,6 @@
 // and shutdown. Input and text reads live in the TerminalView*.cpp files
 // beside this one.
 #include "OrvaneApp/terminal/TerminalView.h"
-#include "OrvaneApp/app/DelegateTerminalView.h"
 
 #include <pwd.h>
 #include <signal.h>
@@ -87,16 +86,9 @@ TerminalView::TerminalView(Options options)
       terminalID_(options.terminalID),
       alias_(options.alias),
       workingDirectory_(startingDirectory(options)) {
-  delegateFace_ = std::make_unique<DelegateTerminalView>(*this);
   activity_ = std::make_unique<TerminalActivity>();
   activity_->setActivityClearance(std::make_shared<ActivityClearanceRecord>());
 }
-
-TerminalView* TerminalView::from(void* userdata) {
-  return userdata != nullptr ? &DelegateTerminalView::viewOf(*DelegateTerminal::fromUserdata(userdata)) : nullptr;
-}
-
-DelegateTerminal& TerminalView::delegateTerminal() const { return *delegateFace_; }
 
 int64_t TerminalView::foregroundPID() const {
   if (surface_ == nullptr) return 0;
@@ -127,8 +119,6 @@ std::weak_ptr<TerminalView> TerminalView::weakSelf() {
 }
 
 TerminalPanelHost* TerminalView::panel() const { return dynamic_cast<TerminalPanelHost*>(superview()); }
-
-bool TerminalView::hasAgentChannel() const { return delegateFace_->hasAgentChannel(); }
 
 TerminalUploadOverlay* TerminalView::uploadOverlay() const {
   TerminalPanelHost* p = panel();
@@ -167,7 +157,7 @@ bool TerminalView::createSurface() {
   plinket_surface_config_s config = plinket_surface_config_new();
   config.platform_tag = PLINKET_PLATFORM_MACOS;
   config.nsview = static_cast<platform::View*>(this);
-  config.userdata = delegateFace_->userdata();
+  config.userdata = userdata();
   config.scale_factor = backingScale();
   config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;
   config.wait_after_command = launcherCompletionID.has_value();
@@ -213,14 +203,10 @@ bool TerminalView::nothingRanSinceRestore() const {
 void TerminalView::surfaceCreationFailed() {
   std::fputs(kSurfaceFailureLine.data(), stderr);
   surfaceFailed_ = true;
-  if (onSurfaceFailure) {
-    onSurfaceFailure(*this);
-    return;
-  }
   // The delegate's handler, when it has installed one, keeps the
   // application running.
-  if (DelegateTerminal& face = delegateTerminal(); face.onSurfaceFailure) {
-    face.onSurfaceFailure(face);
+  if (onSurfaceFailure) {
+    onSurfaceFailure(*this);
     return;
   }
   environment_->alertAndExit("Unable to create terminal",
@@ -282,16 +268,16 @@ void TerminalView::updateColorScheme() {
 // ---- Focus ----
 
 void TerminalView::showPanelSecureInput() {
-  if (TerminalPanelHost* p = panel()) p->showSecureInput(secureInputActive(), manualSecureInput);
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(secureInputActive(), manualSecureInput_);
 }
 
 bool TerminalView::secureInputActive() const {
   return secureInput_.enabled() && isKeyFirstResponder() && applicationActive() &&
-         (manualSecureInput || (passwordInput && secureInput_.allowed()));
+         (manualSecureInput_ || (passwordInput && secureInput_.allowed()));
 }
 
 void TerminalView::toggleManualSecureInput() {
-  manualSecureInput = !manualSecureInput;
+  manualSecureInput_ = !manualSecureInput_;
   updateFocus();
 }
 
@@ -309,7 +295,7 @@ void TerminalView::updateOutputFocus() {
 void TerminalView::updateFocus() {
   updateOutputFocus();
   const bool keyHere = surface_ != nullptr && isKeyFirstResponder();
-  secureInput_.update(this, passwordInput && keyHere, manualSecureInput && keyHere);
+  secureInput_.update(this, passwordInput && keyHere, manualSecureInput_ && keyHere);
   showPanelSecureInput();
   scheduleControlsRefresh();
   if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, isKeyFirstResponder() && applicationActive());
@@ -328,7 +314,7 @@ bool TerminalView::becomeFirstResponder() {
   const bool windowKey = window() != nullptr && environment_->isKeyWindow(*window());
   if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, windowKey && applicationActive());
   const bool asks = surface_ != nullptr && windowKey;
-  secureInput_.update(this, passwordInput && asks, manualSecureInput && asks);
+  secureInput_.update(this, passwordInput && asks, manualSecureInput_ && asks);
   showPanelSecureInput();
   scheduleControlsRefresh();
   if (onPaneFocus) onPaneFocus();
@@ -339,7 +325,7 @@ bool TerminalView::becomeFirstResponder() {
 bool TerminalView::resignFirstResponder() {
   hadOutputFocus_ = false;
   secureInput_.update(this);
-  if (TerminalPanelHost* p = panel()) p->showSecureInput(false, manualSecureInput);
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(false, manualSecureInput_);
   scheduleControlsRefresh();
   if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, false);
   return true;
@@ -403,7 +389,7 @@ void TerminalView::closeSuccessfulLauncherIfExited() {
 void TerminalView::shutdown() {
   dismissLinkHoverPreview();
   passwordInput = false;
-  manualSecureInput = false;
+  manualSecureInput_ = false;
   secureInput_.update(this);
   if (TerminalPanelHost* p = panel()) p->showSecureInput(false, false);
   cancelPendingUnseen();
@@ -414,7 +400,7 @@ void TerminalView::shutdown() {
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
   if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());
-  delegateFace_->endSSHSession();
+  endSSHSession();
   // An abandoned composition is cleared first: the engine does not free a
   // preedit still shown when the surface goes.
   if (!marked_.empty()) unmarkText();

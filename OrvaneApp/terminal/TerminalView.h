@@ -30,6 +30,7 @@
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalViewAccessibilityText.h"
 #include "OrvaneApp/ui/AutomationPane.h"
+#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/ui/JobsSidebarTerminal.h"
 #include "engine/plinket.h"
 #include "platform/appkit/AccessibleText.h"
@@ -50,8 +51,8 @@ class Menu;
 
 class TerminalView;
 class TerminalInspectorController;
-class DelegateTerminal;
-class DelegateTerminalView;
+class SSHSession;
+class TerminalRemoteView;
 
 // A terminal is named by the application's identifier.
 using TerminalUUID = Uuid;
@@ -241,7 +242,8 @@ class TerminalView : public CanvasTerminalPane,
                      public platform::AccessibleText,
                      public TerminalSidebarPane,
                      public JobsSidebarTerminal,
-                     public AutomationTerminal {
+                     public AutomationTerminal,
+                     public DelegateTerminal {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -269,25 +271,13 @@ class TerminalView : public CanvasTerminalPane,
   static std::shared_ptr<TerminalView> make(Options options);
   ~TerminalView() override;
 
-  // The view a surface's userdata stands for; the userdata is the
-  // delegate's face of the view.
-  static TerminalView* from(void* userdata);
-  DelegateTerminal& delegateTerminal() const;
-
   // Set by the creator before the view enters a window.
   std::optional<std::string> launcherCompletionID;
   std::optional<bool> launcherSucceeded;
   std::optional<std::string> launchCommand;
   bool passwordInput = false;
-  bool manualSecureInput = false;
   // Whether the program's child has exited, from the session metadata.
   bool childExited = false;
-
-  std::function<void()> onWorkingDirectoryChange;
-  std::function<void()> onPaneFocus;
-  std::function<void(bool confirm)> onCloseRequest;
-  std::function<void(TerminalView&)> onSurfaceReady;
-  std::function<void(TerminalView&)> onSurfaceFailure;
 
   TerminalUUID terminalID() const override { return terminalID_; }
   const TerminalUUID& paneKey() const override { return paneKey_; }
@@ -296,7 +286,7 @@ class TerminalView : public CanvasTerminalPane,
   void setAlias(std::optional<std::string> alias) override;
   std::string workingDirectory() const override { return workingDirectory_; }
   plinket_app_t app() const { return app_; }
-  plinket_surface_t surface() const { return surface_; }
+  plinket_surface_t surface() const override { return surface_; }
   bool hasSurface() const override { return surface_ != nullptr; }
   int64_t foregroundPID() const override;
   std::shared_ptr<AutomationWindow> terminalWindow() const override;
@@ -311,25 +301,26 @@ class TerminalView : public CanvasTerminalPane,
   bool isKeyFirstResponder() const;
 
   // Secure keyboard entry.
-  bool wantsSecureInput() const { return manualSecureInput || passwordInput; }
+  bool wantsSecureInput() const override { return manualSecureInput_ || passwordInput; }
+  bool manualSecureInput() const override { return manualSecureInput_; }
   // Kept output was replayed into the surface, the shell has reported in
   // and no command has run since: the terminal shows only what it kept.
-  bool nothingRanSinceRestore() const;
+  bool nothingRanSinceRestore() const override;
   bool secureInputActive() const;
   void toggleManualSecureInput() override;
 
   // Surface control.
   void resizeSurface(bool force) override;
-  void updateFocus();
-  void updateColorScheme();
+  void updateFocus() override;
+  void updateColorScheme() override;
   void reportCell();
   void setSeen(bool seen, double grace);
   void shutdown() override;
   // The inspector window (TerminalViewInspector.cpp): shown by the menu
   // command, and on the engine's requests for this terminal's surface.
   void showInspector();
-  void queueInspectorAction(plinket_action_inspector_e action);
-  void queueInspectorRender();
+  void queueInspectorAction(plinket_action_inspector_e action) override;
+  void queueInspectorRender() override;
   const std::shared_ptr<TerminalInspectorController>& inspectorController() const { return inspectorController_; }
   void forgetInspector(const TerminalInspectorController& controller);
   void closeInspector();
@@ -397,7 +388,7 @@ class TerminalView : public CanvasTerminalPane,
   enum class ScrollMomentum : uint8_t { none = 0, began = 1, changed = 3, ended = 4, cancelled = 5 };
   void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
   void mouseExited(const platform::MouseEvent& event);
-  void clearMouseHover();
+  void clearMouseHover() override;
   // Presentation: title, zoom, focus dimming and the pane's own colours.
   static constexpr size_t kTitleLimit = 256;
   std::optional<std::string> customTitle() const override { return customTitle_; }
@@ -405,7 +396,7 @@ class TerminalView : public CanvasTerminalPane,
   void setCustomTitle(std::optional<std::string> title) override;
   std::string paneTitle() const override { return customTitle_ ? *customTitle_ : reportedTitle_; }
   void setPaneTitle(std::string title) { reportedTitle_ = std::move(title); }
-  void promptForTitle();
+  void promptForTitle() override;
   double zoomFactor() const override { return zoomFactor_; }
   void setZoomFactor(double factor) override;
   bool fontZoomed() const;
@@ -416,14 +407,13 @@ class TerminalView : public CanvasTerminalPane,
   bool hasAgentChannel() const override;
   void setPaneFocused(bool focused);
   int inactiveDimming() const override { return inactiveDimming_; }
-  void setInactiveDimming(int percent);
+  void setInactiveDimming(int percent) override;
   // The pane's own background, else the window's, opaque.
   CanvasColor dimmingBackground() const override;
   // The window's colour for the agent-channel border; none outside a pane
   // window.
   std::optional<CanvasColor> agentChannelColor() const override;
   TerminalColor imageForeground() const;
-  std::function<void()> onZoomChange;
   // Its row in the sidebar's terminal list.
   Kind sidebarKind() const override { return Kind::terminal; }
   TerminalSidebarContent sidebarContent() const override;
@@ -447,7 +437,7 @@ class TerminalView : public CanvasTerminalPane,
 
   // An engine action aimed at this terminal; false leaves it to the
   // engine's own handling.
-  bool handle(const plinket_action_s& action);
+  bool handle(const plinket_action_s& action) override;
   const std::string& reportedTitle() const { return reportedTitle_; }
   const std::optional<TerminalColor>& paneBackground() const { return paneBackground_; }
   const std::optional<TerminalColor>& paneForeground() const { return paneForeground_; }
@@ -509,10 +499,10 @@ class TerminalView : public CanvasTerminalPane,
   std::function<void(const std::string& command)> onCloseForwards;
   std::function<void(TerminalView&)> onSessionMetadataChange;
   // A remote shell, or the engine's view of a running program.
-  bool needsCloseConfirmation() const;
+  bool needsCloseConfirmation() const override;
 
   // Binding actions and menu commands.
-  bool binding(std::string_view action);
+  bool binding(std::string_view action) override;
   void applyZoomFactor() override;
   // A responder action of the menus ("copy:", "closeFromMenu:" ...); false
   // for one the view does not know.
@@ -528,11 +518,11 @@ class TerminalView : public CanvasTerminalPane,
   // The find bar: the engine searches, the bar shows and steers it.
   static constexpr double kShortNeedleDelay = 0.3;
   TerminalSearchBar* searchBar() const;
-  void showSearch(std::optional<std::string> needle, bool focusField);
+  void showSearch(std::optional<std::string> needle, bool focusField) override;
   // Debounced: a needle of one or two characters waits for a pause.
   void search(const std::string& needle);
   // Sends a search still waiting out its pause at once.
-  void performPendingSearch();
+  void performPendingSearch() override;
   void hideSearch();
   void updateSearchCount();
   // The engine's reports; a negative value clears the count.
@@ -619,7 +609,74 @@ class TerminalView : public CanvasTerminalPane,
   // New output: the next question reads the screen again.
   void forgetAccessibilityCache() { accessibilityCache_.reset(); }
 
+  // ---- The delegate's pane and terminal (TerminalViewPane.cpp) ----
+  std::shared_ptr<DelegateTerminal> sharedTerminal() override;
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
+  std::optional<PaneFacts> facts() const override;
+  std::optional<TerminalSession::Pane> savedPane() const override;
+  // Closes the terminal as its menu's Close does.
+  void close() override;
+  std::optional<std::string> searchBarText() const override;
+  // The engine picks the selected match itself, so `skipping` is a
+  // preview's only.
+  void showSearch(std::optional<std::string> needle, int64_t skipping) override;
+  void findNext(bool forward) override;
+  void useSelectionForFind() override;
+  // The whole screen's text, scrollback included.
+  void readText(std::function<void(std::optional<std::string>)> completion) override;
+  // The engine sizes a terminal's font from the configuration itself; only
+  // a preview's page follows the scale.
+  void setFontScale(double /*scale*/) override {}
+  platform::Rect bounds() const override { return View::bounds(); }
+  bool isHiddenOrHasHiddenAncestor() const override { return View::isHiddenOrHasHiddenAncestor(); }
+  bool closeRequested(bool needsConfirm) override;
+  std::string terminalIDText() const override { return terminalID_.text(); }
+  std::optional<std::string> outputHistory(int lines) override;
+  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override;
+  bool uploadingDroppedFiles() const override { return isUploadingDroppedFiles(); }
+  std::optional<TerminalInputState> inputState() override;
+  std::optional<std::string> commandInputs(int64_t prompts) override;
+  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override;
+  std::vector<std::string> runningCommands() const override;
+  std::vector<TerminalCommandResult> recentResults() const override;
+  std::optional<TerminalLastCommand> lastCommand() const override;
+  void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) override;
+  void setFrameSize(platform::Size size) override { View::setFrameSize(size); }
+  platform::Size measuredTerminalSize(int columns) const override;
+  double surfaceCellWidth() const override;
+
+  // ---- The remote side: SSH session, forwards and copies ----
+  // (TerminalViewRemote.cpp)
+  bool hasRemoteShell() const override { return remoteShell.has_value(); }
+  void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) override;
+  std::shared_ptr<SSHSession> sshSession() const;
+  void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) override;
+  void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) override;
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override;
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
+  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
+              CopyDone done) override;
+  // The view as its remote operations see it; shares the view's ownership.
+  std::shared_ptr<TerminalRemoteView> remoteView() const;
+
  private:
+  // Lets go of the session when the view shuts down.
+  void endSSHSession();
+  // A link that the remote shell printed, routed to its host or a forward
+  // (or refused); false for a link that is this computer's.
+  bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);
+  // Shows, through `show`, the text beside the pointer for such a link, at
+  // once and again once its path is resolved; false for this computer's.
+  bool showRemoteLinkTarget(const std::string& link, bool isHyperlink,
+                            std::function<void(std::optional<std::string>)> show);
+  // Where the hover preview of such a link finds its local copy (none:
+  // no preview); false for this computer's links.
+  bool remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
+                                std::optional<LinkHoverPreview::URLSource>& source);
+  class Remote;
+  Remote& remote() const;
+  mutable std::shared_ptr<Remote> remote_;  // made on first use
+
   std::shared_ptr<TerminalInspectorController> inspectorController_;
   explicit TerminalView(Options options);
 
@@ -670,7 +727,7 @@ class TerminalView : public CanvasTerminalPane,
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
 
-  std::unique_ptr<DelegateTerminalView> delegateFace_;
+  bool manualSecureInput_ = false;
   plinket_app_t app_;
   std::shared_ptr<TerminalSettings> settings_;
   std::weak_ptr<TerminalViewHost> host_;

@@ -10,12 +10,6 @@ namespace {
 using testing::CallRecorder;
 using testing::ViewFixture;
 
-std::vector<std::string> bindings(const CallRecorder& r) {
-  std::vector<std::string> sent;
-  for (const auto& call : r.named("binding")) sent.push_back(call.text);
-  return sent;
-}
-
 std::vector<std::string> titles(const std::vector<TerminalMenuItem>& menu) {
   std::vector<std::string> out;
   for (const auto& item : menu) out.push_back(item.separator ? "-" : item.title);
@@ -31,7 +25,7 @@ TEST(TerminalViewBindings, ResponderActionsNameTheirBindings) {
     EXPECT_TRUE(f.view->performAction(action)) << action;
   }
   EXPECT_FALSE(f.view->performAction("frobnicate:"));
-  EXPECT_EQ(bindings(r), (std::vector<std::string>{"copy_to_clipboard", "paste_from_clipboard", "select_all",
+  EXPECT_EQ(r.texts("binding"), (std::vector<std::string>{"copy_to_clipboard", "paste_from_clipboard", "select_all",
                                                     "increase_font_size:1", "decrease_font_size:1",
                                                     "jump_to_prompt:-1", "jump_to_prompt:1", "scroll_to_bottom"}));
   EXPECT_FALSE(f.view->binding("no_such_action"));
@@ -59,7 +53,7 @@ TEST(TerminalViewBindings, TheZoomFactorIsSentAsASizeOrAReset) {
     CallRecorder r;
     f.view->setZoomFactor(c.zoom);
     f.view->applyZoomFactor();
-    EXPECT_EQ(bindings(r), std::vector<std::string>{c.sent}) << c.zoom;
+    EXPECT_EQ(r.texts("binding"), std::vector<std::string>{c.sent}) << c.zoom;
   }
 }
 

@@ -1,7 +1,6 @@
 // Links in a terminal's output: what opening one leads to, guarding the
 // user against links that could run code; the hovered link's label; and
 // the engine's pointer shapes as cursors.
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
@@ -41,7 +40,7 @@ TerminalLinkOutcome TerminalView::linkOutcome(const std::string& target, bool is
 
 void TerminalView::openLink(const std::string& target, bool isHyperlink, bool preview) {
   dismissLinkHoverPreview();
-  if (delegateFace_->openRemoteLink(target, isHyperlink, preview)) return;
+  if (openRemoteLink(target, isHyperlink, preview)) return;
   const TerminalLinkOutcome outcome = linkOutcome(target, isHyperlink, preview);
   const std::string display =
       settings_->linkPolicy ? settings_->linkPolicy->displayString(target, workingDirectory_, isHyperlink) : target;
@@ -110,7 +109,7 @@ std::optional<LinkHoverPreview::URLSource> TerminalView::hoverPreviewSource(cons
   if (!settings_->linkPolicy) return std::nullopt;
   const bool isHyperlink = settings_->linkPolicy->hasScheme(target);
   std::optional<LinkHoverPreview::URLSource> remote;
-  if (delegateFace_->remoteHoverPreviewSource(target, isHyperlink, remote)) return remote;
+  if (remoteHoverPreviewSource(target, isHyperlink, remote)) return remote;
   const TerminalLinkOutcome outcome = linkOutcome(target, isHyperlink, true);
   if (outcome.kind != TerminalLinkOutcome::Kind::quickLook) return std::nullopt;
   return [url = outcome.url](std::function<void(std::optional<std::string>)> answer) { answer(url); };
@@ -142,7 +141,7 @@ void TerminalView::showLinkTarget(const std::optional<std::string>& target) {
     if (!now || now->view.lock() != view || now->target != link) return;
     if (TerminalPanelHost* panel = view->panel()) panel->showLinkPreview(std::move(text), avoiding);
   };
-  if (delegateFace_->showRemoteLinkTarget(*target, isHyperlink, show)) return;
+  if (showRemoteLinkTarget(*target, isHyperlink, show)) return;
   p->showLinkPreview(settings_->linkPolicy->displayString(*target, workingDirectory_, isHyperlink), avoiding);
 }
 

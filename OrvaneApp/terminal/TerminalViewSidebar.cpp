@@ -4,7 +4,6 @@
 // activity line it was made from, found again by its record's identifier.
 #include <algorithm>
 
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalRemote.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -99,13 +98,13 @@ void TerminalView::dismissSidebarLine(const StatusLine& line) {
 }
 
 bool TerminalView::canCancelTransfer(const StatusLine& line) const {
-  const std::shared_ptr<TerminalRemoteView> remote = delegateFace_->remoteView();
+  const std::shared_ptr<TerminalRemoteView> remote = remoteView();
   const std::optional<RemoteJobRecord> transfer = transferOf(*remote, line);
   return transfer && TerminalRemote::canCancelTransfer(*remote, &*transfer);
 }
 
 void TerminalView::cancelTransfer(const StatusLine& line) {
-  const std::shared_ptr<TerminalRemoteView> remote = delegateFace_->remoteView();
+  const std::shared_ptr<TerminalRemoteView> remote = remoteView();
   if (const std::optional<RemoteJobRecord> transfer = transferOf(*remote, line))
     TerminalRemote::cancelTransfer(*remote, &*transfer);
 }

@@ -102,6 +102,8 @@ class CallRecorder {
   std::vector<Call> calls;
   std::vector<Call> named(std::string_view name) const;
   size_t count(std::string_view name) const { return named(name).size(); }
+  // The text of each call of that name, in order.
+  std::vector<std::string> texts(std::string_view name) const;
   void clear() { calls.clear(); }
   static CallRecorder* current;
 
@@ -170,6 +172,7 @@ struct PlainPanel : platform::View, TerminalPanelHost {
   TerminalSearchBar* showSearchBar() override { return nullptr; }
   void hideSearchBar() override {}
   TerminalUploadOverlay* uploadOverlay() const override { return nullptr; }
+  void setUploadOverlay(std::shared_ptr<TerminalUploadOverlay>) override {}
   void titleChanged() override {}
   void showLinkPreview(std::optional<std::string>, std::optional<platform::Point>) override {}
   bool selectPane(TerminalView&) override { return false; }

@@ -109,6 +109,12 @@ std::vector<Call> CallRecorder::named(std::string_view name) const {
   return found;
 }
 
+std::vector<std::string> CallRecorder::texts(std::string_view name) const {
+  std::vector<std::string> found;
+  for (const Call& call : named(name)) found.push_back(call.text);
+  return found;
+}
+
 namespace {
 
 plinket_app_t suiteApp = nullptr;

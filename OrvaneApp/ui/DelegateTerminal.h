@@ -99,7 +99,7 @@ class DelegateTerminal : public DelegatePane {
                       bool force, CopyDone done) = 0;
   // Find: the find bar with a needle (its field focused or not), a search
   // still pending run at once, and the grid's number of rows.
-  virtual void showSearch(const std::string& needle, bool focusField) = 0;
+  virtual void showSearch(std::optional<std::string> needle, bool focusField) = 0;
   virtual void performPendingSearch() = 0;
   virtual int64_t gridRows() const {
     if (surface() == nullptr) return 0;
@@ -118,7 +118,7 @@ class DelegateTerminal : public DelegatePane {
   // Re-applies its zoom after the configuration changed.
   virtual void applyZoomFactor() = 0;
   virtual void setFrameSize(platform::Size size) = 0;
-  virtual std::optional<std::string> workingDirectory() const = 0;
+  virtual std::string workingDirectory() const = 0;
   // The focused pane of its canvas.
   virtual bool isPaneFocused() const = 0;
   // n of its own cells plus padding wide, 24 rows plus padding high.

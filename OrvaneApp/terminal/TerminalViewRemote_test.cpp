@@ -3,9 +3,7 @@
 // dropped on its pane and paths its remote shell printed.
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/base/PreviewAddress.h"
-#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
@@ -76,7 +74,7 @@ struct RemoteTerminal : ::testing::Test {
     if (!master) GTEST_SKIP() << problem;
     panel = std::make_shared<CanvasPanelView>(f.view, platform::makeRect(0, 0, 400, 300));
     f.window->contentView()->addSubview(panel);
-    face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
+    f.view->setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
     fs::create_directories(dir.path / "drop");
   }
   // What the remote shell integration reports of the session's shell.
@@ -89,7 +87,6 @@ struct RemoteTerminal : ::testing::Test {
     f.view->handle(action);
   }
   TerminalUploadOverlay* card() const { return panel->uploadOverlay(); }
-  DelegateTerminalView& face() const { return static_cast<DelegateTerminalView&>(f.view->delegateTerminal()); }
 };
 
 TEST_F(RemoteTerminal, AFileDroppedAtTheRemotePromptLandsOnTheHostAndTypesItsPath) {
@@ -138,16 +135,16 @@ TEST_F(RemoteTerminal, ADropAwayFromTheRemotePromptShowsWhyUntilDismissed) {
 // The pane's chrome follows the session's agent channel as it goes live,
 // and a terminal that shuts down lets go of its session.
 TEST_F(RemoteTerminal, ALiveAgentChannelMarksThePaneUntilTheSessionGoes) {
-  const auto session = face().sshSession();
+  const auto session = f.view->sshSession();
   session->setAgentChannel("pending");
   EXPECT_EQ(panel->layer().borderWidth, 0);
   session->setAgentChannel("live");
   EXPECT_EQ(panel->layer().borderWidth, CanvasPanelView::kAgentBorderWidth);
-  face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
+  f.view->setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
   EXPECT_EQ(panel->layer().borderWidth, 0) << "a new session has no channel yet";
-  face().sshSession()->setAgentChannel("live");
+  f.view->sshSession()->setAgentChannel("live");
   f.view->shutdown();
-  EXPECT_EQ(face().sshSession(), nullptr) << "a closed terminal keeps no session";
+  EXPECT_EQ(f.view->sshSession(), nullptr) << "a closed terminal keeps no session";
   EXPECT_EQ(panel->layer().borderWidth, 0);
 }
 

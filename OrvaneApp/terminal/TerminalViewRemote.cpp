@@ -1,13 +1,11 @@
 // A terminal view's remote side: its SSH control session, the port
 // forwards, uploads and downloads it runs through that session, and the
-// caches and rows they keep. The face owns this state, so it lives exactly
-// as long as the view; handles to it share the view's ownership, which the
-// remote operations' completions hold weakly.
+// caches and rows they keep. The view owns this state; handles to it share
+// the view's ownership, which the remote operations' completions hold
+// weakly.
 #include <chrono>
 
-#include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/base/PreviewAddress.h"
-#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/remote/RemoteTransferJob.h"
@@ -24,7 +22,7 @@
 namespace orvane {
 
 // Named, not anonymous: the remote side's fields hold these caches.
-namespace delegate_remote {
+namespace terminal_remote {
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,12 +56,12 @@ class UploadCard final : public RemoteUploadOverlay {
   void showFailure(std::string message) override { card->showFailure(std::move(message)); }
 };
 
-}  // namespace delegate_remote
+}  // namespace terminal_remote
 
 namespace {
 
-using delegate_remote::RecentValues;
-using delegate_remote::UploadCard;
+using terminal_remote::RecentValues;
+using terminal_remote::UploadCard;
 
 TerminalRemoteFailure noView() { return {-10003, "The terminal has closed."}; }
 
@@ -79,7 +77,7 @@ static_assert(int(RemoteLinkOutcome::Kind::confirm) == int(TerminalLinkOutcome::
 // protocol's words in one order.
 static_assert(int(RemoteJobRecord::State::clear) == int(ProgramStatus::State::clear) &&
               int(RemoteJobRecord::State::error) == int(ProgramStatus::State::error));
-ProgramStatus programStatus(const RemoteJobRecord& record) {
+ProgramStatus transferRow(const RemoteJobRecord& record) {
   ProgramStatus row;
   row.id = record.id;
   row.state = static_cast<ProgramStatus::State>(record.state);
@@ -94,7 +92,7 @@ ProgramStatus programStatus(const RemoteJobRecord& record) {
 
 }  // namespace
 
-class DelegateTerminalView::Remote final : public TerminalRemoteView {
+class TerminalView::Remote final : public TerminalRemoteView {
  public:
   explicit Remote(TerminalView& view) : view_(view) {}
 
@@ -121,10 +119,10 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
       // The pane's chrome marks a terminal with a live agent channel.
       session_->onAgentChannelChange = [weak, this] {
         if (!weak.lock()) return;
-        if (CanvasPanelView* panel = this->panel()) panel->updateAppearance();
+        if (TerminalPanelHost* panel = this->panel()) panel->updateAppearance();
       };
     }
-    if (CanvasPanelView* panel = this->panel()) panel->updateAppearance();
+    if (TerminalPanelHost* panel = this->panel()) panel->updateAppearance();
   }
   std::string terminalID() const override { return view_.terminalID().hex(); }
   std::string sshPath() const override { return view_.settings().sshPath(); }
@@ -132,7 +130,7 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   void setTransferRecords(std::vector<RemoteJobRecord> records) override {
     records_ = std::move(records);
     std::vector<ProgramStatus> rows;
-    for (const RemoteJobRecord& record : records_) rows.push_back(programStatus(record));
+    for (const RemoteJobRecord& record : records_) rows.push_back(transferRow(record));
     view_.setTransferRecords(std::move(rows));
   }
   uint64_t nextTransferRevision() override { return view_.settings().nextTransferRevision(); }
@@ -191,7 +189,7 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   // The view's drop has already left Alt-drops to the paste.
   bool optionKeyHeld() const override { return false; }
   std::shared_ptr<RemoteUploadOverlay> uploadOverlay() const override {
-    const CanvasPanelView* panel = this->panel();
+    const TerminalPanelHost* panel = this->panel();
     return card_ && panel != nullptr && panel->uploadOverlay() == card_->card.get() ? card_ : nullptr;
   }
   bool inCanvasPanel() const override { return panel() != nullptr; }
@@ -202,12 +200,12 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
       auto card = weak.lock();
       if (card && card->onAction) card->onAction();
     };
-    if (CanvasPanelView* panel = this->panel()) panel->setUploadOverlay(card_->card);
+    if (TerminalPanelHost* panel = this->panel()) panel->setUploadOverlay(card_->card);
     return card_;
   }
   void removeUploadOverlay(const std::shared_ptr<RemoteUploadOverlay>& overlay) override {
     if (!card_ || overlay != card_) return;
-    CanvasPanelView* panel = this->panel();
+    TerminalPanelHost* panel = this->panel();
     if (panel != nullptr && panel->uploadOverlay() == card_->card.get()) panel->setUploadOverlay(nullptr);
     card_.reset();
   }
@@ -232,7 +230,7 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
 
  private:
   const TerminalContextStore& context() const { return view_.activity().context(); }
-  CanvasPanelView* panel() const { return dynamic_cast<CanvasPanelView*>(view_.superview()); }
+  TerminalPanelHost* panel() const { return view_.panel(); }
 
   TerminalView& view_;
   std::shared_ptr<SSHSession> session_;
@@ -244,31 +242,30 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   std::shared_ptr<UploadCard> card_;
 };
 
-DelegateTerminalView::Remote& DelegateTerminalView::remote() {
-  if (!remote_) remote_ = std::make_shared<Remote>(view_);
+TerminalView::Remote& TerminalView::remote() const {
+  // A read may make it too: the caches and rows are the view's own state.
+  if (!remote_) remote_ = std::make_shared<Remote>(const_cast<TerminalView&>(*this));
   return *remote_;
 }
 
-std::shared_ptr<TerminalRemoteView> DelegateTerminalView::remoteView() { return remote().handle(); }
+std::shared_ptr<TerminalRemoteView> TerminalView::remoteView() const { return remote().handle(); }
 
-bool DelegateTerminalView::hasRemoteShell() const { return view_.remoteShell.has_value(); }
-
-void DelegateTerminalView::setSSHSession(int32_t pid, const std::string& socket, bool shared,
+void TerminalView::setSSHSession(int32_t pid, const std::string& socket, bool shared,
                                          const std::string& sshPath) {
   remote().setSSHSession(SSHSession::make(pid, socket, shared, sshPath));
   const std::weak_ptr<TerminalRemoteView> weak = remoteView();
   // Files dropped while a session is registered go to its host first.
-  view_.onUploadDrop = [weak](const platform::Pasteboard& pasteboard) {
+  onUploadDrop = [weak](const platform::Pasteboard& pasteboard) {
     auto terminal = weak.lock();
     return terminal && TerminalRemote::uploadDrop(terminal, TerminalFileDrop::paths(pasteboard));
   };
-  view_.onCloseForwards = [weak](const std::string& command) {
+  onCloseForwards = [weak](const std::string& command) {
     if (auto terminal = weak.lock()) TerminalRemote::closeForwards(terminal, command);
   };
 }
 
-bool DelegateTerminalView::openRemoteLink(const std::string& link, bool isHyperlink, bool preview) {
-  if (!view_.activity().context().showsRemoteOutput()) return false;
+bool TerminalView::openRemoteLink(const std::string& link, bool isHyperlink, bool preview) {
+  if (!activity().context().showsRemoteOutput()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -287,9 +284,9 @@ bool DelegateTerminalView::openRemoteLink(const std::string& link, bool isHyperl
   return false;
 }
 
-bool DelegateTerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlink,
+bool TerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlink,
                                                 std::function<void(std::optional<std::string>)> show) {
-  if (!view_.activity().context().showsRemoteOutput()) return false;
+  if (!activity().context().showsRemoteOutput()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -314,9 +311,9 @@ bool DelegateTerminalView::showRemoteLinkTarget(const std::string& link, bool is
   return false;
 }
 
-bool DelegateTerminalView::remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
+bool TerminalView::remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
                                                     std::optional<LinkHoverPreview::URLSource>& source) {
-  if (!view_.activity().context().showsRemoteOutput()) return false;
+  if (!activity().context().showsRemoteOutput()) return false;
   const auto terminal = remoteView();
   const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
   switch (route.kind) {
@@ -341,20 +338,20 @@ bool DelegateTerminalView::remoteHoverPreviewSource(const std::string& link, boo
   return false;
 }
 
-std::shared_ptr<SSHSession> DelegateTerminalView::sshSession() const {
+std::shared_ptr<SSHSession> TerminalView::sshSession() const {
   return remote_ ? remote_->sshSession() : nullptr;
 }
 
-void DelegateTerminalView::endSSHSession() {
+void TerminalView::endSSHSession() {
   if (remote_) remote_->setSSHSession(nullptr);
 }
 
-bool DelegateTerminalView::hasAgentChannel() const {
+bool TerminalView::hasAgentChannel() const {
   const auto session = sshSession();
   return session && session->agentChannel() == "live";
 }
 
-void DelegateTerminalView::forward(const ForwardTarget& target,
+void TerminalView::forward(const ForwardTarget& target,
                                    std::function<void(std::expected<int64_t, QueryFailure>)> done) {
   const RemoteForwardTarget remoteTarget{target.host, static_cast<int>(target.port)};
   TerminalRemote::forward(remoteView(), remoteTarget, std::nullopt,
@@ -364,7 +361,7 @@ void DelegateTerminalView::forward(const ForwardTarget& target,
                           });
 }
 
-void DelegateTerminalView::closeForward(const ForwardTarget& target,
+void TerminalView::closeForward(const ForwardTarget& target,
                                         std::function<void(std::expected<void, QueryFailure>)> done) {
   const RemoteForwardTarget remoteTarget{target.host, static_cast<int>(target.port)};
   TerminalRemote::closeForward(remoteView(), remoteTarget,
@@ -373,21 +370,21 @@ void DelegateTerminalView::closeForward(const ForwardTarget& target,
                                });
 }
 
-std::expected<TerminalCopyEndpoint, QueryFailure> DelegateTerminalView::copyEndpoint() const {
-  if (!remote_ && view_.surface() == nullptr) return std::unexpected(noView());
-  auto endpoint = TerminalRemote::copyEndpoint(const_cast<DelegateTerminalView&>(*this).remote());
+std::expected<TerminalCopyEndpoint, QueryFailure> TerminalView::copyEndpoint() const {
+  if (!remote_ && surface_ == nullptr) return std::unexpected(noView());
+  auto endpoint = TerminalRemote::copyEndpoint(remote());
   if (!endpoint) return std::unexpected(endpoint.error());
   if (const auto* local = std::get_if<CopyEndpointLocal>(&*endpoint)) return TerminalCopyEndpoint{false, local->directory};
   return TerminalCopyEndpoint{true, {}};
 }
 
-void DelegateTerminalView::upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
+void TerminalView::upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
                                   bool force, CopyDone done) {
   TerminalRemote::upload(remoteView(), local, destination, force, nullptr,
                          [done = std::move(done)](auto paths) mutable { done(std::move(paths)); });
 }
 
-void DelegateTerminalView::download(const std::vector<std::string>& remote, const std::string& to, bool force,
+void TerminalView::download(const std::vector<std::string>& remote, const std::string& to, bool force,
                                     CopyDone done) {
   TerminalRemote::download(remoteView(), remote, to, force,
                            [done = std::move(done)](auto paths) mutable { done(std::move(paths)); });

@@ -2,8 +2,6 @@
 // they reach its find bar and the engine's search, read the whole screen,
 // and close the pane as its menu does; an upload of dropped files holds
 // the terminal for itself.
-#include "OrvaneApp/app/DelegateTerminalView.h"
-
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -15,45 +13,39 @@ using platform::MainLoop;
 using testing::CallRecorder;
 using testing::ViewFixture;
 
-std::vector<std::string> bindings(const CallRecorder& r) {
-  std::vector<std::string> sent;
-  for (const auto& call : r.named("binding")) sent.push_back(call.text);
-  return sent;
-}
-
-TEST(DelegateTerminalView, TheFindCommandsSteerTheTerminalsFindBarAndSearch) {
+TEST(TerminalViewPane, TheFindCommandsSteerTheTerminalsFindBarAndSearch) {
   platform::TestClock clock;
   ViewFixture f;
   auto panel = std::make_shared<testing::SearchPanel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
-  DelegateTerminal& face = f.view->delegateTerminal();
+  DelegateTerminal& terminal = *f.view;
   CallRecorder r;
 
-  DelegatePane& pane = face;
+  DelegatePane& pane = terminal;
   pane.showSearch(std::string("ab"), 3);
   ASSERT_NE(panel->bar, nullptr);
   EXPECT_EQ(panel->bar->needle(), "ab");
   EXPECT_EQ(f.window->firstResponder(), &panel->bar->field());
-  EXPECT_EQ(face.searchBarText(), "ab");
+  EXPECT_EQ(terminal.searchBarText(), "ab");
   MainLoop::runUntilIdle();
-  EXPECT_TRUE(bindings(r).empty()) << "a short needle waits for a pause";
-  face.performPendingSearch();
-  EXPECT_EQ(bindings(r), std::vector<std::string>{"search:ab"});
-  face.performPendingSearch();
+  EXPECT_TRUE(r.texts("binding").empty()) << "a short needle waits for a pause";
+  terminal.performPendingSearch();
+  EXPECT_EQ(r.texts("binding"), std::vector<std::string>{"search:ab"});
+  terminal.performPendingSearch();
   clock.advance(std::chrono::seconds(1));
   MainLoop::runUntilIdle();
-  EXPECT_EQ(bindings(r).size(), 1u) << "the search ran once";
+  EXPECT_EQ(r.texts("binding").size(), 1u) << "the search ran once";
 
   r.clear();
   pane.findNext(true);
   pane.findNext(false);
   pane.useSelectionForFind();
-  EXPECT_EQ(bindings(r),
+  EXPECT_EQ(r.texts("binding"),
             (std::vector<std::string>{"navigate_search:next", "navigate_search:previous", "search_selection"}));
 }
 
-TEST(DelegateTerminalView, ReadTextIsTheWholeScreenAndCloseAsksTheHost) {
+TEST(TerminalViewPane, ReadTextIsTheWholeScreenAndCloseAsksTheHost) {
   struct Host : TerminalViewHost {
     int closed = 0;
     bool performShortcut(const platform::KeyEvent&) override { return false; }
@@ -63,7 +55,7 @@ TEST(DelegateTerminalView, ReadTextIsTheWholeScreenAndCloseAsksTheHost) {
   };
   auto host = std::make_shared<Host>();
   ViewFixture f("sh -c 'seq 1 60; exec sleep 600'", [&](TerminalView::Options& o) { o.host = host; });
-  DelegatePane& pane = f.view->delegateTerminal();
+  DelegatePane& pane = *f.view;
   std::optional<std::string> text = std::string("unread");
   pane.readText([&](std::optional<std::string> read) { text = std::move(read); });
   EXPECT_EQ(text, std::nullopt) << "no surface yet";
@@ -79,7 +71,7 @@ TEST(DelegateTerminalView, ReadTextIsTheWholeScreenAndCloseAsksTheHost) {
   EXPECT_EQ(host->closed, 1);
 }
 
-TEST(DelegateTerminalView, DroppedFilesBeingUploadedHoldTheTerminal) {
+TEST(TerminalViewPane, DroppedFilesBeingUploadedHoldTheTerminal) {
   struct Panel : testing::PlainPanel {
     std::shared_ptr<TerminalUploadOverlay> overlay;
     TerminalUploadOverlay* uploadOverlay() const override { return overlay.get(); }
@@ -88,10 +80,10 @@ TEST(DelegateTerminalView, DroppedFilesBeingUploadedHoldTheTerminal) {
   auto panel = std::make_shared<Panel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
-  DelegateTerminal& face = f.view->delegateTerminal();
-  EXPECT_FALSE(face.uploadingDroppedFiles());
+  DelegateTerminal& terminal = *f.view;
+  EXPECT_FALSE(terminal.uploadingDroppedFiles());
   panel->overlay = std::make_shared<TerminalUploadOverlay>();
-  EXPECT_TRUE(face.uploadingDroppedFiles());
+  EXPECT_TRUE(terminal.uploadingDroppedFiles());
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/terminal/TerminalSearchBar.h"
+#include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+
+namespace orvane {
+
+std::shared_ptr<DelegateTerminal> TerminalView::sharedTerminal() {
+  return std::shared_ptr<DelegateTerminal>(shared_from_this(), this);
+}
+
+std::shared_ptr<DelegateCanvas> TerminalView::delegateCanvas() const {
+  auto* panel = dynamic_cast<CanvasPanelView*>(superview());
+  return panel != nullptr ? panel->canvasFace() : nullptr;
+}
+
+std::optional<PaneFacts> TerminalView::facts() const {
+  if (surface_ == nullptr) return std::nullopt;
+  PaneFacts facts;
+  facts.id = terminalID_;
+  facts.key = paneKey_;
+  facts.title = paneTitle();
+  facts.workingDirectory = workingDirectory_;
+  facts.commandRunning = needsCloseConfirmation();
+  return facts;
+}
+
+std::optional<TerminalSession::Pane> TerminalView::savedPane() const {
+  TerminalSession::Terminal saved;
+  saved.directory = workingDirectory_;
+  saved.name = alias_;
+  saved.title = customTitle_;
+  saved.id = terminalID_;
+  if (zoomFactor_ != 1) saved.zoom = zoomFactor_;
+  return TerminalSession::Pane{std::move(saved)};
+}
+
+void TerminalView::close() { performAction("closeFromMenu:"); }
+
+std::optional<std::string> TerminalView::searchBarText() const {
+  const TerminalSearchBar* bar = searchBar();
+  return bar != nullptr ? std::optional(bar->needle()) : std::nullopt;
+}
+
+void TerminalView::showSearch(std::optional<std::string> needle, int64_t /*skipping*/) {
+  showSearch(std::move(needle), true);
+}
+
+void TerminalView::findNext(bool forward) { binding(forward ? "navigate_search:next" : "navigate_search:previous"); }
+
+void TerminalView::useSelectionForFind() { binding("search_selection"); }
+
+void TerminalView::readText(std::function<void(std::optional<std::string>)> completion) {
+  completion(readText(TerminalTextRange::screen()));
+}
+
+bool TerminalView::closeRequested(bool needsConfirm) {
+  if (!onCloseRequest) return false;
+  onCloseRequest(needsConfirm);
+  return true;
+}
+
+std::optional<std::string> TerminalView::outputHistory(int lines) { return terminalOutputHistory(surface_, lines); }
+
+std::optional<std::string> TerminalView::readScreen(bool screenOnly, bool styled, int64_t lines) {
+  return terminalReadScreen(surface_, screenOnly, styled, lines);
+}
+
+std::optional<TerminalInputState> TerminalView::inputState() { return terminalInputState(surface_); }
+
+std::optional<std::string> TerminalView::commandInputs(int64_t prompts) {
+  return terminalCommandInputs(surface_, prompts);
+}
+
+std::optional<TerminalCommandRead> TerminalView::readCommand(bool styled, int64_t lines, int64_t position) {
+  return terminalReadCommand(surface_, styled, lines, position);
+}
+
+std::vector<std::string> TerminalView::runningCommands() const { return activity_->context().runningCommands(); }
+
+std::vector<TerminalCommandResult> TerminalView::recentResults() const {
+  std::vector<TerminalCommandResult> results;
+  for (const auto& result : activity_->context().recentResults())
+    results.push_back({result.text, result.status, result.duration, result.finishedAt, result.directory});
+  return results;
+}
+
+std::optional<TerminalLastCommand> TerminalView::lastCommand() const {
+  // A query runs as a command of its own: the one before it is the last.
+  const auto& last = activity_->lastFinishedCommand();
+  if (!last) return std::nullopt;
+  return TerminalLastCommand{last->exitCode, last->durationMs, last->finishedAt};
+}
+
+void TerminalView::setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) {
+  launchCommand = std::move(command);
+  launcherCompletionID = std::move(completionID);
+}
+
+platform::Size TerminalView::measuredTerminalSize(int columns) const {
+  const double scale = window() != nullptr ? window()->backingScaleFactor() : 1;
+  return canvasNewTerminalSize(*this, columns, scale);
+}
+
+double TerminalView::surfaceCellWidth() const {
+  const auto grid = surfaceGrid();
+  return grid ? grid->cellWidthPixels : 0;
+}
+
+}  // namespace orvane
