@@ -11,6 +11,7 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/output/TerminalOutput.h"
 #include "OrvaneApp/output/TerminalScreenshot.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 
