@@ -137,6 +137,7 @@ class FakeCanvas : public DelegateCanvas {
   std::weak_ptr<DelegateWindow> host;
 
   int paneCount() const override { return paneTotal; }
+  bool isFull() const override { return paneCount() >= TerminalSession::maximumPanes; }
   void resize(DelegateTerminal&, bool vertical, double delta) override {
     log_.add(std::string("resize ") + (vertical ? "vertical " : "horizontal ") + std::to_string(int(delta)));
   }
@@ -1064,7 +1065,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   std::optional<int> columnIndexContaining(const DelegatePane& pane) const override {
     return indexOf(pane) < paneList.size() ? std::optional<int>(0) : std::nullopt;
   }
-  bool isFull() const override { return full || DelegateCanvas::isFull(); }
+  bool isFull() const override { return full || paneCount() >= TerminalSession::maximumPanes; }
   bool canSplit(const DelegatePane& pane) const override {
     return splittable && indexOf(pane) < paneList.size();
   }

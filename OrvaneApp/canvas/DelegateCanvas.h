@@ -46,7 +46,7 @@ class DelegateCanvas {
   }
   virtual std::optional<TerminalSession::Canvas> savedCanvas() const = 0;
   virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const = 0;
-  virtual bool isFull() const { return paneCount() >= TerminalSession::maximumPanes; }
+  virtual bool isFull() const = 0;
   // Puts a reopened pane at its old place, or as near as the canvas allows.
   virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) = 0;
   using PaneMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Terminal&)>;

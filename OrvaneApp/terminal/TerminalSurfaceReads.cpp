@@ -27,11 +27,6 @@ std::optional<std::string> terminalOutputHistory(plinket_surface_t surface, int 
   return terminalEngineText(out);
 }
 
-bool terminalShowOutputHistory(plinket_surface_t surface, std::string_view bytes) {
-  if (surface == nullptr) return false;
-  return zindle_surface_feed_history(surface, bytes.empty() ? nullptr : bytes.data(), bytes.size());
-}
-
 std::optional<std::string> terminalPreparedOutputHistory(ScrollbackStore& store,
                                                          const SessionUUID& terminal) {
   std::optional<std::string> saved = store.history(terminal);

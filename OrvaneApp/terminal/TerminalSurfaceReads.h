@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/ui/PaneFacts.h"
@@ -28,9 +27,6 @@ std::string terminalEngineText(plinket_string_s& text);
 // The last `lines` lines of the terminal's history with their styles, as
 // kept output (a negative count counts as 0, which is all).
 std::optional<std::string> terminalOutputHistory(plinket_surface_t surface, int lines);
-// Feeds kept output into a surface nothing has written to yet; whether
-// the engine applied it.
-bool terminalShowOutputHistory(plinket_surface_t surface, std::string_view bytes);
 // The terminal's saved output, made ready to feed; none without any.
 std::optional<std::string> terminalPreparedOutputHistory(ScrollbackStore& store, const SessionUUID& terminal);
 

@@ -82,11 +82,11 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   ASSERT_TRUE(prepared);
   ViewFixture second;
   second.enter();
-  ASSERT_TRUE(terminalShowOutputHistory(second.view->surface(), *prepared));
+  ASSERT_TRUE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
   const auto restored = styledScreen(second);
   EXPECT_TRUE(contains(restored, shown)) << *restored;
   // Only a terminal nothing has written to takes kept output.
-  EXPECT_FALSE(terminalShowOutputHistory(second.view->surface(), *prepared));
+  EXPECT_FALSE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
 
   // The store's ids are the terminals' in either text form.
   shared->scrollback->purge(std::set<std::string>{TerminalID::string(paneUuid(1))});
@@ -185,7 +185,7 @@ TEST(TerminalSurfaceReads, AShellsCommandsAreListedAndReadBack) {
 
 TEST(TerminalSurfaceReads, WithoutASurfaceNothingIsRead) {
   EXPECT_EQ(terminalOutputHistory(nullptr, 10), std::nullopt);
-  EXPECT_FALSE(terminalShowOutputHistory(nullptr, ""));
+  EXPECT_FALSE(zindle_surface_feed_history(nullptr, nullptr, 0));
   EXPECT_EQ(terminalReadScreen(nullptr, true, true, 0), std::nullopt);
   EXPECT_EQ(terminalInputState(nullptr), std::nullopt);
   EXPECT_EQ(terminalCommandInputs(nullptr, 3), std::nullopt);
@@ -196,7 +196,7 @@ TEST(TerminalSurfaceReads, WithoutASurfaceNothingIsRead) {
   f.enter();
   plinket_surface_t gone = f.view->surface();
   ASSERT_NE(gone, nullptr);
-  EXPECT_TRUE(terminalShowOutputHistory(gone, ""));
+  EXPECT_TRUE(zindle_surface_feed_history(gone, nullptr, 0));
   f.view->shutdown();
   EXPECT_EQ(terminalOutputHistory(gone, 0), std::nullopt);
   EXPECT_EQ(terminalReadScreen(gone, false, false, 0), std::nullopt);
