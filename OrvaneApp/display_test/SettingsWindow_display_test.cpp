@@ -253,7 +253,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
     }
   }
   // Where the general page's controls stand in the window.
-  static constexpr std::pair<int, int> kImportButton{305, 411}, kExportButton{449, 411}, kStatusLine{312, 672};
+  static constexpr std::pair<int, int> kImportButton{305, 399}, kExportButton{449, 399}, kStatusLine{312, 672};
 
   // Presses a settings-files button and answers its file chooser with a
   // path, typed as a user would.

@@ -29,6 +29,8 @@ button.orvane-control, .orvane-control > button, dropdown.orvane-control > butto
 entry.orvane-control, spinbutton.orvane-control { padding-left: 6px; padding-right: 6px; }
 scale.orvane-control { padding-top: 4px; padding-bottom: 4px; min-height: 0; }
 switch.orvane-control { min-height: 0; }
+/* A label is as tall as its text, as the measure of a hidden one is. */
+label.orvane-control { min-height: 0; }
 /* The text in the font the controls are measured with (Font::body()), so
    that a title never needs more than its control was given. */
 .orvane-control { font-family: Sans; font-size: 13px; }

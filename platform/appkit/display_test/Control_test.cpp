@@ -72,6 +72,25 @@ TEST(ControlDisplay, ALabelSizedBeforeItShowsTakesItsTextsHeightAndShows) {
   windowBackendSetFactory({});
 }
 
+// A one-line label shown is as tall as its text, as it measured before it
+// showed, not a control's 22 points: a stack then centres it level with the
+// field beside it (a unit after a number) instead of drawing it at its top.
+TEST(ControlDisplay, AShownLabelIsAsTallAsItsText) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Shown shown;
+  auto label = std::make_shared<Label>("pt");
+  label->setWraps(false);
+  const double textHeight = label->sizeThatFits({1e9, 1e9}).height;
+  label->setFrame({{10, 10}, {40, textHeight}});
+  shown.window.contentView()->addSubview(label);
+  ASSERT_TRUE(shown.show());
+  ASSERT_TRUE(displayTestRunUntil([&] { return label->widget() != nullptr && gtk_widget_get_mapped(label->widget()); }));
+  EXPECT_LT(textHeight, 22);
+  EXPECT_NEAR(label->sizeThatFits({1e9, 1e9}).height, textHeight, 1);
+  windowBackendSetFactory({});
+}
+
 // A symbol alone keeps the design's 22 points a side, and draws whole in
 // it, as the find bar's buttons and a stepper's pair are.
 TEST(ControlDisplay, ASymbolButtonDrawsItsSymbolWholeInTheDesignsSize) {
