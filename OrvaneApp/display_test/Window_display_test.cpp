@@ -5,9 +5,10 @@
 // maximises the window and a second one gives it its size back; a drag
 // there moves it; the window comes back where it was, at its size, after a
 // restart, from the saved session and, without one, from the frame it
-// saved under its name; and a translucent window asks a compositor that
-// blurs for the blur behind it (the KDE hint), and takes the hint back
-// while the power-saver profile of a stand-in power-profiles-daemon on the
+// saved under its name; decorations set to none leave it without the
+// window manager's frame until they are set again; and a translucent
+// window asks a compositor that blurs for the blur behind it (the KDE
+// hint), and takes the hint back while the power-saver profile of a stand-in power-profiles-daemon on the
 // test's bus (which the application takes for the system bus) is on.
 #include <gio/gio.h>
 
@@ -321,6 +322,43 @@ TEST_F(WindowDisplay, TheSwitcherAndTheSettingsBelongToTheTerminalWindowAndOpenO
     x.key(XK_Escape, false);
     ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; }, 20s)) << panel.name << " stays";
   }
+}
+
+// The window manager's frame around a window: its title bar's height, or
+// none while the window has no frame yet.
+std::optional<unsigned long> frameTop(XServer& x, ::Window window) {
+  const std::vector<unsigned long> extents = x.longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.size() != 4) return std::nullopt;
+  return extents[2];
+}
+
+// "Decorations: None" leaves the terminal window without the window
+// manager's title bar and borders; a settings file that sets them again,
+// handed to the running Orvane, gives them back.
+TEST_F(WindowDisplay, DecorationsSetToNoneLeaveTheWindowWithoutAFrameUntilTheyAreSetAgain) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--window-decoration=none\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::optional<unsigned long> top;
+  EXPECT_TRUE(waitFor([&] { return (top = frameTop(x, window)) == 0ul; }))
+      << "a title bar of " << top.value_or(0) << " pixels";
+
+  const fs::path file = home / "Framed.orvane";
+  std::ofstream(file) << "window-decoration = auto\n";
+  const std::vector<::Window> shown = x.windowsOf(app.pid());
+  App again(home, AppOptions{.output = home / "again.txt", .arguments = {file.string()}});
+  EXPECT_EQ(again.waitForExit(), 0) << readFile(home / "again.txt");
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (std::find(shown.begin(), shown.end(), w) == shown.end()) question = w;
+    return question && x.settle(*question);
+  })) << "no question about the import";
+  x.focus(*question);
+  x.key(XK_Return, false);  // Allow, the first button
+  EXPECT_TRUE(waitFor([&] { return (top = frameTop(x, window)).value_or(0) > 0; })) << "no title bar came back";
+  quit(app, window);
 }
 
 class WindowBlurDisplay : public OrvaneDisplay {

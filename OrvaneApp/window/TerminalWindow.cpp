@@ -31,6 +31,7 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
       app_(app),
       chrome_(std::move(chrome)),
       titled_(settings_.decorations) {
+  setDecorated(titled_);
   // The window manager's blur hint goes on a realised window.
   onOrderOnScreen = [this] { applyBackgroundBlur(); };
   applyAppearance();
@@ -127,6 +128,7 @@ void TerminalWindow::applySettings(const WindowSettings& settings) {
   if (!unchanged && !isFullScreen()) {
     titled_ = decorations;
     fullSizeContent_ = decorations && workspaceLayout_;
+    setDecorated(titled_);
   }
   applyAppearance();
 }

@@ -67,6 +67,9 @@ class GtkWindowBackend final : public WindowBackend {
   void setTitle(const std::string& title) override {
     if (window_ != nullptr) gtk_window_set_title(window_, title.c_str());
   }
+  void setDecorated(bool decorated) override {
+    if (window_ != nullptr) gtk_window_set_decorated(window_, gboolean(decorated));
+  }
   // A popup already hangs from its parent.
   void setTransientFor(Window* parent) override {
     if (window_ == nullptr) return;

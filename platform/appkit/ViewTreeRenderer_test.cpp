@@ -53,6 +53,7 @@ class RendererBackend final : public WindowBackend {
   explicit RendererBackend(ViewTreeRenderer& renderer) : renderer_(renderer) {}
   void setTitle(const std::string&) override {}
   void setTransientFor(Window*) override {}
+  void setDecorated(bool) override {}
   void setContentSize(Size) override {}
   void show() override {}
   void hide() override {}

@@ -184,6 +184,12 @@ void Window::setTitle(std::string title) {
   if (backend_) backend_->setTitle(title_);
 }
 
+void Window::setDecorated(bool decorated) {
+  if (decorated == decorated_) return;
+  decorated_ = decorated;
+  if (backend_) backend_->setDecorated(decorated_);
+}
+
 void Window::setShowsMainMenu(bool shows) {
   if (shows == showsMainMenu_) return;
   showsMainMenu_ = shows;
@@ -232,6 +238,7 @@ void Window::orderFront() {
     backend_ = windowBackendMake(*this);
     if (backend_) {
       backend_->setTitle(title_);
+      if (!decorated_) backend_->setDecorated(false);
       if (transientFor_ != nullptr) backend_->setTransientFor(transientFor_);
       // Panels set to belong to this window before it had a backend.
       for (Window* window : allWindows()) {

@@ -75,6 +75,11 @@ class Window : public Responder {
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
 
+  // Whether the window has a title bar and borders, as AppKit's titled
+  // style: without them it is its content alone.
+  bool isDecorated() const { return decorated_; }
+  void setDecorated(bool decorated);
+
   // The application's main menu as a menu bar above the content.
   bool showsMainMenu() const { return showsMainMenu_; }
   void setShowsMainMenu(bool shows);
@@ -280,6 +285,7 @@ class Window : public Responder {
   std::shared_ptr<View> contentView_;
   Responder* firstResponder_ = nullptr;
   std::string title_;
+  bool decorated_ = true;
   bool showsMainMenu_ = false;
   bool needsCycle_ = false;
   bool visible_ = false;

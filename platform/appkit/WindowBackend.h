@@ -30,6 +30,8 @@ class WindowBackend {
   // The window the shown one belongs to (Window::transientFor), or none;
   // one that is not on screen yet is told again when it shows.
   virtual void setTransientFor(Window* parent) = 0;
+  // Whether the desktop draws the window's title bar and borders.
+  virtual void setDecorated(bool decorated) = 0;
   virtual void setContentSize(Size size) = 0;
   // Shows the window and asks the desktop to make it the active one.
   virtual void show() = 0;
