@@ -315,7 +315,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     } else if (caller) {
       anchor = caller;
     } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
-      anchor = window->activeCanvas()->focusedPane();
+      anchor = window->activeCanvas()->focusedPaneFace();
     }
     if (!anchor) return std::unexpected(noWindow);
     auto placed = resolvePlacement(placement->position, anchor, notFound(sourceID.value_or(Uuid::random())));
@@ -331,7 +331,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
   const DelegatePane* zoomSource = anchor.get();
   std::shared_ptr<DelegatePane> focused;
   if (!zoomSource && !sourceID && canvas->isSelectedCanvas()) {
-    focused = canvas->focusedPane();
+    focused = canvas->focusedPaneFace();
     zoomSource = focused.get();
   } else if (!zoomSource) {
     zoomSource = caller.get();

@@ -18,6 +18,9 @@ namespace orvane {
 
 class DelegateCanvas;
 class DelegateTerminal;
+namespace platform {
+class View;
+}
 
 // A pane on a canvas: a terminal or a preview.
 class DelegatePane {
@@ -59,5 +62,13 @@ class DelegatePane {
   // Hidden itself or inside a hidden view.
   virtual bool isHiddenOrHasHiddenAncestor() const = 0;
 };
+
+// The view a pane is, and the pane or terminal a view is: none for a pane
+// that is no view (a test's) or a view that is no pane.
+platform::View* paneView(const DelegatePane& pane);
+// A handle on a pane's view that shares its ownership; none for no view.
+std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane);
+std::shared_ptr<DelegatePane> paneFace(platform::View* view);
+std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view);
 
 }  // namespace orvane
