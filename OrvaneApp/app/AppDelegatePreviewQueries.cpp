@@ -330,7 +330,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
 
   const DelegatePane* zoomSource = anchor.get();
   std::shared_ptr<DelegatePane> focused;
-  if (!zoomSource && !sourceID && canvas->isSelectedCanvas()) {
+  if (!zoomSource && !sourceID && canvas->isSelectedWorkspace()) {
     focused = canvas->focusedPaneFace();
     zoomSource = focused.get();
   } else if (!zoomSource) {
@@ -355,7 +355,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     const int columns = static_cast<int>(characters.value_or(newPreviewColumns_));
     canvas->appendPreview(pane, newColumnWidth(columns, zoom, canvas.get()), column);
   }
-  if (canvas->isSelectedCanvas()) canvas->revealKeepingFocus(*pane);
+  if (canvas->isSelectedWorkspace()) canvas->revealKeepingFocus(*pane);
   if (auto window = canvas->hostWindow()) updateOcclusion(*window);
   view->whenLoaded([completion](const PreviewPageResult& result) {
     PreviewPageResult answered = result;

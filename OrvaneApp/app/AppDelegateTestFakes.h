@@ -179,7 +179,7 @@ class FakeCanvas : public DelegateCanvas {
   void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
   void removePreview(DelegatePane&) override {}
   size_t indexAfterFocusedColumn() const override { return columnCount(); }
-  bool isSelectedCanvas() const override { return true; }
+  bool isSelectedWorkspace() const override { return true; }
   double fittingColumnWidth() const override { return 0; }
   void fitTerminal(DelegateTerminal&, int) override {}
   void setNewTerminalColumns(int) override {}
@@ -1126,7 +1126,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
   void removePreview(DelegatePane&) override {}
   size_t indexAfterFocusedColumn() const override { return columnCount(); }
-  bool isSelectedCanvas() const override { return true; }
+  bool isSelectedWorkspace() const override { return true; }
   void scheduleLayout() override {}
 };
 

@@ -106,7 +106,7 @@ class DelegateCanvas {
   virtual void removePreview(DelegatePane& preview) = 0;
   virtual size_t indexAfterFocusedColumn() const = 0;
   // The selected workspace's canvas of its window.
-  virtual bool isSelectedCanvas() const = 0;
+  virtual bool isSelectedWorkspace() const = 0;
   virtual double fittingColumnWidth() const = 0;
   virtual void fitTerminal(DelegateTerminal& terminal, int columns) = 0;
   virtual void setNewTerminalColumns(int columns) = 0;

@@ -228,7 +228,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
   std::string title(const std::vector<CanvasPanelView*>& panels, const CanvasPreviewPane* preview) const;
   platform::View* titlePane(size_t column) const;
   bool isOnScreen(const platform::View& view) const;
-  bool isSelectedWorkspace() const;
+  bool isSelectedWorkspace() const override;
   const ColumnLayout& currentColumnLayout() const;
 
   std::shared_ptr<platform::View> focusedPane() const override;
@@ -464,7 +464,6 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
   void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above, double share,
                     bool selecting) override;
   void removePreview(DelegatePane& preview) override;
-  bool isSelectedCanvas() const override { return isSelectedWorkspace(); }
   void fitTerminal(DelegateTerminal& terminal, int columns) override;
   void setNewTerminalColumns(int columns) override { newTerminalColumns = columns; }
   void scheduleLayout() override { setNeedsLayout(); }

@@ -1,7 +1,7 @@
 // The delegate's protocol of a pane on a canvas, which terminal and
 // preview panes both offer: where the pane sits, its alias, what its
 // record, saved form and find bar show, and the settings it follows. The
-// canvas and terminal it hands out are the delegate's faces of them.
+// canvas and terminal it hands out are seen through the delegate's protocols.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class View;
 class DelegatePane {
  public:
   virtual ~DelegatePane() = default;
-  // The delegate's face of the canvas the pane sits on; its window is
+  // The canvas the pane sits on, as the delegate holds it; its window is
   // the canvas's.
   virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
   // The terminal face of the pane; none for a preview.
