@@ -1,7 +1,6 @@
 #include "OrvaneApp/app/AppCommands.h"
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
@@ -64,8 +63,7 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
     });
   }
   auto host = std::dynamic_pointer_cast<CanvasHost>(terminalWindow->workspacesView().shared_from_this());
-  auto canvas = std::make_shared<TerminalCanvasView>(window.contentBounds(), host, canvasSettings_);
-  return DelegateCanvasView::of(*canvas);
+  return std::make_shared<TerminalCanvasView>(window.contentBounds(), host, canvasSettings_);
 }
 
 void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {

@@ -6,7 +6,6 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
@@ -206,7 +205,7 @@ void AppCommands::goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* wor
     if (auto view = viewOf(*pane)) goToPanel_->sourceWillClose(view);
   }
   if (workspace == nullptr || !workspace->canvas) return;
-  const platform::View* canvas = &DelegateCanvasView::canvasOf(*workspace->canvas);
+  const platform::View* canvas = dynamic_cast<const TerminalCanvasView*>(workspace->canvas.get());
   for (const auto& window : terminalWindows()) {
     TerminalWorkspacesView* container = window->workspaceHost();
     if (container == nullptr) continue;
@@ -297,10 +296,8 @@ bool AppCommands::hasSurface(const platform::View& terminal) const {
 
 std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
   const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
-  const auto canvas = terminal ? terminal->delegateCanvas() : nullptr;
-  if (!canvas) return nullptr;
-  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
-  return std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this());
+  // A terminal view's canvas is always a real one.
+  return terminal ? std::static_pointer_cast<TerminalCanvasView>(terminal->delegateCanvas()) : nullptr;
 }
 
 std::string AppCommands::paneTitle(const platform::View& pane) const {

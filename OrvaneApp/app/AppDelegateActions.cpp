@@ -259,7 +259,7 @@ void AppDelegate::resizeFocusedColumn(double by) {
   const std::optional<int> index = canvas->focusedColumnIndex();
   if (!index) return;
   // The canvas clamps widths to its own limits.
-  canvas->resizeColumn(*index, canvas->columnWidth(*index) + by);
+  canvas->setColumnWidth(*index, canvas->columnWidth(*index) + by);
 }
 
 void AppDelegate::narrowColumn() { resizeFocusedColumn(-10); }

@@ -7,7 +7,6 @@
 #include <array>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
@@ -17,10 +16,7 @@ namespace {
 
 using Kind = CanvasColumnFitMode::Kind;
 
-TerminalCanvasView* realCanvas(DelegateCanvas* canvas) {
-  auto* face = dynamic_cast<DelegateCanvasView*>(canvas);
-  return face != nullptr ? &face->canvas() : nullptr;
-}
+TerminalCanvasView* realCanvas(DelegateCanvas* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
 
 TerminalCanvasView* activeCanvas(const AppDelegate& d) {
   auto window = d.activeTerminalWindow();

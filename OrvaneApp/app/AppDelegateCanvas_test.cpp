@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
-#include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
 
 namespace orvane {
@@ -22,7 +21,7 @@ struct CanvasDesk {
   std::shared_ptr<canvas_test::FakeTerminal> b = f.addTerminal("b");
 
   CanvasDesk() {
-    window->canvas = DelegateCanvasView::of(*f.canvas);
+    window->canvas = f.canvas;
     application->key = window;
     delegate->terminalWindows() = {window};
     f.host->select(*f.canvas);

@@ -125,7 +125,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   std::optional<PlacedPane> beside;
   std::shared_ptr<DelegateWindow> workspaceWindow;
   auto afterFocused = [](const std::shared_ptr<DelegateCanvas>& canvas) {
-    return PlacedPane{canvas, canvas->focusedPane(), Position::right};
+    return PlacedPane{canvas, canvas->focusedPaneFace(), Position::right};
   };
   if (request.place) {
     std::shared_ptr<DelegatePane> anchor;
@@ -141,7 +141,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     } else if (source) {
       anchor = source;
     } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
-      anchor = window->activeCanvas()->focusedPane();
+      anchor = window->activeCanvas()->focusedPaneFace();
     }
     if (!anchor)
       return std::unexpected(failure(
@@ -170,7 +170,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   }
 
   if (beside) {
-    const auto terminals = static_cast<int>(beside->canvas->terminals().size());
+    const auto terminals = static_cast<int>(beside->canvas->terminalFaces().size());
     if (terminals >= std::min(maximumPanes, static_cast<int>(TerminalSession::maximumPanes)) ||
         beside->canvas->isFull())
       return std::unexpected(unavailable("Workspace is full."));
@@ -196,7 +196,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     if (!view) return std::unexpected(unavailable("Could not create terminal surface."));
     const platform::Size size = newTerminalSize(near, zoom, beside->canvas.get(), std::nullopt);
     if (!beside->anchor) {
-      beside->canvas->appendColumn(view, size.width);
+      beside->canvas->appendTerminal(view, size.width);
     } else if (PanePlacement::stacks(beside->position)) {
       double share = 0.5;
       if (request.place && request.place->size &&
@@ -224,7 +224,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       for (const auto& space : *spaces)
         if (space.selected) canvas = space.canvas;
     }
-    const auto terminals = canvas ? canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+    const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<DelegateTerminal>>{};
     if (terminals.empty()) return std::unexpected(failedToCreate("Could not create workspace."));
     view = terminals.front();
   } else {

@@ -42,7 +42,7 @@ double AppDelegate::characters(const TerminalSession::Canvas::Column& column,
   if (const auto* preview = first.preview()) zoom = preview->zoom;
   std::shared_ptr<DelegatePane> top;
   if (const auto id = savedID(first)) {
-    for (const auto& pane : canvas.panes()) {
+    for (const auto& pane : canvas.paneFaces()) {
       const auto facts = pane ? pane->facts() : std::nullopt;
       if (facts && sessionUUID(facts->id) == *id) {
         top = pane;
@@ -82,7 +82,7 @@ LayoutDocument AppDelegate::layoutDocument(const WorkspacePair& pair) const {
   };
   LayoutDocument document = LayoutDocument::of(capturedWorkspace(pair.workspace), pair.workspace.title,
                                                pair.window->windowName(), characters);
-  return scoped(std::move(document), canvas ? canvas->panes() : std::vector<std::shared_ptr<DelegatePane>>{});
+  return scoped(std::move(document), canvas ? canvas->paneFaces() : std::vector<std::shared_ptr<DelegatePane>>{});
 }
 
 std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWorkspace(
@@ -91,7 +91,7 @@ std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWo
   auto holding = [&](const Uuid& id) -> std::optional<WorkspacePair> {
     for (const auto& pair : pairs) {
       if (!pair.workspace.canvas) continue;
-      for (const auto& pane : pair.workspace.canvas->panes()) {
+      for (const auto& pane : pair.workspace.canvas->paneFaces()) {
         const auto facts = pane ? pane->facts() : std::nullopt;
         if (facts && facts->id == id) return pair;
       }

@@ -42,7 +42,7 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
   std::vector<LiveEntry> live;
   for (size_t p = 0; p < pairs.size(); ++p) {
     if (!pairs[p].workspace.canvas) continue;
-    for (const auto& pane : pairs[p].workspace.canvas->panes()) {
+    for (const auto& pane : pairs[p].workspace.canvas->paneFaces()) {
       if (const auto id = pane ? paneID(*pane) : std::nullopt) live.push_back({*id, pane->alias(), p, pane});
     }
   }
@@ -113,7 +113,7 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
 std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Plan& plan, const WorkspacePair& pair) {
   DelegateCanvas& canvas = *pair.workspace.canvas;
   std::map<SessionUUID, std::shared_ptr<DelegatePane>> panes;
-  for (const auto& pane : canvas.panes()) {
+  for (const auto& pane : canvas.paneFaces()) {
     if (const auto id = pane ? paneID(*pane) : std::nullopt) panes.emplace(*id, pane);
   }
   const auto setZoom = [&](const SessionUUID& id, double zoom) {

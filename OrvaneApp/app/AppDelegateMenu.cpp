@@ -222,7 +222,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
              s == "closeTerminalWindow:") {
     enabled = w != nullptr;
   } else if (s == "resizeSplitUp:" || s == "resizeSplitDown:" || s == "equalizePanes:") {
-    enabled = canvas && panes > canvas->columnCount();
+    enabled = canvas && static_cast<size_t>(panes) > canvas->columnCount();
   } else if (s == "narrowColumn:" || s == "widenColumn:" || s == "fitColumnToViewport:") {
     enabled = canvas && canvas->focusedColumnIndex().has_value();
   } else if (s == "reloadPreview:") {

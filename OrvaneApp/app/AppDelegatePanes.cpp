@@ -23,7 +23,7 @@ void AppDelegate::splitTerminal(DelegateTerminal& terminal, plinket_action_split
   }
   auto canvas = terminal.delegateCanvas();
   auto window = terminalWindow(paneWindow(terminal).get());
-  const auto terminals = canvas ? canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+  const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<DelegateTerminal>>{};
   const bool inCanvas =
       std::any_of(terminals.begin(), terminals.end(), [&](const auto& t) { return t.get() == &terminal; });
   if (plinket_ == nullptr || !window || !inCanvas || !canvas->canSplit(terminal)) {

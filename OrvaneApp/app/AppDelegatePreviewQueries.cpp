@@ -315,7 +315,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     } else if (caller) {
       anchor = caller;
     } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
-      anchor = window->activeCanvas()->focusedPane();
+      anchor = window->activeCanvas()->focusedPaneFace();
     }
     if (!anchor) return std::unexpected(noWindow);
     auto placed = resolvePlacement(placement->position, anchor, notFound(sourceID.value_or(Uuid::random())));
@@ -330,8 +330,8 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
 
   const DelegatePane* zoomSource = anchor.get();
   std::shared_ptr<DelegatePane> focused;
-  if (!zoomSource && !sourceID && canvas->isSelectedCanvas()) {
-    focused = canvas->focusedPane();
+  if (!zoomSource && !sourceID && canvas->isSelectedWorkspace()) {
+    focused = canvas->focusedPaneFace();
     zoomSource = focused.get();
   } else if (!zoomSource) {
     zoomSource = caller.get();
@@ -355,7 +355,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     const int columns = static_cast<int>(characters.value_or(newPreviewColumns_));
     canvas->appendPreview(pane, newColumnWidth(columns, zoom, canvas.get()), column);
   }
-  if (canvas->isSelectedCanvas()) canvas->revealKeepingFocus(*pane);
+  if (canvas->isSelectedWorkspace()) canvas->revealKeepingFocus(*pane);
   if (auto window = canvas->hostWindow()) updateOcclusion(*window);
   view->whenLoaded([completion](const PreviewPageResult& result) {
     PreviewPageResult answered = result;

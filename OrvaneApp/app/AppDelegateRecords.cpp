@@ -29,7 +29,7 @@ std::vector<TerminalRecord> AppDelegate::queryRecords() const {
     for (const auto& workspace : *workspaces) {
       if (!workspace.canvas) continue;
       const auto focusedPreview = workspace.canvas->focusedPreview();
-      for (const auto& pane : workspace.canvas->panes()) {
+      for (const auto& pane : workspace.canvas->paneFaces()) {
         const auto facts = pane ? pane->facts() : std::nullopt;
         if (!facts) continue;
         TerminalRecord record;
@@ -90,8 +90,8 @@ std::vector<WorkspaceRecord> AppDelegate::workspaceRecords() const {
       if (workspace.selected) focused = window->focusedPane();
       if (workspace.canvas) {
         record.columns = workspace.canvas->columnCount();
-        record.panes = static_cast<int64_t>(workspace.canvas->panes().size());
-        if (!focused) focused = workspace.canvas->focusedPane();
+        record.panes = static_cast<int64_t>(workspace.canvas->paneFaces().size());
+        if (!focused) focused = workspace.canvas->focusedPaneFace();
       }
       if (const auto facts = focused ? focused->facts() : std::nullopt) record.focusedPane = facts->id;
       records.push_back(std::move(record));

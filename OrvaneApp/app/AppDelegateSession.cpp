@@ -14,7 +14,7 @@ constexpr double kSaveDelay = 0.2;
 
 std::vector<std::shared_ptr<DelegateTerminal>> terminalsOf(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
-  for (const auto& pane : canvas.panes()) {
+  for (const auto& pane : canvas.paneFaces()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
       terminals.push_back(terminal->sharedTerminal());
   }
@@ -23,7 +23,7 @@ std::vector<std::shared_ptr<DelegateTerminal>> terminalsOf(const DelegateCanvas&
 
 std::vector<std::shared_ptr<DelegatePane>> previewsOf(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegatePane>> previews;
-  for (const auto& pane : canvas.panes()) {
+  for (const auto& pane : canvas.paneFaces()) {
     if (pane && pane->asTerminal() == nullptr) previews.push_back(pane);
   }
   return previews;
@@ -86,8 +86,8 @@ TerminalSession::Workspace AppDelegate::capturedWorkspace(const WorkspaceFacts& 
   TerminalSession::Workspace saved;
   if (workspace.canvas) {
     const auto& canvas = *workspace.canvas;
-    saved.canvas = canvas.savedCanvas().value_or(TerminalSession::Canvas{});
-    if (const auto focused = canvas.focusedPane()) {
+    saved.canvas = canvas.sessionCanvas().value_or(TerminalSession::Canvas{});
+    if (const auto focused = canvas.focusedPaneFace()) {
       if (const auto nearest = canvas.nearestTerminal(*focused)) {
         const auto terminals = terminalsOf(canvas);
         const auto it = std::find(terminals.begin(), terminals.end(), nearest);

@@ -77,12 +77,12 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   for (const auto& call : r.log.calls) EXPECT_NE(call.rfind("shutdown", 0), 0u) << call;
   ASSERT_EQ(window.spaces->size(), 2u);
   const auto& built = (*window.spaces)[0];
-  ASSERT_EQ(built.canvas->panes().size(), 2u);
-  EXPECT_EQ(built.canvas->panes()[0]->asTerminal()->terminalIDText(), paneUUID(1));
+  ASSERT_EQ(built.canvas->paneFaces().size(), 2u);
+  EXPECT_EQ(built.canvas->paneFaces()[0]->asTerminal()->terminalIDText(), paneUUID(1));
   EXPECT_EQ(built.title, "Build");
   EXPECT_FALSE(built.sidebarCollapsed);
   EXPECT_EQ(built.id, paneUuid(700));
-  EXPECT_EQ(window.responder, built.canvas->panes()[1]);
+  EXPECT_EQ(window.responder, built.canvas->paneFaces()[1]);
   EXPECT_EQ(dynamic_cast<SessionCanvas&>(*built.canvas).panned, 250);
 
   // A workspace of previews alone is added without a terminal.

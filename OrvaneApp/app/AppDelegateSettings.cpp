@@ -199,7 +199,7 @@ void AppDelegate::applyChromeWidth(int64_t points) {
   terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
   for (const auto& window : terminalWindows_) {
     for (const auto& workspace : window->workspaceList())
-      if (workspace->canvas) workspace->canvas->setNeedsLayout();
+      if (workspace->canvas) workspace->canvas->scheduleLayout();
     window->setWorkspaceHostNeedsLayout();
   }
 }

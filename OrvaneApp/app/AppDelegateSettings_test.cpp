@@ -56,7 +56,7 @@ class ColumnCanvas : public FakeCanvas {
   int columns = 0;
   int layouts = 0;
   void setNewTerminalColumns(int n) override { columns = n; }
-  void setNeedsLayout() override { ++layouts; }
+  void scheduleLayout() override { ++layouts; }
 };
 
 class ChromeWindow : public FakeWindow {

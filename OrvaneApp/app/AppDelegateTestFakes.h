@@ -131,7 +131,7 @@ class FakeCanvas : public DelegateCanvas {
  public:
   explicit FakeCanvas(Log& log) : log_(log) {}
   int paneTotal = 1;
-  std::optional<int> focusedColumn;
+  std::optional<size_t> focusedColumn;
   std::vector<double> widths;
   DelegatePane* selected = nullptr;
   std::weak_ptr<DelegateWindow> host;
@@ -145,21 +145,21 @@ class FakeCanvas : public DelegateCanvas {
   void fitFocused() override { log_.add("fitFocused"); }
   void select(DelegatePane& pane) override { selected = &pane; }
   void updateControls() override { log_.add("updateControls"); }
-  std::optional<int> focusedColumnIndex() const override { return focusedColumn; }
+  std::optional<size_t> focusedColumnIndex() const override { return focusedColumn; }
   double columnWidth(int index) const override { return widths.at(index); }
   // Clamps as the canvas does.
-  void resizeColumn(int index, double width) override { widths.at(index) = std::clamp(width, 80.0, 20000.0); }
+  void setColumnWidth(int index, double width) override { widths.at(index) = std::clamp(width, 80.0, 20000.0); }
 
  private:
   Log& log_;
 
  public:
   // The rest of the face, as these tests do not look at it.
-  int columnCount() const override { return 0; }
-  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return {}; }
-  std::shared_ptr<DelegatePane> focusedPane() const override { return nullptr; }
+  size_t columnCount() const override { return 0; }
+  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return {}; }
+  std::shared_ptr<DelegatePane> focusedPaneFace() const override { return nullptr; }
   std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
-  std::optional<TerminalSession::Canvas> savedCanvas() const override { return std::nullopt; }
+  std::optional<TerminalSession::Canvas> sessionCanvas() const override { return std::nullopt; }
   std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return std::nullopt; }
   void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
   void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
@@ -169,21 +169,21 @@ class FakeCanvas : public DelegateCanvas {
   void revealKeepingFocus(DelegatePane&) override {}
   void pan(double) override {}
   double height() const override { return 0; }
-  std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override { return {}; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const override { return {}; }
   std::optional<int> columnIndexContaining(const DelegatePane&) const override { return std::nullopt; }
   bool canSplit(const DelegatePane&) const override { return false; }
   void split(std::shared_ptr<DelegateTerminal>, const DelegatePane&, bool, double, bool) override {}
   void addColumn(std::shared_ptr<DelegateTerminal>, const DelegatePane&, bool, double, bool) override {}
-  void appendColumn(std::shared_ptr<DelegateTerminal>, double) override {}
+  void appendTerminal(std::shared_ptr<DelegateTerminal>, double) override {}
   void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
   void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
   void removePreview(DelegatePane&) override {}
-  int indexAfterFocusedColumn() const override { return columnCount(); }
-  bool isSelectedCanvas() const override { return true; }
+  size_t indexAfterFocusedColumn() const override { return columnCount(); }
+  bool isSelectedWorkspace() const override { return true; }
   double fittingColumnWidth() const override { return 0; }
   void fitTerminal(DelegateTerminal&, int) override {}
   void setNewTerminalColumns(int) override {}
-  void setNeedsLayout() override {}
+  void scheduleLayout() override {}
   void setPreferences(const WindowPreferences&) override {}
   platform::Rect viewport() const override { return {}; }
   void refreshNavigationPlacement(bool) override {}
@@ -700,11 +700,11 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
     if (auto* p = dynamic_cast<FakePreview*>(pane.get())) p->onCanvas = shared_from_this();
   }
   int paneCount() const override { return static_cast<int>(list.size()); }
-  int columnCount() const override { return columns; }
-  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return list; }
-  std::shared_ptr<DelegatePane> focusedPane() const override { return remembered; }
+  size_t columnCount() const override { return columns; }
+  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return list; }
+  std::shared_ptr<DelegatePane> focusedPaneFace() const override { return remembered; }
   std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
-  std::optional<TerminalSession::Canvas> savedCanvas() const override { return saved; }
+  std::optional<TerminalSession::Canvas> sessionCanvas() const override { return saved; }
   std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return place; }
   std::shared_ptr<DelegateTerminal> nearest;
   std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
@@ -731,7 +731,7 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
   void setSwipeToPan(bool value) override { swipe = value; }
   void layoutNow() override { log_.add("layout"); }
   void pan(double x) override { panned = x; }
-  void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
+  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
   std::optional<std::vector<ArrangedColumn>> arranged;
   bool refusesArrangement = false;
   bool rearrange(const std::vector<ArrangedColumn>& columns) override {
@@ -785,14 +785,14 @@ class SessionWindow : public FakeWindow {
   std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override {
     std::vector<std::shared_ptr<DelegateTerminal>> all;
     for (const auto& space : spaces.value_or(std::vector<WorkspaceFacts>{}))
-      for (const auto& pane : space.canvas->panes())
+      for (const auto& pane : space.canvas->paneFaces())
         if (auto* t = pane->asTerminal()) all.push_back(t->sharedTerminal());
     return all;
   }
   std::vector<std::shared_ptr<DelegatePane>> previews() const override {
     std::vector<std::shared_ptr<DelegatePane>> all;
     for (const auto& space : spaces.value_or(std::vector<WorkspaceFacts>{}))
-      for (const auto& pane : space.canvas->panes())
+      for (const auto& pane : space.canvas->paneFaces())
         if (!pane->asTerminal()) all.push_back(pane);
     return all;
   }
@@ -1051,11 +1051,11 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   void equalizeSplits() override {}
   void fitFocused() override {}
   void select(DelegatePane&) override {}
-  std::optional<int> focusedColumnIndex() const override { return std::nullopt; }
+  std::optional<size_t> focusedColumnIndex() const override { return std::nullopt; }
   double columnWidth(int) const override { return 0; }
-  void resizeColumn(int, double) override {}
-  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return paneList; }
-  std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override {
+  void setColumnWidth(int, double) override {}
+  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return paneList; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const override {
     std::vector<std::shared_ptr<DelegateTerminal>> out;
     for (const auto& p : paneList) {
       if (auto t = std::dynamic_pointer_cast<DelegateTerminal>(p)) out.push_back(t);
@@ -1071,7 +1071,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
   std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
     if (auto* t = pane.asTerminal()) return t->sharedTerminal();
-    auto all = terminals();
+    auto all = terminalFaces();
     return all.empty() ? nullptr : all.front();
   }
   void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
@@ -1087,7 +1087,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
              " " + std::to_string(int(width)));
     add(terminal, indexOf(beside) + (right ? 1 : 0));
   }
-  void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override {
+  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) override {
     log_.add("appendColumn " + terminal->terminalIDText() + " " + std::to_string(int(width)));
     add(terminal, paneList.size());
   }
@@ -1111,11 +1111,11 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
 
  public:
   // The rest of the face, as these tests do not look at it.
-  int columnCount() const override { return 0; }
+  size_t columnCount() const override { return 0; }
   void updateControls() override {}
-  std::shared_ptr<DelegatePane> focusedPane() const override { return nullptr; }
+  std::shared_ptr<DelegatePane> focusedPaneFace() const override { return nullptr; }
   std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
-  std::optional<TerminalSession::Canvas> savedCanvas() const override { return std::nullopt; }
+  std::optional<TerminalSession::Canvas> sessionCanvas() const override { return std::nullopt; }
   void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
   void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
   void setSwipeToPan(bool) override {}
@@ -1125,9 +1125,9 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
   void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
   void removePreview(DelegatePane&) override {}
-  int indexAfterFocusedColumn() const override { return columnCount(); }
-  bool isSelectedCanvas() const override { return true; }
-  void setNeedsLayout() override {}
+  size_t indexAfterFocusedColumn() const override { return columnCount(); }
+  bool isSelectedWorkspace() const override { return true; }
+  void scheduleLayout() override {}
 };
 
 // A terminal window with a real list of workspaces. `closing` stands for
@@ -1159,14 +1159,14 @@ class CommandWindow : public FakeWindow {
   std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override {
     std::vector<std::shared_ptr<DelegateTerminal>> out;
     for (const auto& w : list) {
-      for (const auto& t : w->canvas->terminals()) out.push_back(t);
+      for (const auto& t : w->canvas->terminalFaces()) out.push_back(t);
     }
     return out;
   }
   std::vector<std::shared_ptr<DelegatePane>> previews() const override {
     std::vector<std::shared_ptr<DelegatePane>> out;
     for (const auto& w : list) {
-      for (const auto& p : w->canvas->panes()) {
+      for (const auto& p : w->canvas->paneFaces()) {
         if (p->asTerminal() == nullptr) out.push_back(p);
       }
     }
@@ -1231,7 +1231,7 @@ class CommandWindow : public FakeWindow {
     auto* t = pane.asTerminal();
     log_.add(name_ + " firstResponder " + (t ? t->terminalIDText() : "preview"));
     for (const auto& w : list) {
-      for (const auto& p : w->canvas->panes()) {
+      for (const auto& p : w->canvas->paneFaces()) {
         if (p.get() == &pane) focused = p;
       }
     }

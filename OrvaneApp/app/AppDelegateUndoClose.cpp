@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
-  for (const auto& pane : canvas.panes()) {
+  for (const auto& pane : canvas.paneFaces()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
       terminals.push_back(terminal->sharedTerminal());
   }
@@ -47,7 +47,7 @@ void AppDelegate::forgetClosedItems() {
 
 std::vector<SessionUUID> AppDelegate::paneIDs(const DelegateCanvas& canvas) {
   std::vector<SessionUUID> ids;
-  for (const auto& pane : canvas.panes()) {
+  for (const auto& pane : canvas.paneFaces()) {
     if (const auto id = pane ? paneID(*pane) : std::nullopt) ids.push_back(*id);
   }
   return ids;
@@ -76,7 +76,7 @@ void AppDelegate::recordWindowClose(DelegateWindow& window) {
   const auto workspaces = window.workspaces();
   if (!listed || !workspaces) return;
   const bool hasPane = std::any_of(workspaces->begin(), workspaces->end(), [](const WorkspaceFacts& w) {
-    return w.canvas && !w.canvas->panes().empty();
+    return w.canvas && !w.canvas->paneFaces().empty();
   });
   if (!hasPane) return;
   recordClose(ClosedItem{ClosedItem::Window{capturedGroup(window)}}, window.terminalViews());
@@ -160,7 +160,7 @@ void AppDelegate::undoClose() {
       if (!workspaces) continue;
       for (const auto& workspace : *workspaces) {
         if (!workspace.canvas) continue;
-        for (const auto& pane : workspace.canvas->panes()) {
+        for (const auto& pane : workspace.canvas->paneFaces()) {
           if (!pane) continue;
           if (const auto id = paneID(*pane)) takenIDs.insert(*id);
           if (auto alias = pane->alias()) takenAliases.insert(std::move(*alias));

@@ -95,7 +95,7 @@ TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow
   c.delegate->undoClose();
   ASSERT_EQ(c.commands->made.size(), 1u);
   const auto& rebuilt = *(*c.commands->made[0]->spaces)[0].canvas;
-  EXPECT_EQ(rebuilt.panes()[0]->asTerminal()->terminalIDText(), paneUUID(2));
+  EXPECT_EQ(rebuilt.paneFaces()[0]->asTerminal()->terminalIDText(), paneUUID(2));
 }
 
 TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile) {
@@ -181,7 +181,7 @@ TEST(AppDelegateUndoClose, AWorkspaceReturnsToTheActiveWindowAtItsOldPlace) {
   c.delegate->undoClose();
   ASSERT_EQ(c.w->spaces->size(), 2u);
   EXPECT_EQ((*c.w->spaces)[1].title, "Later");
-  EXPECT_EQ((*c.w->spaces)[0].canvas->panes()[0]->asTerminal()->terminalIDText(), paneUUID(1));
+  EXPECT_EQ((*c.w->spaces)[0].canvas->paneFaces()[0]->asTerminal()->terminalIDText(), paneUUID(1));
   EXPECT_EQ(c.commands->events.back().second, "workspace");
 }
 

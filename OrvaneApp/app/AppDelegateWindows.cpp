@@ -110,7 +110,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& win
   auto canvas = view ? makeCanvas(window) : nullptr;
   if (!canvas) return nullptr;
   window.appendWorkspace(canvas);
-  canvas->appendColumn(view, canvas->fittingColumnWidth());
+  canvas->appendTerminal(view, canvas->fittingColumnWidth());
   canvas->fitTerminal(*view, static_cast<int>(newTerminalColumns_));
   if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;

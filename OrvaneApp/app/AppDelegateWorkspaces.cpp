@@ -36,17 +36,17 @@ std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) 
     if (!self || !c) return {nullptr, nullptr};
     return {self, self->terminalWindow(c->hostWindow().get())};
   };
-  canvas->onSidebarSettingsChange = [host](const JobsSidebarSettings& settings) {
+  canvas->onSidebarSettingsChange = [host](const CanvasSidebarSettings& settings) {
     if (auto [self, w] = host(); w) {
       WindowPreferences p = w->windowPreferences();
-      p.sidebar = settings;
+      p.sidebar = jobsSidebar(settings);
       w->setWindowPreferences(p);
     }
   };
-  canvas->onNavigationSettingsChange = [host](const NavigationBarSettings& settings) {
+  canvas->onNavigationSettingsChange = [host](const CanvasNavigationSettings& settings) {
     if (auto [self, w] = host(); w) {
       WindowPreferences p = w->windowPreferences();
-      p.navigation = settings;
+      p.navigation = navigationBar(settings);
       w->setWindowPreferences(p);
     }
   };
@@ -77,7 +77,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
   view->setFrameSize(size);
   window.appendWorkspace(canvas);
   canvas->layoutNow();
-  canvas->appendColumn(view, size.width);
+  canvas->appendTerminal(view, size.width);
   window.makeFirstResponder(*view);
   window.refreshWorkspaces(true);
   updateOcclusion(window);
@@ -116,7 +116,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   const std::shared_ptr<DelegateWorkspace> workspace = closing;  // may point into the window's list
   if (!workspace || !window.hasWorkspaceHost() || !holds(window, workspace)) return;
   const auto terminals =
-      workspace->canvas ? workspace->canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+      workspace->canvas ? workspace->canvas->terminalFaces() : std::vector<std::shared_ptr<DelegateTerminal>>{};
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (confirm && asks &&
@@ -126,7 +126,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   // The window may leave the list below; keep it to the end.
   auto keep = terminalWindow(&window);
   if (workspace->canvas) {
-    for (const auto& pane : workspace->canvas->panes()) commands_->goToSourceWillClose(pane.get(), nullptr);
+    for (const auto& pane : workspace->canvas->paneFaces()) commands_->goToSourceWillClose(pane.get(), nullptr);
   }
   commands_->goToSourceWillClose(nullptr, workspace.get());
   const bool only = window.workspaceList().size() == 1;
@@ -214,7 +214,7 @@ bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving
   target->makeKeyAndOrderFront();
   target->selectWorkspace(static_cast<int64_t>(target->selectedIndex()));
   canvas->pan(viewport.origin.x);
-  for (const auto& terminal : canvas->terminals()) terminal->resizeSurface(true);
+  for (const auto& terminal : canvas->terminalFaces()) terminal->resizeSurface(true);
   if (source->workspaceList().empty()) source->close();
   synchronizeWindows();
   return true;

@@ -140,10 +140,10 @@ TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferenc
       d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, false));
   auto canvas = w->canvasAt(0);
   JobsSidebarSettings narrow = JobsSidebarSettings::make(true, 200, JobsSidebarSettings::Style::full);
-  canvas->onSidebarSettingsChange(narrow);
+  canvas->onSidebarSettingsChange(canvasSidebar(narrow));
   NavigationBarSettings bottom;
   bottom.position = NavigationBarSettings::Position::bottom;
-  canvas->onNavigationSettingsChange(bottom);
+  canvas->onNavigationSettingsChange(canvasNavigation(bottom));
   EXPECT_EQ(w->prefs.sidebar, narrow);
   EXPECT_EQ(w->prefs.navigation, bottom);
   EXPECT_EQ(canvas->preferences, w->prefs) << "spread to the canvas";

@@ -4,7 +4,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AppEnvironment.h"
-#include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/base/ChromeColor.h"
 #include "OrvaneApp/base/ClipboardPayload.h"
@@ -298,7 +297,7 @@ std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedPane() const {
 
 std::shared_ptr<DelegateCanvas> DelegateTerminalWindow::activeCanvas() const {
   TerminalCanvasView* canvas = terminalCanvas(window_->activeCanvas());
-  return canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
+  return canvas != nullptr ? canvas->sharedCanvas() : nullptr;
 }
 
 bool DelegateTerminalWindow::isVisible() const { return window_->isVisible(); }
@@ -309,7 +308,7 @@ std::shared_ptr<DelegatePane> DelegateTerminalWindow::adjacentPane(DelegatePane&
                                                                    bool cycling) {
   platform::View* view = paneView(from);
   if (view == nullptr) return nullptr;
-  const WorkspaceCanvas* in = canvas != nullptr ? &DelegateCanvasView::canvasOf(*canvas) : nullptr;
+  const WorkspaceCanvas* in = static_cast<TerminalCanvasView*>(canvas);
   return paneFace(window_->adjacentPane(*view, in, direction, cycling).get());
 }
 
@@ -321,7 +320,7 @@ std::shared_ptr<DelegateWorkspace> DelegateTerminalWindow::record(
   record->id = workspace->id;
   record->title = workspace->title;
   TerminalCanvasView* canvas = terminalCanvas(workspace->canvas().get());
-  record->canvas = canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
+  record->canvas = canvas != nullptr ? canvas->sharedCanvas() : nullptr;
   return record;
 }
 
@@ -439,7 +438,7 @@ bool DelegateTerminalWindow::onScreen() const {
 
 void DelegateTerminalWindow::replaceSelected(std::shared_ptr<DelegateCanvas> canvas) {
   if (!canvas) return;
-  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
+  TerminalCanvasView& view = static_cast<TerminalCanvasView&>(*canvas);
   workspaces_->replaceSelected(std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()));
 }
 
@@ -573,7 +572,7 @@ size_t DelegateTerminalWindow::selectedIndex() const { return workspaces_->selec
 
 std::shared_ptr<DelegateWorkspace> DelegateTerminalWindow::appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
   if (!canvas) return nullptr;
-  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
+  TerminalCanvasView& view = static_cast<TerminalCanvasView&>(*canvas);
   canvas->setPreferences(preferences_);
   workspaces_->append(std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()));
   return record(workspaces_->workspaces().back());
@@ -598,7 +597,7 @@ void DelegateTerminalWindow::detachWorkspace(const std::shared_ptr<DelegateWorks
 void DelegateTerminalWindow::insertWorkspace(const std::shared_ptr<DelegateWorkspace>& record,
                                              const std::shared_ptr<DelegateWorkspace>& before) {
   if (!record || !record->canvas) return;
-  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*record->canvas);
+  TerminalCanvasView& view = static_cast<TerminalCanvasView&>(*record->canvas);
   auto workspace = std::make_shared<TerminalWorkspace>(
       std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()), record->title);
   workspace->id = record->id;

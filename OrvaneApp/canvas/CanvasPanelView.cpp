@@ -21,8 +21,7 @@ TerminalCanvasView* CanvasMember::canvas() const {
 
 std::shared_ptr<DelegateCanvas> CanvasMember::canvasFace() const {
   TerminalCanvasView* canvas = this->canvas();
-  if (canvas == nullptr || !canvas->delegateFace) return nullptr;
-  return std::shared_ptr<DelegateCanvas>(canvas->shared_from_this(), canvas->delegateFace.get());
+  return canvas != nullptr ? canvas->sharedCanvas() : nullptr;
 }
 
 void CanvasMember::setCanvas(TerminalCanvasView* canvas) {

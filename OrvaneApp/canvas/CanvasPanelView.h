@@ -27,8 +27,7 @@ class CanvasMember {
  public:
   TerminalCanvasView* canvas() const;
   void setCanvas(TerminalCanvasView* canvas);
-  // The delegate's face of that canvas, sharing the canvas's ownership;
-  // none before the delegate has joined the canvas.
+  // That canvas as the delegate holds it, sharing its ownership.
   std::shared_ptr<DelegateCanvas> canvasFace() const;
 
  private:

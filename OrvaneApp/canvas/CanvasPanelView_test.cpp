@@ -186,6 +186,13 @@ TEST(CanvasPanelViewTerminal, ATerminalReachesItsPanelAndCanvas) {
   CanvasPanelView& panel = *canvas->panels().at(0);
   EXPECT_EQ(f.view->superview(), &panel);
 
+  // The delegate's canvas is the canvas itself, from the first column on,
+  // and it hands out the terminal view as the delegate's terminal.
+  EXPECT_EQ(f.view->delegateCanvas(), canvas);
+  ASSERT_EQ(canvas->terminalFaces().size(), 1u);
+  EXPECT_EQ(canvas->terminalFaces()[0].get(), static_cast<DelegateTerminal*>(f.view.get()));
+  EXPECT_EQ(canvas->paneFaces().at(0).get(), static_cast<DelegatePane*>(f.view.get()));
+
   // The find bar is the panel's, made by the terminal.
   f.view->showSearch("needle", true);
   ASSERT_NE(panel.searchBar(), nullptr);

@@ -1,12 +1,16 @@
 // The delegate's protocol of a canvas: one workspace's columns of panes,
-// as the delegate lays them out, saves and restores them.
+// as the delegate lays them out, saves and restores them. The canvas view
+// adopts it; its answers are in the delegate's terms (pane and terminal
+// faces, the session's records), beside the view's own in its terms.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "OrvaneApp/canvas/CanvasMetrics.h"
 #include "OrvaneApp/session/ClosedItem.h"
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
@@ -27,24 +31,24 @@ class DelegateCanvas {
   virtual void equalizeSplits() = 0;
   virtual void fitFocused() = 0;
   virtual void select(DelegatePane& pane) = 0;
-  virtual std::optional<int> focusedColumnIndex() const = 0;
+  virtual std::optional<size_t> focusedColumnIndex() const = 0;
   virtual double columnWidth(int index) const = 0;
-  virtual void resizeColumn(int index, double width) = 0;
-  virtual int columnCount() const = 0;
+  virtual void setColumnWidth(int index, double width) = 0;
+  virtual size_t columnCount() const = 0;
   // Refreshes the labels that show panes' titles and aliases.
   virtual void updateControls() = 0;
   // ---- Session, records, queries and find ----
   // Terminals and previews in canvas order.
-  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const = 0;
+  virtual std::vector<std::shared_ptr<DelegatePane>> paneFaces() const = 0;
   // The pane the canvas remembers as focused, and its focused preview.
-  virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
+  virtual std::shared_ptr<DelegatePane> focusedPaneFace() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
   // The terminal nearest to a pane: the pane itself when it is one.
   virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
     auto* terminal = pane.asTerminal();
     return terminal ? terminal->sharedTerminal() : nullptr;
   }
-  virtual std::optional<TerminalSession::Canvas> savedCanvas() const = 0;
+  virtual std::optional<TerminalSession::Canvas> sessionCanvas() const = 0;
   virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const = 0;
   virtual bool isFull() const = 0;
   // Puts a reopened pane at its old place, or as near as the canvas allows.
@@ -79,30 +83,34 @@ class DelegateCanvas {
   virtual double height() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
+  // After every change of the columns.
   std::function<void()> onChange;
-  std::function<void(const JobsSidebarSettings&)> onSidebarSettingsChange;
-  std::function<void(const NavigationBarSettings&)> onNavigationSettingsChange;
-  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const = 0;
+  // The sidebar's and the navigation bar's wished settings; while unset,
+  // the canvas applies them itself.
+  std::function<void(const CanvasSidebarSettings&)> onSidebarSettingsChange;
+  std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
+  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const = 0;
   virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const = 0;
   virtual bool canSplit(const DelegatePane& pane) const = 0;
   virtual void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
                      double share, bool selecting) = 0;
   virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
                          double width, bool selecting) = 0;
-  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) = 0;
+  // A new column of the terminal at the end.
+  virtual void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) = 0;
   // Preview panes: a new column (at the end without an index), a stack
   // beside a pane, and taking one out as it closes.
   virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) = 0;
   virtual void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above,
                             double share, bool selecting) = 0;
   virtual void removePreview(DelegatePane& preview) = 0;
-  virtual int indexAfterFocusedColumn() const = 0;
+  virtual size_t indexAfterFocusedColumn() const = 0;
   // The selected workspace's canvas of its window.
-  virtual bool isSelectedCanvas() const = 0;
+  virtual bool isSelectedWorkspace() const = 0;
   virtual double fittingColumnWidth() const = 0;
   virtual void fitTerminal(DelegateTerminal& terminal, int columns) = 0;
   virtual void setNewTerminalColumns(int columns) = 0;
-  virtual void setNeedsLayout() = 0;
+  virtual void scheduleLayout() = 0;
   virtual void setPreferences(const WindowPreferences& preferences) = 0;
   virtual platform::Rect viewport() const = 0;
   virtual void refreshNavigationPlacement(bool updatingControls) = 0;
@@ -112,5 +120,11 @@ class DelegateCanvas {
   // The backing scale of the canvas's window; none without a window.
   virtual std::optional<double> backingScale() const = 0;
 };
+
+// The window's preferences in the canvas's terms, and back.
+CanvasSidebarSettings canvasSidebar(const JobsSidebarSettings& settings);
+JobsSidebarSettings jobsSidebar(const CanvasSidebarSettings& settings);
+CanvasNavigationSettings canvasNavigation(const NavigationBarSettings& settings);
+NavigationBarSettings navigationBar(const CanvasNavigationSettings& settings);
 
 }  // namespace orvane

@@ -5,7 +5,9 @@
 // application's behalf, and is captured into and rebuilt from the saved
 // session. Every change of its columns re-establishes the pinned run, drops
 // the cached layout, lays the columns out again and then calls `onChange`;
-// a refused operation changes nothing and calls nothing.
+// a refused operation changes nothing and calls nothing. It is the
+// delegate's canvas too: the protocol's members that take and answer the
+// delegate's faces sit beside the view's own (TerminalCanvasViewDelegate.cpp).
 #pragma once
 
 #include <functional>
@@ -23,6 +25,7 @@
 #include "OrvaneApp/canvas/CanvasDecorationViews.h"
 #include "OrvaneApp/canvas/CanvasHost.h"
 #include "OrvaneApp/canvas/CanvasMetrics.h"
+#include "OrvaneApp/canvas/DelegateCanvas.h"
 #include "OrvaneApp/canvas/SidebarEdgeDrag.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
@@ -30,7 +33,6 @@
 namespace orvane {
 
 class CanvasNavigationView;
-class DelegateCanvas;
 class NavigationRevealView;
 class TerminalCanvasView;
 namespace platform {
@@ -84,7 +86,7 @@ class CanvasDocument : public platform::View {
   bool isFlipped() const override { return true; }
 };
 
-class TerminalCanvasView : public WorkspaceCanvas {
+class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
  public:
   static constexpr size_t kMaximumPanes = 256;
   static constexpr int kMaximumPaneDepth = 31;
@@ -121,15 +123,13 @@ class TerminalCanvasView : public WorkspaceCanvas {
   const std::vector<CanvasColumn>& columns() const { return columns_; }
   void setColumns(std::vector<CanvasColumn> columns);
 
-  std::function<void()> onChange;
+  // The canvas as the delegate and its panes hold it.
+  std::shared_ptr<TerminalCanvasView> sharedCanvas();
   int newTerminalColumns = 80;
-  // The application delegate's face of this canvas, made by whoever
-  // joins the canvas to the delegate.
-  std::shared_ptr<DelegateCanvas> delegateFace;
   // Saved with the session: a write refreshes the controls and reports a
   // change.
   bool swipeToPan() const { return swipeToPan_; }
-  void setSwipeToPan(bool swipes);
+  void setSwipeToPan(bool swipes) override;
   // Set by the host while its overview covers the canvas: the panes and
   // the focus decorations hide and previews stop working.
   bool hidesTerminals() const { return hidesTerminals_; }
@@ -148,7 +148,6 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // clamped settings: to `onSidebarSettingsChange` when the window listens,
   // else into `jobsSidebarSettings`.
   using MenuItems = std::vector<CanvasDividerView::MenuItem>;
-  std::function<void(const CanvasSidebarSettings&)> onSidebarSettingsChange;
   void changeSidebarSettings(const std::function<void(CanvasSidebarSettings&)>& change);
   void setJobsSidebarDismissed(bool dismissed, std::optional<int> width = std::nullopt);
   void resetSidebarWidth();
@@ -183,7 +182,6 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void setNavigationSettings(const CanvasNavigationSettings& settings);
   void setNavigationVisible(bool visible);
   void changeNavigationSettings(const std::function<void(CanvasNavigationSettings&)>& change);
-  std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
   // The navigator's workspace menu; the navigator's owner supplies it.
   std::function<std::vector<CanvasDividerView::MenuItem>()> workspaceMenu;
   // The reveal strips' menu: none while the bar is visible.
@@ -203,13 +201,13 @@ class TerminalCanvasView : public WorkspaceCanvas {
   double pinnedOffset() const;
   double pinnedVisibleWidth() const;
   platform::Rect navigationViewport() const;
-  double fittingColumnWidth() const;
+  double fittingColumnWidth() const override;
   double stackHeight() const;
   double columnHeight() const override;
   double panLimit() const;
 
   // Queries.
-  size_t columnCount() const { return columns_.size(); }
+  size_t columnCount() const override { return columns_.size(); }
   bool isPinned(size_t column) const { return column < columns_.size() && columns_[column].pinned; }
   std::optional<size_t> columnIndex(const CanvasUUID& id) const;
   // A terminal, a preview or (for any other view) none.
@@ -225,12 +223,12 @@ class TerminalCanvasView : public WorkspaceCanvas {
   std::vector<std::shared_ptr<platform::View>> panes() const override;
   std::vector<std::shared_ptr<platform::View>> terminals() const override;
   std::vector<std::shared_ptr<platform::View>> previews() const override;
-  bool isFull() const;
+  bool isFull() const override;
   int defaultColumns() const;
   std::string title(const std::vector<CanvasPanelView*>& panels, const CanvasPreviewPane* preview) const;
   platform::View* titlePane(size_t column) const;
   bool isOnScreen(const platform::View& view) const;
-  bool isSelectedWorkspace() const;
+  bool isSelectedWorkspace() const override;
   const ColumnLayout& currentColumnLayout() const;
 
   std::shared_ptr<platform::View> focusedPane() const override;
@@ -238,7 +236,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void setFocusedPane(const std::shared_ptr<platform::View>& pane) override { setFocusedPane(pane.get()); }
   // A preview takes the keyboard in its page; a terminal itself.
   platform::Responder* focusView(platform::View& pane) const override;
-  std::optional<size_t> focusedColumnIndex() const;
+  std::optional<size_t> focusedColumnIndex() const override;
 
   // Layout.
   void placeRegions();
@@ -346,7 +344,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void updateDividerLines();
   const CanvasLogoView& emptySpaceLogo() const { return *emptySpaceLogo_; }
   platform::Rect focusFrameRect() const { return focusFrameRect_; }
-  void setNeedsControlsUpdate();
+  void setNeedsControlsUpdate() override;
   bool controlsUpdatePending() const { return controlsUpdatePending_; }
   // The coalesced refresh of what depends on the columns and the focus.
   void updateControls() override;
@@ -374,7 +372,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void appendPreview(std::shared_ptr<CanvasPreviewPane> preview, double width, std::optional<size_t> at, bool notifying);
   void addColumn(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool right, double width,
                  bool selecting = true);
-  size_t indexAfterFocusedColumn() const;
+  size_t indexAfterFocusedColumn() const override;
   bool canSplit(const platform::View* pane) const;
   // `above` puts the new terminal above the pane.
   void split(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool above, double share,
@@ -388,7 +386,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void handFocus(platform::View* pane);
   CanvasTerminalPane* nearestTerminal(const platform::View* pane) const;
   void resize(const platform::View* pane, bool vertical, double delta);
-  void equalizeSplits();
+  void equalizeSplits() override;
   void setPinned(bool pinned, size_t column);
   void togglePinFocusedColumn();
   bool moveColumn(size_t from, size_t to);
@@ -438,6 +436,48 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void updateTerminalFocus() override;
   platform::Rect overviewRegion() const override { return metrics().terminalArea(); }
   bool animates() const override { return settings_->animates; }
+
+  // ---- The delegate's canvas (TerminalCanvasViewDelegate.cpp) ----
+  int paneCount() const override;
+  void resize(DelegateTerminal& terminal, bool vertical, double delta) override;
+  void fitFocused() override;
+  void select(DelegatePane& pane) override;
+  double columnWidth(int index) const override;
+  void setColumnWidth(int index, double width) override;
+  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override;
+  std::shared_ptr<DelegatePane> focusedPaneFace() const override;
+  std::shared_ptr<DelegatePane> focusedPreview() const override;
+  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override;
+  void layoutNow() override;
+  void revealKeepingFocus(DelegatePane& pane) override;
+  void pan(double x) override;
+  double height() const override;
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const override;
+  std::optional<int> columnIndexContaining(const DelegatePane& pane) const override;
+  bool canSplit(const DelegatePane& pane) const override;
+  void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
+             bool selecting) override;
+  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
+                 bool selecting) override;
+  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) override;
+  void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) override;
+  void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above, double share,
+                    bool selecting) override;
+  void removePreview(DelegatePane& preview) override;
+  void fitTerminal(DelegateTerminal& terminal, int columns) override;
+  void setNewTerminalColumns(int columns) override { newTerminalColumns = columns; }
+  void scheduleLayout() override { setNeedsLayout(); }
+  void setPreferences(const WindowPreferences& preferences) override;
+  // Defined beside the delegate, whose face of the window it answers.
+  std::shared_ptr<DelegateWindow> hostWindow() const override;
+  std::optional<double> backingScale() const override;
+  // In the session's terms (TerminalCanvasViewSaving.cpp).
+  std::optional<TerminalSession::Canvas> sessionCanvas() const override;
+  void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
+                   const PreviewMaker& makePreview) override;
+  std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const override;
+  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) override;
+  bool rearrange(const std::vector<ArrangedColumn>& columns) override;
 
  private:
   void configureTrailingEdge();

@@ -1,7 +1,7 @@
 // The delegate's protocol of a pane on a canvas, which terminal and
 // preview panes both offer: where the pane sits, its alias, what its
 // record, saved form and find bar show, and the settings it follows. The
-// canvas and terminal it hands out are the delegate's faces of them.
+// canvas and terminal it hands out are seen through the delegate's protocols.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,15 @@ namespace orvane {
 
 class DelegateCanvas;
 class DelegateTerminal;
+namespace platform {
+class View;
+}
 
 // A pane on a canvas: a terminal or a preview.
 class DelegatePane {
  public:
   virtual ~DelegatePane() = default;
-  // The delegate's face of the canvas the pane sits on; its window is
+  // The canvas the pane sits on, as the delegate holds it; its window is
   // the canvas's.
   virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
   // The terminal face of the pane; none for a preview.
@@ -59,5 +62,13 @@ class DelegatePane {
   // Hidden itself or inside a hidden view.
   virtual bool isHiddenOrHasHiddenAncestor() const = 0;
 };
+
+// The view a pane is, and the pane or terminal a view is: none for a pane
+// that is no view (a test's) or a view that is no pane.
+platform::View* paneView(const DelegatePane& pane);
+// A handle on a pane's view that shares its ownership; none for no view.
+std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane);
+std::shared_ptr<DelegatePane> paneFace(platform::View* view);
+std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view);
 
 }  // namespace orvane
