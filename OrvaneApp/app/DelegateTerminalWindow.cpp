@@ -239,12 +239,12 @@ void DelegateTerminalWindow::connect() {
   std::weak_ptr<DelegateTerminalWindow> weak = weak_from_this();
   window_->onShortcut = [weak](const platform::KeyEvent& key) {
     auto self = weak.lock();
-    if (!self || !self->onShortcut) return false;
+    if (!self || !self->onMenuShortcut) return false;
     platform::Event event;
     event.type = platform::EventType::keyDown;
     event.key = key;
     const auto chord = ShortcutChord::fromEvent(event, self->window_->inputMethod());
-    return chord && self->onShortcut(shortcutMenuChord(*chord), true);
+    return chord && self->onMenuShortcut(shortcutMenuChord(*chord), true);
   };
   window_->onAppearanceChange = [weak] {
     if (auto self = weak.lock(); self && self->onAppearanceChange) self->onAppearanceChange();
@@ -292,11 +292,11 @@ std::vector<std::shared_ptr<DelegateTerminal>> DelegateTerminalWindow::terminalV
   return terminals;
 }
 
-std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedPane() const {
+std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedDelegatePane() const {
   return paneFace(window_->focusedPane().get());
 }
 
-std::shared_ptr<DelegateCanvas> DelegateTerminalWindow::activeCanvas() const {
+std::shared_ptr<DelegateCanvas> DelegateTerminalWindow::activeDelegateCanvas() const {
   TerminalCanvasView* canvas = terminalCanvas(window_->activeCanvas());
   return canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
 }
@@ -304,7 +304,7 @@ std::shared_ptr<DelegateCanvas> DelegateTerminalWindow::activeCanvas() const {
 bool DelegateTerminalWindow::isVisible() const { return window_->isVisible(); }
 void DelegateTerminalWindow::makeKeyAndOrderFront() { window_->makeKeyAndOrderFront(); }
 
-std::shared_ptr<DelegatePane> DelegateTerminalWindow::adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
+std::shared_ptr<DelegatePane> DelegateTerminalWindow::adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
                                                                    plinket_action_goto_split_e direction,
                                                                    bool cycling) {
   platform::View* view = paneView(from);
@@ -350,7 +350,7 @@ std::optional<std::vector<WorkspaceFacts>> DelegateTerminalWindow::workspaces() 
   return facts;
 }
 
-std::optional<std::string> DelegateTerminalWindow::windowName() const { return window_->windowName(); }
+const std::optional<std::string>& DelegateTerminalWindow::windowName() const { return window_->windowName(); }
 void DelegateTerminalWindow::setWindowName(std::optional<std::string> name) { window_->setWindowName(std::move(name)); }
 
 TerminalSession::Frame DelegateTerminalWindow::frame() const { return sessionFrameOf(window_->contentRect()); }
@@ -374,7 +374,7 @@ void DelegateTerminalWindow::setSessionFrame(const TerminalSession::Frame& frame
   window_->sessionFrame = rectOf(frame);
 }
 
-void DelegateTerminalWindow::center() {
+void DelegateTerminalWindow::centerContent() {
   const auto screen = window_->screenVisibleFrame();
   if (!screen) return;
   const platform::Size size = window_->contentRect().size;
@@ -392,7 +392,7 @@ void DelegateTerminalWindow::setPreferences(const std::string& preferences) {
 void DelegateTerminalWindow::orderFront() { window_->orderFront(); }
 void DelegateTerminalWindow::focusTerminal() { window_->focusTerminal(); }
 
-void DelegateTerminalWindow::makeFirstResponder(DelegatePane& pane) {
+void DelegateTerminalWindow::makePaneFirstResponder(DelegatePane& pane) {
   if (platform::View* view = paneView(pane)) window_->makeFirstResponder(view);
 }
 
@@ -443,7 +443,7 @@ void DelegateTerminalWindow::replaceSelected(std::shared_ptr<DelegateCanvas> can
   workspaces_->replaceSelected(std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()));
 }
 
-std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedPreview() const {
+std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedDelegatePreview() const {
   return paneFace(window_->focusedPreview().get());
 }
 
@@ -462,7 +462,7 @@ platform::Rect DelegateTerminalWindow::contentBounds() const {
 
 bool DelegateTerminalWindow::isKey() const { return window_->isKeyWindow(); }
 bool DelegateTerminalWindow::isFullScreen() const { return window_->isFullScreen(); }
-bool DelegateTerminalWindow::hasSheet() const { return window_->hasSheet || platform::Alert::shownCount() > 0; }
+bool DelegateTerminalWindow::sheetShown() const { return window_->hasSheet || platform::Alert::shownCount() > 0; }
 bool DelegateTerminalWindow::isMiniaturized() const { return window_->isMiniaturized(); }
 void DelegateTerminalWindow::deminiaturize() { window_->deminiaturize(); }
 void DelegateTerminalWindow::close() { window_->close(); }
@@ -486,7 +486,7 @@ void DelegateTerminalWindow::fitWindow(DelegateTerminal& to) {
   // The first terminal's measured size makes the window's content.
   const platform::Size wanted = to.measuredTerminalSize(80);
   if (!(wanted.width > 0) || !(wanted.height > 0)) return;
-  const platform::Rect viewport = activeCanvas() ? activeCanvas()->viewport() : contentBounds();
+  const platform::Rect viewport = activeDelegateCanvas() ? activeDelegateCanvas()->viewport() : contentBounds();
   const platform::Size content = window_->contentRect().size;
   window_->setContentSize({std::max(content.width + wanted.width - viewport.size.width, 200.0),
                            std::max(content.height + wanted.height - viewport.size.height, 150.0)});
@@ -522,8 +522,8 @@ void DelegateTerminalWindow::promptForText(const std::string& message, const std
       .beginSheet(*window_, std::move(done));
 }
 
-DelegateWindow::Responder DelegateTerminalWindow::firstResponder() const {
-  Responder r;
+DelegateWindow::ResponderFacts DelegateTerminalWindow::firstResponderFacts() const {
+  ResponderFacts r;
   auto* view = dynamic_cast<platform::View*>(window_->firstResponder());
   if (view == nullptr) return r;
   r.isView = true;
@@ -551,7 +551,7 @@ void DelegateTerminalWindow::responderUndo() {
   if (auto* field = dynamic_cast<platform::TextField*>(window_->firstResponder())) field->undo();
 }
 
-bool DelegateTerminalWindow::removePane(DelegatePane& pane) {
+bool DelegateTerminalWindow::removeDelegatePane(DelegatePane& pane) {
   platform::View* view = paneView(pane);
   return view != nullptr && window_->removePane(*view);
 }

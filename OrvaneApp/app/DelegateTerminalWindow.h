@@ -40,26 +40,26 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
 
   // ---- The window's panes ----
   std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override;
-  std::shared_ptr<DelegatePane> focusedPane() const override;
-  std::shared_ptr<DelegateCanvas> activeCanvas() const override;
+  std::shared_ptr<DelegatePane> focusedDelegatePane() const override;
+  std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const override;
   bool isVisible() const override;
   void makeKeyAndOrderFront() override;
-  std::shared_ptr<DelegatePane> adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
+  std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
                                              plinket_action_goto_split_e direction, bool cycling) override;
   std::optional<std::vector<WorkspaceFacts>> workspaces() const override;
-  std::optional<std::string> windowName() const override;
+  const std::optional<std::string>& windowName() const override;
   void setWindowName(std::optional<std::string> name) override;
   TerminalSession::Frame frame() const override;
   void setFrame(const TerminalSession::Frame& frame) override;
   bool inFullScreen() const override;
   std::optional<TerminalSession::Frame> sessionFrame() const override;
   void setSessionFrame(const TerminalSession::Frame& frame) override;
-  void center() override;
+  void centerContent() override;
   std::optional<std::string> preferences() const override;
   void setPreferences(const std::string& preferences) override;
   void orderFront() override;
   void focusTerminal() override;
-  void makeFirstResponder(DelegatePane& pane) override;
+  void makePaneFirstResponder(DelegatePane& pane) override;
   void showTitle() override;
   void selectWorkspace(int64_t index) override;
   void setSelectedTitle(std::optional<std::string> title) override;
@@ -69,14 +69,14 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   void reorderSelected(int64_t before) override;
   bool onScreen() const override;
   void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) override;
-  std::shared_ptr<DelegatePane> focusedPreview() const override;
+  std::shared_ptr<DelegatePane> focusedDelegatePreview() const override;
   std::vector<std::shared_ptr<DelegatePane>> previews() const override;
 
   // ---- The window itself ----
   platform::Rect contentBounds() const override;
   bool isKey() const override;
   bool isFullScreen() const override;
-  bool hasSheet() const override;
+  bool sheetShown() const override;
   bool isMiniaturized() const override;
   void deminiaturize() override;
   void close() override;
@@ -95,10 +95,10 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   void setWindowPreferences(const WindowPreferences& preferences) override;
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
                      const std::string& action, std::function<void(std::optional<std::string>)> done) override;
-  Responder firstResponder() const override;
+  ResponderFacts firstResponderFacts() const override;
   bool responderCanUndo() const override;
   void responderUndo() override;
-  bool removePane(DelegatePane& pane) override;
+  bool removeDelegatePane(DelegatePane& pane) override;
   void updateTerminalOcclusion() override;
 
   // ---- Workspaces ----

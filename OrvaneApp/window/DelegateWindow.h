@@ -63,16 +63,17 @@ class DelegateWindow : public AppWindow {
   // Every terminal of every workspace, in order.
   virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const = 0;
   virtual std::vector<std::shared_ptr<DelegatePane>> previews() const = 0;
-  virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
-  virtual std::shared_ptr<DelegateCanvas> activeCanvas() const = 0;
+  virtual std::shared_ptr<DelegatePane> focusedDelegatePane() const = 0;
+  virtual std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const = 0;
   virtual bool isVisible() const = 0;
   virtual void makeKeyAndOrderFront() = 0;
-  virtual std::shared_ptr<DelegatePane> adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
-                                                     plinket_action_goto_split_e direction, bool cycling) = 0;
+  virtual std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
+                                                             plinket_action_goto_split_e direction,
+                                                             bool cycling) = 0;
   // ---- Session, records, queries and find ----
   // The workspaces in order; none when the content is no workspaces view.
   virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const = 0;
-  virtual std::optional<std::string> windowName() const = 0;
+  virtual const std::optional<std::string>& windowName() const = 0;
   virtual void setWindowName(std::optional<std::string> name) = 0;
   virtual TerminalSession::Frame frame() const = 0;
   virtual void setFrame(const TerminalSession::Frame& frame) = 0;
@@ -83,13 +84,14 @@ class DelegateWindow : public AppWindow {
   virtual void setSessionFrame(const TerminalSession::Frame& frame) = 0;
   // Whether the frame meets the visible area of some screen.
   virtual bool onScreen() const = 0;
-  virtual void center() = 0;
+  // Puts the content in the middle of its screen's visible frame.
+  virtual void centerContent() = 0;
   // The window's preferences as their compact JSON object.
   virtual std::optional<std::string> preferences() const = 0;
   virtual void setPreferences(const std::string& preferences) = 0;
   virtual void orderFront() = 0;
   virtual void focusTerminal() = 0;
-  virtual void makeFirstResponder(DelegatePane& pane) = 0;
+  virtual void makePaneFirstResponder(DelegatePane& pane) = 0;
   virtual void showTitle() = 0;
   // The selected workspace: selection without animation, its title, id and
   // sidebar, and moving it before the workspace at an index.
@@ -102,11 +104,11 @@ class DelegateWindow : public AppWindow {
   virtual void reorderSelected(int64_t before) = 0;
   // Shows `canvas` in place of the selected workspace, keeping its title.
   virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) = 0;
-  virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
+  virtual std::shared_ptr<DelegatePane> focusedDelegatePreview() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
   // What the window's first responder is, for the focus repair.
-  struct Responder {
+  struct ResponderFacts {
     bool isView = false;
     bool inThisWindow = false;
     bool hidden = false;  // itself or an ancestor
@@ -117,7 +119,7 @@ class DelegateWindow : public AppWindow {
   };
   // The window offers every key-down and key equivalent here first; true
   // when handled.
-  std::function<bool(const MenuChord& chord, bool keyDown)> onShortcut;
+  std::function<bool(const MenuChord& chord, bool keyDown)> onMenuShortcut;
   // The first responder's undo manager.
   virtual bool responderCanUndo() const = 0;
   virtual void responderUndo() = 0;
@@ -135,7 +137,8 @@ class DelegateWindow : public AppWindow {
   virtual platform::Rect contentBounds() const = 0;
   virtual bool isKey() const = 0;
   virtual bool isFullScreen() const = 0;
-  virtual bool hasSheet() const = 0;
+  // A sheet or an alert is in front of it.
+  virtual bool sheetShown() const = 0;
   virtual bool isMiniaturized() const = 0;
   virtual void deminiaturize() = 0;
   virtual void close() = 0;
@@ -160,9 +163,9 @@ class DelegateWindow : public AppWindow {
                              const std::string& action, std::function<void(std::optional<std::string>)> done) = 0;
 
   // Focus and panes.
-  virtual Responder firstResponder() const = 0;
+  virtual ResponderFacts firstResponderFacts() const = 0;
   // False when the pane is the only one of its canvas.
-  virtual bool removePane(DelegatePane& pane) = 0;
+  virtual bool removeDelegatePane(DelegatePane& pane) = 0;
   virtual void updateTerminalOcclusion() = 0;
 
   // The workspaces view; false when the content view is something else.
