@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 
@@ -238,7 +238,7 @@ void DelegateCanvasView::refreshNavigationPlacement(bool updatingControls) {
 void DelegateCanvasView::setNeedsControlsUpdate() { canvas_.setNeedsControlsUpdate(); }
 
 std::shared_ptr<DelegateWindow> DelegateCanvasView::hostWindow() const {
-  return DelegateTerminalWindow::of(canvas_.window());
+  return TerminalWindow::of(canvas_.window());
 }
 
 std::optional<double> DelegateCanvasView::backingScale() const {
