@@ -1,9 +1,10 @@
 #include "OrvaneApp/app/AppCommands.h"
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
+#include "OrvaneApp/app/AppEnvironment.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/base/ClipboardPayload.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
@@ -13,7 +14,11 @@
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/window/DesktopWindowChrome.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WindowSidebarView.h"
+#include "OrvaneApp/window/WorkspaceOverviewRules.h"
 
 namespace orvane {
 
@@ -41,16 +46,104 @@ std::shared_ptr<DelegateTerminal> AppCommands::constructTerminalView(platform::R
   return view;
 }
 
+namespace {
+
+// What happens to a terminal window reaches the delegate as its
+// window-delegate events, while both are there.
+void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& delegate) {
+  std::weak_ptr<TerminalWindow> weak =
+      std::static_pointer_cast<TerminalWindow>(window.weak_from_this().lock());
+  const auto tell = [weak, delegate](void (AppDelegate::*event)(AppWindow&)) {
+    return [weak, delegate, event] {
+      auto self = weak.lock();
+      auto to = delegate.lock();
+      if (self && to) (*to.*event)(*self);
+    };
+  };
+  window.onMove = tell(&AppDelegate::windowDidMove);
+  window.onResize = tell(&AppDelegate::windowDidResize);
+  window.onWillClose = tell(&AppDelegate::windowWillClose);
+  window.onResignKey = tell(&AppDelegate::windowDidResignKey);
+  window.onEnterFullScreen = tell(&AppDelegate::windowDidEnterFullScreen);
+  window.onExitFullScreen = tell(&AppDelegate::windowDidExitFullScreen);
+  window.onScreenChange = tell(&AppDelegate::windowDidChangeScreen);
+  window.shouldClose = [weak, delegate] {
+    auto self = weak.lock();
+    auto to = delegate.lock();
+    return !self || !to || to->windowShouldClose(*self);
+  };
+  window.onBecomeKey = [weak, delegate] {
+    auto self = weak.lock();
+    if (auto to = delegate.lock(); self && to) to->windowDidBecomeKey(self);
+  };
+  // A move of a workspace becomes the delegate's, which keeps its records
+  // in step.
+  window.onMoveWorkspace = [delegate](const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow* to,
+                                      const std::shared_ptr<DelegateWorkspace>& before,
+                                      std::optional<platform::Point> at) {
+    auto self = delegate.lock();
+    return self && self->moveWorkspace(workspace, to, before, at);
+  };
+  // The window's keys reach the delegate as the menu's chords.
+  window.onShortcut = [weak](const platform::KeyEvent& key) {
+    auto self = weak.lock();
+    if (!self || !self->onMenuShortcut) return false;
+    platform::Event event;
+    event.type = platform::EventType::keyDown;
+    event.key = key;
+    const auto chord = ShortcutChord::fromEvent(event, self->inputMethod());
+    return chord && self->onMenuShortcut(shortcutMenuChord(*chord), true);
+  };
+}
+
+}  // namespace
+
 std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::Rect contentRect) {
   auto delegate = delegate_.lock();
   if (!delegate || !windowSettings_) return nullptr;
-  return DelegateTerminalWindow::make(contentRect, *windowSettings_, delegate->plinket(), delegate_);
+  const plinket_app_t app = delegate->plinket();
+  auto window = std::make_shared<TerminalWindow>(
+      contentRect, *windowSettings_, app,
+      std::make_shared<DesktopWindowChrome>(app, AppEnvironment::current().defaults));
+  auto sidebar = WindowSidebarView::make();
+  auto workspaces = TerminalWorkspacesView::make({{0, 0}, contentRect.size}, sidebar);
+  sidebar->attach(workspaces);
+  // The first of the action's chords that a menu can show.
+  sidebar->setShortcuts([weak = delegate_](std::string_view action) -> std::optional<ContextMenu::Shortcut> {
+    auto delegate = weak.lock();
+    if (!delegate || !delegate->shortcuts()) return std::nullopt;
+    for (const MenuChord& chord : delegate->shortcuts()->bindings(action)) {
+      if ((chord.modifiers & kMenuFunction) == 0)
+        return ContextMenu::Shortcut{chord.menuKey, shortcutEventModifiers(chord.modifiers)};
+    }
+    return std::nullopt;
+  });
+  sidebar->setChords(PaneMenu::chords([weak = delegate_] {
+    const auto delegate = weak.lock();
+    const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
+    return shortcuts ? *shortcuts : ShortcutSettings();
+  }));
+  workspaces->copyToPasteboard = [](const std::string& text) {
+    if (const auto& pasteboard = AppEnvironment::current().pasteboard)
+      pasteboard->write({{"text/plain", text}});
+  };
+  auto rules = std::make_shared<ArrangeDraftRules>();
+  workspaces->draftRules = rules;
+  workspaces->planner = rules;
+  workspaces->gridLayout = overviewGridLayout();
+  workspaces->gridNeighbor = overviewGridNeighbor();
+  window->setWorkspaces(workspaces);
+  window->enableWorkspaceLayout();
+  window->setTitle("Orvane");
+  window->setShowsMainMenu(true);
+  tellDelegate(*window, delegate_);
+  return window;
 }
 
 std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& window) {
-  auto* terminalWindow = dynamic_cast<DelegateTerminalWindow*>(&window);
+  auto* terminalWindow = dynamic_cast<TerminalWindow*>(&window);
   auto delegate = delegate_.lock();
-  if (terminalWindow == nullptr || !delegate) return nullptr;
+  if (terminalWindow == nullptr || terminalWindow->workspaceHost() == nullptr || !delegate) return nullptr;
   if (!canvasSettings_) canvasSettings_ = std::make_shared<CanvasSettings>();
   const TerminalSettings& settings = delegate->terminalSettings();
   canvasSettings_->chromeWidth = settings.chromeWidth;
@@ -62,7 +155,7 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
       return shortcuts ? *shortcuts : ShortcutSettings();
     });
   }
-  auto host = std::dynamic_pointer_cast<CanvasHost>(terminalWindow->workspacesView().shared_from_this());
+  auto host = std::dynamic_pointer_cast<CanvasHost>(terminalWindow->workspaceHost()->shared_from_this());
   return std::make_shared<TerminalCanvasView>(window.contentBounds(), host, canvasSettings_);
 }
 

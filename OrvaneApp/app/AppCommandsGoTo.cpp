@@ -6,7 +6,6 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -232,9 +231,8 @@ std::vector<std::shared_ptr<TerminalWindow>> AppCommands::terminalWindows() cons
   auto delegate = delegate_.lock();
   if (!delegate) return windows;
   for (const auto& window : delegate->terminalWindows()) {
-    // Held through the delegate's face, which owns the window.
-    if (auto face = std::dynamic_pointer_cast<DelegateTerminalWindow>(window))
-      windows.emplace_back(face, &face->window());
+    if (auto terminal = std::dynamic_pointer_cast<TerminalWindow>(window))
+      windows.push_back(std::move(terminal));
   }
   return windows;
 }
@@ -255,12 +253,12 @@ bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideI
   auto delegate = delegate_.lock();
   auto* terminal = dynamic_cast<TerminalView*>(pane.get());
   if (!delegate || terminal == nullptr || terminal->surface() == nullptr) return false;
-  const auto face = DelegateTerminalWindow::of(terminal->window());
+  const auto window = TerminalWindow::of(terminal->window());
   const auto& windows = delegate->terminalWindows();
-  if (!face || std::find(windows.begin(), windows.end(), face) == windows.end()) return false;
+  if (!window || std::find(windows.begin(), windows.end(), window) == windows.end()) return false;
   const auto canvas = terminal->delegateCanvas();
   if (!canvas) return false;
-  face->makeKeyAndOrderFront();
+  window->makeKeyAndOrderFront();
   canvas->select(*terminal);
   if (besideIt) delegate->addCanvasTerminal(*terminal, true);
   return true;

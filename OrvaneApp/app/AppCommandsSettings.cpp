@@ -4,7 +4,6 @@
 // the event log.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopSettingsAlerts.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/settings/panes/SettingsWindowHost.h"
@@ -26,8 +25,7 @@ std::shared_ptr<DelegateSettingsWindow> AppCommands::makeSettingsWindow(Settings
   options.openedOver = [weak = delegate_]() -> platform::Window* {
     const auto delegate = weak.lock();
     const auto active = delegate ? delegate->activeTerminalWindow() : nullptr;
-    const auto* terminal = dynamic_cast<const DelegateTerminalWindow*>(active.get());
-    return terminal != nullptr ? &terminal->window() : nullptr;
+    return dynamic_cast<TerminalWindow*>(active.get());
   };
   return std::make_shared<SettingsWindowHost>(controller, std::move(options));
 }
@@ -37,9 +35,9 @@ bool AppCommands::confirmProtected(const std::string& file, const std::string& c
 }
 
 std::optional<bool> AppCommands::windowIsDark(const DelegateWindow& window) const {
-  const auto* terminal = dynamic_cast<const DelegateTerminalWindow*>(&window);
+  const auto* terminal = dynamic_cast<const TerminalWindow*>(&window);
   if (terminal == nullptr) return std::nullopt;
-  switch (terminal->window().appearance()) {
+  switch (terminal->appearance()) {
     case TerminalWindow::Appearance::light:
       return false;
     case TerminalWindow::Appearance::dark:
@@ -51,7 +49,7 @@ std::optional<bool> AppCommands::windowIsDark(const DelegateWindow& window) cons
 }
 
 std::optional<WindowSettings> AppCommands::windowSettings(const DelegateWindow* active) const {
-  if (const auto* terminal = dynamic_cast<const DelegateTerminalWindow*>(active)) return terminal->window().settings();
+  if (const auto* terminal = dynamic_cast<const TerminalWindow*>(active)) return terminal->settings();
   return windowSettings_;
 }
 

@@ -39,7 +39,7 @@ std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> AppDelegate::actio
   DelegateTerminal* terminal = from;
   std::shared_ptr<DelegatePane> focused;
   if (terminal == nullptr && front) {
-    focused = front->focusedPane();
+    focused = front->focusedDelegatePane();
     if (focused) terminal = focused->asTerminal();
   }
   std::shared_ptr<DelegateWindow> window;
@@ -141,11 +141,11 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
       return true;
     }
     case PLINKET_ACTION_EQUALIZE_SPLITS: {
-      auto canvas = window ? window->activeCanvas() : nullptr;
+      auto canvas = window ? window->activeDelegateCanvas() : nullptr;
       if (!canvas || canvas->paneCount() <= 1) return false;
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
         if (!w) return;
-        if (auto c = w->activeCanvas()) c->equalizeSplits();
+        if (auto c = w->activeDelegateCanvas()) c->equalizeSplits();
         self.updateOcclusion(*w);
       });
       return true;
@@ -240,7 +240,7 @@ void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e dir
   auto window = paneWindow(pane);
   if (!window) return;
   auto canvas = pane.delegateCanvas();
-  if (auto found = window->adjacentPane(pane, canvas.get(), direction, cycleWindowPanes_)) {
+  if (auto found = window->adjacentDelegatePane(pane, canvas.get(), direction, cycleWindowPanes_)) {
     if (auto target = found->delegateCanvas()) target->select(*found);
   }
   updateOcclusion(*window);
@@ -249,12 +249,12 @@ void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e dir
 void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
   auto window = activeTerminalWindow();
   if (!window) return;
-  if (auto pane = window->focusedPane()) focusSplit(*pane, direction);
+  if (auto pane = window->focusedDelegatePane()) focusSplit(*pane, direction);
 }
 
 void AppDelegate::resizeFocusedColumn(double by) {
   auto window = activeTerminalWindow();
-  auto canvas = window ? window->activeCanvas() : nullptr;
+  auto canvas = window ? window->activeDelegateCanvas() : nullptr;
   if (!canvas) return;
   const std::optional<int> index = canvas->focusedColumnIndex();
   if (!index) return;
@@ -267,12 +267,12 @@ void AppDelegate::widenColumn() { resizeFocusedColumn(10); }
 
 void AppDelegate::equalizePanes() {
   auto window = activeTerminalWindow();
-  if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->equalizeSplits();
+  if (auto canvas = window ? window->activeDelegateCanvas() : nullptr) canvas->equalizeSplits();
 }
 
 void AppDelegate::splitDown() {
   auto window = activeTerminalWindow();
-  auto pane = window ? window->focusedPane() : nullptr;
+  auto pane = window ? window->focusedDelegatePane() : nullptr;
   if (!pane) return;
   if (DelegateTerminal* terminal = pane->asTerminal()) {
     terminal->binding("new_split:down");
@@ -285,7 +285,7 @@ void AppDelegate::closeFocusedTerminal() {
   std::shared_ptr<AppWindow> key = application_->keyWindow();
   if (!key) return;
   if (auto window = std::dynamic_pointer_cast<DelegateWindow>(key)) {
-    if (auto pane = window->focusedPane()) {
+    if (auto pane = window->focusedDelegatePane()) {
       if (DelegateTerminal* terminal = pane->asTerminal()) {
         closeTerminal(*terminal);
       } else {
@@ -300,7 +300,7 @@ void AppDelegate::closeFocusedTerminal() {
 namespace {
 
 DelegateTerminal* focusedTerminal(const std::shared_ptr<DelegateWindow>& window) {
-  auto pane = window ? window->focusedPane() : nullptr;
+  auto pane = window ? window->focusedDelegatePane() : nullptr;
   return pane ? pane->asTerminal() : nullptr;
 }
 

@@ -20,7 +20,7 @@ TerminalCanvasView* realCanvas(DelegateCanvas* canvas) { return dynamic_cast<Ter
 
 TerminalCanvasView* activeCanvas(const AppDelegate& d) {
   auto window = d.activeTerminalWindow();
-  return window ? realCanvas(window->activeCanvas().get()) : nullptr;
+  return window ? realCanvas(window->activeDelegateCanvas().get()) : nullptr;
 }
 
 // The focused terminal's own canvas fits the terminal's column; with a
@@ -28,14 +28,14 @@ TerminalCanvasView* activeCanvas(const AppDelegate& d) {
 void fitFocusedColumn(AppDelegate& d, Kind kind) {
   auto window = d.activeTerminalWindow();
   if (!window) return;
-  auto pane = window->focusedPane();
+  auto pane = window->focusedDelegatePane();
   if (DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr) {
     if (TerminalCanvasView* own = realCanvas(terminal->delegateCanvas().get())) {
       own->fitTerminal(static_cast<TerminalView*>(terminal), {kind, 0});
     }
     return;
   }
-  TerminalCanvasView* canvas = realCanvas(window->activeCanvas().get());
+  TerminalCanvasView* canvas = realCanvas(window->activeDelegateCanvas().get());
   if (!canvas) return;
   if (const auto focused = canvas->focusedColumnIndex()) canvas->fitColumn(*focused, {kind, 0});
 }

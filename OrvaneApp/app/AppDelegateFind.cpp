@@ -39,8 +39,8 @@ int64_t occurrencesBefore(std::string_view text, int64_t line, std::string_view 
 void toFocusedPane(const std::shared_ptr<DelegateWindow>& window, std::string_view binding,
                    const std::function<void(DelegatePane&)>& previewCommand) {
   if (!window) return;
-  if (const auto preview = window->focusedPreview()) return previewCommand(*preview);
-  const auto pane = window->focusedPane();
+  if (const auto preview = window->focusedDelegatePreview()) return previewCommand(*preview);
+  const auto pane = window->focusedDelegatePane();
   if (auto* terminal = pane ? pane->asTerminal() : nullptr) terminal->binding(binding);
 }
 
@@ -68,9 +68,9 @@ void AppDelegate::findInAllTerminals() {
   std::string query;
   if (const auto window = activeTerminalWindow()) {
     std::optional<std::string> text;
-    if (const auto preview = window->focusedPreview()) text = preview->searchBarText();
+    if (const auto preview = window->focusedDelegatePreview()) text = preview->searchBarText();
     if (!text) {
-      const auto pane = window->focusedPane();
+      const auto pane = window->focusedDelegatePane();
       if (pane && pane->asTerminal()) text = pane->searchBarText();
     }
     query = text.value_or("");
@@ -116,7 +116,7 @@ void AppDelegate::openSearchResult(DelegateTerminal& terminal, int64_t row, cons
   if (const auto canvas = terminal.delegateCanvas())
     canvas->select(terminal);
   else
-    (*window)->makeFirstResponder(terminal);
+    (*window)->makePaneFirstResponder(terminal);
   terminal.showSearch(query, false);
   terminal.performPendingSearch();
   const int64_t target = std::max<int64_t>(0, row - terminal.gridRows() / 3);

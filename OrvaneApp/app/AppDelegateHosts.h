@@ -1,8 +1,8 @@
-// The few faces of the application's other controllers that the delegate
-// talks to: terminal views, terminal windows, canvases, the desktop
-// application and the commands of the windows, session and settings code.
-// Each is an abstract class shaped like the real type's members the
-// delegate uses.
+// The faces of the desktop application and of the commands of the
+// windows, session, settings and automation code that the delegate talks
+// to. The protocols of its terminals, canvases and windows sit beside
+// those types. Each is an abstract class shaped like the real type's
+// members the delegate uses.
 #pragma once
 
 #include <any>
@@ -28,176 +28,11 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/ui/PaneFacts.h"
+#include "OrvaneApp/window/DelegateWindow.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {
-
-class DelegateTerminal;
-class DelegateWindow;
-struct DelegateWorkspace;
-
-// Any window of the application; terminal windows are DelegateWindows.
-class AppWindow {
- public:
-  virtual ~AppWindow() = default;
-  virtual void performClose() = 0;
-};
-
-// The terminal window a pane sits in: its canvas's.
-inline std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane) {
-  auto canvas = pane.delegateCanvas();
-  return canvas ? canvas->hostWindow() : nullptr;
-}
-
-// One workspace of a window, in the window's order.
-struct WorkspaceFacts {
-  Uuid id;
-  std::optional<std::string> title;  // the user's own
-  std::string displayName;           // the title, or "Workspace N"
-  std::shared_ptr<DelegateCanvas> canvas;
-  bool selected = false;
-  bool sidebarCollapsed = true;
-};
-
-// One workspace of a window, shared by reference like the real one.
-struct DelegateWorkspace {
-  std::string id;
-  std::shared_ptr<DelegateCanvas> canvas;
-  std::optional<std::string> title;
-};
-
-// What the delegate uses of a terminal window.
-class DelegateWindow : public AppWindow {
- public:
-  // Every terminal of every workspace, in order.
-  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const = 0;
-  virtual std::vector<std::shared_ptr<DelegatePane>> previews() const = 0;
-  virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
-  virtual std::shared_ptr<DelegateCanvas> activeCanvas() const = 0;
-  virtual bool isVisible() const = 0;
-  virtual void makeKeyAndOrderFront() = 0;
-  virtual std::shared_ptr<DelegatePane> adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
-                                                     plinket_action_goto_split_e direction, bool cycling) = 0;
-  // ---- Session, records, queries and find ----
-  // The workspaces in order; none when the content is no workspaces view.
-  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const = 0;
-  virtual std::optional<std::string> windowName() const = 0;
-  virtual void setWindowName(std::optional<std::string> name) = 0;
-  virtual TerminalSession::Frame frame() const = 0;
-  virtual void setFrame(const TerminalSession::Frame& frame) = 0;
-  // In full screen or going into or out of it.
-  virtual bool inFullScreen() const = 0;
-  // The frame outside full screen that the window commands keep.
-  virtual std::optional<TerminalSession::Frame> sessionFrame() const = 0;
-  virtual void setSessionFrame(const TerminalSession::Frame& frame) = 0;
-  // Whether the frame meets the visible area of some screen.
-  virtual bool onScreen() const = 0;
-  virtual void center() = 0;
-  // The window's preferences as their compact JSON object.
-  virtual std::optional<std::string> preferences() const = 0;
-  virtual void setPreferences(const std::string& preferences) = 0;
-  virtual void orderFront() = 0;
-  virtual void focusTerminal() = 0;
-  virtual void makeFirstResponder(DelegatePane& pane) = 0;
-  virtual void showTitle() = 0;
-  // The selected workspace: selection without animation, its title, id and
-  // sidebar, and moving it before the workspace at an index.
-  virtual void selectWorkspace(int64_t index) = 0;
-  virtual void setSelectedTitle(std::optional<std::string> title) = 0;
-  virtual void setSelectedID(const Uuid& id) = 0;
-  virtual void setSelectedSidebarCollapsed(bool collapsed) = 0;
-  // Any workspace's own title, by its identifier.
-  virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) = 0;
-  virtual void reorderSelected(int64_t before) = 0;
-  // Shows `canvas` in place of the selected workspace, keeping its title.
-  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) = 0;
-  virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
-
-  // ---- Terminal, pane, window and workspace commands ----
-  // What the window's first responder is, for the focus repair.
-  struct Responder {
-    bool isView = false;
-    bool inThisWindow = false;
-    bool hidden = false;  // itself or an ancestor
-    bool isTerminal = false;
-    bool hasSurface = false;
-    bool isTextView = false;        // a field editor
-    bool inFocusedPreview = false;  // inside the focused preview's page
-  };
-  // The window offers every key-down and key equivalent here first; true
-  // when handled.
-  std::function<bool(const MenuChord& chord, bool keyDown)> onShortcut;
-  // The first responder's undo manager.
-  virtual bool responderCanUndo() const = 0;
-  virtual void responderUndo() = 0;
-  bool fitsFirstTerminal = false;
-  bool isChangingFullscreen = false;
-  std::function<void()> onAppearanceChange;
-  std::function<void(const WindowPreferences&)> onPreferencesChange;
-  // Of its workspaces view.
-  std::function<void()> onWorkspacesChange;
-  std::function<void(const std::string& kind, const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceActivity;
-  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceArranged;
-  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceClose;
-
-  // The window.
-  virtual platform::Rect contentBounds() const = 0;
-  virtual bool isKey() const = 0;
-  virtual bool isFullScreen() const = 0;
-  virtual bool hasSheet() const = 0;
-  virtual bool isMiniaturized() const = 0;
-  virtual void deminiaturize() = 0;
-  virtual void close() = 0;
-  virtual void cascadeTopLeft(platform::Point from) = 0;
-  // Top-left corner at a screen point, kept on the screen holding it.
-  virtual void placeTopLeft(platform::Point at) = 0;
-  virtual bool restoreGeometry() = 0;
-  virtual void saveFrame() = 0;
-  virtual void fitWindow(DelegateTerminal& to) = 0;
-  virtual void applyAppearance() = 0;
-  virtual void reapplySettings() = 0;
-  virtual void toggleFullScreen() = 0;
-  virtual std::optional<double> backingScale() const = 0;
-  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) = 0;
-  // The workspaces view lays itself out again (the chrome width changed).
-  virtual void setWorkspaceHostNeedsLayout() = 0;
-  virtual WindowPreferences windowPreferences() const = 0;
-  virtual void setWindowPreferences(const WindowPreferences& preferences) = 0;
-  // Asks for a text in a sheet whose first button is `action`; none when
-  // cancelled. An empty detail shows none.
-  virtual void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                             const std::string& action, std::function<void(std::optional<std::string>)> done) = 0;
-
-  // Focus and panes.
-  virtual Responder firstResponder() const = 0;
-  // False when the pane is the only one of its canvas.
-  virtual bool removePane(DelegatePane& pane) = 0;
-  virtual void updateTerminalOcclusion() = 0;
-
-  // The workspaces view; false when the content view is something else.
-  virtual bool hasWorkspaceHost() const { return workspaces().has_value(); }
-  // The workspaces as shared handles, in order.
-  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const = 0;
-  virtual size_t selectedIndex() const = 0;
-  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) = 0;
-  // Shuts its terminals down and closes its previews.
-  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
-  // Releases it without closing its panes.
-  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
-  virtual void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                               const std::shared_ptr<DelegateWorkspace>& before) = 0;
-  // True when the order changed.
-  virtual bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                                const std::shared_ptr<DelegateWorkspace>& before) = 0;
-  virtual void renameWorkspace(size_t index) = 0;
-  virtual void refreshWorkspaces(bool updatingControls) = 0;
-  virtual void setAllWorkspacesCollapsed(bool collapsed) = 0;
-  virtual void endOverview() = 0;
-  // Applies the overview's arrangement, chooses nothing, keeps the focus.
-  virtual void dismissOverview() = 0;
-  virtual void scheduleActivityRefresh() = 0;
-};
 
 // The application's state the delegate asks of the toolkit.
 class DelegateApplication {

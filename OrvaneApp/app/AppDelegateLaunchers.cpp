@@ -28,7 +28,7 @@ bool AppDelegate::launcherConfigured(int slot) const {
 
 void AppDelegate::launchSlot(int slot) {
   auto window = activeTerminalWindow();
-  auto pane = window ? window->focusedPane() : nullptr;
+  auto pane = window ? window->focusedDelegatePane() : nullptr;
   DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());
   if (terminal == nullptr || slot < 0 || static_cast<size_t>(slot) >= launchers.size()) return;
@@ -49,7 +49,7 @@ void AppDelegate::launchSlot(int slot) {
 
 void AppDelegate::setTerminalAlias() {
   auto window = activeTerminalWindow();
-  promptForAlias(window ? window->focusedPane() : nullptr, window);
+  promptForAlias(window ? window->focusedDelegatePane() : nullptr, window);
 }
 
 void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window) {

@@ -140,8 +140,8 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       anchor = *found;
     } else if (source) {
       anchor = source;
-    } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
-      anchor = window->activeCanvas()->focusedPaneFace();
+    } else if (auto window = activeTerminalWindow(); window && window->activeDelegateCanvas()) {
+      anchor = window->activeDelegateCanvas()->focusedPaneFace();
     }
     if (!anchor)
       return std::unexpected(failure(
@@ -165,8 +165,8 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   } else if (auto canvas = source ? source->delegateCanvas() : nullptr;
              canvas && canvas->columnIndexContaining(*source)) {
     beside = PlacedPane{canvas, source, Position::right};
-  } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
-    beside = afterFocused(window->activeCanvas());
+  } else if (auto window = activeTerminalWindow(); window && window->activeDelegateCanvas()) {
+    beside = afterFocused(window->activeDelegateCanvas());
   }
 
   if (beside) {
@@ -253,7 +253,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       }
       window->selectWorkspace(previousWorkspace);
     } else {
-      window->removePane(*view);
+      window->removeDelegatePane(*view);
     }
     return std::unexpected(unavailable("Could not create terminal surface."));
   }
@@ -269,7 +269,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
 
 void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
   window.makeKeyAndOrderFront();
-  window.makeFirstResponder(view);
+  window.makePaneFirstResponder(view);
   // Selecting the pane shows its workspace too.
   if (auto canvas = view.delegateCanvas()) canvas->select(view);
   window.refreshWorkspaces(true);
@@ -282,7 +282,7 @@ void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& 
 // workspace is the one shown.
 void AppDelegate::revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
   const auto canvas = view.delegateCanvas();
-  if (canvas && canvas == window.activeCanvas()) {
+  if (canvas && canvas == window.activeDelegateCanvas()) {
     canvas->layoutNow();
     canvas->revealKeepingFocus(view);
   }

@@ -40,13 +40,13 @@ void focusRight(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_RIGHT); }
 // New Column Left and Right act beside the active window's focused pane.
 void newColumn(AppDelegate& d, bool right) {
   auto window = d.activeTerminalWindow();
-  if (auto pane = window ? window->focusedPane() : nullptr) d.addCanvasTerminal(*pane, right);
+  if (auto pane = window ? window->focusedDelegatePane() : nullptr) d.addCanvasTerminal(*pane, right);
 }
 
 // The divider beside the focused terminal moves up or down.
 void resizeSplit(AppDelegate& d, double delta) {
   auto window = d.activeTerminalWindow();
-  auto pane = window ? window->focusedPane() : nullptr;
+  auto pane = window ? window->focusedDelegatePane() : nullptr;
   DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
   auto canvas = terminal ? terminal->delegateCanvas() : nullptr;
   if (!canvas) return;
@@ -56,7 +56,7 @@ void resizeSplit(AppDelegate& d, double delta) {
 
 void fitFocused(AppDelegate& d) {
   auto window = d.activeTerminalWindow();
-  if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->fitFocused();
+  if (auto canvas = window ? window->activeDelegateCanvas() : nullptr) canvas->fitFocused();
 }
 
 // The delegate's own action methods, by selector.
@@ -172,7 +172,7 @@ bool AppDelegate::performMenuItem(MenuItem item) {
   if (!validateMenuItem(item)) return false;
   if (targetsTerminal(item.selector)) {
     auto window = activeTerminalWindow();
-    auto pane = window ? window->focusedPane() : nullptr;
+    auto pane = window ? window->focusedDelegatePane() : nullptr;
     return application_->sendAction(item.selector, pane ? pane->asTerminal() : nullptr);
   }
   if (perform(item.selector)) return true;
@@ -183,10 +183,10 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   const std::string& s = item.selector;
   auto key = application_->keyWindow();
   auto w = std::dynamic_pointer_cast<DelegateWindow>(key);
-  auto pane = w ? w->focusedPane() : nullptr;
+  auto pane = w ? w->focusedDelegatePane() : nullptr;
   DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
   const bool preview = pane && terminal == nullptr;
-  auto canvas = w ? w->activeCanvas() : nullptr;
+  auto canvas = w ? w->activeDelegateCanvas() : nullptr;
   const int panes = canvas ? canvas->paneCount() : 0;
 
   std::string title = item.title;
@@ -209,7 +209,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = w != nullptr || activeTerminalWindow() != nullptr;
   } else if (s == "showTerminalInspector:") {
     auto active = activeTerminalWindow();
-    auto focused = active ? active->focusedPane() : nullptr;
+    auto focused = active ? active->focusedDelegatePane() : nullptr;
     DelegateTerminal* t = focused ? focused->asTerminal() : nullptr;
     enabled = t != nullptr && t->surface() != nullptr;
   } else if (s == "toggleSecureInput:") {

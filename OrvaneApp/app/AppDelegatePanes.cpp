@@ -88,7 +88,7 @@ void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoa
     } else {
       keptShared_->scrollback->remove(terminal.terminalIDText());
     }
-    window->removePane(terminal);
+    window->removeDelegatePane(terminal);
     updateOcclusion(*window);
     scheduleSessionSave();
     return;

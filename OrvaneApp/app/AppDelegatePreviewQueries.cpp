@@ -296,7 +296,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       column = index ? std::optional(*index + 1) : std::nullopt;
     } else {
       auto window = activeTerminalWindow();
-      canvas = window ? window->activeCanvas() : nullptr;
+      canvas = window ? window->activeDelegateCanvas() : nullptr;
       if (!canvas) return std::unexpected(noWindow);
       column = canvas->indexAfterFocusedColumn();
     }
@@ -314,8 +314,8 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       if (!anchor) return std::unexpected(notFound(record->id));
     } else if (caller) {
       anchor = caller;
-    } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
-      anchor = window->activeCanvas()->focusedPaneFace();
+    } else if (auto window = activeTerminalWindow(); window && window->activeDelegateCanvas()) {
+      anchor = window->activeDelegateCanvas()->focusedPaneFace();
     }
     if (!anchor) return std::unexpected(noWindow);
     auto placed = resolvePlacement(placement->position, anchor, notFound(sourceID.value_or(Uuid::random())));

@@ -67,9 +67,9 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
 
 void AppDelegate::promptForPreview(bool below) {
   auto window = activeTerminalWindow();
-  auto canvas = window ? window->activeCanvas() : nullptr;
+  auto canvas = window ? window->activeDelegateCanvas() : nullptr;
   if (!canvas || canvas->isFull()) return application_->beep();
-  auto focused = window->focusedPane();
+  auto focused = window->focusedDelegatePane();
   if (below && (!focused || !canvas->canSplit(*focused))) return application_->beep();
   std::optional<std::string> folder;
   if (focused) {
@@ -117,7 +117,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
 
 void AppDelegate::reloadPreview() {
   auto window = activeTerminalWindow();
-  auto preview = window ? window->focusedPreview() : nullptr;
+  auto preview = window ? window->focusedDelegatePreview() : nullptr;
   if (auto* view = dynamic_cast<PreviewView*>(preview.get())) view->reload();
 }
 

@@ -25,7 +25,7 @@ std::vector<TerminalRecord> AppDelegate::queryRecords() const {
     const auto workspaces = window->workspaces();
     if (!workspaces) continue;
     const bool windowIsKey = isWindow(key, *window);
-    const auto windowFocus = window->focusedPane();
+    const auto windowFocus = window->focusedDelegatePane();
     for (const auto& workspace : *workspaces) {
       if (!workspace.canvas) continue;
       const auto focusedPreview = workspace.canvas->focusedPreview();
@@ -87,7 +87,7 @@ std::vector<WorkspaceRecord> AppDelegate::workspaceRecords() const {
       record.index = index;
       record.selected = workspace.selected;
       std::shared_ptr<DelegatePane> focused;
-      if (workspace.selected) focused = window->focusedPane();
+      if (workspace.selected) focused = window->focusedDelegatePane();
       if (workspace.canvas) {
         record.columns = workspace.canvas->columnCount();
         record.panes = static_cast<int64_t>(workspace.canvas->paneFaces().size());

@@ -148,7 +148,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
       if (group.frame) {
         window->setFrame(*group.frame);
-        if (!window->onScreen()) window->center();
+        if (!window->onScreen()) window->centerContent();
       }
       window->setSessionFrame(window->frame());
     } else if (!addWorkspace(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
@@ -170,7 +170,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
   const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
   if (canvas) {
     std::shared_ptr<DelegateTerminal> placeholder;
-    if (const auto old = window.activeCanvas()) {
+    if (const auto old = window.activeDelegateCanvas()) {
       const auto terminals = terminalsOf(*old);
       if (!terminals.empty()) placeholder = terminals.front();
     }
@@ -193,11 +193,11 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
     const auto terminals = terminalsOf(*canvas);
     const auto previews = previewsOf(*canvas);
     if (saved.focusedPane >= 0 && static_cast<size_t>(saved.focusedPane) < terminals.size())
-      window.makeFirstResponder(*terminals[static_cast<size_t>(saved.focusedPane)]);
+      window.makePaneFirstResponder(*terminals[static_cast<size_t>(saved.focusedPane)]);
     else if (!previews.empty())
       canvas->select(*previews.front());
   }
-  if (const auto active = window.activeCanvas()) viewports.emplace_back(active, saved.canvas.viewportX);
+  if (const auto active = window.activeDelegateCanvas()) viewports.emplace_back(active, saved.canvas.viewportX);
   window.setSelectedTitle(saved.title);
   if (saved.id) {
     const Uuid id = queryUuid(*saved.id);

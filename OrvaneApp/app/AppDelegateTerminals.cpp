@@ -106,7 +106,7 @@ void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring)
               "Unable to create terminal",
               "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"});
           if (auto window = self->terminalWindow(paneWindow(*v).get())) {
-            if (window->removePane(*v)) {
+            if (window->removeDelegatePane(*v)) {
               self->updateOcclusion(*window);
               self->scheduleSessionSave();
             } else {

@@ -340,13 +340,13 @@ class FakeWindow : public DelegateWindow {
   void performClose() override { log_.add(name_ + " performClose"); }
   std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override { return terminals; }
   std::vector<std::shared_ptr<DelegatePane>> previews() const override { return previewPanes; }
-  std::shared_ptr<DelegatePane> focusedPane() const override { return focused; }
-  std::shared_ptr<DelegateCanvas> activeCanvas() const override { return canvas; }
+  std::shared_ptr<DelegatePane> focusedDelegatePane() const override { return focused; }
+  std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const override { return canvas; }
   bool isVisible() const override { return visible; }
   void makeKeyAndOrderFront() override { log_.add(name_ + " front"); }
   void updateTerminalOcclusion() override { log_.add("updateOcclusion " + name_); }
-  std::shared_ptr<DelegatePane> adjacentPane(DelegatePane&, DelegateCanvas*,
-                                             plinket_action_goto_split_e direction, bool cycling) override {
+  std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane&, DelegateCanvas*, plinket_action_goto_split_e direction,
+                                                     bool cycling) override {
     log_.add(name_ + " adjacent " + std::to_string(direction) + (cycling ? " cycling" : ""));
     return adjacent;
   }
@@ -355,10 +355,11 @@ class FakeWindow : public DelegateWindow {
  protected:
   Log& log_;
   std::string name_;
+  std::optional<std::string> noName_;
 
   // The rest of the face, as these tests do not look at it.
   std::optional<std::vector<WorkspaceFacts>> workspaces() const override { return std::nullopt; }
-  std::optional<std::string> windowName() const override { return std::nullopt; }
+  const std::optional<std::string>& windowName() const override { return noName_; }
   void setWindowName(std::optional<std::string>) override {}
   TerminalSession::Frame frame() const override { return {}; }
   void setFrame(const TerminalSession::Frame&) override {}
@@ -366,12 +367,12 @@ class FakeWindow : public DelegateWindow {
   std::optional<TerminalSession::Frame> sessionFrame() const override { return std::nullopt; }
   void setSessionFrame(const TerminalSession::Frame&) override {}
   bool onScreen() const override { return true; }
-  void center() override {}
+  void centerContent() override {}
   std::optional<std::string> preferences() const override { return std::nullopt; }
   void setPreferences(const std::string&) override {}
   void orderFront() override {}
   void focusTerminal() override {}
-  void makeFirstResponder(DelegatePane&) override {}
+  void makePaneFirstResponder(DelegatePane&) override {}
   void showTitle() override {}
   void selectWorkspace(int64_t) override {}
   void setSelectedTitle(std::optional<std::string>) override {}
@@ -380,13 +381,13 @@ class FakeWindow : public DelegateWindow {
   void setWorkspaceTitle(const Uuid&, const std::string&) override {}
   void reorderSelected(int64_t) override {}
   void replaceSelected(std::shared_ptr<DelegateCanvas>) override {}
-  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
+  std::shared_ptr<DelegatePane> focusedDelegatePreview() const override { return nullptr; }
   bool responderCanUndo() const override { return false; }
   void responderUndo() override {}
   platform::Rect contentBounds() const override { return {}; }
   bool isKey() const override { return false; }
   bool isFullScreen() const override { return false; }
-  bool hasSheet() const override { return false; }
+  bool sheetShown() const override { return false; }
   bool isMiniaturized() const override { return false; }
   void deminiaturize() override {}
   void close() override {}
@@ -404,8 +405,8 @@ class FakeWindow : public DelegateWindow {
   WindowPreferences windowPreferences() const override { return {}; }
   void setWindowPreferences(const WindowPreferences&) override {}
   void promptForText(const std::string&, const std::string&, const std::string&, const std::string&, std::function<void(std::optional<std::string>)>) override {}
-  Responder firstResponder() const override { return {}; }
-  bool removePane(DelegatePane&) override { return false; }
+  ResponderFacts firstResponderFacts() const override { return {}; }
+  bool removeDelegatePane(DelegatePane&) override { return false; }
   std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return {}; }
   size_t selectedIndex() const override { return 0; }
   std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas>) override { return nullptr; }
@@ -796,7 +797,7 @@ class SessionWindow : public FakeWindow {
         if (!pane->asTerminal()) all.push_back(pane);
     return all;
   }
-  std::optional<std::string> windowName() const override { return userName; }
+  const std::optional<std::string>& windowName() const override { return userName; }
   void setWindowName(std::optional<std::string> name) override { userName = std::move(name); }
   TerminalSession::Frame frame() const override { return shape; }
   void setFrame(const TerminalSession::Frame& frame) override { shape = frame; }
@@ -804,7 +805,7 @@ class SessionWindow : public FakeWindow {
   std::optional<TerminalSession::Frame> sessionFrame() const override { return remembered; }
   void setSessionFrame(const TerminalSession::Frame& frame) override { remembered = frame; }
   bool onScreen() const override { return visibleOnScreen && shape.x > -5000 && shape.y > -5000; }
-  void center() override {
+  void centerContent() override {
     shape.x = 100;
     shape.y = 100;
     log_.add(name() + " center");
@@ -813,7 +814,7 @@ class SessionWindow : public FakeWindow {
   void setPreferences(const std::string& p) override { prefs = p; }
   void orderFront() override { log_.add(name() + " orderFront"); }
   void focusTerminal() override { log_.add(name() + " focusTerminal"); }
-  void makeFirstResponder(DelegatePane& pane) override {
+  void makePaneFirstResponder(DelegatePane& pane) override {
     for (const auto& t : terminalViews())
       if (t.get() == &pane) responder = t;
   }
@@ -840,7 +841,7 @@ class SessionWindow : public FakeWindow {
     space.id = paneUuid(9000 + static_cast<int>(selectedIndex()));
     canvas = made;
   }
-  std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
+  std::shared_ptr<DelegatePane> focusedDelegatePreview() const override { return previewFocus; }
 
  private:
   Log& log_;
@@ -1148,7 +1149,7 @@ class CommandWindow : public FakeWindow {
   platform::Rect frameRect{{100, 100}, {900, 560}};
   bool key = false, fullScreen = false, sheet = false, mini = false, restoresFrame = false,
        hostsWorkspaces = true;
-  Responder responder;
+  ResponderFacts responder;
   std::function<void()> closing;
   std::function<void(std::optional<std::string>)> prompt;
   std::tuple<double, double, std::optional<std::string>> chrome;
@@ -1181,7 +1182,7 @@ class CommandWindow : public FakeWindow {
   platform::Rect contentBounds() const override { return {{0, 0}, {900, 560}}; }
   bool isKey() const override { return key; }
   bool isFullScreen() const override { return fullScreen; }
-  bool hasSheet() const override { return sheet; }
+  bool sheetShown() const override { return sheet; }
   bool isMiniaturized() const override { return mini; }
   void deminiaturize() override { log_.add(name_ + " deminiaturize"); }
   void orderFront() override { log_.add(name_ + " orderFront"); }
@@ -1189,7 +1190,7 @@ class CommandWindow : public FakeWindow {
     log_.add(name_ + " close");
     if (closing) closing();
   }
-  void center() override { log_.add(name_ + " center"); }
+  void centerContent() override { log_.add(name_ + " center"); }
   void cascadeTopLeft(platform::Point from) override {
     log_.add(name_ + " cascade " + std::to_string(int(from.x)) + "," + std::to_string(int(from.y)));
   }
@@ -1208,7 +1209,7 @@ class CommandWindow : public FakeWindow {
   void setChrome(double opacity, double tint, std::optional<std::string> source) override {
     chrome = {opacity, tint, std::move(source)};
   }
-  std::optional<std::string> windowName() const override { return name; }
+  const std::optional<std::string>& windowName() const override { return name; }
   void setWindowName(std::optional<std::string> n) override { name = std::move(n); }
   WindowPreferences windowPreferences() const override { return prefs; }
   // Spreads changed preferences to its canvases and reports them.
@@ -1223,11 +1224,11 @@ class CommandWindow : public FakeWindow {
     log_.add(name_ + " prompt " + message + " | " + detail + " | " + text + " | " + action);
     prompt = std::move(done);
   }
-  Responder firstResponder() const override { return responder; }
+  ResponderFacts firstResponderFacts() const override { return responder; }
   bool canUndo = false;
   bool responderCanUndo() const override { return canUndo; }
   void responderUndo() override { log_.add(name_ + " undo typing"); }
-  void makeFirstResponder(DelegatePane& pane) override {
+  void makePaneFirstResponder(DelegatePane& pane) override {
     auto* t = pane.asTerminal();
     log_.add(name_ + " firstResponder " + (t ? t->terminalIDText() : "preview"));
     for (const auto& w : list) {
@@ -1237,7 +1238,7 @@ class CommandWindow : public FakeWindow {
     }
   }
   void focusTerminal() override { log_.add(name_ + " focusTerminal"); }
-  bool removePane(DelegatePane& pane) override {
+  bool removeDelegatePane(DelegatePane& pane) override {
     for (const auto& w : list) {
       auto canvas = std::static_pointer_cast<CommandCanvas>(w->canvas);
       const size_t i = canvas->indexOf(pane);

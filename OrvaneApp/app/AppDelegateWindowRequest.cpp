@@ -43,7 +43,7 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
     // A tab with no window to go to opens one, as a new tab does from the menu.
     window = createTerminal(activeTerminalWindow().get(), request.directory, request.launchCommand(),
                             std::nullopt, std::nullopt, true, true);
-    auto focused = window ? window->focusedPane() : nullptr;
+    auto focused = window ? window->focusedDelegatePane() : nullptr;
     DelegateTerminal* terminal = focused ? focused->asTerminal() : nullptr;
     view = terminal ? terminal->sharedTerminal() : nullptr;
   }

@@ -33,7 +33,7 @@ void AppDelegate::synchronizeWindows() {
 }
 
 void AppDelegate::restoreTerminalFocusIfNeeded(DelegateWindow& window) {
-  const DelegateWindow::Responder r = window.firstResponder();
+  const DelegateWindow::ResponderFacts r = window.firstResponderFacts();
   const bool keeps = r.isView && r.inThisWindow && !r.hidden && (!r.isTerminal || r.hasSurface);
   if (!keeps) window.focusTerminal();
 }

@@ -42,7 +42,7 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
   auto w = d.window("w", {{"a"}});
   w->key = true;
   struct Case {
-    DelegateWindow::Responder responder;
+    DelegateWindow::ResponderFacts responder;
     bool refocuses;
   } cases[] = {
       {{}, true},                                  // nothing

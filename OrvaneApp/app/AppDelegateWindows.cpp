@@ -18,7 +18,7 @@ bool anyNeedsConfirmation(const DelegateWindow& window) {
 }
 
 std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
-  auto pane = window ? window->focusedPane() : nullptr;
+  auto pane = window ? window->focusedDelegatePane() : nullptr;
   DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
   return terminal ? std::optional(terminal->workingDirectory()) : std::nullopt;
 }
@@ -40,7 +40,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminalWindow(DelegateWindow
   }
   const bool isFirst = previous == nullptr && terminalWindows_.empty();
   terminalWindows_.push_back(window);
-  window->center();
+  window->centerContent();
   if (!restoringSession_) {
     const bool restored = window->restoreGeometry();
     window->fitsFirstTerminal = !restored && isFirst;
@@ -63,7 +63,7 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
       if (self && w) work(*self, *w, args...);
     };
   };
-  window.onShortcut = [weak, weakWindow](const MenuChord& chord, bool keyDown) {
+  window.onMenuShortcut = [weak, weakWindow](const MenuChord& chord, bool keyDown) {
     auto self = weak.lock();
     auto w = weakWindow.lock();
     return self && w && self->windowShortcut(*w, chord, keyDown);
@@ -72,7 +72,7 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
     self.windowPreferencesChanged(p);
   });
   window.onAppearanceChange = guarded([](AppDelegate&, DelegateWindow& w) {
-    if (auto canvas = w.activeCanvas()) {
+    if (auto canvas = w.activeDelegateCanvas()) {
       canvas->refreshNavigationPlacement(false);
       canvas->setNeedsControlsUpdate();
     }
@@ -104,7 +104,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& win
                                                              std::optional<std::string> launcherCompletionID,
                                                              std::optional<std::string> terminalID) {
   const std::string directory = newWorkspaceDirectory(explicitDirectory, focusedDirectory(previous));
-  const auto from = previous ? previous->focusedPane() : nullptr;
+  const auto from = previous ? previous->focusedDelegatePane() : nullptr;
   auto view = makeTerminalView(window.contentBounds(), directory, inheritedFontZoom(from.get()),
                                std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
   auto canvas = view ? makeCanvas(window) : nullptr;
@@ -115,7 +115,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& win
   if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;
     window.fitWindow(*view);
-    window.center();
+    window.centerContent();
   }
   return view;
 }
@@ -144,7 +144,7 @@ void AppDelegate::newWindow() {
   }
   window->makeKeyAndOrderFront();
   window->applyAppearance();
-  window->makeFirstResponder(*view);
+  window->makePaneFirstResponder(*view);
   application_->activateIgnoringOtherApps();
   window->setSessionFrame(window->frame());
   synchronizeWindows();
@@ -180,7 +180,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* prev
     window->orderFront();
   }
   window->applyAppearance();
-  if (view) window->makeFirstResponder(*view);
+  if (view) window->makePaneFirstResponder(*view);
   if (activate) application_->activateIgnoringOtherApps();
   window->setSessionFrame(window->frame());
   synchronizeWindows();
@@ -237,7 +237,7 @@ void AppDelegate::toggleWindowFullScreen() {
 }
 
 bool AppDelegate::windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown) {
-  const DelegateWindow::Responder r = window.firstResponder();
+  const DelegateWindow::ResponderFacts r = window.firstResponderFacts();
   // Terminal views look their shortcuts up themselves.
   if (r.isTerminal) return false;
   const std::optional<std::string> action = shortcuts_ ? shortcuts_->actionForChord(chord) : std::nullopt;

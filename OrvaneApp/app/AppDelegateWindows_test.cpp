@@ -256,17 +256,17 @@ TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
   d.application->key = w;
   const MenuChord undo{"z", 0}, bottom{"end", 0}, next{"]", 0};
   w->responder = {true, true, false, true, true};
-  EXPECT_FALSE(w->onShortcut(next, true)) << "terminal views look shortcuts up themselves";
+  EXPECT_FALSE(w->onMenuShortcut(next, true)) << "terminal views look shortcuts up themselves";
   w->responder = {true, true, false, false, false, true};
   d.take();
   w->canUndo = true;
-  EXPECT_TRUE(w->onShortcut(undo, true));
+  EXPECT_TRUE(w->onMenuShortcut(undo, true));
   EXPECT_EQ(d.take(), Calls{"n1 undo typing"});
   w->canUndo = false;
-  EXPECT_TRUE(w->onShortcut(undo, true)) << "nothing to undo: no closed pane comes back";
-  EXPECT_FALSE(w->onShortcut(bottom, true)) << "the field keeps its keys";
+  EXPECT_TRUE(w->onMenuShortcut(undo, true)) << "nothing to undo: no closed pane comes back";
+  EXPECT_FALSE(w->onMenuShortcut(bottom, true)) << "the field keeps its keys";
   EXPECT_TRUE(d.take().empty());
-  EXPECT_TRUE(w->onShortcut(next, true));
+  EXPECT_TRUE(w->onMenuShortcut(next, true));
   EXPECT_EQ(w->selected, 0u) << "Next Workspace from the last goes to the first";
 }
 

@@ -16,7 +16,7 @@ bool holds(const DelegateWindow& window, const std::shared_ptr<DelegateWorkspace
   return std::find(list.begin(), list.end(), workspace) != list.end();
 }
 
-bool busy(const DelegateWindow& window) { return window.hasSheet() || window.isChangingFullscreen; }
+bool busy(const DelegateWindow& window) { return window.sheetShown() || window.isChangingFullscreen; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
     DelegateWindow& window, std::optional<std::string> explicitDirectory,
     std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
     std::optional<std::string> terminalID) {
-  auto focused = window.focusedPane();
+  auto focused = window.focusedDelegatePane();
   DelegateTerminal* terminal = focused ? focused->asTerminal() : nullptr;
   auto canvas = makeCanvas(window);
   if (!canvas) return nullptr;
@@ -78,7 +78,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
   window.appendWorkspace(canvas);
   canvas->layoutNow();
   canvas->appendTerminal(view, size.width);
-  window.makeFirstResponder(*view);
+  window.makePaneFirstResponder(*view);
   window.refreshWorkspaces(true);
   updateOcclusion(window);
   scheduleSessionSave();

@@ -1,7 +1,7 @@
 #include "OrvaneApp/app/DesktopApplication.h"
 
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
@@ -14,11 +14,13 @@ namespace orvane {
 using platform::Alert;
 using platform::Window;
 
-std::shared_ptr<AppWindow> DesktopApplication::keyWindow() const { return DelegateTerminalWindow::of(Window::keyWindow()); }
+std::shared_ptr<AppWindow> DesktopApplication::keyWindow() const {
+  return TerminalWindow::of(Window::keyWindow());
+}
 
 std::shared_ptr<AppWindow> DesktopApplication::mainWindow() const {
   if (auto key = keyWindow()) return key;
-  return DelegateTerminalWindow::front();
+  return TerminalWindow::front();
 }
 
 bool DesktopApplication::isActive() const {

@@ -2,7 +2,6 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AutomationActivity.h"
-#include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
@@ -15,8 +14,7 @@ namespace orvane {
 namespace {
 
 std::shared_ptr<AutomationWindow> terminalWindow(const std::shared_ptr<DelegateWindow>& window) {
-  auto* terminal = dynamic_cast<DelegateTerminalWindow*>(window.get());
-  return terminal != nullptr ? terminal->window().weak_from_this().lock() : nullptr;
+  return std::dynamic_pointer_cast<TerminalWindow>(window);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
   AmbientMotion::observe([this, alive = std::weak_ptr<bool>(alive_)] {
     if (alive.lock()) powerPolicyChanged();
   });
+  enterOpenWindows();
 }
 
 // The views leave while the window's attention schedule still exists: a
@@ -46,6 +47,7 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
 TerminalWindow::~TerminalWindow() {
   // A question's sheet still shown must not answer into a window that is gone.
   endSheet();
+  leaveOpenWindows();
   detachViews();
 }
 

@@ -58,14 +58,6 @@ class WorkspaceMover {
                              std::optional<platform::Point> at) = 0;
 };
 
-// Titles and statuses of panes, from the terminal and preview views.
-class WorkspacePaneDescriber {
- public:
-  virtual ~WorkspacePaneDescriber() = default;
-  virtual std::string paneTitle(const platform::View& pane) const = 0;
-  virtual WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const = 0;
-};
-
 // One scroll event with its gesture phases (empty for a plain wheel).
 struct WorkspaceScroll {
   enum Phase : uint8_t { none = 0, began = 1, mayBegin = 2, changed = 4, ended = 8, cancelled = 16 };
@@ -201,7 +193,6 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
 
   // Collaborators and callbacks.
   std::weak_ptr<WorkspaceMover> mover;
-  std::shared_ptr<WorkspacePaneDescriber> describer;
   std::shared_ptr<const OverviewDraftRules> draftRules;
   std::shared_ptr<WorkspaceArrangePlanner> planner;
   OverviewGridLayout gridLayout;

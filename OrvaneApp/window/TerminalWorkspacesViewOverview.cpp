@@ -10,7 +10,9 @@
 #include <map>
 #include <span>
 
+#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Workspace.h"
@@ -295,13 +297,15 @@ View* TerminalWorkspacesView::focusedPane() const {
   return terminalWindow != nullptr ? terminalWindow->focusedPane().get() : nullptr;
 }
 
+// The overview's titles of panes, as the panes give them.
 std::string TerminalWorkspacesView::paneTitle(const View& pane) const {
-  return describer ? describer->paneTitle(pane) : std::string();
+  if (const auto* terminal = dynamic_cast<const CanvasTerminalPane*>(&pane)) return terminal->paneTitle();
+  if (const auto* other = dynamic_cast<const Pane*>(&pane)) return other->paneTitle();
+  return {};
 }
 
-WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane& pane) const {
-  return describer ? describer->paneStatus(pane) : WorkspaceSidebarStatus{};
-}
+// The tiles show no status of their own panes.
+WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane&) const { return {}; }
 
 // A terminal's picture is the frame its surface last drew, held for as
 // long as the tile shows it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/canvas/TerminalCanvasView_test.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
@@ -42,6 +43,17 @@ TEST_F(OverviewPreviewTest, APreviewShowsItsThumbnailUntilItTakesAnother) {
   ASSERT_TRUE(second);
   EXPECT_NE(second->object, first->object);
   EXPECT_NE(second->seed, first->seed);
+}
+
+// A tile is titled as its pane titles itself: a terminal by the title it
+// was given, a view that is no pane not at all.
+TEST(TerminalWorkspacesViewOverview, TilesTakeTheTitlesTheirPanesGive) {
+  const auto view = window_test::makeWorkspacesView(platform::makeRect(0, 0, 800, 600));
+  canvas_test::FakeTerminal terminal("shell");
+  EXPECT_EQ(view->paneTitle(terminal), "shell");
+  terminal.setCustomTitle("vim notes");
+  EXPECT_EQ(view->paneTitle(terminal), "vim notes");
+  EXPECT_EQ(view->paneTitle(platform::View()), "");
 }
 
 }  // namespace

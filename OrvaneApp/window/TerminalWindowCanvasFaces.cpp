@@ -1,0 +1,74 @@
+// The terminal window's answers that hand the delegate a canvas, or take
+// one from it, and a canvas's answer of its window: the delegate's canvas
+// is the canvas view itself, and the window sits above the canvas.
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+
+namespace orvane {
+
+namespace {
+
+TerminalCanvasView* terminalCanvas(WorkspaceCanvas* canvas) {
+  return dynamic_cast<TerminalCanvasView*>(canvas);
+}
+
+// The canvas view behind the delegate's canvas; none for another kind.
+TerminalCanvasView* terminalCanvas(DelegateCanvas* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
+
+}  // namespace
+
+std::shared_ptr<DelegateCanvas> TerminalWindow::activeDelegateCanvas() const {
+  TerminalCanvasView* canvas = terminalCanvas(activeCanvas());
+  return canvas != nullptr ? canvas->sharedCanvas() : nullptr;
+}
+
+std::shared_ptr<DelegatePane> TerminalWindow::adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
+                                                                   plinket_action_goto_split_e direction,
+                                                                   bool cycling) {
+  platform::View* view = paneView(from);
+  if (view == nullptr) return nullptr;
+  const WorkspaceCanvas* in = terminalCanvas(canvas);
+  return paneFace(adjacentPane(*view, in, direction, cycling).get());
+}
+
+std::shared_ptr<DelegateWorkspace> TerminalWindow::record(
+    const std::shared_ptr<TerminalWorkspace>& workspace) const {
+  if (!workspace) return nullptr;
+  auto& record = records_[workspace.get()];
+  if (!record) record = std::make_shared<DelegateWorkspace>();
+  record->id = workspace->id;
+  record->title = workspace->title;
+  TerminalCanvasView* canvas = terminalCanvas(workspace->canvas().get());
+  record->canvas = canvas != nullptr ? canvas->sharedCanvas() : nullptr;
+  return record;
+}
+
+void TerminalWindow::replaceSelected(std::shared_ptr<DelegateCanvas> canvas) {
+  TerminalCanvasView* view = terminalCanvas(canvas.get());
+  if (view == nullptr) return;
+  workspaceHost()->replaceSelected(std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()));
+}
+
+std::shared_ptr<DelegateWorkspace> TerminalWindow::appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
+  TerminalCanvasView* view = terminalCanvas(canvas.get());
+  if (view == nullptr) return nullptr;
+  canvas->setPreferences(preferences_);
+  workspaceHost()->append(std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()));
+  return record(workspaceHost()->workspaces().back());
+}
+
+void TerminalWindow::insertWorkspace(const std::shared_ptr<DelegateWorkspace>& record,
+                                     const std::shared_ptr<DelegateWorkspace>& before) {
+  TerminalCanvasView* view = record ? terminalCanvas(record->canvas.get()) : nullptr;
+  if (view == nullptr) return;
+  auto workspace = std::make_shared<TerminalWorkspace>(
+      std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()), record->title);
+  workspace->id = record->id;
+  workspaceHost()->insert(workspace, workspaceOf(before));
+  records_[workspace.get()] = record;
+}
+
+std::shared_ptr<DelegateWindow> TerminalCanvasView::hostWindow() const { return TerminalWindow::of(window()); }
+
+}  // namespace orvane

@@ -1,0 +1,431 @@
+// The terminal window as the application delegate meets it: the open
+// windows and the last key one, the delegate's records of the workspaces,
+// the panes and focus in the delegate's terms, the frame and chrome, and
+// the window delegate's events handed to the callbacks the maker set.
+#include <algorithm>
+
+#include "OrvaneApp/base/ChromeColor.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/ui/TextPromptAlert.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/TextField.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchQueue;
+
+namespace {
+
+std::vector<TerminalWindow*>& openList() {
+  static std::vector<TerminalWindow*> windows;
+  return windows;
+}
+TerminalWindow*& lastKey() {
+  static TerminalWindow* window = nullptr;
+  return window;
+}
+
+TerminalSession::Frame sessionFrameOf(platform::Rect rect) {
+  return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
+// The view behind one of the delegate's panes, and the pane a view is.
+platform::View* viewOfPane(DelegatePane& pane) {
+  if (DelegateTerminal* terminal = pane.asTerminal()) return dynamic_cast<TerminalView*>(terminal);
+  return dynamic_cast<PreviewView*>(&pane);
+}
+std::shared_ptr<DelegatePane> paneOfView(platform::View* view) {
+  if (auto* preview = dynamic_cast<PreviewView*>(view)) return preview->delegatePane();
+  auto* terminal = dynamic_cast<TerminalView*>(view);
+  return terminal != nullptr ? terminal->sharedTerminal() : nullptr;
+}
+
+}  // namespace
+
+const std::vector<TerminalWindow*>& TerminalWindow::openWindows() { return openList(); }
+
+void TerminalWindow::enterOpenWindows() { openList().push_back(this); }
+
+void TerminalWindow::leaveOpenWindows() {
+  std::erase(openList(), this);
+  if (lastKey() == this) lastKey() = nullptr;
+}
+
+std::shared_ptr<TerminalWindow> TerminalWindow::of(const platform::Window* window) {
+  auto* terminal = const_cast<TerminalWindow*>(dynamic_cast<const TerminalWindow*>(window));
+  return terminal != nullptr ? std::static_pointer_cast<TerminalWindow>(terminal->weak_from_this().lock())
+                             : nullptr;
+}
+
+std::shared_ptr<TerminalWindow> TerminalWindow::front() {
+  if (lastKey() != nullptr) return of(lastKey());
+  for (auto it = openList().rbegin(); it != openList().rend(); ++it) {
+    if ((*it)->isVisible()) return of(*it);
+  }
+  return nullptr;
+}
+
+void TerminalWindow::setWorkspaces(const std::shared_ptr<TerminalWorkspacesView>& workspaces) {
+  setContentView(workspaces);
+  std::weak_ptr<TerminalWindow> weak = std::static_pointer_cast<TerminalWindow>(weak_from_this().lock());
+  workspaces->mover = weak;
+  workspaces->onChange = [weak] {
+    if (auto self = weak.lock(); self && self->onWorkspacesChange) self->onWorkspacesChange();
+  };
+  workspaces->onWorkspaceActivity = [weak](const std::string& kind,
+                                           const std::shared_ptr<TerminalWorkspace>& ws) {
+    if (auto self = weak.lock(); self && self->onWorkspaceActivity)
+      self->onWorkspaceActivity(kind, self->record(ws));
+  };
+  workspaces->onArranged = [weak](const std::shared_ptr<TerminalWorkspace>& ws) {
+    if (auto self = weak.lock(); self && self->onWorkspaceArranged)
+      self->onWorkspaceArranged(self->record(ws));
+  };
+  workspaces->onClose = [weak](const std::shared_ptr<TerminalWorkspace>& ws) {
+    if (auto self = weak.lock(); self && self->onWorkspaceClose) self->onWorkspaceClose(self->record(ws));
+  };
+  workspaces->promptForText = [weak](const std::string& message, const std::string& text,
+                                     const std::string& action,
+                                     std::function<void(std::optional<std::string>)> done) {
+    auto self = weak.lock();
+    if (!self) return done(std::nullopt);
+    TextPromptAlert::textPrompt(message, std::nullopt, text, action).beginSheet(*self, std::move(done));
+  };
+}
+
+// ---- Moving workspaces between the terminal windows ----
+
+std::vector<TerminalWindow*> TerminalWindow::terminalWindows() const { return openList(); }
+
+bool TerminalWindow::moveWorkspace(const std::shared_ptr<TerminalWorkspace>& workspace, TerminalWindow* to,
+                                   const std::shared_ptr<TerminalWorkspace>& before,
+                                   std::optional<platform::Point> at) {
+  if (!workspace || !onMoveWorkspace) return false;
+  const auto holds = [&workspace](const TerminalWindow* window) {
+    const TerminalWorkspacesView* host = window->workspaceHost();
+    if (host == nullptr) return false;
+    const auto& all = host->workspaces();
+    return std::find(all.begin(), all.end(), workspace) != all.end();
+  };
+  const auto source = std::find_if(openList().begin(), openList().end(), holds);
+  const bool targetOpen = to == nullptr || std::ranges::find(openList(), to) != openList().end();
+  if (source == openList().end() || !targetOpen) return false;
+  const auto anchor = to != nullptr && before ? to->record(before) : nullptr;
+  return onMoveWorkspace((*source)->record(workspace), to, anchor, at);
+}
+
+// ---- The window delegate's events ----
+
+void TerminalWindow::windowWillClose() {
+  if (onWillClose) {
+    // Whoever lets go of the window when told must not end this call.
+    auto keep = weak_from_this().lock();
+    onWillClose();
+    DispatchQueue::main().async([keep] {});
+  }
+  leaveOpenWindows();
+  // With no Dock to quit from, the last terminal window takes the
+  // application with it; its terminals are gone, so there is nothing
+  // left to ask about.
+  if (openList().empty() && platform::Application::shared().isRunning()) {
+    DispatchQueue::main().async([] {
+      if (openList().empty()) platform::Application::shared().terminateWithoutAsking();
+    });
+  }
+}
+
+void TerminalWindow::windowDidBecomeKey() {
+  if (std::ranges::find(openList(), this) != openList().end()) lastKey() = this;
+  if (onBecomeKey) onBecomeKey();
+}
+
+void TerminalWindow::windowDidResignKey() {
+  if (onResignKey) onResignKey();
+}
+
+void TerminalWindow::windowDidEnterFullScreen() {
+  if (onEnterFullScreen) onEnterFullScreen();
+}
+
+void TerminalWindow::windowDidExitFullScreen() {
+  if (onExitFullScreen) onExitFullScreen();
+}
+
+void TerminalWindow::windowDidChangeBackingProperties() {
+  if (onScreenChange) onScreenChange();
+}
+
+// ---- Panes and focus ----
+
+std::vector<std::shared_ptr<DelegateTerminal>> TerminalWindow::terminalViews() const {
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+  if (const TerminalWorkspacesView* host = workspaceHost()) {
+    for (const auto& view : host->terminals()) {
+      if (auto terminal = std::dynamic_pointer_cast<TerminalView>(view))
+        terminals.push_back(terminal->sharedTerminal());
+    }
+  }
+  return terminals;
+}
+
+std::vector<std::shared_ptr<DelegatePane>> TerminalWindow::previews() const {
+  std::vector<std::shared_ptr<DelegatePane>> previews;
+  if (const TerminalWorkspacesView* host = workspaceHost()) {
+    for (const auto& view : host->previews()) {
+      if (auto pane = paneOfView(view.get())) previews.push_back(std::move(pane));
+    }
+  }
+  return previews;
+}
+
+std::shared_ptr<DelegatePane> TerminalWindow::focusedDelegatePane() const {
+  return paneOfView(focusedPane().get());
+}
+
+std::shared_ptr<DelegatePane> TerminalWindow::focusedDelegatePreview() const {
+  return paneOfView(focusedPreview().get());
+}
+
+void TerminalWindow::makePaneFirstResponder(DelegatePane& pane) {
+  if (platform::View* view = viewOfPane(pane)) makeFirstResponder(view);
+}
+
+bool TerminalWindow::removeDelegatePane(DelegatePane& pane) {
+  platform::View* view = viewOfPane(pane);
+  return view != nullptr && removePane(*view);
+}
+
+DelegateWindow::ResponderFacts TerminalWindow::firstResponderFacts() const {
+  ResponderFacts r;
+  auto* view = dynamic_cast<platform::View*>(firstResponder());
+  if (view == nullptr) return r;
+  r.isView = true;
+  r.inThisWindow = view->window() == this;
+  r.hidden = view->isHiddenOrHasHiddenAncestor();
+  if (auto* terminal = dynamic_cast<TerminalView*>(view)) {
+    r.isTerminal = true;
+    r.hasSurface = terminal->surface() != nullptr;
+  }
+  // A text field's own editor, as AppKit's field editor is a text view.
+  r.isTextView = (dynamic_cast<platform::TextInputClient*>(view) != nullptr && !r.isTerminal) ||
+                 dynamic_cast<platform::TextField*>(view) != nullptr;
+  if (const auto preview = focusedPreview()) r.inFocusedPreview = view->isDescendantOf(*preview);
+  return r;
+}
+
+// A text field undoes with its own widget's history; nothing else of the
+// window (a preview's page among them) offers an undo here.
+bool TerminalWindow::responderCanUndo() const {
+  const auto* field = dynamic_cast<const platform::TextField*>(firstResponder());
+  return field != nullptr && field->canUndo();
+}
+
+void TerminalWindow::responderUndo() {
+  if (auto* field = dynamic_cast<platform::TextField*>(firstResponder())) field->undo();
+}
+
+// ---- Frame and chrome ----
+
+TerminalSession::Frame TerminalWindow::frame() const { return sessionFrameOf(contentRect()); }
+
+void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
+  setContentSize({frame.width, frame.height});
+  setFrameOrigin({frame.x, frame.y});
+}
+
+bool TerminalWindow::onScreen() const {
+  // Without a known screen there is nothing to be off.
+  const auto screen = screenVisibleFrame();
+  return !screen || !screen->intersection(contentRect()).isEmpty();
+}
+
+void TerminalWindow::centerContent() {
+  const auto screen = screenVisibleFrame();
+  if (!screen) return;
+  const platform::Size size = contentRect().size;
+  setContentOrigin({screen->origin.x + (screen->size.width - size.width) / 2,
+                    screen->origin.y + (screen->size.height - size.height) / 2});
+}
+
+std::optional<std::string> TerminalWindow::preferences() const { return preferences_.json().dump(); }
+
+void TerminalWindow::setPreferences(const std::string& preferences) {
+  const auto json = nlohmann::json::parse(preferences, nullptr, false);
+  if (auto decoded = WindowPreferences::decode(json)) setWindowPreferences(*decoded);
+}
+
+platform::Rect TerminalWindow::contentBounds() const {
+  const platform::View* content = contentView();
+  return content != nullptr ? content->bounds() : platform::Rect{{0, 0}, contentRect().size};
+}
+
+bool TerminalWindow::sheetShown() const { return hasSheet || platform::Alert::shownCount() > 0; }
+
+void TerminalWindow::cascadeTopLeft(platform::Point from) {
+  // The desktop may not let windows place themselves; the model keeps
+  // the cascade where it can.
+  constexpr double kCascade = 22;
+  const platform::Size size = contentRect().size;
+  setContentOrigin({from.x + kCascade, from.y - kCascade - size.height});
+}
+
+void TerminalWindow::placeTopLeft(platform::Point at) {
+  setContentOrigin({at.x, at.y - contentRect().size.height});
+}
+
+void TerminalWindow::fitWindow(DelegateTerminal& to) {
+  // The first terminal's measured size makes the window's content.
+  const platform::Size wanted = to.measuredTerminalSize(80);
+  if (!(wanted.width > 0) || !(wanted.height > 0)) return;
+  const auto canvas = activeDelegateCanvas();
+  const platform::Rect viewport = canvas ? canvas->viewport() : contentBounds();
+  const platform::Size content = contentRect().size;
+  setContentSize({std::max(content.width + wanted.width - viewport.size.width, 200.0),
+                  std::max(content.height + wanted.height - viewport.size.height, 150.0)});
+}
+
+void TerminalWindow::setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
+  chromeOpacity = opacity;
+  chromeTint = tint;
+  const auto rgb = tintSource ? ChromeColor::rgb(*tintSource) : std::nullopt;
+  chromeTintSource = rgb ? std::optional(WindowRGB{rgb->red, rgb->green, rgb->blue}) : std::nullopt;
+}
+
+void TerminalWindow::setWindowPreferences(const WindowPreferences& preferences) {
+  const bool changed = preferences != preferences_;
+  preferences_ = preferences;
+  for (const auto& workspace : workspaceList()) {
+    if (workspace->canvas) workspace->canvas->setPreferences(preferences);
+  }
+  if (changed && onPreferencesChange) onPreferencesChange(preferences_);
+}
+
+void TerminalWindow::promptForText(const std::string& message, const std::string& detail,
+                                   const std::string& text, const std::string& action,
+                                   std::function<void(std::optional<std::string>)> done) {
+  TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action)
+      .beginSheet(*this, std::move(done));
+}
+
+// ---- Workspaces ----
+
+std::optional<std::vector<WorkspaceFacts>> TerminalWindow::workspaces() const {
+  const TerminalWorkspacesView* host = workspaceHost();
+  if (host == nullptr) return std::nullopt;
+  std::vector<WorkspaceFacts> facts;
+  const auto& list = host->workspaces();
+  for (size_t i = 0; i < list.size(); ++i) {
+    WorkspaceFacts fact;
+    fact.id = Uuid::parse(list[i]->id).value_or(Uuid{});
+    fact.title = list[i]->title;
+    fact.displayName = list[i]->displayName(i);
+    fact.canvas = record(list[i])->canvas;
+    fact.selected = i == host->selectedIndex();
+    fact.sidebarCollapsed = list[i]->sidebarCollapsed;
+    facts.push_back(std::move(fact));
+  }
+  return facts;
+}
+
+std::vector<std::shared_ptr<DelegateWorkspace>> TerminalWindow::workspaceList() const {
+  std::vector<std::shared_ptr<DelegateWorkspace>> list;
+  const TerminalWorkspacesView* host = workspaceHost();
+  if (host == nullptr) return list;
+  const auto& all = host->workspaces();
+  for (const auto& workspace : all) list.push_back(record(workspace));
+  // Records of workspaces that left the window are forgotten.
+  std::erase_if(records_, [&all](const auto& entry) {
+    return std::none_of(all.begin(), all.end(), [&](const auto& w) { return w.get() == entry.first; });
+  });
+  return list;
+}
+
+std::shared_ptr<TerminalWorkspace> TerminalWindow::workspaceOf(
+    const std::shared_ptr<DelegateWorkspace>& record) const {
+  const TerminalWorkspacesView* host = workspaceHost();
+  if (!record || host == nullptr) return nullptr;
+  for (const auto& workspace : host->workspaces()) {
+    if (workspace->id == record->id) return workspace;
+  }
+  return nullptr;
+}
+
+size_t TerminalWindow::selectedIndex() const { return workspaceHost()->selectedIndex(); }
+
+void TerminalWindow::selectWorkspace(int64_t index) {
+  TerminalWorkspacesView* host = workspaceHost();
+  if (index >= 0 && static_cast<size_t>(index) < host->workspaces().size())
+    host->select(static_cast<size_t>(index), false);
+}
+
+void TerminalWindow::setSelectedTitle(std::optional<std::string> title) {
+  if (auto selected = workspaceHost()->selected()) {
+    selected->title = std::move(title);
+    workspaceHost()->refresh(true);
+  }
+}
+
+void TerminalWindow::setSelectedSidebarCollapsed(bool collapsed) {
+  if (auto selected = workspaceHost()->selected()) selected->sidebarCollapsed = collapsed;
+}
+
+void TerminalWindow::setSelectedID(const Uuid& id) {
+  if (auto selected = workspaceHost()->selected()) selected->id = id.text();
+}
+
+void TerminalWindow::setWorkspaceTitle(const Uuid& workspace, const std::string& title) {
+  TerminalWorkspacesView* host = workspaceHost();
+  const auto& list = host->workspaces();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Uuid::parse(list[i]->id) == workspace) host->setTitle(title, i);
+  }
+}
+
+void TerminalWindow::reorderSelected(int64_t before) {
+  TerminalWorkspacesView* host = workspaceHost();
+  const auto list = host->workspaces();
+  const auto selected = host->selected();
+  if (selected && before >= 0 && static_cast<size_t>(before) < list.size())
+    host->reorder(selected, list[before]);
+}
+
+void TerminalWindow::removeWorkspace(const std::shared_ptr<DelegateWorkspace>& record) {
+  auto workspace = workspaceOf(record);
+  if (!workspace) return;
+  workspace->canvas()->shutdownTerminals();
+  workspace->canvas()->closePreviews();
+  workspaceHost()->remove(workspace);
+  records_.erase(workspace.get());
+}
+
+void TerminalWindow::detachWorkspace(const std::shared_ptr<DelegateWorkspace>& record) {
+  auto workspace = workspaceOf(record);
+  if (!workspace) return;
+  workspaceHost()->detach(workspace);
+  records_.erase(workspace.get());
+}
+
+bool TerminalWindow::reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& record,
+                                      const std::shared_ptr<DelegateWorkspace>& before) {
+  auto workspace = workspaceOf(record);
+  return workspace && workspaceHost()->reorder(workspace, workspaceOf(before));
+}
+
+void TerminalWindow::renameWorkspace(size_t index) { workspaceHost()->rename(index); }
+void TerminalWindow::refreshWorkspaces(bool updatingControls) { workspaceHost()->refresh(updatingControls); }
+
+void TerminalWindow::setAllWorkspacesCollapsed(bool collapsed) {
+  for (const auto& workspace : workspaceHost()->workspaces()) workspace->sidebarCollapsed = collapsed;
+  workspaceHost()->refresh(true);
+}
+
+void TerminalWindow::setWorkspaceHostNeedsLayout() { workspaceHost()->setNeedsLayout(); }
+void TerminalWindow::endOverview() { workspaceHost()->endOverview(); }
+void TerminalWindow::dismissOverview() { workspaceHost()->dismissOverview(true, nullptr, false); }
+void TerminalWindow::scheduleActivityRefresh() { workspaceHost()->scheduleActivityRefresh(); }
+
+}  // namespace orvane
