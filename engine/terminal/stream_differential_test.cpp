@@ -537,6 +537,40 @@ TEST_F(StreamDifferential, ColouredLinesWithoutHistoryOutgrowTheirPage) {
   }
 }
 
+// A screen without history whose rows leave it still counting their
+// styles: colours that come round far more often than its page holds them,
+// in runs that the walk takes and in lines the general path takes (with a
+// link or a mark on a letter, whose rows give those back as they leave),
+// lines that wrap or stop short of recycled rows, and a colour set past
+// the hint in mid-line while the walk's rows wait to move. When the set
+// fills it frees what no cell uses instead of growing, and no colour still
+// on the screen is freed (screen_check).
+TEST_F(StreamDifferential, ColoursWithoutHistoryComeRound) {
+  std::string log = "\x1b[99H";
+  for (uint32_t i = 0; log.size() < 300'000; ++i) {
+    for (uint32_t k = 0; k <= i % 5; ++k) {
+      log += "\x1b[" + std::to_string(i % 2) + ";38;5;" + std::to_string((i * 5 + k) % 256) + "m";
+      log += std::string(1 + (i * 3 + k) % 17, char('a' + k));
+    }
+    if (i % 13 == 0) log += "\x1b]8;;https://example.com/" + std::to_string(i) + "\x1b\\link\x1b]8;;\x1b\\";
+    if (i % 17 == 0) log += "e\u0301";
+    if (i % 19 == 0) log += std::string(100, 'w');
+    log += i % 7 == 0 ? "\x1b[0m\n\r" : "\x1b[0m\r\n";
+  }
+  for (const Size& size : {Size{80, 24, 0}, Size{13, 5, 0}}) {
+    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+    Pair pair(size.cols, size.rows, size.history);
+    std::mt19937 rng(29);
+    pair.feed(log, rng);
+    for (const Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
+      EXPECT_EQ(terminal->active->pages.first->page.capacity.styles, kStandardCapacity.styles);
+    }
+    EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+    const std::vector<std::string> problems = screen_check(*pair.fast.terminal.active);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
 // The runs between SGRs that the walk writes without the cursor, which it
 // brings up to date wherever anything else reads it: a repeat of the last
 // character, a cursor motion or a tab after a run, runs that end one short

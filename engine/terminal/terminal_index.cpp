@@ -104,7 +104,8 @@ static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
 }
 
 // That linefeed, as the scroll of a screen without history makes it: the
-// top row's content is released and the row comes back at the bottom, the
+// top row's graphemes and links are released, its styles left counted
+// (page_style_recount), and the row comes back at the bottom, the
 // rows between and the pins on them move up one. `leave` and `kNext` as
 // into_free_row takes them: after one of these, nothing top_row_node looks
 // at has changed. False, with nothing changed, where top_row_node is null.
@@ -119,7 +120,7 @@ template <bool kCarriageReturn, bool kLeaveStale, bool kNext>
   Row* rows = page_rows(page);
   const uint32_t height = page.size.rows;
   Row& top = rows[0];
-  if (top.managed_memory()) page_clear_cells(page, top, 0, page.size.cols, true);
+  page_clear_row_keeping_styles(page, top);
   Cell* stale = top.cleared ? nullptr : row_cells(page, top);
   const Row recycled{.cells = top.cells, .dirty = 1, .cleared = 1};
   for (Pin* other : tracked_pins_all(list.tracked_pins)) {
@@ -225,7 +226,7 @@ bool terminal_newline_into_top_row_deferred(Terminal& terminal, DeferredScroll& 
   }
   Page& page = scroll.node->page;
   Row& top = page_rows(page)[scroll.top];
-  if (top.managed_memory()) page_clear_cells(page, top, 0, page.size.cols, true);
+  page_clear_row_keeping_styles(page, top);
   stale = top.cleared ? nullptr : row_cells(page, top) + page.size.cols;
   top = Row{.cells = top.cells, .dirty = 1, .cleared = 1};
   cursor.page_row->dirty = 1;

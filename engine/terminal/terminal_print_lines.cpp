@@ -100,7 +100,7 @@ struct LineWalk {
 // A top row before a line is written over it, as the newline's clear
 // would leave it.
 [[gnu::always_inline]] inline CellWord* row_for_line(Page& page, Row& row) {
-  if (row.managed_memory()) page_clear_cells(page, row, 0, page.size.cols, true);
+  page_clear_row_keeping_styles(page, row);
   row = Row{.cells = row.cells, .dirty = 1};
   return reinterpret_cast<CellWord*>(row_cells(page, row));
 }

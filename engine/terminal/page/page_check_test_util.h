@@ -42,15 +42,18 @@ bool in_table(const RefCountedSetHeader& set, const uint8_t* block, uint16_t id)
   return reinterpret_cast<const uint16_t*>(block + set.table_offset)[item.meta.slot] == id;
 }
 
+// `loose`: a count may exceed the uses, but never fall short of them.
 template <typename Item>
 void check_counts(const char* what, const RefCountedSetHeader& set, const uint8_t* block,
-                  const std::vector<uint32_t>& uses, std::vector<std::string>& problems) {
+                  const std::vector<uint32_t>& uses, std::vector<std::string>& problems, bool loose = false) {
   uint64_t living = 0;
   for (uint16_t id = 1; id < set.next_id; ++id) {
     uint16_t refs = ref_counted_set_item<Item>(set, block, id).meta.ref_count;
     if (refs > 0) ++living;
     if (refs == kSetRefSaturated) continue;
-    if (refs != uses[id]) problems.push_back(fmt::format("{} {} has {} references, {} uses", what, id, refs, uses[id]));
+    if (loose ? refs < uses[id] : refs != uses[id]) {
+      problems.push_back(fmt::format("{} {} has {} references, {} uses", what, id, refs, uses[id]));
+    }
     if (refs > 0 && !in_table<Item>(set, block, id)) problems.push_back(fmt::format("live {} {} is not in the table", what, id));
   }
   for (uint32_t id = set.next_id; id < uses.size(); ++id) {
@@ -63,8 +66,10 @@ void check_counts(const char* what, const RefCountedSetHeader& set, const uint8_
 }  // namespace page_check_detail
 
 // Extra references: ids held by something other than a cell, once per entry.
+// `loose_styles`: the page counts its styles loosely (page_style_recount).
 inline std::vector<std::string> page_check(const Page& page, std::span<const uint16_t> extra_styles = {},
-                                           std::span<const uint16_t> extra_hyperlinks = {}) {
+                                           std::span<const uint16_t> extra_hyperlinks = {},
+                                           bool loose_styles = false) {
   using namespace page_check_detail;
   std::vector<std::string> problems;
   const uint8_t* block = page_block(page);
@@ -122,7 +127,7 @@ inline std::vector<std::string> page_check(const Page& page, std::span<const uin
     problems.push_back(fmt::format("grapheme storage holds {} chunks, entries need {}", used, grapheme_chunks));
   }
 
-  check_counts<StyleItem>("style", page.style_set, block, style_uses, problems);
+  check_counts<StyleItem>("style", page.style_set, block, style_uses, problems, loose_styles);
   check_counts<HyperlinkItem>("hyperlink", page.hyperlink_set, block, link_uses, problems);
 
   // Items still in the table, live or dead, keep their strings.
@@ -139,8 +144,8 @@ inline std::vector<std::string> page_check(const Page& page, std::span<const uin
   return problems;
 }
 
-// Every page of the screen, the cursor's references counted in its page,
-// and the cursor's own invariants.
+// Every page of the screen, the cursor's references counted in its page
+// (loosely for a screen without history), and the cursor's own invariants.
 inline std::vector<std::string> screen_check(Screen& screen) {
   std::vector<std::string> problems;
   const ScreenCursor& cursor = screen.cursor;
@@ -151,7 +156,7 @@ inline std::vector<std::string> screen_check(Screen& screen) {
       if (cursor.style_id != 0) styles.push_back(cursor.style_id);
       if (cursor.hyperlink_id != 0) links.push_back(cursor.hyperlink_id);
     }
-    for (std::string& problem : page_check(page_node_page(*node), styles, links)) {
+    for (std::string& problem : page_check(page_node_page(*node), styles, links, screen.no_scrollback)) {
       problems.push_back(fmt::format("page {}: {}", node->serial, problem));
     }
   }

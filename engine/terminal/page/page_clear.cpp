@@ -223,4 +223,15 @@ void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool who
   }
 }
 
+void page_clear_row_links_and_graphemes(Page& page, Row& row) {
+  Cell* cells = row_cells(page, row);
+  for (uint32_t x = 0; x < page.size.cols; ++x) {
+    Cell& cell = cells[x];
+    if (cell.content_tag == ContentTag::codepoint_grapheme) page_grapheme_remove(page, cell);
+    if (cell.hyperlink) page_clear_hyperlink(page, cell);
+  }
+  row.grapheme = 0;
+  row.hyperlink = 0;
+}
+
 }  // namespace plinket::terminal

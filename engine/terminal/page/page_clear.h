@@ -18,4 +18,13 @@ extern bool page_clear_styles_avx2_chosen;
 // outright instead of rescanning the row.
 void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool whole_row);
 
+// A row whose content leaves a page that counts its styles loosely (see
+// page_style_recount): its graphemes and links released, the references of
+// its styles kept, its hints cleared; the cells are not zeroed.
+void page_clear_row_links_and_graphemes(Page& page, Row& row);
+inline void page_clear_row_keeping_styles(Page& page, Row& row) {
+  if (row.grapheme || row.hyperlink) page_clear_row_links_and_graphemes(page, row);
+  row.styled = 0;
+}
+
 }  // namespace plinket::terminal

@@ -79,4 +79,12 @@ inline void page_style_release(Page& page, uint16_t id, uint64_t count = 1) {
   if (id != 0) ref_counted_set_release<StyleItem>(page.style_set, page_block(page), id, count);
 }
 
+// Every style's count made the number of cells of the page's rows that use
+// it: for a page that counts its styles loosely, whose rows may leave it
+// without giving their styles' references back, so that its counts are at
+// least its uses (a used style is never free) until its set fills and this
+// frees what no cell uses. A reference held apart from the cells (the
+// cursor's) is released before.
+void page_style_recount(Page& page);
+
 }  // namespace plinket::terminal

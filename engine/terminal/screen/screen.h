@@ -102,6 +102,10 @@ struct Screen {
   PageList pages;
   std::optional<Selection> selection;
   KittyImageStorage images;
+  // Without history, a row that scrolls off leaves the references of its
+  // styles counted in the cursor's page until its set fills
+  // (page_style_recount): giving them back run by run cost a fifth of
+  // coloured output.
   bool no_scrollback = false;
   CharsetState charset;
   KittyKeyboardFlags kitty_keyboard;

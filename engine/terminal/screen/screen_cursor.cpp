@@ -152,6 +152,12 @@ Result<void> screen_update_cursor_style(Screen& screen) {
   }
   if (style_is_default(cursor.style)) return {};
   Result<uint16_t> added = page_style_add(page, cursor.style);
+  // Rows leave a screen without history with their styles still counted:
+  // what none of its cells uses is freed only now that the set is full.
+  if (!added && screen.no_scrollback) {
+    page_style_recount(page);
+    added = page_style_add(page, cursor.style);
+  }
   if (added) {
     cursor.style_id = *added;
     return {};

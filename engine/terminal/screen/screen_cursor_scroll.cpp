@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_clone.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
@@ -44,9 +45,11 @@ void move_pin_up(PageList& list, Pin& pin) {
 }
 
 // Moves the rows from `top` down to the cursor's row up one line, across
-// pages: the top row's content is discarded and the cursor's row comes back
-// blank. The rows that cross a page boundary are the only cells copied.
-void scroll_rows_up_to_cursor(Screen& screen, Pin top) {
+// pages: the top row's content is discarded (`discarded`: off a screen
+// without history, whose cursor's page keeps counting the top row's styles,
+// page_style_recount) and the cursor's row comes back blank. The rows that cross a page boundary are the only cells
+// copied.
+void scroll_rows_up_to_cursor(Screen& screen, Pin top, bool discarded = false) {
   PageList& list = screen.pages;
   ScreenCursor& cursor = screen.cursor;
   const Pin bottom = *cursor.page_pin;
@@ -57,6 +60,10 @@ void scroll_rows_up_to_cursor(Screen& screen, Pin top) {
   }
   PageNode* node = top.node;
   uint32_t first = top.y;
+  if (discarded && node == bottom.node) {
+    Page& page = page_node_page(*node);
+    page_clear_row_keeping_styles(page, page_rows(page)[first]);
+  }
   while (true) {
     Page& page = page_node_page(*node);
     Row* rows = page_rows(page);
@@ -142,9 +149,11 @@ Result<void> screen_cursor_scroll_above(Screen& screen) {
   if (screen.no_scrollback) {
     if (screen.pages.rows > 1) {
       // Without history the active area's top line is discarded.
-      scroll_rows_up_to_cursor(screen, pin_up_overflow(*cursor.page_pin, cursor.y).pin);
+      scroll_rows_up_to_cursor(screen, pin_up_overflow(*cursor.page_pin, cursor.y).pin, true);
     } else {
-      blank_row(screen, page_node_page(*cursor.page_pin->node), *cursor.page_row);
+      Page& page = page_node_page(*cursor.page_pin->node);
+      page_clear_row_keeping_styles(page, *cursor.page_row);
+      blank_row(screen, page, *cursor.page_row);
     }
     screen_fill_row_background(screen);
     return {};
