@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
@@ -83,17 +84,20 @@ std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(const ShortcutSetting
       std::move(label));
 }
 
-// The field takes what the count and the three buttons leave.
+// The count is never squeezed: it takes its text's width, and the field
+// takes what the count and the three buttons leave.
 void TerminalSearchBar::layout() {
-  constexpr double kInsetLeft = 6, kInsetRight = 4, kInsetY = 4, kSpacing = 4, kButton = 22, kCount = 56;
+  constexpr double kInsetLeft = 6, kInsetRight = 4, kInsetY = 4, kSpacing = 4, kButton = 22;
+  constexpr double kUnbounded = std::numeric_limits<double>::infinity();
   const double height = std::max(0.0, bounds().size.height - 2 * kInsetY);
+  const platform::Size countSize = count_->sizeThatFits({kUnbounded, height});
+  const double countWidth = countText_.empty() ? 0 : std::ceil(countSize.width);
   const double width = std::max(0.0, bounds().size.width - kInsetLeft - kInsetRight - 3 * (kButton + kSpacing) -
-                                         kCount - kSpacing);
+                                         countWidth - kSpacing);
   field_->setFrame(platform::makeRect(kInsetLeft, kInsetY, width, height));
   double x = kInsetLeft + width + kSpacing;
-  const double countHeight = count_->sizeThatFits({kCount, height}).height;
-  count_->setFrame(platform::makeRect(x, kInsetY + (height - countHeight) / 2, kCount, countHeight));
-  x += kCount + kSpacing;
+  count_->setFrame(platform::makeRect(x, kInsetY + (height - countSize.height) / 2, countWidth, countSize.height));
+  x += countWidth + kSpacing;
   for (const auto& button : buttonViews_) {
     button->setFrame(platform::makeRect(x, kInsetY + (height - kButton) / 2, kButton, kButton));
     x += kButton + kSpacing;
@@ -127,6 +131,7 @@ void TerminalSearchBar::update(std::optional<int> total, std::optional<int> sele
     countText_ = std::to_string(*selected + 1) + " of " + std::to_string(*total);
   }
   count_->setText(countText_);
+  setNeedsLayout();
 }
 
 bool TerminalSearchBar::doCommand(std::string_view selector, bool shiftHeld) {

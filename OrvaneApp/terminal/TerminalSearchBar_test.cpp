@@ -28,6 +28,28 @@ TEST(TerminalSearchBar, TheCountReadsAsMatchesOrPosition) {
   }
 }
 
+// The count is never cut short: the field gives way to it, and takes the
+// room back when the count goes.
+TEST(TerminalSearchBar, TheCountKeepsItsWholeTextAndTheFieldGivesWay) {
+  auto bar = TerminalSearchBar::make();
+  bar->setFrame(platform::makeRect(0, 0, 300, 30));
+  bar->layout();
+  const double emptyField = bar->field().frame().size.width;
+  bar->update(12345, std::nullopt);
+  bar->layout();
+  const platform::View* count = nullptr;
+  for (const auto& child : bar->subviews())
+    if (const auto* label = dynamic_cast<const platform::Label*>(child.get()); label && label->text() == "12345 matches")
+      count = label;
+  ASSERT_NE(count, nullptr);
+  EXPECT_GE(count->frame().size.width, count->sizeThatFits({1e9, 1e9}).width);
+  EXPECT_LE(count->frame().maxX(), bar->bounds().size.width) << "the count stays inside the bar";
+  EXPECT_LT(bar->field().frame().size.width, emptyField);
+  bar->update(std::nullopt, std::nullopt);
+  bar->layout();
+  EXPECT_GT(bar->field().frame().size.width, emptyField - 1) << "the field takes the room back";
+}
+
 TEST(TerminalSearchBar, ReturnNavigatesAndEscapeCloses) {
   auto bar = TerminalSearchBar::make();
   EXPECT_TRUE(bar->doCommand("insertNewline:", false)) << "handled without callbacks too";
