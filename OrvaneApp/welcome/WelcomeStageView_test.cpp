@@ -3,11 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
-#include "platform/appkit/GraphicsContext.h"
+#include "OrvaneApp/welcome/WelcomeStageImage_test_util.h"
 
 namespace orvane {
 namespace {
@@ -20,44 +19,6 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
   demo.elapsed = elapsed;
   return {WelcomeDemoDrawing::frame(demo), {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}};
 }
-
-// The stage's image at a device scale, drawn where `dirty` says over what
-// it holds, as the window's renderer draws a view.
-struct StageImage {
-  cairo_surface_t* surface;
-  StageImage(const Rect& bounds, int scale)
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(bounds.size.width) * scale,
-                                           int(bounds.size.height) * scale)) {
-    cairo_surface_set_device_scale(surface, scale, scale);
-  }
-  ~StageImage() { cairo_surface_destroy(surface); }
-  StageImage(const StageImage&) = delete;
-  StageImage& operator=(const StageImage&) = delete;
-
-  void draw(WelcomeStageView& view, const Rect& dirty) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, dirty.minX(), dirty.minY(), dirty.size.width, dirty.size.height);
-    cairo_clip(cr);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    {
-      platform::CairoContextSource source(cr);
-      platform::GraphicsContext::Scope scope(&source);
-      view.draw(dirty);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
-  bool operator==(const StageImage& other) const {
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    return stride == cairo_image_surface_get_stride(other.surface) &&
-           std::memcmp(cairo_image_surface_get_data(surface), cairo_image_surface_get_data(other.surface),
-                       size_t(stride) * height) == 0;
-  }
-};
 
 // A tick that moves only a few things marks only their parts, and drawing
 // just that part over the frame before paints the pixels a whole drawing
@@ -97,7 +58,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
         SCOPED_TRACE(t);
         WelcomeStageView view(c.bounds);
         view.show(at(m.slide, t));
-        StageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
+        WelcomeStageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
         partly.draw(view, view.bounds());
         view.setNeedsDisplay(false);
         view.show(at(m.slide, t + 1.0 / 30));
