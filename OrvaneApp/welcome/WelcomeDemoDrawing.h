@@ -87,6 +87,8 @@ struct WelcomeDemoDrawing {
 
   // The title-bar navigator of the canvas terminal window, at its place.
   static void navigator(cairo_t* cr, const WelcomeCanvasScene::Navigator& navigator);
+  // Where a label of the navigator draws, in the stage's coordinates.
+  static platform::Rect navigatorLabelBounds(const WelcomeCanvasScene::Label& label);
   // The workspace rail down the left edge: carets at the top and, for a
   // count of one or more, the count's badge at the bottom.
   static void rail(cairo_t* cr, const std::vector<WelcomeCanvasScene::Caret>& carets, double height,
@@ -116,7 +118,8 @@ struct WelcomeDemoDrawing {
   struct ActivityList {
     platform::Rect list;
     std::vector<platform::Rect> rows;
-    double textLeft = 0;  // right of the rows' icons
+    std::vector<platform::Rect> rings;  // each row's status ring
+    double textLeft = 0;                // right of the rows' icons
   };
   static ActivityList activityList(const WelcomeNotificationScene::Frame& frame);
   // The top of the notifications pane's terminal line `n` (the prompt's is 0).

@@ -23,12 +23,14 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // A tick that moves only a few things marks only their parts, and drawing
 // just that part over the frame before paints the pixels a whole drawing
 // does: at a stage scale that falls between pixels and at twice the
-// window's scale. On the notifications slide the running job's ring, bar
-// and percentage, while the list opens, while the job climbs and once it
-// blocks; on the overview the key cap as it fades in and is pressed, and
+// window's scale. On the notifications slide the pointer as it moves,
+// presses and fades, the running job's ring, bar and percentage while the
+// list opens, while the job climbs and once it blocks, and the ring as it
+// pulses; on the overview the key cap as it fades in and is pressed, and
 // the pointer as it fades, moves, presses and lights a miniature up; the
 // pointer in the settings and over the links, and the file dragged onto
-// the remote shell; the help window's topic cards as they fade in.
+// the remote shell; the help window's topic cards as they fade in; a new
+// column and its navigator label as they fade in.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
@@ -40,7 +42,9 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
     int partial;  // how many of them mark a part, at least
   };
   const Moments moments[] = {
-      {WelcomeSlide::notifications, {0.5, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0}, 5},
+      {WelcomeSlide::notifications,
+       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0, 9.0, 12.3},
+       11},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
        10},
@@ -48,6 +52,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       {WelcomeSlide::links, {0.5, 2.3, 8.0, 9.3, 15.2}, 3},
       {WelcomeSlide::ssh, {0.5, 1.5, 2.5, 3.5, 4.5, 5.75, 6.1}, 4},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
+      {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 7.5, 7.7}, 6},
   };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
@@ -85,6 +90,17 @@ TEST(WelcomeStageView, OtherSlidesMarkTheWholeStageAndAnEqualFrameNothing) {
   view.setNeedsDisplay(false);
   view.show(at(WelcomeSlide::notifications, 3));
   EXPECT_EQ(view.dirtyRect(), view.bounds()) << "another slide";
+}
+
+// The blocked job's ring pulses alone for most of the notifications loop:
+// it marks only itself.
+TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
+  WelcomeStageView view({{0, 0}, {640, 360}});
+  view.show(at(WelcomeSlide::notifications, 9));
+  view.setNeedsDisplay(false);
+  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 30));
+  EXPECT_LE(view.dirtyRect().size.width, 14);
+  EXPECT_LE(view.dirtyRect().size.height, 14);
 }
 
 }  // namespace
