@@ -439,7 +439,10 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
     withOpacity(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {
       fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
       const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
-      programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5);
+      // As the grid zooms, the logos scale as the miniatures do.
+      const bool zooming = motion.amount > 0 && motion.amount < 1;
+      programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5,
+                  zooming ? Scene::largestBadge * 0.5 : 0);
       if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
     });
   };

@@ -98,11 +98,14 @@ struct WelcomeDemoDrawing {
                             const std::vector<WelcomeTerminalsScene::Line>& lines);
 
   // A program's logo as a one-colour template fitted in a `size` square
-  // centred in `box`, else the named symbol in that colour.
+  // centred in `box`, else the named symbol in that colour. With a
+  // `pictureSize`, the logo is a picture painted once at that size and
+  // drawn scaled, for a logo that zooms.
   static void programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
-                          const platform::Rect& box, double size);
+                          const platform::Rect& box, double size, double pictureSize = 0);
   static void programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
-                          std::string_view symbol, Color color, const platform::Rect& box, double size);
+                          std::string_view symbol, Color color, const platform::Rect& box, double size,
+                          double pictureSize = 0);
 
   // The whole demonstration scaled into `offered` (s = width / 960).
   static void stage(cairo_t* cr, const WelcomeDemoFrame& frame, const platform::Rect& offered);
