@@ -1,15 +1,19 @@
 // What the welcome window's demonstration costs the application per slide:
 // gathering a frame's values at each tick (30 a second while it plays),
 // how many of those ticks bring a frame that differs from the one before
-// (only those are drawn), and painting one such frame into the stage's
-// 640 × 360 image. The toolkit's own work for a drawn frame (compositing,
-// the X server) is left out: the display benchmark measures the whole.
+// (only those are drawn), painting one such frame into the stage's 640 ×
+// 360 image whole, and redrawing the loop as the stage view does, each
+// frame only where it differs from the one before. The toolkit's own work
+// for a drawn frame (compositing, the X server) is left out: the display
+// benchmark measures the whole.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "OrvaneApp/welcome/WelcomeStageImage_test_util.h"
+#include "OrvaneApp/welcome/WelcomeStageView.h"
 #include "OrvaneApp/welcome/WelcomeView.h"
 
 namespace orvane {
@@ -70,6 +74,33 @@ void BM_WelcomeStagePaint(benchmark::State& state) {
   state.SetLabel(std::string(welcome::info(slide).title));
 }
 BENCHMARK(BM_WelcomeStagePaint)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// The loop's drawn frames, each painted over the one before only where the
+// stage view marks it: the drawing's share of the window's cost per slide.
+void BM_WelcomeStageRedraw(benchmark::State& state) {
+  const WelcomeSlide slide = slideOf(state);
+  const std::vector<WelcomeDemoFrame> frames = drawnFrames(slide);
+  const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
+  WelcomeStageView view(bounds);
+  WelcomeStageImage image(bounds, 1);
+  size_t next = 0;
+  double redrawn = 0;
+  for (auto _ : state) {
+    view.show({frames[next], {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}});
+    const platform::Rect dirty = view.dirtyRect();
+    redrawn += dirty.size.width * dirty.size.height;
+    image.draw(view, dirty);
+    view.setNeedsDisplay(false);
+    next = (next + 1) % frames.size();
+  }
+  const double loop = welcome::info(slide).animationDuration;
+  state.counters["drawn_per_s"] = double(frames.size()) / loop;
+  // The share of the stage a drawn frame redraws, on average.
+  state.counters["area_drawn"] =
+      redrawn / double(state.iterations()) / (bounds.size.width * bounds.size.height);
+  state.SetLabel(std::string(welcome::info(slide).title));
+}
+BENCHMARK(BM_WelcomeStageRedraw)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

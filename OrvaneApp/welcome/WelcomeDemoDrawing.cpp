@@ -439,7 +439,10 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
     withOpacity(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {
       fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
       const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
-      programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5);
+      // As the grid zooms, the logos scale as the miniatures do.
+      const bool zooming = motion.amount > 0 && motion.amount < 1;
+      programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5,
+                  zooming ? Scene::largestBadge * 0.5 : 0);
       if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
     });
   };
@@ -565,7 +568,10 @@ WelcomeDemoDrawing::ActivityList WelcomeDemoDrawing::activityList(const WelcomeN
   placed.list = {{Metrics::railWidth + 9, WelcomeDemo::stage.height - 12 - listHeight}, {listWidth, listHeight}};
   double y = placed.list.minY() + 8;
   for (const auto& row : f.rows) {
-    placed.rows.push_back({{placed.list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}});
+    const Rect frame{{placed.list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}};
+    placed.rows.push_back(frame);
+    // At the end of the title's line, 12 points in from the row's edge.
+    placed.rings.push_back({{frame.maxX() - 12 - 14, frame.minY() + 10 + (titleHeight - 14) / 2}, {14, 14}});
     y += rowHeight(row) + 4;
   }
   placed.textLeft = placed.list.minX() + 8 + 12 + 28 + 12;
@@ -653,7 +659,7 @@ void WelcomeDemoDrawing::activityListContent(cairo_t* cr, const WelcomeNotificat
     double line = frame.minY() + 10;
     const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;
     text(cr, {x + titleWidth, line}, "  \u00B7 " + row.state, title, row.stateColor);
-    statusRing(cr, {right - 14, line + (titleHeight - 14) / 2}, row.ringColor, row.fill, row.ringOpacity);
+    statusRing(cr, placed.rings[n].origin, row.ringColor, row.fill, row.ringOpacity);
     const Size age = measure(row.age, small);
     text(cr, {right - 14 - 6 - age.width, line + (titleHeight - age.height) / 2}, row.age, small,
          Palette::secondary);

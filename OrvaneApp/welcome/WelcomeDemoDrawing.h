@@ -87,6 +87,8 @@ struct WelcomeDemoDrawing {
 
   // The title-bar navigator of the canvas terminal window, at its place.
   static void navigator(cairo_t* cr, const WelcomeCanvasScene::Navigator& navigator);
+  // Where a label of the navigator draws, in the stage's coordinates.
+  static platform::Rect navigatorLabelBounds(const WelcomeCanvasScene::Label& label);
   // The workspace rail down the left edge: carets at the top and, for a
   // count of one or more, the count's badge at the bottom.
   static void rail(cairo_t* cr, const std::vector<WelcomeCanvasScene::Caret>& carets, double height,
@@ -96,11 +98,14 @@ struct WelcomeDemoDrawing {
                             const std::vector<WelcomeTerminalsScene::Line>& lines);
 
   // A program's logo as a one-colour template fitted in a `size` square
-  // centred in `box`, else the named symbol in that colour.
+  // centred in `box`, else the named symbol in that colour. With a
+  // `pictureSize`, the logo is a picture painted once at that size and
+  // drawn scaled, for a logo that zooms.
   static void programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
-                          const platform::Rect& box, double size);
+                          const platform::Rect& box, double size, double pictureSize = 0);
   static void programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
-                          std::string_view symbol, Color color, const platform::Rect& box, double size);
+                          std::string_view symbol, Color color, const platform::Rect& box, double size,
+                          double pictureSize = 0);
 
   // The whole demonstration scaled into `offered` (s = width / 960).
   static void stage(cairo_t* cr, const WelcomeDemoFrame& frame, const platform::Rect& offered);
@@ -116,7 +121,8 @@ struct WelcomeDemoDrawing {
   struct ActivityList {
     platform::Rect list;
     std::vector<platform::Rect> rows;
-    double textLeft = 0;  // right of the rows' icons
+    std::vector<platform::Rect> rings;  // each row's status ring
+    double textLeft = 0;                // right of the rows' icons
   };
   static ActivityList activityList(const WelcomeNotificationScene::Frame& frame);
   // The top of the notifications pane's terminal line `n` (the prompt's is 0).

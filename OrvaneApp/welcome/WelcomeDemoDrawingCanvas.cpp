@@ -47,34 +47,57 @@ std::string fitted(std::string_view title, const WelcomeDemoDrawing::Font& font,
   return "\u2026";
 }
 
+
+// Where the navigator's track starts in the title bar.
+constexpr Point kTrackOrigin{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2};
+
+// A label of the navigator laid out in its track: its title fitted to its
+// room, and where its content starts.
+struct PlacedLabel {
+  WelcomeDemoDrawing::Font font;
+  std::string title;
+  Size size;
+  double start = 0;
+  Rect bounds;  // the divider, the dot and the title, with room for the glyphs' ink
+};
+
+PlacedLabel placeLabel(const Scene::Label& label) {
+  PlacedLabel placed;
+  const double width = std::max(label.right - label.left, 0.0);
+  placed.font = {12, label.active};
+  const double room = std::max(width - 16 - (label.dot ? 11 : 0), 0.0);
+  placed.title = fitted(label.title, placed.font, room);
+  placed.size = WelcomeDemoDrawing::measure(placed.title, placed.font);
+  const double content = placed.size.width + (label.dot ? 11 : 0);
+  placed.start = label.left + (width - content) / 2;
+  placed.bounds = Rect{{label.left, 0}, {width + 1, Metrics::trackHeight}}
+                      .unionWith({{placed.start, 0}, {content, Metrics::trackHeight}})
+                      .insetBy(-4, -4);
+  return placed;
+}
+
 }  // namespace
 
+Rect WelcomeDemoDrawing::navigatorLabelBounds(const Scene::Label& label) {
+  return placeLabel(label).bounds.offsetBy(kTrackOrigin.x, kTrackOrigin.y);
+}
+
 void WelcomeDemoDrawing::navigator(cairo_t* cr, const Scene::Navigator& nav) {
-  const Point origin{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2};
   cairo_save(cr);
-  cairo_translate(cr, origin.x, origin.y);
+  cairo_translate(cr, kTrackOrigin.x, kTrackOrigin.y);
   fillRect(cr, {{0, 0}, {Scene::trackWidth, Metrics::trackHeight}}, Palette::track, Metrics::radius);
   fillRect(cr, {{nav.viewportX, 0}, {nav.viewportWidth, Metrics::trackHeight}}, Palette::raised, Metrics::radius);
   for (const Scene::Label& label : nav.labels) {
-    const double width = std::max(label.right - label.left, 0.0);
-    const Font font{12, label.active};
-    const double room = std::max(width - 16 - (label.dot ? 11 : 0), 0.0);
-    const std::string title = fitted(label.title, font, room);
-    const Size size = measure(title, font);
-    const double content = size.width + (label.dot ? 11 : 0);
-    const double start = label.left + (width - content) / 2;
-    // The divider, the dot and the title, with room for the glyphs' ink.
-    const Rect bounds = Rect{{label.left, 0}, {width + 1, Metrics::trackHeight}}
-                            .unionWith({{start, 0}, {content, Metrics::trackHeight}})
-                            .insetBy(-4, -4);
-    withOpacity(cr, label.opacity, bounds, [&] {
+    const PlacedLabel placed = placeLabel(label);
+    withOpacity(cr, label.opacity, placed.bounds, [&] {
       if (label.divider) fillRect(cr, {{label.left, 7}, {1, Metrics::trackHeight - 14}}, {1, 1, 1, 0.18});
-      double x = start;
+      double x = placed.start;
       if (label.dot) {
         fillCircle(cr, {x + 3, Metrics::trackHeight / 2}, 6, Palette::blue);
         x += 11;
       }
-      text(cr, {x, (Metrics::trackHeight - size.height) / 2}, title, font, {1, 1, 1, label.active ? 0.95 : 0.6});
+      text(cr, {x, (Metrics::trackHeight - placed.size.height) / 2}, placed.title, placed.font,
+           {1, 1, 1, label.active ? 0.95 : 0.6});
     });
   }
   cairo_restore(cr);

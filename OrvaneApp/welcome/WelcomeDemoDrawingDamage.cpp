@@ -1,11 +1,13 @@
 // Where a new frame of the demonstration can paint differently from the
 // last: on the notifications slide a running job moves its ring, its bar
 // and its percentage every tick, and only their rows and lines are drawn
-// again; a pointer that moves, fades or presses (on the overview's grid,
-// where a miniature also lights up, in the settings, over the links and
-// dragging a file), the overview's key cap as it fades and is pressed, and
-// the help window's topic cards as they fade in each take a small part of
-// the stage. Elsewhere a change redraws the stage.
+// again (only the ring while it alone pulses), as is the pointer where it
+// was and is; a pointer that moves, fades or presses
+// (on the overview's grid, where a miniature also lights up, in the
+// settings, over the links and dragging a file), the overview's key cap as
+// it fades and is pressed, the help window's topic cards as they fade in,
+// and a new column fading in with its navigator label each take a small
+// part of the stage. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
 
@@ -28,11 +30,13 @@ struct ChangedParts {
   }
 };
 
-// The frame without what a row or a terminal line shows.
+// The frame without what a row or a terminal line shows and the pointer.
 WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
   WelcomeNotificationScene::Frame& scene = frame.notifications->scene;
   scene.amount = 0;
   scene.percentage = 0;
+  scene.pointer = {};
+  scene.pointerOpacity = 0;
   for (std::string& line : scene.terminalLines) line.clear();
   for (WelcomeNotificationScene::ActivityRow& row : scene.rows) {
     // What places the row stays.
@@ -40,6 +44,13 @@ WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
            .progress = row.progress ? std::optional<double>(0) : std::nullopt};
   }
   return frame;
+}
+
+bool onlyTheRing(WelcomeNotificationScene::ActivityRow a, WelcomeNotificationScene::ActivityRow b) {
+  a.fill = b.fill;
+  a.ringOpacity = b.ringOpacity;
+  a.ringColor = b.ringColor;
+  return a == b;
 }
 
 // Where a rectangle of the list lands once the list is scaled about its
@@ -71,10 +82,17 @@ std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before
   const WelcomeDemoDrawing::ActivityList placed = WelcomeDemoDrawing::activityList(b);
   for (size_t n = 0; n < a.rows.size(); ++n) {
     if (a.rows[n] == b.rows[n]) continue;
-    // The row right of its icon, which stays as it was.
+    // A ring that only pulses or fills takes its own place; else the row
+    // right of its icon, which stays as it was.
     const platform::Rect row = placed.rows[n];
-    changed.add(scaledAbout({{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}},
+    changed.add(scaledAbout(onlyTheRing(a.rows[n], b.rows[n])
+                                ? placed.rings[n]
+                                : platform::Rect{{placed.textLeft, row.minY()}, {row.maxX() - placed.textLeft, row.size.height}},
                             placed.list, b.listScale));
+  }
+  if (a.pointer != b.pointer || a.pointerOpacity != b.pointerOpacity) {
+    changed.add(welcome_drawing::pointerBounds(a.pointer));
+    changed.add(welcome_drawing::pointerBounds(b.pointer));
   }
   return changed.area;
 }
@@ -147,6 +165,37 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
   return changed.area;
 }
 
+// The frame without the opacities of the terminal window's columns and of
+// their labels in the navigator.
+WelcomeDemoFrame withoutFades(WelcomeDemoFrame frame) {
+  for (WelcomeDemoFrame::Column& column : frame.window->columns) column.opacity = 0;
+  for (WelcomeCanvasScene::Label& label : frame.window->chrome.navigator.labels) label.opacity = 0;
+  return frame;
+}
+
+// A column fading in on the extend slide, and its label in the navigator.
+std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  const WelcomeDemoFrame::TerminalWindow& a = *before.window;
+  const WelcomeDemoFrame::TerminalWindow& b = *after.window;
+  if (a.overview || b.overview || withoutFades(before) != withoutFades(after)) return std::nullopt;
+  const platform::Rect area = welcome_drawing::Metrics::area;
+  ChangedParts changed;
+  double x = area.minX() - b.pan;
+  for (size_t i = 0; i < b.columns.size(); ++i) {
+    const double width = b.columns[i].column.width;
+    if (a.columns[i].opacity != b.columns[i].opacity) {
+      changed.add(platform::Rect{{x, area.minY()}, {width, area.size.height}}.intersection(area));
+    }
+    x += width + welcome_drawing::Metrics::gap;
+  }
+  const auto& from = a.chrome.navigator.labels;
+  const auto& to = b.chrome.navigator.labels;
+  for (size_t i = 0; i < to.size(); ++i) {
+    if (from[i].opacity != to[i].opacity) changed.add(WelcomeDemoDrawing::navigatorLabelBounds(to[i]));
+  }
+  return changed.area;
+}
+
 // The help window's topic cards as they fade in, at full size.
 std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
@@ -172,6 +221,9 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before == after) return platform::Rect{};
   if (before.notifications && after.notifications) return notificationsChange(before, after);
   if (before.help && after.help) return helpChange(before, after);
+  if (before.window && after.window) {
+    if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
+  }
   return pointerChange(before, after);
 }
 

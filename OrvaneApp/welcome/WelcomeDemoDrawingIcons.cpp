@@ -1,11 +1,15 @@
-// Program logos: SVG artwork drawn through librsvg as a mask of one colour.
+// Program logos: SVG artwork drawn through librsvg as a mask of one colour,
+// straight or, as they zoom, as pictures.
 #include <cairo.h>
+#include <fmt/format.h>
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "OrvaneApp/welcome/WelcomeProgramIcons.h"
 #include "platform/appkit/SvgLibrary.h"
 
@@ -30,16 +34,34 @@ RsvgHandle* handleFor(const WelcomeProgramIcons::Image& logo) {
   return handles.emplace(logo, std::unique_ptr<RsvgHandle, HandleDeleter>(handle)).first->second.get();
 }
 
+// The logo's coverage in `square`, in `color`.
+void paintLogo(cairo_t* cr, RsvgHandle* handle, const platform::Rect& square, WelcomeDemo::Color color) {
+  // Rendered into a group whose coverage, in the one colour, is the icon;
+  // a logo paints inside its square.
+  cairo_save(cr);
+  welcome_drawing::clipFarEdgesTo(cr, square);
+  cairo_push_group(cr);
+  const RsvgRectangle viewport{square.minX(), square.minY(), square.size.width, square.size.height};
+  GError* error = nullptr;
+  platform::svgLibrary()->handle_render_document(handle, cr, &viewport, &error);
+  g_clear_error(&error);
+  cairo_pattern_t* mask = cairo_pop_group(cr);
+  WelcomeDemoDrawing::setColor(cr, color);
+  cairo_mask(cr, mask);
+  cairo_pattern_destroy(mask);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void WelcomeDemoDrawing::programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
-                                     const platform::Rect& box, double size) {
-  programIcon(cr, WelcomeProgramIcons::shared(), name, symbol, color, box, size);
+                                     const platform::Rect& box, double size, double pictureSize) {
+  programIcon(cr, WelcomeProgramIcons::shared(), name, symbol, color, box, size, pictureSize);
 }
 
 void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
                                      std::string_view symbol, Color color, const platform::Rect& box,
-                                     double size) {
+                                     double size, double pictureSize) {
   const WelcomeProgramIcons::Drawn drawn = icons.draw(name, symbol, color, size);
   const platform::Rect square{{box.midX() - size / 2, box.midY() - size / 2}, {size, size}};
   // A drawing of part of the stage leaves out a logo outside it: its
@@ -50,19 +72,19 @@ void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, st
     welcome_drawing::symbol(cr, drawn.symbol, square, color);
     return;
   }
-  // Rendered into a group whose coverage, in the one colour, is the icon;
-  // a logo paints inside its square.
+  if (pictureSize <= 0) return paintLogo(cr, handle, square, color);
+  // The picture is painted at the context's scale wherever the logo is.
+  cairo_matrix_t largest;
+  cairo_get_matrix(cr, &largest);
+  largest.x0 = largest.y0 = 0;
   cairo_save(cr);
-  welcome_drawing::clipFarEdgesTo(cr, square);
-  cairo_push_group(cr);
-  const RsvgRectangle viewport{square.minX(), square.minY(), size, size};
-  GError* error = nullptr;
-  platform::svgLibrary()->handle_render_document(handle, cr, &viewport, &error);
-  g_clear_error(&error);
-  cairo_pattern_t* mask = cairo_pop_group(cr);
-  setColor(cr, color);
-  cairo_mask(cr, mask);
-  cairo_pattern_destroy(mask);
+  cairo_translate(cr, square.minX(), square.minY());
+  cairo_scale(cr, size / pictureSize, size / pictureSize);
+  const std::string key = fmt::format("logo {} {} {} {} {}", drawn.logo->file.string(), color.red, color.green,
+                                      color.blue, color.alpha);
+  welcome_drawing::drawPicture(cr, key, {pictureSize, pictureSize}, largest, [&](cairo_t* picture) {
+    paintLogo(picture, handle, {{0, 0}, {pictureSize, pictureSize}}, color);
+  });
   cairo_restore(cr);
 }
 

@@ -176,6 +176,24 @@ TEST(WelcomeDemoDrawing, ProgramIconIsTheLogoInOneColourElseTheSymbol) {
     Draw::programIcon(cr, icons, "missing", "terminal.fill", orange, {{0, 0}, {40, 40}}, 24);
   });
   EXPECT_TRUE(shows(symbol, 26, 14, orange)) << "the terminal symbol's filled top";
+
+  // Zooming, at the stage's scale and between pixels, the logo drawn from
+  // its picture looks as the straight drawing does.
+  std::ofstream(resources.path / "SimpleIcons" / "ring.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+         "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/></svg>";
+  for (const double size : {22.0, 17.3, 11.0}) {
+    SCOPED_TRACE(size);
+    const auto at = [&](double pictureSize) {
+      return [&, pictureSize](cairo_t* cr) {
+        cairo_translate(cr, 3.37, 2.81);
+        cairo_scale(cr, 2.0 / 3, 2.0 / 3);
+        Draw::programIcon(cr, icons, "ring", "terminal.fill", orange, {{0, 0}, {40, 40}}, size, pictureSize);
+      };
+    };
+    const auto pictured = mean(Painting(32, 32, at(22))), straight = mean(Painting(32, 32, at(0)));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pictured[i], straight[i], 1.0) << "channel " << i;
+  }
 }
 
 // One frame of a slide at full scale.

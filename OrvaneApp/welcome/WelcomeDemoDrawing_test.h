@@ -50,5 +50,19 @@ inline ::testing::AssertionResult shows(const Painting& p, double x, double y, C
   return ::testing::AssertionSuccess();
 }
 
+// The mean of each channel over a painting.
+inline std::array<double, 4> mean(const Painting& p) {
+  const int width = cairo_image_surface_get_width(p.surface), height = cairo_image_surface_get_height(p.surface);
+  std::array<double, 4> sum{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto px = p.at(x, y);
+      for (int i = 0; i < 4; ++i) sum[i] += px[i];
+    }
+  }
+  for (double& s : sum) s /= double(width) * height;
+  return sum;
+}
+
 }  // namespace welcome_demo_drawing_test
 }  // namespace orvane

@@ -12,8 +12,8 @@ namespace orvane::welcome_drawing {
 
 namespace {
 
-// The overview's seven miniatures and some to spare.
-constexpr size_t kPictures = 12;
+// The overview's seven miniatures, its four logos and some to spare.
+constexpr size_t kPictures = 16;
 
 struct PictureSurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }

@@ -13,6 +13,7 @@ namespace orvane {
 namespace {
 
 using Draw = WelcomeDemoDrawing;
+using welcome_demo_drawing_test::mean;
 using welcome_demo_drawing_test::Painting;
 using welcome_drawing::drawPicture;
 using welcome_drawing::drawScaled;
@@ -54,20 +55,6 @@ int worstDifference(const Painting& a, const Painting& b) {
     }
   }
   return worst;
-}
-
-// The mean of each channel over a painting.
-std::array<double, 4> mean(const Painting& p) {
-  const int width = cairo_image_surface_get_width(p.surface), height = cairo_image_surface_get_height(p.surface);
-  std::array<double, 4> sum{};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const auto px = p.at(x, y);
-      for (int i = 0; i < 4; ++i) sum[i] += px[i];
-    }
-  }
-  for (double& s : sum) s /= double(width) * height;
-  return sum;
 }
 
 // Shown at its largest a picture gives the pixels of a direct drawing;

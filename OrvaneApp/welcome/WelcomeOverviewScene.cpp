@@ -53,7 +53,7 @@ const WelcomeOverviewScene::Layout& WelcomeOverviewScene::layout() {
   return computed;
 }
 
-double WelcomeOverviewScene::badgeSide(double width) { return std::clamp(width * 0.14, 20.0, 44.0); }
+double WelcomeOverviewScene::badgeSide(double width) { return std::clamp(width * 0.14, 20.0, largestBadge); }
 
 WelcomeOverviewScene::Miniature WelcomeOverviewScene::miniature(int tile, const Motion& motion) {
   const Rect grid = layout().tiles.at(static_cast<size_t>(tile));

@@ -41,6 +41,7 @@ struct WelcomeOverviewScene {
     double badgeOpacity = 0;
   };
   static Miniature miniature(int tile, const Motion& motion);
+  static constexpr double largestBadge = 44;
   static double badgeSide(double width);
 
   // What runs in each tile, shown on its badge: a logo, else the symbol.

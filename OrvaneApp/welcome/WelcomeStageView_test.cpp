@@ -3,11 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
-#include "platform/appkit/GraphicsContext.h"
+#include "OrvaneApp/welcome/WelcomeStageImage_test_util.h"
 
 namespace orvane {
 namespace {
@@ -21,53 +20,17 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
   return {WelcomeDemoDrawing::frame(demo), {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}};
 }
 
-// The stage's image at a device scale, drawn where `dirty` says over what
-// it holds, as the window's renderer draws a view.
-struct StageImage {
-  cairo_surface_t* surface;
-  StageImage(const Rect& bounds, int scale)
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(bounds.size.width) * scale,
-                                           int(bounds.size.height) * scale)) {
-    cairo_surface_set_device_scale(surface, scale, scale);
-  }
-  ~StageImage() { cairo_surface_destroy(surface); }
-  StageImage(const StageImage&) = delete;
-  StageImage& operator=(const StageImage&) = delete;
-
-  void draw(WelcomeStageView& view, const Rect& dirty) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, dirty.minX(), dirty.minY(), dirty.size.width, dirty.size.height);
-    cairo_clip(cr);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    {
-      platform::CairoContextSource source(cr);
-      platform::GraphicsContext::Scope scope(&source);
-      view.draw(dirty);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
-  bool operator==(const StageImage& other) const {
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    return stride == cairo_image_surface_get_stride(other.surface) &&
-           std::memcmp(cairo_image_surface_get_data(surface), cairo_image_surface_get_data(other.surface),
-                       size_t(stride) * height) == 0;
-  }
-};
-
 // A tick that moves only a few things marks only their parts, and drawing
 // just that part over the frame before paints the pixels a whole drawing
 // does: at a stage scale that falls between pixels and at twice the
-// window's scale. On the notifications slide the running job's ring, bar
-// and percentage, while the list opens, while the job climbs and once it
-// blocks; on the overview the key cap as it fades in and is pressed, and
+// window's scale. On the notifications slide the pointer as it moves,
+// presses and fades, the running job's ring, bar and percentage while the
+// list opens, while the job climbs and once it blocks, and the ring as it
+// pulses; on the overview the key cap as it fades in and is pressed, and
 // the pointer as it fades, moves, presses and lights a miniature up; the
 // pointer in the settings and over the links, and the file dragged onto
-// the remote shell; the help window's topic cards as they fade in.
+// the remote shell; the help window's topic cards as they fade in; a new
+// column and its navigator label as they fade in.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
@@ -79,7 +42,9 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
     int partial;  // how many of them mark a part, at least
   };
   const Moments moments[] = {
-      {WelcomeSlide::notifications, {0.5, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0}, 5},
+      {WelcomeSlide::notifications,
+       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0, 9.0, 12.3},
+       11},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
        10},
@@ -87,6 +52,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       {WelcomeSlide::links, {0.5, 2.3, 8.0, 9.3, 15.2}, 3},
       {WelcomeSlide::ssh, {0.5, 1.5, 2.5, 3.5, 4.5, 5.75, 6.1}, 4},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
+      {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 7.5, 7.7}, 6},
   };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
@@ -97,7 +63,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
         SCOPED_TRACE(t);
         WelcomeStageView view(c.bounds);
         view.show(at(m.slide, t));
-        StageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
+        WelcomeStageImage partly(c.bounds, c.scale), whole(c.bounds, c.scale);
         partly.draw(view, view.bounds());
         view.setNeedsDisplay(false);
         view.show(at(m.slide, t + 1.0 / 30));
@@ -124,6 +90,17 @@ TEST(WelcomeStageView, OtherSlidesMarkTheWholeStageAndAnEqualFrameNothing) {
   view.setNeedsDisplay(false);
   view.show(at(WelcomeSlide::notifications, 3));
   EXPECT_EQ(view.dirtyRect(), view.bounds()) << "another slide";
+}
+
+// The blocked job's ring pulses alone for most of the notifications loop:
+// it marks only itself.
+TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
+  WelcomeStageView view({{0, 0}, {640, 360}});
+  view.show(at(WelcomeSlide::notifications, 9));
+  view.setNeedsDisplay(false);
+  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 30));
+  EXPECT_LE(view.dirtyRect().size.width, 14);
+  EXPECT_LE(view.dirtyRect().size.height, 14);
 }
 
 }  // namespace

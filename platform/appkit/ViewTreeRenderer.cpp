@@ -14,10 +14,12 @@ namespace orvane::platform {
 
 namespace {
 
-// Small enough that a cursor cell's change repaints little more than the
-// cell, large enough that a pane stays a few hundred nodes.
-constexpr int kTileWidth = 64;
-constexpr int kTileHeight = 32;
+// Small enough that a cursor cell's change repaints a small patch around
+// the cell, large enough that a window stays a few hundred nodes: GTK's
+// cairo renderer draws every node of a window at each frame, however
+// little of it changed.
+constexpr int kTileWidth = 128;
+constexpr int kTileHeight = 64;
 
 // Tiles, drawn in their view's coordinates, at the view's place.
 void appendTiles(GtkSnapshot* snapshot, GskRenderNode* tiles, const graphene_rect_t& rect) {

@@ -241,7 +241,7 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   iosurface::Frame* doubled = filledFrame(320, 160, kBlue);
   view->shown = doubled;
   view->setNeedsDisplay();
-  for (auto [x, y] : {std::pair{31, 10}, {32, 10}, {20, 15}, {20, 16}, {159, 79}})
+  for (auto [x, y] : {std::pair{63, 10}, {64, 10}, {20, 31}, {20, 32}, {159, 79}})
     EXPECT_EQ(scene.pixel(x, y), kBlue) << x << "," << y;
   for (iosurface::Frame* frame : {first, second, doubled}) {
     EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
