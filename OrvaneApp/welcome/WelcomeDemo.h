@@ -75,6 +75,8 @@ struct WelcomeDemo {
   double elapsed = 0;
   bool isVideoExport = false;
   bool reduceMotion = false;
+  // The chord the overview slide's key cap shows: the one the command has.
+  std::string overviewChord = "Ctrl+Shift+Alt+\\";
 
   // Time base. `time` is `elapsed` folded into one loop of the slide.
   double time() const;

@@ -468,8 +468,9 @@ constexpr WelcomeDemoDrawing::Font keycapFont{15, true};
 }  // namespace
 
 WelcomeDemoDrawing::Keycap WelcomeDemoDrawing::keycapPlace(const WelcomeOverviewScene::Keycap& k) {
-  const Size size = measure(WelcomeOverviewScene::keycapText, keycapFont);
-  const Rect cap{k.origin, {size.width + 32, size.height + 20}};
+  const Size size = measure(k.text, keycapFont);
+  const double width = size.width + 32;
+  const Rect cap{{k.topRight.x - width, k.topRight.y}, {width, size.height + 20}};
   return {cap, cap.unionWith(cap.offsetBy(0, 3))};
 }
 
@@ -477,11 +478,12 @@ void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeOverviewScene:
   const Keycap place = keycapPlace(k);
   const Rect cap = place.cap;
   withOpacity(cr, k.opacity, place.drawn, [&] {
-    drawScaled(cr, "overview keycap", place.drawn, k.scale, {cap.midX(), cap.midY()}, [&](cairo_t* picture) {
+    // Its picture is kept by the chord it shows.
+    drawScaled(cr, "overview keycap " + k.text, place.drawn, k.scale, {cap.midX(), cap.midY()}, [&](cairo_t* picture) {
       fillRect(picture, cap.offsetBy(0, 3), {0, 0, 0, 0.4}, 10);
       fillRect(picture, cap, Palette::control, 10);
       strokeInside(picture, cap, 10, 1, Palette::line);
-      text(picture, {cap.minX() + 16, cap.minY() + 10}, WelcomeOverviewScene::keycapText, keycapFont,
+      text(picture, {cap.minX() + 16, cap.minY() + 10}, k.text, keycapFont,
            Palette::text);
     });
   });

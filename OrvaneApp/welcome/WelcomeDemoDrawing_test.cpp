@@ -253,10 +253,16 @@ TEST(WelcomeDemoDrawing, OverviewHighlightsTheChosenMiniature) {
   EXPECT_TRUE(shows(back, tile.minX() + 1, tile.midY(), Palette::terminal))
       << "the terminal fills the area again";
 
-  const WelcomeOverviewScene::Keycap cap;
+  // The key cap, with its whole chord inside the terminal area.
+  WelcomeOverviewScene::Keycap keycap;
+  keycap.text = WelcomeDemo().overviewChord;
+  const platform::Rect cap = Draw::keycapPlace(keycap).cap;
+  EXPECT_GE(cap.minX(), Metrics::area.minX());
+  EXPECT_LE(cap.maxX(), Metrics::area.maxX());
   StagePainting pressed(WelcomeSlide::overview, 1.6);
-  EXPECT_TRUE(shows(pressed, cap.origin.x + 6, cap.origin.y + 14, Palette::control)) << "the key cap";
-  EXPECT_FALSE(shows(back, cap.origin.x + 6, cap.origin.y + 14, Palette::control));
+  EXPECT_TRUE(shows(pressed, cap.minX() + 6, cap.minY() + 14, Palette::control)) << "the key cap";
+  EXPECT_TRUE(shows(pressed, cap.maxX() - 6, cap.minY() + 14, Palette::control));
+  EXPECT_FALSE(shows(back, cap.minX() + 6, cap.minY() + 14, Palette::control));
 }
 
 // Every slide draws at every moment of its loop without fault, inside the stage.

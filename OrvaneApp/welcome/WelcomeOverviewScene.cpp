@@ -92,6 +92,7 @@ WelcomeOverviewScene::Cursor WelcomeOverviewScene::cursor(const WelcomeDemo& dem
 
 WelcomeOverviewScene::Keycap WelcomeOverviewScene::keycap(const WelcomeDemo& demo) {
   Keycap k;
+  k.text = demo.overviewChord;
   const double pressed = std::max(demo.progress(1.8, 1.9) - demo.progress(2, 2.1),
                                   demo.progress(10.2, 10.3) - demo.progress(10.4, 10.5));
   k.scale = 1 - 0.08 * pressed;

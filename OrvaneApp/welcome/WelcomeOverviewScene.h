@@ -27,7 +27,6 @@ struct WelcomeOverviewScene {
     std::vector<platform::Rect> groups;  // the tiles' row and its label
   };
   static constexpr std::array<std::string_view, 2> groupLabels{"Workspace 1", "Research"};
-  static constexpr std::string_view keycapText = "Shift Super \\";
 
   static std::optional<Motion> motion(const WelcomeDemo& demo);
   static bool inResearch(const WelcomeDemo& demo);
@@ -70,9 +69,13 @@ struct WelcomeOverviewScene {
   static Cursor cursor(const WelcomeDemo& demo);
 
   struct Keycap {
-    platform::Point origin{800, 460};  // stage coordinates
+    // The cap's top right corner in stage coordinates, as far inside the
+    // terminal area's right edge as the cap's bottom is above its foot:
+    // the cap grows to the left with its chord.
+    platform::Point topRight{918, 460};
     double scale = 1;                  // about its centre
     double opacity = 0;
+    std::string text;  // the chord that shows the overview
     friend bool operator==(const Keycap&, const Keycap&) = default;
   };
   static Keycap keycap(const WelcomeDemo& demo);

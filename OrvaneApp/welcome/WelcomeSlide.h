@@ -36,7 +36,7 @@ namespace welcome {
 // The product's web site; the share slide's text ends with it.
 inline constexpr std::string_view kSiteURL = "https://orvane.dev/";
 
-// Keys are named as this desktop names them: Super is the key held over a
+// Keys are named as this desktop names them: Ctrl is the key held over a
 // link, Finder is Files, Quick Look is the default viewer. A chord stands
 // as its menu command's selector in braces ("{canvasOverview:}"), and
 // `detailText` writes the chord the command has now.

@@ -182,6 +182,7 @@ WelcomeDemo WelcomeView::demo(WelcomeModel::Date now) const {
   WelcomeDemo demo;
   demo.slide = model_->slide();
   demo.reduceMotion = reduceMotion_;
+  demo.overviewChord = chords_("canvasOverview:");
   demo.elapsed = reduceMotion_ ? welcome::info(demo.slide).stillFrame : model_->elapsed(now);
   return demo;
 }

@@ -100,6 +100,9 @@ TEST_F(WelcomeViewTest, DrawingFollowsTheModel) {
             "Press <canvasOverview:> or pinch on the trackpad to see every terminal in every workspace. Click one to "
             "jump straight back to it.");
 
+  model.select(WelcomeSlide::overview);
+  EXPECT_EQ(view.drawing(now).demo.overviewChord, "<canvasOverview:>") << "the key cap shows the command's chord";
+
   EXPECT_EQ(WelcomeView::dotLabel(WelcomeSlide::overview),
             "Slide 2 of 10: See your space. Find your way back.");
 }
