@@ -155,8 +155,9 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
       return shortcuts ? *shortcuts : ShortcutSettings();
     });
   }
-  auto host = std::dynamic_pointer_cast<CanvasHost>(terminalWindow->workspaceHost()->shared_from_this());
-  return std::make_shared<TerminalCanvasView>(window.contentBounds(), host, canvasSettings_);
+  auto canvas = std::make_shared<TerminalCanvasView>(window.contentBounds(), canvasSettings_);
+  terminalWindow->workspaceHost()->hostCanvas(*canvas);
+  return canvas;
 }
 
 void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {

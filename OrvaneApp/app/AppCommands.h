@@ -77,7 +77,7 @@ class AppCommands final : public DelegateCommands,
   // ---- The settings window's services (AppCommandsSettings.cpp) ----
   AccessibilityDisplayOptions accessibilityOptions() const override;
   void refreshGoToChromeColor() override;
-  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) override;
+  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override;
   bool confirmProtected(const std::string& file, const std::string& changes) override;
   std::optional<bool> windowIsDark(const DelegateWindow& window) const override;
   std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const override;

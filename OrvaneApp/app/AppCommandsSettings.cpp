@@ -16,7 +16,7 @@ void AppCommands::refreshGoToChromeColor() {
   if (goToPanel_ && goToPanel_->isPresented()) goToPanel_->refreshChromeColor();
 }
 
-std::shared_ptr<DelegateSettingsWindow> AppCommands::makeSettingsWindow(SettingsController& controller) {
+std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsController& controller) {
   auto delegate = delegate_.lock();
   SettingsWindowOptions options;
   options.panes = delegate ? delegate->settingsPanes() : nullptr;

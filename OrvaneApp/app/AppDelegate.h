@@ -775,7 +775,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
   SettingsModels settingsModels_;  // of the open settings window
   std::shared_ptr<SettingsController> settingsController_;
-  std::shared_ptr<DelegateSettingsWindow> settingsWindow_;
+  std::shared_ptr<SettingsWindowHost> settingsWindow_;
   SettingsDestination settingsDestination_ = SettingsDestination::themes;
   std::optional<platform::Rect> settingsFrame_;
   void forEachWindowApply(bool resize);

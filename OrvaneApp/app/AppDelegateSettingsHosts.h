@@ -20,25 +20,13 @@ namespace orvane {
 
 class DelegateWindow;
 class SettingsController;
+class SettingsWindowHost;
 struct AutomationProgramListing;
 struct WindowSettings;
 
-// The settings window the window layer made for a controller.
-class DelegateSettingsWindow {
- public:
-  virtual ~DelegateSettingsWindow() = default;
-  virtual void present() = 0;
-  virtual bool isVisible() const = 0;
-  virtual platform::Rect frame() const = 0;
-  virtual void setFrame(platform::Rect frame) = 0;
-  // The page shown, and showing one.
-  virtual SettingsDestination page() const = 0;
-  virtual void showPage(SettingsDestination page) = 0;
-  // The settings-files section.
-  virtual void showImportExport() { showPage(SettingsDestination::general); }
-  // Set once by the delegate: the window is about to close.
-  std::function<void()> onWillClose;
-};
+// The settings window the services make for a controller is the real one;
+// the services and their test stand-ins still call it by this name.
+using DelegateSettingsWindow = SettingsWindowHost;
 
 class DelegateSettingsServices {
  public:

@@ -21,6 +21,7 @@
 #include "OrvaneApp/settings/model/ThemeListResult.h"
 #include "OrvaneApp/settings/model/Typography.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/settings/panes/SettingsWindowHost.h"
 #include "OrvaneApp/terminal/TerminalNotificationDecider.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/ui/WindowSettings.h"
@@ -192,7 +193,7 @@ void AppDelegate::showSettings() {
       return settingsFields(fieldPairs(live->cliExportedFields()));
     });
     if (settingsWindow_) {
-      std::weak_ptr<DelegateSettingsWindow> window = settingsWindow_;
+      std::weak_ptr<SettingsWindowHost> window = settingsWindow_;
       settingsWindow_->onWillClose = [weak, window] {
         // A window shown again in the same turn keeps its controller.
         DispatchQueue::main().async([weak, window] {

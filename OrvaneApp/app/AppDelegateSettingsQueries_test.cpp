@@ -12,6 +12,7 @@
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/settings/panes/SettingsWindowHost.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -33,12 +34,17 @@ class QueryServices : public PlainSettingsServices {
   std::vector<Recorded> events;
   std::vector<std::string> protectedAsked;
   bool allowProtected = false;
-  std::shared_ptr<DelegateSettingsWindow> window;
+  // Each settings window made, the real one as the application makes it.
+  std::vector<std::weak_ptr<SettingsWindowHost>> made;
   plinket_config_t runtimeConfig(plinket_config_t from, AccessibilityDisplayOptions) override {
     return plinket_config_clone(from);
   }
   void configureSecureInput(plinket_config_t) override {}
-  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController&) override { return window; }
+  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override {
+    auto window = std::make_shared<SettingsWindowHost>(controller, SettingsWindowOptions{});
+    made.push_back(window);
+    return window;
+  }
   bool confirmProtected(const std::string& file, const std::string&) override {
     protectedAsked.push_back(file);
     return allowProtected;
@@ -51,24 +57,6 @@ class QueryServices : public PlainSettingsServices {
   void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override {
     events.push_back({keys, actor != nullptr});
   }
-};
-
-class PageWindow : public DelegateSettingsWindow {
- public:
-  bool visible = false;
-  platform::Rect shape{{10, 20}, {800, 600}};
-  SettingsDestination shown = SettingsDestination::themes;
-  std::vector<std::string> calls;
-  void present() override {
-    visible = true;
-    calls.push_back("present");
-  }
-  bool isVisible() const override { return visible; }
-  platform::Rect frame() const override { return shape; }
-  void setFrame(platform::Rect frame) override { shape = frame; }
-  SettingsDestination page() const override { return shown; }
-  void showPage(SettingsDestination page) override { shown = page; }
-  void showImportExport() override { calls.push_back("importExport"); }
 };
 
 using Verb = TerminalQuery::Verb;
@@ -103,6 +91,10 @@ struct QueryDesk {
     EXPECT_TRUE(
         delegate->performSettingsQuery(query, changeAllowed, false, [&](QueryResult r) { reply = r; }));
     return reply;
+  }
+  // The settings window open now.
+  std::shared_ptr<SettingsWindowHost> window() const {
+    return services->made.empty() ? nullptr : services->made.back().lock();
   }
   std::string resolved(const Fields& exported, const std::string& key) {
     for (const auto& f : delegate->resolvedSettings(exported))
@@ -172,8 +164,6 @@ TEST(AppDelegateSettingsQueries, ExportCarriesFieldsFlagAndResolvedValues) {
 
 TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges) {
   QueryDesk d;
-  auto window = std::make_shared<PageWindow>();
-  d.services->window = window;
   d.delegate->showSettings();
 
   auto checked = d.ask(query(Verb::settingsImport, "font-size = 18\n", true));
@@ -210,38 +200,42 @@ TEST(AppDelegateSettingsQueries, TheStartupShellIsTheSavedOneUntilTheSettingsCha
 
 TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShownAgain) {
   QueryDesk d;
-  auto window = std::make_shared<PageWindow>();
-  d.services->window = window;
   d.delegate->showSettings();
-  EXPECT_EQ(window->calls, std::vector<std::string>{"present"});
+  // Held by the delegate only: the window must go before the models its
+  // views watch.
+  const std::weak_ptr<SettingsWindowHost> first = d.window();
+  ASSERT_FALSE(first.expired());
+  SettingsWindowHost& window = *first.lock();
+  EXPECT_TRUE(window.isVisible());
   ASSERT_EQ(d.delegate->settingsPanes()->automationPrograms().size(), 1u);
   d.delegate->settingsPanes()->removeAutomationProgram("key:k");
   EXPECT_EQ(d.services->removed, std::vector<std::string>{"key:k"});
-  window->shown = SettingsDestination::shortcuts;
-  window->visible = false;
-  window->onWillClose();
-  window->visible = true;  // shown again within the same turn
+  window.showPage(SettingsDestination::shortcuts);
+  window.setFrame({{30, 40}, {910, 655}});
+  const platform::Rect frame = window.frame();
+  window.window().performClose();
+  d.delegate->showSettings();  // shown again within the same turn
   platform::MainLoop::runUntilIdle();
   EXPECT_NE(d.delegate->settingsController(), nullptr);
+  EXPECT_EQ(d.window().get(), &window);
 
-  window->visible = false;
-  window->onWillClose();
+  window.window().performClose();
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(d.delegate->settingsController(), nullptr);
+  EXPECT_TRUE(first.expired()) << "the delegate lets the closed window go";
   EXPECT_EQ(d.delegate->settingsDestination(), SettingsDestination::shortcuts);
-  EXPECT_EQ(d.delegate->settingsFrame(), window->shape);
+  EXPECT_EQ(d.delegate->settingsFrame(), frame);
 
-  auto next = std::make_shared<PageWindow>();
-  d.services->window = next;
   d.delegate->showAgentSetup();
-  EXPECT_EQ(next->shown, SettingsDestination::agents);
-  EXPECT_EQ(next->shape, window->shape);
+  const auto next = d.window();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->page(), SettingsDestination::agents);
+  EXPECT_EQ(next->frame(), frame);
 }
 
 TEST(AppDelegateSettingsQueries, OpenedFilesAreImportedInOrderAfterOneQuestion) {
   QueryDesk d;
-  auto window = std::make_shared<PageWindow>();
-  d.services->window = window;
+  d.delegate->showAgentSetup();
   TempFolder folder;
   const auto good = folder.path / "a.orvane";
   std::ofstream(good) << "# Orvane settings and theme\nfont-size = 17\n";
@@ -255,7 +249,10 @@ TEST(AppDelegateSettingsQueries, OpenedFilesAreImportedInOrderAfterOneQuestion) 
   EXPECT_EQ(d.application->alerts[1].kind, "alert");
   EXPECT_EQ(d.application->alerts[1].title, "Could not import b.orvane");
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 17);
-  EXPECT_EQ(window->calls, (std::vector<std::string>{"present", "importExport"}));
+  // The settings window shows its settings-files section.
+  ASSERT_NE(d.window(), nullptr);
+  EXPECT_TRUE(d.window()->isVisible());
+  EXPECT_EQ(d.window()->page(), SettingsDestination::general);
 
   d.application->confirms = false;
   d.application->alerts.clear();

@@ -26,7 +26,7 @@ TEST(CanvasNavigationViewTrack, TrackRectanglesOfBothStyles) {
 
   // Without a canvas: the labels style, the whole track in view.
   std::shared_ptr<TerminalCanvasView> gone =
-      std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
+      std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.settings);
   CanvasNavigationView orphan(*gone, makeRect(0, 0, 424, 49));
   gone.reset();
   EXPECT_EQ(orphan.style(), Style::labels);
@@ -94,7 +94,7 @@ TEST(CanvasNavigationViewReload, ToolTipsAreRegisteredAgainOnlyWhenTheyChange) {
 
   // Without a canvas every tip goes.
   std::shared_ptr<TerminalCanvasView> gone =
-      std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
+      std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.settings);
   CanvasNavigationView orphan(*gone, makeRect(0, 0, 424, 49));
   gone->appendColumn(f.terminal("x"), 400);
   orphan.reload();

@@ -11,10 +11,8 @@ namespace orvane {
 using platform::Rect;
 using platform::View;
 
-TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> host,
-                                       std::shared_ptr<CanvasSettings> settings)
+TerminalCanvasView::TerminalCanvasView(Rect frame, std::shared_ptr<CanvasSettings> settings)
     : WorkspaceCanvas(frame),
-      host_(std::move(host)),
       settings_(std::move(settings)),
       scrollView_(std::make_shared<View>()),
       document_(std::make_shared<CanvasDocument>()),
@@ -64,18 +62,18 @@ void TerminalCanvasView::changed() {
 }
 
 CanvasMetrics TerminalCanvasView::metrics() const {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   return CanvasMetrics{bounds().size, settings_->chromeWidth, jobsSidebarSettings_, navigationSettings_,
                        host ? host->workspaceTitlebarHeight() : 0};
 }
 
 CanvasChrome TerminalCanvasView::windowChrome() const {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   return host ? host->chrome() : CanvasChrome{};
 }
 
 std::optional<CanvasColor> TerminalCanvasView::navigatorLineColor() const {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   return host ? host->navigatorLineColor() : std::nullopt;
 }
 
@@ -221,9 +219,11 @@ bool TerminalCanvasView::isOnScreen(const View& view) const {
   return !view.frame().intersection(viewport()).isEmpty();
 }
 
+const CanvasHostCalls* TerminalCanvasView::hostCalls() const { return host_.holder.expired() ? nullptr : &host_; }
+
 bool TerminalCanvasView::isSelectedWorkspace() const {
-  const auto host = host_.lock();
-  return host && host->isSelected(*this);
+  const CanvasHostCalls* host = hostCalls();
+  return host && host->isShown();
 }
 
 std::shared_ptr<View> TerminalCanvasView::focusedPane() const {
@@ -248,7 +248,7 @@ std::optional<size_t> TerminalCanvasView::focusedColumnIndex() const {
   if (auto* preview = dynamic_cast<CanvasPreviewPane*>(focusedPane().get())) {
     if (const auto column = columnIndexContaining(preview)) return column;
   }
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   View* terminal = host ? host->focusedTerminal() : nullptr;
   return dynamic_cast<CanvasTerminalPane*>(terminal) ? columnIndexContaining(terminal) : std::nullopt;
 }

@@ -23,7 +23,7 @@
 #include "OrvaneApp/canvas/CanvasChromeBackdrop.h"
 #include "OrvaneApp/canvas/CanvasColumn.h"
 #include "OrvaneApp/canvas/CanvasDecorationViews.h"
-#include "OrvaneApp/canvas/CanvasHost.h"
+#include "OrvaneApp/canvas/CanvasHostCalls.h"
 #include "OrvaneApp/canvas/CanvasMetrics.h"
 #include "OrvaneApp/canvas/DelegateCanvas.h"
 #include "OrvaneApp/canvas/SidebarEdgeDrag.h"
@@ -113,7 +113,8 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
     CanvasStack leaf;
   };
 
-  TerminalCanvasView(platform::Rect frame, std::weak_ptr<CanvasHost> host, std::shared_ptr<CanvasSettings> settings);
+  // Shown nowhere until a workspaces view takes it (`rehost`).
+  TerminalCanvasView(platform::Rect frame, std::shared_ptr<CanvasSettings> settings);
 
   bool isFlipped() const override { return true; }
   void layout() override;
@@ -417,18 +418,16 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
   const platform::View* sidebarInsertionAnchor(const platform::View* dragged, const platform::View* target,
                                                bool after) const;
 
-  // The workspace's side. The container is the host when the host is a
-  // workspaces view.
-  TerminalWorkspacesView* workspaceHost() const;
-  // The workspace or the navigator is putting focus back.
+  // The workspace's side, as the workspaces view showing the canvas
+  // answers it. The workspace or the navigator is putting focus back.
   bool isRestoringFocus() const;
   // The workspace's name, only where the window tells workspaces apart:
   // several of them, or one with a title of its own.
   std::optional<std::string> workspaceName() const;
   void refreshNavigationPlacement(bool updatingControls) override;
-  void rehost(TerminalWorkspacesView* host) override;
-  // A pane's status changed: the container's coalesced refresh, else the
-  // canvas's own.
+  void rehost(CanvasHostCalls host) override { host_ = std::move(host); }
+  // A pane's status changed: the workspaces view's coalesced refresh, else
+  // the canvas's own.
   void scheduleStatusRefresh();
   // In one call, so that the programs hang up ahead of the shutdowns.
   void shutdownTerminals() override;
@@ -501,7 +500,9 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
   void splitDrag(const CanvasUUID& column, const SplitPath& path, double delta);
   void equalizeDivider(const CanvasUUID& column, const SplitPath& path);
 
-  std::weak_ptr<CanvasHost> host_;
+  // None while no live workspaces view shows the canvas.
+  const CanvasHostCalls* hostCalls() const;
+  CanvasHostCalls host_;
   std::shared_ptr<CanvasSettings> settings_;
   std::shared_ptr<platform::View> scrollView_;  // the clip view: its bounds origin is the scroll position
   std::shared_ptr<CanvasDocument> document_;

@@ -120,7 +120,7 @@ bool TerminalCanvasView::rearrange(const std::vector<WorkspaceArrangedColumn>& r
   if (next.empty() || present.used.size() != total) return false;
   if (PinnedColumns::misplaced(std::span<const bool>(flags.get(), request.size()))) return false;
 
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   View* focusedTerminal = host ? host->focusedTerminal() : nullptr;
   columns_ = std::move(next);
   storeColumns();

@@ -58,14 +58,14 @@ void TerminalCanvasView::updateEmptySpaceLogo() {
   emptySpaceLogo_->setFrame(makeRect(region.minX() + region.size.width / 2 - logo.width / 2,
                                      region.maxY() - 2 * CanvasLogoView::kLineHeight - logo.height, logo.width,
                                      logo.height));
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   CanvasColor color = (host ? host->foregroundColor() : std::nullopt).value_or(kLabelColor);
   color[3] = 0.25;
   emptySpaceLogo_->color = color;
 }
 
 void TerminalCanvasView::updateDividerLines() {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   const std::optional<CanvasColor> color = host ? host->splitDividerColor() : std::nullopt;
   for (size_t i = 0; i < dividerViews_.size() && i < dividerKeys_.size(); ++i) {
     const bool split = dividerKeys_[i].path.has_value();
@@ -75,8 +75,8 @@ void TerminalCanvasView::updateDividerLines() {
 
 void TerminalCanvasView::setNeedsControlsUpdate() {
   // Only the shown canvas refreshes the controls it shares with its host.
-  if (const auto host = host_.lock(); host && !host->isSelected(*this)) {
-    if (TerminalCanvasView* shown = host->selectedCanvas(); shown && shown != this) {
+  if (const CanvasHostCalls* host = hostCalls(); host && !host->isShown()) {
+    if (TerminalCanvasView* shown = host->shownCanvas(); shown && shown != this) {
       shown->setNeedsControlsUpdate();
       return;
     }
@@ -92,9 +92,9 @@ void TerminalCanvasView::setNeedsControlsUpdate() {
 
 void TerminalCanvasView::updateControls() {
   controlsUpdatePending_ = false;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (host) {
-    if (TerminalCanvasView* shown = host->selectedCanvas(); shown && shown != this) {
+    if (TerminalCanvasView* shown = host->shownCanvas(); shown && shown != this) {
       shown->updateControls();
       return;
     }
@@ -169,7 +169,7 @@ void TerminalCanvasView::setCustomTitle(std::optional<std::string> title, size_t
 
 void TerminalCanvasView::restoreNavigatorFocus(View& responder) {
   restoringNavigatorFocus_ = true;
-  if (const auto host = host_.lock()) host->focus(responder);
+  if (const CanvasHostCalls* host = hostCalls()) host->focus(responder);
   restoringNavigatorFocus_ = false;
 }
 

@@ -64,7 +64,8 @@ TEST(TerminalCanvasViewControls, RefreshesAreCoalescedOnTheShownCanvas) {
   EXPECT_FALSE(f.canvas->controlsUpdatePending());
 
   // A canvas of a background workspace refreshes the shown one instead.
-  auto background = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 1000, 600), f.host, f.settings);
+  auto background = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 1000, 600), f.settings);
+  canvas_test::setHost(*background, f.host);
   std::vector<std::function<void()>> backgroundSoon;
   background->scheduleSoon = [&](std::function<void()> work) { backgroundSoon.push_back(std::move(work)); };
   background->setNeedsControlsUpdate();
@@ -132,7 +133,8 @@ TEST(TerminalCanvasViewControls, SettingsWritesRefreshOnlyWhatTheyChange) {
   EXPECT_FALSE(f.canvas->navigationSettings().isVisible);
 
   // A background canvas refreshes the shown one.
-  auto background = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 1000, 600), f.host, f.settings);
+  auto background = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 1000, 600), f.settings);
+  canvas_test::setHost(*background, f.host);
   const int before = f.host->refreshes;
   background->updateControls();
   EXPECT_EQ(f.host->refreshes, before + 1);

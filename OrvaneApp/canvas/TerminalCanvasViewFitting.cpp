@@ -70,7 +70,7 @@ std::optional<double> TerminalCanvasView::targetWidth(size_t index, CanvasColumn
   }
   const auto list = canvasStackPanels(column.root);
   if (list.empty()) return std::nullopt;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   const View* reference = terminal ? terminal : host ? host->focusedTerminal() : nullptr;
   CanvasPanelView* chosen = list.front();
   for (CanvasPanelView* p : list) {
@@ -143,7 +143,7 @@ void TerminalCanvasView::fitAll(CanvasColumnFitMode mode) {
   arrangeColumns();
   if (viewport) {
     pan({0, 0}, false);
-  } else if (const auto host = host_.lock(); host && host->focusedPane()) {
+  } else if (const CanvasHostCalls* host = hostCalls(); host && host->focusedPane()) {
     reveal(host->focusedPane());
   }
   changed();
@@ -163,7 +163,7 @@ void TerminalCanvasView::resizeNavigationColumn(const CanvasUUID& id, double wid
 }
 
 void TerminalCanvasView::revealKeepingFocus(View* pane) {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (host && host->isOverviewOpen()) return;
   const auto found = leaf(pane);
   if (!found || columns_[found->column].pinned) return;

@@ -38,23 +38,23 @@ void TerminalCanvasView::setHidesTerminals(bool hides) {
 }
 
 bool TerminalCanvasView::isOverviewVisible() const {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   return host && host->isOverviewOpen();
 }
 
 void TerminalCanvasView::toggleOverview() {
-  if (const auto host = host_.lock()) host->toggleOverview();
+  if (const CanvasHostCalls* host = hostCalls()) host->toggleOverview();
 }
 
 void TerminalCanvasView::dismissOverview() {
-  if (const auto host = host_.lock()) host->dismissOverview(false);
+  if (const CanvasHostCalls* host = hostCalls()) host->dismissOverview(false);
 }
 
 void TerminalCanvasView::magnify(double magnification, bool beginsGesture) {
   if (beginsGesture) pinch_ = 0;
   pinch_ += magnification;
   if (pinch_ >= -kOverviewPinchThreshold) return;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (host && host->isOverviewOpen()) return;
   // Inert until the next gesture begins.
   pinch_ = std::numeric_limits<double>::infinity();
@@ -62,7 +62,7 @@ void TerminalCanvasView::magnify(double magnification, bool beginsGesture) {
 }
 
 bool TerminalCanvasView::cancelInteraction() {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (!panMode_ && !(host && host->isOverviewOpen())) return false;
   panMode_ = false;
   panCursor_ = PanCursor::none;
@@ -100,8 +100,8 @@ void TerminalCanvasView::togglePan() {
 }
 
 View* TerminalCanvasView::hitTest(Point point) {
-  const auto host = host_.lock();
-  if (!host || !host->isSelected(*this)) return nullptr;
+  const CanvasHostCalls* host = hostCalls();
+  if (!host || !host->isShown()) return nullptr;
   if (host->isOverviewOpen()) return View::hitTest(point);
   // Clicks only reach the hit test in this model, so pan mode captures
   // every one over the panes.
@@ -123,7 +123,7 @@ void TerminalCanvasView::mouseDown(const platform::MouseEvent& event) {
   const bool onBottomBar = m.barEdge() == CanvasNavigationSettings::Position::bottom && m.navigationY() <= q.y &&
                            q.y < m.navigationY() + m.navigationHeight();
   if (aboveArea || onBottomBar) {
-    if (const auto host = host_.lock()) host->moveOrZoom(event);
+    if (const CanvasHostCalls* host = hostCalls()) host->moveOrZoom(event);
     return;
   }
   if ((panMode_ || commandOption(event.modifierFlags)) && area.minX() <= q.x && q.x < area.maxX()) {

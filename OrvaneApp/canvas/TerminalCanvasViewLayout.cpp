@@ -54,7 +54,7 @@ void TerminalCanvasView::layout() {
 }
 
 void TerminalCanvasView::placeNavigationReveals() {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (!host) return;
   const CanvasMetrics m = metrics();
   const Rect area = m.terminalArea();
@@ -245,7 +245,7 @@ void TerminalCanvasView::configureTrailingEdge() {
 void TerminalCanvasView::updateTrailingEdge() {
   if (trailingDragColumn_) return;
   std::optional<size_t> column;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (!(host && host->isOverviewOpen())) {
     const size_t p = pinnedCount();
     if (p > 0 && std::abs(pinnedWidth() - metrics().terminalArea().size.width) < 1) {
@@ -318,7 +318,7 @@ void TerminalCanvasView::resizeColumn(size_t index, double delta) {
 }
 
 void TerminalCanvasView::updateChromeBackdrop() {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   const bool translucent = window() != nullptr && host && !host->isWindowOpaque();
   const CanvasChrome chrome = host ? host->chrome() : CanvasChrome{};
   for (auto [backdrop, container] : {std::pair{chromeBackdrop_.get(), static_cast<View*>(document_.get())},
@@ -383,7 +383,7 @@ void TerminalCanvasView::viewportDidChange() {
       if (isOnScreen(*panel)) panel->terminal().refreshSurface();
     }
   }
-  if (const auto host = host_.lock(); host && host->isOverviewOpen()) host->reloadOverview();
+  if (const CanvasHostCalls* host = hostCalls(); host && host->isOverviewOpen()) host->reloadOverview();
 }
 
 std::string TerminalCanvasView::visibleColumnsDescription() const {
@@ -404,7 +404,7 @@ void TerminalCanvasView::reveal(View* pane) {
 }
 
 void TerminalCanvasView::revealFrame(Rect f) {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (host && host->isOverviewOpen()) return;
   const Rect v = viewport();
   double x = v.minX();
@@ -417,8 +417,8 @@ void TerminalCanvasView::revealFrame(Rect f) {
 }
 
 void TerminalCanvasView::selectPane(View& pane) {
-  const auto host = host_.lock();
-  if (host) host->select(*this);
+  const CanvasHostCalls* host = hostCalls();
+  if (host) host->select();
   setFocusedPane(&pane);
   if (host) host->focus(pane);
   reveal(&pane);

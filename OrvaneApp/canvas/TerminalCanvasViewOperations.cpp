@@ -143,7 +143,7 @@ bool TerminalCanvasView::remove(CanvasTerminalPane* terminal) {
   if (!at) return false;
   View* next = successor(terminal, at->panel, at->column);
   if (!next) next = neighbourInOrder(all, terminal);
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   const bool hadFocus = isSelectedWorkspace() ? host->focusedTerminal() == terminal
                                               : (!focusedPane() || focusedPane().get() == terminal);
   const auto tree = canvasStackRemoving(columns_[at->column].root, at->panel);
@@ -188,7 +188,7 @@ void TerminalCanvasView::handFocus(View* pane) {
   if (!dynamic_cast<CanvasTerminalPane*>(pane) && !dynamic_cast<CanvasPreviewPane*>(pane)) return;
   setFocusedPane(pane);
   if (!isSelectedWorkspace()) return;
-  if (const auto host = host_.lock()) host->focus(*pane);
+  if (const CanvasHostCalls* host = hostCalls()) host->focus(*pane);
   reveal(pane);
 }
 
@@ -264,7 +264,7 @@ void TerminalCanvasView::togglePinFocusedColumn() {
 bool TerminalCanvasView::moveColumn(size_t from, size_t to) {
   if (from >= columns_.size() || to >= columns_.size() || from == to) return false;
   if (columns_[from].pinned != columns_[to].pinned) return false;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   View* focused = host ? host->focusedPane() : nullptr;
   CanvasColumn column = columns_[from];
   const auto views = canvasStackPaneViews(column.root);

@@ -99,7 +99,7 @@ void TerminalCanvasView::hoverResizeHandle(size_t column, std::optional<SplitPat
   cancelHover();
   hoveredHandle_ = handle ? handle->weak_from_this() : std::weak_ptr<View>();
   if (isResizing()) return;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (panMode_ || (host && host->isOverviewOpen()) || column >= columns_.size()) return;
   const CanvasUUID id = columns_[column].id;
   auto cancelled = std::make_shared<bool>(false);
@@ -108,7 +108,7 @@ void TerminalCanvasView::hoverResizeHandle(size_t column, std::optional<SplitPat
   scheduleAfter(kResizeHoverDelay, [weakCanvas, cancelled, id, divider = std::move(divider)] {
     auto* self = static_cast<TerminalCanvasView*>(weakCanvas.lock().get());
     if (!self || *cancelled || self->isResizing() || self->panMode_) return;
-    const auto host = self->host_.lock();
+    const CanvasHostCalls* host = self->hostCalls();
     if (host && host->isOverviewOpen()) return;
     if (const auto index = self->columnIndex(id)) self->showOutline(*index, divider);
   });

@@ -39,7 +39,7 @@ void TerminalCanvasView::setJobsSidebarDismissed(bool dismissed, std::optional<i
     if (width) s.width = *width;
   });
   if (!dismissed) return;
-  if (const auto host = host_.lock()) host->focusTerminal();
+  if (const CanvasHostCalls* host = hostCalls()) host->focusTerminal();
 }
 
 void TerminalCanvasView::resetSidebarWidth() {
@@ -78,7 +78,7 @@ void TerminalCanvasView::resizeSidebar(double by) {
     deliverSidebarStep(step);
   } else if (jobsSidebarSettings_.isVisible) {
     deliverSidebarStep(step);
-    if (const auto host = host_.lock()) host->focusTerminal();
+    if (const CanvasHostCalls* host = hostCalls()) host->focusTerminal();
   }
   setSidebarPull(step.pull, false);
   layout();
@@ -109,7 +109,7 @@ void TerminalCanvasView::deliverSidebarStep(const SidebarEdgeDrag::Step& step) {
 
 void TerminalCanvasView::setSidebarPull(const std::optional<SidebarEdgeDrag::Pull>& pull, bool animated) {
   sidebarPull_ = pull;
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (!host) return;
   std::optional<double> width;
   if (pull) {
@@ -183,7 +183,7 @@ std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::hiddenChromeMen
 }
 
 void TerminalCanvasView::placeJobsSidebar() {
-  const auto host = host_.lock();
+  const CanvasHostCalls* host = hostCalls();
   if (!host) return;
   const CanvasMetrics m = metrics();
   const CanvasSidebarSettings& s = jobsSidebarSettings_;
@@ -210,7 +210,7 @@ void TerminalCanvasView::placeJobsSidebar() {
     placement.handleToolTip = "Drag or double-click: show sidebar";
     placement.handleLabel = "Show sidebar";
   }
-  host->placeSidebar(*this, placement);
+  host->placeSidebar(placement);
 }
 
 std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::menu(const platform::MouseEvent& event) {

@@ -24,21 +24,18 @@ struct SidebarFixture : CanvasFixture {
 
 TEST(TerminalCanvasViewSidebar, HidingShowingAndFittingDeliverClampedSettings) {
   SidebarFixture f;
-  struct FocusCounter : canvas_test::FakeHost {
-    int handbacks = 0;
-    void focusTerminal() override { ++handbacks; }
-  };
-  auto host = std::make_shared<FocusCounter>();
-  auto canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), host, f.settings);
+  auto host = std::make_shared<canvas_test::HostState>();
+  auto canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), f.settings);
+  canvas_test::setHost(*canvas, host);
   canvas->scheduleSoon = [](std::function<void()>) {};
   canvas->setJobsSidebarDismissed(true, 5000);
   EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{false, 1200, Style::minimal}));
-  EXPECT_EQ(host->handbacks, 1);
+  EXPECT_EQ(host->terminalFocuses, 1);
   canvas->setJobsSidebarDismissed(false);
   canvas->showSidebar();
-  EXPECT_EQ(host->handbacks, 1);
+  EXPECT_EQ(host->terminalFocuses, 1);
   canvas->hideSidebar();
-  EXPECT_EQ(host->handbacks, 2);
+  EXPECT_EQ(host->terminalFocuses, 2);
 
   // fitSidebar: a hidden one shows, a full one goes back to 260, a
   // minimal one stays.
@@ -102,14 +99,9 @@ TEST(TerminalCanvasViewSidebar, MenusOfferWhatTheSidebarLacks) {
 // switches the style on release, keeping the width the drag began with.
 TEST(TerminalCanvasViewSidebar, AnEdgeDragResizesThenPullsAndSwitchesOnlyWhenCarriedAllTheWay) {
   SidebarFixture f;
-  struct OutlineHost : canvas_test::FakeHost {
-    std::vector<std::pair<std::optional<double>, double>> outlines;
-    void showSidebarPullOutline(std::optional<double> width, double amount, bool) override {
-      outlines.emplace_back(width, amount);
-    }
-  };
-  auto host = std::make_shared<OutlineHost>();
-  auto canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1400, 600), host, f.settings);
+  auto host = std::make_shared<canvas_test::HostState>();
+  auto canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1400, 600), f.settings);
+  canvas_test::setHost(*canvas, host);
   canvas->scheduleSoon = [](std::function<void()>) {};
   const auto drag = [&](std::vector<double> deltas) {
     canvas->setJobsSidebarSettings({true, 300, Style::full});
@@ -125,15 +117,15 @@ TEST(TerminalCanvasViewSidebar, AnEdgeDragResizesThenPullsAndSwitchesOnlyWhenCar
   drag({-150});
   EXPECT_EQ(canvas->jobsSidebarSettings().width, 180);
   ASSERT_TRUE(canvas->hasSidebarPull());
-  ASSERT_TRUE(host->outlines.back().first);
-  EXPECT_NEAR(host->outlines.back().second, 0.75, 1e-9);
+  ASSERT_TRUE(host->pullOutlines.back().first);
+  EXPECT_NEAR(host->pullOutlines.back().second, 0.75, 1e-9);
   canvas->endSidebarResize();  // springs back
   EXPECT_FALSE(canvas->hasSidebarPull());
-  EXPECT_FALSE(host->outlines.back().first);
+  EXPECT_FALSE(host->pullOutlines.back().first);
   EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 180, Style::full}));
 
   drag({-100, -100});
-  EXPECT_NEAR(host->outlines.back().second, 1, 1e-9);
+  EXPECT_NEAR(host->pullOutlines.back().second, 1, 1e-9);
   canvas->endSidebarResize();
   EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 300, Style::minimal}));
   EXPECT_FALSE(canvas->hasSidebarPull());

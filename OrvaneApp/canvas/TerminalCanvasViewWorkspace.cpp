@@ -1,5 +1,5 @@
-// The canvas's side towards its workspace and window: the host it answers
-// to, the focus view of a pane, and what closing or re-focusing the
+// The canvas's side towards its workspace and window: what it asks of the
+// workspaces view showing it, the focus view of a pane, and what closing or re-focusing the
 // workspace does to the real terminal and preview views it holds.
 #include <memory>
 #include <vector>
@@ -7,7 +7,6 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
-#include "OrvaneApp/window/TerminalWorkspacesView.h"
 
 namespace orvane {
 
@@ -20,41 +19,22 @@ platform::Responder* TerminalCanvasView::focusView(View& pane) const {
   return &pane;
 }
 
-TerminalWorkspacesView* TerminalCanvasView::workspaceHost() const {
-  return dynamic_cast<TerminalWorkspacesView*>(host_.lock().get());
-}
-
 bool TerminalCanvasView::isRestoringFocus() const {
-  const TerminalWorkspacesView* container = workspaceHost();
-  return isRestoringNavigatorFocus() || (container != nullptr && container->isRestoringFocus());
+  const CanvasHostCalls* host = hostCalls();
+  return isRestoringNavigatorFocus() || (host != nullptr && host->isRestoringFocus());
 }
 
 std::optional<std::string> TerminalCanvasView::workspaceName() const {
-  const TerminalWorkspacesView* container = workspaceHost();
-  if (container == nullptr) return std::nullopt;
-  const auto& workspaces = container->workspaces();
-  for (size_t i = 0; i < workspaces.size(); ++i) {
-    if (workspaces[i]->canvas().get() != this) continue;
-    if (workspaces.size() > 1 || workspaces[i]->title) return container->displayName(i);
-    return std::nullopt;
-  }
-  return std::nullopt;
+  const CanvasHostCalls* host = hostCalls();
+  return host != nullptr ? host->workspaceName() : std::nullopt;
 }
 
 void TerminalCanvasView::scheduleStatusRefresh() {
-  if (TerminalWorkspacesView* container = workspaceHost()) {
-    container->scheduleStatusRefresh();
+  if (const CanvasHostCalls* host = hostCalls()) {
+    host->scheduleStatusRefresh();
   } else {
     setNeedsControlsUpdate();
   }
-}
-
-void TerminalCanvasView::rehost(TerminalWorkspacesView* host) {
-  if (host == nullptr) {
-    host_.reset();
-    return;
-  }
-  host_ = std::static_pointer_cast<TerminalWorkspacesView>(host->shared_from_this());
 }
 
 void TerminalCanvasView::shutdownTerminals() {

@@ -1,5 +1,5 @@
-// Stand-ins for the terminal and preview views and the window that a
-// canvas works with, for the canvas's tests.
+// Stand-ins for the terminal and preview views that a canvas works with,
+// and the calls of the view that shows it, for the canvas's tests.
 #pragma once
 
 #include <memory>
@@ -92,7 +92,9 @@ struct FakePreview : CanvasPreviewPane {
   void close() override { ++closes; }
 };
 
-struct FakeHost : CanvasHost {
+// What the workspaces view answers a canvas, as a test sets it, and what
+// the canvas asked of it.
+struct HostState {
   const TerminalCanvasView* selected = nullptr;
   platform::View* terminal = nullptr;
   platform::View* pane = nullptr;
@@ -100,57 +102,74 @@ struct FakeHost : CanvasHost {
   double scale = 1;
   bool opaque = true;
   CanvasChrome chromeLook;
-  bool isWindowOpaque() const override { return opaque; }
-  CanvasChrome chrome() const override { return chromeLook; }
-
-  bool isSelected(const TerminalCanvasView& canvas) const override { return selected == &canvas; }
-  TerminalCanvasView* selectedCanvas() const override { return const_cast<TerminalCanvasView*>(selected); }
-  void select(TerminalCanvasView& canvas) override { selected = &canvas; }
-  platform::View* focusedTerminal() const override { return terminal; }
-  platform::View* focusedPane() const override { return pane; }
-  double backingScaleFactor() const override { return scale; }
+  std::optional<CanvasColor> dividerLook;
+  std::vector<NavigationRevealView*> reveals;
   int refreshes = 0;
   bool overviewOpen = false;
   int overviewReloads = 0;
-  void controlsDidRefresh() override { ++refreshes; }
-  bool isOverviewOpen() const override { return overviewOpen; }
-  void reloadOverview() override { ++overviewReloads; }
   int overviewToggles = 0;
   std::vector<bool> dismissals;  // whether each discarded the arrangement
   int windowMoves = 0;
-  std::vector<NavigationRevealView*> reveals;
-  std::vector<NavigationRevealView*> navigationReveals() const override { return reveals; }
-  void toggleOverview() override {
-    ++overviewToggles;
-    overviewOpen = !overviewOpen;
-  }
-  void dismissOverview(bool discarding) override {
-    dismissals.push_back(discarding);
-    overviewOpen = false;
-  }
-  bool moveOrZoom(const platform::MouseEvent&) override { return ++windowMoves > 0; }
-  double workspaceTitlebarHeight() const override { return 0; }
-  bool isLeavingOverview() const override { return false; }
-  std::optional<CanvasColor> foregroundColor() const override { return std::nullopt; }
-  std::optional<CanvasColor> navigatorLineColor() const override { return std::nullopt; }
-  std::optional<CanvasColor> dividerLook;
-  std::optional<CanvasColor> splitDividerColor() const override { return dividerLook; }
-  void placeSidebar(const TerminalCanvasView&, const CanvasSidebarPlacement&) override {}
-  void showSidebarPullOutline(std::optional<double>, double, bool) override {}
-  void focusTerminal() override {}
-  void refreshActivityElsewhere() override {}
-  void focus(platform::View& view) override {
+  int terminalFocuses = 0;
+  std::vector<std::pair<std::optional<double>, double>> pullOutlines;  // width and amount
+
+  void select(const TerminalCanvasView& canvas) { selected = &canvas; }
+  void focus(platform::View& view) {
     focused.push_back(&view);
     pane = &view;
     if (dynamic_cast<CanvasTerminalPane*>(&view)) terminal = &view;
   }
 };
 
+// Gives the canvas calls that answer from the state and record into it.
+inline void setHost(TerminalCanvasView& canvas, const std::shared_ptr<HostState>& state) {
+  HostState* s = state.get();
+  CanvasHostCalls calls;
+  calls.holder = state;
+  calls.isShown = [s, &canvas] { return s->selected == &canvas; };
+  calls.shownCanvas = [s] { return const_cast<TerminalCanvasView*>(s->selected); };
+  calls.select = [s, &canvas] { s->select(canvas); };
+  calls.focusedTerminal = [s] { return s->terminal; };
+  calls.focusedPane = [s] { return s->pane; };
+  calls.focus = [s](platform::View& view) { s->focus(view); };
+  calls.focusTerminal = [s] { ++s->terminalFocuses; };
+  calls.isRestoringFocus = [] { return false; };
+  calls.workspaceName = [] { return std::nullopt; };
+  calls.workspaceTitlebarHeight = [] { return 0.0; };
+  calls.backingScaleFactor = [s] { return s->scale; };
+  calls.isWindowOpaque = [s] { return s->opaque; };
+  calls.chrome = [s] { return s->chromeLook; };
+  calls.foregroundColor = [] { return std::nullopt; };
+  calls.navigatorLineColor = [] { return std::nullopt; };
+  calls.splitDividerColor = [s] { return s->dividerLook; };
+  calls.isOverviewOpen = [s] { return s->overviewOpen; };
+  calls.isLeavingOverview = [] { return false; };
+  calls.toggleOverview = [s] {
+    ++s->overviewToggles;
+    s->overviewOpen = !s->overviewOpen;
+  };
+  calls.dismissOverview = [s](bool discarding) {
+    s->dismissals.push_back(discarding);
+    s->overviewOpen = false;
+  };
+  calls.reloadOverview = [s] { ++s->overviewReloads; };
+  calls.moveOrZoom = [s](const platform::MouseEvent&) { ++s->windowMoves; };
+  calls.navigationReveals = [s] { return s->reveals; };
+  calls.placeSidebar = [](const CanvasSidebarPlacement&) {};
+  calls.showSidebarPullOutline = [s](std::optional<double> width, double amount, bool) {
+    s->pullOutlines.emplace_back(width, amount);
+  };
+  calls.controlsDidRefresh = [s] { ++s->refreshes; };
+  calls.refreshActivityElsewhere = [] {};
+  calls.scheduleStatusRefresh = [&canvas] { canvas.setNeedsControlsUpdate(); };
+  canvas.rehost(std::move(calls));
+}
+
 // A canvas 1000 by 600 with chrome width 10, its navigator hidden and no
 // sidebar: the terminal area is 980 wide from x 10, and columns are 580
 // high from y 10.
 struct CanvasFixture {
-  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+  std::shared_ptr<HostState> host = std::make_shared<HostState>();
   std::shared_ptr<CanvasSettings> settings = std::make_shared<CanvasSettings>();
   std::shared_ptr<TerminalCanvasView> canvas;
   int changes = 0;
@@ -158,7 +177,8 @@ struct CanvasFixture {
   std::vector<std::function<void()>> soon;
 
   CanvasFixture() {
-    canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), host, settings);
+    canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), settings);
+    setHost(*canvas, host);
     canvas->scheduleSoon = [this](std::function<void()> work) { soon.push_back(std::move(work)); };
     canvas->setNavigationVisible(false);
     canvas->setJobsSidebarSettings({false, CanvasSidebarSettings::kDefaultWidth, CanvasSidebarSettings::Style::minimal});

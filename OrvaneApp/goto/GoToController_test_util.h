@@ -134,8 +134,6 @@ struct Switcher {
     host->canvases[panes["C"].get()] = two;
     window->setContentView(workspaces);
     window->orderFront();
-    one->rehost(workspaces.get());
-    two->rehost(workspaces.get());
     workspaces->append(one, "One");
     workspaces->append(two, "Two");
     workspaces->select(0);

@@ -20,7 +20,7 @@ struct WindowWithWorkspaces {
   ~WindowWithWorkspaces() { platform::MainLoop::runUntilIdle(); }
 
   std::shared_ptr<TerminalWorkspace> workspace(std::string id) {
-    view->append(std::make_shared<TerminalCanvasView>(view->bounds(), std::weak_ptr<CanvasHost>(), settings));
+    view->append(std::make_shared<TerminalCanvasView>(view->bounds(), settings));
     view->workspaces().back()->id = std::move(id);
     return view->workspaces().back();
   }
@@ -87,7 +87,7 @@ TEST(TerminalWindowDelegate, AWorkspaceMovedToAnotherWindowReachesTheDelegateAsI
   // A workspace no open window holds, or a window that has closed, moves
   // nowhere.
   const auto stray = std::make_shared<TerminalWorkspace>(
-      std::make_shared<TerminalCanvasView>(a.view->bounds(), std::weak_ptr<CanvasHost>(), a.settings),
+      std::make_shared<TerminalCanvasView>(a.view->bounds(), a.settings),
       std::nullopt);
   EXPECT_FALSE(mover->moveWorkspace(stray, b.window.get(), nullptr, std::nullopt));
   b.window->close();

@@ -65,7 +65,7 @@ struct JoinedWindow {
 
   // A new workspace's canvas, made without a host: appending gives it one.
   std::shared_ptr<TerminalCanvasView> canvas() {
-    auto made = std::make_shared<TerminalCanvasView>(view->bounds(), std::weak_ptr<CanvasHost>(), settings);
+    auto made = std::make_shared<TerminalCanvasView>(view->bounds(), settings);
     view->append(made);
     return made;
   }

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/canvas/CanvasHostCalls.h"
 #include "OrvaneApp/window/WorkspaceOverview.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
-
-class TerminalWorkspacesView;
 
 // A column's split tree as the canvas takes it: a pane leaf, or a split
 // whose first child (above) takes `ratio` of the height.
@@ -61,7 +60,8 @@ class WorkspaceCanvas : public platform::View {
   virtual bool movePane(platform::View& pane, WorkspaceCanvas& other, platform::View* before) = 0;
   // Selects the workspace, makes the pane first responder and reveals it.
   virtual void selectPane(platform::View& pane) = 0;
-  virtual void rehost(TerminalWorkspacesView* host) = 0;
+  // The calls of the workspaces view that now shows the canvas.
+  virtual void rehost(CanvasHostCalls host) = 0;
   virtual void shutdownTerminals() = 0;
   virtual void closePreviews() = 0;
   virtual void updateTerminalFocus() = 0;

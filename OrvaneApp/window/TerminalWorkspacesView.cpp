@@ -79,7 +79,7 @@ void TerminalWorkspacesView::controlsDidRefresh() {
   sidebar_->updatePanes(activityPanes(), this);
 }
 
-void TerminalWorkspacesView::placeSidebar(const TerminalCanvasView& canvas, const CanvasSidebarPlacement& placement) {
+void TerminalWorkspacesView::placeSidebar(const WorkspaceCanvas& canvas, const CanvasSidebarPlacement& placement) {
   const View& from = canvas;
   sidebar_->setHidden(!placement.visible);
   sidebar_->setMinimal(placement.minimal);
@@ -236,7 +236,7 @@ void TerminalWorkspacesView::selectCanvas(const WorkspaceCanvas& canvas) {
 
 void TerminalWorkspacesView::append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title) {
   dismissForChange();
-  canvas->rehost(this);
+  hostCanvas(*canvas);
   addCanvas(*canvas);
   auto workspace = std::make_shared<TerminalWorkspace>(std::move(canvas), std::move(title));
   workspaces_.push_back(workspace);
@@ -255,7 +255,7 @@ void TerminalWorkspacesView::replaceSelected(std::shared_ptr<WorkspaceCanvas> ca
   replacement->id = old->id;
   replacement->sidebarCollapsed = old->sidebarCollapsed;
   workspaces_[selectedIndex_] = replacement;
-  replacement->canvas()->rehost(this);
+  hostCanvas(*replacement->canvas());
   addCanvas(*replacement->canvas());
   replacement->canvas()->setHidden(false);
   refresh();
@@ -306,7 +306,7 @@ void TerminalWorkspacesView::insert(const std::shared_ptr<TerminalWorkspace>& wo
   dismissForChange();
   const std::optional<size_t> found = indexOf(before);
   const size_t at = found ? *found : workspaces_.size();
-  workspace->canvas()->rehost(this);
+  hostCanvas(*workspace->canvas());
   workspaces_.insert(workspaces_.begin() + ptrdiff_t(at), workspace);
   if (workspaces_.size() > 1 && selectedIndex_ >= at) ++selectedIndex_;
   addCanvas(*workspace->canvas());

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/canvas/CanvasHost.h"
+#include "OrvaneApp/canvas/CanvasHostCalls.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/SidebarPullOutlineView.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
@@ -89,9 +89,9 @@ class WorkspaceArrangePlanner {
   virtual WorkspaceArrangePlan plan(const OverviewDraft& draft, const OverviewDraft& live) const = 0;
 };
 
-// The host of every canvas it shows, through which a canvas reaches its
-// window.
-class TerminalWorkspacesView : public platform::View, public OverviewHost, public CanvasHost {
+// The host of every canvas it shows: it gives each canvas it takes the
+// calls through which the canvas reaches its window.
+class TerminalWorkspacesView : public platform::View, public OverviewHost {
  public:
   static constexpr auto kStatusRefreshDelay = std::chrono::nanoseconds(1'000'000'000 / 30);
   static constexpr auto kSlideDuration = std::chrono::milliseconds(220);
@@ -144,9 +144,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   // Coalesced refreshes.
   void scheduleStatusRefresh();
   // The shown canvas refreshed its controls: the sidebar shows the list.
-  void controlsDidRefresh() override;
+  void controlsDidRefresh();
   void scheduleActivityRefresh();
-  void refreshActivityElsewhere() override;
+  void refreshActivityElsewhere();
 
   // Switching.
   bool handleWorkspaceScroll(const WorkspaceScroll& event);
@@ -173,12 +173,12 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
 
   // The outline of a sidebar pulled towards the other style; no width
   // hides it.
-  void showSidebarPullOutline(std::optional<double> width, double amount, bool animated) override;
+  void showSidebarPullOutline(std::optional<double> width, double amount, bool animated);
   SidebarPullOutlineView& sidebarPullOutline() const { return *pullOutline_; }
   CanvasDividerView& sidebarResizeHandle() const { return *resizeHandle_; }
 
   // The overview.
-  void toggleOverview() override;
+  void toggleOverview();
   void dismissOverview(bool restoringFocus, const std::shared_ptr<platform::View>& choosing,
                        bool discarding) override;
   void endOverview();
@@ -189,7 +189,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   const std::shared_ptr<WorkspaceOverview>& overview() const { return overview_; }
   const std::shared_ptr<WorkspaceOverview>& closingOverview() const { return closingOverview_; }
   bool isApplyingArrangement() const { return isApplyingArrangement_; }
-  bool isLeavingOverview() const override { return isLeavingOverview_; }
+  bool isLeavingOverview() const { return isLeavingOverview_; }
 
   // Collaborators and callbacks.
   std::weak_ptr<WorkspaceMover> mover;
@@ -238,26 +238,25 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   std::function<void(const std::string&)> onAnnounce;
 
   // The canvases' host, through the window when it is a terminal window.
-  bool isSelected(const TerminalCanvasView& canvas) const override;
-  TerminalCanvasView* selectedCanvas() const override;
-  void select(TerminalCanvasView& canvas) override;
-  platform::View* focusedTerminal() const override;
+  // Gives the canvas the view's calls: from now on it answers to this view.
+  void hostCanvas(WorkspaceCanvas& canvas);
+  TerminalCanvasView* selectedCanvas() const;
+  platform::View* focusedTerminal() const;
   // Makes the pane's focus view, or any other view, first responder.
-  void focus(platform::View& view) override;
-  double workspaceTitlebarHeight() const override;
-  bool isOverviewOpen() const override { return overview_ != nullptr; }
-  double backingScaleFactor() const override;
-  bool isWindowOpaque() const override;
-  CanvasChrome chrome() const override;
-  std::optional<CanvasColor> foregroundColor() const override;
-  std::optional<CanvasColor> navigatorLineColor() const override;
-  std::optional<CanvasColor> splitDividerColor() const override;
-  void dismissOverview(bool discarding) override { dismissOverview(false, nullptr, discarding); }
-  bool moveOrZoom(const platform::MouseEvent& event) override;
-  std::vector<NavigationRevealView*> navigationReveals() const override;
-  void placeSidebar(const TerminalCanvasView& canvas, const CanvasSidebarPlacement& placement) override;
-  void focusTerminal() override;
-  void reloadOverview() override;
+  void focus(platform::View& view);
+  double workspaceTitlebarHeight() const;
+  bool isOverviewOpen() const { return overview_ != nullptr; }
+  double backingScaleFactor() const;
+  bool isWindowOpaque() const;
+  CanvasChrome chrome() const;
+  std::optional<CanvasColor> foregroundColor() const;
+  std::optional<CanvasColor> navigatorLineColor() const;
+  std::optional<CanvasColor> splitDividerColor() const;
+  void moveOrZoom(const platform::MouseEvent& event);
+  std::vector<NavigationRevealView*> navigationReveals() const;
+  void placeSidebar(const WorkspaceCanvas& canvas, const CanvasSidebarPlacement& placement);
+  void focusTerminal();
+  void reloadOverview();
 
  private:
   explicit TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar);

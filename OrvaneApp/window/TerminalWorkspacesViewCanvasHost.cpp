@@ -15,19 +15,60 @@ CanvasColor canvasColor(const WindowRGB& c) { return {c.red, c.green, c.blue, 1}
 
 }  // namespace
 
-bool TerminalWorkspacesView::isSelected(const TerminalCanvasView& canvas) const {
-  const auto workspace = selected();
-  return workspace && workspace->canvas().get() == &canvas;
+// The calls hold the view and the canvas unowned: the canvas holds the
+// calls, and answers none of them once `holder`, the view, is gone.
+void TerminalWorkspacesView::hostCanvas(WorkspaceCanvas& canvas) {
+  CanvasHostCalls calls;
+  calls.holder = weakSelf();
+  calls.isShown = [this, &canvas] {
+    const auto workspace = selected();
+    return workspace && workspace->canvas().get() == &canvas;
+  };
+  calls.shownCanvas = [this] { return selectedCanvas(); };
+  calls.select = [this, &canvas] {
+    selectCanvas(canvas);
+    if (overview_) dismissOverview(false, nullptr, false);
+  };
+  calls.focusedTerminal = [this] { return focusedTerminal(); };
+  calls.focusedPane = [this] { return focusedPane(); };
+  calls.focus = [this](View& view) { focus(view); };
+  calls.focusTerminal = [this] { focusTerminal(); };
+  calls.isRestoringFocus = [this] { return isRestoringFocus(); };
+  calls.workspaceName = [this, &canvas]() -> std::optional<std::string> {
+    for (size_t i = 0; i < workspaces_.size(); ++i) {
+      if (workspaces_[i]->canvas().get() != &canvas) continue;
+      if (workspaces_.size() > 1 || workspaces_[i]->title) return displayName(i);
+      return std::nullopt;
+    }
+    return std::nullopt;
+  };
+  calls.workspaceTitlebarHeight = [this] { return workspaceTitlebarHeight(); };
+  calls.backingScaleFactor = [this] { return backingScaleFactor(); };
+  calls.isWindowOpaque = [this] { return isWindowOpaque(); };
+  calls.chrome = [this] { return chrome(); };
+  calls.foregroundColor = [this] { return foregroundColor(); };
+  calls.navigatorLineColor = [this] { return navigatorLineColor(); };
+  calls.splitDividerColor = [this] { return splitDividerColor(); };
+  calls.isOverviewOpen = [this] { return isOverviewOpen(); };
+  calls.isLeavingOverview = [this] { return isLeavingOverview(); };
+  calls.toggleOverview = [this] { toggleOverview(); };
+  calls.dismissOverview = [this](bool discarding) { dismissOverview(false, nullptr, discarding); };
+  calls.reloadOverview = [this] { reloadOverview(); };
+  calls.moveOrZoom = [this](const platform::MouseEvent& event) { moveOrZoom(event); };
+  calls.navigationReveals = [this] { return navigationReveals(); };
+  calls.placeSidebar = [this, &canvas](const CanvasSidebarPlacement& placement) { placeSidebar(canvas, placement); };
+  calls.showSidebarPullOutline = [this](std::optional<double> width, double amount, bool animated) {
+    showSidebarPullOutline(width, amount, animated);
+  };
+  calls.controlsDidRefresh = [this] { controlsDidRefresh(); };
+  calls.refreshActivityElsewhere = [this] { refreshActivityElsewhere(); };
+  calls.scheduleStatusRefresh = [this] { scheduleStatusRefresh(); };
+  canvas.rehost(std::move(calls));
 }
 
 TerminalCanvasView* TerminalWorkspacesView::selectedCanvas() const {
   const auto workspace = selected();
   return workspace ? dynamic_cast<TerminalCanvasView*>(workspace->canvas().get()) : nullptr;
-}
-
-void TerminalWorkspacesView::select(TerminalCanvasView& canvas) {
-  selectCanvas(canvas);
-  if (overview_) dismissOverview(false, nullptr, false);
 }
 
 View* TerminalWorkspacesView::focusedTerminal() const {
@@ -83,11 +124,8 @@ std::optional<CanvasColor> TerminalWorkspacesView::splitDividerColor() const {
   return canvasColor(terminalWindow->settings().dividerColor());
 }
 
-bool TerminalWorkspacesView::moveOrZoom(const platform::MouseEvent& event) {
-  auto* terminalWindow = dynamic_cast<TerminalWindow*>(window());
-  if (terminalWindow == nullptr) return false;
-  terminalWindow->moveOrZoom(event);
-  return true;
+void TerminalWorkspacesView::moveOrZoom(const platform::MouseEvent& event) {
+  if (auto* terminalWindow = dynamic_cast<TerminalWindow*>(window())) terminalWindow->moveOrZoom(event);
 }
 
 std::vector<NavigationRevealView*> TerminalWorkspacesView::navigationReveals() const {

@@ -21,10 +21,9 @@ TEST(TerminalWorkspacesViewCanvasHost, CanvasesAnswerToTheViewTheyAreShownIn) {
   first->appendColumn(b, 400);
   auto second = w.canvas();
   second->appendColumn(std::make_shared<FakeTerminal>("c"), 400);
-  EXPECT_EQ(first->workspaceHost(), w.view.get());
-  EXPECT_EQ(second->workspaceHost(), w.view.get());
   EXPECT_EQ(w.view->selectedCanvas(), second.get());
   EXPECT_FALSE(first->isSelectedWorkspace());
+  EXPECT_TRUE(second->isSelectedWorkspace());
 
   // Selecting a pane of the hidden workspace through its canvas shows that
   // workspace and gives the pane the window's keyboard.
@@ -49,13 +48,19 @@ TEST(TerminalWorkspacesViewCanvasHost, CanvasesAnswerToTheViewTheyAreShownIn) {
   EXPECT_TRUE(first->cancelInteraction());
   EXPECT_FALSE(w.view->overview());
 
-  // A workspace taken into another window answers to that window's view.
+  // A workspace taken into another window answers to that window's view:
+  // it is the one shown there, alone and so unnamed, and opens that
+  // window's overview.
+  EXPECT_EQ(second->workspaceName(), "Workspace 2");
   JoinedWindow other;
   const auto moving = w.view->workspaces()[1];
   w.view->detach(moving);
   other.view->insert(moving);
-  EXPECT_EQ(second->workspaceHost(), other.view.get());
   EXPECT_TRUE(second->isSelectedWorkspace());
+  EXPECT_EQ(second->workspaceName(), std::nullopt);
+  second->toggleOverview();
+  EXPECT_TRUE(other.view->overview());
+  EXPECT_FALSE(w.view->overview());
 }
 
 TEST(TerminalWorkspacesViewCanvasHost, TheWindowsLookReachesTheCanvas) {

@@ -38,7 +38,6 @@ struct Host {
   }
   std::shared_ptr<TestCanvas> add(const std::string& pane) {
     auto canvas = TestCanvas::with({{TestCanvas::pane(pane)}});
-    canvas->rehost(view.get());
     canvases.push_back(canvas);
     view->append(canvas);
     return canvas;
@@ -129,7 +128,7 @@ TEST(TerminalWorkspacesList, DetachingAndInserting) {
   other.view->insert(only, std::make_shared<TerminalWorkspace>(TestCanvas::with({}), std::nullopt));
   EXPECT_EQ(other.index(only), 2u);  // before a stranger: at the end
   EXPECT_EQ(other.view->selected(), only);
-  EXPECT_EQ(h.canvases[0]->host, other.view.get());
+  EXPECT_EQ(h.canvases[0]->host.holder.lock(), other.view);
   other.view->insert(std::make_shared<TerminalWorkspace>(TestCanvas::with({}), "new"), other.at(0));
   EXPECT_EQ(other.view->selectedIndex(), 0u);
   EXPECT_EQ(other.view->displayName(0), "new");

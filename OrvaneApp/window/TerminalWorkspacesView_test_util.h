@@ -64,7 +64,7 @@ class TestCanvas : public WorkspaceCanvas {
   void refreshNavigationPlacement(bool) override { ++navigationRefreshes; }
   void updateControls() override {
     ++controlUpdates;
-    if (host != nullptr) host->controlsDidRefresh();
+    if (host.controlsDidRefresh) host.controlsDidRefresh();
   }
   Rect viewport() const override { return bounds(); }
   void pan(platform::Point, bool) override { ++pans; }
@@ -79,11 +79,11 @@ class TestCanvas : public WorkspaceCanvas {
     return true;
   }
   void selectPane(View& pane) override {
-    if (host != nullptr) host->selectCanvas(*this);
+    if (host.select) host.select();
     if (window() != nullptr) window()->makeFirstResponder(&pane);
     ++selections;
   }
-  void rehost(TerminalWorkspacesView* newHost) override { host = newHost; }
+  void rehost(CanvasHostCalls calls) override { host = std::move(calls); }
   void shutdownTerminals() override { ++shutdowns; }
   void closePreviews() override { ++previewCloses; }
   void updateTerminalFocus() override {}
@@ -182,7 +182,7 @@ class TestCanvas : public WorkspaceCanvas {
 
   std::vector<std::vector<TestPane>> columns;
   std::weak_ptr<View> focused;
-  TerminalWorkspacesView* host = nullptr;
+  CanvasHostCalls host;
   bool hidesTerminals = false;
   bool fadesTerminals = false;
   bool animating = false;

@@ -24,7 +24,6 @@ bool SettingsWindowHost::isVisible() const { return window_->isVisible(); }
 platform::Rect SettingsWindowHost::frame() const { return window_->contentRect(); }
 
 void SettingsWindowHost::setFrame(platform::Rect frame) {
-  // Never below the window's least size.
   const platform::Size least = window_->contentMinSize();
   window_->setFrameOrigin(frame.origin);
   window_->setContentSize({std::max(frame.size.width, least.width), std::max(frame.size.height, least.height)});

@@ -308,8 +308,8 @@ struct ProgramServices : testing::PlainSettingsServices {
   std::function<SettingsPanesModel*()> panes;
   std::vector<AutomationProgramListing> programs;
   std::vector<std::string> removed;
-  std::weak_ptr<DelegateSettingsWindow> made;
-  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) override {
+  std::weak_ptr<SettingsWindowHost> made;
+  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override {
     auto window = std::make_shared<SettingsWindowHost>(controller, SettingsWindowOptions{.panes = panes()});
     made = window;
     return window;
@@ -337,7 +337,7 @@ TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRem
   delegate->showSettings();
   auto host = services->made.lock();
   ASSERT_NE(host, nullptr);
-  SettingsWindow& window = static_cast<SettingsWindowHost&>(*host).window();
+  SettingsWindow& window = host->window();
   window.showPage(SettingsDestination::automation);
   window.displayIfNeeded();
   EXPECT_TRUE(shows(window.content(), "agent"));
