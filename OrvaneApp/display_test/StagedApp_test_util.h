@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "orvane_stage_dir.h"
+#include "pkg/sentry/crash_record.h"
 
 // Xlib's macros last, so that they reach nothing above.
 #include <X11/XKBlib.h>
@@ -203,7 +205,8 @@ class App {
   ~App() {
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      int status = 0;
+      if (waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) showCrashRecords();
     }
     showSanitizerReport();
   }
@@ -222,6 +225,7 @@ class App {
     if (!ended) return std::nullopt;
     exited_ = true;
     showSanitizerReport();
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) showCrashRecords();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
@@ -239,6 +243,35 @@ class App {
     const size_t line = text.rfind('\n', found);
     std::cerr << "The application's output " << output_.filename() << " holds a sanitizer report:\n"
               << text.substr(line == std::string::npos || line < outputStart_ ? outputStart_ : line + 1) << std::flush;
+  }
+
+  // What the crash handler wrote when a signal ended the process goes to the
+  // test's output: the signal and the frames, those inside the program as
+  // module and offset, which the virtual display's runner names as it does a
+  // sanitizer's. The application's next start turns a record into a report.
+  void showCrashRecords() {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(home_ / ".cache", error), end; !error && entry != end;
+         entry.increment(error)) {
+      if (entry->path().extension() != ".record") continue;
+      const std::string bytes = readFile(entry->path());
+      if (const auto record = sentry::crash_record_read(bytes)) std::cerr << crashRecordText(*record) << std::flush;
+    }
+  }
+
+  static std::string crashRecordText(const sentry::CrashRecord& record) {
+    std::ostringstream text;
+    text << "The application's crash handler recorded signal " << record.signal << " (" << strsignal(record.signal)
+         << ", code " << record.code << ", address 0x" << std::hex << record.fault_address
+         << "), innermost frame first:\n";
+    for (uint32_t i = 0; i < record.frame_count; ++i) {
+      const uint64_t address = record.frames[i];
+      text << "    #" << std::dec << i << " 0x" << std::hex << address;
+      if (record.image_path[0] != '\0' && address >= record.image_start && address < record.image_end)
+        text << " (" << record.image_path << "+0x" << address - record.image_bias << ")";
+      text << "\n";
+    }
+    return text.str();
   }
 
   fs::path home_;

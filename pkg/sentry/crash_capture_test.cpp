@@ -137,11 +137,12 @@ TEST_F(CrashCaptureTest, EachFatalSignalBecomesOneFatalEventAtTheNextStart) {
     const char* name;
     void (*crash)();
     int signal;
+    bool in_program;  // the faulting instruction is the test program's own
   };
   const Case cases[] = {
-      {"SIGSEGV", fault_at_sixteen, SIGSEGV},
-      {"SIGABRT", abort_now, SIGABRT},
-      {"SIGILL", trap_now, SIGILL},
+      {"SIGSEGV", fault_at_sixteen, SIGSEGV, true},
+      {"SIGABRT", abort_now, SIGABRT, false},
+      {"SIGILL", trap_now, SIGILL, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +182,16 @@ TEST_F(CrashCaptureTest, EachFatalSignalBecomesOneFatalEventAtTheNextStart) {
     if (c.signal == SIGSEGV) {
       EXPECT_EQ(exception["value"], "Segmentation fault at 0x10");
     }
+    // The program's image, which names the frames inside it afterwards.
+    const auto& image = event["debug_meta"]["images"][0];
+    EXPECT_EQ(image["code_file"], fs::read_symlink("/proc/self/exe").string());
+    const uint64_t start = std::stoull(image.value("image_addr", "0"), nullptr, 16);
+    const uint64_t size = image.value("image_size", 0);
+    const uint64_t own = reinterpret_cast<uintptr_t>(&fault_at_sixteen);
+    EXPECT_TRUE(own >= start && own < start + size) << image.dump();
+    const uint64_t innermost =
+        std::stoull(exception["stacktrace"]["frames"].back().value("instruction_addr", "0"), nullptr, 16);
+    EXPECT_EQ(innermost >= start && innermost < start + size, c.in_program) << image.dump();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #define UNW_LOCAL_ONLY
 #include <fcntl.h>
+#include <link.h>
 #include <libunwind.h>
 #include <limits.h>
 #include <signal.h>
@@ -14,8 +15,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "pkg/sentry/crash_record.h"
@@ -143,6 +146,33 @@ bool join_path(char* out, std::string_view folder, std::string_view name) {
   return true;
 }
 
+// The first object the loader lists is the program itself.
+int note_program_image(struct dl_phdr_info* info, size_t, void* raw) {
+  auto& record = *static_cast<CrashRecord*>(raw);
+  uint64_t start = UINT64_MAX, end = 0;
+  for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD) continue;
+    start = std::min<uint64_t>(start, info->dlpi_addr + segment.p_vaddr);
+    end = std::max<uint64_t>(end, info->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+  }
+  if (start < end) {
+    record.image_start = start;
+    record.image_end = end;
+    record.image_bias = info->dlpi_addr;
+  }
+  return 1;
+}
+
+// Where the program lies in memory and its file, fixed for the process's
+// life; unknown (an empty path) when either cannot be found.
+void note_program(CrashRecord& record) {
+  dl_iterate_phdr(note_program_image, &record);
+  ssize_t length = readlink("/proc/self/exe", record.image_path, sizeof(record.image_path) - 1);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof(record.image_path) - 1 || record.image_end == 0) length = 0;
+  record.image_path[length] = '\0';
+}
+
 }  // namespace
 
 bool crash_handler_install(std::string_view database, sentry_crash_context_function_t hook) {
@@ -162,6 +192,7 @@ bool crash_handler_install(std::string_view database, sentry_crash_context_funct
     size_t length = strnlen(system.release, sizeof(g_record.os_release) - 1);
     std::memcpy(g_record.os_release, system.release, length);
   }
+  note_program(g_record);
   g_context_hook.store(hook, std::memory_order_release);
   g_handling_thread.store(0);
 

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace sentry {
@@ -102,6 +104,22 @@ sentry_value_t exception_value(const CrashRecord& record) {
   return wrapper;
 }
 
+// The program's image as the events' debug_meta lists the loaded images.
+sentry_value_t debug_meta_value(const CrashRecord& record) {
+  sentry_value_t image = sentry_value_new_object();
+  set(image, "type", sentry_value_new_string("elf"));
+  set(image, "code_file", sentry_value_new_string(record.image_path));
+  set(image, "image_addr", string_value(fmt::format("{:#x}", record.image_start)));
+  const uint64_t size = std::min<uint64_t>(record.image_end - record.image_start, INT32_MAX);
+  set(image, "image_size", sentry_value_new_int32(static_cast<int32_t>(size)));
+  set(image, "image_vmaddr", string_value(fmt::format("{:#x}", record.image_start - record.image_bias)));
+  sentry_value_t images = sentry_value_new_list();
+  sentry_value_append(images, image);
+  sentry_value_t meta = sentry_value_new_object();
+  set(meta, "images", images);
+  return meta;
+}
+
 }  // namespace
 
 std::optional<CrashRecord> crash_record_read(std::span<const char> bytes) {
@@ -114,6 +132,8 @@ std::optional<CrashRecord> crash_record_read(std::span<const char> bytes) {
   if (record.context_size > kCrashRecordContextCapacity) return std::nullopt;
   if (record.scope_size > kCrashRecordScopeCapacity) return std::nullopt;
   if (record.os_release[kCrashRecordOsCapacity - 1] != '\0') return std::nullopt;
+  if (record.image_path[kCrashRecordImagePathCapacity - 1] != '\0') return std::nullopt;
+  if (record.image_path[0] != '\0' && record.image_start > record.image_end) return std::nullopt;
   if (record.time_nanoseconds < 0 || record.time_nanoseconds >= 1000000000) return std::nullopt;
   if (!scope_is_well_formed(record)) return std::nullopt;
   return record;
@@ -156,6 +176,7 @@ sentry_value_t crash_record_event(const CrashRecord& record) {
   set(event, "contexts", contexts);
 
   set(event, "exception", exception_value(record));
+  if (record.image_path[0] != '\0') set(event, "debug_meta", debug_meta_value(record));
   return event;
 }
 
