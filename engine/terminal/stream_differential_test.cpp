@@ -249,7 +249,8 @@ TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
 // SGRs and the text between them, where the walk that takes them together
 // must stop and leave the rest to the stream: at the row's end, onto cells
 // of another style, with a hyperlink or insert mode, at a sequence it does
-// not read, and at every place a slice can cut the input. Runs that land on
+// not read, at every place a slice can cut the input, and where the text
+// after an SGR ends near the bytes read with it. Runs that land on
 // text, on a styled cell further along the row, on erased and on scrolled
 // rows must leave every style's count matching its cells.
 TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
@@ -276,6 +277,10 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
       "\x1b[31mab\x1b[32mcd\x1b[K\x1b[33mef\x1b[2J\x1b[34mgh\x1b[1Kij\r\n\x1b[35mkl\x1b[36mmn\r\n\x1b[37mop",
       "\x1b[41mab\x1b[42mcd\r\n\x1b[43mef\r\n\x1b[44mgh\r\n\x1b[45mij\r\n\x1b[46mkl\r\n\x1b[41mmn\x1b[0m\r\n"
       "\x1b[42mop\r\n\x1b[1;41mqr\x1b[0m\x1b[5Ast\x1b[42muv\x1b[2Swx\x1b[43myz",
+      // Text ending on the last of the 16 bytes from its SGR on, one past
+      // them, after SGRs of 12 to 16 bytes and none, and at a byte from 0x80 up.
+      "\x1b[1;31mabcdefgh\x1b[0;32mabcdefghi\x1b[1;2;31;42mab\x1b[1;2;3;4;31mabc\x1b[33m\x1b[34mab\xc3\xa9"
+      "\x1b[1;2;3;4;5;6;7mxy\x1b[0mabcdefghijklmnopq\x1b[35mab",
   };
   // clang-format on
   for (const std::string& body : kCases) {

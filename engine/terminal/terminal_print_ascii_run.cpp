@@ -519,7 +519,12 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
   };
   size_t i = 0;
   while (len - i > 3) {
+    size_t run;
     if (stream_is_csi_digit(bytes + i)) {
+      // The stops of the 16 bytes from the SGR on, read beside its key: the
+      // text after a short SGR mostly ends among them, so that where it ends
+      // does not wait on a load from where the SGR ends.
+      const unsigned stops = len - i >= 16 ? stream_ground_stops16(bytes + i) : 0;
       // A local, so that the commit's result stays in a register.
       Result<void> committed;
       const size_t sgr = sgr_walk::set_attributes_held(screen, terminal.sgr_ops, view, bytes + i, len - i,
@@ -530,6 +535,8 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
         result = committed;
         break;
       }
+      const unsigned after = sgr < 16 ? stops >> sgr : 0;
+      run = after != 0 ? size_t(__builtin_ctz(after)) : stream_ground_offset(bytes + i, len - i);
     } else if (stream_is_crlf(bytes + i)) {
       // The next line goes on here, as the stream's CR LF would leave it,
       // onto a row known blank unless a background filled it.
@@ -549,10 +556,10 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
         view.blank_to = terminal.cols;
         position.bound += terminal.cols - 1u;
       }
+      run = stream_ground_offset(bytes + i, len - i);
     } else {
       break;
     }
-    const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
     // Most runs land where the runs before them had the cells looked at.
     // As addresses: the run's end may lie past the row's cells.

@@ -86,8 +86,7 @@ void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes) {
                           .keep_low = set.low & ~clear.low,
                           .keep_high = set.high & ~clear.high,
                           .set_low = clear.low,
-                          .set_high = clear.high,
-                          .length = uint32_t(length)};
+                          .set_high = clear.high};
 }
 
 Result<void> commit_unhinted(Screen& screen, Style before) {

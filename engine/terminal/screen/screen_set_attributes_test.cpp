@@ -256,8 +256,8 @@ TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
   }
 }
 
-// The key is the bytes after ESC [ up to the first 'm' of the next 8; the
-// cache keeps lists of one or two parameters.
+// The key is the bytes after ESC [ up to the first 'm' of the next 8, and
+// its length the whole sequence's; the cache keeps lists of one or two parameters.
 TEST(ScreenSetAttributes, SgrCacheKeys) {
   struct Case {
     std::string_view after_csi;  // 8 bytes
@@ -271,12 +271,14 @@ TEST(ScreenSetAttributes, SgrCacheKeys) {
   };
   for (const Case& c : kCases) {
     const std::string bytes = "\x1b[" + std::string(c.after_csi);
-    const uint64_t key = sgr_walk::sgr_op_key(reinterpret_cast<const uint8_t*>(bytes.data()));
+    const sgr_walk::SgrOpKey keyed = sgr_walk::sgr_op_key_length(reinterpret_cast<const uint8_t*>(bytes.data()));
+    const uint64_t key = keyed.key;
     std::string read(reinterpret_cast<const char*>(&key), 8);
     read.resize(read.find('\0') == std::string::npos ? 8 : read.find('\0'));
     EXPECT_EQ(read, c.key) << c.after_csi;
     if (key == 0) continue;
     EXPECT_EQ(sgr_walk::sgr_op_length(key), c.key.size() + 2) << c.after_csi;
+    EXPECT_EQ(keyed.length, c.key.size() + 2) << c.after_csi;
     EXPECT_EQ(sgr_walk::sgr_op_keeps(key), c.kept) << c.after_csi;
   }
 }

@@ -534,20 +534,30 @@ template <typename Around>
   return 8 + count;
 }
 
-// The cache key of the SGR whose bytes start ESC [ and a digit and go on
-// for at least 8 more: those 8 up to and including the first 'm', or 0
-// when none of them is one.
-inline uint64_t sgr_op_key(const uint8_t* bytes) {
+// The cache key of an SGR and the bytes of the whole sequence: the length
+// comes from the same flags as the key, not from the entry the key finds,
+// so that where the next sequence starts does not wait on that entry's load.
+struct SgrOpKey {
+  uint64_t key = 0;
+  size_t length = 0;
+};
+
+// The key of the SGR whose bytes start ESC [ and a digit and go on for at
+// least 8 more: those 8 up to and including the first 'm', or 0 when none
+// of them is one.
+inline SgrOpKey sgr_op_key_length(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes + 2, sizeof word);
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   const uint64_t t = word ^ (kOnes * 'm');
   // The lowest byte flagged is the first 'm'; flags above it may be false.
   const uint64_t m = (t - kOnes) & ~t & (kOnes << 7);
-  if (m == 0) return 0;
+  if (m == 0) return {};
   // Every bit up to the lowest flag.
-  return word & (m ^ (m - 1));
+  return {.key = word & (m ^ (m - 1)), .length = size_t(3 + unsigned(__builtin_ctzll(m)) / 8)};
 }
+
+inline uint64_t sgr_op_key(const uint8_t* bytes) { return sgr_op_key_length(bytes).key; }
 
 // The first of the two entries of the key's set.
 inline size_t sgr_op_set(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSgrOpSetBits)) * 2; }
@@ -584,7 +594,8 @@ template <typename Around>
       return used;
     }
   }
-  const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
+  const SgrOpKey keyed = len >= 10 ? sgr_op_key_length(bytes) : SgrOpKey{};
+  const uint64_t key = keyed.key;
   // The set's second entry chosen without a branch: which of the two holds
   // a key is as random as the output.
   SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
@@ -593,7 +604,7 @@ template <typename Around>
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};
     result = commit_viewed(screen, view, held, words, entry->style_id, around);
-    return entry->length;
+    return keyed.length;
   }
   StyleWords words = old_words;
   const size_t used = read_sgr(bytes, len, words);

@@ -13,8 +13,7 @@
 namespace plinket::terminal {
 
 // `key`: the bytes after ESC [ up to and including the final 'm', in the
-// low bytes of a word read from them; 0 in a slot never filled. `length`:
-// the bytes of the whole SGR, kept so that a hit reads it with the masks.
+// low bytes of a word read from them; 0 in a slot never filled.
 // `style_id`: the id of the style it last committed, on whatever page that
 // was; only a guess, checked against the cursor's page before each use, so
 // that an SGR met again mostly finds its style without the page's hint.
@@ -24,7 +23,6 @@ struct SgrOpEntry {
   uint64_t keep_high = 0;
   uint64_t set_low = 0;
   uint64_t set_high = 0;
-  uint32_t length = 0;
   uint16_t style_id = 0;
 };
 
