@@ -501,6 +501,16 @@ class FakeStore : public KeptOutputStore {
   }
 };
 
+// What Undo Close holds, newest first: "window", "workspace" or "pane".
+inline std::vector<std::string> closedKinds(const AppDelegate& delegate) {
+  std::vector<std::string> kinds;
+  for (const auto& item : delegate.closeHistory().items) {
+    static const char* const names[] = {"window", "workspace", "pane"};
+    kinds.push_back(names[item.item.index()]);
+  }
+  return kinds;
+}
+
 // A delegate over the environment with the parts a test gives; the others
 // are the plain stand-ins above.
 inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
@@ -1401,15 +1411,7 @@ struct CommandDesk {
   std::shared_ptr<AppDelegate> delegate =
       makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, hosts, store);
   bool savePending() { return delegate->sessionSaver().pending(); }
-  // What Undo Close holds, newest first: "window", "workspace" or "pane".
-  std::vector<std::string> closed() const {
-    std::vector<std::string> kinds;
-    for (const auto& item : delegate->closeHistory().items) {
-      static const char* const names[] = {"window", "workspace", "pane"};
-      kinds.push_back(names[item.item.index()]);
-    }
-    return kinds;
-  }
+  std::vector<std::string> closed() const { return closedKinds(*delegate); }
 
   CommandDesk() {
     // Never dereferenced: the commands only check that an app exists.
