@@ -5,6 +5,7 @@
 #pragma once
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -13,17 +14,23 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AutomationActivity.h"
+#include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane::testing {
 
 struct RealDesk {
+  // The home, data and socket folders of the desk's run.
+  TempFolder home;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<AppCommands> commands = AppCommands::make();
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
-  std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, commands, commands, store});
+  std::shared_ptr<AppDelegate> delegate = AppDelegate::make(
+      {AppEnvironment::make({home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, nullptr,
+                            nullptr),
+       application, commands, commands, store});
   plinket_config_t config = nullptr;
   plinket_app_t app = nullptr;
   plinket_host_runtime_s runtime{};
@@ -41,6 +48,7 @@ struct RealDesk {
     delegate->setPlinket(app);
   }
   ~RealDesk() {
+    commands->stopAutomation();
     std::vector<std::shared_ptr<DelegateTerminal>> terminals;
     for (const auto& window : delegate->terminalWindows()) {
       for (const auto& terminal : window->terminalViews()) terminals.push_back(terminal);
@@ -69,6 +77,16 @@ struct RealDesk {
   // A terminal the delegate made that sits on no canvas, and so has no
   // surface either.
   std::shared_ptr<DelegateTerminal> stray() { return delegate->makeTerminalView({{0, 0}, {400, 300}}, "/"); }
+  // Starts the event log, as the launch does with automation.
+  void recordEvents() { commands->startAutomation(); }
+  // The events logged, each as its type and who caused it.
+  std::vector<std::string> events() const {
+    std::vector<std::string> out;
+    if (!commands->activity()) return out;
+    for (const auto& entry : commands->activity()->log().entries().entries)
+      out.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.actor.kind);
+    return out;
+  }
   bool savePending() { return delegate->sessionSaver().pending(); }
   std::vector<std::string> closed() const { return closedKinds(*delegate); }
 };
