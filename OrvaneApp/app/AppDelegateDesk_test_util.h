@@ -88,7 +88,15 @@ struct RealDesk {
     return out;
   }
   bool savePending() { return delegate->sessionSaver().pending(); }
-  std::vector<std::string> closed() const { return closedKinds(*delegate); }
+  // What Undo Close holds, newest first: "window", "workspace" or "pane".
+  std::vector<std::string> closed() const {
+    std::vector<std::string> kinds;
+    for (const auto& item : delegate->closeHistory().items) {
+      static const char* const names[] = {"window", "workspace", "pane"};
+      kinds.push_back(names[item.item.index()]);
+    }
+    return kinds;
+  }
 };
 
 }  // namespace orvane::testing
