@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 namespace {
@@ -169,18 +170,14 @@ TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
 
 TEST(AppDelegatePanes, CloseIgnoresTerminalsWithoutSurfaceOrWindow) {
   PaneDesk d;
+  const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*d.canvas));
+  ended->shutdown();
+  ASSERT_EQ(ended->surface(), nullptr);
+  d.delegate->closeTerminal(*ended);
   d.delegate->closeTerminal(*d.stray());
   EXPECT_TRUE(d.application->alerts.empty());
   EXPECT_TRUE(d.closed().empty());
-  EXPECT_EQ(d.canvas->paneCount(), 1);
-
-  // A real terminal on a canvas always has its surface; a stand-in's is gone.
-  CommandDesk f;
-  auto w = f.window("w", {{"a", "b"}});
-  f.terminal(*w, 0, 0).surfaceHandle = nullptr;
-  f.take();
-  f.delegate->closeTerminal(f.terminal(*w, 0, 0));
-  EXPECT_TRUE(f.take().empty());
+  EXPECT_EQ(d.canvas->paneCount(), 2);
 }
 
 }  // namespace
