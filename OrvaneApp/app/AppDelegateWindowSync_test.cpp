@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
@@ -25,18 +26,25 @@ struct SyncDesk : CommandDesk {
   }
 };
 
+// The engine hears each pass as one focus per terminal.
 TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a"}});
-  d.take();
-  for (int i = 0; i < 10; ++i) d.delegate->scheduleWindowSync();
+  RealDesk d;
+  auto w = d.window();
+  d.append(*w->activeDelegateCanvas());
   MainLoop::runUntilIdle();
-  EXPECT_EQ(d.take(), (Calls{"a updateFocus", "w occlusion"}));
+  d.delegate->sessionSaver().cancel();
+  CallRecorder engine;
+  for (int i = 0; i < 10; ++i) d.delegate->scheduleWindowSync();
+  EXPECT_EQ(engine.count("focus"), 0u) << "nothing before the turn ends";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(engine.count("focus"), 2u);
   EXPECT_TRUE(d.savePending());
   d.delegate->sessionSaver().cancel();
-  d.delegate->terminalWindows().clear();
+  const auto listed = std::exchange(d.delegate->terminalWindows(), {});
   d.delegate->scheduleWindowSync();
   MainLoop::runUntilIdle();
+  d.delegate->terminalWindows() = listed;
+  EXPECT_EQ(engine.count("focus"), 2u);
   EXPECT_TRUE(d.savePending()) << "a pass with no window still schedules a save";
 }
 
@@ -210,16 +218,19 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
 }
 
 TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a", "b"}});
-  d.take();
+  RealDesk d;
+  auto w = d.window();
+  d.append(*w->activeDelegateCanvas());
+  MainLoop::runUntilIdle();
+  CallRecorder engine;
   d.delegate->windowDidChangeScreen(*w);
   d.delegate->windowDidResignKey(*w);
-  EXPECT_EQ(d.take(), (Calls{"a clearMouseHover", "b clearMouseHover"}));
+  const auto hovers = engine.named("pos");
+  ASSERT_EQ(hovers.size(), 2u) << "the pointer leaves every terminal";
+  for (const auto& hover : hovers) EXPECT_EQ(std::pair(hover.a, hover.b), std::pair(-1.0, -1.0));
+  EXPECT_EQ(engine.count("size"), 0u);
   MainLoop::runUntilIdle();
-  const Calls calls = d.take();
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
-            (Calls{"a resizeSurface force", "b resizeSurface force"}));
+  EXPECT_EQ(engine.count("size"), 2u) << "the same sizes, sent again";
 }
 
 }  // namespace
