@@ -968,10 +968,6 @@ class CommandTerminal : public FakeTerminal {
   void setZoomFactor(double factor) override { zoom = factor; }
   void setFrameSize(platform::Size size) override { frame.size = size; }
   std::string workingDirectory() const override { return directory.value_or(""); }
-  void resizeSurface(bool force) override {
-    log_.add(terminalIDText() + (force ? " resizeSurface force" : " resize"));
-  }
-  void clearMouseHover() override { log_.add(terminalIDText() + " clearMouseHover"); }
 };
 
 class CommandPreview : public FakePreview {
