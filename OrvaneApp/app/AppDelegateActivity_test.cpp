@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -10,47 +11,50 @@ using namespace testing;
 using platform::MainLoop;
 using Fields = AppDelegate::SettingsFields;
 
-class ActivityCommands : public PlainCommands {
- public:
-  explicit ActivityCommands(Log& log) : log_(log) {}
-  void recordTerminalEvent(std::string_view type, DelegateTerminal& t) override {
-    log_.add(std::string(type) + " " + t.terminalIDText());
+// A desk whose event log is running, and the entries of one kind in it.
+struct Activity : RealDesk {
+  Activity() { recordEvents(); }
+  std::vector<EventLog::Entry> logged(OrvaneEvent::Kind kind) const {
+    std::vector<EventLog::Entry> out;
+    for (const auto& entry : commands->activity()->log().entries().entries)
+      if (entry.event.type == kind) out.push_back(entry);
+    return out;
   }
-  void recordSettingsChanged(const std::vector<std::string>& keys) override {
-    std::string line = "settings.changed";
-    for (const std::string& key : keys) line += " " + key;
-    log_.add(line);
+  // The panes of the directory events, in order.
+  std::vector<std::string> directoryPanes() const {
+    std::vector<std::string> out;
+    for (const auto& entry : logged(OrvaneEvent::Kind::paneDirectory)) out.push_back(entry.event.pane.value_or(""));
+    return out;
   }
-
- private:
-  Log& log_;
-};
-
-struct Activity {
-  Log log;
-  std::shared_ptr<AppDelegate> delegate = AppDelegate::make(
-      {AppEnvironment::make({}, nullptr, nullptr), nullptr, std::make_shared<ActivityCommands>(log), nullptr});
 };
 
 TEST(AppDelegateActivity, DirectoryChangesOfOneTurnGiveOneEventPerLiveTerminal) {
   Activity a;
-  auto one = std::make_shared<FakeTerminal>(a.log, "one");
-  auto two = std::make_shared<FakeTerminal>(a.log, "two");
-  auto closing = std::make_shared<FakeTerminal>(a.log, "closing");
+  auto w = a.window();
+  const auto one = w->terminalViews().at(0);
+  const auto two = a.append(*w->activeDelegateCanvas());
+  const auto closing = std::dynamic_pointer_cast<TerminalView>(a.append(*w->activeDelegateCanvas()));
+  const auto id = [](const DelegateTerminal& t) { return TerminalID::string(*Uuid::parse(t.terminalIDText())); };
   a.delegate->recordDirectoryChange(*one);
   a.delegate->recordDirectoryChange(*two);
   a.delegate->recordDirectoryChange(*one);
   a.delegate->recordDirectoryChange(*closing);
-  closing->surfaceHandle = nullptr;
+  closing->shutdown();
   MainLoop::runUntilIdle();
-  EXPECT_EQ(a.log.calls, (std::vector<std::string>{"pane.directory one", "pane.directory two"}));
+  EXPECT_EQ(a.directoryPanes(), (std::vector<std::string>{id(*one), id(*two)}));
   a.delegate->recordDirectoryChange(*one);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(a.log.count("pane.directory one"), 2) << "a later turn is a new batch";
+  EXPECT_EQ(a.directoryPanes().size(), 3u) << "a later turn is a new batch";
 }
 
 TEST(AppDelegateActivity, SettingsChangesAreComparedOncePerTurnAfterTheySettle) {
   Activity a;
+  const auto changes = [&] {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& entry : a.logged(OrvaneEvent::Kind::settingsChanged))
+      out.push_back(entry.event.keys.value_or(std::vector<std::string>{}));
+    return out;
+  };
   Fields model = {{"font-size", "13"}, {"theme", "dark"}};
   bool modelLives = true;
   a.delegate->observeSettings([&]() -> std::optional<Fields> {
@@ -62,19 +66,20 @@ TEST(AppDelegateActivity, SettingsChangesAreComparedOncePerTurnAfterTheySettle) 
   a.delegate->settingsWillChange();
   model["font-size"] = "13";  // back to the baseline within the turn
   MainLoop::runUntilIdle();
-  EXPECT_TRUE(a.log.calls.empty());
+  EXPECT_TRUE(changes().empty());
 
   a.delegate->settingsWillChange();
   model["theme"] = "light";
   model.erase("font-size");
   model["cursor"] = "bar";
   MainLoop::runUntilIdle();
-  EXPECT_EQ(a.log.calls, std::vector<std::string>{"settings.changed cursor font-size theme"});
+  EXPECT_EQ(changes(), (std::vector<std::vector<std::string>>{{"cursor", "font-size", "theme"}}));
+  EXPECT_EQ(a.logged(OrvaneEvent::Kind::settingsChanged).at(0).event.source, "settings");
 
   modelLives = false;
   a.delegate->settingsWillChange();
   MainLoop::runUntilIdle();
-  EXPECT_EQ(a.log.calls.size(), 1u) << "no settings window, no event";
+  EXPECT_EQ(changes().size(), 1u) << "no settings window, no event";
 }
 
 TEST(AppDelegateActivity, RepeatedFieldsJoinWithLineFeeds) {

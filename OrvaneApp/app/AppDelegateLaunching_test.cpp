@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 
 namespace orvane {
 namespace {
@@ -8,34 +8,46 @@ namespace {
 using namespace testing;
 using Position = PanePlacement::Position;
 
-// One window whose workspace holds terminals 1 and 2; terminal 2 is
-// "@build". The launch queue has started.
-struct Launching : CommandDesk {
-  std::shared_ptr<CommandWindow> w = window("w", {{paneUUID(1), paneUUID(2)}});
-  std::shared_ptr<CommandCanvas> canvas = w->canvasAt(0);
+// One window whose workspace holds two terminals in columns of their own,
+// the second "@build". The launch queue has started.
+struct Launching : RealDesk {
+  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::string one = canvas->terminalFaces().at(0)->terminalIDText();
+  std::string two;
 
   Launching() {
-    // A terminal with the facts that records are made of, so that
-    // references can name it.
-    auto named = std::make_shared<SessionTerminal>(log, paneUUID(2));
-    named->aliasValue = "build";
-    canvas->paneList[1] = named;
-    canvas->adopt(*named);
-    w->canvas = canvas;
+    auto named = append(*canvas);
+    named->setAlias("build");
+    two = named->terminalIDText();
     application->key = w;
     delegate->launchQueue().start();
   }
-  TerminalLaunchQueue::Result launch(TerminalLaunchRequest request) {
-    return delegate->launchTerminalResult(request);
+  TerminalLaunchQueue::Result launch(TerminalLaunchRequest request, int maximumPanes = TerminalSession::maximumPanes) {
+    return delegate->launchTerminalResult(request, maximumPanes);
   }
-  // The terminal identifiers of the canvas, left to right and top to bottom.
+  // The terminals of the canvas, left to right and top to bottom.
   std::vector<std::string> order() const {
     std::vector<std::string> ids;
-    for (const auto& pane : canvas->paneList) {
+    for (const auto& pane : canvas->paneFaces()) {
       const std::string id = pane->asTerminal()->terminalIDText();
-      ids.push_back(id == paneUUID(1) ? "1" : id == paneUUID(2) ? "2" : "new");
+      ids.push_back(id == one ? "1" : id == two ? "2" : "new");
     }
     return ids;
+  }
+  // The terminal `id` names and the column it stands in.
+  std::optional<int> column(const std::string& id) const {
+    for (const auto& terminal : canvas->terminalFaces()) {
+      if (terminal->terminalIDText() == id) return canvas->columnIndexContaining(*terminal);
+    }
+    return std::nullopt;
+  }
+  // The terminal a launch made, by the identifier it answered.
+  std::shared_ptr<DelegateTerminal> made(const TerminalLaunchResult& result) const {
+    for (const auto& terminal : canvas->terminalFaces()) {
+      if (TerminalID::string(*Uuid::parse(terminal->terminalIDText())) == result.id) return terminal;
+    }
+    return nullptr;
   }
   static std::string message(const TerminalLaunchQueue::Result& result) {
     return result ? "created " + std::string(result->created ? "true" : "false") : result.error().message;
@@ -43,8 +55,8 @@ struct Launching : CommandDesk {
 };
 
 TEST(AppDelegateLaunching, NothingIsLaunchedBeforeTheQueueStartsOrOnceTerminating) {
-  CommandDesk d;
-  d.window("w", {{paneUUID(1)}});
+  RealDesk d;
+  d.window();
   const auto early = d.delegate->launchTerminalResult({});
   ASSERT_FALSE(early);
   EXPECT_EQ(early.error(),
@@ -58,33 +70,47 @@ TEST(AppDelegateLaunching, NothingIsLaunchedBeforeTheQueueStartsOrOnceTerminatin
   const auto refused = d.delegate->launchTerminalResult(relative);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, ReplyCode::malformed) << "validation's own refusal";
+  EXPECT_EQ(d.delegate->terminalWindows().at(0)->terminalViews().size(), 1u);
 }
 
-TEST(AppDelegateLaunching, TheNewTerminalGoesBesideItsSourceOrItsPlaceOrAfterTheLastColumn) {
+TEST(AppDelegateLaunching, TheNewTerminalGoesBesideItsSourceOrItsPlaceOrAfterTheFocusedColumn) {
   Launching l;
-  TerminalLaunchRequest fromOne;
-  fromOne.source = paneUuid(1);
-  const auto result = l.launch(fromOne);
+  TerminalLaunchRequest fromTwo;
+  fromTwo.source = *Uuid::parse(l.two);
+  const auto result = l.launch(fromTwo);
   ASSERT_TRUE(result) << result.error().message;
   EXPECT_TRUE(result->created);
   EXPECT_EQ(result->id.size(), 32u);
-  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "new", "2"})) << "a new column right of the source";
+  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "2", "new"})) << "a new column right of the source";
+  EXPECT_EQ(l.canvas->columnCount(), 3u);
 
   TerminalLaunchRequest above;
   above.place = PanePlacement{Position::above, "@build", PanePlacement::Size::inPercent(25)};
   ASSERT_TRUE(l.launch(above));
-  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "new", "new", "2"})) << "stacked above the anchor";
+  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "new", "2", "new"})) << "stacked above the anchor";
+  EXPECT_EQ(l.canvas->columnCount(), 3u);
+  EXPECT_EQ(l.column(l.two), 1);
 
+  // The stacked one took the focus, as a launch with no source does.
+  const auto focused = l.canvas->focusedPaneFace();
+  ASSERT_NE(focused, nullptr);
+  const auto focusedColumn = l.canvas->columnIndexContaining(*focused);
+  ASSERT_EQ(focusedColumn, 1);
   TerminalLaunchRequest plain;
   plain.directory = "/tmp";
-  ASSERT_TRUE(l.launch(plain));
-  EXPECT_EQ(l.order().back(), "new") << "no focused column: after the last one";
-  EXPECT_EQ(l.canvas->paneList.back()->asTerminal()->workingDirectory(), "/tmp");
+  const auto inTmp = l.launch(plain);
+  ASSERT_TRUE(inTmp);
+  EXPECT_EQ(l.canvas->columnCount(), 4u);
+  const auto made = l.made(*inTmp);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(l.canvas->columnIndexContaining(*made), 2) << "a column right of the focused one";
+  EXPECT_EQ(made->workingDirectory(), "/tmp");
 
   TerminalLaunchRequest workspace;
   workspace.newWorkspace = true;
   ASSERT_TRUE(l.launch(workspace));
-  EXPECT_EQ(l.w->list.size(), 2u);
+  EXPECT_EQ(l.w->workspaceList().size(), 2u);
+  EXPECT_EQ(l.w->workspaceList().at(1)->canvas->terminalFaces().size(), 1u);
 }
 
 TEST(AppDelegateLaunching, AnAliasInUseIsRefusedOrReturnedAndPlacesMustExist) {
@@ -97,8 +123,8 @@ TEST(AppDelegateLaunching, AnAliasInUseIsRefusedOrReturnedAndPlacesMustExist) {
   const auto reused = l.launch(again);
   ASSERT_TRUE(reused);
   EXPECT_FALSE(reused->created);
-  EXPECT_EQ(reused->id, TerminalID::string(paneUuid(2)));
-  EXPECT_EQ(l.canvas->paneList.size(), 2u) << "nothing made";
+  EXPECT_EQ(reused->id, TerminalID::string(*Uuid::parse(l.two)));
+  EXPECT_EQ(l.canvas->paneCount(), 2) << "nothing made";
 
   TerminalLaunchRequest here;
   here.place = PanePlacement{Position::left, std::string(TerminalLaunchRequest::here), std::nullopt};
@@ -107,32 +133,51 @@ TEST(AppDelegateLaunching, AnAliasInUseIsRefusedOrReturnedAndPlacesMustExist) {
   nowhere.place = PanePlacement{Position::right, "@nobody", std::nullopt};
   EXPECT_EQ(l.launch(nowhere).error().code, ReplyCode::noMatch);
 
-  l.canvas->full = true;
-  EXPECT_EQ(Launching::message(l.launch({})), "Workspace is full.");
-  l.canvas->full = false;
-  l.canvas->splittable = false;
-  TerminalLaunchRequest below;
-  below.place = PanePlacement{Position::below, "@build", std::nullopt};
-  EXPECT_EQ(Launching::message(l.launch(below)), "That column is full.");
+  EXPECT_EQ(Launching::message(l.launch({}, 2)), "Workspace is full.");
+  EXPECT_EQ(l.canvas->paneCount(), 2);
 }
 
-TEST(AppDelegateLaunching, ATerminalWithoutASurfaceIsTakenBackOut) {
+// A column takes as many stacked panes as a saved layout can hold, and no
+// more.
+TEST(AppDelegateLaunching, AStackedPlaceIsRefusedOnceItsColumnIsFull) {
   Launching l;
-  l.hosts->failSurfaces = true;
+  TerminalLaunchRequest below;
+  below.place = PanePlacement{Position::below, "@build", std::nullopt};
+  int stacked = 0;
+  while (l.launch(below) && stacked <= TerminalSession::maximumPaneDepth) ++stacked;
+  EXPECT_EQ(stacked, TerminalSession::maximumPaneDepth);
+  EXPECT_EQ(Launching::message(l.launch(below)), "That column is full.");
+  EXPECT_EQ(l.canvas->columnCount(), 2u);
+}
+
+// The engine gives a real terminal its surface whenever it has an app, so a
+// surface that fails is the stand-in's.
+TEST(AppDelegateLaunching, ATerminalWithoutASurfaceIsTakenBackOut) {
+  CommandDesk d;
+  auto w = d.window("w", {{paneUUID(1), paneUUID(2)}});
+  w->canvas = w->canvasAt(0);
+  d.application->key = w;
+  d.delegate->launchQueue().start();
+  d.hosts->failSurfaces = true;
   TerminalLaunchRequest fromOne;
   fromOne.source = paneUuid(1);
-  EXPECT_EQ(Launching::message(l.launch(fromOne)), "Could not create terminal surface.");
-  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "2"}));
-  EXPECT_FALSE(l.delegate->pendingDefaultTerminal()) << "a terminal window is still open";
+  const auto failed = d.delegate->launchTerminalResult(fromOne);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "Could not create terminal surface.");
+  EXPECT_EQ(w->canvasAt(0)->paneList.size(), 2u);
+  EXPECT_FALSE(d.delegate->pendingDefaultTerminal()) << "a terminal window is still open";
 }
 
 TEST(AppDelegateLaunching, WithoutAWindowTheTerminalOpensOneAndTakesTheDefaultTerminalsPlace) {
-  CommandDesk d;
+  RealDesk d;
   d.delegate->launchQueue().start();
   const auto result = d.delegate->launchTerminalResult({});
   ASSERT_TRUE(result) << result.error().message;
   EXPECT_TRUE(result->created);
-  EXPECT_EQ(d.delegate->terminalWindows().size(), 1u);
+  ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
+  const auto terminals = d.delegate->terminalWindows()[0]->terminalViews();
+  ASSERT_EQ(terminals.size(), 1u);
+  EXPECT_NE(terminals[0]->surface(), nullptr);
   EXPECT_FALSE(d.delegate->pendingDefaultTerminal());
 }
 

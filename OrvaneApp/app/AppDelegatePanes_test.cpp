@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 namespace {
@@ -8,64 +9,78 @@ namespace {
 using namespace testing;
 using Calls = std::vector<std::string>;
 
-// The id of the terminal the last command made.
-std::string newest(const CommandCanvas& canvas, size_t at) {
-  return canvas.paneList.at(at)->asTerminal()->terminalIDText();
-}
+// A window whose one workspace holds terminal `a`, started in /tmp.
+struct PaneDesk : RealDesk {
+  std::shared_ptr<DelegateWindow> w = window("/tmp");
+  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<DelegateTerminal> a = canvas->terminalFaces().at(0);
+
+  DelegateTerminal& at(size_t index) const { return *canvas->paneFaces().at(index)->asTerminal(); }
+  int column(const DelegatePane& pane) const { return canvas->columnIndexContaining(pane).value_or(-1); }
+};
 
 TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto canvas = w->canvasAt(0);
-  auto& a = d.terminal(*w, 0, 0);
-  a.directory = "/src";
-  a.zoom = 1.5;
-  d.take();
-  d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_DOWN);
-  ASSERT_EQ(canvas->paneList.size(), 2u);
-  auto& below = static_cast<CommandTerminal&>(*canvas->paneList[1]);
-  EXPECT_EQ(below.directory, "/src");
-  EXPECT_EQ(below.zoom, 1.5);
-  EXPECT_EQ(below.frame, a.frame) << "the split terminal's bounds";
-  EXPECT_EQ(d.take(), (Calls{"split " + below.terminalIDText() + " below a 0.500000 selecting", "w occlusion"}));
+  PaneDesk d;
+  d.a->setZoomFactor(1.5);
+  d.delegate->sessionSaver().cancel();
+  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
+  ASSERT_EQ(d.canvas->paneCount(), 2);
+  EXPECT_EQ(d.canvas->columnCount(), 1u);
+  DelegateTerminal& below = d.at(1);
+  EXPECT_NE(&below, d.a.get());
+  EXPECT_EQ(below.workingDirectory(), "/tmp");
+  EXPECT_EQ(below.zoomFactor(), 1.5);
+  EXPECT_NE(below.surface(), nullptr);
   EXPECT_TRUE(d.savePending());
 
-  d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_UP);
-  EXPECT_EQ(d.take().at(0), "split " + newest(*canvas, 0) + " above a 0.500000 selecting");
+  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_UP);
+  ASSERT_EQ(d.canvas->paneCount(), 3);
+  EXPECT_EQ(d.canvas->columnCount(), 1u);
+  EXPECT_NE(&d.at(0), d.a.get()) << "above the split terminal";
+  EXPECT_EQ(&d.at(1), d.a.get());
+  EXPECT_EQ(&d.at(2), &below);
 }
 
 TEST(AppDelegatePanes, RefusedSplitsBeepAndChangeNothing) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto& a = d.terminal(*w, 0, 0);
-  w->canvasAt(0)->splittable = false;  // too deep or full
-  d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_DOWN);
-  CommandTerminal stray(d.log, "stray");  // on no canvas
-  d.delegate->splitTerminal(stray, PLINKET_SPLIT_DIRECTION_DOWN);
-  w->canvasAt(0)->splittable = true;
-  d.delegate->terminalWindows().clear();  // not a listed window
-  d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_DOWN);
-  EXPECT_EQ(d.application->beeps, 3);
-  EXPECT_EQ(d.hosts->terminalsMade, 0);
+  PaneDesk d;
+  // A column takes as many stacked panes as a saved layout can hold.
+  while (d.application->beeps == 0 && d.canvas->paneCount() <= TerminalSession::maximumPaneDepth + 1)
+    d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
+  EXPECT_EQ(d.application->beeps, 1) << "too deep";
+  const int panes = d.canvas->paneCount();
+  EXPECT_EQ(panes, TerminalSession::maximumPaneDepth + 1);
+
+  auto other = d.window();
+  d.delegate->sessionSaver().cancel();
+  d.delegate->splitTerminal(*d.stray(), PLINKET_SPLIT_DIRECTION_DOWN);
+  const auto listed = d.delegate->terminalWindows();
+  std::erase(d.delegate->terminalWindows(), other);
+  d.delegate->splitTerminal(*other->terminalViews().at(0), PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->terminalWindows() = listed;
+  EXPECT_EQ(d.application->beeps, 3) << "on no canvas, in no listed window";
+  EXPECT_EQ(d.canvas->paneCount(), panes);
+  EXPECT_EQ(other->terminalViews().size(), 1u);
   EXPECT_FALSE(d.savePending());
 }
 
 TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto canvas = w->canvasAt(0);
-  canvas->scale = 2;
-  auto& a = d.terminal(*w, 0, 0);
-  a.directory = "/src";
-  d.take();
-  d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_RIGHT);
-  // Same zoom as a, which has a surface: its own measure of 80 columns.
-  EXPECT_EQ(d.take(), (Calls{"addColumn " + newest(*canvas, 1) + " right of a 640", "w occlusion"}));
-  auto& added = static_cast<CommandTerminal&>(*canvas->paneList[1]);
-  EXPECT_EQ(added.directory, "/src");
-  EXPECT_EQ(added.frame, (platform::Rect{{0, 0}, {640, 400}}));
-  d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_LEFT);
-  EXPECT_EQ(d.take().at(0), "addColumn " + newest(*canvas, 0) + " left of a 640");
+  PaneDesk d;
+  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_RIGHT);
+  ASSERT_EQ(d.canvas->columnCount(), 2u);
+  DelegateTerminal& added = d.at(1);
+  EXPECT_EQ(d.column(*d.a), 0);
+  EXPECT_EQ(d.column(added), 1);
+  EXPECT_EQ(added.workingDirectory(), "/tmp");
+  // Same zoom as a, which has a surface: its own measure of the new
+  // terminals' columns.
+  const double width = d.a->measuredTerminalSize(static_cast<int>(d.delegate->newTerminalColumns())).width;
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(d.canvas->columnWidth(1), width);
+
+  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_LEFT);
+  ASSERT_EQ(d.canvas->columnCount(), 3u);
+  EXPECT_EQ(d.column(*d.a), 1) << "a new column left of it";
+  EXPECT_EQ(d.canvas->columnWidth(0), width);
 }
 
 TEST(AppDelegatePanes, NewColumnBesideAPreview) {
@@ -116,50 +131,53 @@ TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
 }
 
 TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a", "b", "c"}});
-  d.terminal(*w, 0, 0).running = true;
-  d.terminal(*w, 0, 1).running = true;
+  PaneDesk d;
+  const auto b = d.append(*d.canvas);
+  const auto c = d.append(*d.canvas);
+  ASSERT_TRUE(d.a->needsCloseConfirmation()) << "a program runs in each";
+  for (const auto& t : {b, c}) d.store->files[t->terminalIDText()] = "kept";
   d.application->confirms = false;
-  d.delegate->closeTerminal(d.terminal(*w, 0, 0));
-  EXPECT_EQ(w->canvasAt(0)->paneList.size(), 3u) << "declined";
+  d.delegate->closeTerminal(*d.a);
+  EXPECT_EQ(d.canvas->paneCount(), 3) << "declined";
   ASSERT_EQ(d.application->alerts.size(), 1u);
   EXPECT_EQ(d.application->alerts[0].title, "Close terminal?");
   EXPECT_EQ(d.application->alerts[0].detail, "A process is still running in this terminal.");
-  d.take();
-  d.delegate->closePane(d.terminal(*w, 0, 1), false, true);
-  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "b history 5000", "w removePane b", "w occlusion"}))
-      << "undoable: the kept output is left to the close history";
+
+  d.delegate->closePane(*b, false, true);
+  EXPECT_EQ(d.canvas->paneCount(), 2);
+  EXPECT_EQ(d.canvas->columnIndexContaining(*b), std::nullopt);
   EXPECT_EQ(d.closed(), Calls{"pane"});
-  d.delegate->closePane(d.terminal(*w, 0, 1), false, false);
-  EXPECT_EQ(d.take(), (Calls{"goTo forget c", "removeKeptOutput c", "w removePane c", "w occlusion"}));
+  EXPECT_TRUE(d.store->files.contains(b->terminalIDText())) << "undoable: the kept output is the close history's";
+  d.delegate->closePane(*c, false, false);
+  EXPECT_EQ(d.canvas->paneCount(), 1);
+  EXPECT_FALSE(d.store->files.contains(c->terminalIDText()));
+  EXPECT_EQ(d.closed(), Calls{"pane"});
   EXPECT_EQ(d.application->alerts.size(), 1u);
 }
 
 TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}, {"b"}});
-  d.take();
-  d.delegate->closeTerminal(d.terminal(*w, 1, 0));
-  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "goTo forget b", "goTo forget w#2", "b history 5000",
-                             "w removeWorkspace w#2"}));
+  PaneDesk d;
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_EQ(d.w->workspaceList().size(), 2u);
+  const auto second = d.w->workspaceList()[1]->canvas->terminalFaces().at(0);
+  d.delegate->closePane(*second, false, true);
+  EXPECT_EQ(d.w->workspaceList().size(), 1u);
   EXPECT_EQ(d.closed(), Calls{"workspace"});
-  d.delegate->closeTerminal(d.terminal(*w, 0, 0));
-  const Calls calls = d.take();
-  EXPECT_EQ(calls.at(4), "w close");
+  d.delegate->closePane(*d.a, false, true);
   EXPECT_EQ(d.closed(), (Calls{"window", "workspace"})) << "Undo Close reopens the window";
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
 TEST(AppDelegatePanes, CloseIgnoresTerminalsWithoutSurfaceOrWindow) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a", "b"}});
-  d.terminal(*w, 0, 0).surfaceHandle = nullptr;
-  d.take();
-  d.delegate->closeTerminal(d.terminal(*w, 0, 0));
-  CommandTerminal stray(d.log, "stray");
-  d.delegate->closeTerminal(stray);
-  EXPECT_TRUE(d.take().empty());
+  PaneDesk d;
+  const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*d.canvas));
+  ended->shutdown();
+  ASSERT_EQ(ended->surface(), nullptr);
+  d.delegate->closeTerminal(*ended);
+  d.delegate->closeTerminal(*d.stray());
+  EXPECT_TRUE(d.application->alerts.empty());
+  EXPECT_TRUE(d.closed().empty());
+  EXPECT_EQ(d.canvas->paneCount(), 2);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -12,145 +14,159 @@ using namespace testing;
 using platform::MainLoop;
 using Calls = std::vector<std::string>;
 
-std::shared_ptr<CommandTerminal> made(CommandDesk& d, double zoom = 1) {
-  return std::static_pointer_cast<CommandTerminal>(
-      d.delegate->makeTerminalView({{0, 0}, {10, 10}}, "/tmp", zoom, "top", "launch-1", "id-1"));
+const std::string kMadeID = paneUUID(1);
+
+std::shared_ptr<TerminalView> made(RealDesk& d, double zoom = 1) {
+  return std::dynamic_pointer_cast<TerminalView>(
+      d.delegate->makeTerminalView({{0, 0}, {10, 10}}, "/tmp", zoom, "top", "launch-1", kMadeID));
 }
 
+// A window of one terminal, `a`, with the made one beside it.
+struct TerminalDesk : RealDesk {
+  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<DelegateTerminal> a = canvas->terminalFaces().at(0);
+
+  std::shared_ptr<TerminalView> placed() {
+    auto view = made(*this);
+    canvas->appendTerminal(view, 400);
+    return view;
+  }
+};
+
 TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
-  CommandDesk d;
+  RealDesk d;
+  d.delegate->applyInactiveDimming(30);
   auto view = made(d);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->terminalIDText(), "id-1");
-  EXPECT_EQ(view->directory, "/tmp");
-  EXPECT_EQ(view->launch, "top");
-  EXPECT_EQ(view->completion, "launch-1");
-  EXPECT_EQ(view->dimming, 30);
+  EXPECT_EQ(view->terminalIDText(), kMadeID);
+  EXPECT_EQ(view->workingDirectory(), "/tmp");
+  EXPECT_EQ(view->launchCommand, "top");
+  EXPECT_EQ(view->launcherCompletionID, "launch-1");
+  EXPECT_EQ(view->inactiveDimming(), 30);
   const std::pair<double, double> zooms[] = {{1.0004, 1}, {25, 1}, {NAN, 1}, {0.05, 0.05}, {1.5, 1.5}};
-  for (auto [asked, got] : zooms) EXPECT_EQ(made(d, asked)->zoom, got) << asked;
+  for (auto [asked, got] : zooms) EXPECT_EQ(made(d, asked)->zoomFactor(), got) << asked;
   auto fresh = d.delegate->makeTerminalView({}, "/", 1);
   EXPECT_EQ(fresh->terminalIDText().size(), 36u) << "a new identifier when none is given";
+  EXPECT_NE(fresh->terminalIDText(), kMadeID);
 
+  const plinket_app_t app = d.app;
   d.delegate->setPlinket(nullptr);
   EXPECT_EQ(d.delegate->makeTerminalView({}, "/", 1), nullptr) << "no view without an engine app";
+  d.delegate->setPlinket(app);
 }
 
 TEST(AppDelegateTerminals, InheritedZoomOnlyFromAPaneOfTheCanvas) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto& a = d.terminal(*w, 0, 0);
-  a.zoom = 1.5;
-  CommandCanvas elsewhere(d.log);
-  EXPECT_EQ(AppDelegate::inheritedZoom(&a, w->canvasAt(0).get()), 1.5);
-  EXPECT_EQ(AppDelegate::inheritedZoom(&a, &elsewhere), 1);
-  EXPECT_EQ(AppDelegate::inheritedZoom(nullptr, w->canvasAt(0).get()), 1);
+  TerminalDesk d;
+  d.a->setZoomFactor(1.5);
+  const auto elsewhere = d.window()->activeDelegateCanvas();
+  EXPECT_EQ(AppDelegate::inheritedZoom(d.a.get(), d.canvas.get()), 1.5);
+  EXPECT_EQ(AppDelegate::inheritedZoom(d.a.get(), elsewhere.get()), 1);
+  EXPECT_EQ(AppDelegate::inheritedZoom(nullptr, d.canvas.get()), 1);
 }
 
-// The delegate's estimate of a cell of the default font, with nothing
-// configured, at a zoom and a backing scale; and its padding.
-double estimated(double zoom, double scale) { return PreviewScale::estimatedCellWidth({}, 13 * zoom, scale); }
-double padding() { return PreviewScale::horizontalPadding(std::nullopt); }
-
 TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto canvas = w->canvasAt(0);
-  canvas->scale = 2;
-  auto& a = d.terminal(*w, 0, 0);
-  a.zoom = 1.5;
-  EXPECT_EQ(d.delegate->newTerminalSize(&a, 1.5, canvas.get(), 160), (platform::Size{1280, 400}))
+  TerminalDesk d;
+  d.a->setZoomFactor(1.5);
+  ASSERT_NE(d.a->surface(), nullptr);
+  EXPECT_EQ(d.delegate->newTerminalSize(d.a.get(), 1.5, d.canvas.get(), 160), d.a->measuredTerminalSize(160))
       << "the terminal's own cells and rows";
-  // With nothing configured, the estimate of the default font: 80 columns.
-  EXPECT_EQ(d.delegate->newTerminalSize(&a, 1, canvas.get(), std::nullopt),
-            (platform::Size{80 * estimated(1, 2) + padding(), 420}));
-  a.surfaceHandle = nullptr;
-  EXPECT_EQ(d.delegate->newTerminalSize(&a, 1.5, canvas.get(), 10).height, 420) << "no surface: estimated";
+  // At another zoom, the estimate of the configured font: 80 columns.
+  const CellMetrics cell = d.delegate->cell(1, d.delegate->backingScale(d.canvas.get()));
+  EXPECT_EQ(d.delegate->newTerminalSize(d.a.get(), 1, d.canvas.get(), std::nullopt),
+            (platform::Size{80 * cell.width + cell.padding, 420}));
+  const auto stray = d.stray();
+  EXPECT_EQ(d.delegate->newTerminalSize(stray.get(), 1, d.canvas.get(), 10).height, 420) << "no surface: estimated";
 
-  canvas->scale.reset();
-  EXPECT_EQ(d.delegate->backingScale(canvas.get()), 2) << "no window and no screen";
+  // A canvas in no window, with no screen to ask.
+  const auto loose = std::make_shared<TerminalCanvasView>(platform::Rect{{0, 0}, {800, 600}}, std::weak_ptr<CanvasHost>(),
+                                                          std::make_shared<CanvasSettings>());
+  EXPECT_EQ(d.delegate->backingScale(loose.get()), 2);
   d.application->screenScale = 1;
-  EXPECT_EQ(d.delegate->backingScale(canvas.get()), 1);
-  EXPECT_EQ(d.delegate->newColumnWidth(10, 1, nullptr), 10 * estimated(1, 1) + padding());
+  EXPECT_EQ(d.delegate->backingScale(loose.get()), 1);
+  EXPECT_EQ(d.delegate->newColumnWidth(10, 1, nullptr), 10 * d.delegate->cell(1, 1).width + cell.padding);
 }
 
 TEST(AppDelegateTerminals, ColumnCellReadsTheEngineWidthWhenKnown) {
-  CommandDesk d;
-  CommandTerminal t(d.log, "t");
-  t.cellPixels = 18;
-  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{9, padding()}));
-  t.cellPixels = 0;
-  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{estimated(1, 2), padding()}))
-      << "a width of 0 keeps the estimate";
-  t.cellPixels = 18;
-  t.zoom = 2;
-  EXPECT_EQ(d.delegate->columnCell(&t, 1, 2), (CellMetrics{estimated(1, 2), padding()}))
-      << "another zoom keeps the estimate";
+  TerminalDesk d;
+  const double cell = d.a->surfaceCellWidth();
+  ASSERT_GT(cell, 0);
+  const CellMetrics estimate = d.delegate->cell(1, 2);
+  EXPECT_EQ(d.delegate->columnCell(d.a.get(), 1, 2), (CellMetrics{cell / 2, estimate.padding}));
+  EXPECT_NE(estimate.width, cell / 2);
+  EXPECT_EQ(d.delegate->columnCell(d.stray().get(), 1, 2), estimate) << "no surface keeps the estimate";
+  d.a->setZoomFactor(2);
+  EXPECT_EQ(d.delegate->columnCell(d.a.get(), 1, 2), estimate) << "another zoom keeps the estimate";
 }
 
 TEST(AppDelegateTerminals, FocusRecordsOneEventPerNewlyFocusedPaneOfTheKeyWindow) {
-  CommandDesk d;
-  auto w = d.window("w", {{}});
-  auto view = made(d);
-  w->canvasAt(0)->add(view, 0);
-  view->paneFocused = true;
+  TerminalDesk d;
+  d.recordEvents();
+  auto view = d.placed();
+  d.w->makePaneFirstResponder(*view);
+  ASSERT_TRUE(view->isPaneFocused());
+  d.delegate->sessionSaver().cancel();
+  d.application->key = nullptr;
   view->onPaneFocus();
-  EXPECT_TRUE(d.take().empty()) << "the window is not key";
-  d.application->key = w;
+  EXPECT_EQ(d.delegate->lastFocusedPane(), std::nullopt) << "the window is not key";
+  d.application->key = d.w;
   view->onPaneFocus();
   view->onPaneFocus();
-  EXPECT_EQ(d.take(), Calls{"event pane.focused id-1 user"});
+  EXPECT_EQ(std::ranges::count(d.events(), "pane.focused user"), 1);
   EXPECT_TRUE(d.savePending());
-  EXPECT_EQ(d.delegate->lastFocusedPane(), "id-1");
+  EXPECT_EQ(d.delegate->lastFocusedPane(), kMadeID);
 }
 
 TEST(AppDelegateTerminals, CloseRequestIsDeferredAndNeverUndoable) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto view = made(d);
-  w->canvasAt(0)->add(view, 1);
-  view->running = true;
+  TerminalDesk d;
+  auto view = d.placed();
+  d.store->files[kMadeID] = "kept";
   view->onCloseRequest(false);
-  EXPECT_TRUE(d.take().empty());
+  EXPECT_EQ(d.canvas->paneCount(), 2);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(d.take(),
-            (Calls{"goTo forget id-1", "removeKeptOutput id-1", "w removePane id-1", "w occlusion"}));
+  EXPECT_EQ(d.canvas->paneCount(), 1);
+  EXPECT_EQ(d.canvas->columnIndexContaining(*view), std::nullopt);
+  EXPECT_FALSE(d.store->files.contains(kMadeID));
+  EXPECT_TRUE(d.closed().empty());
   EXPECT_TRUE(d.application->alerts.empty()) << "the engine said no confirmation";
 }
 
 TEST(AppDelegateTerminals, CallbacksDoNothingOnceTheDelegateIsGone) {
-  auto d = std::make_unique<CommandDesk>();
-  auto view = made(*d);
-  Log& log = d->log;
-  d->delegate->setPlinket(nullptr);
-  d->delegate.reset();
-  d->hosts.reset();
+  auto d = std::make_unique<TerminalDesk>();
+  auto view = d->placed();
+  const auto a = d->a;
+  const auto application = d->application;
+  std::weak_ptr<AppDelegate> gone = d->delegate;
+  d.reset();
+  ASSERT_TRUE(gone.expired());
   view->onSurfaceReady(*view);
   view->onCloseRequest(true);
   view->onSurfaceFailure(*view);
   MainLoop::runUntilIdle();
-  EXPECT_TRUE(log.calls.empty());
+  EXPECT_TRUE(application->alerts.empty());
+  EXPECT_EQ(application->beeps, 0);
 }
 
+// Its surface starts as the terminal joins the window.
 TEST(AppDelegateTerminals, SurfaceReadyClearsTheFailedSessionFlag) {
-  CommandDesk d;
-  auto view = made(d);
+  TerminalDesk d;
+  d.recordEvents();
   d.delegate->setPreservingFailedSession(true);
-  view->onSurfaceReady(*view);
+  auto view = d.placed();
+  ASSERT_NE(view->surface(), nullptr);
   EXPECT_FALSE(d.delegate->preservingFailedSession());
-  EXPECT_EQ(d.take(), Calls{"event pane.opened id-1 app"});
+  EXPECT_EQ(d.events(), Calls{"pane.opened app"});
 }
 
 TEST(AppDelegateTerminals, FailedSurfaceAmongRunningTerminalsRemovesOnlyItsPane) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto view = made(d);
-  view->surfaceHandle = nullptr;
-  w->canvasAt(0)->add(view, 1);
+  TerminalDesk d;
+  auto view = d.placed();
   view->onSurfaceFailure(*view);
   EXPECT_FALSE(d.delegate->preservingFailedSession()) << "terminal a still runs";
-  EXPECT_TRUE(d.take().empty());
+  EXPECT_EQ(d.canvas->paneCount(), 2);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(d.take(), (Calls{"goTo forget id-1", "w removePane id-1", "w occlusion"}));
+  EXPECT_EQ(d.canvas->paneCount(), 1);
+  EXPECT_EQ(d.canvas->terminalFaces().at(0), d.a);
   ASSERT_EQ(d.application->alerts.size(), 1u);
   EXPECT_EQ(d.application->alerts[0].title, "Unable to create terminal");
   EXPECT_EQ(d.application->alerts[0].detail,
@@ -158,33 +174,32 @@ TEST(AppDelegateTerminals, FailedSurfaceAmongRunningTerminalsRemovesOnlyItsPane)
 }
 
 TEST(AppDelegateTerminals, FailedOnlySurfaceKeepsTheSessionAndClosesItsWorkspace) {
-  CommandDesk d;
-  auto w = d.window("w", {{}});
+  RealDesk d;
   d.delegate->setRestoringSession(true);
-  auto view = made(d);
+  auto w = d.window();
   d.delegate->setRestoringSession(false);
-  view->surfaceHandle = nullptr;
-  w->canvasAt(0)->add(view, 0);
+  auto view = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
+  d.store->files[view->terminalIDText()] = "kept";
+  // Its surface gone, no terminal runs.
+  view->shutdown();
+  ASSERT_EQ(view->surface(), nullptr);
   view->onSurfaceFailure(*view);
   EXPECT_TRUE(d.delegate->preservingFailedSession());
   EXPECT_EQ(d.delegate->pendingRestoreDiscards(), 1) << "saving stays suspended until the pane is gone";
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.delegate->pendingRestoreDiscards(), 0);
   EXPECT_TRUE(d.delegate->preservingFailedSession()) << "until some surface starts";
-  EXPECT_TRUE(d.log.has("w close"));
-  EXPECT_TRUE(d.log.has("removeKeptOutput id-1"));
+  EXPECT_FALSE(d.store->files.contains(view->terminalIDText()));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
 TEST(AppDelegateTerminals, FailureOfATerminalTakenBackDoesNotRemoveIt) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto view = made(d);
-  w->canvasAt(0)->add(view, 1);
+  TerminalDesk d;
+  auto view = d.placed();
   view->onSurfaceFailure(*view);
   view->onSurfaceFailure = nullptr;
   MainLoop::runUntilIdle();
-  EXPECT_TRUE(d.take().empty());
+  EXPECT_EQ(d.canvas->paneCount(), 2);
   EXPECT_TRUE(d.application->alerts.empty());
 }
 

@@ -950,17 +950,8 @@ struct SessionDesk {
   }
 };
 
-// ---- Stand-ins for the terminal, pane, window and workspace commands ----
-
-// Short names of the stand-in workspaces' identifiers, for the logs.
-inline std::map<std::string, std::string>& workspaceLabels() {
-  static std::map<std::string, std::string> labels;
-  return labels;
-}
-inline std::string workspaceLabel(const std::string& id) {
-  auto it = workspaceLabels().find(id);
-  return it == workspaceLabels().end() ? id : it->second;
-}
+// ---- Stand-ins for what the real types cannot show without a display ----
+// (a preview, a surface that fails, the window's sheets and frames)
 
 class CommandCanvas;
 
@@ -970,38 +961,13 @@ class CommandTerminal : public FakeTerminal {
   using FakeTerminal::FakeTerminal;
   std::optional<std::string> directory;
   double zoom = 1;
-  bool paneFocused = false;
   platform::Rect frame{{0, 0}, {300, 200}};
-  platform::Size measured{640, 400};
-  double cellPixels = 0;
-  std::optional<std::string> launch, completion;
-  int dimming = -1;
 
   double zoomFactor() const override { return zoom; }
   platform::Rect bounds() const override { return frame; }
-  void setLaunch(std::optional<std::string> command, std::optional<std::string> id) override {
-    launch = std::move(command);
-    completion = std::move(id);
-  }
-  void setInactiveDimming(int percent) override { dimming = percent; }
   void setZoomFactor(double factor) override { zoom = factor; }
   void setFrameSize(platform::Size size) override { frame.size = size; }
   std::string workingDirectory() const override { return directory.value_or(""); }
-  bool isPaneFocused() const override { return paneFocused; }
-  platform::Size measuredTerminalSize(int columns) const override {
-    return {measured.width * columns / 80, measured.height};
-  }
-  double surfaceCellWidth() const override { return cellPixels; }
-  void resizeSurface(bool force) override {
-    log_.add(terminalIDText() + (force ? " resizeSurface force" : " resize"));
-  }
-  void clearMouseHover() override { log_.add(terminalIDText() + " clearMouseHover"); }
-  std::optional<TerminalSession::Pane> savedPane() const override {
-    TerminalSession::Terminal saved;
-    saved.directory = directory.value_or("");
-    saved.id = SessionUUID::parse(terminalIDText());
-    return TerminalSession::Pane{saved};
-  }
 };
 
 class CommandPreview : public FakePreview {
@@ -1021,18 +987,12 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   bool splittable = true;
   bool full = false;
   std::optional<double> scale;
-  int columns = 0;
-  WindowPreferences preferences;
-  platform::Rect visible{{120, 0}, {800, 500}};
 
   void add(const std::shared_ptr<DelegatePane>& pane, size_t at) {
     paneList.insert(paneList.begin() + static_cast<long>(std::min(at, paneList.size())), pane);
-    adopt(*pane);
-  }
-  void adopt(DelegatePane& pane) {
-    if (auto* t = dynamic_cast<FakeTerminal*>(&pane)) {
+    if (auto* t = dynamic_cast<FakeTerminal*>(pane.get())) {
       t->holder = weak_from_this();
-    } else if (auto* p = dynamic_cast<FakePreview*>(&pane)) {
+    } else if (auto* p = dynamic_cast<FakePreview*>(pane.get())) {
       p->holder = weak_from_this();
     }
   }
@@ -1048,13 +1008,6 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
 
   int paneCount() const override { return static_cast<int>(paneList.size()); }
-  void resize(DelegateTerminal&, bool, double) override {}
-  void equalizeSplits() override {}
-  void fitFocused() override {}
-  void select(DelegatePane&) override {}
-  std::optional<size_t> focusedColumnIndex() const override { return std::nullopt; }
-  double columnWidth(int) const override { return 0; }
-  void setColumnWidth(int, double) override {}
   std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return paneList; }
   std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const override {
     std::vector<std::shared_ptr<DelegateTerminal>> out;
@@ -1081,29 +1034,11 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
              std::to_string(share) + (selecting ? " selecting" : ""));
     add(terminal, indexOf(beside) + (above ? 0 : 1));
   }
-  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
-                 bool selecting) override {
-    (void)selecting;
-    log_.add("addColumn " + terminal->terminalIDText() + (right ? " right of " : " left of ") + name(beside) +
-             " " + std::to_string(int(width)));
+  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double,
+                 bool) override {
     add(terminal, indexOf(beside) + (right ? 1 : 0));
   }
-  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) override {
-    log_.add("appendColumn " + terminal->terminalIDText() + " " + std::to_string(int(width)));
-    add(terminal, paneList.size());
-  }
-  double fittingColumnWidth() const override { return 777; }
-  void fitTerminal(DelegateTerminal& terminal, int n) override {
-    log_.add("fit " + terminal.terminalIDText() + " " + std::to_string(n));
-  }
-  void layoutNow() override { log_.add("layout"); }
-  void setNewTerminalColumns(int n) override { columns = n; }
-  void setPreferences(const WindowPreferences& p) override { preferences = p; }
-  platform::Rect viewport() const override { return visible; }
-  void pan(double x) override { log_.add("pan " + std::to_string(int(x))); }
-  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return CanvasPlace{}; }
-  void refreshNavigationPlacement(bool) override { log_.add("refreshNavigationPlacement"); }
-  void setNeedsControlsUpdate() override { log_.add("setNeedsControlsUpdate"); }
+  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal, paneList.size()); }
   std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
   std::optional<double> backingScale() const override { return scale; }
 
@@ -1112,6 +1047,23 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
 
  public:
   // The rest of the face, as these tests do not look at it.
+  void resize(DelegateTerminal&, bool, double) override {}
+  void equalizeSplits() override {}
+  void fitFocused() override {}
+  void select(DelegatePane&) override {}
+  std::optional<size_t> focusedColumnIndex() const override { return std::nullopt; }
+  double columnWidth(int) const override { return 0; }
+  void setColumnWidth(int, double) override {}
+  double fittingColumnWidth() const override { return 0; }
+  void fitTerminal(DelegateTerminal&, int) override {}
+  void layoutNow() override {}
+  void setNewTerminalColumns(int) override {}
+  void setPreferences(const WindowPreferences&) override {}
+  platform::Rect viewport() const override { return {}; }
+  void pan(double) override {}
+  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return CanvasPlace{}; }
+  void refreshNavigationPlacement(bool) override {}
+  void setNeedsControlsUpdate() override {}
   size_t columnCount() const override { return 0; }
   void updateControls() override {}
   std::shared_ptr<DelegatePane> focusedPaneFace() const override { return nullptr; }
@@ -1144,15 +1096,12 @@ class CommandWindow : public FakeWindow {
   std::weak_ptr<CommandWindow> self;
   std::vector<std::shared_ptr<DelegateWorkspace>> list;
   size_t selected = 0;
-  WindowPreferences prefs;
   std::optional<std::string> name;
   platform::Rect frameRect{{100, 100}, {900, 560}};
-  bool key = false, fullScreen = false, sheet = false, mini = false, restoresFrame = false,
-       hostsWorkspaces = true;
+  bool key = false, fullScreen = false;
   ResponderFacts responder;
   std::function<void()> closing;
   std::function<void(std::optional<std::string>)> prompt;
-  std::tuple<double, double, std::optional<std::string>> chrome;
 
   std::shared_ptr<CommandCanvas> canvasAt(size_t i) const {
     return std::static_pointer_cast<CommandCanvas>(list.at(i)->canvas);
@@ -1182,43 +1131,14 @@ class CommandWindow : public FakeWindow {
   platform::Rect contentBounds() const override { return {{0, 0}, {900, 560}}; }
   bool isKey() const override { return key; }
   bool isFullScreen() const override { return fullScreen; }
-  bool sheetShown() const override { return sheet; }
-  bool isMiniaturized() const override { return mini; }
-  void deminiaturize() override { log_.add(name_ + " deminiaturize"); }
-  void orderFront() override { log_.add(name_ + " orderFront"); }
   void close() override {
     log_.add(name_ + " close");
     if (closing) closing();
   }
-  void centerContent() override { log_.add(name_ + " center"); }
-  void cascadeTopLeft(platform::Point from) override {
-    log_.add(name_ + " cascade " + std::to_string(int(from.x)) + "," + std::to_string(int(from.y)));
-  }
-  void placeTopLeft(platform::Point at) override {
-    log_.add(name_ + " placeTopLeft " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
-  }
-  bool restoreGeometry() override {
-    log_.add(name_ + " restoreGeometry");
-    return restoresFrame;
-  }
   void saveFrame() override { log_.add(name_ + " saveFrame"); }
-  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalIDText()); }
-  void applyAppearance() override { log_.add(name_ + " applyAppearance"); }
   void reapplySettings() override { log_.add(name_ + " reapplySettings"); }
-  void toggleFullScreen() override { log_.add(name_ + " toggleFullScreen"); }
-  void setChrome(double opacity, double tint, std::optional<std::string> source) override {
-    chrome = {opacity, tint, std::move(source)};
-  }
   const std::optional<std::string>& windowName() const override { return name; }
   void setWindowName(std::optional<std::string> n) override { name = std::move(n); }
-  WindowPreferences windowPreferences() const override { return prefs; }
-  // Spreads changed preferences to its canvases and reports them.
-  void setWindowPreferences(const WindowPreferences& p) override {
-    if (p == prefs) return;
-    prefs = p;
-    for (const auto& w : list) w->canvas->setPreferences(p);
-    if (onPreferencesChange) onPreferencesChange(p);
-  }
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
                      const std::string& action, std::function<void(std::optional<std::string>)> done) override {
     log_.add(name_ + " prompt " + message + " | " + detail + " | " + text + " | " + action);
@@ -1228,107 +1148,50 @@ class CommandWindow : public FakeWindow {
   bool canUndo = false;
   bool responderCanUndo() const override { return canUndo; }
   void responderUndo() override { log_.add(name_ + " undo typing"); }
-  void makePaneFirstResponder(DelegatePane& pane) override {
-    auto* t = pane.asTerminal();
-    log_.add(name_ + " firstResponder " + (t ? t->terminalIDText() : "preview"));
-    for (const auto& w : list) {
-      for (const auto& p : w->canvas->paneFaces()) {
-        if (p.get() == &pane) focused = p;
-      }
-    }
-  }
-  void focusTerminal() override { log_.add(name_ + " focusTerminal"); }
+  void updateTerminalOcclusion() override { log_.add(name_ + " occlusion"); }
   bool removeDelegatePane(DelegatePane& pane) override {
     for (const auto& w : list) {
       auto canvas = std::static_pointer_cast<CommandCanvas>(w->canvas);
       const size_t i = canvas->indexOf(pane);
       if (i == canvas->paneList.size()) continue;
       if (canvas->paneList.size() == 1) return false;
-      log_.add(name_ + " removePane " + canvas->name(pane));
       canvas->paneList.erase(canvas->paneList.begin() + static_cast<long>(i));
       return true;
     }
     return false;
   }
-  void updateTerminalOcclusion() override { log_.add(name_ + " occlusion"); }
-  bool hasWorkspaceHost() const override { return hostsWorkspaces; }
+  bool hasWorkspaceHost() const override { return true; }
   std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return list; }
   std::optional<std::vector<WorkspaceFacts>> workspaces() const override {
-    if (!hostsWorkspaces) return std::nullopt;
     std::vector<WorkspaceFacts> facts;
-    for (size_t i = 0; i < list.size(); ++i) {
-      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, workspaceLabel(list[i]->id),
-                       list[i]->canvas, i == selected, true});
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, list[i]->id, list[i]->canvas, i == selected, true});
     return facts;
   }
   size_t selectedIndex() const override { return selected; }
-  void selectWorkspace(int64_t index) override {
-    selected = static_cast<size_t>(index);
-    log_.add(name_ + " select " + std::to_string(index));
-  }
+  void selectWorkspace(int64_t index) override { selected = static_cast<size_t>(index); }
   std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) override {
     static int made = 0;
-    const std::string id = paneUUID(0x100000 + ++made);
-    workspaceLabels()[id] = name_ + "#" + std::to_string(next_++);
-    auto workspace = std::make_shared<DelegateWorkspace>(DelegateWorkspace{id, canvas, {}});
+    auto workspace = std::make_shared<DelegateWorkspace>(DelegateWorkspace{paneUUID(0x100000 + ++made), canvas, {}});
     insertWorkspace(workspace, nullptr);
     return workspace;
-  }
-  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override {
-    log_.add(name_ + " removeWorkspace " + workspaceLabel(workspace->id));
-    drop(workspace);
-  }
-  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override {
-    log_.add(name_ + " detach " + workspaceLabel(workspace->id));
-    drop(workspace);
   }
   void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
                        const std::shared_ptr<DelegateWorkspace>& before) override {
     auto at = list.insert(std::find(list.begin(), list.end(), before), workspace);
     selected = static_cast<size_t>(at - list.begin());
-    auto canvas = std::static_pointer_cast<CommandCanvas>(workspace->canvas);
-    canvas->host = self;
+    std::static_pointer_cast<CommandCanvas>(workspace->canvas)->host = self;
   }
-  bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& moving,
-                        const std::shared_ptr<DelegateWorkspace>& anchor) override {
-    const auto workspace = moving, before = anchor;
-    auto old = list;
-    drop(workspace);
-    list.insert(std::find(list.begin(), list.end(), before), workspace);
-    return list != old;
-  }
-  void renameWorkspace(size_t index) override { log_.add(name_ + " rename " + std::to_string(index)); }
-  void refreshWorkspaces(bool) override { log_.add(name_ + " refresh"); }
-  void setAllWorkspacesCollapsed(bool collapsed) override {
-    log_.add(name_ + (collapsed ? " collapseAll" : " expandAll"));
-  }
-  void endOverview() override { log_.add(name_ + " endOverview"); }
-  void dismissOverview() override { log_.add(name_ + " dismissOverview"); }
-  void scheduleActivityRefresh() override { log_.add(name_ + " activityRefresh"); }
-
- private:
-  void drop(const std::shared_ptr<DelegateWorkspace>& workspace) {
-    std::erase(list, workspace);
-    if (selected >= list.size() && !list.empty()) selected = list.size() - 1;
-  }
-  int next_ = 1;
 };
 
-// The toolkit and the other controllers as the commands see them: makes
-// the stand-ins above and logs what is recorded.
+// The toolkit as the commands see it: makes the stand-ins above.
 class CommandHosts : public PlainCommands {
  public:
   explicit CommandHosts(Log& log) : log_(log) {}
-  int windowsMade = 0;
-  int terminalsMade = 0;
-  bool windowSettings = true;
   bool failSurfaces = false;  // views are made without an engine surface
-  std::vector<std::shared_ptr<CommandWindow>> windows;
 
   std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
                                                           const std::string& terminalID) override {
-    ++terminalsMade;
     auto t = std::make_shared<CommandTerminal>(log_, terminalID);
     if (failSurfaces) t->surfaceHandle = nullptr;
     t->frame = frame;
@@ -1336,59 +1199,16 @@ class CommandHosts : public PlainCommands {
     return t;
   }
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
-    auto w = CommandWindow::make(log_, "n" + std::to_string(++windowsMade));
-    windows.push_back(w);
-    return w;
+    return CommandWindow::make(log_, "n" + std::to_string(++windowsMade_));
   }
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
     return std::make_shared<CommandCanvas>(log_);
   }
   std::string startingDirectory() const override { return "/home"; }
-  int inactiveDimming() const override { return 30; }
-  std::tuple<int, int, std::string> chromeSettings() const override { return {80, 25, "#102030"}; }
-  bool hasWindowSettings() const override { return windowSettings; }
-  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
-    auto* t = pane ? pane->asTerminal() : nullptr;
-    log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
-                               : t       ? t->terminalIDText()
-                                         : std::string("preview")));
-  }
-  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
-    auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalIDText() : "preview") +
-             (actor ? " query" : " user"));
-  }
-  void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
-    auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalIDText() : "preview") + (actor ? " query" : " app"));
-  }
-  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
-                            bool byApp, std::string_view what) override {
-    log_.add("event " + std::string(type) + " " + workspaceLabel(w.id) +
-             (actor   ? " query"
-              : byApp ? " app"
-                      : " user") +
-             (what.empty() ? "" : " " + std::string(what)));
-  }
-  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& ts) override {
-    log_.add("shutdown " + std::to_string(ts.size()));
-  }
 
  private:
   Log& log_;
-};
-
-// Kept output whose removals are logged.
-class CommandStore : public FakeStore {
- public:
-  explicit CommandStore(Log& log) : log_(log) {}
-  void remove(const std::string& id) override {
-    log_.add("removeKeptOutput " + id);
-    FakeStore::remove(id);
-  }
-
- private:
-  Log& log_;
+  int windowsMade_ = 0;
 };
 
 // A delegate with an engine app stand-in over the command stand-ins, and a
@@ -1397,19 +1217,9 @@ struct CommandDesk {
   Log log;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<CommandHosts> hosts = std::make_shared<CommandHosts>(log);
-  std::shared_ptr<CommandStore> store = std::make_shared<CommandStore>(log);
   std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, hosts, store);
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, hosts, std::make_shared<FakeStore>());
   bool savePending() { return delegate->sessionSaver().pending(); }
-  // What Undo Close holds, newest first: "window", "workspace" or "pane".
-  std::vector<std::string> closed() const {
-    std::vector<std::string> kinds;
-    for (const auto& item : delegate->closeHistory().items) {
-      static const char* const names[] = {"window", "workspace", "pane"};
-      kinds.push_back(names[item.item.index()]);
-    }
-    return kinds;
-  }
 
   CommandDesk() {
     // Never dereferenced: the commands only check that an app exists.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -22,104 +26,150 @@ struct SyncDesk : CommandDesk {
   }
 };
 
+// The engine hears each pass as one focus per terminal.
 TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a"}});
-  d.take();
-  for (int i = 0; i < 10; ++i) d.delegate->scheduleWindowSync();
+  RealDesk d;
+  auto w = d.window();
+  d.append(*w->activeDelegateCanvas());
   MainLoop::runUntilIdle();
-  EXPECT_EQ(d.take(), (Calls{"a updateFocus", "w occlusion"}));
+  d.delegate->sessionSaver().cancel();
+  CallRecorder engine;
+  for (int i = 0; i < 10; ++i) d.delegate->scheduleWindowSync();
+  EXPECT_EQ(engine.count("focus"), 0u) << "nothing before the turn ends";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(engine.count("focus"), 2u);
   EXPECT_TRUE(d.savePending());
   d.delegate->sessionSaver().cancel();
-  d.delegate->terminalWindows().clear();
+  const auto listed = std::exchange(d.delegate->terminalWindows(), {});
   d.delegate->scheduleWindowSync();
   MainLoop::runUntilIdle();
+  d.delegate->terminalWindows() = listed;
+  EXPECT_EQ(engine.count("focus"), 2u);
   EXPECT_TRUE(d.savePending()) << "a pass with no window still schedules a save";
 }
 
 TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a"}});
-  w->key = true;
+  RealDesk d;
+  auto w = d.window();
+  auto& window = dynamic_cast<TerminalWindow&>(*w);
+  window.makeKeyAndOrderFront();
+  ASSERT_TRUE(w->isKey());
+  const auto a = w->terminalViews().at(0);
+  auto* terminal = dynamic_cast<platform::Responder*>(a.get());
+  ASSERT_TRUE(d.delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  auto* hidden = dynamic_cast<platform::Responder*>(w->workspaceList().at(1)->canvas->terminalFaces().at(0).get());
+  w->selectWorkspace(0);
+  const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*w->activeDelegateCanvas()));
+  ended->shutdown();
+  platform::Window elsewhere(platform::makeRect(0, 0, 200, 100));
+  auto foreign = std::make_shared<platform::View>(platform::makeRect(0, 0, 20, 20));
+  elsewhere.contentView()->addSubview(foreign);
+  window.makeFirstResponder(terminal);
+  a->showSearch("needle", true);
+  auto* field = window.firstResponder();
+  ASSERT_NE(field, terminal) << "the find bar's field";
+  // The window's focused terminal takes the keys back, or the responder
+  // keeps them. A terminal without surface took the pane focus as it
+  // became the responder, so it is the one given the keys again.
   struct Case {
-    DelegateWindow::ResponderFacts responder;
-    bool refocuses;
+    const char* what;
+    platform::Responder* responder;
+    platform::Responder* after;
   } cases[] = {
-      {{}, true},                                  // nothing
-      {{true, false, false, false, false}, true},  // another window's view
-      {{true, true, true, false, false}, true},    // in a workspace no longer shown
-      {{true, true, false, true, false}, true},    // a terminal without surface
-      {{true, true, false, true, true}, false},    // a working terminal
-      {{true, true, false, false, false}, false},  // a visible search field
+      {"nothing", nullptr, terminal},
+      {"another window's view", foreign.get(), terminal},
+      {"in a workspace no longer shown", hidden, terminal},
+      {"a terminal without surface", ended.get(), ended.get()},
+      {"a working terminal", terminal, terminal},
+      {"a visible search field", field, field},
   };
   for (const auto& c : cases) {
-    w->responder = c.responder;
-    d.take();
+    window.makeFirstResponder(c.responder);
     d.delegate->synchronizeWindows();
-    EXPECT_EQ(d.log.has("w focusTerminal"), c.refocuses);
+    EXPECT_EQ(window.firstResponder(), c.after) << c.what;
   }
 }
 
 TEST(AppDelegateWindowSync, ShouldCloseAsksForBusyWindowsAndRecordsThem) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a"}});
-  OtherWindow settings(d.log);
+  RealDesk d;
+  Log log;
+  OtherWindow settings(log);
   EXPECT_TRUE(d.delegate->windowShouldClose(settings));
-  d.take();
-  EXPECT_TRUE(d.delegate->windowShouldClose(*w));
+  // A window whose terminal's program has ended.
+  auto idle = d.window();
+  std::dynamic_pointer_cast<TerminalView>(idle->terminalViews().at(0))->shutdown();
+  ASSERT_FALSE(idle->terminalViews().at(0)->needsCloseConfirmation());
+  EXPECT_TRUE(d.delegate->windowShouldClose(*idle));
   EXPECT_EQ(d.closed(), Calls{"window"});
   EXPECT_TRUE(d.application->alerts.empty());
-  d.terminal(*w, 0, 0).running = true;
+  auto busy = d.window();
+  ASSERT_TRUE(busy->terminalViews().at(0)->needsCloseConfirmation());
   d.application->confirms = false;
-  EXPECT_FALSE(d.delegate->windowShouldClose(*w));
+  EXPECT_FALSE(d.delegate->windowShouldClose(*busy));
   EXPECT_EQ(d.closed(), Calls{"window"}) << "a refused close records nothing";
+  ASSERT_EQ(d.application->alerts.size(), 1u);
   EXPECT_EQ(d.application->alerts.at(0).title, "Close this window?");
   EXPECT_EQ(d.application->alerts.at(0).detail, "A process is still running in a terminal.");
 }
 
 TEST(AppDelegateWindowSync, WillCloseTearsDownAndRecordsWorkspacesUnlessQuitting) {
   for (bool quitting : {false, true}) {
-    SyncDesk d;
-    auto a = d.window("a", {{"x"}, {"y"}});
-    auto preview = std::make_shared<CommandPreview>(d.log);
-    a->canvasAt(0)->add(preview, 1);
-    auto b = d.window("b", {{"z"}});
+    RealDesk d;
+    d.recordEvents();
+    auto a = d.window();
+    ASSERT_TRUE(d.delegate->addWorkspace(*a, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+    auto b = d.window();
+    const auto closing = a->terminalViews();
+    ASSERT_EQ(closing.size(), 2u);
     d.delegate->setTerminating(quitting);
-    d.take();
+    const auto before = d.events();
     d.delegate->windowWillClose(*a);
-    Calls expected{"a endOverview", "shutdown 2", "preview close"};
-    if (!quitting) {
-      expected.push_back("event workspace.closed a#1 app");
-      expected.push_back("event workspace.closed a#2 app");
-    }
-    expected.push_back("b activityRefresh");
-    EXPECT_EQ(d.take(), expected);
-    EXPECT_EQ(d.delegate->terminalWindows().size(), 1u);
+    for (const auto& t : closing) EXPECT_EQ(t->surface(), nullptr) << "shut down";
+    EXPECT_NE(b->terminalViews().at(0)->surface(), nullptr);
+    const auto after = d.events();
+    EXPECT_EQ(std::count(after.begin() + static_cast<long>(before.size()), after.end(), "workspace.closed app"),
+              quitting ? 0 : 2);
+    EXPECT_EQ(d.delegate->terminalWindows(), (std::vector<std::shared_ptr<DelegateWindow>>{b}));
   }
 }
 
-TEST(AppDelegateWindowSync, ClosingTheLastWorkingWindowEndsTheFailedSessionHold) {
+// A preview is still a stand-in here.
+TEST(AppDelegateWindowSync, WillCloseClosesTheWindowsPreviews) {
   SyncDesk d;
-  auto w = d.window("w", {{"a"}});
+  auto a = d.window("a", {{"x"}});
+  a->canvasAt(0)->add(std::make_shared<CommandPreview>(d.log), 1);
+  d.delegate->windowWillClose(*a);
+  EXPECT_TRUE(d.log.has("preview close"));
+}
+
+TEST(AppDelegateWindowSync, ClosingTheLastWorkingWindowEndsTheFailedSessionHold) {
+  RealDesk d;
+  auto w = d.window();
   d.delegate->setPreservingFailedSession(true);
   d.delegate->windowWillClose(*w);
   EXPECT_FALSE(d.delegate->preservingFailedSession());
 }
 
 TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a"}});
+  RealDesk d;
+  auto w = d.window();
+  d.delegate->sessionSaver().cancel();
   d.delegate->windowDidBecomeKey(w);
   EXPECT_FALSE(d.savePending());
   EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved());
-  w->prefs.sidebar.isVisible = false;
+  // Preferences the window holds without having reported them.
+  WindowPreferences changed = w->windowPreferences();
+  changed.sidebar.isVisible = !changed.sidebar.isVisible;
+  auto reporting = std::exchange(w->onPreferencesChange, nullptr);
+  w->setWindowPreferences(changed);
+  w->onPreferencesChange = std::move(reporting);
   d.delegate->setRestoringSession(true);
   d.delegate->windowDidBecomeKey(w);
   EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved()) << "not while restoring";
   d.delegate->setRestoringSession(false);
   d.delegate->windowDidBecomeKey(w);
   EXPECT_TRUE(d.delegate->lastWindowPreferencesUnsaved());
-  EXPECT_EQ(d.delegate->lastWindowPreferences(), w->prefs);
+  EXPECT_EQ(d.delegate->lastWindowPreferences(), changed);
   EXPECT_TRUE(d.savePending());
   EXPECT_EQ(d.delegate->activeTerminalWindow(), w);
 }
@@ -168,16 +218,19 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
 }
 
 TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
-  SyncDesk d;
-  auto w = d.window("w", {{"a", "b"}});
-  d.take();
+  RealDesk d;
+  auto w = d.window();
+  d.append(*w->activeDelegateCanvas());
+  MainLoop::runUntilIdle();
+  CallRecorder engine;
   d.delegate->windowDidChangeScreen(*w);
   d.delegate->windowDidResignKey(*w);
-  EXPECT_EQ(d.take(), (Calls{"a clearMouseHover", "b clearMouseHover"}));
+  const auto hovers = engine.named("pos");
+  ASSERT_EQ(hovers.size(), 2u) << "the pointer leaves every terminal";
+  for (const auto& hover : hovers) EXPECT_EQ(std::pair(hover.a, hover.b), std::pair(-1.0, -1.0));
+  EXPECT_EQ(engine.count("size"), 0u);
   MainLoop::runUntilIdle();
-  const Calls calls = d.take();
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
-            (Calls{"a resizeSurface force", "b resizeSurface force"}));
+  EXPECT_EQ(engine.count("size"), 2u) << "the same sizes, sent again";
 }
 
 }  // namespace

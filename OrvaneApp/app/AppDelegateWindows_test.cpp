@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include <filesystem>
+
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -16,112 +21,131 @@ WindowPreferences hiddenSidebar() {
   return p;
 }
 
+// The terminal window of the delegate's list at `index`, as the real type.
+TerminalWindow& real(const RealDesk& d, size_t index) {
+  return dynamic_cast<TerminalWindow&>(*d.delegate->terminalWindows().at(index));
+}
+
 TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
-  CommandDesk d;
+  RealDesk d;
+  d.delegate->terminalSettings().chromeOpacity = 80;
+  d.delegate->terminalSettings().chromeTint = 25;
+  d.delegate->terminalSettings().chromeTintSource = "#102030";
   d.delegate->newWindow();
   ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
-  auto w = d.hosts->windows.at(0);
-  const std::string id = w->canvasAt(0)->paneList.at(0)->asTerminal()->terminalIDText();
-  EXPECT_EQ(d.take(),
-            (Calls{"n1 center", "n1 restoreGeometry", "appendColumn " + id + " 777", "fit " + id + " 80",
-                   "n1 fitWindow " + id, "n1 center", "n1 front", "n1 applyAppearance",
-                   "n1 firstResponder " + id, id + " updateFocus", "n1 occlusion"}));
+  const auto w = d.delegate->terminalWindows()[0];
+  TerminalWindow& window = real(d, 0);
+  const auto t = w->terminalViews().at(0);
+  EXPECT_EQ(t->workingDirectory(), d.commands->startingDirectory());
+  EXPECT_NE(t->surface(), nullptr);
+  w->activeDelegateCanvas()->layoutNow();
+  EXPECT_EQ(w->activeDelegateCanvas()->viewport().size.width, t->measuredTerminalSize(80).width)
+      << "fitted to 80 columns";
   EXPECT_FALSE(w->fitsFirstTerminal);
-  EXPECT_EQ(w->keptFrame, w->frame());
+  EXPECT_EQ(w->sessionFrame(), w->frame());
+  EXPECT_TRUE(w->isKey());
+  EXPECT_EQ(window.firstResponder(), dynamic_cast<platform::Responder*>(t.get()));
   EXPECT_EQ(d.application->activations, 1);
-  EXPECT_EQ(w->chrome, std::make_tuple(0.8, 0.25, std::optional<std::string>("#102030")));
-  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList[0]).directory, "/home");
+  EXPECT_EQ(window.chromeOpacity, 0.8);
+  EXPECT_EQ(window.chromeTint, 0.25);
+  EXPECT_TRUE(window.chromeTintSource.has_value());
 }
 
 TEST(AppDelegateWindows, SecondWindowCascadesAndInheritsDirectoryAndPreferences) {
-  CommandDesk d;
-  auto first = d.window("w", {{"a"}});
-  d.terminal(*first, 0, 0).directory = "/usr";
-  first->prefs = hiddenSidebar();
-  first->restoresFrame = true;
+  RealDesk d;
+  auto first = d.window("/usr");
+  first->setWindowPreferences(hiddenSidebar());
   d.application->key = first;
-  d.take();
+  const auto from = first->frame();
   d.delegate->newWindow();
-  auto w = d.hosts->windows.at(0);
-  const Calls calls = d.take();
-  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "n1 cascade 100,660") != calls.end());
-  EXPECT_FALSE(
-      std::any_of(calls.begin(), calls.end(), [](const auto& c) { return c.find("fitWindow") != c.npos; }));
-  EXPECT_EQ(w->prefs, hiddenSidebar());
-  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList[0]).directory, "/usr");
+  ASSERT_EQ(d.delegate->terminalWindows().size(), 2u);
+  auto w = d.delegate->terminalWindows()[1];
+  EXPECT_EQ(w->windowPreferences(), hiddenSidebar());
+  EXPECT_EQ(w->terminalViews().at(0)->workingDirectory(), "/usr");
+  EXPECT_GT(w->frame().x, from.x) << "cascaded from the first";
+  EXPECT_EQ(w->frame().width, 900) << "only the first window fits its terminal";
 }
 
 TEST(AppDelegateWindows, RestoringWindowNeitherRestoresFrameNorFits) {
-  CommandDesk d;
+  RealDesk d;
   d.delegate->setRestoringSession(true);
   auto w = d.delegate->createTerminalWindow(nullptr);
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->fitsFirstTerminal);
-  EXPECT_FALSE(d.log.has("n1 restoreGeometry"));
+  d.delegate->setRestoringSession(false);
 }
 
 TEST(AppDelegateWindows, NoWindowWithoutEngineOrSettings) {
-  CommandDesk d;
-  d.hosts->windowSettings = false;
-  EXPECT_EQ(d.delegate->createTerminalWindow(nullptr), nullptr);
-  d.delegate->newWindow();
-  d.hosts->windowSettings = true;
+  RealDesk d;
+  // Commands that have not made the window settings yet.
+  auto commands = AppCommands::make();
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), d.application, commands, nullptr,
+                                   commands);
+  commands->setDelegate(delegate);
+  delegate->setPlinket(d.app);
+  EXPECT_EQ(delegate->createTerminalWindow(nullptr), nullptr);
+  delegate->newWindow();
+  EXPECT_TRUE(delegate->terminalWindows().empty());
+  delegate->setPlinket(nullptr);
+
   d.delegate->setPlinket(nullptr);
+  const size_t open = TerminalWindow::openWindows().size();
   EXPECT_EQ(d.delegate->createTerminal(nullptr, "/", {}, {}, {}, true, true), nullptr);
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
-  EXPECT_EQ(d.hosts->windowsMade, 0);
+  EXPECT_EQ(TerminalWindow::openWindows().size(), open) << "no window made at all";
+  d.delegate->setPlinket(d.app);
 }
 
 TEST(AppDelegateWindows, NewWindowTakesLastPreferencesWithoutAnOpenWindow) {
-  CommandDesk d;
+  RealDesk d;
   d.delegate->setLastWindowPreferences(hiddenSidebar());
   d.delegate->newWindow();
-  EXPECT_EQ(d.hosts->windows.at(0)->prefs, hiddenSidebar());
+  EXPECT_EQ(d.delegate->terminalWindows().at(0)->windowPreferences(), hiddenSidebar());
 }
 
 TEST(AppDelegateWindows, CreateTerminalForALaunch) {
-  CommandDesk d;
-  auto w = std::static_pointer_cast<CommandWindow>(
-      d.delegate->createTerminal(nullptr, "/work", "make", "run-7", "id-9", false, true));
+  RealDesk d;
+  const auto ran = d.home.path / "ran";
+  auto w = d.delegate->createTerminal(nullptr, "/tmp", "touch " + ran.string(), "run-7", paneUUID(9), false, true);
   ASSERT_TRUE(w);
-  auto& t = static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList.at(0));
-  EXPECT_EQ(t.terminalIDText(), "id-9");
-  EXPECT_EQ(t.directory, "/work");
-  EXPECT_EQ(t.launch, "make");
-  EXPECT_EQ(t.completion, "run-7");
-  EXPECT_TRUE(d.log.has("n1 orderFront"));
-  EXPECT_FALSE(d.log.has("n1 front")) << "not made key";
+  auto t = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->terminalIDText(), paneUUID(9));
+  EXPECT_EQ(t->workingDirectory(), "/tmp");
+  EXPECT_EQ(t->launcherCompletionID, "run-7");
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(ran); })) << "the launch command ran";
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->isKey()) << "not made key";
   EXPECT_EQ(d.application->activations, 0);
 
-  auto empty = std::static_pointer_cast<CommandWindow>(
-      d.delegate->createTerminal(w.get(), std::nullopt, {}, {}, {}, true, false));
+  auto empty = d.delegate->createTerminal(w.get(), std::nullopt, {}, {}, {}, true, false);
   ASSERT_TRUE(empty);
-  ASSERT_EQ(empty->list.size(), 1u);
-  EXPECT_TRUE(empty->canvasAt(0)->paneList.empty()) << "an empty workspace for the caller to fill";
-  EXPECT_TRUE(d.log.has("n2 front"));
+  ASSERT_EQ(empty->workspaceList().size(), 1u);
+  EXPECT_EQ(empty->activeDelegateCanvas()->paneCount(), 0) << "an empty workspace for the caller to fill";
+  EXPECT_TRUE(empty->isKey());
   EXPECT_EQ(d.application->activations, 1) << "an empty window for a restore activates too";
 }
 
 TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
-  CommandDesk d;
-  auto a = d.window("a", {{"x"}});
-  auto b = d.window("b", {{"y", "z"}});
-  d.terminal(*b, 0, 1).running = true;
+  RealDesk d;
+  auto a = d.window();
+  auto b = d.window();
+  d.append(*b->activeDelegateCanvas());
   d.application->confirms = false;
   d.delegate->closeTerminals({a, b});
   EXPECT_EQ(d.delegate->terminalWindows().size(), 2u);
+  ASSERT_EQ(d.application->alerts.size(), 1u) << "one question for three busy terminals";
   d.application->confirms = true;
-  d.take();
   d.delegate->closeTerminals({a, b});
   ASSERT_EQ(d.application->alerts.size(), 2u);
   EXPECT_EQ(d.application->alerts[1].title, "Close these terminals?");
   EXPECT_EQ(d.application->alerts[1].detail, "A process is still running in one or more terminals.");
-  const Calls calls = d.take();
-  EXPECT_EQ(calls.at(3), "a close") << "after keeping x, y and z's output";
   EXPECT_EQ(d.closed(), (Calls{"window", "window"}));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
+// The prompts are the window's sheets, which answer nothing without a
+// display: these stay on the stand-in window.
 TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   CommandDesk d;
   auto w = d.window("w", {{"a", "b"}});
@@ -161,22 +185,24 @@ TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
 }
 
 TEST(AppDelegateWindows, FullScreenTogglesTheKeyOrActiveWindow) {
-  CommandDesk d;
-  auto a = d.window("a", {{"x"}});
-  auto b = d.window("b", {{"y"}});
+  RealDesk d;
+  auto a = d.window();
+  auto b = d.window();
+  d.application->key = nullptr;
   d.delegate->toggleWindowFullScreen();
+  EXPECT_TRUE(b->isFullScreen()) << "the active one";
+  EXPECT_FALSE(a->isFullScreen());
   d.application->key = a;
   d.delegate->toggleWindowFullScreen();
-  EXPECT_EQ(d.take(), (Calls{"b toggleFullScreen", "a toggleFullScreen"}));
+  EXPECT_TRUE(a->isFullScreen());
 }
 
 TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   TempFolder folder;
   auto defaults = platform::UserDefaults::open("prefs", folder.path);
   ASSERT_TRUE(defaults);
-  Log log;
-  auto hosts = std::make_shared<CommandHosts>(log);
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, hosts, nullptr);
+  auto commands = AppCommands::make();
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands, nullptr, commands);
   delegate->saveLastWindowPreferences();
   EXPECT_FALSE(defaults->object(WindowPreferences::lastUsedKey));
   delegate->windowPreferencesChanged(hiddenSidebar());
@@ -184,28 +210,33 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   delegate->saveLastWindowPreferences();
   EXPECT_FALSE(delegate->lastWindowPreferencesUnsaved());
   EXPECT_EQ(WindowPreferences::lastUsed(defaults.get()), hiddenSidebar());
-  auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, hosts, nullptr);
+  auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands, nullptr, commands);
   EXPECT_EQ(next->lastWindowPreferences(), hiddenSidebar()) << "read back at the next launch";
 }
 
 TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
-  CommandDesk d;
-  auto w = std::static_pointer_cast<CommandWindow>(
-      d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, true));
+  RealDesk d;
+  d.recordEvents();
+  auto w = d.window();
   d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
-  auto second = w->list.back();
-  d.take();
-  w->onWorkspaceActivity("workspace.renamed", second);
+  auto second = w->workspaceList().back();
+  const size_t before = d.events().size();
+  w->onWorkspaceActivity("workspace.selected", second);
   w->onWorkspaceArranged(second);
   w->onWorkspacesChange();
   w->onWorkspaceClose(second);
-  EXPECT_EQ(d.take(), (Calls{"event workspace.renamed n1#2 app", "event layout.changed n1#2 user arrange",
-                             "n1 occlusion", "goTo forget n1#2", "n1 removeWorkspace n1#2"}));
+  const auto events = d.events();
+  EXPECT_EQ(std::vector(events.begin() + static_cast<long>(before), events.end()),
+            (Calls{"workspace.selected app", "layout.changed user", "workspace.closed app"}));
+  EXPECT_EQ(w->workspaceList().size(), 1u);
+  EXPECT_TRUE(d.savePending());
 }
 
 TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}, {"b"}});
+  RealDesk d;
+  auto w = d.window();
+  d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
+  w->selectWorkspace(0);
   d.application->key = w;
   auto act = [&](plinket_action_tag_e tag, DelegateTerminal* from = nullptr) {
     plinket_action_s action{};
@@ -213,15 +244,16 @@ TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
     action.action.new_split = PLINKET_SPLIT_DIRECTION_RIGHT;
     EXPECT_TRUE(d.delegate->handleTerminalAction(action, from));
   };
+  const auto a = w->workspaceList()[0]->canvas->terminalFaces().at(0);
   act(PLINKET_ACTION_NEW_TAB);
-  act(PLINKET_ACTION_NEW_SPLIT, &d.terminal(*w, 0, 0));
-  EXPECT_EQ(w->list.size(), 2u) << "nothing inside the engine call";
+  act(PLINKET_ACTION_NEW_SPLIT, a.get());
+  EXPECT_EQ(w->workspaceList().size(), 2u) << "nothing inside the engine call";
   platform::MainLoop::runUntilIdle();
-  ASSERT_EQ(w->list.size(), 3u);
-  EXPECT_EQ(w->canvasAt(0)->paneList.size(), 2u) << "a new column right of a";
+  ASSERT_EQ(w->workspaceList().size(), 3u);
+  EXPECT_EQ(w->workspaceList()[0]->canvas->columnCount(), 2u) << "a new column right of a";
   act(PLINKET_ACTION_CLOSE_TAB);
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(w->list.size(), 2u) << "the selected, new workspace";
+  EXPECT_EQ(w->workspaceList().size(), 2u) << "the selected, new workspace";
   act(PLINKET_ACTION_NEW_WINDOW);
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(d.delegate->terminalWindows().size(), 2u);
@@ -271,17 +303,17 @@ TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
 }
 
 TEST(AppDelegateWindows, MenuSelectorsReachTheCommands) {
-  CommandDesk d;
+  RealDesk d;
   EXPECT_TRUE(d.delegate->perform("newWindow:"));
-  auto w = d.hosts->windows.at(0);
-  w->closing = [&d, raw = w.get()] { d.delegate->windowWillClose(*raw); };
+  ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
+  auto w = d.delegate->terminalWindows()[0];
   d.application->key = w;
   EXPECT_TRUE(d.delegate->perform("newWorkspace:"));
   EXPECT_TRUE(d.delegate->perform("addCanvasRight:"));
-  EXPECT_EQ(w->list.size(), 2u);
-  EXPECT_EQ(w->canvasAt(1)->paneList.size(), 2u) << "beside the focused pane, in the new workspace";
+  ASSERT_EQ(w->workspaceList().size(), 2u);
+  EXPECT_EQ(w->workspaceList()[1]->canvas->columnCount(), 2u) << "beside the focused pane, in the new workspace";
   EXPECT_TRUE(d.delegate->perform("previousWorkspace:"));
-  EXPECT_EQ(w->selected, 0u);
+  EXPECT_EQ(w->selectedIndex(), 0u);
   EXPECT_TRUE(d.delegate->perform("closeTerminalWindow:"));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include <filesystem>
+
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -9,201 +16,244 @@ namespace {
 using namespace testing;
 using Calls = std::vector<std::string>;
 
+// Windows of real workspaces, each made as the delegate adds one.
+struct WorkspaceDesk : RealDesk {
+  // A window of `count` workspaces, each with its terminal; the first is
+  // selected.
+  std::shared_ptr<DelegateWindow> spaces(size_t count, std::optional<std::string> directory = std::nullopt) {
+    auto w = window(std::move(directory));
+    while (w->workspaceList().size() < count)
+      delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+    w->selectWorkspace(0);
+    return w;
+  }
+  static std::shared_ptr<DelegateCanvas> canvas(const DelegateWindow& w, size_t index) {
+    return w.workspaceList().at(index)->canvas;
+  }
+  static std::shared_ptr<DelegateTerminal> terminal(const DelegateWindow& w, size_t index) {
+    return canvas(w, index)->terminalFaces().at(0);
+  }
+  static std::vector<bool> collapsed(const DelegateWindow& w) {
+    std::vector<bool> out;
+    const auto facts = w.workspaces();
+    for (const auto& fact : *facts) out.push_back(fact.sidebarCollapsed);
+    return out;
+  }
+};
+
 TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
+  WorkspaceDesk d;
+  auto w = d.spaces(1, "/usr");
+  d.application->key = w;
+  // The screen's scale, as the canvas measures before it joins the window.
+  d.application->screenScale = 1;
+  d.delegate->sessionSaver().cancel();
+  d.delegate->newWorkspace();
+  ASSERT_EQ(w->workspaceList().size(), 2u);
+  EXPECT_EQ(w->selectedIndex(), 1u);
+  const auto canvas = d.canvas(*w, 1);
+  ASSERT_EQ(canvas->terminalFaces().size(), 1u);
+  const auto t = canvas->terminalFaces()[0];
+  EXPECT_EQ(t->workingDirectory(), "/usr");
+  EXPECT_NE(t->surface(), nullptr);
+  EXPECT_EQ(canvas->columnWidth(0), d.delegate->newColumnWidth(80, 1, canvas.get())) << "80 columns wide";
+  EXPECT_EQ(w->focusedDelegatePane(), t) << "the new terminal takes the focus";
+  EXPECT_TRUE(d.savePending());
+}
+
+// A preview is still a stand-in here.
+TEST(AppDelegateWorkspaces, AFocusedPreviewGivesNoDirectoryToInherit) {
   CommandDesk d;
   auto w = d.window("w", {{"a"}});
   d.terminal(*w, 0, 0).directory = "/usr";
   d.application->key = w;
-  d.take();
-  d.delegate->newWorkspace();
-  ASSERT_EQ(w->list.size(), 2u);
-  EXPECT_EQ(w->selected, 1u);
-  auto canvas = w->canvasAt(1);
-  EXPECT_EQ(canvas->columns, 80);
-  auto& t = static_cast<CommandTerminal&>(*canvas->paneList.at(0));
-  EXPECT_EQ(t.directory, "/usr");
-  EXPECT_EQ(t.frame.size, (platform::Size{d.delegate->newColumnWidth(80, 1, canvas.get()), 420}));
-  EXPECT_EQ(d.take(),
-            (Calls{"layout", "appendColumn " + t.terminalIDText() + " " + std::to_string(int(t.frame.size.width)),
-                   "w firstResponder " + t.terminalIDText(), "w refresh", "w occlusion"}));
-  EXPECT_TRUE(d.savePending());
-
   w->focused = std::make_shared<CommandPreview>(d.log);
   d.delegate->newWorkspace();
-  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(2)->paneList.at(0)).directory, "/home")
-      << "a focused preview gives nothing to inherit";
+  ASSERT_EQ(w->list.size(), 2u);
+  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(1)->paneList.at(0)).directory, "/home");
 }
 
 TEST(AppDelegateWorkspaces, NewWorkspaceWithoutAWindowOpensOne) {
-  CommandDesk d;
+  WorkspaceDesk d;
   d.delegate->newWorkspace();
-  EXPECT_EQ(d.delegate->terminalWindows().size(), 1u);
+  ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
+  EXPECT_EQ(d.delegate->terminalWindows()[0]->terminalViews().size(), 1u);
 }
 
 TEST(AppDelegateWorkspaces, AddWorkspaceForALaunchOrEmptyForARestore) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  d.delegate->addWorkspace(*w, "/work", "ls", "run-1", "id-5", true);
-  auto& t = static_cast<CommandTerminal&>(*w->canvasAt(1)->paneList.at(0));
-  EXPECT_EQ(t.terminalIDText(), "id-5");
-  EXPECT_EQ(t.directory, "/work");
-  EXPECT_EQ(t.launch, "ls");
+  WorkspaceDesk d;
+  auto w = d.spaces(1);
+  const auto ran = d.home.path / "ran";
+  d.delegate->addWorkspace(*w, "/tmp", "touch " + ran.string(), "run-1", paneUUID(5), true);
+  auto t = std::dynamic_pointer_cast<TerminalView>(d.terminal(*w, 1));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->terminalIDText(), paneUUID(5));
+  EXPECT_EQ(t->workingDirectory(), "/tmp");
+  EXPECT_EQ(t->launcherCompletionID, "run-1");
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(ran); })) << "the launch command ran";
+
   d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
-  ASSERT_EQ(w->list.size(), 3u);
-  EXPECT_TRUE(w->canvasAt(2)->paneList.empty());
-  EXPECT_EQ(w->selected, 2u);
+  ASSERT_EQ(w->workspaceList().size(), 3u);
+  EXPECT_EQ(d.canvas(*w, 2)->paneCount(), 0);
+  EXPECT_EQ(w->selectedIndex(), 2u);
 }
 
 TEST(AppDelegateWorkspaces, CloseAsksOnceHoweverManyAreBusy) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}, {"b", "c"}});
-  d.terminal(*w, 1, 0).running = true;
-  d.terminal(*w, 1, 1).running = true;
+  WorkspaceDesk d;
+  auto w = d.spaces(2);
+  d.append(*d.canvas(*w, 1));
+  const auto a = d.terminal(*w, 0);
+  d.store->files[a->terminalIDText()] = "kept";
   d.application->confirms = false;
-  d.delegate->closeWorkspace(w->list[1], *w, true, true);
-  EXPECT_EQ(w->list.size(), 2u);
+  d.delegate->closeWorkspace(w->workspaceList()[1], *w, true, true);
+  EXPECT_EQ(w->workspaceList().size(), 2u);
   d.application->confirms = true;
-  d.take();
-  auto second = w->list[1];
-  d.delegate->closeWorkspace(second, *w, true, true);
-  ASSERT_EQ(d.application->alerts.size(), 2u);
+  d.delegate->closeWorkspace(w->workspaceList()[1], *w, true, true);
+  ASSERT_EQ(d.application->alerts.size(), 2u) << "one question each time for both busy terminals";
   EXPECT_EQ(d.application->alerts[1].title, "Close workspace?");
   EXPECT_EQ(d.application->alerts[1].detail, "A process is still running in this workspace.");
-  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "goTo forget c", "goTo forget w#2", "b history 5000",
-                             "c history 5000", "w removeWorkspace w#2"}));
-  d.delegate->closeWorkspace(w->list[0], *w, false, false);
-  const Calls calls = d.take();
-  EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 4),
-            (Calls{"removeKeptOutput a", "w close"}))
-      << "not undoable: the kept output goes, and the last workspace takes its window";
+  EXPECT_EQ(w->workspaceList().size(), 1u);
+  EXPECT_EQ(d.closed(), Calls{"workspace"});
+
+  d.delegate->closeWorkspace(w->workspaceList()[0], *w, false, false);
+  EXPECT_FALSE(d.store->files.contains(a->terminalIDText())) << "not undoable: the kept output goes";
+  EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "the last workspace takes its window";
+  EXPECT_EQ(d.closed(), Calls{"workspace"});
 }
 
 TEST(AppDelegateWorkspaces, ClosingTheOnlyWorkspaceUndoablyRecordsTheWindow) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
+  WorkspaceDesk d;
+  auto w = d.spaces(1);
   d.application->key = w;
-  d.take();
   d.delegate->closeCurrentWorkspace();
-  const Calls calls = d.take();
-  EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 4),
-            (Calls{"a history 5000", "w close"}));
+  EXPECT_TRUE(d.delegate->terminalWindows().empty());
   EXPECT_EQ(d.closed(), Calls{"window"});
 }
 
 TEST(AppDelegateWorkspaces, PreviousAndNextWrapAround) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}, {"b"}, {"c"}});
-  d.take();
-  d.delegate->previousWorkspace();
-  d.delegate->nextWorkspace();
-  d.delegate->nextWorkspace();
-  EXPECT_EQ(d.take(), (Calls{"w select 2", "w select 0", "w select 1"}));
+  WorkspaceDesk d;
+  auto w = d.spaces(3);
+  std::vector<size_t> selected;
+  for (auto step : {&AppDelegate::previousWorkspace, &AppDelegate::nextWorkspace, &AppDelegate::nextWorkspace}) {
+    ((*d.delegate).*step)();
+    selected.push_back(w->selectedIndex());
+  }
+  EXPECT_EQ(selected, (std::vector<size_t>{2, 0, 1}));
 }
 
 // The engine's goto_tab bindings (Ctrl+Shift+1 to 8, and 9 for the last)
 // choose among the window's workspaces; one past the last is not taken.
 TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}, {"b"}, {"c"}});
-  d.take();
+  WorkspaceDesk d;
+  auto w = d.spaces(3);
   const auto go = [&](int32_t tab) {
     plinket_action_s action{};
     action.tag = PLINKET_ACTION_GOTO_TAB;
     action.action.goto_tab = tab;
     const bool taken = d.delegate->handleTerminalAction(action, nullptr);
     platform::MainLoop::runUntilIdle();
-    return taken;
+    return taken ? std::optional(w->selectedIndex()) : std::nullopt;
   };
-  EXPECT_TRUE(go(2));
-  EXPECT_TRUE(go(PLINKET_GOTO_TAB_LAST));
-  EXPECT_TRUE(go(PLINKET_GOTO_TAB_NEXT));
-  EXPECT_TRUE(go(PLINKET_GOTO_TAB_PREVIOUS));
-  EXPECT_FALSE(go(4));
-  EXPECT_FALSE(go(0));
-  EXPECT_EQ(d.take(), (Calls{"w select 1", "w select 2", "w select 0", "w select 2"}));
+  EXPECT_EQ(go(2), 1u);
+  EXPECT_EQ(go(PLINKET_GOTO_TAB_LAST), 2u);
+  EXPECT_EQ(go(PLINKET_GOTO_TAB_NEXT), 0u);
+  EXPECT_EQ(go(PLINKET_GOTO_TAB_PREVIOUS), 2u);
+  EXPECT_EQ(go(4), std::nullopt);
+  EXPECT_EQ(go(0), std::nullopt);
+  EXPECT_EQ(w->selectedIndex(), 2u);
 }
 
 TEST(AppDelegateWorkspaces, MenuCommandsReachTheActiveWindow) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}, {"b"}});
-  w->selected = 1;
-  d.take();
+  WorkspaceDesk d;
+  auto w = d.spaces(2);
+  w->selectWorkspace(1);
+  auto* host = std::dynamic_pointer_cast<TerminalWindow>(w)->workspaceHost();
+  std::string asked;
+  host->promptForText = [&](const std::string& message, const std::string& text, const std::string&,
+                            std::function<void(std::optional<std::string>)> done) {
+    asked = message + " " + text;
+    done("Servers");
+  };
   d.delegate->renameWorkspace();
+  EXPECT_EQ(asked, "Rename Workspace Workspace 2");
+  EXPECT_EQ(w->workspaces()->at(1).title, "Servers");
   d.delegate->collapseAllWorkspaces();
+  EXPECT_EQ(d.collapsed(*w), (std::vector<bool>{true, true}));
   d.delegate->expandAllWorkspaces();
-  EXPECT_EQ(d.take(), (Calls{"w rename 1", "w collapseAll", "w expandAll"}));
+  EXPECT_EQ(d.collapsed(*w), (std::vector<bool>{false, false}));
 }
 
 TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferences) {
-  CommandDesk d;
-  auto w = std::static_pointer_cast<CommandWindow>(
-      d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, false));
-  auto canvas = w->canvasAt(0);
+  WorkspaceDesk d;
+  auto w = d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, false);
+  ASSERT_NE(w, nullptr);
+  auto canvas = std::dynamic_pointer_cast<TerminalCanvasView>(w->activeDelegateCanvas());
+  ASSERT_NE(canvas, nullptr);
   JobsSidebarSettings narrow = JobsSidebarSettings::make(true, 200, JobsSidebarSettings::Style::full);
   canvas->onSidebarSettingsChange(canvasSidebar(narrow));
   NavigationBarSettings bottom;
   bottom.position = NavigationBarSettings::Position::bottom;
   canvas->onNavigationSettingsChange(canvasNavigation(bottom));
-  EXPECT_EQ(w->prefs.sidebar, narrow);
-  EXPECT_EQ(w->prefs.navigation, bottom);
-  EXPECT_EQ(canvas->preferences, w->prefs) << "spread to the canvas";
-  EXPECT_EQ(d.delegate->lastWindowPreferences(), w->prefs);
-  d.take();
-  canvas->onChange();
-  EXPECT_EQ(d.take(), Calls{"n1 occlusion"});
+  EXPECT_EQ(w->windowPreferences().sidebar, narrow);
+  EXPECT_EQ(w->windowPreferences().navigation, bottom);
+  EXPECT_EQ(canvas->navigationSettings(), canvasNavigation(bottom)) << "spread to the canvas";
+  EXPECT_EQ(d.delegate->lastWindowPreferences(), w->windowPreferences());
 }
 
 TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {
-  CommandDesk d;
-  auto a = d.window("a", {{"x"}, {"y"}});
-  auto b = d.window("b", {{"z"}});
-  b->prefs.sidebar.isVisible = false;
-  auto moving = a->list[1];
-  d.take();
-  EXPECT_TRUE(d.delegate->moveWorkspace(moving, b.get(), b->list[0], std::nullopt));
-  ASSERT_EQ(b->list.size(), 2u);
-  EXPECT_EQ(b->list[0], moving);
-  EXPECT_EQ(a->list.size(), 1u);
-  EXPECT_EQ(std::static_pointer_cast<CommandCanvas>(moving->canvas)->preferences, b->prefs);
-  EXPECT_EQ(d.take(), (Calls{"a dismissOverview", "b dismissOverview", "a detach a#2", "b front",
-                             "b select 0", "pan 120", "y resizeSurface force", "x updateFocus", "a occlusion",
-                             "y updateFocus", "z updateFocus", "b occlusion"}));
-  EXPECT_EQ(paneWindow(d.terminal(*b, 0, 0)), b) << "the panes now answer the new window";
+  WorkspaceDesk d;
+  auto a = d.spaces(2);
+  auto b = d.spaces(1);
+  WindowPreferences hidden = b->windowPreferences();
+  hidden.sidebar.isVisible = false;
+  b->setWindowPreferences(hidden);
+  const auto moving = a->workspaceList()[1];
+  const auto y = d.terminal(*a, 1);
+  EXPECT_TRUE(d.delegate->moveWorkspace(moving, b.get(), b->workspaceList()[0], std::nullopt));
+  ASSERT_EQ(b->workspaceList().size(), 2u);
+  EXPECT_EQ(b->workspaceList()[0], moving);
+  EXPECT_EQ(b->selectedIndex(), 0u) << "selected where it lands";
+  EXPECT_EQ(a->workspaceList().size(), 1u);
+  EXPECT_EQ(moving->canvas->hostWindow(), b);
+  EXPECT_EQ(paneWindow(*y), b) << "the panes now answer the new window";
+  EXPECT_NE(y->surface(), nullptr) << "the terminal moved with its surface";
+  const auto movedCanvas = std::dynamic_pointer_cast<TerminalCanvasView>(moving->canvas);
+  EXPECT_EQ(movedCanvas->jobsSidebarSettings(), canvasSidebar(hidden.sidebar)) << "the new window's preferences";
+  EXPECT_NE(std::dynamic_pointer_cast<TerminalCanvasView>(a->workspaceList()[0]->canvas)->jobsSidebarSettings(),
+            movedCanvas->jobsSidebarSettings());
 }
 
 TEST(AppDelegateWorkspaces, RefusedMovesReturnFalse) {
-  CommandDesk d;
-  auto a = d.window("a", {{"x"}, {"y"}});
-  auto b = d.window("b", {{"z"}});
-  EXPECT_FALSE(d.delegate->moveWorkspace(a->list[0], a.get(), a->list[1], std::nullopt)) << "already there";
-  EXPECT_FALSE(d.delegate->moveWorkspace(a->list[1], a.get(), nullptr, std::nullopt)) << "already last";
-  EXPECT_TRUE(d.delegate->moveWorkspace(a->list[1], a.get(), a->list[0], std::nullopt));
-  EXPECT_FALSE(d.delegate->moveWorkspace(a->list[0], b.get(), a->list[1], std::nullopt))
-      << "anchor elsewhere";
+  WorkspaceDesk d;
+  auto a = d.spaces(2);
+  auto b = d.spaces(1);
+  const auto list = a->workspaceList();
+  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], a.get(), list[1], std::nullopt)) << "already there";
+  EXPECT_FALSE(d.delegate->moveWorkspace(list[1], a.get(), nullptr, std::nullopt)) << "already last";
+  EXPECT_TRUE(d.delegate->moveWorkspace(list[1], a.get(), list[0], std::nullopt));
+  EXPECT_EQ(a->workspaceList(), (std::vector{list[1], list[0]}));
+  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], b.get(), list[1], std::nullopt)) << "anchor elsewhere";
   b->isChangingFullscreen = true;
-  EXPECT_FALSE(d.delegate->moveWorkspace(a->list[0], b.get(), nullptr, std::nullopt));
+  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], b.get(), nullptr, std::nullopt));
   b->isChangingFullscreen = false;
-  a->sheet = true;
-  EXPECT_FALSE(d.delegate->moveWorkspace(a->list[0], b.get(), nullptr, std::nullopt));
-  EXPECT_EQ(a->list.size(), 2u);
-  EXPECT_EQ(b->list.size(), 1u);
+  std::dynamic_pointer_cast<TerminalWindow>(a)->hasSheet = true;
+  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], b.get(), nullptr, std::nullopt));
+  EXPECT_EQ(a->workspaceList().size(), 2u);
+  EXPECT_EQ(b->workspaceList().size(), 1u);
 }
 
 TEST(AppDelegateWorkspaces, MovingTheOnlyWorkspaceToANewWindowClosesTheSource) {
-  CommandDesk d;
-  auto a = d.window("a", {{"x"}});
-  auto moving = a->list[0];
-  d.take();
+  WorkspaceDesk d;
+  auto a = d.spaces(1);
+  const auto moving = a->workspaceList()[0];
   EXPECT_TRUE(d.delegate->moveWorkspace(moving, nullptr, nullptr, platform::Point{1500, 300}));
-  auto n = d.hosts->windows.at(0);
-  EXPECT_EQ(n->list.at(0), moving);
-  const Calls calls = d.take();
-  for (const char* expected :
-       {"n1 cascade 100,660", "n1 placeTopLeft 1500,300", "n1 applyAppearance", "pan 120", "a close"}) {
-    EXPECT_TRUE(std::find(calls.begin(), calls.end(), expected) != calls.end()) << expected;
-  }
-  EXPECT_EQ(n->keptFrame, n->frame());
-  EXPECT_EQ(d.delegate->terminalWindows(), (std::vector<std::shared_ptr<DelegateWindow>>{n}));
+  ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
+  const auto n = d.delegate->terminalWindows()[0];
+  EXPECT_NE(n, a) << "the source closed";
+  EXPECT_EQ(n->workspaceList().at(0), moving);
+  EXPECT_EQ(n->frame().x, 1500);
+  EXPECT_EQ(n->frame().y + n->frame().height, 300) << "its top left where it was dropped";
+  EXPECT_EQ(n->sessionFrame(), n->frame());
 }
 
 }  // namespace

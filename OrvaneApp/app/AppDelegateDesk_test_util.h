@@ -1,0 +1,102 @@
+// A delegate over the application's own commands: the windows, canvases and
+// terminals it makes are the real ones in the display-free view tree, on an
+// engine app whose callbacks reach the delegate. The desktop application
+// and the kept-output files stay stand-ins, as the desktop's side.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AutomationActivity.h"
+#include "OrvaneApp/jobs/EventLog.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane::testing {
+
+struct RealDesk {
+  // The home, data and socket folders of the desk's run.
+  TempFolder home;
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
+  std::shared_ptr<AppCommands> commands = AppCommands::make();
+  std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+  std::shared_ptr<AppDelegate> delegate = AppDelegate::make(
+      {AppEnvironment::make({home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, nullptr,
+                            nullptr),
+       application, commands, commands, store});
+  plinket_config_t config = nullptr;
+  plinket_app_t app = nullptr;
+  plinket_host_runtime_s runtime{};
+
+  RealDesk() {
+    // As in the application: a pty closing must be an error, not a signal.
+    signal(SIGPIPE, SIG_IGN);
+    commands->setDelegate(delegate);
+    // What the tests look at is where the panes go, not what runs in them.
+    delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
+    config = commands->loadSavedConfig();
+    commands->makeWindowSettings(config);
+    runtime = delegate->hostRuntime();
+    app = plinket_app_new(&runtime, config);
+    delegate->setPlinket(app);
+  }
+  ~RealDesk() {
+    commands->stopAutomation();
+    std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+    for (const auto& window : delegate->terminalWindows()) {
+      for (const auto& terminal : window->terminalViews()) terminals.push_back(terminal);
+    }
+    commands->shutdownTerminals(terminals);
+    application->key = application->main = nullptr;
+    platform::MainLoop::runUntilIdle();
+    delegate->setPlinket(nullptr);
+    plinket_app_free(app);
+    plinket_config_free(config);
+  }
+
+  // A new window of one workspace holding one terminal, as File > New
+  // Window opens it.
+  std::shared_ptr<DelegateWindow> window(std::optional<std::string> directory = std::nullopt) {
+    return delegate->createTerminal(nullptr, std::move(directory), std::nullopt, std::nullopt, std::nullopt, false,
+                                    true);
+  }
+  // A terminal appended to the canvas as a column of its own.
+  std::shared_ptr<DelegateTerminal> append(DelegateCanvas& canvas, double width = 400) {
+    auto window = canvas.hostWindow();
+    auto terminal = delegate->makeTerminalView(window ? window->contentBounds() : platform::Rect{}, "/");
+    canvas.appendTerminal(terminal, width);
+    return terminal;
+  }
+  // A terminal the delegate made that sits on no canvas, and so has no
+  // surface either.
+  std::shared_ptr<DelegateTerminal> stray() { return delegate->makeTerminalView({{0, 0}, {400, 300}}, "/"); }
+  // Starts the event log, as the launch does with automation.
+  void recordEvents() { commands->startAutomation(); }
+  // The events logged, each as its type and who caused it.
+  std::vector<std::string> events() const {
+    std::vector<std::string> out;
+    if (!commands->activity()) return out;
+    for (const auto& entry : commands->activity()->log().entries().entries)
+      out.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.actor.kind);
+    return out;
+  }
+  bool savePending() { return delegate->sessionSaver().pending(); }
+  // What Undo Close holds, newest first: "window", "workspace" or "pane".
+  std::vector<std::string> closed() const {
+    std::vector<std::string> kinds;
+    for (const auto& item : delegate->closeHistory().items) {
+      static const char* const names[] = {"window", "workspace", "pane"};
+      kinds.push_back(names[item.item.index()]);
+    }
+    return kinds;
+  }
+};
+
+}  // namespace orvane::testing
