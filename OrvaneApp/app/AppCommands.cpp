@@ -104,7 +104,7 @@ std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::R
   const plinket_app_t app = delegate->plinket();
   auto window = std::make_shared<TerminalWindow>(
       contentRect, *windowSettings_, app,
-      std::make_shared<DesktopWindowChrome>(app, AppEnvironment::current().defaults));
+      std::make_shared<DesktopWindowChrome>(app, delegate->environment().defaults));
   auto sidebar = WindowSidebarView::make();
   auto workspaces = TerminalWorkspacesView::make({{0, 0}, contentRect.size}, sidebar);
   sidebar->attach(workspaces);

@@ -79,8 +79,8 @@ TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {
   EXPECT_EQ(d.delegate->newTerminalSize(stray.get(), 1, d.canvas.get(), 10).height, 420) << "no surface: estimated";
 
   // A canvas in no window, with no screen to ask.
-  const auto loose = std::make_shared<TerminalCanvasView>(platform::Rect{{0, 0}, {800, 600}}, std::weak_ptr<CanvasHost>(),
-                                                          std::make_shared<CanvasSettings>());
+  const auto loose =
+      std::make_shared<TerminalCanvasView>(platform::Rect{{0, 0}, {800, 600}}, std::make_shared<CanvasSettings>());
   EXPECT_EQ(d.delegate->backingScale(loose.get()), 2);
   d.application->screenScale = 1;
   EXPECT_EQ(d.delegate->backingScale(loose.get()), 1);
