@@ -369,26 +369,67 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped, Deferre
   return true;
 }
 
-// From a soft wrap pending on the last row of the last page, the rows a run
-// still fills among the page's free rows, one after another: each marked as
-// the wrap into it and the run on it mark it, and the page, the list and
-// the cursor brought up to date once, after the last. The bytes printed;
-// none where no free row is left or the wrap's newline would do more than
-// step into one (a style that may fill the row, a row limit, a screen
-// without history, whose newline takes its top row). The checks
-// the page alone cannot fail are the caller's, as `stepped` makes them.
+// The cursor's page, where a newline from the cursor's row would only step
+// into the page's next free row: the last page, the cursor on its last
+// row, a free row after it, and nothing else for the newline to do (a
+// style that may fill the new row, a row limit, a screen without history,
+// whose newline takes its top row). Null elsewhere. The checks the page
+// alone cannot fail are the caller's, as `stepped` makes them.
+[[gnu::always_inline]] inline Page* free_row_page(Screen& screen) {
+  const ScreenCursor& cursor = screen.cursor;
+  const PageList& list = screen.pages;
+  const Pin& pin = *cursor.page_pin;
+  if (cursor.style_id != 0 || list.max_history_rows != kNoLimit || screen.no_scrollback || pin.node != list.last ||
+      pin.node->compressed) {
+    return nullptr;
+  }
+  Page& page = pin.node->page;
+  if (pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return nullptr;
+  return &page;
+}
+
+// A CR LF into that free row, as terminal_newline_into_next_free_row_uncleared
+// takes it, inline in the walk: false, with nothing changed, where
+// free_row_page is null.
+[[gnu::always_inline]] inline bool newline_into_free_row(Terminal& terminal, Cell*& stale) {
+  Screen& screen = *terminal.active;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return false;
+  Page& page = *found;
+  ScreenCursor& cursor = screen.cursor;
+  Pin& pin = *cursor.page_pin;
+  Cell* const old = page_list_add_row_uncleared(screen.pages, page);
+  stale = old != nullptr ? old + page.capacity.cols : nullptr;
+  // As terminal_index and screen_cursor_scroll_above each count one.
+  screen.images.revision += 2;
+  cursor.page_row->dirty = 1;
+  cursor.pending_wrap = false;
+  pin.y += 1;
+  cursor.x = 0;
+  pin.x = 0;
+  Row& row = page_row(page, pin.y);
+  row.dirty = 1;
+  row.cleared = 1;
+  cursor.page_row = &row;
+  cursor.page_cell = row_cells(page, row);
+  return true;
+}
+
+// From a soft wrap pending where free_row_page finds the next free row, the
+// rows a run still fills among the page's free rows, one after another:
+// each marked as the wrap into it and the run on it mark it, and the page,
+// the list and the cursor brought up to date once, after the last. The
+// bytes printed; none where free_row_page is null.
 size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   PageList& list = screen.pages;
   Pin& pin = *cursor.page_pin;
   const uint32_t cols = terminal.cols;
-  if (!cursor.pending_wrap || cursor.x + 1u != cols || cursor.style_id != 0 || list.max_history_rows != kNoLimit ||
-      screen.no_scrollback || pin.node != list.last || pin.node->compressed) {
-    return 0;
-  }
-  Page& page = pin.node->page;
-  if (pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return 0;
+  if (!cursor.pending_wrap || cursor.x + 1u != cols) return 0;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return 0;
+  Page& page = *found;
   const auto count =
       uint32_t(std::min<size_t>((length + cols - 1u) / cols, size_t{page.capacity.rows} - page.size.rows));
   const uint64_t tmpl = cursor_template(cursor);
@@ -615,7 +656,10 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       Cell* stale = nullptr;
       // The cursor is up to date from here to where the position is taken
       // again.
-      if (!newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) return i;
+      if (!(!kDeferred && stepped && newline_into_free_row(terminal, stale)) &&
+          !newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+        return i;
+      }
       i += 2;
       view = sgr_walk::style_view(screen, scroll);
       view.stale_end = stale;
