@@ -203,14 +203,18 @@ TEST_F(StreamDifferential, RecordedOutput) {
 
 // Pins that something other than the cursor holds (a selection's ends, a
 // mark) on rows the lines scroll, at columns other than 0, with the lines
-// coming a few at a time: plain ones, coloured ones and lines of
-// ideographs, whose walks each take their newlines.
+// coming a few at a time: plain ones, coloured ones, coloured ones that
+// wrap over several rows and lines of ideographs, whose walks each take
+// their newlines.
 std::string pinned_lines(int shape, uint32_t lines, uint16_t cols) {
   std::string input;
   for (uint32_t i = 0; i < lines; ++i) {
     input += "\r\n";
-    if (shape == 1) input += "\x1b[3" + std::to_string(i % 8) + "m";
-    if (shape == 2) {
+    if (shape == 1 || shape == 3) input += "\x1b[3" + std::to_string(i % 8) + "m";
+    if (shape == 3) {
+      // Runs over several rows.
+      input += "ab\x1b[0m" + std::string(size_t{cols} * (1 + i % 3) + i % 2, char('a' + i % 26));
+    } else if (shape == 2) {
       for (uint32_t k = 0; k <= i % std::max(cols / 2u, 1u); ++k) input += "\u4e00";
     } else {
       input += std::string(1 + i % cols, char('a' + i % 26));
@@ -241,7 +245,7 @@ void expect_pins_follow(int shape, const Size& size) {
 }
 
 TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
-  for (const int shape : {0, 1, 2}) {
+  for (const int shape : {0, 1, 2, 3}) {
     for (const Size& size : kSizes) expect_pins_follow(shape, size);
   }
 }
@@ -408,6 +412,28 @@ TEST_F(StreamDifferential, WrappedColouredLinesContinueRowAfterRow) {
     std::string log;
     for (size_t i = 0; log.size() < 60'000; ++i) log += kLines[i % std::size(kLines)] + (i % 3 ? "" : line);
     for (const Size& size : kSizes) expect_same(log, size, 5);
+    if (HasFailure()) return;
+  }
+}
+
+// Lines whose text after an SGR wraps over several rows in one run, as a
+// log's long lines do: filling their last row exactly, one short of it and
+// one past it, reaching the last free row of a page partway, over rows a
+// recycled page still holds, and in colours that keep the run on the rows
+// one at a time (a background, which fills each new row, and a foreground).
+TEST_F(StreamDifferential, LongRunsWrapOverSeveralRows) {
+  for (const uint16_t cols : {13, 80}) {
+    std::string log = "\x1b[99H";
+    for (uint32_t i = 0; log.size() < 150'000; ++i) {
+      log += "\x1b[3" + std::to_string(i % 8) + "mab\x1b[0m";
+      if (i % 41 == 7) log += i % 2 ? "\x1b[44m" : "\x1b[35m";
+      const auto length = int(1 + i % 6) * cols - 3 + int(i % 5);
+      for (int k = 0; k < length; ++k) log += char('!' + (i + uint32_t(k)) % 90);
+      log += "\x1b[0m\r\n";
+    }
+    for (const Size& size : kSizes) expect_same(log, size, 17);
+    const std::string body = "\x1b[32mab\x1b[0m" + std::string(3u * cols + 1u, 'x') + "\r\n";
+    expect_same_at_every_cut(log.substr(0, 4000) + body, body.size(), Size{cols, 5, 1});
     if (HasFailure()) return;
   }
 }

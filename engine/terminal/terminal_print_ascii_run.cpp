@@ -6,10 +6,12 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
@@ -367,6 +369,107 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped, Deferre
   return true;
 }
 
+// The cursor's page, where a newline from the cursor's row would only step
+// into the page's next free row: the last page, the cursor on its last
+// row, a free row after it, and nothing else for the newline to do (a
+// style that may fill the new row, a row limit, a screen without history,
+// whose newline takes its top row). Null elsewhere. The checks the page
+// alone cannot fail are the caller's, as `stepped` makes them.
+[[gnu::always_inline]] inline Page* free_row_page(Screen& screen) {
+  const ScreenCursor& cursor = screen.cursor;
+  const PageList& list = screen.pages;
+  const Pin& pin = *cursor.page_pin;
+  if (cursor.style_id != 0 || list.max_history_rows != kNoLimit || screen.no_scrollback || pin.node != list.last ||
+      pin.node->compressed) {
+    return nullptr;
+  }
+  Page& page = pin.node->page;
+  if (pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return nullptr;
+  return &page;
+}
+
+// A CR LF into that free row, as terminal_newline_into_next_free_row_uncleared
+// takes it, inline in the walk: false, with nothing changed, where
+// free_row_page is null.
+[[gnu::always_inline]] inline bool newline_into_free_row(Terminal& terminal, Cell*& stale) {
+  Screen& screen = *terminal.active;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return false;
+  Page& page = *found;
+  ScreenCursor& cursor = screen.cursor;
+  Pin& pin = *cursor.page_pin;
+  Cell* const old = page_list_add_row_uncleared(screen.pages, page);
+  stale = old != nullptr ? old + page.capacity.cols : nullptr;
+  // As terminal_index and screen_cursor_scroll_above each count one.
+  screen.images.revision += 2;
+  cursor.page_row->dirty = 1;
+  cursor.pending_wrap = false;
+  pin.y += 1;
+  cursor.x = 0;
+  pin.x = 0;
+  Row& row = page_row(page, pin.y);
+  row.dirty = 1;
+  row.cleared = 1;
+  cursor.page_row = &row;
+  cursor.page_cell = row_cells(page, row);
+  return true;
+}
+
+// From a soft wrap pending where free_row_page finds the next free row, the
+// rows a run still fills among the page's free rows, one after another:
+// each marked as the wrap into it and the run on it mark it, and the page,
+// the list and the cursor brought up to date once, after the last. The
+// bytes printed; none where free_row_page is null.
+size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  PageList& list = screen.pages;
+  Pin& pin = *cursor.page_pin;
+  const uint32_t cols = terminal.cols;
+  if (!cursor.pending_wrap || cursor.x + 1u != cols) return 0;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return 0;
+  Page& page = *found;
+  const auto count =
+      uint32_t(std::min<size_t>((length + cols - 1u) / cols, size_t{page.capacity.rows} - page.size.rows));
+  const uint64_t tmpl = cursor_template(cursor);
+  // A recycled page's free rows still hold its old cells.
+  const bool stale = page.stale_rows;
+  const uint32_t total = page.capacity.cols;
+  Row* const rows = page_rows(page) + page.size.rows;
+  uint8_t* const block = page_block(page);
+  cursor.page_row->wrap = 1;
+  cursor.page_row->dirty = 1;
+  size_t done = 0;
+  uint32_t n = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    Row& row = rows[j];
+    n = uint32_t(std::min<size_t>(cols, length - done));
+    row.dirty = 1;
+    row.cleared = 0;
+    row.wrap_continuation = 1;
+    // The last row's own wrap, if any, is the next one's to mark.
+    if (j + 1u < count) row.wrap = 1;
+    auto* words = reinterpret_cast<CellWord*>(block + row.cells);
+    terminal_print_cells(words, bytes + done, n, tmpl);
+    if (stale && n < total) std::memset(static_cast<void*>(words + n), 0, size_t{total - n} * sizeof(CellWord));
+    done += n;
+  }
+  page_list_add_rows_written(list, page, count);
+  // As terminal_index and screen_cursor_scroll_above each count one.
+  screen.images.revision += 2u * count;
+  pin.y = uint16_t(pin.y + count);
+  Row& last = rows[count - 1u];
+  const uint32_t advance = n < cols ? n : n - 1u;
+  terminal.previous_char = bytes[done - 1u];
+  cursor.pending_wrap = advance < n;
+  cursor.x = uint16_t(advance);
+  pin.x = cursor.x;
+  cursor.page_row = &last;
+  cursor.page_cell = reinterpret_cast<Cell*>(block + last.cells) + advance;
+  return done;
+}
+
 // A run longer than what is left of its row, while `plain_print` holds with
 // no hyperlink: a fitting run on each row, and the soft wrap between them
 // into a free row. The bytes printed; the rest needs the general path. A
@@ -378,6 +481,13 @@ size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length, bool&
   const ScreenCursor& cursor = terminal.active->cursor;
   size_t done = 0;
   while (done < length) {
+    if constexpr (!kDeferred) {
+      if (stepped) {
+        const size_t wrote = wrap_rows_in_page(terminal, bytes + done, length - done);
+        done += wrote;
+        if (wrote != 0) continue;
+      }
+    }
     Cell* stale = nullptr;
     if (cursor.pending_wrap && !wrap_into_free_row<kDeferred>(terminal, stale, stepped, scroll)) break;
     const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
@@ -546,7 +656,10 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       Cell* stale = nullptr;
       // The cursor is up to date from here to where the position is taken
       // again.
-      if (!newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) return i;
+      if (!(!kDeferred && stepped && newline_into_free_row(terminal, stale)) &&
+          !newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+        return i;
+      }
       i += 2;
       view = sgr_walk::style_view(screen, scroll);
       view.stale_end = stale;

@@ -1,5 +1,7 @@
 #include "engine/terminal/page/page.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <bitset>
@@ -117,10 +119,21 @@ void page_init_in_place(Page& page, std::span<uint8_t> memory, const PageCapacit
   page.cells_offset = static_cast<uint32_t>(layout.cells_start);
 
   Row* rows = page_rows(page);
-  uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
-  for (uint32_t r = 0; r < capacity.rows; ++r) {
-    rows[r] = Row{.cells = layout.cells_start + r * stride};
+  const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
+  // Four row words in two stores: a new row word is its cells' offset alone.
+  static_assert(std::bit_cast<uint64_t>(Row{.cells = 1}) == 1);
+  const uint64_t start = layout.cells_start;
+  __m128i low = _mm_set_epi64x(int64_t(start + stride), int64_t(start));
+  __m128i high = _mm_add_epi64(low, _mm_set1_epi64x(int64_t(2 * stride)));
+  const __m128i step = _mm_set1_epi64x(int64_t(4 * stride));
+  uint32_t r = 0;
+  for (; r + 4 <= capacity.rows; r += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + r), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + r + 2), high);
+    low = _mm_add_epi64(low, step);
+    high = _mm_add_epi64(high, step);
   }
+  for (; r < capacity.rows; ++r) rows[r] = Row{.cells = start + r * stride};
 
   page.grapheme_alloc = allocator_header(layout.grapheme_alloc_start, layout.grapheme_alloc_words);
   page.string_alloc = allocator_header(layout.string_alloc_start, layout.string_alloc_words);
