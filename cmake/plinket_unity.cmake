@@ -36,12 +36,6 @@ set(PLINKET_UNITY_BATCH 12 CACHE STRING "Average number of sources in a batch")
 # in a sixth less time.
 set(PLINKET_UNITY_TEST_BATCH 24 CACHE STRING "Average number of sources in a batch of a library's tests")
 set(PLINKET_UNITY_OWN_FILES
-  OrvaneApp/jobs/ActivityList_test.cpp
-  OrvaneApp/session/ScrollbackStore.cpp
-  OrvaneApp/output/TerminalImageSnapshot.cpp
-  OrvaneApp/terminal/TerminalLink.cpp
-  OrvaneApp/preview/WebTarget_test.cpp
-  OrvaneApp/welcome/WelcomeDemoDrawingHelp.cpp
   engine/base/crash_test.cpp
   engine/base/simd_utf8_bench.cpp
   engine/base/simd_utf8_test.cpp
@@ -139,64 +133,6 @@ list(APPEND PLINKET_UNITY_OWN_FILES
   platform/appkit/ValueControls.cpp
   platform/appleevents/WindowRequestBus.cpp
 )
-# The application's files and tests that keep a name (trimmed, Row, Kind,
-# Scene...) that a neighbour in a batch of their size keeps too.
-list(APPEND PLINKET_UNITY_OWN_FILES
-  OrvaneApp/activity/JobsSidebarView_test.cpp
-  OrvaneApp/app/AppDelegateFind.cpp
-  OrvaneApp/app/AppDelegateSettingsQueries.cpp
-  OrvaneApp/app/AppDelegateSettingsQueries_test.cpp
-  OrvaneApp/app/MainMenu.cpp
-  OrvaneApp/automation/EventFilter_test.cpp
-  OrvaneApp/automation/PermissionsControllerSocket_test.cpp
-  OrvaneApp/automation/TerminalQueryValidation.cpp
-  OrvaneApp/automation/WorkspaceRecord_test.cpp
-  OrvaneApp/automation/WorkspaceReference_test.cpp
-  OrvaneApp/base/ClipboardPayload_test.cpp
-  OrvaneApp/base/PanePlacement_test.cpp
-  OrvaneApp/base/TerminalSnapshot_test.cpp
-  OrvaneApp/base/TerminalTextSearch_test.cpp
-  OrvaneApp/base/Utf8_test.cpp
-  OrvaneApp/canvas/ArrangeDraftPlacement_test.cpp
-  OrvaneApp/canvas/SidebarEdgeDrag_test.cpp
-  OrvaneApp/canvas/TerminalCanvasViewSidebar_test.cpp
-  OrvaneApp/jobs/ActivityListSummaries_test.cpp
-  OrvaneApp/jobs/TerminalActivityDismissal.cpp
-  OrvaneApp/jobs/TerminalActivity_test.cpp
-  OrvaneApp/jobs/TerminalContextStorePresentation_test.cpp
-  OrvaneApp/jobs/TerminalContextStoreRemote_test.cpp
-  OrvaneApp/jobs/TerminalSessionMetadata_test.cpp
-  OrvaneApp/output/TerminalTableWindowView.cpp
-  OrvaneApp/session/LayoutDocumentJSON.cpp
-  OrvaneApp/session/ScrollbackStore_test.cpp
-  OrvaneApp/session/SessionSaver.cpp
-  OrvaneApp/session/TerminalSession.cpp
-  OrvaneApp/session/TerminalSessionJSON.cpp
-  OrvaneApp/settings/model/ImportDraft.cpp
-  OrvaneApp/settings/model/NotificationSettings.cpp
-  OrvaneApp/settings/model/ThemeCatalog.cpp
-  OrvaneApp/settings/model/ThemeFiles.cpp
-  OrvaneApp/settings/model/Typography.cpp
-  OrvaneApp/settings/panes/SettingRow.cpp
-  OrvaneApp/settings/panes/SettingsSectionView.cpp
-  OrvaneApp/settings/panes/ShellSettingsView_test.cpp
-  OrvaneApp/settings/panes/ThemeSettingsPane_test.cpp
-  OrvaneApp/sidebar/TerminalCellView_test.cpp
-  OrvaneApp/sidebar/TerminalSidebarContent_test.cpp
-  OrvaneApp/terminal/TerminalLinkOutcome_test.cpp
-  OrvaneApp/terminal/TerminalViewActivity_test.cpp
-  OrvaneApp/terminal/TerminalViewBindings_test.cpp
-  OrvaneApp/terminal/TerminalViewKeyboard.cpp
-  OrvaneApp/terminal/TerminalViewStatus_test.cpp
-  OrvaneApp/ui/PaneMenu_test.cpp
-  OrvaneApp/ui/TerminalTextLayout.cpp
-  OrvaneApp/welcome/ChangelogContent_test.cpp
-  OrvaneApp/welcome/FeedChangelog.cpp
-  OrvaneApp/welcome/UpdateCycleOutcome_test.cpp
-  OrvaneApp/welcome/WelcomeDemoDrawing.cpp
-  OrvaneApp/welcome/WelcomeSettingsScene_test.cpp
-  OrvaneApp/welcome/WelcomeTerminalsScene_test.cpp
-)
 # Files that clash with their neighbours in the batches but not with each
 # other: each group compiles as one batch of its own, standing where its
 # first file stood, rather than file by file.
@@ -205,60 +141,6 @@ function(plinket_unity_group)
   set_property(GLOBAL APPEND PROPERTY PLINKET_UNITY_GROUPS ${group})
   set_property(GLOBAL APPEND PROPERTY PLINKET_UNITY_GROUPED ${ARGN})
 endfunction()
-plinket_unity_group(
-  OrvaneApp/canvas/ArrangeDraft_test.cpp
-  OrvaneApp/goto/GoToItem_test.cpp
-  OrvaneApp/activity/JobCellView_test.cpp
-  OrvaneApp/canvas/NavigationRevealView_test.cpp
-  OrvaneApp/output/TerminalImageSnapshot_test.cpp
-  OrvaneApp/automation/TerminalReference_test.cpp
-  OrvaneApp/welcome/WelcomeOverviewScene_test.cpp
-  OrvaneApp/window/WorkspaceOverviewInput_test.cpp
-)
-plinket_unity_group(
-  OrvaneApp/app/AppDelegateUndoClose_test.cpp
-  OrvaneApp/welcome/FeedChangelog_test.cpp
-  OrvaneApp/app/KeptOutputController_test.cpp
-  OrvaneApp/remote/RemoteTransferJob_test.cpp
-  OrvaneApp/jobs/StatusLine_test.cpp
-  OrvaneApp/terminal/TerminalViewKeyboard_test.cpp
-  OrvaneApp/welcome/WelcomeHelpScene_test.cpp
-)
-plinket_unity_group(
-  OrvaneApp/canvas/ArrangeDraftPlan_test.cpp
-  OrvaneApp/goto/GoToCell_test.cpp
-  OrvaneApp/goto/GoToSearch_test.cpp
-  OrvaneApp/app/MainMenu_test.cpp
-  OrvaneApp/jobs/TerminalContextStore_test.cpp
-  OrvaneApp/jobs/TerminalNotificationPolicy_test.cpp
-  OrvaneApp/terminal/TerminalViewPresentation_test.cpp
-  OrvaneApp/welcome/WelcomeLinksScene_test.cpp
-)
-plinket_unity_group(
-  OrvaneApp/session/SessionSaver_test.cpp
-  OrvaneApp/terminal/TerminalLink_test.cpp
-  OrvaneApp/welcome/WelcomeSshScene_test.cpp
-)
-plinket_unity_group(
-  OrvaneApp/goto/GoToPreview_test.cpp
-  OrvaneApp/session/SessionStore_test.cpp
-  OrvaneApp/base/WorkingDirectoryStore_test.cpp
-)
-plinket_unity_group(
-  OrvaneApp/goto/GoToControllerKeys.cpp
-  OrvaneApp/session/LayoutDocumentValidation.cpp
-  OrvaneApp/preview/PreviewView.cpp
-  OrvaneApp/settings/model/SettingsDestination.cpp
-  OrvaneApp/jobs/TerminalProcessIdentityIcons.cpp
-)
-plinket_unity_group(
-  OrvaneApp/goto/GoToControllerRows.cpp
-  OrvaneApp/session/LocalCopy.cpp
-  OrvaneApp/remote/RemoteTransferJob.cpp
-  OrvaneApp/settings/model/SettingsCatalog.cpp
-  OrvaneApp/terminal/TerminalRemoteTransfers.cpp
-  OrvaneApp/welcome/WelcomeDemoDrawingSettings.cpp
-)
 plinket_unity_group(
   OrvaneApp/display_test/AutomationEvents_display_test.cpp
   OrvaneApp/display_test/OutputHistory_display_test.cpp

@@ -10,11 +10,11 @@
 namespace orvane {
 namespace {
 
-using State = ProgramStatus::State;
+using JobState = ProgramStatus::State;
 using Items = ActivityList::Items;
 
 // A terminal that records what the sidebar asks of it.
-class FakeTerminal : public JobsSidebarTerminal {
+class SidebarFakeTerminal : public JobsSidebarTerminal {
  public:
   void dismissSidebarLine(const ActivityStatusLine&) override { ++dismissed; }
   void clearFromActivity(const ActivityClearance::Item& item) override { cleared.push_back(item.key); }
@@ -25,7 +25,7 @@ class FakeTerminal : public JobsSidebarTerminal {
   std::vector<std::string> cleared;
 };
 
-Items::Row row(std::string id, State state, int minutes = 0) {
+Items::Row row(std::string id, JobState state, int minutes = 0) {
   ProgramStatus r;
   r.id = id;
   r.state = state;
@@ -34,8 +34,8 @@ Items::Row row(std::string id, State state, int minutes = 0) {
 }
 
 struct JobsSidebarFixture : ::testing::Test {
-  std::shared_ptr<FakeTerminal> a = std::make_shared<FakeTerminal>();
-  std::shared_ptr<FakeTerminal> b = std::make_shared<FakeTerminal>();
+  std::shared_ptr<SidebarFakeTerminal> a = std::make_shared<SidebarFakeTerminal>();
+  std::shared_ptr<SidebarFakeTerminal> b = std::make_shared<SidebarFakeTerminal>();
   Items itemsA, itemsB;
   std::shared_ptr<JobsSidebarView> owner = std::make_shared<JobsSidebarView>();
   JobsSidebarView& sidebar = *owner;
@@ -51,7 +51,7 @@ struct JobsSidebarFixture : ::testing::Test {
 };
 
 TEST_F(JobsSidebarFixture, ClearingDismissesFinishedLinesAndClearsRunningOnes) {
-  itemsA.jobs = {row("done", State::done, 2), row("busy", State::working, 1)};
+  itemsA.jobs = {row("done", JobState::done, 2), row("busy", JobState::working, 1)};
   sidebar.refreshEntries();
   ASSERT_EQ(sidebar.entries().size(), 2u);
   auto byID = [&](const std::string& id) {
@@ -74,7 +74,7 @@ TEST_F(JobsSidebarFixture, ClearingDismissesFinishedLinesAndClearsRunningOnes) {
 }
 
 TEST_F(JobsSidebarFixture, ActivatingSelectsAndAcknowledgesNotices) {
-  itemsA.jobs = {row("busy", State::working)};
+  itemsA.jobs = {row("busy", JobState::working)};
   itemsB.notice = TerminalSessionMetadata::Notification{"Hi", "", Date{} + std::chrono::hours(1)};
   sidebar.refreshEntries();
   sidebar.activate(-1);
@@ -89,8 +89,8 @@ TEST_F(JobsSidebarFixture, ActivatingSelectsAndAcknowledgesNotices) {
 
 TEST_F(JobsSidebarFixture, AttentionWalksTheTerminalsAndWraps) {
   EXPECT_FALSE(sidebar.goToNextAttention(nullptr));
-  itemsA.jobs = {row("stuck", State::blocked, 1), row("bad", State::error, 0)};
-  itemsB.jobs = {row("bad", State::error, 5)};
+  itemsA.jobs = {row("stuck", JobState::blocked, 1), row("bad", JobState::error, 0)};
+  itemsB.jobs = {row("bad", JobState::error, 5)};
   sidebar.refreshEntries();
   EXPECT_EQ(sidebar.attentionCount(), 3);
   auto panes = sidebar.attentionPanes();
@@ -104,7 +104,7 @@ TEST_F(JobsSidebarFixture, AttentionWalksTheTerminalsAndWraps) {
 }
 
 TEST_F(JobsSidebarFixture, ClearingAGroupAndColumnWidths) {
-  itemsA.jobs = {row("one", State::working), row("two", State::working)};
+  itemsA.jobs = {row("one", JobState::working), row("two", JobState::working)};
   sidebar.style = JobsSidebarView::Style::minimal;
   sidebar.refreshEntries();
   sidebar.clearAll(ActivityUrgency::running);
@@ -119,7 +119,7 @@ TEST_F(JobsSidebarFixture, TheCardIsHiddenWithoutEntriesAndItsRowsAreReconfigure
   EXPECT_TRUE(sidebar.activityCard().isHidden());
   EXPECT_FALSE(sidebar.hasActivity());
 
-  itemsA.jobs = {row("build", State::working, 1)};
+  itemsA.jobs = {row("build", JobState::working, 1)};
   sidebar.refreshEntries();
   EXPECT_FALSE(sidebar.activityCard().isHidden());
   EXPECT_EQ(sidebar.table().numberOfRows(), 0) << "a folded card makes no rows";
@@ -134,14 +134,14 @@ TEST_F(JobsSidebarFixture, TheCardIsHiddenWithoutEntriesAndItsRowsAreReconfigure
   EXPECT_EQ(sidebar.table().cellView(0)->entry()->status.progress, 70);
 
   // Another job remakes the rows.
-  itemsB.jobs = {row("test", State::working, 2)};
+  itemsB.jobs = {row("test", JobState::working, 2)};
   sidebar.refreshEntries();
   ASSERT_EQ(sidebar.table().numberOfRows(), 2);
   EXPECT_NE(sidebar.table().rowView(0), shown);
 }
 
 TEST_F(JobsSidebarFixture, TheOpenCardShowsFiveRowsUntilAskedForAll) {
-  for (int i = 0; i < 7; ++i) itemsA.jobs.push_back(row("job" + std::to_string(i), State::working, i));
+  for (int i = 0; i < 7; ++i) itemsA.jobs.push_back(row("job" + std::to_string(i), JobState::working, i));
   sidebar.refreshEntries();
   EXPECT_FALSE(sidebar.isActivityShown());
   EXPECT_EQ(sidebar.prepareCard(280, 0, 2000), ActivityCardView::headerHeight);
@@ -172,7 +172,7 @@ TEST_F(JobsSidebarFixture, TheOpenCardShowsFiveRowsUntilAskedForAll) {
 }
 
 TEST_F(JobsSidebarFixture, AClickOnARowSelectsItsTerminal) {
-  itemsB.jobs = {row("test", State::working)};
+  itemsB.jobs = {row("test", JobState::working)};
   sidebar.selectMode(JobsSidebarView::Mode::jobs);
   sidebar.refreshEntries();
   ASSERT_EQ(sidebar.table().numberOfRows(), 1);
@@ -183,14 +183,14 @@ TEST_F(JobsSidebarFixture, AClickOnARowSelectsItsTerminal) {
 
 TEST_F(JobsSidebarFixture, TheAgesRefreshOnlyWhileTheOpenCardIsInAWindow) {
   platform::Window window{platform::Rect{{0, 0}, {400, 600}}};
-  itemsA.jobs = {row("build", State::working)};
+  itemsA.jobs = {row("build", JobState::working)};
   sidebar.refreshEntries();
   sidebar.selectMode(JobsSidebarView::Mode::jobs);
   EXPECT_EQ(sidebar.ageTimerInterval(), std::nullopt) << "not in a window";
   window.contentView()->addSubview(owner);
   EXPECT_EQ(sidebar.ageTimerInterval(), 30);
   // A running shell command counts its seconds.
-  itemsA.commands = {row("cmd", State::working)};
+  itemsA.commands = {row("cmd", JobState::working)};
   itemsA.commands[0].first.isShellCommand = true;
   sidebar.refreshEntries();
   EXPECT_LE(sidebar.ageTimerInterval().value_or(30), 5);
@@ -209,7 +209,7 @@ struct ActivityPopover : JobsSidebarFixture {
     sidebar.popoverAnchor = [] { return JobsSidebarView::PopoverAnchor{20, 300, 1000}; };
     sidebar.rowMeasures.height = [this](const ActivityList::Entry&, double) { return rowHeight; };
     sidebar.rowMeasures.naturalWidth = [this](const ActivityList::Entry&) { return natural; };
-    itemsA.jobs = {row("busy", State::working)};
+    itemsA.jobs = {row("busy", JobState::working)};
     sidebar.refreshEntries();
   }
   void wait(int ms) {
@@ -295,7 +295,7 @@ TEST_F(ActivityPopover, ClosesWithoutEntriesOrOnAStyleChange) {
   EXPECT_FALSE(sidebar.isActivityPopoverShown());
   sidebar.toggleActivityPopover();
   EXPECT_FALSE(sidebar.isActivityPopoverShown());
-  itemsA.jobs = {row("busy", State::working)};
+  itemsA.jobs = {row("busy", JobState::working)};
   sidebar.refreshEntries();
   sidebar.toggleActivityPopover();
   ASSERT_TRUE(sidebar.isActivityPopoverShown());

@@ -10,7 +10,7 @@ namespace orvane {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
+std::string trimmedSpace(std::string_view text) {
   const auto space = [](char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
   };
@@ -135,7 +135,7 @@ void AppDelegate::openSearchResult(DelegatePane& preview, int64_t line, const st
   std::weak_ptr<DelegatePane> weak;
   for (const auto& p : (*window)->previews())
     if (p.get() == &preview) weak = p;
-  const std::string needle = trimmed(query);
+  const std::string needle = trimmedSpace(query);
   preview.readText([weak, needle, line](std::optional<std::string> text) {
     const auto held = weak.lock();
     if (!held || !text) return;

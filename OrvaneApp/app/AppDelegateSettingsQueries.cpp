@@ -33,7 +33,7 @@ using platform::DispatchQueue;
 
 namespace {
 
-std::string trimmed(std::string_view text) {
+std::string trimmedPart(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   const size_t last = text.find_last_not_of(" \t\r\n");
@@ -55,7 +55,7 @@ std::vector<std::string> split(std::string_view text, char separator) {
 std::string themeFor(const std::string& text, bool dark) {
   const std::string_view prefix = dark ? "dark:" : "light:";
   for (const std::string& raw : split(text, ',')) {
-    const std::string part = trimmed(raw);
+    const std::string part = trimmedPart(raw);
     if (part.starts_with(prefix)) return part.substr(prefix.size());
   }
   return text;

@@ -61,7 +61,7 @@ class QueryServices : public PlainSettingsServices {
 
 using Verb = TerminalQuery::Verb;
 
-TerminalQuery query(Verb verb, std::optional<std::string> text = std::nullopt, bool check = false) {
+TerminalQuery settingsQuery(Verb verb, std::optional<std::string> text = std::nullopt, bool check = false) {
   TerminalQuery q;
   q.verb = verb;
   q.text = std::move(text);
@@ -86,10 +86,10 @@ struct QueryDesk {
     engine = std::make_unique<EngineApp>(delegate);
   }
   void apply(const std::string& text) { engine->apply(text); }
-  QueryResult ask(const TerminalQuery& query, bool changeAllowed = true) {
+  QueryResult ask(const TerminalQuery& settingsQuery, bool changeAllowed = true) {
     QueryResult reply = std::unexpected(QueryFailure{0, "no reply"});
     EXPECT_TRUE(
-        delegate->performSettingsQuery(query, changeAllowed, false, [&](QueryResult r) { reply = r; }));
+        delegate->performSettingsQuery(settingsQuery, changeAllowed, false, [&](QueryResult r) { reply = r; }));
     return reply;
   }
   // The settings window open now.
@@ -130,10 +130,10 @@ TEST(AppDelegateSettingsQueries, OtherVerbsAreLeftAndInvalidQueriesFailUnchanged
   QueryDesk d;
   bool called = false;
   EXPECT_FALSE(
-      d.delegate->performSettingsQuery(query(Verb::list), true, false, [&](QueryResult) { called = true; }));
+      d.delegate->performSettingsQuery(settingsQuery(Verb::list), true, false, [&](QueryResult) { called = true; }));
   EXPECT_FALSE(called);
 
-  auto invalid = query(Verb::settingsImport);
+  auto invalid = settingsQuery(Verb::settingsImport);
   ASSERT_FALSE(invalid.validate().has_value()) << "an import needs its text";
   auto bad = d.ask(invalid);
   ASSERT_FALSE(bad.has_value());
@@ -142,21 +142,21 @@ TEST(AppDelegateSettingsQueries, OtherVerbsAreLeftAndInvalidQueriesFailUnchanged
 
 TEST(AppDelegateSettingsQueries, ExportCarriesFieldsFlagAndResolvedValues) {
   QueryDesk d;
-  auto reply = d.ask(query(Verb::settingsExport), false);
+  auto reply = d.ask(settingsQuery(Verb::settingsExport), false);
   ASSERT_TRUE(reply.has_value()) << reply.error().message;
   auto json = nlohmann::json::parse(*reply);
   EXPECT_EQ(json["version"], 1);
   EXPECT_EQ(json["changeAllowed"], false);
   EXPECT_FALSE(json["fields"].empty());
   EXPECT_EQ(json["resolved"][0]["key"], "appearance");
-  auto keys = d.ask(query(Verb::settingsKeys), false);
+  auto keys = d.ask(settingsQuery(Verb::settingsKeys), false);
   ASSERT_TRUE(keys.has_value());
   EXPECT_EQ(nlohmann::json::parse(*keys)["changeAllowed"], false);
-  auto themes = d.ask(query(Verb::themeList));
+  auto themes = d.ask(settingsQuery(Verb::themeList));
   EXPECT_TRUE(themes.has_value());
 
   std::optional<QueryResult> direct;
-  d.delegate->performTerminalQuery(query(Verb::settingsKeys), std::nullopt,
+  d.delegate->performTerminalQuery(settingsQuery(Verb::settingsKeys), std::nullopt,
                                    [&](QueryResult r) { direct = r; });
   ASSERT_TRUE(direct && direct->has_value());
   EXPECT_EQ(nlohmann::json::parse(**direct)["changeAllowed"], true) << "the direct path may change settings";
@@ -166,12 +166,12 @@ TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges)
   QueryDesk d;
   d.delegate->showSettings();
 
-  auto checked = d.ask(query(Verb::settingsImport, "font-size = 18\n", true));
+  auto checked = d.ask(settingsQuery(Verb::settingsImport, "font-size = 18\n", true));
   ASSERT_TRUE(checked.has_value()) << checked.error().message;
   EXPECT_TRUE(d.services->events.empty());
   EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "a check applies nothing";
 
-  auto applied = d.ask(query(Verb::settingsImport, "font-size = 18\n"));
+  auto applied = d.ask(settingsQuery(Verb::settingsImport, "font-size = 18\n"));
   ASSERT_TRUE(applied.has_value()) << applied.error().message;
   ASSERT_EQ(d.services->events.size(), 1u);
   EXPECT_EQ(d.services->events[0].keys, std::vector<std::string>{"font-size"});
@@ -180,7 +180,7 @@ TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges)
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(d.services->events.size(), 1u) << "the window's tracking does not report the keys again";
 
-  auto refused = d.ask(query(Verb::settingsImport, "no-such-key = 1\n"));
+  auto refused = d.ask(settingsQuery(Verb::settingsImport, "no-such-key = 1\n"));
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().code, ReplyCode::cannotServe);
 }

@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing;
 
-SessionUUID sid(int n) { return *SessionUUID::parse(paneUUID(n)); }
+SessionUUID closedSid(int n) { return *SessionUUID::parse(paneUUID(n)); }
 
 // One window with one workspace holding terminals 1 and 2.
 struct Closing : SessionDesk {
@@ -36,7 +36,7 @@ struct Closing : SessionDesk {
 
 TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   Closing c;
-  const CanvasPlace place{0, 500, CanvasPlace::Split{0.4, false, {sid(1)}}, false};
+  const CanvasPlace place{0, 500, CanvasPlace::Split{0.4, false, {closedSid(1)}}, false};
   c.t2->aliasValue = "api";
   c.close(*c.canvas, c.t2, place);
   EXPECT_EQ(c.store->files[paneUUID(2)], "history");
@@ -169,12 +169,12 @@ TEST(AppDelegateUndoClose, AWorkspaceReturnsToTheActiveWindowAtItsOldPlace) {
   c.canvas->saved = TerminalSession::Canvas{};
   TerminalSession::Terminal saved;
   saved.directory = "/";
-  saved.id = sid(1);
+  saved.id = closedSid(1);
   c.canvas->saved->columns.push_back({500, TerminalSession::Pane{saved}, std::nullopt});
   c.delegate->recordWorkspaceClose(paneUuid(5001), *c.w);
   const auto& item = std::get<ClosedItem::Workspace>(c.delegate->closeHistory().newest()->item);
   EXPECT_EQ(item.index, 0);
-  EXPECT_EQ(item.neighbors, std::vector<SessionUUID>{sid(4)});
+  EXPECT_EQ(item.neighbors, std::vector<SessionUUID>{closedSid(4)});
   c.w->spaces->erase(c.w->spaces->begin());
   c.canvas->list.clear();
 

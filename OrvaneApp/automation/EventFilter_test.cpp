@@ -5,10 +5,10 @@
 namespace orvane {
 namespace {
 
-using Kind = OrvaneEvent::Kind;
+using EventKind = OrvaneEvent::Kind;
 
 OrvaneEvent finished(std::optional<int64_t> exit) {
-  OrvaneEvent event(Kind::commandFinished);
+  OrvaneEvent event(EventKind::commandFinished);
   event.exit = exit;
   return event;
 }
@@ -34,7 +34,7 @@ TEST(EventFilterBuild, UnknownTypeListsEveryTypeInOrder) {
 
 TEST(EventFilterMatch, ExitConditionAdmitsOnlyFinishedCommandsWithAStatus) {
   EventFilter zero = filterOf({.types = std::vector<std::string>{"bell", "command.finished"}, .exit = "zero"});
-  EXPECT_FALSE(zero.matches(OrvaneEvent(Kind::bell)));
+  EXPECT_FALSE(zero.matches(OrvaneEvent(EventKind::bell)));
   EXPECT_TRUE(zero.matches(finished(0)));
   EXPECT_FALSE(zero.matches(finished(1)));
   EXPECT_FALSE(zero.matches(finished(std::nullopt)));
@@ -45,12 +45,12 @@ TEST(EventFilterMatch, ExitConditionAdmitsOnlyFinishedCommandsWithAStatus) {
 }
 
 TEST(EventFilterMatch, PaneAndWorkspaceByNameOrIDPrefix) {
-  OrvaneEvent inBuild(Kind::paneFocused);
+  OrvaneEvent inBuild(EventKind::paneFocused);
   inBuild.pane = "e621e1f8c36c495a93fc0c247a3e6e5f";
   inBuild.workspace = "Build";
   inBuild.workspaceId = "abcd0000000000000000000000000000";
-  OrvaneEvent app(Kind::settingsChanged);
-  OrvaneEvent namedOnly(Kind::bell);
+  OrvaneEvent app(EventKind::settingsChanged);
+  OrvaneEvent namedOnly(EventKind::bell);
   namedOnly.workspace = "Build";
 
   EXPECT_TRUE(filterOf({}, inBuild.pane).matches(inBuild));
@@ -78,7 +78,7 @@ TEST(EventFilterMatch, PaneAndWorkspaceByNameOrIDPrefix) {
 }
 
 TEST(EventRepliesEncoding, ListAndStreamStartWriteEveryKey) {
-  OrvaneEventList list{.run = "r", .events = {OrvaneEvent(Kind::bell).stamped(4, "t", "r")}, .missed = true, .latest = 9};
+  OrvaneEventList list{.run = "r", .events = {OrvaneEvent(EventKind::bell).stamped(4, "t", "r")}, .missed = true, .latest = 9};
   std::string text = QueryCodec::json(list.toJSON());
   EXPECT_TRUE(text.starts_with(R"({"version":3,"run":"r","events":[{"seq":4,)"));
   EXPECT_TRUE(text.ends_with(R"(],"missed":true,"latest":9})"));

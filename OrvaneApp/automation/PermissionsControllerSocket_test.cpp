@@ -110,9 +110,9 @@ TEST(PermissionsControllerSocket, AnUnusableFolderLeavesNoSocketAndSaysWhy) {
   ShortFolder base;
   std::ofstream(base.path / "file") << "x";
   SocketFixture f(base.path / "file");
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(f.controller->startListening());
-  std::string said = testing::internal::GetCapturedStderr();
+  std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.rfind("Orvane: the orvane command will use D-Bus: ", 0), 0u) << said;
   EXPECT_FALSE(f.settings->querySocket);
   EXPECT_FALSE(f.controller->listener());

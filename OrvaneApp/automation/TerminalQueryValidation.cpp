@@ -31,7 +31,7 @@ bool isDocument(const std::optional<std::string>& text) {
   return text && !text->empty() && !hasNul(*text) && std::ssize(*text) <= Q::settingsLimit;
 }
 
-bool isOneOf(V verb, std::initializer_list<V> verbs) { return std::find(verbs.begin(), verbs.end(), verb) != verbs.end(); }
+bool isVerbAmong(V verb, std::initializer_list<V> verbs) { return std::find(verbs.begin(), verbs.end(), verb) != verbs.end(); }
 
 constexpr std::string_view kBackgrounds[] = {"system", "orvane"};
 
@@ -139,7 +139,7 @@ Check transferChecks(const Q& q) {
     if (!q.destination || !q.destination->starts_with('/') || hasNul(*q.destination))
       return fail("Download needs an absolute local destination directory.");
   }
-  if (!isOneOf(q.verb, {V::upload, V::download}) && (q.files || q.destination || q.force))
+  if (!isVerbAmong(q.verb, {V::upload, V::download}) && (q.files || q.destination || q.force))
     return fail("Only upload and download take files, a destination or force.");
   if (q.verb != V::upload && q.peer) return fail("Only upload takes a source terminal.");
   if (q.verb != V::insert && q.run) return fail("Only insert runs what it types.");

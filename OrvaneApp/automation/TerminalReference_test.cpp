@@ -5,7 +5,7 @@
 namespace orvane {
 namespace {
 
-using Case = TerminalReference::Failure::Case;
+using ReferenceCase = TerminalReference::Failure::Case;
 
 TerminalRecord pane(std::string_view id, std::optional<std::string> alias = std::nullopt) {
   TerminalRecord record;
@@ -44,25 +44,25 @@ TEST(TerminalReferenceResolve, FailuresCarryTheirCodeAndSentence) {
                                          pane("e6210000000000000000000000000001")};
   struct Row {
     std::string reference;
-    Case kind;
+    ReferenceCase kind;
     int64_t code;
     std::string message;
   };
   const Row rows[] = {
-      {"abc", Case::invalid, -1700,
+      {"abc", ReferenceCase::invalid, -1700,
        "Invalid terminal reference \"abc\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane ls'."},
-      {std::string(33, 'a'), Case::invalid, -1700, ""},
-      {"build", Case::invalid, -1700, ""},
-      {".", Case::invalid, -1700, ""},
-      {"", Case::invalid, -1700, ""},
-      {"----", Case::invalid, -1700, ""},
-      {"@", Case::invalid, -1700, ""},
-      {"@/", Case::invalid, -1700, ""},
-      {"@ api", Case::invalid, -1700, ""},
-      {"ffff", Case::notFound, -1728, "No live terminal matches ffff."},
-      {"FF-FF", Case::notFound, -1728, "No live terminal matches ffff."},
-      {"@web", Case::notFound, -1728, "No live terminal matches @web."},
-      {"e621", Case::ambiguous, -10002,
+      {std::string(33, 'a'), ReferenceCase::invalid, -1700, ""},
+      {"build", ReferenceCase::invalid, -1700, ""},
+      {".", ReferenceCase::invalid, -1700, ""},
+      {"", ReferenceCase::invalid, -1700, ""},
+      {"----", ReferenceCase::invalid, -1700, ""},
+      {"@", ReferenceCase::invalid, -1700, ""},
+      {"@/", ReferenceCase::invalid, -1700, ""},
+      {"@ api", ReferenceCase::invalid, -1700, ""},
+      {"ffff", ReferenceCase::notFound, -1728, "No live terminal matches ffff."},
+      {"FF-FF", ReferenceCase::notFound, -1728, "No live terminal matches ffff."},
+      {"@web", ReferenceCase::notFound, -1728, "No live terminal matches @web."},
+      {"e621", ReferenceCase::ambiguous, -10002,
        "Terminal ID prefix is ambiguous; use more digits:\n"
        "  e621e1f8c36c495a93fc0c247a3e6e5f  \"Build/@api\" (window 2)\n"
        "  e6210000000000000000000000000001  \"Build/zsh\" (window 2)"},
@@ -75,9 +75,9 @@ TEST(TerminalReferenceResolve, FailuresCarryTheirCodeAndSentence) {
     if (!row.message.empty()) {
       EXPECT_EQ(resolved.error().description(), row.message);
     }
-    EXPECT_EQ(TerminalReference::isValid(row.reference), row.kind != Case::invalid) << row.reference;
+    EXPECT_EQ(TerminalReference::isValid(row.reference), row.kind != ReferenceCase::invalid) << row.reference;
   }
-  EXPECT_EQ(TerminalReference::resolve("abcd", {}).error().kind, Case::notFound);
+  EXPECT_EQ(TerminalReference::resolve("abcd", {}).error().kind, ReferenceCase::notFound);
 }
 
 TEST(TerminalReferenceResolve, AliasesCompareCanonically) {

@@ -7,10 +7,10 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kID = "e621e1f8c36c495a93fc0c247a3e6e5f";
+constexpr std::string_view kWorkspaceID = "e621e1f8c36c495a93fc0c247a3e6e5f";
 
 TEST(WorkspaceRecordEncoding, AbsentTitleNameAndFocusAreNull) {
-  WorkspaceRecord record{.id = *TerminalID::uuid(kID), .name = "Workspace 2", .window = 1, .index = 2, .columns = 1};
+  WorkspaceRecord record{.id = *TerminalID::uuid(kWorkspaceID), .name = "Workspace 2", .window = 1, .index = 2, .columns = 1};
   EXPECT_EQ(QueryCodec::json(record.toJSON()),
             R"({"id":"e621e1f8c36c495a93fc0c247a3e6e5f","name":"Workspace 2","title":null,"window":1,)"
             R"("windowName":null,"index":2,"selected":false,"columns":1,"panes":0,"focusedPane":null})");
@@ -27,10 +27,10 @@ TEST(WorkspaceRecordDecoding, IDsAreCheckedAndABadFocusedPaneIsAbsent) {
   };
   auto dashed = decode("E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "nope");
   ASSERT_TRUE(dashed.has_value());
-  EXPECT_EQ(*dashed, decode(kID, "nope").value());
+  EXPECT_EQ(*dashed, decode(kWorkspaceID, "nope").value());
   EXPECT_FALSE(dashed->focusedPane.has_value());
   EXPECT_FALSE(dashed->title.has_value());
-  EXPECT_EQ(decode(kID.substr(1), "").error().message, "Invalid workspace ID");
+  EXPECT_EQ(decode(kWorkspaceID.substr(1), "").error().message, "Invalid workspace ID");
 }
 
 TEST(WorkspaceListEncoding, NoWindowsIsAnEmptyList) {

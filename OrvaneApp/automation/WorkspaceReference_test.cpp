@@ -5,7 +5,7 @@
 namespace orvane {
 namespace {
 
-using Case = WorkspaceReference::Failure::Case;
+using WorkspaceCase = WorkspaceReference::Failure::Case;
 
 WorkspaceCandidate workspace(std::string_view id, std::optional<std::string> title, std::string name = "") {
   return {*TerminalID::uuid(id), title, title ? *title : name};
@@ -44,7 +44,7 @@ TEST(WorkspaceReferenceMatch, AmbiguousAndUntitledFailuresExplainThemselves) {
             "  11110000000000000000000000000000  \"Build\"\n"
             "  22220000000000000000000000000000  \"Build\"");
   // A title of one workspace and an ID prefix of another count alike.
-  EXPECT_EQ(WorkspaceReference::match("3333", candidates).error().kind, Case::ambiguous);
+  EXPECT_EQ(WorkspaceReference::match("3333", candidates).error().kind, WorkspaceCase::ambiguous);
 
   auto untitled = WorkspaceReference::match("Workspace 2", candidates);
   ASSERT_FALSE(untitled.has_value());
@@ -52,7 +52,7 @@ TEST(WorkspaceReferenceMatch, AmbiguousAndUntitledFailuresExplainThemselves) {
   EXPECT_EQ(untitled.error().description(),
             "Workspace 2 has no name of its own. Use its ID, 3333aaa, or give it a name.");
 
-  WorkspaceReference::Failure notFound{Case::notFound, "Nope", {}};
+  WorkspaceReference::Failure notFound{WorkspaceCase::notFound, "Nope", {}};
   EXPECT_EQ(notFound.queryFailure(), (QueryFailure{-1728, "No workspace matches \"Nope\"."}));
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::string_view kClose = "\x1b]8;;\x1b\\\x1b[0m";
 
-struct Case {
+struct SnapshotCase {
   std::string input;
   std::string styled;  // what safe(input, true) gives
   std::string plain;   // what safe(input, false) gives
@@ -15,7 +15,7 @@ struct Case {
 
 TEST(TerminalSnapshot, KeepsOnlyTextColoursAndLinks) {
   const std::string close(kClose);
-  const Case cases[] = {
+  const SnapshotCase cases[] = {
       {"", "\n", "\n"},
       {"text", "text\n", "text\n"},
       {"a\tb\n", "a\tb\n", "a\tb\n"},
@@ -43,8 +43,8 @@ TEST(TerminalSnapshot, KeepsOnlyTextColoursAndLinks) {
       {"a\xFF" "b", "a\xEF\xBF\xBD" "b\n", "a\xEF\xBF\xBD" "b\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TerminalSnapshot::safe(c.input, true), c.styled) << testing::PrintToString(c.input);
-    EXPECT_EQ(TerminalSnapshot::safe(c.input, false), c.plain) << testing::PrintToString(c.input);
+    EXPECT_EQ(TerminalSnapshot::safe(c.input, true), c.styled) << ::testing::PrintToString(c.input);
+    EXPECT_EQ(TerminalSnapshot::safe(c.input, false), c.plain) << ::testing::PrintToString(c.input);
   }
 }
 
@@ -53,7 +53,7 @@ TEST(TerminalSnapshot, CursorMovesNeverFillARowPastItsEnd) {
   const std::string_view move = "\x1b[32767C";
   std::string many;
   for (int i = 0; i < 4 * 1024 * 1024 / 8; ++i) many += move;
-  const Case cases[] = {
+  const SnapshotCase cases[] = {
       {std::string(move), limit + "\n", limit + "\n"},
       {"ab" + std::string(move) + "cd", "ab" + limit.substr(2) + "cd\n", "ab" + limit.substr(2) + "cd\n"},
       // Styles take no column; each line starts a row of its own.
@@ -76,13 +76,13 @@ TEST(TerminalSnapshot, TellsWhatTheFilterWouldKeepAsItIs) {
       "\x1b]8;id=1;https://a.example/\x1b\\link\x1b]8;;\x1b\\",
       TerminalSnapshot::safe("\x1b[5C\r\x1b]8;;https://a.example/\x07x\x1b[2J\xFF\x1b[1m", true),
   };
-  for (const std::string& bytes : kept) EXPECT_TRUE(TerminalSnapshot::isFiltered(bytes)) << testing::PrintToString(bytes);
+  for (const std::string& bytes : kept) EXPECT_TRUE(TerminalSnapshot::isFiltered(bytes)) << ::testing::PrintToString(bytes);
   const std::string changed[] = {
       "a\x1b[5Cb", "a\rb",         "\x1b[2J",          "\x1b]0;title\x1b\\", "\x1b]8;;https://a.example/\x07",
       "\x1b]8;;x",  "\xFF",          "\xC2\x85",          "\x7f",                "\x1b(B",
       "\x1b",       "\x1b[1",        "\xE2\x82",
   };
-  for (const std::string& bytes : changed) EXPECT_FALSE(TerminalSnapshot::isFiltered(bytes)) << testing::PrintToString(bytes);
+  for (const std::string& bytes : changed) EXPECT_FALSE(TerminalSnapshot::isFiltered(bytes)) << ::testing::PrintToString(bytes);
 }
 
 TEST(TerminalSnapshot, FilteringTwiceClosesOnceMore) {
@@ -103,7 +103,7 @@ TEST(TerminalSnapshot, InvalidUTF8BecomesOneReplacementPerMaximalSubpart) {
       {"\xF4\x90\x80\x80", r + r + r + r},       // above U+10FFFF
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // valid
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(TerminalSnapshot::validUTF8(in), out) << testing::PrintToString(in);
+  for (const auto& [in, out] : cases) EXPECT_EQ(TerminalSnapshot::validUTF8(in), out) << ::testing::PrintToString(in);
 }
 
 }  // namespace

@@ -11,27 +11,27 @@ using platform::makeRect;
 using platform::Point;
 using platform::Rect;
 
-CanvasUUID id(uint64_t n) { return testing::numberedUuid(n); }
+CanvasUUID placementId(uint64_t n) { return testing::numberedUuid(n); }
 const CanvasUUID kWs = {1, 1};
 
-Draft::Column column(std::vector<uint64_t> panes) {
+Draft::Column placementColumn(std::vector<uint64_t> panes) {
   std::vector<CanvasUUID> ids;
-  for (uint64_t p : panes) ids.push_back(id(p));
+  for (uint64_t p : panes) ids.push_back(placementId(p));
   return Draft::Column(CanvasUUID::random(), 400, ids, std::nullopt, false);
 }
 
 // One workspace: column A at x 100...300 with panes 1 (y 0...100) and
 // 2 (y 110...210); column B at x 320...520 with pane 3; pane 4 elsewhere.
 struct Overview {
-  Draft draft{{Draft::Workspace{kWs, 600, {column({1, 2}), column({3})}},
-               Draft::Workspace{{1, 2}, 600, {column({4})}}}};
-  Draft::Placement placement{{{id(1), makeRect(100, 0, 200, 100)},
-                              {id(2), makeRect(100, 110, 200, 100)},
-                              {id(3), makeRect(320, 0, 200, 210)},
-                              {id(4), makeRect(100, 400, 200, 100)}}};
+  Draft draft{{Draft::Workspace{kWs, 600, {placementColumn({1, 2}), placementColumn({3})}},
+               Draft::Workspace{{1, 2}, 600, {placementColumn({4})}}}};
+  Draft::Placement placement{{{placementId(1), makeRect(100, 0, 200, 100)},
+                              {placementId(2), makeRect(100, 110, 200, 100)},
+                              {placementId(3), makeRect(320, 0, 200, 210)},
+                              {placementId(4), makeRect(100, 400, 200, 100)}}};
 
   std::optional<Draft::DropTarget> at(double x, double y, uint64_t dragging = 4) const {
-    return draft.target(Point{x, y}, id(dragging), placement);
+    return draft.target(Point{x, y}, placementId(dragging), placement);
   }
 };
 
@@ -48,11 +48,11 @@ TEST(ArrangeDraftPlacement, ZonesOfAColumnGiveNewColumnsOrStacking) {
       {260, 50, Draft::NewColumn{kWs, 1}, makeRect(308, 0, 4, 210)},  // right edge zone
       {310, 50, Draft::NewColumn{kWs, 1}, makeRect(308, 0, 4, 210)},  // the gap between columns
       {525, 50, Draft::NewColumn{kWs, 2}, makeRect(528, 0, 4, 210)},  // right of everything
-      {200, 20, Draft::Stack{id(1), false}, makeRect(100, -5, 200, 4)},
-      {200, -8, Draft::Stack{id(1), false}, makeRect(100, -5, 200, 4)},  // just above the tiles
-      {200, 60, Draft::Stack{id(1), true}, makeRect(100, 103, 200, 4)},
-      {200, 107, Draft::Stack{id(2), false}, makeRect(100, 103, 200, 4)},
-      {200, 215, Draft::Stack{id(2), true}, makeRect(100, 211, 200, 4)},
+      {200, 20, Draft::Stack{placementId(1), false}, makeRect(100, -5, 200, 4)},
+      {200, -8, Draft::Stack{placementId(1), false}, makeRect(100, -5, 200, 4)},  // just above the tiles
+      {200, 60, Draft::Stack{placementId(1), true}, makeRect(100, 103, 200, 4)},
+      {200, 107, Draft::Stack{placementId(2), false}, makeRect(100, 103, 200, 4)},
+      {200, 215, Draft::Stack{placementId(2), true}, makeRect(100, 211, 200, 4)},
   };
   for (const Case& c : cases) {
     const auto found = o.at(c.x, c.y);
@@ -81,22 +81,22 @@ TEST(ArrangeDraftPlacement, AFullColumnStillOffersItsEdges) {
   Draft::Placement placement;
   for (uint64_t p = 10; p < 42; ++p) {
     many.push_back(p);
-    placement.frames[id(p)] = makeRect(100, double(p - 10) * 10, 200, 8);
+    placement.frames[placementId(p)] = makeRect(100, double(p - 10) * 10, 200, 8);
   }
-  placement.frames[id(4)] = makeRect(400, 0, 200, 100);
-  const Draft draft({Draft::Workspace{kWs, 600, {column(many), column({4})}}});
-  EXPECT_FALSE(draft.target(Point{200, 50}, id(4), placement));
-  const auto edge = draft.target(Point{110, 50}, id(4), placement);
+  placement.frames[placementId(4)] = makeRect(400, 0, 200, 100);
+  const Draft draft({Draft::Workspace{kWs, 600, {placementColumn(many), placementColumn({4})}}});
+  EXPECT_FALSE(draft.target(Point{200, 50}, placementId(4), placement));
+  const auto edge = draft.target(Point{110, 50}, placementId(4), placement);
   ASSERT_TRUE(edge);
   EXPECT_EQ(edge->target, Draft::Target(Draft::NewColumn{kWs, 0}));
 }
 
 TEST(ArrangeDraftPlacement, NarrowGapsAndSingleColumnsUseTheirOwnGap) {
-  Draft::Placement placement{{{id(1), makeRect(100, 0, 200, 100)}, {id(2), makeRect(301, 0, 200, 100)}}};
-  const Draft two({Draft::Workspace{kWs, 600, {column({1}), column({2})}}});
+  Draft::Placement placement{{{placementId(1), makeRect(100, 0, 200, 100)}, {placementId(2), makeRect(301, 0, 200, 100)}}};
+  const Draft two({Draft::Workspace{kWs, 600, {placementColumn({1}), placementColumn({2})}}});
   EXPECT_EQ(two.bar(Draft::GapStop{kWs, 0}, 0, placement), makeRect(97, 0, 4, 100));
   EXPECT_EQ(two.bar(Draft::GapStop{kWs, 2}, 0, placement), makeRect(500, 0, 4, 100));
-  const Draft one({Draft::Workspace{kWs, 600, {column({1})}}});
+  const Draft one({Draft::Workspace{kWs, 600, {placementColumn({1})}}});
   EXPECT_EQ(one.bar(Draft::GapStop{kWs, 1}, 0, placement), makeRect(301, 0, 4, 100));
 }
 
@@ -111,9 +111,9 @@ TEST(ArrangeDraftPlacement, KeyboardBarsMatchTheMouseBars) {
   EXPECT_EQ(o.draft.bar(Draft::ColumnStop{kWs, 2}, 0, o.placement), std::nullopt);
   // Missing frames hide a workspace.
   Draft::Placement partial = o.placement;
-  partial.frames.erase(id(2));
+  partial.frames.erase(placementId(2));
   EXPECT_EQ(o.draft.bar(first, 0, partial), std::nullopt);
-  EXPECT_FALSE(o.draft.target(Point{200, 20}, id(4), partial));
+  EXPECT_FALSE(o.draft.target(Point{200, 20}, placementId(4), partial));
 }
 
 }  // namespace

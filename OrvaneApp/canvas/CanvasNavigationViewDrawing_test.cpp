@@ -78,7 +78,7 @@ TEST_F(NavigatorDrawing, TheTrackIsTintedOutsideTheThumbInEveryAppearance) {
   };
   for (const Case c :
        {Case{false, false, 0.1, 0.07}, Case{true, false, 0.2, 0.35}, Case{false, true, 0.22, 0.07}}) {
-    SCOPED_TRACE(testing::Message() << "contrast " << c.contrast << " dark " << c.dark);
+    SCOPED_TRACE(::testing::Message() << "contrast " << c.contrast << " dark " << c.dark);
     contrast(c.contrast);
     f.host->chromeLook.dark = c.dark;
     Painting p(*nav);
@@ -285,7 +285,7 @@ TEST_F(NavigatorDrawing, TheIconChoiceDecidesWhichTerminalsShowWhichIcon) {
   for (const Case c : {Case{Icons::none, false, nullptr}, Case{Icons::none, true, nullptr},
                        Case{Icons::remote, false, nullptr}, Case{Icons::remote, true, &remoteSymbol},
                        Case{Icons::all, false, &program}, Case{Icons::all, true, &program}}) {
-    SCOPED_TRACE(testing::Message() << "icons " << int(c.icons) << " remote " << c.remote);
+    SCOPED_TRACE(::testing::Message() << "icons " << int(c.icons) << " remote " << c.remote);
     canvas_test::FakeTerminal terminal("t");
     terminal.program = "Sleep";
     terminal.remote = c.remote;
@@ -321,7 +321,7 @@ TEST_F(NavigatorDrawing, ACellShowsItsProgramsTileBesideItsTitleOrAloneWhenNarro
   for (const Case& c : {Case{{400}, Icons::none, false}, Case{{400}, Icons::all, true},
                         Case{{400}, Icons::remote, false}, Case{{100, 1000}, Icons::all, true},
                         Case{{100, 1000}, Icons::none, false}}) {
-    SCOPED_TRACE(testing::Message() << c.widths.size() << " columns, icons " << int(c.icons));
+    SCOPED_TRACE(::testing::Message() << c.widths.size() << " columns, icons " << int(c.icons));
     CanvasFixture g;
     auto bar = std::make_shared<CanvasNavigationView>(*g.canvas, makeRect(0, 0, 424, 49));
     std::shared_ptr<canvas_test::FakeTerminal> first;

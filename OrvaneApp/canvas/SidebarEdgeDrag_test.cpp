@@ -7,8 +7,8 @@ namespace {
 
 using Step = SidebarEdgeDrag::Step;
 using Pull = SidebarEdgeDrag::Pull;
-constexpr auto kFull = SidebarStyle::full;
-constexpr auto kMinimal = SidebarStyle::minimal;
+constexpr auto kFull = orvane::SidebarStyle::full;
+constexpr auto kMinimal = orvane::SidebarStyle::minimal;
 
 TEST(SidebarEdgeDrag, RevealsAHiddenSidebar) {
   SidebarEdgeDrag full({false, 300, kFull}, 0);

@@ -7,12 +7,12 @@ namespace orvane {
 namespace {
 
 using canvas_test::CanvasFixture;
-using Style = CanvasSidebarSettings::Style;
+using CanvasSidebarStyle = CanvasSidebarSettings::Style;
 
 struct SidebarFixture : CanvasFixture {
   SidebarFixture() {
     settings->sidebarShortcut = "shift+cmd+l";
-    canvas->setJobsSidebarSettings({true, 300, Style::full});
+    canvas->setJobsSidebarSettings({true, 300, CanvasSidebarStyle::full});
   }
   const CanvasSidebarSettings& sidebar() const { return canvas->jobsSidebarSettings(); }
   static std::vector<std::string> titles(const TerminalCanvasView::MenuItems& items) {
@@ -29,7 +29,7 @@ TEST(TerminalCanvasViewSidebar, HidingShowingAndFittingDeliverClampedSettings) {
   canvas_test::setHost(*canvas, host);
   canvas->scheduleSoon = [](std::function<void()>) {};
   canvas->setJobsSidebarDismissed(true, 5000);
-  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{false, 1200, Style::minimal}));
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{false, 1200, CanvasSidebarStyle::minimal}));
   EXPECT_EQ(host->terminalFocuses, 1);
   canvas->setJobsSidebarDismissed(false);
   canvas->showSidebar();
@@ -41,7 +41,7 @@ TEST(TerminalCanvasViewSidebar, HidingShowingAndFittingDeliverClampedSettings) {
   // minimal one stays.
   f.canvas->setJobsSidebarDismissed(true);
   f.canvas->fitSidebar();
-  EXPECT_EQ(f.sidebar(), (CanvasSidebarSettings{true, 300, Style::full}));
+  EXPECT_EQ(f.sidebar(), (CanvasSidebarSettings{true, 300, CanvasSidebarStyle::full}));
   f.canvas->changeSidebarSettings([](auto& s) { s.width = 500; });
   f.canvas->fitSidebar();
   EXPECT_EQ(f.sidebar().width, 260);
@@ -49,15 +49,15 @@ TEST(TerminalCanvasViewSidebar, HidingShowingAndFittingDeliverClampedSettings) {
   EXPECT_EQ(f.sidebar().width, 180);
   f.canvas->chooseSidebarStyle("minimal");
   f.canvas->fitSidebar();
-  EXPECT_EQ(f.sidebar(), (CanvasSidebarSettings{true, 180, Style::minimal}));
+  EXPECT_EQ(f.sidebar(), (CanvasSidebarSettings{true, 180, CanvasSidebarStyle::minimal}));
   f.canvas->chooseSidebarStyle("wide");
-  EXPECT_EQ(f.sidebar().style, Style::minimal);
+  EXPECT_EQ(f.sidebar().style, CanvasSidebarStyle::minimal);
 
   // A listening window gets the wish; the canvas waits for it.
   std::vector<CanvasSidebarSettings> wishes;
   f.canvas->onSidebarSettingsChange = [&](const CanvasSidebarSettings& s) { wishes.push_back(s); };
   f.canvas->resetSidebarWidth();
-  EXPECT_EQ(wishes, (std::vector<CanvasSidebarSettings>{{true, 260, Style::minimal}}));
+  EXPECT_EQ(wishes, (std::vector<CanvasSidebarSettings>{{true, 260, CanvasSidebarStyle::minimal}}));
   EXPECT_EQ(f.sidebar().width, 180);
 }
 
@@ -71,7 +71,7 @@ TEST(TerminalCanvasViewSidebar, MenusOfferWhatTheSidebarLacks) {
   EXPECT_EQ(edge[3].keyEquivalent, "L");
   EXPECT_EQ(edge[3].keyModifiers, platform::kModifierShift | platform::kModifierCommand);
   edge[1].action();
-  EXPECT_EQ(f.sidebar().style, Style::minimal);
+  EXPECT_EQ(f.sidebar().style, CanvasSidebarStyle::minimal);
   edge[3].action();
   EXPECT_FALSE(f.sidebar().isVisible);
   edge = f.canvas->sidebarEdgeMenu();
@@ -104,13 +104,13 @@ TEST(TerminalCanvasViewSidebar, AnEdgeDragResizesThenPullsAndSwitchesOnlyWhenCar
   canvas_test::setHost(*canvas, host);
   canvas->scheduleSoon = [](std::function<void()>) {};
   const auto drag = [&](std::vector<double> deltas) {
-    canvas->setJobsSidebarSettings({true, 300, Style::full});
+    canvas->setJobsSidebarSettings({true, 300, CanvasSidebarStyle::full});
     canvas->beginSidebarResize();
     for (double d : deltas) canvas->resizeSidebar(d);
   };
 
   drag({-60, -40});
-  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 200, Style::full}));
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 200, CanvasSidebarStyle::full}));
   EXPECT_FALSE(canvas->hasSidebarPull());
   canvas->endSidebarResize();
 
@@ -122,12 +122,12 @@ TEST(TerminalCanvasViewSidebar, AnEdgeDragResizesThenPullsAndSwitchesOnlyWhenCar
   canvas->endSidebarResize();  // springs back
   EXPECT_FALSE(canvas->hasSidebarPull());
   EXPECT_FALSE(host->pullOutlines.back().first);
-  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 180, Style::full}));
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 180, CanvasSidebarStyle::full}));
 
   drag({-100, -100});
   EXPECT_NEAR(host->pullOutlines.back().second, 1, 1e-9);
   canvas->endSidebarResize();
-  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 300, Style::minimal}));
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 300, CanvasSidebarStyle::minimal}));
   EXPECT_FALSE(canvas->hasSidebarPull());
 }
 

@@ -9,7 +9,7 @@
 namespace orvane {
 namespace {
 
-using Kind = GoToItem::Kind;
+using ItemKind = GoToItem::Kind;
 using Colour = GoToText::Colour;
 
 PaneIcon icon(const std::string& name) {
@@ -25,13 +25,13 @@ std::vector<std::string> texts(const GoToText& text) {
 }
 
 TEST(GoToCell, SymbolsByKindAndTheFallbackForUnknownNames) {
-  EXPECT_EQ(GoToCell::symbol(GoToItem({.id = "w", .kind = Kind::workspace, .title = "w"})), "square.stack");
+  EXPECT_EQ(GoToCell::symbol(GoToItem({.id = "w", .kind = ItemKind::workspace, .title = "w"})), "square.stack");
   EXPECT_EQ(
-      GoToCell::symbol(GoToItem({.id = "w", .kind = Kind::workspace, .title = "w", .symbol = "terminal"})),
+      GoToCell::symbol(GoToItem({.id = "w", .kind = ItemKind::workspace, .title = "w", .symbol = "terminal"})),
       "terminal");
-  EXPECT_EQ(GoToCell::symbol(GoToItem({.id = "t", .kind = Kind::text, .title = "t"})), "text.alignleft");
+  EXPECT_EQ(GoToCell::symbol(GoToItem({.id = "t", .kind = ItemKind::text, .title = "t"})), "text.alignleft");
   GoToCell cell([](const std::string& name) { return name != "no.such.symbol"; });
-  cell.configure(GoToItem({.id = "p", .kind = Kind::pane, .title = "p", .symbol = "no.such.symbol"}), "", {},
+  cell.configure(GoToItem({.id = "p", .kind = ItemKind::pane, .title = "p", .symbol = "no.such.symbol"}), "", {},
                  {});
   EXPECT_EQ(cell.iconSymbol(), "command");
   EXPECT_TRUE(cell.showsIcon());
@@ -55,11 +55,11 @@ TEST(GoToCell, TheSecondLineJoinsSubtitlePathAndAvailability) {
     GoToItem::Fields fields;
     std::string group;
   } cases[] = {
-      {{.id = "a", .kind = Kind::pane, .title = "t", .subtitle = "zsh", .enabled = false},
+      {{.id = "a", .kind = ItemKind::pane, .title = "t", .subtitle = "zsh", .enabled = false},
        "zsh \u00b7 Unavailable"},
-      {{.id = "a", .kind = Kind::pane, .title = "t", .enabled = false}, "Unavailable"},
-      {{.id = "a", .kind = Kind::pane, .title = "t", .subtitle = "vim", .path = "~/src"}, "vim \u00b7 ~/src"},
-      {{.id = "a", .kind = Kind::command, .title = "t", .subtitle = "View", .enabled = false}, ""},
+      {{.id = "a", .kind = ItemKind::pane, .title = "t", .enabled = false}, "Unavailable"},
+      {{.id = "a", .kind = ItemKind::pane, .title = "t", .subtitle = "vim", .path = "~/src"}, "vim \u00b7 ~/src"},
+      {{.id = "a", .kind = ItemKind::command, .title = "t", .subtitle = "View", .enabled = false}, ""},
   };
   for (const Case& c : cases) {
     GoToCell cell;
@@ -69,7 +69,7 @@ TEST(GoToCell, TheSecondLineJoinsSubtitlePathAndAvailability) {
   }
   GoToCell command;
   command.configure(
-      GoToItem({.id = "c", .kind = Kind::command, .title = "Zoom", .subtitle = "View", .enabled = false}), "",
+      GoToItem({.id = "c", .kind = ItemKind::command, .title = "Zoom", .subtitle = "View", .enabled = false}), "",
       {}, {});
   EXPECT_EQ(command.title().plain(), "Zoom   View") << "a command's subtitle sits on the title line";
   EXPECT_EQ(command.title().runs.back().colour, Colour::disabled);
@@ -77,14 +77,14 @@ TEST(GoToCell, TheSecondLineJoinsSubtitlePathAndAvailability) {
 
 TEST(GoToCell, TextResultsHighlightOccurrencesAndOtherRowsEmbolden) {
   GoToCell result;
-  result.configure(GoToItem({.id = "1-3", .kind = Kind::text, .title = "grep foo; grep"}), " grep ", {}, {});
+  result.configure(GoToItem({.id = "1-3", .kind = ItemKind::text, .title = "grep foo; grep"}), " grep ", {}, {});
   EXPECT_EQ(texts(result.title()), (std::vector<std::string>{"grep", " foo; ", "grep"}));
   EXPECT_TRUE(result.title().runs[0].findHighlight);
   EXPECT_EQ(result.title().runs[1].font.face, GoToText::Face::monospaced);
 
   GoToCell recent;
   recent.configure(
-      GoToItem({.id = "recent-text:grep foo; grep", .kind = Kind::text, .title = "grep foo; grep"}), "grep",
+      GoToItem({.id = "recent-text:grep foo; grep", .kind = ItemKind::text, .title = "grep foo; grep"}), "grep",
       {}, {});
   EXPECT_EQ(texts(recent.title()), (std::vector<std::string>{"grep", " foo; ", "grep"}));
   EXPECT_FALSE(recent.title().runs[0].findHighlight);
@@ -93,7 +93,7 @@ TEST(GoToCell, TextResultsHighlightOccurrencesAndOtherRowsEmbolden) {
             (GoToText::Font{GoToText::Face::system, 13, GoToText::Weight::regular}));
 
   GoToCell tagged;
-  tagged.configure(GoToItem({.id = "p", .kind = Kind::pane, .title = "Caf\u00e9", .tag = "api"}), "cafe", {},
+  tagged.configure(GoToItem({.id = "p", .kind = ItemKind::pane, .title = "Caf\u00e9", .tag = "api"}), "cafe", {},
                    {});
   EXPECT_EQ(texts(tagged.title()), (std::vector<std::string>{"Caf\u00e9", "  api"}));
   EXPECT_EQ(tagged.title().runs[1].colour, Colour::accent);
@@ -104,7 +104,7 @@ TEST(GoToCell, AccessoriesAreRebuiltOnEveryRedraw) {
   for (int i = 0; i < 7; ++i) seven.push_back(icon("p" + std::to_string(i)));
   GoToCell cell;
   cell.configure(
-      GoToItem({.id = "w", .kind = Kind::workspace, .title = "Work", .place = "Window 1", .isCurrent = true}),
+      GoToItem({.id = "w", .kind = ItemKind::workspace, .title = "Work", .place = "Window 1", .isCurrent = true}),
       "", {}, seven);
   EXPECT_EQ(cell.insideCount(), 5u);
   ASSERT_EQ(cell.trailing().size(), 8u);
@@ -113,14 +113,14 @@ TEST(GoToCell, AccessoriesAreRebuiltOnEveryRedraw) {
   EXPECT_EQ(cell.trailing()[6].compressionResistance, 250);
   EXPECT_EQ(cell.trailing()[7].kind, GoToCell::Accessory::Kind::dot);
 
-  cell.configure(GoToItem({.id = "c", .kind = Kind::command, .title = "Find", .accessory = "\u2318\u21e7F"}),
+  cell.configure(GoToItem({.id = "c", .kind = ItemKind::command, .title = "Find", .accessory = "\u2318\u21e7F"}),
                  "", {}, {});
   EXPECT_EQ(cell.insideCount(), 0u);
   ASSERT_EQ(cell.trailing().size(), 1u);
   EXPECT_EQ(cell.trailing()[0].text.runs[0].kern, 1.5);
-  EXPECT_EQ(cell.shownKind(), Kind::command);
+  EXPECT_EQ(cell.shownKind(), ItemKind::command);
   EXPECT_EQ(cell.accessibilityLabel(), "Find, \u2318\u21e7F");
-  cell.configure(GoToItem({.id = "c", .kind = Kind::command, .title = "Find", .accessory = "Ctrl+Shift+F"}),
+  cell.configure(GoToItem({.id = "c", .kind = ItemKind::command, .title = "Find", .accessory = "Ctrl+Shift+F"}),
                  "", {}, {});
   ASSERT_EQ(cell.trailing().size(), 1u);
   EXPECT_EQ(cell.trailing()[0].text.plain(), "Ctrl+Shift+F");
@@ -130,7 +130,7 @@ TEST(GoToCell, AccessoriesAreRebuiltOnEveryRedraw) {
 TEST(GoToCell, AProgramIconFollowsTheAppearance) {
   GoToCell cell;
   const PaneIcon program = icon("zsh");
-  cell.configure(GoToItem({.id = "p", .kind = Kind::pane, .title = "zsh"}), "", program, {});
+  cell.configure(GoToItem({.id = "p", .kind = ItemKind::pane, .title = "zsh"}), "", program, {});
   EXPECT_TRUE(cell.showsProgramIcon());
   EXPECT_EQ(cell.programImage(), program.light);
   cell.setDark(true);

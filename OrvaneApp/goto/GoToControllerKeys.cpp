@@ -21,7 +21,7 @@ constexpr uint16_t kKeypadEnterKey = 104;
 constexpr uint16_t kDigitOneKey = 10;
 constexpr uint16_t kDigitNineKey = 18;
 
-bool isRecentText(const GoToItem& item) {
+bool isRecentTextItem(const GoToItem& item) {
   return item.kind == GoToItem::Kind::text && item.id.starts_with(GoToRecents::textPrefix);
 }
 
@@ -39,7 +39,7 @@ bool commandHeld() {
   return event != nullptr && isCommandChord(event->modifierFlags());
 }
 
-std::string trimmed(std::string_view text) {
+std::string withoutBlankEnds(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -173,7 +173,7 @@ void GoToController::selectionChanged() {
       return;
     }
     case GoToItem::Kind::text: {
-      if (isRecentText(*item) || !textSearch_) {
+      if (isRecentTextItem(*item) || !textSearch_) {
         preview_->show(*item);
         return;
       }
@@ -270,14 +270,14 @@ void GoToController::executeCommand(const GoToItem& item, bool alternate) {
 
 void GoToController::executeText(const GoToItem& item, bool alternate) {
   if (alternate || !textSearch_) return;
-  if (isRecentText(item)) {
+  if (isRecentTextItem(item)) {
     scope_ = GoToScope::text;
     search_->setText(item.id.substr(std::string_view(GoToRecents::textPrefix).size()));
     filter();
     return;
   }
   if (!textSearch_->resultsAreCurrent()) return;
-  const std::string query = trimmed(textSearch_->query());
+  const std::string query = withoutBlankEnds(textSearch_->query());
   const std::shared_ptr<AllTerminalsSearchModel> search = textSearch_;
   dismiss(false);
   if (search->open(item.id)) {

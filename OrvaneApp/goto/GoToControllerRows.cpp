@@ -14,7 +14,7 @@
 namespace orvane {
 namespace {
 
-std::string lower(std::string_view text) {
+std::string lowered(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return out;
@@ -24,7 +24,7 @@ bool isBlank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string trimmed(std::string_view text) {
+std::string withoutBlanks(std::string_view text) {
   size_t start = 0;
   size_t end = text.size();
   while (start < end && isBlank(static_cast<unsigned char>(text[start]))) ++start;
@@ -69,7 +69,7 @@ bool isRecentText(const GoToItem& item) {
 
 }  // namespace
 
-std::string GoToController::trimmedQuery() const { return trimmed(search_->text()); }
+std::string GoToController::trimmedQuery() const { return withoutBlanks(search_->text()); }
 
 void GoToController::controlTextDidChange() {
   if (const auto parsed = goToScopeParse(search_->text(), scope_)) {
@@ -164,7 +164,7 @@ void GoToController::reload(bool keepingSelection) {
       if (scope_ == GoToScope::all) rows_.push_back(header(section.title(), section.count()));
       for (const GoToItem& item : section.items) rows_.push_back(itemRow(item));
       if (section.hiddenCount > 0) {
-        rows_.push_back(note(std::to_string(section.hiddenCount) + " more " + lower(section.title())));
+        rows_.push_back(note(std::to_string(section.hiddenCount) + " more " + lowered(section.title())));
       }
     }
     if (scope_ == GoToScope::all) appendAllScopeText(rows_);

@@ -10,14 +10,14 @@
 namespace orvane {
 namespace {
 
-using Kind = GoToItem::Kind;
+using ItemKind = GoToItem::Kind;
 
 TEST(GoToItem, RowsFoldTheirSearchableTextOnceAndTextRowsNever) {
-  const GoToItem pane({.id = "p", .kind = Kind::pane, .title = "Caf\u00e9  Logs", .tag = "API"});
+  const GoToItem pane({.id = "p", .kind = ItemKind::pane, .title = "Caf\u00e9  Logs", .tag = "API"});
   EXPECT_EQ(pane.searchTitle, "cafe logs");
   EXPECT_EQ(pane.searchText, "cafe logs api");
   const GoToItem command({.id = "c",
-                          .kind = Kind::command,
+                          .kind = ItemKind::command,
                           .title = "Zoom In",
                           .subtitle = "View",
                           .path = "~/src",
@@ -25,7 +25,7 @@ TEST(GoToItem, RowsFoldTheirSearchableTextOnceAndTextRowsNever) {
                           .window = "W\u00c4",
                           .keywords = {"Bigger", "larger"}});
   EXPECT_EQ(command.searchText, "zoom in view ~/src main wa bigger larger");
-  const GoToItem text({.id = "t", .kind = Kind::text, .title = "error here", .keywords = {"x"}});
+  const GoToItem text({.id = "t", .kind = ItemKind::text, .title = "error here", .keywords = {"x"}});
   EXPECT_EQ(text.searchTitle, "");
   EXPECT_EQ(text.searchText, "");
   EXPECT_TRUE(text.enabled);
@@ -85,20 +85,20 @@ TEST(GoToScope, CyclingWrapsAtBothEndsAndTheTableNamesEachScope) {
   EXPECT_EQ(goToScopeTitle(GoToScope::commands), "Commands");
   EXPECT_EQ(goToScopePrefix(GoToScope::all), std::nullopt);
   EXPECT_EQ(goToScopePrefix(GoToScope::workspaces), '#');
-  EXPECT_EQ(goToScopeKind(GoToScope::text), Kind::text);
+  EXPECT_EQ(goToScopeKind(GoToScope::text), ItemKind::text);
   EXPECT_EQ(goToScopeKind(GoToScope::all), std::nullopt);
 }
 
 TEST(GoToSection, TitlesNameTheKindAndTheCountShowsOnlyWhatWasLeftOut) {
   const GoToItem row({.id = "p", .title = "a"});
-  const GoToSection four{Kind::pane, {row, row, row, row}, 0};
+  const GoToSection four{ItemKind::pane, {row, row, row, row}, 0};
   EXPECT_EQ(four.count(), "");
   GoToSection more = four;
   more.hiddenCount = 5;
   EXPECT_EQ(more.count(), "4 of 9");
   EXPECT_EQ((GoToSection{std::nullopt, {}, 0}.title()), "Top Hit");
-  EXPECT_EQ((GoToSection{Kind::workspace, {}, 0}.title()), "Workspaces");
-  EXPECT_EQ((GoToSection{Kind::text, {}, 0}.title()), "Text");
+  EXPECT_EQ((GoToSection{ItemKind::workspace, {}, 0}.title()), "Workspaces");
+  EXPECT_EQ((GoToSection{ItemKind::text, {}, 0}.title()), "Text");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 using Block = GoToPreview::Block;
-using Kind = GoToItem::Kind;
+using ItemKind = GoToItem::Kind;
 
 // A pane that shows a frame, as a terminal view does.
 class FramedPane : public platform::View {
@@ -79,7 +79,7 @@ TEST(GoToPreview, BlocksFollowTheRow) {
   std::set<const platform::View*> terminals;
   GoToPreview preview(panes(&terminals));
   const GoToItem pane({.id = "p",
-                       .kind = Kind::pane,
+                       .kind = ItemKind::pane,
                        .title = "zsh",
                        .subtitle = "vim",
                        .path = "~/src",
@@ -93,7 +93,7 @@ TEST(GoToPreview, BlocksFollowTheRow) {
   EXPECT_EQ(preview.titleText(), "zsh");
 
   const GoToItem command(
-      {.id = "c", .kind = Kind::command, .title = "Zoom In", .details = {{"Shortcut", "\u2318+"}}});
+      {.id = "c", .kind = ItemKind::command, .title = "Zoom In", .details = {{"Shortcut", "\u2318+"}}});
   preview.show(command, "Runs on build, the pane that had the focus.");
   EXPECT_EQ(kinds(preview),
             (std::vector<Block::Kind>{Block::Kind::heading, Block::Kind::details, Block::Kind::note}));
@@ -107,7 +107,7 @@ TEST(GoToPreview, BlocksFollowTheRow) {
 TEST(GoToPreview, ATextMatchShowsItsContextWithTheQueryMarked) {
   GoToPreview preview;
   const GoToItem match(
-      {.id = "1-4", .kind = Kind::text, .title = "error: error", .subtitle = "build \u00b7 line 5"});
+      {.id = "1-4", .kind = ItemKind::text, .title = "error: error", .subtitle = "build \u00b7 line 5"});
   preview.show(match, std::nullopt, nullptr, GoToPreview::Context{{"make", ""}, "error: error", {"done"}},
                "Error");
   ASSERT_EQ(kinds(preview), (std::vector<Block::Kind>{Block::Kind::heading, Block::Kind::context}));

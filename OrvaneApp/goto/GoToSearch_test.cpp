@@ -7,10 +7,10 @@
 namespace orvane {
 namespace {
 
-using Kind = GoToItem::Kind;
+using ItemKind = GoToItem::Kind;
 using GoToSearch::Range;
 
-GoToItem row(std::string id, Kind kind, std::string title, bool enabled = true,
+GoToItem searchRow(std::string id, ItemKind kind, std::string title, bool enabled = true,
              std::vector<std::string> keywords = {}, std::string tag = {}) {
   return GoToItem({.id = std::move(id),
                    .kind = kind,
@@ -20,14 +20,14 @@ GoToItem row(std::string id, Kind kind, std::string title, bool enabled = true,
                    .enabled = enabled});
 }
 
-std::vector<std::string> ids(const std::vector<GoToItem>& items) {
+std::vector<std::string> itemIds(const std::vector<GoToItem>& items) {
   std::vector<std::string> out;
   for (const GoToItem& item : items) out.push_back(item.id);
   return out;
 }
 
 // Each section as its title, its count and its row ids.
-std::vector<std::string> layout(const std::vector<GoToSection>& sections) {
+std::vector<std::string> sectionLayout(const std::vector<GoToSection>& sections) {
   std::vector<std::string> out;
   for (const GoToSection& section : sections) {
     std::string line = section.title() + " [" + std::to_string(section.hiddenCount) + "]:";
@@ -51,24 +51,24 @@ TEST(GoToSearch, NormalisingFoldsCaseAndDiacriticsAndCollapsesWhitespace) {
 }
 
 TEST(GoToSearch, RanksExactThenPrefixThenInsideThenAcrossFields) {
-  const std::vector<GoToItem> items{row("make", Kind::pane, "make", true, {"build"}),
-                                    row("rebuild", Kind::pane, "rebuild"),
-                                    row("logs", Kind::pane, "Build Logs"), row("build", Kind::pane, "build"),
-                                    row("other", Kind::pane, "other")};
-  EXPECT_EQ(ids(GoToSearch::results(items, "build")),
+  const std::vector<GoToItem> items{searchRow("make", ItemKind::pane, "make", true, {"build"}),
+                                    searchRow("rebuild", ItemKind::pane, "rebuild"),
+                                    searchRow("logs", ItemKind::pane, "Build Logs"), searchRow("build", ItemKind::pane, "build"),
+                                    searchRow("other", ItemKind::pane, "other")};
+  EXPECT_EQ(itemIds(GoToSearch::results(items, "build")),
             (std::vector<std::string>{"build", "logs", "rebuild", "make"}));
-  EXPECT_EQ(ids(GoToSearch::results(items, "   ")),
+  EXPECT_EQ(itemIds(GoToSearch::results(items, "   ")),
             (std::vector<std::string>{"make", "rebuild", "logs", "build", "other"}))
       << "a blank query keeps every row in input order";
 }
 
 TEST(GoToSearch, EveryWordMustMatchSomewhereInTheRow) {
-  const std::vector<GoToItem> items{row("both", Kind::pane, "server logs", true, {}, "API"),
-                                    row("logs", Kind::pane, "logs"), row("api", Kind::pane, "api")};
-  EXPECT_EQ(ids(GoToSearch::results(items, "api logs")), (std::vector<std::string>{"both"}));
-  EXPECT_EQ(ids(GoToSearch::results(items, "LOGS logs")), (std::vector<std::string>{"both", "logs"}))
+  const std::vector<GoToItem> items{searchRow("both", ItemKind::pane, "server logs", true, {}, "API"),
+                                    searchRow("logs", ItemKind::pane, "logs"), searchRow("api", ItemKind::pane, "api")};
+  EXPECT_EQ(itemIds(GoToSearch::results(items, "api logs")), (std::vector<std::string>{"both"}));
+  EXPECT_EQ(itemIds(GoToSearch::results(items, "LOGS logs")), (std::vector<std::string>{"both", "logs"}))
       << "repeated words match the same place; no title equals the doubled query";
-  EXPECT_EQ(ids(GoToSearch::results({row("t", Kind::text, "logs")}, "logs")), (std::vector<std::string>{}));
+  EXPECT_EQ(itemIds(GoToSearch::results({searchRow("t", ItemKind::text, "logs")}, "logs")), (std::vector<std::string>{}));
 }
 
 TEST(GoToSearch, AllScopeMakesATopHitAndLimitedSectionsPerKind) {
@@ -80,58 +80,58 @@ TEST(GoToSearch, AllScopeMakesATopHitAndLimitedSectionsPerKind) {
     std::vector<std::string> layout;
   } cases[] = {
       {"a pane beats a workspace of equal rank and is not listed again",
-       {row("w", Kind::workspace, "web"), row("p", Kind::pane, "web"), row("p2", Kind::pane, "website")},
+       {searchRow("w", ItemKind::workspace, "web"), searchRow("p", ItemKind::pane, "web"), searchRow("p2", ItemKind::pane, "website")},
        "web",
        4,
        {"Top Hit [0]: p", "Panes [0]: p2", "Workspaces [0]: w"}},
       {"a disabled exact row gives way to the best enabled prefix row",
-       {row("off", Kind::pane, "web", false), row("cmd", Kind::command, "webby"),
-        row("ws", Kind::workspace, "webs")},
+       {searchRow("off", ItemKind::pane, "web", false), searchRow("cmd", ItemKind::command, "webby"),
+        searchRow("ws", ItemKind::workspace, "webs")},
        "web",
        4,
        {"Top Hit [0]: ws", "Panes [0]: off", "Commands [0]: cmd"}},
       {"inside and scattered matches make no top hit",
-       {row("a", Kind::pane, "the web"), row("b", Kind::pane, "x", true, {"web"})},
+       {searchRow("a", ItemKind::pane, "the web"), searchRow("b", ItemKind::pane, "x", true, {"web"})},
        "web",
        4,
        {"Panes [0]: a b"}},
       {"no query: no top hit, every kind in input order, text rows left out",
-       {row("c", Kind::command, "c"), row("p", Kind::pane, "p"), row("t", Kind::text, "t"),
-        row("w", Kind::workspace, "w")},
+       {searchRow("c", ItemKind::command, "c"), searchRow("p", ItemKind::pane, "p"), searchRow("t", ItemKind::text, "t"),
+        searchRow("w", ItemKind::workspace, "w")},
        "",
        4,
        {"Panes [0]: p", "Workspaces [0]: w", "Commands [0]: c"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(layout(GoToSearch::sections(c.items, c.query, GoToScope::all, c.limit)), c.layout) << c.name;
+    EXPECT_EQ(sectionLayout(GoToSearch::sections(c.items, c.query, GoToScope::all, c.limit)), c.layout) << c.name;
   }
 }
 
 TEST(GoToSearch, TheSectionLimitCountsWhatItLeavesOut) {
   std::vector<GoToItem> panes;
-  for (int i = 0; i < 7; ++i) panes.push_back(row("p" + std::to_string(i), Kind::pane, "the pane"));
-  EXPECT_EQ(layout(GoToSearch::sections(panes, "pane", GoToScope::all, 4)),
+  for (int i = 0; i < 7; ++i) panes.push_back(searchRow("p" + std::to_string(i), ItemKind::pane, "the pane"));
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(panes, "pane", GoToScope::all, 4)),
             (std::vector<std::string>{"Panes [3]: p0 p1 p2 p3"}));
-  EXPECT_EQ(layout(GoToSearch::sections(panes, "pane", GoToScope::all, 0)),
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(panes, "pane", GoToScope::all, 0)),
             (std::vector<std::string>{"Panes [7]:"}));
-  EXPECT_EQ(layout(GoToSearch::sections(panes, "pane", GoToScope::all, -2)),
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(panes, "pane", GoToScope::all, -2)),
             (std::vector<std::string>{"Panes [7]:"}));
-  EXPECT_EQ(layout(GoToSearch::sections(panes, "pane", GoToScope::panes, 4)),
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(panes, "pane", GoToScope::panes, 4)),
             (std::vector<std::string>{"Panes [0]: p0 p1 p2 p3 p4 p5 p6"}))
       << "a single-kind scope lists everything and makes no top hit";
 }
 
 TEST(GoToSearch, SingleKindScopesKeepToTheirKind) {
-  const std::vector<GoToItem> items{row("p", Kind::pane, "zoom"), row("c", Kind::command, "Zoom In"),
-                                    row("t1", Kind::text, "line one"), row("t2", Kind::text, "line two")};
-  EXPECT_EQ(layout(GoToSearch::sections(items, "zoom", GoToScope::commands, 4)),
+  const std::vector<GoToItem> items{searchRow("p", ItemKind::pane, "zoom"), searchRow("c", ItemKind::command, "Zoom In"),
+                                    searchRow("t1", ItemKind::text, "line one"), searchRow("t2", ItemKind::text, "line two")};
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(items, "zoom", GoToScope::commands, 4)),
             (std::vector<std::string>{"Commands [0]: c"}));
-  EXPECT_EQ(layout(GoToSearch::sections(items, "zoom", GoToScope::workspaces, 4)),
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(items, "zoom", GoToScope::workspaces, 4)),
             (std::vector<std::string>{}));
-  EXPECT_EQ(layout(GoToSearch::sections(items, "nothing like it", GoToScope::text, 4)),
+  EXPECT_EQ(sectionLayout(GoToSearch::sections(items, "nothing like it", GoToScope::text, 4)),
             (std::vector<std::string>{"Text [0]: t1 t2"}))
       << "text rows arrive matched";
-  EXPECT_EQ(layout(GoToSearch::sections({items[0]}, "", GoToScope::text, 4)), (std::vector<std::string>{}));
+  EXPECT_EQ(sectionLayout(GoToSearch::sections({items[0]}, "", GoToScope::text, 4)), (std::vector<std::string>{}));
 }
 
 TEST(GoToSearch, EmphasisMarksEveryWordInsensitivelyInUtf16Units) {
@@ -166,9 +166,9 @@ TEST(GoToSearch, OccurrencesOfTheTrimmedNeedleNeverOverlap) {
 }
 
 TEST(GoToSearch, MovementSkipsDisabledRowsAndNeverWraps) {
-  const std::vector<GoToItem> mixed{row("a", Kind::pane, "a"), row("b", Kind::pane, "b", false),
-                                    row("c", Kind::pane, "c")};
-  const std::vector<GoToItem> off{row("a", Kind::pane, "a", false), row("b", Kind::pane, "b", false)};
+  const std::vector<GoToItem> mixed{searchRow("a", ItemKind::pane, "a"), searchRow("b", ItemKind::pane, "b", false),
+                                    searchRow("c", ItemKind::pane, "c")};
+  const std::vector<GoToItem> off{searchRow("a", ItemKind::pane, "a", false), searchRow("b", ItemKind::pane, "b", false)};
   struct Case {
     const std::vector<GoToItem>* items;
     std::optional<size_t> from;

@@ -9,7 +9,7 @@ namespace {
 
 using State = ProgramStatus::State;
 using Items = ActivityList::Items;
-using Entry = ActivityList::Entry;
+using ListEntry = ActivityList::Entry;
 using Item = ActivityClearance::Item;
 using Progress = TerminalSessionMetadata::Progress;
 using U = ActivityUrgency;
@@ -40,9 +40,9 @@ ActivityList::Pane pane(Items items, std::set<std::string> hidden = {}, std::str
                             std::move(hidden));
 }
 
-std::vector<std::string> ids(const std::vector<Entry>& rows) {
+std::vector<std::string> entryIds(const std::vector<ListEntry>& rows) {
   std::vector<std::string> out;
-  for (const auto& row : rows) out.push_back(row.status.id);
+  for (const auto& entryRow : rows) out.push_back(entryRow.status.id);
   return out;
 }
 
@@ -90,7 +90,7 @@ TEST(ActivityListItemsTest, MarkFailedChangesEveryItemWithTheKey) {
 }
 
 TEST(ActivityListEntryTest, NameSourceLineAndNesting) {
-  Entry entry;
+  ListEntry entry;
   entry.terminalTitle = "zsh";
   entry.workspaceTitle = "";
   EXPECT_EQ(entry.name(), "zsh");
@@ -114,17 +114,17 @@ TEST(ActivityListEntryTest, NameSourceLineAndNesting) {
 
 TEST(ActivityListEntryTest, EqualityIgnoresOnlyThePane) {
   auto object = std::make_shared<ActivityList::PaneObject>();
-  Entry a;
+  ListEntry a;
   a.pane = object;
   a.terminalID = object.get();
-  Entry b = a;
+  ListEntry b = a;
   b.pane.reset();
   object.reset();
   EXPECT_EQ(a, b);
-  Entry follows = a;
+  ListEntry follows = a;
   follows.tasksFollow = true;
   EXPECT_NE(a, follows);
-  Entry headed = a;
+  ListEntry headed = a;
   headed.heading = U::done;
   EXPECT_NE(a, headed);
 }
@@ -142,15 +142,15 @@ TEST(ActivityListEntriesTest, ProgressOnlyGivesNothingAndANoticeGivesOneRow) {
   items.progressCarrier = "notification";
   auto rows = ActivityList::entries({pane(items, {"activity:context:1", "notification"})}, false);
   ASSERT_EQ(rows.size(), 1u);
-  const auto& row = rows[0];
-  EXPECT_EQ(row.status.id, "notification");
-  EXPECT_EQ(row.status.state, State::idle);
-  EXPECT_EQ(row.status.title, "Hello");
-  EXPECT_EQ(row.status.message, "Body");
-  EXPECT_EQ(row.status.createdAt, at(3));
-  EXPECT_EQ(row.clearance, (Item{"notification", ""}));
-  EXPECT_EQ(row.progress, items.progress);
-  EXPECT_EQ(row.urgency(), U::needsYou);
+  const auto& entryRow = rows[0];
+  EXPECT_EQ(entryRow.status.id, "notification");
+  EXPECT_EQ(entryRow.status.state, State::idle);
+  EXPECT_EQ(entryRow.status.title, "Hello");
+  EXPECT_EQ(entryRow.status.message, "Body");
+  EXPECT_EQ(entryRow.status.createdAt, at(3));
+  EXPECT_EQ(entryRow.clearance, (Item{"notification", ""}));
+  EXPECT_EQ(entryRow.progress, items.progress);
+  EXPECT_EQ(entryRow.urgency(), U::needsYou);
 }
 
 TEST(ActivityListEntriesTest, ContextRowsCarryABuiltRecord) {
@@ -178,14 +178,14 @@ TEST(ActivityListEntriesTest, RowOrderAndProgressCarrier) {
   items.notice = notice();
   items.progress = Progress{Progress::State::normal, 5};
   auto rows = ActivityList::entries({pane(items)}, false);
-  EXPECT_EQ(ids(rows), (std::vector<std::string>{"a", "shell:1", "activity:running", "context", "notification"}));
-  for (const auto& row : rows) EXPECT_FALSE(row.progress);
+  EXPECT_EQ(entryIds(rows), (std::vector<std::string>{"a", "shell:1", "activity:running", "context", "notification"}));
+  for (const auto& entryRow : rows) EXPECT_FALSE(entryRow.progress);
 
   items.progressCarrier = "cmd:shell:1";
   rows = ActivityList::entries({pane(items)}, false);
-  for (const auto& row : rows) EXPECT_EQ(row.progress.has_value(), row.status.id == "shell:1") << row.status.id;
+  for (const auto& entryRow : rows) EXPECT_EQ(entryRow.progress.has_value(), entryRow.status.id == "shell:1") << entryRow.status.id;
   items.progressCarrier = "nobody";
-  for (const auto& row : ActivityList::entries({pane(items)}, false)) EXPECT_FALSE(row.progress);
+  for (const auto& entryRow : ActivityList::entries({pane(items)}, false)) EXPECT_FALSE(entryRow.progress);
 }
 
 TEST(ActivityListEntriesTest, HiddenJobsLayTheTreeOutAgain) {
@@ -194,11 +194,11 @@ TEST(ActivityListEntriesTest, HiddenJobsLayTheTreeOutAgain) {
   // A stale cached tree shows which tree the list used.
   items.jobTree = Items::JobTree{{}, ProgramStatusPresentation({job("stale", State::done)}, {})};
   items.jobs.push_back({job("stale", State::done), {"job:stale", "done"}});
-  EXPECT_EQ(ids(ActivityList::entries({pane(items)}, false)), std::vector<std::string>{"stale"});
-  EXPECT_EQ(ids(ActivityList::entries({pane(items, {"job:a"})}, false)), (std::vector<std::string>{"b", "stale"}));
+  EXPECT_EQ(entryIds(ActivityList::entries({pane(items)}, false)), std::vector<std::string>{"stale"});
+  EXPECT_EQ(entryIds(ActivityList::entries({pane(items, {"job:a"})}, false)), (std::vector<std::string>{"b", "stale"}));
   auto folded = pane(items);
   folded.folds = {"x"};
-  EXPECT_EQ(ids(ActivityList::entries({folded}, false)), (std::vector<std::string>{"a", "b", "stale"}));
+  EXPECT_EQ(entryIds(ActivityList::entries({folded}, false)), (std::vector<std::string>{"a", "b", "stale"}));
 }
 
 TEST(ActivityListEntriesTest, DuplicateJobIdsTakeTheFirstItem) {
@@ -206,7 +206,7 @@ TEST(ActivityListEntriesTest, DuplicateJobIdsTakeTheFirstItem) {
   items.jobs = {{job("a", State::working), {"first", "w"}}, {job("a", State::done), {"second", "d"}}};
   auto rows = ActivityList::entries({pane(items)}, false);
   ASSERT_FALSE(rows.empty());
-  for (const auto& row : rows) EXPECT_EQ(row.clearance.key, "first");
+  for (const auto& entryRow : rows) EXPECT_EQ(entryRow.clearance.key, "first");
 }
 
 TEST(ActivityListEntriesTest, TerminalsByLatestActivityThenArgumentOrder) {
@@ -216,7 +216,7 @@ TEST(ActivityListEntriesTest, TerminalsByLatestActivityThenArgumentOrder) {
     return pane(items, {}, title);
   };
   auto rows = ActivityList::entries({one(605, "A"), one(607, "B"), one(605, "C")}, false);
-  EXPECT_EQ(ids(rows), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(entryIds(rows), (std::vector<std::string>{"B", "A", "C"}));
 }
 
 TEST(ActivityListEntriesTest, TasksFollowMarksNestedRowsOfTheSameTerminal) {
@@ -224,7 +224,7 @@ TEST(ActivityListEntriesTest, TasksFollowMarksNestedRowsOfTheSameTerminal) {
   items.jobs = {jobRow(job("a", State::working)), jobRow(job("a/t", State::working)),
                 jobRow(job("b", State::working))};
   auto rows = ActivityList::entries({pane(items)}, false);
-  ASSERT_EQ(ids(rows), (std::vector<std::string>{"a", "a/t", "b"}));
+  ASSERT_EQ(entryIds(rows), (std::vector<std::string>{"a", "a/t", "b"}));
   EXPECT_EQ(rows[1].status.taskDepth, 1);
   EXPECT_EQ((std::vector<bool>{rows[0].tasksFollow, rows[1].tasksFollow, rows[2].tasksFollow}),
             (std::vector<bool>{true, false, false}));
@@ -240,8 +240,8 @@ TEST(ActivityListEntriesTest, TasksFollowMarksNestedRowsOfTheSameTerminal) {
 }
 
 // Rows made by hand: grouping reads only urgency, nesting and terminal.
-Entry row(State state, int depth = 0) {
-  Entry e;
+ListEntry entryRow(State state, int depth = 0) {
+  ListEntry e;
   e.status = job("r", state);
   e.status.taskDepth = depth;
   return e;
@@ -249,7 +249,7 @@ Entry row(State state, int depth = 0) {
 
 TEST(ActivityListBlocksTest, NestedRowsJoinTheBlockBefore) {
   EXPECT_TRUE(ActivityList::blocks({}).empty());
-  auto blocks = ActivityList::blocks({row(State::done, 1), row(State::done), row(State::done, 1), row(State::done)});
+  auto blocks = ActivityList::blocks({entryRow(State::done, 1), entryRow(State::done), entryRow(State::done, 1), entryRow(State::done)});
   EXPECT_EQ(blocks, (std::vector<std::vector<size_t>>{{0}, {1, 2}, {3}}));
 }
 
@@ -258,7 +258,7 @@ TEST(ActivityListGroupingTest, HeadingsStandAboveEachUrgencyGroup) {
   items.jobs = {jobRow(job("n", State::blocked)), jobRow(job("n/t", State::working)),
                 jobRow(job("f", State::error)), jobRow(job("g", State::error)), jobRow(job("r", State::working))};
   auto rows = ActivityList::entries({pane(items)}, true);
-  ASSERT_EQ(ids(rows), (std::vector<std::string>{"n", "n/t", "f", "g", "r"}));
+  ASSERT_EQ(entryIds(rows), (std::vector<std::string>{"n", "n/t", "f", "g", "r"}));
   std::vector<std::optional<U>> headings;
   for (const auto& r : rows) headings.push_back(r.heading);
   EXPECT_EQ(headings, (std::vector<std::optional<U>>{U::needsYou, std::nullopt, U::failed, std::nullopt, U::running}));
@@ -266,7 +266,7 @@ TEST(ActivityListGroupingTest, HeadingsStandAboveEachUrgencyGroup) {
 
   items.jobs = {jobRow(job("d", State::done)), jobRow(job("r", State::working)), jobRow(job("r/t", State::blocked))};
   rows = ActivityList::entries({pane(items)}, true);
-  EXPECT_EQ(ids(rows), (std::vector<std::string>{"r", "r/t", "d"}));
+  EXPECT_EQ(entryIds(rows), (std::vector<std::string>{"r", "r/t", "d"}));
   EXPECT_EQ(rows[0].heading, U::needsYou);
   EXPECT_EQ(rows[2].heading, U::done);
   for (const auto& r : ActivityList::entries({pane(items)}, false)) EXPECT_FALSE(r.heading);

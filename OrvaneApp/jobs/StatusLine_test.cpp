@@ -5,10 +5,10 @@
 namespace orvane {
 namespace {
 
-using State = StatusJobState;
-using Progress = StatusProgress;
+using JobState = StatusJobState;
+using JobProgress = StatusProgress;
 
-StatusRecord job(State state, bool shell = false) {
+StatusRecord job(JobState state, bool shell = false) {
   StatusRecord r;
   r.state = state;
   r.isShellCommand = shell;
@@ -18,8 +18,8 @@ StatusRecord job(State state, bool shell = false) {
   return r;
 }
 
-const Progress kError{Progress::State::error, std::nullopt};
-const Progress kNormal{Progress::State::normal, 30};
+const JobProgress kError{JobProgress::State::error, std::nullopt};
+const JobProgress kNormal{JobProgress::State::normal, 30};
 
 TEST(StatusLineMembers, NotificationAndContextLinesReadTheirPayload) {
   const StatusLine untitled = StatusLine::notification({"", "build\x07 done", {}});
@@ -44,23 +44,23 @@ TEST(StatusLineMembers, NotificationAndContextLinesReadTheirPayload) {
 }
 
 TEST(StatusLineMembers, RecordLinesFollowTheirRecord) {
-  const StatusLine working = StatusLine::record(job(State::working, true), "make\x1b");
+  const StatusLine working = StatusLine::record(job(JobState::working, true), "make\x1b");
   EXPECT_TRUE(working.isTrackable());
   EXPECT_FALSE(working.isDismissible());
   EXPECT_FALSE(working.isWorking());  // a shell command is not a job at work
   EXPECT_EQ(working.progress(), 40);
   EXPECT_EQ(working.headline(), "make");
   EXPECT_EQ(working.summary(), "make [1m· building");
-  const StatusLine done = StatusLine::record(job(State::done), "task");
+  const StatusLine done = StatusLine::record(job(JobState::done), "task");
   EXPECT_FALSE(done.isTrackable());
   EXPECT_TRUE(done.isDismissible());
   EXPECT_EQ(done.progress(), std::nullopt);
-  EXPECT_TRUE(StatusLine::record(job(State::working), "agent").isWorking());
-  EXPECT_NE(StatusLine::record(job(State::done), "a"), StatusLine::record(job(State::done), "b"));
+  EXPECT_TRUE(StatusLine::record(job(JobState::working), "agent").isWorking());
+  EXPECT_NE(StatusLine::record(job(JobState::done), "a"), StatusLine::record(job(JobState::done), "b"));
 }
 
 TEST(StatusLineUrgency, RanksRecordsContextsAndNotifications) {
-  StatusRecord folded = job(State::working);
+  StatusRecord folded = job(JobState::working);
   folded.tasksCollapsed = true;
   folded.descendantNeedsInput = true;
   folded.descendantFailed = true;
@@ -69,16 +69,16 @@ TEST(StatusLineUrgency, RanksRecordsContextsAndNotifications) {
   struct Case {
     const char* name;
     StatusLine line;
-    std::optional<Progress> progress;
+    std::optional<JobProgress> progress;
     StatusUrgency expected;
   } cases[] = {
-      {"active shell command, error report", StatusLine::record(job(State::working, true), ""), kError,
+      {"active shell command, error report", StatusLine::record(job(JobState::working, true), ""), kError,
        StatusUrgency::failed},
-      {"active shell command, no report", StatusLine::record(job(State::working, true), ""), std::nullopt,
+      {"active shell command, no report", StatusLine::record(job(JobState::working, true), ""), std::nullopt,
        StatusUrgency::running},
-      {"blocked shell command", StatusLine::record(job(State::blocked, true), ""), kError, StatusUrgency::needsYou},
-      {"done record ignores a report", StatusLine::record(job(State::done), ""), kError, StatusUrgency::done},
-      {"idle record", StatusLine::record(job(State::idle), ""), std::nullopt, StatusUrgency::other},
+      {"blocked shell command", StatusLine::record(job(JobState::blocked, true), ""), kError, StatusUrgency::needsYou},
+      {"done record ignores a report", StatusLine::record(job(JobState::done), ""), kError, StatusUrgency::done},
+      {"idle record", StatusLine::record(job(JobState::idle), ""), std::nullopt, StatusUrgency::other},
       {"folded tasks need input and failed", StatusLine::record(folded, ""), std::nullopt, StatusUrgency::needsYou},
       {"unfolded tasks are not read", StatusLine::record(unfolded, ""), std::nullopt, StatusUrgency::running},
       {"notification", StatusLine::notification({}), std::nullopt, StatusUrgency::needsYou},

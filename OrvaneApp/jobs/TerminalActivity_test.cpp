@@ -11,10 +11,10 @@ using namespace std::chrono_literals;
 using Effect = TerminalActivity::Effect;
 using State = ProgramStatus::State;
 
-const std::string kNonce = "0123456789abcdef0123456789abcdef";
-const std::string kLocalShell = "orvane1-l-" + kNonce;
-const std::string kRemoteShell = "orvane1-r-" + kNonce;
-std::string commandID(int n) { return fmt::format("orvane1-c-{}-{}", kNonce, n); }
+const std::string kActivityNonce = "0123456789abcdef0123456789abcdef";
+const std::string kLocalShell = "orvane1-l-" + kActivityNonce;
+const std::string kRemoteShell = "orvane1-r-" + kActivityNonce;
+std::string activityCommandID(int n) { return fmt::format("orvane1-c-{}-{}", kActivityNonce, n); }
 
 ProgramStatusMessage message(const std::string& json) { return ProgramStatusMessage::fromJSON(json).value(); }
 
@@ -54,7 +54,7 @@ struct ActivityTest : ::testing::Test {
   }
   void openRemoteShellWithCommand(int n, const std::string& line) {
     report("start", kRemoteShell, "type=shell;hostname=box");
-    report("start", commandID(n), "type=command;cmdline=" + line);
+    report("start", activityCommandID(n), "type=command;cmdline=" + line);
   }
 };
 
@@ -98,10 +98,10 @@ TEST_F(ActivityTest, ContextReportsEndWithARefreshOrChangeNothing) {
   EXPECT_EQ(shape(effects), "F");
   EXPECT_TRUE(activity.shellReported());
   EXPECT_FALSE(activity.commandStarted());
-  report("start", commandID(1), "type=command;cmdline=make");
+  report("start", activityCommandID(1), "type=command;cmdline=make");
   EXPECT_TRUE(activity.commandStarted());
   ASSERT_EQ(activity.sidebarTaskRecords().size(), 1u);
-  EXPECT_EQ(activity.sidebarTaskRecords()[0].id, "shell:" + commandID(1));
+  EXPECT_EQ(activity.sidebarTaskRecords()[0].id, "shell:" + activityCommandID(1));
 }
 
 TEST_F(ActivityTest, ARemoteShellOwnsItsCommandsLifecycle) {
@@ -112,26 +112,26 @@ TEST_F(ActivityTest, ARemoteShellOwnsItsCommandsLifecycle) {
 
   auto effects = send(R"({"event":"exit"})");
   ASSERT_GE(effects.size(), 2u);
-  EXPECT_EQ(std::get<Effect::CloseForwards>(effects[0].value).command, commandID(1));
+  EXPECT_EQ(std::get<Effect::CloseForwards>(effects[0].value).command, activityCommandID(1));
   EXPECT_EQ(effects[1], Effect{Effect::Refresh{}});
   EXPECT_TRUE(activity.context().stack().empty());
 }
 
 TEST_F(ActivityTest, RemoteCommandsAreLoggedOnceAndNotifiedWhenTheyShould) {
   report("start", kRemoteShell, "type=shell");
-  auto started = report("start", commandID(1), "type=command;cmdline=make");
+  auto started = report("start", activityCommandID(1), "type=command;cmdline=make");
   EXPECT_EQ(shape(started), "RF");
   EXPECT_EQ(eventAt(started, 0).kind, ActivityLogEvent::Kind::commandStarted);
 
-  auto finished = report("end", commandID(1), "status=2");
+  auto finished = report("end", activityCommandID(1), "status=2");
   ASSERT_EQ(shape(finished), "CRNF");
   EXPECT_EQ(eventAt(finished, 1).exit, 2);
   EXPECT_EQ(notifyAt(finished, 2).command->text, "make");
 
   // A command whose task reports speak for it is logged but not notified.
-  report("start", commandID(2), "type=command;cmdline=agent");
+  report("start", activityCommandID(2), "type=command;cmdline=agent");
   send(R"({"id":"t","state":"working"})");
-  EXPECT_EQ(shape(report("end", commandID(2), "status=0")), "CRF");
+  EXPECT_EQ(shape(report("end", activityCommandID(2), "status=0")), "CRF");
 }
 
 TEST_F(ActivityTest, OneCommandStartIsLoggedOnce) {
@@ -203,7 +203,7 @@ TEST_F(ActivityTest, TheNavigatorPointsAtWhatIsUnseen) {
 
 TEST_F(ActivityTest, ProgressShowsOnTheNewestActiveCommandRow) {
   report("start", kLocalShell, "type=shell");
-  report("start", commandID(1), "type=command;cmdline=make");
+  report("start", activityCommandID(1), "type=command;cmdline=make");
   activity.updateMetadata([](auto& m) {
     return m.reportProgress(TerminalSessionMetadataModel::ProgressReport::set, 40, 0, 15);
   });
@@ -252,8 +252,8 @@ TEST_F(ActivityTest, PlainShellsGetRunningProgressAndFailureRows) {
 
 TEST_F(ActivityTest, NeutralExitsThatTheShellJudgedAreNoFailure) {
   report("start", kLocalShell, "type=shell");
-  report("start", commandID(1), "type=command;cmdline=sleep 9");
-  report("end", commandID(1), "status=130");
+  report("start", activityCommandID(1), "type=command;cmdline=sleep 9");
+  report("end", activityCommandID(1), "status=130");
   activity.finishCommand(130, 1, Date{} + 5s);
   EXPECT_FALSE(activity.sidebarCommandFailure());
   TerminalActivity plain;
@@ -263,8 +263,8 @@ TEST_F(ActivityTest, NeutralExitsThatTheShellJudgedAreNoFailure) {
 
 TEST_F(ActivityTest, ASecondPromptTakesTheShownFailureAsSeen) {
   report("start", kLocalShell, "type=shell");
-  report("start", commandID(1), "type=command;cmdline=false");
-  report("end", commandID(1), "status=1");
+  report("start", activityCommandID(1), "type=command;cmdline=false");
+  report("end", activityCommandID(1), "status=1");
   activity.finishCommand(1, 1, Date{} + 5s);
   report("start", kLocalShell, "type=shell");
   EXPECT_EQ(activity.sidebarTaskRecords().size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(ActivityTest, DismissingRows) {
 
 TEST_F(ActivityTest, AFailedRemoteContextCanBeDismissed) {
   openRemoteShellWithCommand(1, "false");
-  report("end", commandID(1), "status=1");
+  report("end", activityCommandID(1), "status=1");
   auto shown = activity.sidebarContext();
   ASSERT_TRUE(shown && shown->failed);
   TerminalContextStore::Presentation stale = *shown;

@@ -7,26 +7,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kNonce = "0123456789abcdef0123456789abcdef";
-const std::string kLocal = "orvane1-l-" + kNonce;
-const std::string kRemote = "orvane1-r-" + kNonce;
-const std::string kCommand = "orvane1-c-" + kNonce + "-1";
-const Date kT = Date{} + 100000s;
+const std::string kPresentationNonce = "0123456789abcdef0123456789abcdef";
+const std::string kPresentationLocal = "orvane1-l-" + kPresentationNonce;
+const std::string kPresentationRemote = "orvane1-r-" + kPresentationNonce;
+const std::string kCommand = "orvane1-c-" + kPresentationNonce + "-1";
+const Date kPresentationTime = Date{} + 100000s;
 
 struct ContextPresentationTest : ::testing::Test {
   TerminalContextStore store;
   void start(const std::string& id, const std::string& metadata, double now = 0) {
-    ASSERT_TRUE(store.receive("start", id, metadata, kT, now));
+    ASSERT_TRUE(store.receive("start", id, metadata, kPresentationTime, now));
   }
   void end(const std::string& id, const std::string& metadata, double now) {
-    ASSERT_TRUE(store.receive("end", id, metadata, kT, now));
+    ASSERT_TRUE(store.receive("end", id, metadata, kPresentationTime, now));
   }
   std::string headline() { return store.presentation().value().headline; }
 };
 
 TEST_F(ContextPresentationTest, LocalShellsAndTheirCommandsShowNothing) {
   EXPECT_FALSE(store.presentation());
-  start(kLocal, "type=shell;cwd=/home");
+  start(kPresentationLocal, "type=shell;cwd=/home");
   start(kCommand, "type=command;cmdline=ls");
   EXPECT_FALSE(store.presentation());
 }
@@ -47,14 +47,14 @@ TEST_F(ContextPresentationTest, LabelsNamePlacesAndCollapseRepeats) {
            {{"hostname=h", "hostname=h", "type=vm;vm=v", "hostname=h"}, "h \u2192 VM: v \u2192 h"},
        }) {
     store = {};
-    start(kLocal, "type=shell");
+    start(kPresentationLocal, "type=shell");
     for (size_t i = 0; i < c.metadata.size(); ++i) start("ctx" + std::to_string(i), c.metadata[i]);
     EXPECT_EQ(headline(), c.headline) << c.metadata[0];
   }
 }
 
 TEST_F(ContextPresentationTest, LocalDetailIsDirectoryAndCommand) {
-  start(kLocal, "type=shell");
+  start(kPresentationLocal, "type=shell");
   start("c1", "type=container;container=db");
   start("c2", "type=shell;cwd=/var");
   start("c3", "type=command;comm=psql");
@@ -64,7 +64,7 @@ TEST_F(ContextPresentationTest, LocalDetailIsDirectoryAndCommand) {
 }
 
 TEST_F(ContextPresentationTest, ARemoteShellTellsWhatItsCommandDid) {
-  start(kRemote, "type=shell;hostname=box;user=me;cwd=/srv");
+  start(kPresentationRemote, "type=shell;hostname=box;user=me;cwd=/srv");
   auto idle = store.presentation().value();
   EXPECT_EQ(idle.headline, "me@box \u00b7 /srv");
   EXPECT_EQ(idle.detail, "Idle");
@@ -82,7 +82,7 @@ TEST_F(ContextPresentationTest, ARemoteShellTellsWhatItsCommandDid) {
 
   start(kCommand, "type=command;cmdline=false", 20);
   end(kCommand, "status=1", 20.5);
-  start(kRemote, "type=shell;hostname=box;user=me;cwd=/srv");
+  start(kPresentationRemote, "type=shell;hostname=box;user=me;cwd=/srv");
   auto failed = store.presentation().value();
   EXPECT_EQ(failed.detail, "Failed \u00b7 exit 1 \u00b7 0s");
   EXPECT_TRUE(failed.failed);
@@ -94,7 +94,7 @@ TEST_F(ContextPresentationTest, ARemoteShellTellsWhatItsCommandDid) {
 }
 
 TEST_F(ContextPresentationTest, AnUnrecordedCommandAboveTheRemoteShellShowsItsLine) {
-  start(kRemote, "type=shell;hostname=box");
+  start(kPresentationRemote, "type=shell;hostname=box");
   start("other", "type=command;cmdline=top -d 1");
   auto p = store.presentation().value();
   EXPECT_EQ(p.detail, "top -d 1");

@@ -10,14 +10,14 @@ using namespace std::chrono_literals;
 const std::string kOuter = "orvane1-r-0123456789abcdef0123456789abcdef";
 const std::string kInner = "orvane1-r-fedcba9876543210fedcba9876543210";
 const std::string kInnerCommand = "orvane1-c-fedcba9876543210fedcba9876543210-1";
-const Date kT = Date{} + 100000s;
+const Date kRemoteTime = Date{} + 100000s;
 
 struct RemoteContextTest : ::testing::Test {
   TerminalContextStore store;
   void start(const std::string& id, const std::string& metadata) {
-    ASSERT_TRUE(store.receive("start", id, metadata, kT, 0));
+    ASSERT_TRUE(store.receive("start", id, metadata, kRemoteTime, 0));
   }
-  void end(const std::string& id) { ASSERT_TRUE(store.receive("end", id, "", kT, 0)); }
+  void end(const std::string& id) { ASSERT_TRUE(store.receive("end", id, "", kRemoteTime, 0)); }
 };
 
 TEST_F(RemoteContextTest, RemoteHostComesFromTheInnermostRemoteContext) {

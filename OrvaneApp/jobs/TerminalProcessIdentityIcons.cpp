@@ -46,7 +46,7 @@ const std::map<std::string, std::string>& remoteKindSymbols() {
   return symbols;
 }
 
-std::string lower(std::string_view text) {
+std::string lowerIconName(std::string_view text) {
   std::string out(text);
   std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
@@ -225,7 +225,7 @@ std::string TerminalProcessIdentity::unversioned(std::string_view name) {
 }
 
 std::optional<Icon> TerminalProcessIdentity::tableIcon(std::string_view name) {
-  std::string key = lower(name);
+  std::string key = lowerIconName(name);
   if (auto it = icons().find(key); it != icons().end()) return it->second;
   if (auto it = icons().find(unversioned(key)); it != icons().end()) return it->second;
   return std::nullopt;
@@ -275,7 +275,7 @@ Icon TerminalProcessIdentity::icon(const std::optional<std::string>& name,
 Icon TerminalProcessIdentity::remoteIcon(const std::optional<std::string>& kind) {
   std::string symbol(remoteSymbol);
   if (kind) {
-    if (auto it = remoteKindSymbols().find(lower(*kind)); it != remoteKindSymbols().end()) symbol = it->second;
+    if (auto it = remoteKindSymbols().find(lowerIconName(*kind)); it != remoteKindSymbols().end()) symbol = it->second;
   }
   return Icon{std::nullopt, std::nullopt, symbol, std::nullopt, false};
 }

@@ -11,7 +11,7 @@ using Report = Model::ProgressReport;
 using Progress = TerminalSessionMetadata::Progress;
 using PState = Progress::State;
 
-const Date kT = Date{} + 5000s;
+const Date kMetadataTime = Date{} + 5000s;
 
 TEST(TerminalSessionMetadataTest, DirectoryTitleAndLifecycleReports) {
   Model m;
@@ -22,8 +22,8 @@ TEST(TerminalSessionMetadataTest, DirectoryTitleAndLifecycleReports) {
   EXPECT_TRUE(m.reportTitle(""));
   EXPECT_EQ(m.snapshot().title, "");
 
-  EXPECT_TRUE(m.finishCommand(1, 2'500'000'000, kT));
-  EXPECT_EQ(m.snapshot().lastCommand->startedAt, kT - 2500ms);
+  EXPECT_TRUE(m.finishCommand(1, 2'500'000'000, kMetadataTime));
+  EXPECT_EQ(m.snapshot().lastCommand->startedAt, kMetadataTime - 2500ms);
   EXPECT_EQ(m.snapshot().lastCommand->durationMs, 2500u);
   EXPECT_TRUE(m.receiveLifecycle("command_start"));
   EXPECT_TRUE(m.snapshot().commandRunning);
@@ -76,7 +76,7 @@ TEST(TerminalSessionMetadataTest, RepeatedProgressOnlyMovesTheDeadlineUntilItExp
 TEST(TerminalSessionMetadataTest, ChildExitFreezesTheSnapshot) {
   Model m;
   m.reportTitle("vim");
-  m.notify("Build", "done", kT);
+  m.notify("Build", "done", kMetadataTime);
   m.reportProgress(Report::set, 10, 0, 15);
   EXPECT_TRUE(m.childExited());
   EXPECT_FALSE(m.childExited());
@@ -85,7 +85,7 @@ TEST(TerminalSessionMetadataTest, ChildExitFreezesTheSnapshot) {
   EXPECT_FALSE(m.snapshot().notification);
   EXPECT_FALSE(m.snapshot().progress);
   EXPECT_FALSE(m.reportTitle("x"));
-  EXPECT_FALSE(m.notify("a", "b", kT));
+  EXPECT_FALSE(m.notify("a", "b", kMetadataTime));
   EXPECT_FALSE(m.reportProgress(Report::set, 1, 0, 15));
   EXPECT_FALSE(m.receiveLifecycle("command_start"));
   EXPECT_EQ(m.snapshot().title, "vim");
@@ -93,8 +93,8 @@ TEST(TerminalSessionMetadataTest, ChildExitFreezesTheSnapshot) {
 
 TEST(TerminalSessionMetadataTest, NotificationsReplaceAndAcknowledge) {
   Model m;
-  EXPECT_TRUE(m.notify("a", "b", kT));
-  EXPECT_TRUE(m.notify("c", "d", kT));
+  EXPECT_TRUE(m.notify("a", "b", kMetadataTime));
+  EXPECT_TRUE(m.notify("c", "d", kMetadataTime));
   EXPECT_EQ(m.snapshot().notification->title, "c");
   EXPECT_TRUE(m.acknowledgeNotification());
   EXPECT_FALSE(m.acknowledgeNotification());

@@ -23,7 +23,7 @@ struct DecoderState {
   int strikethrough = 0;
 };
 
-std::optional<int64_t> decimal(std::string_view text) {
+std::optional<int64_t> snapshotDecimal(std::string_view text) {
   int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<int64_t> decimal(std::string_view text) {
 std::vector<int64_t> codesOf(std::string_view element) {
   std::vector<int64_t> codes;
   for (auto part : splitText(element, ":")) {
-    if (auto code = decimal(part)) codes.push_back(*code);
+    if (auto code = snapshotDecimal(part)) codes.push_back(*code);
   }
   return codes;
 }
@@ -93,7 +93,7 @@ class Decoder {
         case 48:
         case 58: {
           if (i + 4 >= elements.size() || elements[i + 1] != "2") break;
-          auto r = decimal(elements[i + 2]), g = decimal(elements[i + 3]), b = decimal(elements[i + 4]);
+          auto r = snapshotDecimal(elements[i + 2]), g = snapshotDecimal(elements[i + 3]), b = snapshotDecimal(elements[i + 4]);
           if (!r || !g || !b) break;
           TerminalImageColor color{double(*r) / 255, double(*g) / 255, double(*b) / 255, 1};
           if (codes[0] == 38) state_.foreground = color;
@@ -150,8 +150,8 @@ std::string plainPiece(std::string_view bytes) {
   return out;
 }
 
-TerminalImageColor imageColor(TerminalColor color) { return {color.red, color.green, color.blue, 1}; }
-TerminalImageColor imageColor(CanvasColor color) { return {color[0], color[1], color[2], 1}; }
+TerminalImageColor snapshotColor(TerminalColor color) { return {color.red, color.green, color.blue, 1}; }
+TerminalImageColor snapshotColor(CanvasColor color) { return {color[0], color[1], color[2], 1}; }
 
 }  // namespace
 
@@ -186,7 +186,7 @@ TerminalStyledText TerminalImageSnapshot::decode(std::string_view bytes, const T
       if (bytes[final] == 'm') {
         decoder.sgr(parameters);
       } else if (bytes[final] == 'C') {
-        int64_t count = decimal(parameters).value_or(1);
+        int64_t count = snapshotDecimal(parameters).value_or(1);
         decoder.append(std::string(static_cast<size_t>(std::clamp<int64_t>(count, 1, 4096)), ' '));
       }
       p = final + 1;
@@ -232,8 +232,8 @@ TerminalImageResult<TerminalImageSnapshot> TerminalImageSnapshot::make(const Ter
   if (!font) return std::unexpected(TerminalImageError::of(font.error()));
   auto selection = StyledSelection::make(pane);
   if (!selection) return std::unexpected(TerminalImageError::of(selection.error()));
-  return make(selection->styled, std::move(*font), imageColor(pane.imageForeground()),
-              imageColor(pane.dimmingBackground()));
+  return make(selection->styled, std::move(*font), snapshotColor(pane.imageForeground()),
+              snapshotColor(pane.dimmingBackground()));
 }
 
 }  // namespace orvane

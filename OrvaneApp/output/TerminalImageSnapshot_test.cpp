@@ -5,29 +5,29 @@
 namespace orvane {
 namespace {
 
-const TerminalImageColor kWhite{1, 1, 1, 1};
-const TerminalImageColor kBlack{0, 0, 0, 1};
-const TerminalImageColor kRed{1, 0, 0, 1};
-const TerminalImageFont kFont{"JetBrains Mono", 13, false, false};
+const TerminalImageColor kSnapshotWhite{1, 1, 1, 1};
+const TerminalImageColor kSnapshotBlack{0, 0, 0, 1};
+const TerminalImageColor kSnapshotRed{1, 0, 0, 1};
+const TerminalImageFont kSnapshotFont{"JetBrains Mono", 13, false, false};
 
 TerminalStyledText decoded(std::string_view bytes) {
-  return TerminalImageSnapshot::decode(bytes, kFont, kWhite, kBlack);
+  return TerminalImageSnapshot::decode(bytes, kSnapshotFont, kSnapshotWhite, kSnapshotBlack);
 }
 
 TEST(TerminalImageSnapshotTest, SgrAttributes) {
   auto bold = decoded("\x1b[1;31mX");
   ASSERT_EQ(bold.runs.size(), 1u);
   EXPECT_TRUE(bold.runs[0].font.bold);
-  EXPECT_EQ(bold.runs[0].foreground, kWhite) << "31 is ignored";
-  EXPECT_EQ(bold.runs[0].background, kBlack);
+  EXPECT_EQ(bold.runs[0].foreground, kSnapshotWhite) << "31 is ignored";
+  EXPECT_EQ(bold.runs[0].background, kSnapshotBlack);
 
   auto red = decoded("\x1b[38;2;255;0;0mR\x1b[0mN");
   ASSERT_EQ(red.runs.size(), 2u);
-  EXPECT_EQ(red.runs[0].foreground, kRed);
-  EXPECT_EQ(red.runs[1].foreground, kWhite);
-  EXPECT_EQ(decoded("\x1b[38:2::255:0:0mR").runs[0].foreground, kWhite);
-  EXPECT_EQ(decoded("\x1b[48;2;255;0;0mR").runs[0].background, kRed);
-  EXPECT_EQ(decoded("\x1b[58;2;255;0;0;4mR").runs[0].underlineColor, kRed);
+  EXPECT_EQ(red.runs[0].foreground, kSnapshotRed);
+  EXPECT_EQ(red.runs[1].foreground, kSnapshotWhite);
+  EXPECT_EQ(decoded("\x1b[38:2::255:0:0mR").runs[0].foreground, kSnapshotWhite);
+  EXPECT_EQ(decoded("\x1b[48;2;255;0;0mR").runs[0].background, kSnapshotRed);
+  EXPECT_EQ(decoded("\x1b[58;2;255;0;0;4mR").runs[0].underlineColor, kSnapshotRed);
 
   for (std::string_view reset : {"\x1b[m", "\x1b[;m"}) {
     auto text = decoded(std::string("\x1b[1;3mA") + std::string(reset) + "B");
@@ -44,11 +44,11 @@ TEST(TerminalImageSnapshotTest, SgrAttributes) {
   EXPECT_EQ(decoded("\x1b[9mS").runs[0].strikethrough, 1);
 
   auto inverse = decoded("\x1b[7mI").runs[0];
-  EXPECT_EQ(inverse.foreground, kBlack);
-  EXPECT_EQ(inverse.background, kWhite);
+  EXPECT_EQ(inverse.foreground, kSnapshotBlack);
+  EXPECT_EQ(inverse.background, kSnapshotWhite);
   auto hidden = decoded("\x1b[7;8mI").runs[0];
-  EXPECT_EQ(hidden.foreground, kWhite);
-  EXPECT_EQ(hidden.background, kWhite);
+  EXPECT_EQ(hidden.foreground, kSnapshotWhite);
+  EXPECT_EQ(hidden.background, kSnapshotWhite);
   EXPECT_EQ(decoded("\x1b[2mF").runs[0].foreground, (TerminalImageColor{0.5, 0.5, 0.5, 1}));
 }
 
@@ -86,9 +86,9 @@ TEST(TerminalImageSnapshotTest, StyledTextEditsKeepAttributes) {
             "ab[X]\xf0\x9f\x98\x80"
             "e");
   EXPECT_TRUE(text.runs[1].font.bold);
-  text.setForeground(0, 1, kRed);
+  text.setForeground(0, 1, kSnapshotRed);
   EXPECT_EQ(text.runs[0].text, "a");
-  EXPECT_EQ(text.runs[0].foreground, kRed);
+  EXPECT_EQ(text.runs[0].foreground, kSnapshotRed);
 }
 
 }  // namespace

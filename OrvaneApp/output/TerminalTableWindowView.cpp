@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-constexpr double kRowHeight = 24;
+constexpr double kTableRowHeight = 24;
 constexpr double kControlSpacing = 10;
 
 std::shared_ptr<SidebarLabel> label(std::string text, double size = 13) {
@@ -335,17 +335,17 @@ void TerminalTableWindowView::layout() {
               {format_.get(), 170},
               {gapLabel_.get(), std::ceil(gapLabel_->frame().size.width)},
               {gap_.get(), 110}},
-             kInset, y, kRowHeight);
+             kInset, y, kTableRowHeight);
     // Labels sit on the controls' middle line.
     for (SidebarLabel* text : {formatLabel_.get(), gapLabel_.get()}) {
       const double height = std::ceil(text->lineHeight());
       text->setFrame(
-          {{text->frame().minX(), y + (kRowHeight - height) / 2}, {text->frame().size.width, height}});
+          {{text->frame().minX(), y + (kTableRowHeight - height) / 2}, {text->frame().size.width, height}});
     }
-    y += kRowHeight + kSpacing;
+    y += kTableRowHeight + kSpacing;
   }
   placeRow({{formatButton_.get(), buttonWidth(*formatButton_)}, {headers_.get(), buttonWidth(*headers_)}},
-           kInset, y, kRowHeight);
+           kInset, y, kTableRowHeight);
   // The rest of the row sits at its trailing edge.
   double trailing = 0;
   std::vector<std::pair<platform::View*, double>> right;
@@ -354,8 +354,8 @@ void TerminalTableWindowView::layout() {
     right.emplace_back(button, buttonWidth(*button));
     trailing += buttonWidth(*button) + (trailing > 0 ? kControlSpacing : 0);
   }
-  placeRow(right, kInset + width - trailing, y, kRowHeight);
-  y += kRowHeight + kSpacing;
+  placeRow(right, kInset + width - trailing, y, kTableRowHeight);
+  y += kTableRowHeight + kSpacing;
   const double statusHeight = std::ceil(status_->cellHeight(width));
   status_->setFrame({{kInset, y}, {width, statusHeight}});
   y += statusHeight + kSpacing;

@@ -24,7 +24,7 @@
 namespace orvane {
 namespace {
 
-std::chrono::nanoseconds seconds(double s) {
+std::chrono::nanoseconds previewSeconds(double s) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(s));
 }
 
@@ -175,7 +175,7 @@ void PreviewView::start(ResultCallback completion) {
 
   if (timeout_) *timeout_ = true;
   timeout_ = std::make_shared<bool>(false);
-  platform::DispatchQueue::main().asyncAfter(seconds(kLoadTimeout), [weak = weakSelf(), token = timeout_] {
+  platform::DispatchQueue::main().asyncAfter(previewSeconds(kLoadTimeout), [weak = weakSelf(), token = timeout_] {
     auto self = weak.lock();
     if (self && !*token) self->answerWaiters();
   });
@@ -214,7 +214,7 @@ void PreviewView::finish(LoadState state) {
   }
   pageDidChange();
   answerWaiters();
-  platform::DispatchQueue::main().asyncAfter(seconds(kThumbnailDelay), [weak = weakSelf()] {
+  platform::DispatchQueue::main().asyncAfter(previewSeconds(kThumbnailDelay), [weak = weakSelf()] {
     if (auto self = weak.lock()) self->refreshThumbnail();
   });
 }

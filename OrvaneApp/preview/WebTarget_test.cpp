@@ -9,7 +9,7 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = WebTarget::Decision::Kind;
+using DecisionKind = WebTarget::Decision::Kind;
 
 platform::URL url(std::string_view text) {
   std::optional<platform::URL> parsed = platform::URL::parse(text);
@@ -139,29 +139,29 @@ TEST(WebTarget, DecidesNavigation) {
     std::string to;
     std::string from;
     bool main, clicked, download;
-    Kind kind;
+    DecisionKind kind;
     std::string message;
   } cases[] = {
-      {"https://example.com/x.zip", page, true, false, true, Kind::refuse,
+      {"https://example.com/x.zip", page, true, false, true, DecisionKind::refuse,
        "Download refused: https://example.com/x.zip"},
-      {"data:text/html,hi", page, true, true, true, Kind::refuse, "Download refused: data:text/html,hi"},
-      {"data:text/html,hi", page, false, false, false, Kind::allow, ""},
-      {"blob:https://example.com/1", page, false, false, false, Kind::allow, ""},
-      {"data:text/html,hi", page, true, false, false, Kind::refuse, "Navigation refused: data:text/html,hi"},
-      {"data:text/html,hi", page, true, true, false, Kind::openOutside, ""},
-      {"about:blank", page, true, false, false, Kind::allow, ""},
-      {"about:blank", "http://example.com/", true, true, false, Kind::openOutside, ""},
-      {"https://example.com:443/b", "https://example.com/a", true, true, false, Kind::allow, ""},
-      {"http://example.com/b", "https://example.com/a", true, true, false, Kind::openOutside, ""},
-      {"https://other.example/", page, true, false, false, Kind::allow, ""},
-      {"https://other.example/", page, false, true, false, Kind::allow, ""},
-      {"file:///elsewhere/b.html", file, true, true, false, Kind::allow, ""},
-      {"file:///etc/passwd", "http://example.com/", true, true, false, Kind::refuse,
+      {"data:text/html,hi", page, true, true, true, DecisionKind::refuse, "Download refused: data:text/html,hi"},
+      {"data:text/html,hi", page, false, false, false, DecisionKind::allow, ""},
+      {"blob:https://example.com/1", page, false, false, false, DecisionKind::allow, ""},
+      {"data:text/html,hi", page, true, false, false, DecisionKind::refuse, "Navigation refused: data:text/html,hi"},
+      {"data:text/html,hi", page, true, true, false, DecisionKind::openOutside, ""},
+      {"about:blank", page, true, false, false, DecisionKind::allow, ""},
+      {"about:blank", "http://example.com/", true, true, false, DecisionKind::openOutside, ""},
+      {"https://example.com:443/b", "https://example.com/a", true, true, false, DecisionKind::allow, ""},
+      {"http://example.com/b", "https://example.com/a", true, true, false, DecisionKind::openOutside, ""},
+      {"https://other.example/", page, true, false, false, DecisionKind::allow, ""},
+      {"https://other.example/", page, false, true, false, DecisionKind::allow, ""},
+      {"file:///elsewhere/b.html", file, true, true, false, DecisionKind::allow, ""},
+      {"file:///etc/passwd", "http://example.com/", true, true, false, DecisionKind::refuse,
        "Navigation to a local file refused: file:///etc/passwd"},
-      {"file:///etc/passwd", page, false, false, false, Kind::refuse,
+      {"file:///etc/passwd", page, false, false, false, DecisionKind::refuse,
        "Navigation to a local file refused: file:///etc/passwd"},
-      {"mailto:a@example.com", page, true, true, false, Kind::openOutside, ""},
-      {"vscode://open", page, true, false, false, Kind::refuse, "Navigation refused: vscode://open"},
+      {"mailto:a@example.com", page, true, true, false, DecisionKind::openOutside, ""},
+      {"vscode://open", page, true, false, false, DecisionKind::refuse, "Navigation refused: vscode://open"},
   };
   for (const auto& c : cases) {
     const WebTarget::Decision decision =

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string contents(const fs::path& path) {
+std::string fileContents(const fs::path& path) {
   std::ifstream file(path);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
@@ -98,8 +98,8 @@ TEST_F(RemoteTransferJobSSH, ADropLandsInAPrivateFolderOfTheDropDirectory) {
   EXPECT_EQ(drop.parent_path(), base_ / "remote");
   EXPECT_TRUE(drop.filename().string().starts_with("drop."));
   EXPECT_EQ(fs::status(drop).permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_EQ(contents(paths[0]), "hello");
-  EXPECT_EQ(contents(fs::path(paths[1]) / "sub" / "deep"), "deep");
+  EXPECT_EQ(fileContents(paths[0]), "hello");
+  EXPECT_EQ(fileContents(fs::path(paths[1]) / "sub" / "deep"), "deep");
   ASSERT_FALSE(run->progress.empty());
   EXPECT_TRUE(std::is_sorted(run->progress.begin(), run->progress.end()));
 }
@@ -114,7 +114,7 @@ TEST_F(RemoteTransferJobSSH, ANamedDestinationRefusesExistingNamesUnlessForced) 
   auto refused = finish(startJob(RemoteTransferJob::make(upload({file}, "logs"), "/usr/bin/ssh")));
   ASSERT_FALSE(*refused->outcome);
   EXPECT_EQ(refused->outcome->error().message, "a.txt already exists there; use --force to replace it.");
-  EXPECT_EQ(contents(base_ / "remote" / "logs" / "a.txt"), "old");
+  EXPECT_EQ(fileContents(base_ / "remote" / "logs" / "a.txt"), "old");
 
   auto forced = finish(startJob(RemoteTransferJob::make(upload({file}, "logs", true), "/usr/bin/ssh")));
   ASSERT_TRUE(*forced->outcome) << forced->outcome->error().message;

@@ -16,10 +16,10 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 template <typename T>
-using Read = std::expected<T, LayoutFailure>;
+using LayoutRead = std::expected<T, LayoutFailure>;
 using Kind = LayoutDocument::Kind;
 
-std::unexpected<LayoutFailure> failure(std::string message) { return std::unexpected(LayoutFailure{std::move(message)}); }
+std::unexpected<LayoutFailure> layoutFailure(std::string message) { return std::unexpected(LayoutFailure{std::move(message)}); }
 
 std::string placeText(const std::string& place) { return place.empty() ? "the top level" : place; }
 std::string keyPlace(const std::string& place, std::string_view key) {
@@ -33,33 +33,33 @@ std::string found(const json& value) {
   return std::string("a ") + (value.is_boolean() ? "Boolean" : value.type_name());
 }
 
-std::unexpected<LayoutFailure> wrongType(const std::string& place, std::string_view expected, const json& value) {
-  return failure(placeText(place) + ": expected " + std::string(expected) + ", found " + found(value) + ".");
+std::unexpected<LayoutFailure> layoutWrongType(const std::string& place, std::string_view expected, const json& value) {
+  return layoutFailure(placeText(place) + ": expected " + std::string(expected) + ", found " + found(value) + ".");
 }
 
 // A required key's value, or the message for a missing key.
-Read<const json*> required(const json& object, const std::string& place, std::string_view key) {
+LayoutRead<const json*> requiredMember(const json& object, const std::string& place, std::string_view key) {
   auto it = object.find(key);
-  if (it == object.end()) return failure(placeText(place) + " needs \"" + std::string(key) + "\".");
+  if (it == object.end()) return layoutFailure(placeText(place) + " needs \"" + std::string(key) + "\".");
   return &*it;
 }
 
-const json* optional(const json& object, std::string_view key) {
+const json* optionalMember(const json& object, std::string_view key) {
   auto it = object.find(key);
   return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-Read<std::optional<std::string>> optionalString(const json& object, const std::string& place, std::string_view key) {
-  const json* value = optional(object, key);
+LayoutRead<std::optional<std::string>> optionalString(const json& object, const std::string& place, std::string_view key) {
+  const json* value = optionalMember(object, key);
   if (!value) return std::optional<std::string>();
-  if (!value->is_string()) return wrongType(keyPlace(place, key), "a string", *value);
+  if (!value->is_string()) return layoutWrongType(keyPlace(place, key), "a string", *value);
   return value->get<std::string>();
 }
 
-Read<std::optional<double>> optionalNumber(const json& object, const std::string& place, std::string_view key) {
-  const json* value = optional(object, key);
+LayoutRead<std::optional<double>> optionalNumber(const json& object, const std::string& place, std::string_view key) {
+  const json* value = optionalMember(object, key);
   if (!value) return std::optional<double>();
-  if (!value->is_number()) return wrongType(keyPlace(place, key), "a number", *value);
+  if (!value->is_number()) return layoutWrongType(keyPlace(place, key), "a number", *value);
   return value->get<double>();
 }
 
@@ -68,46 +68,46 @@ Read<std::optional<double>> optionalNumber(const json& object, const std::string
   if (!name##_read) return std::unexpected(name##_read.error()); \
   auto name = std::move(*name##_read)
 
-Read<Kind> readKind(const json& object, const std::string& place) {
-  LAYOUT_TRY(value, required(object, place, "kind"));
+LayoutRead<Kind> readKind(const json& object, const std::string& place) {
+  LAYOUT_TRY(value, requiredMember(object, place, "kind"));
   const std::string at = keyPlace(place, "kind");
-  if (!value->is_string()) return wrongType(at, "a string", *value);
+  if (!value->is_string()) return layoutWrongType(at, "a string", *value);
   const auto text = value->get<std::string>();
   if (text == "terminal") return Kind::terminal;
   if (text == "preview") return Kind::preview;
-  return failure(at + ": kind is \"terminal\" or \"preview\", not " + layoutQuoted(text) + ".");
+  return layoutFailure(at + ": kind is \"terminal\" or \"preview\", not " + layoutQuoted(text) + ".");
 }
 
-Read<std::optional<LayoutDocument::Background>> readBackground(const json& object, const std::string& place) {
-  const json* value = optional(object, "background");
+LayoutRead<std::optional<LayoutDocument::Background>> readBackground(const json& object, const std::string& place) {
+  const json* value = optionalMember(object, "background");
   if (!value) return std::optional<LayoutDocument::Background>();
   const std::string at = keyPlace(place, "background");
-  if (!value->is_string()) return wrongType(at, "a string", *value);
+  if (!value->is_string()) return layoutWrongType(at, "a string", *value);
   const auto text = value->get<std::string>();
   if (text == "system") return LayoutDocument::Background::system;
   if (text == "orvane") return LayoutDocument::Background::orvane;
-  return failure(at + ": background is \"system\" or \"orvane\", not " + layoutQuoted(text) + ".");
+  return layoutFailure(at + ": background is \"system\" or \"orvane\", not " + layoutQuoted(text) + ".");
 }
 
-Read<int64_t> readWidth(const json& object, const std::string& place) {
-  LAYOUT_TRY(value, required(object, place, "width"));
+LayoutRead<int64_t> readWidth(const json& object, const std::string& place) {
+  LAYOUT_TRY(value, requiredMember(object, place, "width"));
   const std::string at = keyPlace(place, "width");
-  if (!value->is_number()) return wrongType(at, "a number", *value);
+  if (!value->is_number()) return layoutWrongType(at, "a number", *value);
   const double width = value->get<double>();
   if (!std::isfinite(width) || std::fabs(width) >= 2147483647.0 || width != std::trunc(width))
-    return failure(at + ": A column's width is a whole number of characters, not " + layoutNumber(width) + ".");
+    return layoutFailure(at + ": A column's width is a whole number of characters, not " + layoutNumber(width) + ".");
   return static_cast<int64_t>(width);
 }
 
-Read<const json*> requiredOf(const json& object, const std::string& place, std::string_view key, bool array) {
-  LAYOUT_TRY(value, required(object, place, key));
+LayoutRead<const json*> requiredOf(const json& object, const std::string& place, std::string_view key, bool array) {
+  LAYOUT_TRY(value, requiredMember(object, place, key));
   if (array ? !value->is_array() : !value->is_object())
-    return wrongType(keyPlace(place, key), array ? "an array" : "an object", *value);
+    return layoutWrongType(keyPlace(place, key), array ? "an array" : "an object", *value);
   return value;
 }
 
-Read<LayoutDocument::Pane> readPane(const json& value, const std::string& place) {
-  if (!value.is_object()) return wrongType(place, "an object", value);
+LayoutRead<LayoutDocument::Pane> readPane(const json& value, const std::string& place) {
+  if (!value.is_object()) return layoutWrongType(place, "an object", value);
   LayoutDocument::Pane pane;
   LAYOUT_TRY(kind, readKind(value, place));
   LAYOUT_TRY(id, optionalString(value, place, "id"));
@@ -121,8 +121,8 @@ Read<LayoutDocument::Pane> readPane(const json& value, const std::string& place)
   return LayoutDocument::Pane{kind, id, alias, share, zoom, title, directory, url, background};
 }
 
-Read<LayoutDocument::Column> readColumn(const json& value, const std::string& place) {
-  if (!value.is_object()) return wrongType(place, "an object", value);
+LayoutRead<LayoutDocument::Column> readLayoutColumn(const json& value, const std::string& place) {
+  if (!value.is_object()) return layoutWrongType(place, "an object", value);
   LAYOUT_TRY(width, readWidth(value, place));
   LAYOUT_TRY(panes, requiredOf(value, place, "panes", true));
   LayoutDocument::Column column{width, {}, std::nullopt};
@@ -130,22 +130,22 @@ Read<LayoutDocument::Column> readColumn(const json& value, const std::string& pl
     LAYOUT_TRY(pane, readPane((*panes)[i], indexPlace(keyPlace(place, "panes"), i)));
     column.panes.push_back(std::move(pane));
   }
-  if (const json* pinned = optional(value, "pinned")) {
-    if (!pinned->is_boolean()) return wrongType(keyPlace(place, "pinned"), "a Boolean", *pinned);
+  if (const json* pinned = optionalMember(value, "pinned")) {
+    if (!pinned->is_boolean()) return layoutWrongType(keyPlace(place, "pinned"), "a Boolean", *pinned);
     column.pinned = pinned->get<bool>();
   }
   return column;
 }
 
-Read<LayoutDocument> readDocument(const json& value) {
-  if (!value.is_object()) return wrongType("", "an object", value);
+LayoutRead<LayoutDocument> readDocument(const json& value) {
+  if (!value.is_object()) return layoutWrongType("", "an object", value);
   LayoutDocument document;
-  LAYOUT_TRY(version, required(value, "", "version"));
+  LAYOUT_TRY(version, requiredMember(value, "", "version"));
   auto whole = session_json::integerValue(*version);
-  if (!whole) return wrongType("version", "a whole number", *version);
+  if (!whole) return layoutWrongType("version", "a whole number", *version);
   document.version = *whole;
-  if (const json* window = optional(value, "window")) {
-    if (!window->is_object()) return wrongType("window", "an object", *window);
+  if (const json* window = optionalMember(value, "window")) {
+    if (!window->is_object()) return layoutWrongType("window", "an object", *window);
     LAYOUT_TRY(name, optionalString(*window, "window", "name"));
     document.window = LayoutDocument::Window{name};
   }
@@ -156,7 +156,7 @@ Read<LayoutDocument> readDocument(const json& value) {
   document.workspace.id = id;
   document.workspace.name = name;
   for (size_t i = 0; i < columns->size(); ++i) {
-    LAYOUT_TRY(column, readColumn((*columns)[i], indexPlace("workspace.columns", i)));
+    LAYOUT_TRY(column, readLayoutColumn((*columns)[i], indexPlace("workspace.columns", i)));
     document.workspace.columns.push_back(std::move(column));
   }
   return document;
@@ -221,7 +221,7 @@ struct ParseErrorSink : nlohmann::json_sax<json> {
   }
 };
 
-ordered_json paneJSON(const LayoutDocument::Pane& pane) {
+ordered_json layoutPaneJSON(const LayoutDocument::Pane& pane) {
   ordered_json out;
   out["kind"] = pane.kind == Kind::terminal ? "terminal" : "preview";
   auto put = [&](const char* key, const auto& value) {
@@ -253,7 +253,7 @@ ordered_json documentJSON(const LayoutDocument& document) {
     ordered_json item;
     item["width"] = column.width;
     item["panes"] = ordered_json::array();
-    for (const auto& pane : column.panes) item["panes"].push_back(paneJSON(pane));
+    for (const auto& pane : column.panes) item["panes"].push_back(layoutPaneJSON(pane));
     if (column.pinned) item["pinned"] = *column.pinned;
     workspace["columns"].push_back(std::move(item));
   }
@@ -273,12 +273,12 @@ std::expected<LayoutDocument, LayoutFailure> LayoutDocument::decode(std::string_
   if (value.is_discarded()) {
     ParseErrorSink sink;
     json::sax_parse(text, &sink, nlohmann::detail::input_format_t::json, true, false);
-    return failure("The layout is not JSON: " + (sink.description.empty() ? "unreadable text" : sink.description));
+    return layoutFailure("The layout is not JSON: " + (sink.description.empty() ? "unreadable text" : sink.description));
   }
   auto document = readDocument(value);
   if (!document) return document;
   if (auto unknown = unknownKey(value, Shape::document, "")) {
-    return failure(placeText(unknown->place) + ": unknown key \"" + unknown->key +
+    return layoutFailure(placeText(unknown->place) + ": unknown key \"" + unknown->key +
                    "\". 'orvane layout schema' lists the keys.");
   }
   return document;

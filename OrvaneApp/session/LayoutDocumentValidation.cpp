@@ -11,9 +11,9 @@ namespace orvane {
 
 namespace {
 
-using Failure = std::unexpected<LayoutFailure>;
+using LayoutFail = std::unexpected<LayoutFailure>;
 
-Failure broken(std::string message) { return std::unexpected(LayoutFailure{std::move(message)}); }
+LayoutFail broken(std::string message) { return std::unexpected(LayoutFailure{std::move(message)}); }
 
 bool plainName(const std::string& text) { return TerminalSession::normalizedTitle(text) == text; }
 

@@ -43,11 +43,11 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
+std::string joinedPath(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-std::string standardized(std::string_view path) {
+std::string standardizedPath(std::string_view path) {
   std::string out = fs::path(path).lexically_normal().string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out.empty() ? "." : out;
@@ -60,7 +60,7 @@ std::string resolved(const std::string& path) {
 }
 
 std::string hiddenName(const std::string& folder, std::string_view prefix) {
-  return joined(folder, std::string(prefix) + SessionUUID::random().lowercase());
+  return joinedPath(folder, std::string(prefix) + SessionUUID::random().lowercase());
 }
 
 std::unexpected<LocalCopyFailure> exists(const std::string& target) {
@@ -114,8 +114,8 @@ std::string LocalCopy::path(std::string_view name, std::string_view directory) {
     }
     if (home) expanded = *home + (slash == std::string_view::npos ? "" : std::string(name.substr(slash)));
   }
-  if (!expanded.starts_with('/')) expanded = joined(std::string(directory), expanded);
-  return standardized(expanded);
+  if (!expanded.starts_with('/')) expanded = joinedPath(std::string(directory), expanded);
+  return standardizedPath(expanded);
 }
 
 std::expected<void, LocalCopyFailure> LocalCopy::place(const std::string& item, const std::string& target, bool force) {
@@ -133,7 +133,7 @@ std::expected<std::vector<std::string>, LocalCopyFailure> LocalCopy::copy(const 
   std::vector<std::pair<std::string, std::string>> plan;
   std::set<std::string> names;
   for (const auto& given : sources) {
-    const std::string source = standardized(given);
+    const std::string source = standardizedPath(given);
     if (!entryExists(source)) return refuse(given + " does not exist.");
     const std::string name = lastComponent(source);
     if (source == "/" || name.empty() || name == "." || name == "..") return refuse(given + " cannot be copied.");
@@ -141,9 +141,9 @@ std::expected<std::vector<std::string>, LocalCopyFailure> LocalCopy::copy(const 
     const std::string parent = resolved(parentOf(source));
     if (parent == target) return refuse(name + " is already in " + destination + ".");
     if ((target + "/").starts_with(resolved(source) + "/")) return refuse(name + " cannot be copied into itself.");
-    if ((parent + "/" + name + "/").starts_with(joined(target, name) + "/"))
+    if ((parent + "/" + name + "/").starts_with(joinedPath(target, name) + "/"))
       return refuse(name + " would replace the folder that contains it.");
-    const std::string into = joined(destination, name);
+    const std::string into = joinedPath(destination, name);
     if (!force && entryExists(into))
       return refuse(name + " already exists in " + destination + "; use --force to replace it.");
     plan.emplace_back(source, into);

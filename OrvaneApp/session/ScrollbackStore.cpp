@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using Range = std::pair<size_t, size_t>;  // [begin, end) of one line without its LF
 
-constexpr std::string_view kRules = "\xE2\x94\x80\xE2\x94\x80";  // two U+2500
+constexpr std::string_view kRuleGlyphs = "\xE2\x94\x80\xE2\x94\x80";  // two U+2500
 constexpr std::string_view kLabel = " \xE2\x86\x91 Restored output \xC2\xB7 saved ";
 constexpr std::string_view kReplayEnd = "\x1b]8;;\x1b\\\x1b[0m\r\n";
 
@@ -112,8 +112,8 @@ std::vector<Range> lastLines(std::string_view bytes, size_t count) {
 }
 
 bool isBar(const std::string& text) {
-  if (!text.starts_with(kRules) || !text.ends_with(kRules) || TerminalSession::characterCount(text) <= 4) return false;
-  const std::string_view inner = std::string_view(text).substr(kRules.size(), text.size() - 2 * kRules.size());
+  if (!text.starts_with(kRuleGlyphs) || !text.ends_with(kRuleGlyphs) || TerminalSession::characterCount(text) <= 4) return false;
+  const std::string_view inner = std::string_view(text).substr(kRuleGlyphs.size(), text.size() - 2 * kRuleGlyphs.size());
   return trimmed(inner).starts_with(kLabel.substr(1));
 }
 
@@ -148,12 +148,12 @@ fs::path ScrollbackStore::file(const SessionUUID& terminal) const {
 
 std::string ScrollbackStore::bar(Clock::time_point saved) {
   std::string out = "\x1b]8;;\x1b\\\x1b[0m\n";
-  out += kRules;
+  out += kRuleGlyphs;
   out += " \x1b[1;7m";
   out += kLabel;
   out += formattedDate(saved);
   out += " \x1b[0m ";
-  out += kRules;
+  out += kRuleGlyphs;
   out += '\n';
   return out;
 }

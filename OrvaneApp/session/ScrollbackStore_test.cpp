@@ -20,7 +20,7 @@ using Clock = ScrollbackStore::Clock;
 
 constexpr std::string_view kBarStart = "\x1b]8;;\x1b\\\x1b[0m\n\xE2\x94\x80\xE2\x94\x80 \x1b[1;7m";
 
-std::string contents(const fs::path& path) {
+std::string storedContents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -50,7 +50,7 @@ TEST_F(ScrollbackStoreTest, ASaveWritesFilteredOutputAndABarPrivately) {
   EXPECT_EQ(path().filename(), "00000000-0000-0000-0000-0000000000ab.output");
   const std::string bar = ScrollbackStore::bar(now);
   const std::string expected = std::string(ScrollbackStore::header) + "$ ls\n\x1b[31mred\x1b[0m\n" + bar;
-  EXPECT_EQ(contents(path()), expected);
+  EXPECT_EQ(storedContents(path()), expected);
   EXPECT_EQ(modeOf(path()), 0600u);
   EXPECT_EQ(modeOf(store.directory()), 0700u);
   EXPECT_EQ(modeOf(store.directory().parent_path()), 0700u);
@@ -91,12 +91,12 @@ TEST_F(ScrollbackStoreTest, UnchangedOutputIsNotWrittenAgain) {
   ASSERT_TRUE(store.save("one\n", id, now, false));
   overwrite(path(), "marker");
   EXPECT_TRUE(store.save("one\n", id, now, false));
-  EXPECT_EQ(contents(path()), "marker");
+  EXPECT_EQ(storedContents(path()), "marker");
   EXPECT_TRUE(store.save("two\n", id, now, true));  // restored output still all it shows
-  EXPECT_EQ(contents(path()), "marker");
+  EXPECT_EQ(storedContents(path()), "marker");
   fs::remove(path());
   EXPECT_TRUE(store.save("two\n", id, now, true));  // no file: unchanged does not hold it back
-  EXPECT_NE(contents(path()), "marker");
+  EXPECT_NE(storedContents(path()), "marker");
   fs::remove(path());
   EXPECT_TRUE(store.save("two\n", id, now, false));
   EXPECT_TRUE(fs::exists(path()));
@@ -107,13 +107,13 @@ TEST_F(ScrollbackStoreTest, OutputAlreadyEndingAtABarGetsNoSecondBar) {
   const std::string restored = "old\n" + ScrollbackStore::bar(earlier);
   ASSERT_TRUE(store.save(restored + "$ \n", id, now, false));
   // The new prompt after the bar is dropped and the earlier date stays.
-  EXPECT_EQ(contents(path()), std::string(ScrollbackStore::header) + "old\n" + ScrollbackStore::bar(earlier));
+  EXPECT_EQ(storedContents(path()), std::string(ScrollbackStore::header) + "old\n" + ScrollbackStore::bar(earlier));
   overwrite(path(), "marker");
   EXPECT_TRUE(store.save(restored + "$ ls\n", id, now, false));
-  EXPECT_EQ(contents(path()), "marker");
+  EXPECT_EQ(storedContents(path()), "marker");
   // Two lines after the bar: it is new output and gets its own bar.
   EXPECT_TRUE(store.save(restored + "$ ls\nfile\n", id, now, false));
-  EXPECT_TRUE(contents(path()).ends_with("file\n" + ScrollbackStore::bar(now)));
+  EXPECT_TRUE(storedContents(path()).ends_with("file\n" + ScrollbackStore::bar(now)));
 }
 
 TEST_F(ScrollbackStoreTest, LongOutputKeepsItsNewestWholeLines) {
@@ -121,7 +121,7 @@ TEST_F(ScrollbackStoreTest, LongOutputKeepsItsNewestWholeLines) {
   std::string many;
   for (int i = 0; many.size() < ScrollbackStore::byteLimit + 100000; ++i) many += "line " + std::to_string(i) + "\n";
   ASSERT_TRUE(store.save(many, id, now, false));
-  const std::string file = contents(path());
+  const std::string file = storedContents(path());
   EXPECT_LE(file.size(), ScrollbackStore::header.size() + ScrollbackStore::byteLimit);
   // The kept part starts where a line of the output starts.
   const std::string first = file.substr(16, file.find('\n', 16) - 16 + 1);
@@ -130,7 +130,7 @@ TEST_F(ScrollbackStoreTest, LongOutputKeepsItsNewestWholeLines) {
 
   const std::string exact(limit - 1, 'x');
   ASSERT_TRUE(store.save("before\n" + exact + "\n", id, now, false));
-  EXPECT_EQ(contents(path()), std::string(ScrollbackStore::header) + exact + "\n" + ScrollbackStore::bar(now));
+  EXPECT_EQ(storedContents(path()), std::string(ScrollbackStore::header) + exact + "\n" + ScrollbackStore::bar(now));
   ASSERT_TRUE(store.save("before\n" + exact + "x\n", id, now, false));
   EXPECT_FALSE(fs::exists(path()));
 }
@@ -168,7 +168,7 @@ TEST_F(ScrollbackStoreTest, AnythingButItsOwnFileIsMovedAsideWhenRead) {
     SCOPED_TRACE(c.what);
     c.place();
     const fs::file_status placed = fs::symlink_status(path());
-    const std::string bytes = fs::is_regular_file(placed) ? contents(path()) : "";
+    const std::string bytes = fs::is_regular_file(placed) ? storedContents(path()) : "";
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store.history(id));
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -180,7 +180,7 @@ TEST_F(ScrollbackStoreTest, AnythingButItsOwnFileIsMovedAsideWhenRead) {
                         aside[0].string() + "\n");
     EXPECT_EQ(fs::symlink_status(aside[0]).type(), placed.type());
     if (fs::is_regular_file(placed)) {
-      EXPECT_EQ(contents(aside[0]), bytes);
+      EXPECT_EQ(storedContents(aside[0]), bytes);
     }
     // Kept by a purge of the folder, for a person to look at.
     store.purge({});

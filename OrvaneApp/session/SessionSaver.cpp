@@ -6,7 +6,7 @@
 namespace orvane {
 
 namespace {
-platform::DispatchDuration seconds(double value) {
+platform::DispatchDuration saveDelay(double value) {
   return std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(value));
 }
 }  // namespace
@@ -17,13 +17,13 @@ std::shared_ptr<SessionSaver> SessionSaver::make(std::shared_ptr<SessionStore> s
 }
 
 SessionSaver::SessionSaver(std::shared_ptr<SessionStore> store, double delay, Callbacks callbacks)
-    : store_(std::move(store)), delay_(seconds(delay)), callbacks_(std::move(callbacks)) {}
+    : store_(std::move(store)), delay_(saveDelay(delay)), callbacks_(std::move(callbacks)) {}
 
 void SessionSaver::schedule() {
   if (!callbacks_.isActive()) return;
   const bool wasPending = due_.has_value();
   const platform::DispatchInstant now = platform::dispatchNow();
-  if (!latest_) latest_ = now + std::max(delay_, seconds(kLatestBound));
+  if (!latest_) latest_ = now + std::max(delay_, saveDelay(kLatestBound));
   due_ = std::min(now + delay_, *latest_);
   if (!wasPending) arm();
 }

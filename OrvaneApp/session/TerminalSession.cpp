@@ -57,7 +57,7 @@ std::string sanitized(std::string_view text) {
   return out;
 }
 
-std::string_view trimmedWhiteSpace(std::string_view text) {
+std::string_view trimmedUnicodeSpace(std::string_view text) {
   int32_t first = -1, end = 0;
   forEachScalar(text, [&](UChar32 c, int32_t start, int32_t next) {
     if (u_isUWhiteSpace(c)) return;
@@ -121,7 +121,7 @@ int64_t TerminalSession::characterCount(std::string_view text) {
 std::optional<std::string> TerminalSession::normalizedTitle(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   const std::string clean = sanitized(*text);
-  const std::string_view trimmed = trimmedWhiteSpace(clean);
+  const std::string_view trimmed = trimmedUnicodeSpace(clean);
   if (trimmed.empty()) return std::nullopt;
   int64_t count = 0;
   return std::string(trimmed.substr(0, graphemePrefix(trimmed, titleLimit, &count)));

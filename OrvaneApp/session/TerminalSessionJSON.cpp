@@ -21,10 +21,10 @@ using Read = std::expected<T, SessionError>;
 // a damaged file from exhausting the stack of the recursive reader.
 constexpr int kMaximumNesting = 200;
 
-std::unexpected<SessionError> failure(std::string message) { return std::unexpected(SessionError{std::move(message)}); }
+std::unexpected<SessionError> sessionFailure(std::string message) { return std::unexpected(SessionError{std::move(message)}); }
 
 std::unexpected<SessionError> wrongType(std::string_view key, std::string_view type) {
-  return failure("The value of \"" + std::string(key) + "\" is not " + std::string(type) + ".");
+  return sessionFailure("The value of \"" + std::string(key) + "\" is not " + std::string(type) + ".");
 }
 
 const json* member(const json& object, std::string_view key) {
@@ -35,7 +35,7 @@ const json* member(const json& object, std::string_view key) {
 
 Read<const json*> required(const json& object, std::string_view key) {
   if (const json* value = member(object, key)) return value;
-  return failure("The key \"" + std::string(key) + "\" is missing.");
+  return sessionFailure("The key \"" + std::string(key) + "\" is missing.");
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ Read<SessionUUID> uuid(const json& object, std::string_view key) {
   auto text = string(object, key);
   if (!text) return std::unexpected(text.error());
   if (auto id = SessionUUID::parse(*text)) return *id;
-  return failure("The value of \"" + std::string(key) + "\" is not a UUID.");
+  return sessionFailure("The value of \"" + std::string(key) + "\" is not a UUID.");
 }
 
 Read<const json*> object(const json& parent, std::string_view key) {
@@ -155,17 +155,17 @@ Read<TerminalSession::Pane> readSplit(const json& body, int nesting) {
 }
 
 Read<TerminalSession::Pane> readPaneAt(const json& value, int nesting) {
-  if (nesting > kMaximumNesting) return failure("The pane tree is nested too deeply.");
-  if (!value.is_object()) return failure("A pane is not an object.");
+  if (nesting > kMaximumNesting) return sessionFailure("The pane tree is nested too deeply.");
+  if (!value.is_object()) return sessionFailure("A pane is not an object.");
   const bool terminal = value.contains("terminal"), web = value.contains("web"), split = value.contains("split");
-  if (terminal + web + split != 1) return failure("Invalid number of keys found, expected one.");
+  if (terminal + web + split != 1) return sessionFailure("Invalid number of keys found, expected one.");
   if (terminal) return readTerminal(value["terminal"]);
   if (web) return readPreview(value["web"]);
   return readSplit(value["split"], nesting);
 }
 
 Read<TerminalSession::Canvas::Column> readColumn(const json& value) {
-  if (!value.is_object()) return failure("A column is not an object.");
+  if (!value.is_object()) return sessionFailure("A column is not an object.");
   SESSION_TRY(width, number(value, "width"));
   SESSION_TRY(layoutValue, required(value, "layout"));
   SESSION_TRY(layout, readPaneAt(*layoutValue, 0));
@@ -252,7 +252,7 @@ Read<std::string> readPreferences(const json& value) {
 }
 
 Read<TerminalSession::Workspace> readWorkspace(const json& value) {
-  if (!value.is_object()) return failure("A workspace is not an object.");
+  if (!value.is_object()) return sessionFailure("A workspace is not an object.");
   SESSION_TRY(canvasValue, object(value, "canvas"));
   SESSION_TRY(canvas, readCanvas(*canvasValue));
   SESSION_TRY(focusedPane, integer(value, "focusedPane"));
@@ -263,7 +263,7 @@ Read<TerminalSession::Workspace> readWorkspace(const json& value) {
 }
 
 Read<TerminalSession::Group> readGroup(const json& value) {
-  if (!value.is_object()) return failure("A window is not an object.");
+  if (!value.is_object()) return sessionFailure("A window is not an object.");
   SESSION_TRY(workspaces, readList<TerminalSession::Workspace>(value, "workspaces", readWorkspace));
   SESSION_TRY(selectedWorkspace, integer(value, "selectedWorkspace"));
   TerminalSession::Group group{std::move(workspaces), selectedWorkspace, {}, {}, {}};
@@ -281,7 +281,7 @@ Read<TerminalSession::Group> readGroup(const json& value) {
 }
 
 Read<TerminalSession> readSession(const json& value) {
-  if (!value.is_object()) return failure("The saved session is not an object.");
+  if (!value.is_object()) return sessionFailure("The saved session is not an object.");
   SESSION_TRY(version, integer(value, "version"));
   SESSION_TRY(groups, readList<TerminalSession::Group>(value, "groups", readGroup));
   SESSION_TRY(activeGroup, integer(value, "activeGroup"));
@@ -331,7 +331,7 @@ void write(json& out, const TerminalSession& session) {
 
 std::expected<TerminalSession, SessionError> TerminalSession::decode(std::string_view text) {
   json value = json::parse(text, nullptr, false);
-  if (value.is_discarded()) return failure("The saved session is not JSON.");
+  if (value.is_discarded()) return sessionFailure("The saved session is not JSON.");
   return session_json::readSession(value);
 }
 

@@ -7,11 +7,11 @@
 namespace orvane {
 namespace {
 
-using Kind = StatusMark::Kind;
+using MarkKind = StatusMark::Kind;
 using Progress = TerminalSessionMetadata::Progress;
 using platform::Rect;
 
-StatusLine record(StatusJobState state, bool shellCommand = false) {
+StatusLine cellRecord(StatusJobState state, bool shellCommand = false) {
   StatusRecord r;
   r.state = state;
   r.id = "job";
@@ -58,7 +58,7 @@ struct Cell : ::testing::Test {
 
 TEST_F(Cell, FoldingSwapsLineViewsForSummaryMarks) {
   Facts f;
-  f.lines = {record(StatusJobState::working), record(StatusJobState::done), record(StatusJobState::idle)};
+  f.lines = {cellRecord(StatusJobState::working), cellRecord(StatusJobState::done), cellRecord(StatusJobState::idle)};
   f.folded = true;
   show(f);
   EXPECT_TRUE(cell->lineViews().empty());
@@ -100,18 +100,18 @@ TEST_F(Cell, SummaryMarksFollowTheRowsOwnReports) {
   Facts failedRunning = running;
   failedRunning.failure = 1;
   Facts activeCommand;
-  activeCommand.lines = {record(StatusJobState::working, true)};
+  activeCommand.lines = {cellRecord(StatusJobState::working, true)};
   activeCommand.folded = true;
   Facts activeRunning = activeCommand;
   activeRunning.running = true;
   Facts doubleError;
-  doubleError.lines = {record(StatusJobState::error)};
+  doubleError.lines = {cellRecord(StatusJobState::error)};
   doubleError.folded = true;
   doubleError.failure = 2;
   Facts paused;
   paused.progress = Progress{Progress::State::paused, 40};
   Facts notified;
-  notified.lines = {StatusLine::notification(StatusNotification{"Hi", "", {}}), record(StatusJobState::done)};
+  notified.lines = {StatusLine::notification(StatusNotification{"Hi", "", {}}), cellRecord(StatusJobState::done)};
   notified.folded = true;
   const Case cases[] = {
       {"running", running, {"Command running"}},
@@ -139,7 +139,7 @@ TEST_F(Cell, ChildrenNeedingInputComeBeforeTheParentsState) {
   show(f);
   ASSERT_EQ(markLabels(), (std::vector<std::string>{"Needs input", "Working"}));
   const StatusMark& first = *cell->summaryRings()[0]->mark();
-  EXPECT_EQ(first.kind, Kind::needsInput());
+  EXPECT_EQ(first.kind, MarkKind::needsInput());
   EXPECT_EQ(first.color, SidebarColor::systemOrange());
 }
 
@@ -203,7 +203,7 @@ TEST(TerminalCellGeometry, HeightsAndWidths) {
   EXPECT_EQ(TerminalCellView::cardTextX(10), 54);
   EXPECT_EQ(TerminalCellView::cardIconCenter(10), 34);
   // Two lines without status text, 23 points each (21 + 2).
-  const std::vector<StatusLine> lines{record(StatusJobState::working), record(StatusJobState::done)};
+  const std::vector<StatusLine> lines{cellRecord(StatusJobState::working), cellRecord(StatusJobState::done)};
   EXPECT_EQ(TerminalCellView::height(true, lines, 300, true, true), 62 + 46 + 8);
   EXPECT_EQ(TerminalCellView::height(false, {}, 300, false), 32);
 }
@@ -213,7 +213,7 @@ TEST_F(Cell, CardLayoutPlacesBadgeTitleAliasAndLines) {
   cell->setQuietIcon(true);
   cell->preview = TerminalCellView::Preview{false, std::nullopt, 3, nullptr};
   Facts f;
-  f.lines = {record(StatusJobState::working)};
+  f.lines = {cellRecord(StatusJobState::working)};
   f.alias = "api";
   show(f);
   cell->setFrame(Rect{{0, 0}, {300, 100}});

@@ -16,7 +16,7 @@ const Date kNow = Date{} + std::chrono::hours(24 * 365 * 50);
 
 std::string home() { return WorkingDirectoryStore::homeFolder(); }
 
-ProgramStatus record(std::string id, ProgramStatus::State state, Date created) {
+ProgramStatus statusRecord(std::string id, ProgramStatus::State state, Date created) {
   ProgramStatus status;
   status.id = std::move(id);
   status.state = state;
@@ -129,9 +129,9 @@ TEST(TerminalSidebarContentTest, RunningDecision) {
 TEST(TerminalSidebarContentTest, LinesPlaceNotificationAndContext) {
   State state;
   state.paneTitle = "pane";
-  ProgramStatus unnamed = record("", ProgramStatus::State::working, kNow - std::chrono::seconds(30));
+  ProgramStatus unnamed = statusRecord("", ProgramStatus::State::working, kNow - std::chrono::seconds(30));
   unnamed.app = "claude";
-  ProgramStatus nameless = record("", ProgramStatus::State::done, kNow - std::chrono::seconds(20));
+  ProgramStatus nameless = statusRecord("", ProgramStatus::State::done, kNow - std::chrono::seconds(20));
   state.presentationRows = {unnamed, nameless};
   state.countable = state.presentationRows;
   const auto line = [&](const TerminalSidebarContent& row, size_t i) { return row.lines.at(i); };
@@ -159,10 +159,10 @@ TEST(TerminalSidebarContentTest, LinesPlaceNotificationAndContext) {
 
 TEST(TerminalSidebarContentTest, ClearedAndExtraRecords) {
   State state;
-  state.sidebarTaskRecords = {record("a", ProgramStatus::State::blocked, kNow),
-                              record("b", ProgramStatus::State::error, kNow)};
-  state.shellCommandRecords = {record("shell:2", ProgramStatus::State::done, kNow - std::chrono::seconds(1))};
-  state.transferRecords = {record("copy", ProgramStatus::State::working, kNow - std::chrono::seconds(9))};
+  state.sidebarTaskRecords = {statusRecord("a", ProgramStatus::State::blocked, kNow),
+                              statusRecord("b", ProgramStatus::State::error, kNow)};
+  state.shellCommandRecords = {statusRecord("shell:2", ProgramStatus::State::done, kNow - std::chrono::seconds(1))};
+  state.transferRecords = {statusRecord("copy", ProgramStatus::State::working, kNow - std::chrono::seconds(9))};
   state.isClearedAttention = [](const ProgramStatus& s) { return s.id == "b"; };
   const auto row = TerminalSidebarContent::terminal(state, kNow, 0);
   EXPECT_TRUE(row.workspaceStatus.needsInput);

@@ -10,7 +10,7 @@ namespace orvane {
 namespace {
 
 using Decision = TerminalLinkDecision;
-using Kind = TerminalLinkOutcome::Kind;
+using OutcomeKind = TerminalLinkOutcome::Kind;
 
 // Decisions by link text; the display adds a marker so tests can tell it
 // from the raw text.
@@ -60,18 +60,18 @@ TEST(TerminalLinkOutcome, DecisionsBecomeOutcomes) {
     bool preview;
     bool quickLookFiles;
     bool folder;
-    Kind kind;
+    OutcomeKind kind;
   } cases[] = {
-      {{Decision::Kind::deny, "", "no"}, false, false, false, Kind::deny},
-      {{Decision::Kind::reveal, "file:///a.app"}, true, false, false, Kind::reveal},
-      {{Decision::Kind::confirm, "x-foo:1"}, false, false, false, Kind::confirm},
-      {{Decision::Kind::confirm, "x-foo:1"}, true, false, false, Kind::unavailable},
-      {{Decision::Kind::open, "https://a"}, false, false, false, Kind::open},
-      {{Decision::Kind::open, "https://a"}, true, false, false, Kind::unavailable},
-      {{Decision::Kind::open, "file:///f"}, true, false, false, Kind::quickLook},
-      {{Decision::Kind::open, "file:///f"}, false, true, false, Kind::quickLook},
-      {{Decision::Kind::open, "file:///d/"}, false, true, true, Kind::open},
-      {{Decision::Kind::open, "FILE:///f"}, false, false, false, Kind::open},
+      {{Decision::Kind::deny, "", "no"}, false, false, false, OutcomeKind::deny},
+      {{Decision::Kind::reveal, "file:///a.app"}, true, false, false, OutcomeKind::reveal},
+      {{Decision::Kind::confirm, "x-foo:1"}, false, false, false, OutcomeKind::confirm},
+      {{Decision::Kind::confirm, "x-foo:1"}, true, false, false, OutcomeKind::unavailable},
+      {{Decision::Kind::open, "https://a"}, false, false, false, OutcomeKind::open},
+      {{Decision::Kind::open, "https://a"}, true, false, false, OutcomeKind::unavailable},
+      {{Decision::Kind::open, "file:///f"}, true, false, false, OutcomeKind::quickLook},
+      {{Decision::Kind::open, "file:///f"}, false, true, false, OutcomeKind::quickLook},
+      {{Decision::Kind::open, "file:///d/"}, false, true, true, OutcomeKind::open},
+      {{Decision::Kind::open, "FILE:///f"}, false, false, false, OutcomeKind::open},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(terminalLinkOutcome(c.decision, c.preview, c.quickLookFiles, c.folder).kind, c.kind) << c.decision.url;

@@ -11,19 +11,19 @@
 namespace orvane {
 namespace {
 
-using Kind = TerminalLinkDecision::Kind;
+using DecisionKind = TerminalLinkDecision::Kind;
 
 const std::set<std::string, std::less<>> kHosts = {"localhost", "box.example.org", "box"};
 
 std::string describe(const TerminalLinkDecision& d) {
   switch (d.kind) {
-    case Kind::open:
+    case DecisionKind::open:
       return "open " + d.url;
-    case Kind::confirm:
+    case DecisionKind::confirm:
       return "confirm " + d.url;
-    case Kind::reveal:
+    case DecisionKind::reveal:
       return "reveal " + d.url;
-    case Kind::deny:
+    case DecisionKind::deny:
       return "deny " + d.message;
   }
   return {};

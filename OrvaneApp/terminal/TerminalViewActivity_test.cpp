@@ -29,7 +29,7 @@ struct FakeProcesses : TerminalProcessInspector {
 };
 
 // The pane's container, counting the refreshes the view asks of it.
-struct Panel : testing::PlainPanel {
+struct ActivityPanel : testing::PlainPanel {
   int refreshes = 0;
   void scheduleControlsRefresh() override { ++refreshes; }
 };
@@ -151,7 +151,7 @@ TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported
 TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
   TestClock clock;
   ActivityFixture f;
-  auto panel = std::make_shared<Panel>();
+  auto panel = std::make_shared<ActivityPanel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
   f.nextTurn(clock, 3s);
@@ -182,7 +182,7 @@ TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
 TEST(TerminalViewActivity, ARepeatedReportRefreshesNothingAndAChangeDoes) {
   std::vector<std::string> recorded;  // outlives the view, which records its close
   ActivityFixture f;
-  auto panel = std::make_shared<Panel>();
+  auto panel = std::make_shared<ActivityPanel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
   f.settings->onActivity = [&](const TerminalEvent& e, TerminalView&) {

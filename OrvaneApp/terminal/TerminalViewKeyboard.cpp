@@ -44,7 +44,7 @@ constexpr std::array kModifierKeys{
     ModifierKey{kKeyRightControl, kDeviceRightControl},
 };
 
-constexpr uint32_t kFourModifiers =
+constexpr uint32_t kAllFourModifiers =
     platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
 
 // The first Unicode scalar of UTF-8 text; 0 for none.
@@ -121,7 +121,7 @@ void TerminalView::sendKey(const KeyEvent& event, uint32_t action, const std::st
 uint32_t TerminalView::translationFlags(const KeyEvent& event) const {
   const uint32_t allowed = plinket_surface_key_translation_mods(
       surface_, static_cast<plinket_input_mods_e>(terminalMods(event.modifierFlags)));
-  uint32_t flags = event.modifierFlags & ~kFourModifiers;
+  uint32_t flags = event.modifierFlags & ~kAllFourModifiers;
   for (size_t i = 0; i < 4; ++i) {
     if ((allowed & kModifierBits[i].engine) != 0) flags |= kModifierBits[i].flag;
   }
@@ -141,7 +141,7 @@ bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
     return true;
   }
   // Escape with a modifier is the program's.
-  if (event.keyCode == kKeyEscape && searchBar() != nullptr && (event.modifierFlags & kFourModifiers) == 0) {
+  if (event.keyCode == kKeyEscape && searchBar() != nullptr && (event.modifierFlags & kAllFourModifiers) == 0) {
     hideSearch();
     binding("end_search");
     return true;

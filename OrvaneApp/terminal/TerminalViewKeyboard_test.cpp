@@ -11,7 +11,7 @@ using testing::CallRecorder;
 using testing::key;
 using testing::ViewFixture;
 
-constexpr uint16_t kKeyC = 54;
+constexpr uint16_t kKeyboardKeyC = 54;
 constexpr uint16_t kKeyE = 26;
 constexpr uint16_t kKeyX = 53;
 constexpr uint16_t kKeyApostrophe = 48;
@@ -82,7 +82,7 @@ TEST(TerminalViewKeyboard, KeyDownsCarryTheirTextModsAndAction) {
   } cases[] = {
       {"letter", key(kKeyE, "e", "e"), "e", 0, 0, PLINKET_INPUT_ACTION_PRESS},
       {"shifted", key(kKeyE, "E", "e", platform::kModifierShift), "E", 0x1, 0x1, PLINKET_INPUT_ACTION_PRESS},
-      {"control-c offers the letter", key(kKeyC, "\x03", "c", platform::kModifierControl), "c", 0x2, 0,
+      {"control-c offers the letter", key(kKeyboardKeyC, "\x03", "c", platform::kModifierControl), "c", 0x2, 0,
        PLINKET_INPUT_ACTION_PRESS},
       {"arrow keys type no text", key(kKeyRight, "\xef\x9c\x83", "\xef\x9c\x83"), std::nullopt, 0, 0,
        PLINKET_INPUT_ACTION_PRESS},

@@ -6,7 +6,7 @@ namespace {
 
 using testing::ViewFixture;
 
-struct Panel : testing::PlainPanel {
+struct PresentationPanel : testing::PlainPanel {
   int restyled = 0;
   int titles = 0;
   void updateAppearance() override { ++restyled; }
@@ -25,7 +25,7 @@ TEST(TerminalViewPresentation, TheUsersTitleWinsUntilCleared) {
   };
   auto env = std::make_shared<Env>();
   ViewFixture f("sleep 600", [&](TerminalView::Options& o) { o.environment = env; });
-  auto panel = std::make_shared<Panel>();
+  auto panel = std::make_shared<PresentationPanel>();
   panel->addSubview(f.view);
   EXPECT_EQ(f.view->paneTitle(), "Orvane");
   f.view->setPaneTitle("vim");
@@ -50,7 +50,7 @@ TEST(TerminalViewPresentation, TheUsersTitleWinsUntilCleared) {
 
 TEST(TerminalViewPresentation, OnlyRealChangesRestyleButDimmingAlwaysDoes) {
   ViewFixture f;
-  auto panel = std::make_shared<Panel>();
+  auto panel = std::make_shared<PresentationPanel>();
   panel->addSubview(f.view);
   int zooms = 0;
   f.view->onZoomChange = [&] { ++zooms; };

@@ -12,7 +12,7 @@ namespace {
 
 using platform::MainLoop;
 using testing::ViewFixture;
-using State = ProgramStatus::State;
+using ReportState = ProgramStatus::State;
 
 struct RecordingCentre : TerminalNotificationSink {
   struct Delivered {
@@ -76,14 +76,14 @@ TEST(TerminalViewStatus, AJobMovesThroughItsStatesAndItsDoneNotifiesOnce) {
   StatusFixture f;
   ASSERT_TRUE(f.status(R"({"state":"working","id":"build","app":"make"})"));
   ASSERT_TRUE(f.job("build"));
-  EXPECT_EQ(f.job("build")->state, State::working);
+  EXPECT_EQ(f.job("build")->state, ReportState::working);
   f.status(R"({"state":"working","id":"build","app":"make","progress":40})");
   EXPECT_EQ(f.job("build")->progress, 40);
   EXPECT_TRUE(f.centre->delivered.empty()) << "work in progress needs nobody";
 
   f.status(R"({"state":"done","id":"build","app":"make","msg":"YnVpbHQgPGI+JiBsaW5rZWQ="})");
   f.status(R"({"state":"done","id":"build","app":"make","msg":"YnVpbHQgPGI+JiBsaW5rZWQ="})");
-  EXPECT_EQ(f.job("build")->state, State::done);
+  EXPECT_EQ(f.job("build")->state, ReportState::done);
   ASSERT_EQ(f.centre->delivered.size(), 1u) << "one notification per task and state";
   EXPECT_EQ(f.centre->delivered[0].title, "make");
   EXPECT_EQ(f.centre->delivered[0].body, "build \xc2\xb7 built <b>& linked") << "plain text; the centre escapes";
@@ -121,7 +121,7 @@ TEST(TerminalViewStatus, ALaunchersCompletionIsTheViewsOwnNeverAJob) {
   EXPECT_TRUE(f.job("launch-1")) << "only its end is the launcher's";
   f.status(R"({"state":"error","id":"launch-1"})");
   EXPECT_EQ(f.view->launcherSucceeded, false);
-  EXPECT_EQ(f.job("launch-1")->state, State::working);
+  EXPECT_EQ(f.job("launch-1")->state, ReportState::working);
   EXPECT_TRUE(f.centre->delivered.empty());
 }
 

@@ -9,7 +9,7 @@
 namespace orvane {
 namespace {
 
-using Kind = PaneMenu::Kind;
+using MenuKind = PaneMenu::Kind;
 
 std::pair<long, long> counts(const std::vector<PaneMenu::Item>& items) {
   long separators = std::ranges::count_if(items, &PaneMenu::Item::separator);
@@ -17,21 +17,21 @@ std::pair<long, long> counts(const std::vector<PaneMenu::Item>& items) {
 }
 
 TEST(PaneMenuTest, SectionsByKind) {
-  EXPECT_EQ(counts(PaneMenu::section(Kind::terminal, true, {})), (std::pair<long, long>{5, 1}));
-  EXPECT_EQ(counts(PaneMenu::section(Kind::terminal, false, {})), (std::pair<long, long>{4, 1}));
-  EXPECT_EQ(counts(PaneMenu::section(Kind::preview, false, {})), (std::pair<long, long>{6, 2}));
-  auto none = PaneMenu::section(Kind::other, true, {});
+  EXPECT_EQ(counts(PaneMenu::section(MenuKind::terminal, true, {})), (std::pair<long, long>{5, 1}));
+  EXPECT_EQ(counts(PaneMenu::section(MenuKind::terminal, false, {})), (std::pair<long, long>{4, 1}));
+  EXPECT_EQ(counts(PaneMenu::section(MenuKind::preview, false, {})), (std::pair<long, long>{6, 2}));
+  auto none = PaneMenu::section(MenuKind::other, true, {});
   EXPECT_TRUE(none.empty());
-  std::vector<PaneMenu::Item> menu = {PaneMenu::section(Kind::preview, false, {}).front()};
+  std::vector<PaneMenu::Item> menu = {PaneMenu::section(MenuKind::preview, false, {}).front()};
   PaneMenu::add(none, menu);
   EXPECT_EQ(menu.size(), 1u);
-  EXPECT_EQ(PaneMenu::section(Kind::terminal, false, {}).front().title, "Set Title\u2026");
+  EXPECT_EQ(PaneMenu::section(MenuKind::terminal, false, {}).front().title, "Set Title\u2026");
 }
 
 TEST(PaneMenuTest, ShortcutsAreShownOnlyWhenBound) {
-  for (const auto& item : PaneMenu::section(Kind::terminal, true, {})) EXPECT_EQ(item.keyEquivalent, "");
+  for (const auto& item : PaneMenu::section(MenuKind::terminal, true, {})) EXPECT_EQ(item.keyEquivalent, "");
   auto items =
-      PaneMenu::section(Kind::terminal, true, [](std::string_view action) -> std::optional<std::string> {
+      PaneMenu::section(MenuKind::terminal, true, [](std::string_view action) -> std::optional<std::string> {
         if (action == "terminal-close") return "super+w";
         return std::nullopt;
       });
@@ -51,7 +51,7 @@ TEST(PaneMenuTest, TheLiveTableGivesTheChordsAndTheItemsShowThemAsKeys) {
   EXPECT_EQ(chords("no-such-action"), std::nullopt);
   EXPECT_EQ(asked, 2) << "the table is read at each question";
 
-  const auto items = PaneMenu::contextItems(PaneMenu::section(Kind::terminal, false, chords), {});
+  const auto items = PaneMenu::contextItems(PaneMenu::section(MenuKind::terminal, false, chords), {});
   const auto shown = ContextMenu::shortcut(*close);
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(items.back().title, "Close Terminal");

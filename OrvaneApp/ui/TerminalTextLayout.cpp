@@ -29,7 +29,7 @@ PangoFontDescription* description(const TerminalImageFont& font) {
   return made;
 }
 
-guint16 channel(double value) {
+guint16 colorChannel(double value) {
   return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
 }
 
@@ -63,25 +63,25 @@ TerminalTextLayout::TerminalTextLayout(const TerminalStyledText& line, bool with
     PangoAttribute* font = pango_attr_font_desc_new(description(run.font));
     addColor(list, font, at, end);
     addColor(list,
-             pango_attr_foreground_new(channel(run.foreground.red), channel(run.foreground.green),
-                                       channel(run.foreground.blue)),
+             pango_attr_foreground_new(colorChannel(run.foreground.red), colorChannel(run.foreground.green),
+                                       colorChannel(run.foreground.blue)),
              at, end);
     if (run.foreground.alpha < 1) {
-      addColor(list, pango_attr_foreground_alpha_new(channel(run.foreground.alpha)), at, end);
+      addColor(list, pango_attr_foreground_alpha_new(colorChannel(run.foreground.alpha)), at, end);
     }
     if (withBackgrounds && run.background) {
       addColor(list,
-               pango_attr_background_new(channel(run.background->red), channel(run.background->green),
-                                         channel(run.background->blue)),
+               pango_attr_background_new(colorChannel(run.background->red), colorChannel(run.background->green),
+                                         colorChannel(run.background->blue)),
                at, end);
     }
     if (run.underline) {
       addColor(list, pango_attr_underline_new(underlineOf(run.underline)), at, end);
       if (run.underlineColor) {
         addColor(list,
-                 pango_attr_underline_color_new(channel(run.underlineColor->red),
-                                                channel(run.underlineColor->green),
-                                                channel(run.underlineColor->blue)),
+                 pango_attr_underline_color_new(colorChannel(run.underlineColor->red),
+                                                colorChannel(run.underlineColor->green),
+                                                colorChannel(run.underlineColor->blue)),
                  at, end);
       }
     }

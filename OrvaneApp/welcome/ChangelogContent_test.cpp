@@ -9,11 +9,11 @@
 namespace orvane {
 namespace {
 
-using Kind = ChangelogContent::Block::Kind;
+using BlockKind = ChangelogContent::Block::Kind;
 using TextRun = ChangelogContent::Run;
 
 struct Expected {
-  Kind kind;
+  BlockKind kind;
   std::string text;
 };
 
@@ -42,29 +42,29 @@ TEST(ChangelogContentTest, Blocks) {
       {"blank and title lines", "\n# Changelog\n  \n# x\n", {}},
       {"headings and bullet",
        "## 1.2\n### Fixed\n- a thing",
-       {{Kind::release, "1.2"}, {Kind::category, "Fixed"}, {Kind::bullet, "a thing"}}},
-      {"bullet continued", "- one\n   two", {{Kind::bullet, "one two"}}},
-      {"bullet then paragraph", "- one\n\ntwo", {{Kind::bullet, "one"}, {Kind::paragraph, "two"}}},
-      {"paragraph joined", "a\nb", {{Kind::paragraph, "a b"}}},
-      {"paragraph after heading", "## 1.0\nplain", {{Kind::release, "1.0"}, {Kind::paragraph, "plain"}}},
-      {"bare marker", "## ", {{Kind::paragraph, "##"}}},
-      {"marker and two spaces", "##  Wide", {{Kind::release, " Wide"}}},
+       {{BlockKind::release, "1.2"}, {BlockKind::category, "Fixed"}, {BlockKind::bullet, "a thing"}}},
+      {"bullet continued", "- one\n   two", {{BlockKind::bullet, "one two"}}},
+      {"bullet then paragraph", "- one\n\ntwo", {{BlockKind::bullet, "one"}, {BlockKind::paragraph, "two"}}},
+      {"paragraph joined", "a\nb", {{BlockKind::paragraph, "a b"}}},
+      {"paragraph after heading", "## 1.0\nplain", {{BlockKind::release, "1.0"}, {BlockKind::paragraph, "plain"}}},
+      {"bare marker", "## ", {{BlockKind::paragraph, "##"}}},
+      {"marker and two spaces", "##  Wide", {{BlockKind::release, " Wide"}}},
       {"four signs, star bullet",
        "#### Deep\n\n* star",
-       {{Kind::paragraph, "#### Deep"}, {Kind::paragraph, "* star"}}},
-      {"indented marker", "\t - tabbed", {{Kind::bullet, "tabbed"}}},
-      {"crlf", "a\r\nb", {{Kind::paragraph, "a"}, {Kind::paragraph, "b"}}},
+       {{BlockKind::paragraph, "#### Deep"}, {BlockKind::paragraph, "* star"}}},
+      {"indented marker", "\t - tabbed", {{BlockKind::bullet, "tabbed"}}},
+      {"crlf", "a\r\nb", {{BlockKind::paragraph, "a"}, {BlockKind::paragraph, "b"}}},
       {"unicode breaks and spaces",
        "a\u2028b\u2029\u3000- c\u00A0",
-       {{Kind::paragraph, "a b"}, {Kind::bullet, "c"}}},
-      {"bullet after bullet", "- a\n- b", {{Kind::bullet, "a"}, {Kind::bullet, "b"}}},
+       {{BlockKind::paragraph, "a b"}, {BlockKind::bullet, "c"}}},
+      {"bullet after bullet", "- a\n- b", {{BlockKind::bullet, "a"}, {BlockKind::bullet, "b"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(blocks(c.text), c.expected) << c.name;
 }
 
 TEST(ChangelogContentTest, Formatting) {
   auto format = [](std::string text) {
-    return ChangelogContent::Block{0, Kind::paragraph, std::move(text)}.formatted();
+    return ChangelogContent::Block{0, BlockKind::paragraph, std::move(text)}.formatted();
   };
   EXPECT_EQ(format("a **b** c"), (std::vector<TextRun>{{"a "}, {"b", true}, {" c"}}));
   EXPECT_EQ(format("*i* and `x*y`"),

@@ -7,7 +7,7 @@
 namespace orvane {
 namespace {
 
-using Kind = FeedChangelog::LoadError::Kind;
+using LoadErrorKind = FeedChangelog::LoadError::Kind;
 using platform::updater_test::LoopbackServer;
 
 std::string feed(std::string_view items) {
@@ -25,7 +25,7 @@ TEST(FeedChangelogTest, NotesOfTheNewestItem) {
     const char* name;
     std::string document;
     std::optional<std::string> notes;
-    Kind error = Kind::missingNotes;
+    LoadErrorKind error = LoadErrorKind::missingNotes;
   } cases[] = {
       {"trimmed", feed(item("1", R"(<description updater:format="markdown">
   ## 1.0
@@ -63,7 +63,7 @@ TEST(FeedChangelogTest, NotesOfTheNewestItem) {
       {"no description", feed(item("2", "")), {}},
       {"no items", feed(""), {}},
       {"no channel", "<rss/>", {}},
-      {"not XML", "<rss", {}, Kind::parse},
+      {"not XML", "<rss", {}, LoadErrorKind::parse},
   };
   for (const auto& c : cases) {
     auto notes = FeedChangelog::notes(c.document);
@@ -102,7 +102,7 @@ TEST(FeedChangelogTest, LoadingFromALoopbackFeed) {
   }
   auto refused = FeedChangelog::load("http://127.0.0.1:1/feed.xml", transport);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().kind, Kind::transport);
+  EXPECT_EQ(refused.error().kind, LoadErrorKind::transport);
   EXPECT_FALSE(refused.error().description().empty());
 }
 

@@ -16,7 +16,7 @@
 namespace orvane {
 
 using namespace welcome_drawing;
-using Scene = WelcomeHelpScene;
+using HelpScene = WelcomeHelpScene;
 
 void welcome_drawing::symbol(cairo_t* cr, std::string_view name, const Rect& box, Color color) {
   const double s = std::min(box.size.width, box.size.height);
@@ -145,7 +145,7 @@ constexpr std::array<std::string_view, 2> gridHeadings{"Work with terminals", "R
 constexpr double pageLeft = 60, pageTop = 56 + 6;
 
 void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
-  const Scene::Frame& f = help.scene;
+  const HelpScene::Frame& f = help.scene;
   const Rect window{{0, 0}, WelcomeDemo::stage};
   D::fillRect(cr, window, Palette::window);
   // The toolbar, 56 high.
@@ -176,12 +176,12 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
   double y = pageTop;
   if (f.showResults) {
     y += D::text(cr, {left, y}, "Results for \u201Cagent\u201D", {24, true}, Palette::text).height + 4 + 8;
-    for (size_t i = 0; i < f.resultCount && i < Scene::results.size(); ++i) {
+    for (size_t i = 0; i < f.resultCount && i < HelpScene::results.size(); ++i) {
       const double height = D::measure("M", {15, true}).height + 3 + D::measure("M", {12}).height + 20;
       const Rect card{{left, y}, {width, height}};
       if (i == 0 && f.firstResultHighlighted) D::fillRect(cr, card, faded(kAccent, 0.18), 8);
-      const Size head = D::text(cr, {left + 10, y + 10}, Scene::results[i].first, {15, true}, Palette::blue);
-      D::text(cr, {left + 10, y + 10 + head.height + 3}, Scene::results[i].second, {12}, Palette::secondary);
+      const Size head = D::text(cr, {left + 10, y + 10}, HelpScene::results[i].first, {15, true}, Palette::blue);
+      D::text(cr, {left + 10, y + 10 + head.height + 3}, HelpScene::results[i].second, {12}, Palette::secondary);
       y += height + 8;
     }
     return;
@@ -198,13 +198,13 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
         cr, cards.size(), [&](size_t i) { return opacity[i]; }, cardAt,
         [&](size_t i) { topicCard(cr, cardAt(i), cards[i].first, cards[i].second); });
   };
-  grid(0, Scene::topics, help.topicOpacity);
-  grid(1, Scene::remoteTopics, help.remoteTopicOpacity);
+  grid(0, HelpScene::topics, help.topicOpacity);
+  grid(1, HelpScene::remoteTopics, help.remoteTopicOpacity);
 }
 
 // Everything the help window shows.
 std::string helpWindowKey(const WelcomeDemoFrame::Help& help) {
-  const Scene::Frame& f = help.scene;
+  const HelpScene::Frame& f = help.scene;
   std::string key = fmt::format("help window {} {} {} {} {}", f.query, f.focusRing, f.showResults,
                                 f.resultCount, f.firstResultHighlighted);
   for (double opacity : help.topicOpacity) key += fmt::format(" {}", opacity);
@@ -219,7 +219,7 @@ WelcomeDemoDrawing::HelpHome WelcomeDemoDrawing::helpHome() {
   HelpHome home;
   home.firstCardTop = pageTop + measure("Orvane Help", {26, true}).height + 8;
   double y = home.firstCardTop + cardHeight() + 8;
-  const std::array<size_t, 2> counts{Scene::topics.size(), Scene::remoteTopics.size()};
+  const std::array<size_t, 2> counts{HelpScene::topics.size(), HelpScene::remoteTopics.size()};
   for (size_t k = 0; k < 2; ++k) {
     y += 2;
     home.headingTops[k] = y;
@@ -236,7 +236,7 @@ WelcomeDemoDrawing::HelpHome WelcomeDemoDrawing::helpHome() {
 
 void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   if (!frame.help) return;
-  const Scene::Frame& f = frame.help->scene;
+  const HelpScene::Frame& f = frame.help->scene;
   // The help window, opaque and at full size, covers the whole stage.
   if (f.windowOpacity < 1 || f.windowScale < 1) {
     cairo_save(cr);
@@ -252,26 +252,26 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   });
 
   std::array<double, 7> widths{};
-  for (size_t i = 0; i < widths.size(); ++i) widths[i] = measure(Scene::menuTitles[i], {13, i == 0}).width;
+  for (size_t i = 0; i < widths.size(); ++i) widths[i] = measure(HelpScene::menuTitles[i], {13, i == 0}).width;
   const Rect menuBar{{0, 0}, {WelcomeDemo::stage.width, 30}};
   withOpacity(cr, f.menuBarOpacity, menuBar, [&] {
     fillRect(cr, menuBar, WelcomeDemo::hex(0x15131F));
     // The titles start where the menu's own position counts them from;
     // there is no vendor logo before them.
     double x = 54;
-    for (size_t i = 0; i < Scene::menuTitles.size(); ++i) {
+    for (size_t i = 0; i < HelpScene::menuTitles.size(); ++i) {
       const Font font{13, i == 0};
-      const Size size = measure(Scene::menuTitles[i], font);
-      if (i + 1 == Scene::menuTitles.size() && f.menuOpacity > 0)
+      const Size size = measure(HelpScene::menuTitles[i], font);
+      if (i + 1 == HelpScene::menuTitles.size() && f.menuOpacity > 0)
         fillRect(cr, {{x - 8, 4}, {size.width + 16, 22}}, {1, 1, 1, 0.2}, 11);
-      text(cr, {x, 15 - size.height / 2}, Scene::menuTitles[i], font, Palette::text);
+      text(cr, {x, 15 - size.height / 2}, HelpScene::menuTitles[i], font, Palette::text);
       x += size.width + 20;
     }
   });
 
   const double rowHeight = 24;
   const double height = 8 + 26 + 4 + 3 * (rowHeight + 2) + 9 + (rowHeight + 2) + 9 + rowHeight + 8;
-  const Rect menu{{Scene::menuX(widths), 32}, {360, height}};
+  const Rect menu{{HelpScene::menuX(widths), 32}, {360, height}};
   withOpacity(cr, f.menuOpacity, shadowedBounds(menu, 14, {0, 6}), [&] {
     shadow(cr, menu, 12, 14, {0, 6}, 0.45);
     fillRect(cr, menu, faded(Palette::popover, 0.98), 12);
@@ -294,13 +294,13 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
       fillRect(cr, {{left + 8, y + 4}, {width - 16, 1}}, Palette::line);
       y += 9;
     };
-    item(Scene::menuItems[0], f.helpItemHighlighted);
-    item(Scene::menuItems[1], false);
-    item(Scene::menuItems[2], false);
+    item(HelpScene::menuItems[0], f.helpItemHighlighted);
+    item(HelpScene::menuItems[1], false);
+    item(HelpScene::menuItems[2], false);
     separator();
-    item(Scene::menuItems[3], false);
+    item(HelpScene::menuItems[3], false);
     separator();
-    item(Scene::menuItems[4], false);
+    item(HelpScene::menuItems[4], false);
   });
 }
 

@@ -9,19 +9,19 @@
 namespace orvane {
 
 using namespace welcome_drawing;
-using Scene = WelcomeSettingsScene;
+using SettingsScene = WelcomeSettingsScene;
 
 namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kWell{0, 0, 0, 0.18};
 
-void centred(cairo_t* cr, const Rect& box, std::string_view label, const Font& font, Color color) {
+void centredLabel(cairo_t* cr, const Rect& box, std::string_view label, const Font& font, Color color) {
   const Size size = D::measure(label, font);
   D::text(cr, {box.midX() - size.width / 2, box.midY() - size.height / 2}, label, font, color);
 }
 
-void sidebar(cairo_t* cr, const Scene::Frame& f) {
+void sidebar(cairo_t* cr, const SettingsScene::Frame& f) {
   const double H = WelcomeDemo::stage.height;
   D::fillRect(cr, {{0, 0}, {197, H}}, Palette::sidebar);
   D::windowButtons(cr, 20);
@@ -36,15 +36,15 @@ void sidebar(cairo_t* cr, const Scene::Frame& f) {
   D::text(cr, {field.minX() + 28, field.midY() - D::measure(shown, {13}).height / 2}, shown, {13},
           typed ? Palette::text : Palette::secondary);
   if (typed) symbol(cr, "xmark.circle.fill", {{field.maxX() - 8 - 14, field.midY() - 7}, {14, 14}}, Palette::secondary);
-  for (size_t i = 0; i < Scene::pages.size(); ++i) {
+  for (size_t i = 0; i < SettingsScene::pages.size(); ++i) {
     const bool selected = i == f.selectedPage;
     const Rect row{{12, 122 + 33.0 * static_cast<double>(i) + 1}, {173, 31}};
     if (selected) D::fillRect(cr, row, kAccent, 7);
     const Color ink = selected ? kWhite : Palette::text;
-    symbol(cr, Scene::pages[i].second, {{row.minX() + 10, row.midY() - 8}, {18, 16}}, ink);
+    symbol(cr, SettingsScene::pages[i].second, {{row.minX() + 10, row.midY() - 8}, {18, 16}}, ink);
     const Font font{13, selected};
-    D::text(cr, {row.minX() + 10 + 18 + 9, row.midY() - D::measure(Scene::pages[i].first, font).height / 2},
-            Scene::pages[i].first, font, ink);
+    D::text(cr, {row.minX() + 10 + 18 + 9, row.midY() - D::measure(SettingsScene::pages[i].first, font).height / 2},
+            SettingsScene::pages[i].first, font, ink);
   }
   D::fillRect(cr, {{12, H - 48}, {173, 1}}, Palette::line);
   symbol(cr, "info.circle", {{22, H - 34}, {16, 16}}, Palette::text);
@@ -71,8 +71,8 @@ void swatch(cairo_t* cr, Point origin, const std::array<uint32_t, 9>& palette) {
   for (size_t i = 3; i <= 8; ++i) D::fillRect(cr, {{origin.x + 8 + 14.0 * static_cast<double>(i - 3), y}, {10, 10}}, c(i), 2);
 }
 
-void themesPage(cairo_t* cr, Point origin, const Scene::Frame& f) {
-  const double width = Scene::contentWidth;
+void themesPage(cairo_t* cr, Point origin, const SettingsScene::Frame& f) {
+  const double width = SettingsScene::contentWidth;
   double y = origin.y;
   D::pageHeader(cr, {origin.x, y}, "Themes", "Choose colors for your terminals.");
   y += D::measure("M", {26, true}).height + 6 + D::measure("M", {13}).height + 18;
@@ -85,10 +85,10 @@ void themesPage(cairo_t* cr, Point origin, const Scene::Frame& f) {
   const Rect strip{{origin.x, y}, {96 + 70 + 70 + 4, 26}};
   D::fillRect(cr, strip, Palette::field, 7);
   double x = strip.minX() + 2;
-  for (size_t i = 0; i < Scene::appearances.size(); ++i) {
+  for (size_t i = 0; i < SettingsScene::appearances.size(); ++i) {
     const Rect segment{{x, strip.minY() + 2}, {i == 0 ? 96.0 : 70.0, 22}};
     if (i == 0) D::fillRect(cr, segment, kAccent, 5);
-    centred(cr, segment, Scene::appearances[i], {12, i == 0}, i == 0 ? kWhite : Palette::text);
+    centredLabel(cr, segment, SettingsScene::appearances[i], {12, i == 0}, i == 0 ? kWhite : Palette::text);
     x += segment.size.width;
   }
   D::text(cr, {strip.maxX() + 10, strip.midY() - D::measure("M", {11}).height / 2},
@@ -105,8 +105,8 @@ void themesPage(cairo_t* cr, Point origin, const Scene::Frame& f) {
   {
     ClipTo clip(cr, list, 10);
     double rowY = list.minY() + 8;
-    for (size_t i = 0; i < Scene::themes.size(); ++i) {
-      const Scene::Theme& theme = Scene::themes[i];
+    for (size_t i = 0; i < SettingsScene::themes.size(); ++i) {
+      const SettingsScene::Theme& theme = SettingsScene::themes[i];
       const bool selected = i == f.selectedTheme;
       const Rect row{{list.minX() + 8, rowY}, {width - 16, 84}};
       if (selected) {
@@ -153,8 +153,8 @@ void cursorGlyph(cairo_t* cr, size_t style, const Rect& segment, Color color) {
   }
 }
 
-void textCursorPage(cairo_t* cr, Point origin, const Scene::Frame& f) {
-  const double width = Scene::contentWidth;
+void textCursorPage(cairo_t* cr, Point origin, const SettingsScene::Frame& f) {
+  const double width = SettingsScene::contentWidth;
   double y = origin.y;
   D::pageHeader(cr, {origin.x, y}, "Text & Cursor", "Choose your font, text rendering, and cursor.");
   y += D::measure("M", {26, true}).height + 6 + D::measure("M", {13}).height + 22;
@@ -211,10 +211,10 @@ void textCursorPage(cairo_t* cr, Point origin, const Scene::Frame& f) {
   D::text(cr, {blinkX, row}, "Blink", {11}, Palette::secondary);
   const Rect blink{{blinkX, row + small + 6}, {3 * 84 + 4, 26}};
   D::fillRect(cr, blink, Palette::field, 7);
-  for (size_t i = 0; i < Scene::blinkOptions.size(); ++i) {
+  for (size_t i = 0; i < SettingsScene::blinkOptions.size(); ++i) {
     const Rect segment{{blink.minX() + 2 + 84.0 * static_cast<double>(i), blink.minY() + 2}, {84, 22}};
     if (i == 0) D::fillRect(cr, segment, kAccent, 5);
-    centred(cr, segment, Scene::blinkOptions[i], {12}, i == 0 ? kWhite : Palette::text);
+    centredLabel(cr, segment, SettingsScene::blinkOptions[i], {12}, i == 0 ? kWhite : Palette::text);
   }
   row = styles.maxY() + 12;
   const Size opacity = D::text(cr, {left, row}, "Opacity", {13, true}, Palette::text);
@@ -230,37 +230,37 @@ void textCursorPage(cairo_t* cr, Point origin, const Scene::Frame& f) {
   D::text(cr, {card.maxX() - 16 - percent.width, middle - percent.height / 2}, "100%", {12}, Palette::secondary);
 }
 
-void searchResults(cairo_t* cr, Point origin, const Scene::Frame& f) {
+void searchResults(cairo_t* cr, Point origin, const SettingsScene::Frame& f) {
   D::pageHeader(cr, origin, "Search settings");
   double y = origin.y + D::measure("M", {26, true}).height + 16;
-  for (size_t i = 0; i < f.shownResults && i < Scene::results.size(); ++i) {
-    const Rect row{{origin.x, y}, {Scene::contentWidth, 56}};
+  for (size_t i = 0; i < f.shownResults && i < SettingsScene::results.size(); ++i) {
+    const Rect row{{origin.x, y}, {SettingsScene::contentWidth, 56}};
     if (i == 0) {
       D::fillRect(cr, row, faded(kAccent, 0.14), 7);
       strokeInside(cr, row, 7, 1, kAccent);
     }
-    const Size title = D::measure(Scene::results[i].first, {13, true});
-    const Size place = D::measure(Scene::results[i].second, {11});
+    const Size title = D::measure(SettingsScene::results[i].first, {13, true});
+    const Size place = D::measure(SettingsScene::results[i].second, {11});
     const double top = row.midY() - (title.height + 3 + place.height) / 2;
-    D::text(cr, {row.minX() + 12, top}, Scene::results[i].first, {13, true}, Palette::text);
-    D::text(cr, {row.minX() + 12, top + title.height + 3}, Scene::results[i].second, {11}, Palette::secondary);
+    D::text(cr, {row.minX() + 12, top}, SettingsScene::results[i].first, {13, true}, Palette::text);
+    D::text(cr, {row.minX() + 12, top + title.height + 3}, SettingsScene::results[i].second, {11}, Palette::secondary);
     y += 56;
   }
 }
 
 }  // namespace
 
-void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const Scene::Frame& f) {
+void WelcomeDemoDrawing::settingsDemo(cairo_t* cr, const SettingsScene::Frame& f) {
   const Size stage = WelcomeDemo::stage;
   fillRect(cr, {{0, 0}, stage}, Palette::window);
   sidebar(cr, f);
   fillRect(cr, {{197, 0}, {1, stage.height}}, {0, 0, 0, 0.5});
   {
-    ClipTo clip(cr, {{221, 26}, {Scene::contentWidth, stage.height - 60}}, 0);
+    ClipTo clip(cr, {{221, 26}, {SettingsScene::contentWidth, stage.height - 60}}, 0);
     switch (f.page) {
-      case Scene::Page::themes: themesPage(cr, {221, 26}, f); break;
-      case Scene::Page::textAndCursor: textCursorPage(cr, {221, 26}, f); break;
-      case Scene::Page::search: searchResults(cr, {221, 26}, f); break;
+      case SettingsScene::Page::themes: themesPage(cr, {221, 26}, f); break;
+      case SettingsScene::Page::textAndCursor: textCursorPage(cr, {221, 26}, f); break;
+      case SettingsScene::Page::search: searchResults(cr, {221, 26}, f); break;
     }
   }
   if (!f.searching) {

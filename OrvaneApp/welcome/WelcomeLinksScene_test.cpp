@@ -7,7 +7,7 @@ namespace {
 
 using Preview = WelcomeLinksScene::Preview;
 
-WelcomeLinksScene::Frame at(double t) {
+WelcomeLinksScene::Frame linksAt(double t) {
   WelcomeDemo demo;
   demo.slide = WelcomeSlide::links;
   demo.elapsed = t;
@@ -35,7 +35,7 @@ TEST(WelcomeLinksSceneTest, Cycles) {
       {21.0, -1, false, false, false},
   };
   for (const auto& c : cases) {
-    auto f = at(c.t);
+    auto f = linksAt(c.t);
     EXPECT_EQ(hovered(f), c.hovered) << c.t;
     EXPECT_EQ(f.pathLabel.has_value(), c.label) << c.t;
     EXPECT_EQ(f.previewOpacity > 0, c.previewShown) << c.t;
@@ -44,27 +44,27 @@ TEST(WelcomeLinksSceneTest, Cycles) {
       EXPECT_EQ(f.previewScale, 1) << c.t;
     }
   }
-  EXPECT_EQ(*at(1.0).pathLabel, "~/Projects/files/orvane.png");
-  EXPECT_GT(at(0.5).pointerOpacity, 0);
-  EXPECT_LT(at(0.5).pointerOpacity, 1);
-  EXPECT_EQ(at(2.5).pointerOpacity, 0);
+  EXPECT_EQ(*linksAt(1.0).pathLabel, "~/Projects/files/orvane.png");
+  EXPECT_GT(linksAt(0.5).pointerOpacity, 0);
+  EXPECT_LT(linksAt(0.5).pointerOpacity, 1);
+  EXPECT_EQ(linksAt(2.5).pointerOpacity, 0);
 }
 
 TEST(WelcomeLinksSceneTest, PreviewsAndPointer) {
-  auto image = at(4.5);
+  auto image = linksAt(4.5);
   EXPECT_EQ(image.preview, Preview::image);
   EXPECT_EQ(image.previewTitle, "orvane.png");
   EXPECT_EQ(image.openLabel, "Open with Image Viewer");
-  auto folder = at(9.5);
+  auto folder = linksAt(9.5);
   EXPECT_EQ(folder.preview, Preview::folder);
   EXPECT_EQ(folder.previewTitle, "assets");
   EXPECT_EQ(folder.openLabel, "Open in Files");
-  EXPECT_EQ(at(18).preview, Preview::text);
-  EXPECT_EQ(at(22).preview, Preview::text) << "a fourth cycle still shows the text";
-  EXPECT_EQ(at(22).index, 2);
+  EXPECT_EQ(linksAt(18).preview, Preview::text);
+  EXPECT_EQ(linksAt(22).preview, Preview::text) << "a fourth cycle still shows the text";
+  EXPECT_EQ(linksAt(22).index, 2);
 
   // 60 % along "assets/", on the middle of listing line 2.
-  auto pointer = at(8.0).pointer;
+  auto pointer = linksAt(8.0).pointer;
   EXPECT_DOUBLE_EQ(pointer.frame.origin.x, 42 + 15 + 7.8 * 7 * 0.6 - 8);
   EXPECT_DOUBLE_EQ(pointer.frame.origin.y, 52 + 12 + 20 * 2 + 8 - 2);
 }

@@ -5,44 +5,44 @@
 namespace orvane {
 namespace {
 
-using Scene = WelcomeSettingsScene;
+using SettingsScene = WelcomeSettingsScene;
 
-Scene::Frame at(double t) {
+SettingsScene::Frame settingsAt(double t) {
   WelcomeDemo demo;
   demo.slide = WelcomeSlide::settings;
   demo.elapsed = t;
-  return Scene::frame(demo);
+  return SettingsScene::frame(demo);
 }
 
 TEST(WelcomeSettingsScene, APointerPicksAThemeOpensTextAndCursorAndSearches) {
-  EXPECT_EQ(at(1.6).selectedTheme, 0u);
-  EXPECT_EQ(at(1.7).selectedTheme, 1u);
-  EXPECT_EQ(at(4.2).page, Scene::Page::themes);
-  EXPECT_EQ(at(4.3).page, Scene::Page::textAndCursor);
-  EXPECT_EQ(at(4.3).selectedPage, 1u);
-  EXPECT_EQ(at(6.4).cursorStyle, 0u);
-  EXPECT_EQ(at(6.5).cursorStyle, 1u) << "block becomes bar";
+  EXPECT_EQ(settingsAt(1.6).selectedTheme, 0u);
+  EXPECT_EQ(settingsAt(1.7).selectedTheme, 1u);
+  EXPECT_EQ(settingsAt(4.2).page, SettingsScene::Page::themes);
+  EXPECT_EQ(settingsAt(4.3).page, SettingsScene::Page::textAndCursor);
+  EXPECT_EQ(settingsAt(4.3).selectedPage, 1u);
+  EXPECT_EQ(settingsAt(6.4).cursorStyle, 0u);
+  EXPECT_EQ(settingsAt(6.5).cursorStyle, 1u) << "block becomes bar";
 
-  const Scene::Frame started = at(8.3);
+  const SettingsScene::Frame started = settingsAt(8.3);
   EXPECT_TRUE(started.searching);
   EXPECT_EQ(started.searchText, "");
   EXPECT_EQ(started.shownResults, 0u);
-  EXPECT_EQ(at(9.1).searchText, "no");
-  EXPECT_EQ(at(9.6).searchText, "notif");
-  EXPECT_EQ(at(12).shownResults, 7u);
-  EXPECT_FALSE(at(15.4).searching);
-  EXPECT_EQ(at(15.4).page, Scene::Page::textAndCursor);
+  EXPECT_EQ(settingsAt(9.1).searchText, "no");
+  EXPECT_EQ(settingsAt(9.6).searchText, "notif");
+  EXPECT_EQ(settingsAt(12).shownResults, 7u);
+  EXPECT_FALSE(settingsAt(15.4).searching);
+  EXPECT_EQ(settingsAt(15.4).page, SettingsScene::Page::textAndCursor);
 }
 
 TEST(WelcomeSettingsScene, ThePointerTravelsToEachTargetAndFades) {
-  EXPECT_DOUBLE_EQ(at(0.05).pointerOpacity, 0);
-  EXPECT_DOUBLE_EQ(at(9.5).pointerOpacity, 0);
+  EXPECT_DOUBLE_EQ(settingsAt(0.05).pointerOpacity, 0);
+  EXPECT_DOUBLE_EQ(settingsAt(9.5).pointerOpacity, 0);
   // At rest on the second theme row, and on the search field.
   const auto theme = WelcomeDemo::pointer({371, 356});
-  EXPECT_DOUBLE_EQ(at(1.4).pointer.frame.origin.x, theme.frame.origin.x);
-  EXPECT_DOUBLE_EQ(at(1.4).pointer.frame.origin.y, theme.frame.origin.y);
-  EXPECT_LT(at(1.68).pointer.scale, 1) << "pressed";
-  EXPECT_DOUBLE_EQ(at(8.6).pointer.frame.origin.x, WelcomeDemo::pointer({100, 95}).frame.origin.x);
+  EXPECT_DOUBLE_EQ(settingsAt(1.4).pointer.frame.origin.x, theme.frame.origin.x);
+  EXPECT_DOUBLE_EQ(settingsAt(1.4).pointer.frame.origin.y, theme.frame.origin.y);
+  EXPECT_LT(settingsAt(1.68).pointer.scale, 1) << "pressed";
+  EXPECT_DOUBLE_EQ(settingsAt(8.6).pointer.frame.origin.x, WelcomeDemo::pointer({100, 95}).frame.origin.x);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -28,6 +29,7 @@ Rect centred(double y, double width, double height) { return {{(kWidth - width) 
 
 using Draw = WelcomeDemoDrawing;
 using Color = WelcomeDemo::Color;
+using welcome_drawing::faded;
 using Font = Draw::Font;
 
 // The desktop's colours for the window's own controls.
@@ -48,7 +50,6 @@ struct Colors {
   }
 };
 
-Color faded(Color c, double opacity) { return {c.red, c.green, c.blue, c.alpha * opacity}; }
 
 // A line of text centred in a rectangle.
 void centredText(cairo_t* cr, const Rect& r, std::string_view text, const Font& font, Color color) {

@@ -15,9 +15,9 @@ using platform::KeyEvent;
 using platform::Point;
 using platform::Rect;
 
-constexpr uint16_t kEscape = 9, kReturn = 36, kSpace = 65, kUp = 111, kLeft = 113, kRight = 114, kDown = 116;
+constexpr uint16_t kEscapeKey = 9, kReturnKey = 36, kSpaceKey = 65, kUpKey = 111, kLeftKey = 113, kRightKey = 114, kDownKey = 116;
 
-KeyEvent key(uint16_t code, uint32_t modifiers = 0) { return {code, "", "", modifiers, false, 0}; }
+KeyEvent overviewKey(uint16_t code, uint32_t modifiers = 0) { return {code, "", "", modifiers, false, 0}; }
 
 // The nearest frame whose centre lies more than a point ahead.
 std::optional<size_t> nearest(const std::vector<Rect>& frames, size_t index, int dx, int dy) {
@@ -123,42 +123,42 @@ TEST(WorkspaceOverviewPointer, AGapDragPreviewsThenResizes) {
 
 TEST(WorkspaceOverviewKeys, ArrowsShowThenMoveTheSelectionWithoutWrapping) {
   Input f;
-  f.overview->keyDown(key(kRight));
+  f.overview->keyDown(overviewKey(kRightKey));
   EXPECT_TRUE(f.overview->showsSelection());
   EXPECT_EQ(f.overview->selection(), 0u);
-  f.overview->keyDown(key(kRight));
+  f.overview->keyDown(overviewKey(kRightKey));
   EXPECT_EQ(f.overview->tiles()[f.overview->selection()].paneID, "t2");
-  f.overview->keyDown(key(kDown));
+  f.overview->keyDown(overviewKey(kDownKey));
   EXPECT_EQ(f.overview->tiles()[f.overview->selection()].paneID, "t3");
-  f.overview->keyDown(key(kDown));
+  f.overview->keyDown(overviewKey(kDownKey));
   EXPECT_EQ(f.overview->tiles()[f.overview->selection()].paneID, "t3");
-  f.overview->keyDown(key(kUp));
-  f.overview->keyDown(key(kLeft));
-  f.overview->keyDown(key(kLeft));
+  f.overview->keyDown(overviewKey(kUpKey));
+  f.overview->keyDown(overviewKey(kLeftKey));
+  f.overview->keyDown(overviewKey(kLeftKey));
   EXPECT_EQ(f.overview->tiles()[f.overview->selection()].paneID, "t1");
-  f.overview->keyDown(key(kReturn));
+  f.overview->keyDown(overviewKey(kReturnKey));
   ASSERT_EQ(f.host->dismissals.size(), 1u);
   EXPECT_EQ(f.host->dismissals[0].choosing, f.view("t1"));
 }
 
 TEST(WorkspaceOverviewKeys, SpacePicksUpAndEscapePutsBackBeforeClosing) {
   Input f;
-  f.overview->keyDown(key(kSpace, platform::kModifierCommand));
+  f.overview->keyDown(overviewKey(kSpaceKey, platform::kModifierCommand));
   EXPECT_FALSE(f.overview->keyboardPick());
-  f.overview->keyDown(key(kSpace));
+  f.overview->keyDown(overviewKey(kSpaceKey));
   ASSERT_TRUE(f.overview->keyboardPick());
-  f.overview->keyDown(key(kEscape));
+  f.overview->keyDown(overviewKey(kEscapeKey));
   EXPECT_FALSE(f.overview->keyboardPick());
   EXPECT_EQ(f.host->announced.back(), "Put back");
   EXPECT_TRUE(f.host->dismissals.empty());
-  f.overview->keyDown(key(kEscape));
+  f.overview->keyDown(overviewKey(kEscapeKey));
   ASSERT_EQ(f.host->dismissals.size(), 1u);
   EXPECT_TRUE(f.host->dismissals[0].discarding);
   f.overview->cancelOperation();
   EXPECT_TRUE(f.host->dismissals.back().discarding);
   // While closing, keys do nothing.
   f.overview->animateClose({}, nullptr);
-  f.overview->keyDown(key(kReturn));
+  f.overview->keyDown(overviewKey(kReturnKey));
   EXPECT_EQ(f.host->dismissals.size(), 2u);
 }
 

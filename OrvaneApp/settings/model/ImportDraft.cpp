@@ -14,9 +14,9 @@
 namespace orvane {
 namespace {
 
-using Failure = ImportDraft::Failure;
+using DraftFailure = ImportDraft::Failure;
 
-std::unexpected<Failure> fail(std::string reason) { return std::unexpected(Failure{std::move(reason)}); }
+std::unexpected<DraftFailure> failDraft(std::string reason) { return std::unexpected(DraftFailure{std::move(reason)}); }
 
 bool isThemeColorKey(std::string_view key) {
   return std::find(kThemeColorKeys.begin(), kThemeColorKeys.end(), key) != kThemeColorKeys.end();
@@ -44,13 +44,13 @@ std::string preview(std::string_view value) { return value.empty() ? "(none)" : 
 
 }  // namespace
 
-Failure ImportDraft::invalidSetting(std::string_view key) {
-  return Failure{"Unsupported or invalid setting: " + std::string(key) + "."};
+DraftFailure ImportDraft::invalidSetting(std::string_view key) {
+  return DraftFailure{"Unsupported or invalid setting: " + std::string(key) + "."};
 }
 
-std::expected<ImportDraft, Failure> ImportDraft::read(const OrvaneFile::Fields& fields, const HostSettingValues& base,
+std::expected<ImportDraft, DraftFailure> ImportDraft::read(const OrvaneFile::Fields& fields, const HostSettingValues& base,
                                                       std::shared_ptr<ImportDraftApplication> application) {
-  if (fields.empty()) return fail("The file contains no settings.");
+  if (fields.empty()) return failDraft("The file contains no settings.");
   ImportDraft draft;
   draft.current = base;
   draft.settings = base;
@@ -64,7 +64,7 @@ std::expected<ImportDraft, Failure> ImportDraft::read(const OrvaneFile::Fields& 
   return draft;
 }
 
-std::expected<void, Failure> ImportDraft::readField(const OrvaneFile::Field& field) {
+std::expected<void, DraftFailure> ImportDraft::readField(const OrvaneFile::Field& field) {
   const auto& [key, value] = field;
   // What is left of a line ending in several carriage returns: no setting
   // holds one, and a file written from it would not read back the same.
@@ -82,18 +82,18 @@ std::expected<void, Failure> ImportDraft::readField(const OrvaneFile::Field& fie
   if (key == "automatic") return readAutomatic(value);
   if (key == "theme") {
     if (!application || !application->isKnownTheme(value))
-      return fail("The theme " + value + " is not installed. Import it as a theme first.");
+      return failDraft("The theme " + value + " is not installed. Import it as a theme first.");
     terminal.emplace_back(key, value);
     return {};
   }
   if (!SettingsConfig::isSupportedKey(key)) return std::unexpected(invalidSetting(key));
-  if (auto problem = Typography::problem(key, value)) return fail(*problem);
-  if (auto problem = SettingSpec::problem(key, value)) return fail(*problem);
+  if (auto problem = Typography::problem(key, value)) return failDraft(*problem);
+  if (auto problem = SettingSpec::problem(key, value)) return failDraft(*problem);
   terminal.emplace_back(key, value);
   return {};
 }
 
-std::expected<void, Failure> ImportDraft::readAutomatic(std::string_view value) {
+std::expected<void, DraftFailure> ImportDraft::readAutomatic(std::string_view value) {
   if (value == Typography::weightGroup) {
     for (auto k : Typography::weightKeys) automaticTargets.emplace(k);
     for (auto k : Typography::styleKeys) automaticTargets.emplace(k);
@@ -110,22 +110,22 @@ std::expected<void, Failure> ImportDraft::readAutomatic(std::string_view value) 
     automaticTargets.emplace(value);
     return {};
   }
-  return fail(std::string(value) + " cannot be set to automatic.");
+  return failDraft(std::string(value) + " cannot be set to automatic.");
 }
 
-std::expected<void, Failure> ImportDraft::checkConflicts(const OrvaneFile::Fields& fields) const {
+std::expected<void, DraftFailure> ImportDraft::checkConflicts(const OrvaneFile::Fields& fields) const {
   std::set<std::string> both;
   for (const auto& [key, value] : terminal)
     if (automaticTargets.contains(key)) both.insert(key);
-  if (!both.empty()) return fail("The file sets " + *both.begin() + " both automatically and explicitly.");
+  if (!both.empty()) return failDraft("The file sets " + *both.begin() + " both automatically and explicitly.");
   for (const auto& field : fields) {
     if (automaticLigatures && field.key == "font-feature") {
       auto entries = Typography::features(std::optional<std::string>(field.value));
       if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return Typography::isLigatureFeature(e); }))
-        return fail("The file sets ligatures both automatically and explicitly.");
+        return failDraft("The file sets ligatures both automatically and explicitly.");
     }
     if (automaticWeight && isVariationKey(field.key) && Typography::isWeightVariation(field.value))
-      return fail("The file sets the font weight both automatically and explicitly.");
+      return failDraft("The file sets the font weight both automatically and explicitly.");
   }
   return {};
 }
@@ -175,13 +175,13 @@ std::vector<std::string> ImportDraft::mergedSnapshot(std::vector<std::string> li
   return list;
 }
 
-std::expected<void, Failure> ImportDraft::validate(std::string_view currentSnapshot) {
+std::expected<void, DraftFailure> ImportDraft::validate(std::string_view currentSnapshot) {
   auto decoded = nlohmann::json::parse(currentSnapshot, nullptr, false);
-  if (decoded.is_discarded()) return fail("The current settings are not valid JSON.");
-  if (!decoded.is_array()) return fail("The current settings are not a list of settings.");
+  if (decoded.is_discarded()) return failDraft("The current settings are not valid JSON.");
+  if (!decoded.is_array()) return failDraft("The current settings are not a list of settings.");
   std::vector<std::string> list;
   for (const auto& element : decoded) {
-    if (!element.is_string()) return fail("The current settings are not a list of settings.");
+    if (!element.is_string()) return failDraft("The current settings are not a list of settings.");
     list.push_back(element.get<std::string>());
   }
   snapshot = nlohmann::json(mergedSnapshot(std::move(list))).dump(-1, ' ', false,
@@ -191,7 +191,7 @@ std::expected<void, Failure> ImportDraft::validate(std::string_view currentSnaps
   SettingValues currentValues;
   for (bool dark : {false, true}) {
     plinket_config_t fresh = loadSnapshot(snapshot, dark);
-    if (!fresh) return fail("The file contains unsupported terminal settings.");
+    if (!fresh) return failDraft("The file contains unsupported terminal settings.");
     plinket_config_t before = loadSnapshot(current, dark);
     std::set<std::string> known;
     if (before)
@@ -205,7 +205,7 @@ std::expected<void, Failure> ImportDraft::validate(std::string_view currentSnaps
     }
     plinket_config_free(fresh);
     plinket_config_free(before);
-    if (!added.empty()) return fail(joinTexts(added, "\n"));
+    if (!added.empty()) return failDraft(joinTexts(added, "\n"));
   }
   std::optional<FontFamilies> installed;
   for (auto key : FontFamilies::keys) {
@@ -214,7 +214,7 @@ std::expected<void, Failure> ImportDraft::validate(std::string_view currentSnaps
     if (!installed) installed = FontFamilies::installed();
     auto was = currentValues.find(key);
     if (auto missing = installed->firstMissing(chosen->second, was == currentValues.end() ? "" : was->second))
-      return fail(FontFamilies::missingMessage(*missing));
+      return failDraft(FontFamilies::missingMessage(*missing));
   }
 
   protectedChanges.clear();

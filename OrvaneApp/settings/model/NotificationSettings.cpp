@@ -70,7 +70,7 @@ constexpr std::array<std::string_view, 18> kBlanks = {
     "\u2008",       "\u2009",       "\u200a",       "\u202f",       "\u205f",       "\u3000",
 };
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimUnicodeBlanks(std::string_view text) {
   for (bool trimmed = true; trimmed && !text.empty();) {
     trimmed = false;
     for (auto blank : kBlanks) {
@@ -163,7 +163,7 @@ std::string_view NotificationSettings::title(Delivery delivery) {
 }
 
 std::optional<int> NotificationSettings::parseDuration(std::string_view text) {
-  text = trimBlanks(text);
+  text = trimUnicodeBlanks(text);
   if (text.empty()) return std::nullopt;
   if (!std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
   int64_t seconds = 0;

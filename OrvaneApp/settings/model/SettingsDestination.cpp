@@ -41,9 +41,9 @@ constexpr std::array<D, 12> kAllDestinations = {
     D::themes,    D::textAndCursor, D::windowAndLayout, D::navigation, D::terminal, D::notifications,
     D::launchers, D::shortcuts,     D::agents,          D::automation, D::general,  D::about};
 
-const DestinationRow& row(D destination) { return kDestinations[static_cast<size_t>(destination)]; }
+const DestinationRow& destinationRow(D destination) { return kDestinations[static_cast<size_t>(destination)]; }
 
-using S = SettingsSection;
+using Sect = SettingsSection;
 
 constexpr std::array<std::string_view, 16> kFontKeys = {"font-family",
                                                         "font-size",
@@ -81,41 +81,41 @@ struct SectionRow {
 };
 
 const std::array<SectionRow, 28> kSections = {{
-    {S::themes, "themes", "Available themes", D::themes, {}},
-    {S::font, "font", "Font", D::textAndCursor, kFontKeys},
-    {S::textOptions, "textOptions", "More text options", D::textAndCursor, {}},
-    {S::cursor, "cursor", "Cursor", D::textAndCursor, kCursorKeys},
-    {S::window, "window", "Window", D::windowAndLayout, kWindowKeys},
-    {S::padding, "padding", "Padding", D::terminal, kPaddingKeys},
-    {S::chromeWidth, "chromeWidth", "Chrome", D::windowAndLayout, kChromeKeys},
-    {S::inactive, "inactive", "Inactive terminals", D::terminal, {}},
-    {S::shell, "shell", "Startup", D::terminal, {}},
-    {S::newTerminals, "newTerminals", "New terminals", D::terminal, {}},
-    {S::newPreviews, "newPreviews", "New previews", D::terminal, {}},
-    {S::keyboard, "keyboard", "Keyboard", D::terminal, kKeyboardKeys},
-    {S::links, "links", "Links", D::terminal, {}},
-    {S::paneFocus, "paneFocus", "Panes", D::navigation, {}},
-    {S::scrollback, "scrollback", "Scrollback", D::terminal, kScrollbackKeys},
-    {S::notificationDelivery, "notificationDelivery", "Delivery", D::notifications, {}},
-    {S::notificationEvents, "notificationEvents", "Events", D::notifications, {}},
-    {S::notificationPermission, "notificationPermission", "Permission", D::notifications, {}},
-    {S::launchers, "launchers", "Launchers", D::launchers, {}},
-    {S::shortcuts, "shortcuts", "Keyboard shortcuts", D::shortcuts, {}},
-    {S::agentSetup, "agentSetup", "Use Orvane with your coding agent", D::agents, {}},
-    {S::automationAccess, "automationAccess", "Apps that control Orvane", D::automation, {}},
-    {S::automationSettings, "automationSettings", "Settings from the command line", D::automation, {}},
-    {S::automationOutgoing, "automationOutgoing", "Commands that control other apps", D::automation, {}},
-    {S::dockIcon, "dockIcon", "Application icon", D::general, {}},
-    {S::settingsFiles, "settingsFiles", "Settings files", D::general, {}},
-    {S::reset, "reset", "Reset settings", D::general, {}},
-    {S::about, "about", "About Orvane", D::about, {}},
+    {Sect::themes, "themes", "Available themes", D::themes, {}},
+    {Sect::font, "font", "Font", D::textAndCursor, kFontKeys},
+    {Sect::textOptions, "textOptions", "More text options", D::textAndCursor, {}},
+    {Sect::cursor, "cursor", "Cursor", D::textAndCursor, kCursorKeys},
+    {Sect::window, "window", "Window", D::windowAndLayout, kWindowKeys},
+    {Sect::padding, "padding", "Padding", D::terminal, kPaddingKeys},
+    {Sect::chromeWidth, "chromeWidth", "Chrome", D::windowAndLayout, kChromeKeys},
+    {Sect::inactive, "inactive", "Inactive terminals", D::terminal, {}},
+    {Sect::shell, "shell", "Startup", D::terminal, {}},
+    {Sect::newTerminals, "newTerminals", "New terminals", D::terminal, {}},
+    {Sect::newPreviews, "newPreviews", "New previews", D::terminal, {}},
+    {Sect::keyboard, "keyboard", "Keyboard", D::terminal, kKeyboardKeys},
+    {Sect::links, "links", "Links", D::terminal, {}},
+    {Sect::paneFocus, "paneFocus", "Panes", D::navigation, {}},
+    {Sect::scrollback, "scrollback", "Scrollback", D::terminal, kScrollbackKeys},
+    {Sect::notificationDelivery, "notificationDelivery", "Delivery", D::notifications, {}},
+    {Sect::notificationEvents, "notificationEvents", "Events", D::notifications, {}},
+    {Sect::notificationPermission, "notificationPermission", "Permission", D::notifications, {}},
+    {Sect::launchers, "launchers", "Launchers", D::launchers, {}},
+    {Sect::shortcuts, "shortcuts", "Keyboard shortcuts", D::shortcuts, {}},
+    {Sect::agentSetup, "agentSetup", "Use Orvane with your coding agent", D::agents, {}},
+    {Sect::automationAccess, "automationAccess", "Apps that control Orvane", D::automation, {}},
+    {Sect::automationSettings, "automationSettings", "Settings from the command line", D::automation, {}},
+    {Sect::automationOutgoing, "automationOutgoing", "Commands that control other apps", D::automation, {}},
+    {Sect::dockIcon, "dockIcon", "Application icon", D::general, {}},
+    {Sect::settingsFiles, "settingsFiles", "Settings files", D::general, {}},
+    {Sect::reset, "reset", "Reset settings", D::general, {}},
+    {Sect::about, "about", "About Orvane", D::about, {}},
 }};
 
-const SectionRow& row(S section) { return kSections[static_cast<size_t>(section)]; }
+const SectionRow& destinationRow(Sect section) { return kSections[static_cast<size_t>(section)]; }
 
-const std::array<S, 28>& allSections() {
-  static const std::array<S, 28> sections = [] {
-    std::array<S, 28> out{};
+const std::array<Sect, 28>& allSections() {
+  static const std::array<Sect, 28> sections = [] {
+    std::array<Sect, 28> out{};
     for (size_t i = 0; i < kSections.size(); ++i) out[i] = kSections[i].section;
     return out;
   }();
@@ -130,7 +130,7 @@ std::span<const SettingsDestination> SettingsDestinations::sidebar() {
   return std::span<const SettingsDestination>(kAllDestinations).first(kAllDestinations.size() - 1);
 }
 
-std::string_view SettingsDestinations::id(SettingsDestination d) { return row(d).id; }
+std::string_view SettingsDestinations::id(SettingsDestination d) { return destinationRow(d).id; }
 
 std::optional<SettingsDestination> SettingsDestinations::named(std::string_view rawValue) {
   for (const auto& r : kDestinations)
@@ -138,13 +138,13 @@ std::optional<SettingsDestination> SettingsDestinations::named(std::string_view 
   return std::nullopt;
 }
 
-std::string_view SettingsDestinations::title(SettingsDestination d) { return row(d).title; }
-std::string_view SettingsDestinations::icon(SettingsDestination d) { return row(d).icon; }
-std::string_view SettingsDestinations::subtitle(SettingsDestination d) { return row(d).subtitle; }
+std::string_view SettingsDestinations::title(SettingsDestination d) { return destinationRow(d).title; }
+std::string_view SettingsDestinations::icon(SettingsDestination d) { return destinationRow(d).icon; }
+std::string_view SettingsDestinations::subtitle(SettingsDestination d) { return destinationRow(d).subtitle; }
 
 std::span<const SettingsSection> SettingsSections::allCases() { return allSections(); }
 
-std::string_view SettingsSections::rawValue(SettingsSection s) { return row(s).rawValue; }
+std::string_view SettingsSections::rawValue(SettingsSection s) { return destinationRow(s).rawValue; }
 
 std::optional<SettingsSection> SettingsSections::named(std::string_view rawValue) {
   for (const auto& r : kSections)
@@ -152,10 +152,10 @@ std::optional<SettingsSection> SettingsSections::named(std::string_view rawValue
   return std::nullopt;
 }
 
-std::string SettingsSections::id(SettingsSection s) { return "section-" + std::string(row(s).rawValue); }
-std::string_view SettingsSections::title(SettingsSection s) { return row(s).title; }
-SettingsDestination SettingsSections::destination(SettingsSection s) { return row(s).destination; }
-std::span<const std::string_view> SettingsSections::keys(SettingsSection s) { return row(s).keys; }
+std::string SettingsSections::id(SettingsSection s) { return "section-" + std::string(destinationRow(s).rawValue); }
+std::string_view SettingsSections::title(SettingsSection s) { return destinationRow(s).title; }
+SettingsDestination SettingsSections::destination(SettingsSection s) { return destinationRow(s).destination; }
+std::span<const std::string_view> SettingsSections::keys(SettingsSection s) { return destinationRow(s).keys; }
 
 SettingSpec::Section SettingsSections::specs(SettingsSection s) {
   SettingSpec::Section out{std::string(title(s)), {}};

@@ -23,7 +23,7 @@
 namespace orvane {
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
+icu::UnicodeString themeUnicode(std::string_view text) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
@@ -36,7 +36,7 @@ std::string utf8(const icu::UnicodeString& text) {
 bool isSpace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
 
 bool hasControl(std::string_view text) {
-  const icu::UnicodeString s = unicode(text);
+  const icu::UnicodeString s = themeUnicode(text);
   for (int32_t i = 0; i < s.length();) {
     const UChar32 c = s.char32At(i);
     const int8_t type = u_charType(c);
@@ -48,7 +48,7 @@ bool hasControl(std::string_view text) {
 
 // The first `limit` user-perceived characters.
 std::string prefixCharacters(std::string_view text, size_t limit) {
-  const icu::UnicodeString s = unicode(text);
+  const icu::UnicodeString s = themeUnicode(text);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> breaks(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
@@ -359,7 +359,7 @@ std::optional<ThemeCatalog::Swatch> ThemeCatalog::swatchOfText(std::string_view 
       const std::string comment = trimmedSpaces(line.substr(1));
       constexpr std::string_view marker = "description:";
       const std::string lower =
-          utf8(unicode(comment.substr(0, std::min(comment.size(), size_t{64}))).toLower());
+          utf8(themeUnicode(comment.substr(0, std::min(comment.size(), size_t{64}))).toLower());
       if (!lower.starts_with(marker)) continue;
       const std::string rest = trimmedSpaces(DisplayText::sanitized(comment.substr(marker.size())));
       if (!rest.empty()) description = prefixCharacters(rest, descriptionLimit);
@@ -436,7 +436,7 @@ void ThemeCatalog::sortStandard(std::vector<std::string>& names) {
 }
 
 std::string ThemeCatalog::trimmedSpaces(std::string_view text) {
-  const icu::UnicodeString s = unicode(text);
+  const icu::UnicodeString s = themeUnicode(text);
   int32_t start = 0;
   int32_t end = s.length();
   while (start < end && isSpace(s.char32At(start))) start += U16_LENGTH(s.char32At(start));

@@ -10,18 +10,18 @@
 namespace orvane {
 namespace {
 
-using Failure = ThemeFiles::Failure;
-using Kind = Failure::Kind;
+using ThemeFailure = ThemeFiles::Failure;
+using Kind = ThemeFailure::Kind;
 
-std::unexpected<Failure> fail(Kind kind, std::string text = {}) {
-  return std::unexpected(Failure{kind, std::move(text)});
+std::unexpected<ThemeFailure> fail(Kind kind, std::string text = {}) {
+  return std::unexpected(ThemeFailure{kind, std::move(text)});
 }
 
-std::unexpected<Failure> passOn(const OrvaneFile::Failure& failure) {
+std::unexpected<ThemeFailure> passOn(const OrvaneFile::Failure& failure) {
   return fail(Kind::other, failure.reason);
 }
 
-std::expected<std::string, Failure> checkedName(std::string_view name) {
+std::expected<std::string, ThemeFailure> checkedName(std::string_view name) {
   std::string trimmed = QueryText::trimmed(name);
   if (!ThemeCatalog::validName(trimmed)) return fail(Kind::invalidName);
   return trimmed;
@@ -29,7 +29,7 @@ std::expected<std::string, Failure> checkedName(std::string_view name) {
 
 bool isColorKey(std::string_view key) { return ThemeCatalog::colorKeys().contains(key); }
 
-std::expected<std::filesystem::path, Failure> install(const OrvaneFile::Fields& fields,
+std::expected<std::filesystem::path, ThemeFailure> install(const OrvaneFile::Fields& fields,
                                                       const std::string& name,
                                                       const std::filesystem::path& folder) {
   OrvaneFile::Fields kept;
@@ -76,7 +76,7 @@ std::string ThemeFiles::Failure::errorDescription() const {
   return text;
 }
 
-std::expected<void, Failure> ThemeFiles::validate(const OrvaneFile::Fields& fields) {
+std::expected<void, ThemeFailure> ThemeFiles::validate(const OrvaneFile::Fields& fields) {
   ScratchConfig scratch;
   if (!scratch.handle) return fail(Kind::invalidTheme);
   bool anyColor = false;
@@ -94,7 +94,7 @@ std::expected<void, Failure> ThemeFiles::validate(const OrvaneFile::Fields& fiel
   return {};
 }
 
-std::expected<std::filesystem::path, Failure> ThemeFiles::importFile(const std::filesystem::path& source,
+std::expected<std::filesystem::path, ThemeFailure> ThemeFiles::importFile(const std::filesystem::path& source,
                                                                      const std::filesystem::path& folder,
                                                                      const std::optional<std::string>& name) {
   auto checked = checkedName(name ? *name : OrvaneFile::name(source));
@@ -105,7 +105,7 @@ std::expected<std::filesystem::path, Failure> ThemeFiles::importFile(const std::
   return install(*fields, *checked, folder);
 }
 
-std::expected<ThemeFiles::Imported, Failure> ThemeFiles::importText(std::string_view text,
+std::expected<ThemeFiles::Imported, ThemeFailure> ThemeFiles::importText(std::string_view text,
                                                                     std::string_view name,
                                                                     const std::filesystem::path& folder,
                                                                     bool replacing) {
@@ -133,7 +133,7 @@ std::expected<ThemeFiles::Imported, Failure> ThemeFiles::importText(std::string_
   return Imported{*file, replaces};
 }
 
-std::expected<void, Failure> ThemeFiles::exportTheme(plinket_config_t config,
+std::expected<void, ThemeFailure> ThemeFiles::exportTheme(plinket_config_t config,
                                                      const std::filesystem::path& destination) {
   if (!config) return fail(Kind::invalidContents);
   const auto values = SettingsConfig::values(config);

@@ -40,7 +40,7 @@ std::optional<std::string> joinedOrNone(const std::vector<std::string>& lines) {
   return joinTexts(lines, "\n");
 }
 
-void merge(TypographyChanges& into, const TypographyChanges& later) {
+void mergeChanges(TypographyChanges& into, const TypographyChanges& later) {
   for (const auto& [key, value] : later) into[key] = value;
 }
 
@@ -340,8 +340,8 @@ TypographyChanges Typography::clearingOtherAxes(const TypographyValues& values) 
 TypographyChanges Typography::settings(std::string_view style, const NamedWeights& weights,
                                        const TypographyValues& values) {
   TypographyChanges out = clearingStyles();
-  merge(out, clearingWeightAxes(values));
-  merge(out, {{"font-thicken", std::nullopt}, {"font-thicken-strength", std::nullopt}});
+  mergeChanges(out, clearingWeightAxes(values));
+  mergeChanges(out, {{"font-thicken", std::nullopt}, {"font-thicken-strength", std::nullopt}});
   auto it = std::find_if(weights.upright.begin(), weights.upright.end(),
                          [&](const auto& face) { return face.style == style; });
   if (it == weights.upright.end()) return out;
@@ -360,7 +360,7 @@ TypographyChanges Typography::settings(std::string_view style, const NamedWeight
 TypographyChanges Typography::settings(double weight, const WeightAxes& axes, const TypographyValues& values) {
   double w = std::min(std::max(weight, axes.regular.minimum), axes.regular.maximum);
   TypographyChanges out = clearingStyles();
-  merge(out, {{"font-thicken", std::nullopt}, {"font-thicken-strength", std::nullopt}});
+  mergeChanges(out, {{"font-thicken", std::nullopt}, {"font-thicken-strength", std::nullopt}});
   out["font-variation"] = withWeight(values, "font-variation", w);
   bool italicFits = axes.italic && w >= axes.italic->minimum && w <= axes.italic->maximum;
   out["font-variation-italic"] = withWeight(values, "font-variation-italic", italicFits ? std::optional(w) : std::nullopt);

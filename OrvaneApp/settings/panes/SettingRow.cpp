@@ -13,20 +13,20 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kFontFamily = "font-family";
+constexpr std::string_view kRowFontFamily = "font-family";
 constexpr std::string_view kFontSize = "font-size";
-constexpr std::string_view kCursorStyle = "cursor-style";
+constexpr std::string_view kRowCursorStyle = "cursor-style";
 constexpr std::string_view kBlink = "cursor-style-blink";
 constexpr std::string_view kBlur = "background-blur";
 constexpr std::string_view kBlurOn = "20";
 
-std::optional<std::string> lookup(const SettingValues& map, std::string_view key) {
+std::optional<std::string> lookupValue(const SettingValues& map, std::string_view key) {
   if (auto it = map.find(key); it != map.end()) return it->second;
   return std::nullopt;
 }
 
 // A finite number, or none.
-std::optional<double> number(std::string_view text) {
+std::optional<double> parsedNumber(std::string_view text) {
   auto value = parseDouble(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
@@ -73,11 +73,11 @@ std::string_view SettingRow::Note::symbol() const {
 
 SettingRow::SettingRow(SettingSpec spec, SettingsModel& model, Layout layout)
     : spec_(std::move(spec)), layout_(layout), model_(&model) {
-  currentValue_ = lookup(model.values(), spec_.id).value_or("");
-  error_ = lookup(model.errors(), spec_.id);
-  if (spec_.id == kFontFamily) {
-    fontSize_ = lookup(model.values(), kFontSize);
-    fontSizeError_ = lookup(model.errors(), kFontSize);
+  currentValue_ = lookupValue(model.values(), spec_.id).value_or("");
+  error_ = lookupValue(model.errors(), spec_.id);
+  if (spec_.id == kRowFontFamily) {
+    fontSize_ = lookupValue(model.values(), kFontSize);
+    fontSizeError_ = lookupValue(model.errors(), kFontSize);
   }
   accessibilityNote_ = model.automaticSummary(spec_.id);
 }
@@ -94,7 +94,7 @@ SettingRow::Arrangement SettingRow::arrangement() const {
     out.insetX = rowInsetX;
     out.insetY = rowInsetY;
   }
-  if (spec_.id == kFontFamily) {
+  if (spec_.id == kRowFontFamily) {
     out.title = Arrangement::Title::none;
     return out;
   }
@@ -117,7 +117,7 @@ SettingRow::Arrangement SettingRow::arrangement() const {
 SettingRow::Choice SettingRow::choice(const SettingSpec::Choice& options) const {
   Choice out;
   out.selection = currentValue_;
-  if (spec_.id == kCursorStyle) {
+  if (spec_.id == kRowCursorStyle) {
     out.style = ChoiceStyle::glyphSegments;
     out.tooltip = std::string(cursorStyleTooltip);
   } else if (spec_.id == kBlink) {
@@ -152,7 +152,7 @@ SettingRow::Editor SettingRow::editor() const {
         } else if constexpr (std::is_same_v<K, SettingSpec::Toggle>) {
           return Toggle{currentValue_ == "true"};
         } else {
-          const double position = number(currentValue_).value_or(1);
+          const double position = parsedNumber(currentValue_).value_or(1);
           return Opacity{position, percentText(position)};
         }
       },
@@ -164,7 +164,7 @@ std::vector<SettingRow::Note> SettingRow::notes() const {
   if (error_) out.push_back({Note::Kind::error, *error_});
   if (fontSizeError_) out.push_back({Note::Kind::error, "Font size: " + *fontSizeError_});
   if (accessibilityNote_) out.push_back({Note::Kind::automatic, *accessibilityNote_});
-  if (spec_.id == kFontFamily && !spec_.help.empty()) out.push_back({Note::Kind::help, spec_.help});
+  if (spec_.id == kRowFontFamily && !spec_.help.empty()) out.push_back({Note::Kind::help, spec_.help});
   return out;
 }
 
@@ -227,7 +227,7 @@ std::string SettingRow::numberText(double value) {
 }
 
 double SettingRow::steppedValue(std::string_view current, const SettingSpec::Number& range, bool up) {
-  const double start = number(current).value_or(range.minimum);
+  const double start = parsedNumber(current).value_or(range.minimum);
   return up ? std::min(start + range.step, range.maximum) : std::max(start - range.step, range.minimum);
 }
 

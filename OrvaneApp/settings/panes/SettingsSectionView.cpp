@@ -8,9 +8,9 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kFontFamily = "font-family";
-constexpr std::string_view kPaddingX = "window-padding-x";
-constexpr std::string_view kCursorStyle = "cursor-style";
+constexpr std::string_view kSectionFontFamily = "font-family";
+constexpr std::string_view kSectionPaddingX = "window-padding-x";
+constexpr std::string_view kSectionCursorStyle = "cursor-style";
 constexpr std::string_view kCursorOpacity = "cursor-opacity";
 
 bool holds(const SettingSpec::Section& section, std::string_view key) {
@@ -20,9 +20,9 @@ bool holds(const SettingSpec::Section& section, std::string_view key) {
 
 SettingsSectionView::Arrangement arrangementOf(const SettingSpec::Section& section) {
   using A = SettingsSectionView::Arrangement;
-  if (holds(section, kFontFamily)) return A::font;
-  if (holds(section, kPaddingX)) return A::padding;
-  if (holds(section, kCursorStyle)) return A::cursor;
+  if (holds(section, kSectionFontFamily)) return A::font;
+  if (holds(section, kSectionPaddingX)) return A::padding;
+  if (holds(section, kSectionCursorStyle)) return A::cursor;
   return A::list;
 }
 
@@ -73,9 +73,9 @@ std::vector<SettingsSectionView::Item> SettingsSectionView::items() const {
 std::vector<SettingsSectionView::Item> SettingsSectionView::fontItems() const {
   const auto& specs = section_.specs;
   const auto family =
-      std::find_if(specs.begin(), specs.end(), [](const SettingSpec& s) { return s.id == kFontFamily; });
+      std::find_if(specs.begin(), specs.end(), [](const SettingSpec& s) { return s.id == kSectionFontFamily; });
   std::vector<Item> out;
-  out.push_back({SettingRow(*family, model_, SettingRow::Layout::standard), std::string(kFontFamily)});
+  out.push_back({SettingRow(*family, model_, SettingRow::Layout::standard), std::string(kSectionFontFamily)});
   out.push_back({Divider{}, std::nullopt});
   out.push_back({FineTuning{}, std::nullopt});
   return out;

@@ -11,7 +11,7 @@
 namespace orvane {
 namespace {
 
-using Mode = NewWorkspaceDirectory::Mode;
+using DirectoryMode = NewWorkspaceDirectory::Mode;
 using Next = ShellSettingsView::Next;
 using Entry = ShellSettingsView::PickerEntry;
 
@@ -112,19 +112,19 @@ TEST_F(ShellSettingsViewTest, TheNoticeHoldsTheRefusalAndTheIntegrationWarning) 
 TEST_F(ShellSettingsViewTest, TheDirectoryModeAndItsFolder) {
   EXPECT_EQ(ShellSettingsView::directoryEntries().size(), 3u);
   EXPECT_EQ(ShellSettingsView::directoryEntries()[2].title, "Custom Directory…");
-  EXPECT_EQ(pane.directorySelection(), Mode::inherit);
+  EXPECT_EQ(pane.directorySelection(), DirectoryMode::inherit);
   EXPECT_FALSE(pane.directoryPath());
 
   // Custom asks for a folder; cancelling the panel leaves everything.
-  EXPECT_EQ(pane.chooseDirectoryMode(Mode::custom), Next::directoryPanel);
-  EXPECT_EQ(pane.directorySelection(), Mode::inherit);
+  EXPECT_EQ(pane.chooseDirectoryMode(DirectoryMode::custom), Next::directoryPanel);
+  EXPECT_EQ(pane.directorySelection(), DirectoryMode::inherit);
   EXPECT_FALSE(pane.directoryError());
   EXPECT_EQ(pane.directoryPanel().directory, std::nullopt);
 
   const auto folder = defaults.folder / "work";
   std::filesystem::create_directories(folder);
   pane.choseDirectory(folder.string());
-  EXPECT_EQ(pane.directorySelection(), Mode::custom);
+  EXPECT_EQ(pane.directorySelection(), DirectoryMode::custom);
   EXPECT_EQ(pane.directoryPath(), "~/work");
   EXPECT_EQ(pane.directoryPanel().directory, folder.string());
 
@@ -134,8 +134,8 @@ TEST_F(ShellSettingsViewTest, TheDirectoryModeAndItsFolder) {
 
   std::filesystem::remove(folder);
   EXPECT_EQ(pane.directoryError(), "Choose an existing, accessible folder.");
-  EXPECT_EQ(pane.chooseDirectoryMode(Mode::home), Next::done);
-  EXPECT_EQ(panes->newWorkspaceDirectory(), (NewWorkspaceDirectory{Mode::home, folder.string()}));
+  EXPECT_EQ(pane.chooseDirectoryMode(DirectoryMode::home), Next::done);
+  EXPECT_EQ(panes->newWorkspaceDirectory(), (NewWorkspaceDirectory{DirectoryMode::home, folder.string()}));
   EXPECT_FALSE(pane.directoryPath());
   EXPECT_FALSE(pane.directoryError());
 }

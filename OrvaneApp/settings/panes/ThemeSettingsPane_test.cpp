@@ -10,7 +10,7 @@ namespace orvane {
 namespace {
 
 using theme_test::ThemeFolders;
-using Mode = ThemeCatalog::Mode;
+using ThemeMode = ThemeCatalog::Mode;
 
 // A model that accepts every value unless told to refuse.
 struct FakeModel : ThemeSettingsPane::Model {
@@ -113,7 +113,7 @@ TEST_F(ThemeSettingsPaneTest, RowsFollowTheSearch) {
 TEST_F(ThemeSettingsPaneTest, TheThemeInForceMarksRowsAndPatches) {
   ThemeSettingsPane pane(model, panels());
   model.theme = "light:Paper Light,dark:Paper Dark";
-  EXPECT_EQ(pane.effectiveMode(), Mode::system);
+  EXPECT_EQ(pane.effectiveMode(), ThemeMode::system);
   auto rows = pane.conceptRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(rows[0].selected);
@@ -123,7 +123,7 @@ TEST_F(ThemeSettingsPaneTest, TheThemeInForceMarksRowsAndPatches) {
   EXPECT_EQ(pane.scrollTarget(), "Paper");
 
   model.theme = "Ink Dark";
-  EXPECT_EQ(pane.effectiveMode(), Mode::dark);
+  EXPECT_EQ(pane.effectiveMode(), ThemeMode::dark);
   rows = pane.conceptRows();
   EXPECT_EQ(rows[0].patches.size(), 1u);
   EXPECT_TRUE(rows[1].selected);
@@ -169,14 +169,14 @@ TEST_F(ThemeSettingsPaneTest, ChoosingRowsAndModes) {
   addImported("Night");
   model.theme = importedID("Night");
   // A mode picked while no concept is in force waits for the next concept.
-  pane.pickMode(Mode::light);
+  pane.pickMode(ThemeMode::light);
   EXPECT_TRUE(model.writes.empty());
   pane.choose("Paper");
   EXPECT_EQ(model.theme, "Paper Light");
   EXPECT_EQ(pane.searchFocusRequest, 1);
   pane.choose("Ink");
   EXPECT_EQ(model.theme, "Ink Light");
-  pane.pickMode(Mode::system);
+  pane.pickMode(ThemeMode::system);
   EXPECT_EQ(model.theme, "light:Ink Light,dark:Ink Dark");
   pane.choose(importedID("Night"));
   EXPECT_EQ(model.theme, importedID("Night"));
