@@ -359,6 +359,7 @@ class FakeWindow : public DelegateWindow {
 
   // The rest of the face, as these tests do not look at it.
   std::optional<std::vector<WorkspaceFacts>> workspaces() const override { return std::nullopt; }
+  bool hasWorkspaceHost() const override { return workspaces().has_value(); }
   const std::optional<std::string>& windowName() const override { return noName_; }
   void setWindowName(std::optional<std::string>) override {}
   TerminalSession::Frame frame() const override { return {}; }

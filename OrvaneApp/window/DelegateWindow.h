@@ -169,7 +169,7 @@ class DelegateWindow : public AppWindow {
   virtual void updateTerminalOcclusion() = 0;
 
   // The workspaces view; false when the content view is something else.
-  virtual bool hasWorkspaceHost() const { return workspaces().has_value(); }
+  virtual bool hasWorkspaceHost() const = 0;
   // The workspaces as shared handles, in order.
   virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const = 0;
   virtual size_t selectedIndex() const = 0;

@@ -33,17 +33,6 @@ TerminalSession::Frame sessionFrameOf(platform::Rect rect) {
   return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
 }
 
-// The view behind one of the delegate's panes, and the pane a view is.
-platform::View* viewOfPane(DelegatePane& pane) {
-  if (DelegateTerminal* terminal = pane.asTerminal()) return dynamic_cast<TerminalView*>(terminal);
-  return dynamic_cast<PreviewView*>(&pane);
-}
-std::shared_ptr<DelegatePane> paneOfView(platform::View* view) {
-  if (auto* preview = dynamic_cast<PreviewView*>(view)) return preview->delegatePane();
-  auto* terminal = dynamic_cast<TerminalView*>(view);
-  return terminal != nullptr ? terminal->sharedTerminal() : nullptr;
-}
-
 }  // namespace
 
 const std::vector<TerminalWindow*>& TerminalWindow::openWindows() { return openList(); }
@@ -176,26 +165,26 @@ std::vector<std::shared_ptr<DelegatePane>> TerminalWindow::previews() const {
   std::vector<std::shared_ptr<DelegatePane>> previews;
   if (const TerminalWorkspacesView* host = workspaceHost()) {
     for (const auto& view : host->previews()) {
-      if (auto pane = paneOfView(view.get())) previews.push_back(std::move(pane));
+      if (auto pane = paneFace(view.get())) previews.push_back(std::move(pane));
     }
   }
   return previews;
 }
 
 std::shared_ptr<DelegatePane> TerminalWindow::focusedDelegatePane() const {
-  return paneOfView(focusedPane().get());
+  return paneFace(focusedPane().get());
 }
 
 std::shared_ptr<DelegatePane> TerminalWindow::focusedDelegatePreview() const {
-  return paneOfView(focusedPreview().get());
+  return paneFace(focusedPreview().get());
 }
 
 void TerminalWindow::makePaneFirstResponder(DelegatePane& pane) {
-  if (platform::View* view = viewOfPane(pane)) makeFirstResponder(view);
+  if (platform::View* view = paneView(pane)) makeFirstResponder(view);
 }
 
 bool TerminalWindow::removeDelegatePane(DelegatePane& pane) {
-  platform::View* view = viewOfPane(pane);
+  platform::View* view = paneView(pane);
   return view != nullptr && removePane(*view);
 }
 

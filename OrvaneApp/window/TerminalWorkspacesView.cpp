@@ -150,6 +150,7 @@ std::optional<size_t> TerminalWorkspacesView::indexOf(const std::shared_ptr<Term
 }
 
 void TerminalWorkspacesView::addCanvas(WorkspaceCanvas& canvas) {
+  hostCanvas(canvas);
   canvas.setFrame(bounds());
   canvas.setHidden(true);
   addSubview(canvas.shared_from_this(), Ordering::below, sidebar_.get());
@@ -236,7 +237,6 @@ void TerminalWorkspacesView::selectCanvas(const WorkspaceCanvas& canvas) {
 
 void TerminalWorkspacesView::append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title) {
   dismissForChange();
-  hostCanvas(*canvas);
   addCanvas(*canvas);
   auto workspace = std::make_shared<TerminalWorkspace>(std::move(canvas), std::move(title));
   workspaces_.push_back(workspace);
@@ -255,7 +255,6 @@ void TerminalWorkspacesView::replaceSelected(std::shared_ptr<WorkspaceCanvas> ca
   replacement->id = old->id;
   replacement->sidebarCollapsed = old->sidebarCollapsed;
   workspaces_[selectedIndex_] = replacement;
-  hostCanvas(*replacement->canvas());
   addCanvas(*replacement->canvas());
   replacement->canvas()->setHidden(false);
   refresh();
@@ -306,7 +305,6 @@ void TerminalWorkspacesView::insert(const std::shared_ptr<TerminalWorkspace>& wo
   dismissForChange();
   const std::optional<size_t> found = indexOf(before);
   const size_t at = found ? *found : workspaces_.size();
-  hostCanvas(*workspace->canvas());
   workspaces_.insert(workspaces_.begin() + ptrdiff_t(at), workspace);
   if (workspaces_.size() > 1 && selectedIndex_ >= at) ++selectedIndex_;
   addCanvas(*workspace->canvas());

@@ -263,6 +263,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::optional<size_t> indexOf(const std::shared_ptr<TerminalWorkspace>& workspace) const;
   std::vector<std::shared_ptr<platform::View>> collect(
       std::vector<std::shared_ptr<platform::View>> (WorkspaceCanvas::*list)() const) const;
+  // Takes the canvas in: its host calls, its frame, hidden below the sidebar.
   void addCanvas(WorkspaceCanvas& canvas);
   void dismissForChange();
   void focusAfterSelect(WorkspaceCanvas& canvas);
