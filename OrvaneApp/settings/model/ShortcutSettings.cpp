@@ -11,7 +11,7 @@ namespace {
 
 using A = ShortcutAction;
 
-constexpr std::string_view kRoundTripMessage = "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab.";
+constexpr std::string_view kRoundTripMessage = "Include Ctrl+Shift, Ctrl+Alt or Super in the shortcut, or use Control-Tab.";
 
 std::vector<ShortcutChord> parsed(const std::vector<std::string>& texts) {
   std::vector<ShortcutChord> chords;
@@ -96,7 +96,7 @@ std::optional<std::string> ShortcutSettings::validate(const Lookup& lookup) {
     if (shortcutActionLauncherIndex(action) && chords.size() > 1)
       return "Each launcher supports one shortcut.";
     for (const auto& chord : chords) {
-      if (!survivesItsText(chord)) return "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut.";
+      if (!survivesItsText(chord)) return "Include Ctrl+Shift, Ctrl+Alt or Super in the shortcut.";
       if (reserved().contains(chord)) return chord.label() + " is reserved for a standard command.";
       if (seen.contains(chord)) {
         // Named after the action that performs the chord, the first in

@@ -80,7 +80,7 @@ TEST(ShortcutSettings, ValidationFindsTheFirstProblemInTableOrder) {
 
 TEST(ShortcutSettings, SetRefusesAndKeepsTheTable) {
   ShortcutSettings table;
-  const auto roundTrip = "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab.";
+  const auto roundTrip = "Include Ctrl+Shift, Ctrl+Alt or Super in the shortcut, or use Control-Tab.";
   const std::pair<ShortcutChord, std::string> refused[] = {
       {ShortcutChord("k", ShortcutChord::control), roundTrip},
       {ShortcutChord("k", ShortcutChord::shift), roundTrip},

@@ -204,7 +204,7 @@ TEST_F(SettingsWindowTest, TheRecorderTakesTheNextChordForItsAction) {
   recorder->performClick();
   window->sendKeyDown(key(45, "k"));
   settle();
-  const std::string refusal = "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab.";
+  const std::string refusal = "Include Ctrl+Shift, Ctrl+Alt or Super in the shortcut, or use Control-Tab.";
   EXPECT_TRUE(shows(root(), refusal));
   EXPECT_TRUE(shortcutChanges.empty());
 

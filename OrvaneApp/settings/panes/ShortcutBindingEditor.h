@@ -25,7 +25,7 @@ class SettingsPanesModel;
 
 class ShortcutBindingEditor {
  public:
-  static constexpr std::string_view invalidKeyMessage = "Choose a key with Super or Fn.";
+  static constexpr std::string_view invalidKeyMessage = "Choose a key with Ctrl+Shift, Ctrl+Alt or Super.";
   static constexpr std::string_view recordingHint = "Press shortcut · Esc to cancel";
   static constexpr std::string_view removeSymbol = "minus.circle";
   static constexpr std::string_view removeHelp = "Remove shortcut";

@@ -63,7 +63,7 @@ TEST_F(ShortcutBindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
     std::string message;
   };
   for (const auto& c : std::vector<Case>{
-           {loose("k", ShortcutChord::option), "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab."},
+           {loose("k", ShortcutChord::option), "Include Ctrl+Shift, Ctrl+Alt or Super in the shortcut, or use Control-Tab."},
            {chord("ctrl+shift+q"), "Ctrl+Shift+Q is reserved for a standard command."},
            {chord("ctrl+alt+shift+d"), "Ctrl+Alt+Shift+D is already assigned to " + title(A::splitDown) + "."},
            {chord("ctrl+shift+w"), "Ctrl+Shift+W is already assigned to " + title(A::splitDown) + "."},
@@ -75,10 +75,10 @@ TEST_F(ShortcutBindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
   EXPECT_TRUE(shortcutChanges.empty());
 
   editor.invalidKey();
-  EXPECT_EQ(editor.content().error, "Choose a key with Super or Fn.");
+  EXPECT_EQ(editor.content().error, "Choose a key with Ctrl+Shift, Ctrl+Alt or Super.");
   // Control-Tab passes the chord rule.
   editor.record(kAdd, chord("ctrl+tab"));
-  EXPECT_NE(editor.content().error, "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab.");
+  EXPECT_NE(editor.content().error, "Include Ctrl+Shift, Ctrl+Alt or Super in the shortcut, or use Control-Tab.");
 }
 
 TEST_F(ShortcutBindingEditorTest, AClashNamesTheFirstHolderInTableOrder) {
@@ -183,7 +183,7 @@ TEST_F(ShortcutBindingEditorTest, RecordersDriveTheEditorAndTheHint) {
   EXPECT_FALSE(editor.content().hint);
   EXPECT_EQ(bound(A::exportImage), std::vector{chord("cmd+j")});
   adapter.onInvalid();
-  EXPECT_EQ(editor.content().error, "Choose a key with Super or Fn.");
+  EXPECT_EQ(editor.content().error, "Choose a key with Ctrl+Shift, Ctrl+Alt or Super.");
 }
 
 TEST_F(ShortcutBindingEditorTest, AGoneEditorIgnoresItsRecorders) {

@@ -26,7 +26,7 @@ class ShortcutSettingsView {
       "Click a shortcut to change it. Use + to add another binding.";
   static constexpr std::string_view restoreDefaultsTitle = "Restore Defaults";
   static constexpr std::string_view note =
-      "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in custom shortcuts. Control-Tab is also supported. Copy, paste, font-size "
+      "Include Ctrl+Shift, Ctrl+Alt or Super in custom shortcuts. Control-Tab is also supported. Copy, paste, font-size "
       "controls, "
       "and standard app shortcuts keep their usual bindings.";
   static constexpr double spacing = 20;
