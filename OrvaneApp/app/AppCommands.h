@@ -5,6 +5,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,7 +76,10 @@ class AppCommands final : public DelegateCommands,
   void installObservers() override;
 
   // ---- The settings window's services (AppCommandsSettings.cpp) ----
+  // The desktop's display options as they are now, or as the reader set
+  // here answers them.
   AccessibilityDisplayOptions accessibilityOptions() const override;
+  void setDisplayOptions(std::function<AccessibilityDisplayOptions()> read) { displayOptions_ = std::move(read); }
   void refreshGoToChromeColor() override;
   std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override;
   bool confirmProtected(const std::string& file, const std::string& changes) override;
@@ -219,6 +223,7 @@ class AppCommands final : public DelegateCommands,
   std::weak_ptr<AppDelegate> delegate_;
   std::weak_ptr<AppCommands> self_;
   std::optional<WindowSettings> windowSettings_;
+  std::function<AccessibilityDisplayOptions()> displayOptions_;
   std::shared_ptr<TerminalViewEnvironment> environment_;
   std::shared_ptr<CanvasSettings> canvasSettings_;
   std::shared_ptr<WorkingDirectoryStore> directories_;

@@ -24,6 +24,7 @@ void AppCommands::installObservers() {
 }
 
 AccessibilityDisplayOptions AppCommands::accessibilityOptions() const {
+  if (displayOptions_) return displayOptions_();
   std::vector<double> scales;
   for (const platform::Screen& screen : platform::Screen::screens()) scales.push_back(screen.backingScaleFactor);
   // No desktop of this system asks for less transparency.

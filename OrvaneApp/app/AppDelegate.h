@@ -270,6 +270,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<SettingsExportResult::Field> resolvedSettings(
       const std::vector<SettingsExportResult::Field>& exported) const;
   SettingsController* settingsController() const { return settingsController_.get(); }
+  const std::shared_ptr<SettingsWindowHost>& settingsWindow() const { return settingsWindow_; }
   SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
   SettingsDestination settingsDestination() const { return settingsDestination_; }
   std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
