@@ -85,8 +85,12 @@ class AppCommands final : public DelegateCommands,
   void refreshGoToChromeColor();
   // The settings window on the desktop for a new settings controller.
   std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller);
-  // Asks whether a settings file may change protected settings.
+  // Asks whether a settings file may change protected settings: the
+  // desktop's dialog, or the question set here.
   bool confirmProtected(const std::string& file, const std::string& changes);
+  void setProtectedQuestion(std::function<bool(const std::string& file, const std::string& changes)> ask) {
+    protectedQuestion_ = std::move(ask);
+  }
   // A terminal window's effective appearance; none to follow the
   // application's.
   std::optional<bool> windowIsDark(const DelegateWindow& window) const;
@@ -234,6 +238,7 @@ class AppCommands final : public DelegateCommands,
   std::weak_ptr<AppCommands> self_;
   std::optional<WindowSettings> windowSettings_;
   std::function<AccessibilityDisplayOptions()> displayOptions_;
+  std::function<bool(const std::string&, const std::string&)> protectedQuestion_;
   std::shared_ptr<TerminalViewEnvironment> environment_;
   std::shared_ptr<CanvasSettings> canvasSettings_;
   std::shared_ptr<WorkingDirectoryStore> directories_;

@@ -43,6 +43,7 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
 }
 
 bool AppCommands::confirmProtected(const std::string& file, const std::string& changes) {
+  if (protectedQuestion_) return protectedQuestion_(file, changes);
   return desktopSettingsAlerts().confirmProtected(file, changes);
 }
 

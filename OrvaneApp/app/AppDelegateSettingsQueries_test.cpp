@@ -217,5 +217,38 @@ TEST(AppDelegateSettingsQueries, OpenedFilesAreImportedInOrderAfterOneQuestion) 
   EXPECT_EQ(d.application->alerts.size(), 1u) << "the refused files are forgotten";
 }
 
+TEST(AppDelegateSettingsQueries, AnOpenedFileChangesProtectedSettingsOnlyWhenTheQuestionAllowsIt) {
+  QueryDesk d;
+  TempFolder folder;
+  const auto file = folder.path / "secure.orvane";
+  std::ofstream(file) << "# Orvane settings and theme\nmacos-auto-secure-input = false\n";
+  std::vector<std::string> asked;
+  bool allow = false;
+  d.commands->setProtectedQuestion([&](const std::string& name, const std::string& changes) {
+    asked.push_back(name + ": " + changes);
+    return allow;
+  });
+  auto secureInput = [&]() -> std::optional<std::string> {
+    plinket_config_t saved = d.delegate->explicitConfig();
+    return saved ? SettingsConfig::value("macos-auto-secure-input", saved) : std::nullopt;
+  };
+  auto open = [&] {
+    d.delegate->setPendingSettingsFiles({file.string()});
+    d.delegate->importPendingSettingsFiles();
+  };
+
+  open();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "secure.orvane: Secure input for passwords (macos-auto-secure-input): true \u2192 false");
+  EXPECT_NE(secureInput(), "false");
+  EXPECT_EQ(d.application->alerts.size(), 1u) << "only the import question: a refusal is no failure to report";
+
+  allow = true;
+  open();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(secureInput(), "false");
+  EXPECT_EQ(d.application->alerts.size(), 2u);
+}
+
 }  // namespace
 }  // namespace orvane
