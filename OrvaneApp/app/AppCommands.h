@@ -5,17 +5,18 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "OrvaneApp/app/AppDelegateHosts.h"
-#include "OrvaneApp/app/AppDelegateSettingsHosts.h"
 #include "OrvaneApp/goto/GoToHost.h"
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToScope.h"
 #include "OrvaneApp/preview/PreviewHost.h"
+#include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/WindowSettings.h"
 
@@ -29,6 +30,8 @@ class AutomationActivity;
 class TerminalSettings;
 class PermissionsAppHost;
 class PreviewView;
+class SettingsController;
+class SettingsWindowHost;
 class TerminalImageCoordinator;
 class TerminalOutputExportCoordinator;
 class TerminalTableCoordinator;
@@ -43,7 +46,6 @@ class WindowRequestBus;
 }
 
 class AppCommands final : public DelegateCommands,
-                          public DelegateSettingsServices,
                           public TerminalViewHost,
                           public GoToHost,
                           public PreviewHost {
@@ -74,14 +76,30 @@ class AppCommands final : public DelegateCommands,
   // ---- The desktop's observers (AppCommandsObservers.cpp) ----
   void installObservers() override;
 
-  // ---- The settings window's services (AppCommandsSettings.cpp) ----
-  AccessibilityDisplayOptions accessibilityOptions() const override;
-  void refreshGoToChromeColor() override;
-  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override;
-  bool confirmProtected(const std::string& file, const std::string& changes) override;
-  std::optional<bool> windowIsDark(const DelegateWindow& window) const override;
-  std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const override;
-  void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override;
+  // ---- What the delegate's settings code asks (AppCommandsSettings.cpp) ----
+  // The desktop's display options as they are now, or as the reader set
+  // here answers them.
+  AccessibilityDisplayOptions accessibilityOptions() const;
+  void setDisplayOptions(std::function<AccessibilityDisplayOptions()> read) { displayOptions_ = std::move(read); }
+  // The go-to switcher, when open, redraws its chrome colour.
+  void refreshGoToChromeColor();
+  // The settings window on the desktop for a new settings controller.
+  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller);
+  // Asks whether a settings file may change protected settings: the
+  // desktop's dialog, or the question set here.
+  bool confirmProtected(const std::string& file, const std::string& changes);
+  void setProtectedQuestion(std::function<bool(const std::string& file, const std::string& changes)> ask) {
+    protectedQuestion_ = std::move(ask);
+  }
+  // A terminal window's effective appearance; none to follow the
+  // application's.
+  std::optional<bool> windowIsDark(const DelegateWindow& window) const;
+  // The window colours of the active terminal window (none given: the
+  // application's own); none before the first configuration.
+  std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const;
+  // A settings.changed event; the actor is a query's when given, else the
+  // application.
+  void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor);
 
   // ---- Welcome, changelog, help and updates (AppCommandsWelcome.cpp) ----
   bool shouldShowWelcome() override;
@@ -185,8 +203,8 @@ class AppCommands final : public DelegateCommands,
   const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
   // The programs the permissions remember, as the settings pane lists
   // them, and forgetting one of them.
-  std::vector<AutomationProgramListing> automationPrograms() const override;
-  void removeAutomationProgram(const std::string& id) override;
+  std::vector<AutomationProgramListing> automationPrograms() const;
+  void removeAutomationProgram(const std::string& id);
   // The event log's producers and readers (AppCommandsAutomationEvents.cpp).
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
   void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) override;
@@ -219,6 +237,8 @@ class AppCommands final : public DelegateCommands,
   std::weak_ptr<AppDelegate> delegate_;
   std::weak_ptr<AppCommands> self_;
   std::optional<WindowSettings> windowSettings_;
+  std::function<AccessibilityDisplayOptions()> displayOptions_;
+  std::function<bool(const std::string&, const std::string&)> protectedQuestion_;
   std::shared_ptr<TerminalViewEnvironment> environment_;
   std::shared_ptr<CanvasSettings> canvasSettings_;
   std::shared_ptr<WorkingDirectoryStore> directories_;

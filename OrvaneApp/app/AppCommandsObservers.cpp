@@ -1,6 +1,5 @@
 // What the delegate hears of the desktop once launch has set it up: the
-// keyboard layout, the screens, and the display options that the runtime
-// configuration is built with.
+// keyboard layout, the screens and the display options.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "platform/appkit/DesktopAppearance.h"
@@ -21,15 +20,6 @@ void AppCommands::installObservers() {
   observers_.push_back(platform::DesktopAppearance::observe([weak] {
     if (auto delegate = weak.lock()) delegate->displayOptionsChanged();
   }));
-}
-
-AccessibilityDisplayOptions AppCommands::accessibilityOptions() const {
-  std::vector<double> scales;
-  for (const platform::Screen& screen : platform::Screen::screens()) scales.push_back(screen.backingScaleFactor);
-  // No desktop of this system asks for less transparency.
-  return {.increaseContrast = platform::DesktopAppearance::isHighContrast(),
-          .reduceTransparency = false,
-          .lowResolution = AccessibilityDisplayOptions::isLowResolution(scales)};
 }
 
 }  // namespace orvane

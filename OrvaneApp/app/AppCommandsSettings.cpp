@@ -1,16 +1,28 @@
 // What the delegate's settings code asks of the running application: the
-// settings window on the desktop with its dialogs, the go-to switcher's
-// chrome, the windows' colours and appearance, the automation programs and
-// the event log.
+// desktop's display options, the settings window on the desktop with its
+// dialogs, the go-to switcher's chrome and the windows' colours and
+// appearance.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DesktopSettingsAlerts.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/settings/panes/SettingsWindowHost.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/Screen.h"
 #include "platform/foundation/Bundle.h"
 
 namespace orvane {
+
+AccessibilityDisplayOptions AppCommands::accessibilityOptions() const {
+  if (displayOptions_) return displayOptions_();
+  std::vector<double> scales;
+  for (const platform::Screen& screen : platform::Screen::screens()) scales.push_back(screen.backingScaleFactor);
+  // No desktop of this system asks for less transparency.
+  return {.increaseContrast = platform::DesktopAppearance::isHighContrast(),
+          .reduceTransparency = false,
+          .lowResolution = AccessibilityDisplayOptions::isLowResolution(scales)};
+}
 
 void AppCommands::refreshGoToChromeColor() {
   if (goToPanel_ && goToPanel_->isPresented()) goToPanel_->refreshChromeColor();
@@ -31,6 +43,7 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
 }
 
 bool AppCommands::confirmProtected(const std::string& file, const std::string& changes) {
+  if (protectedQuestion_) return protectedQuestion_(file, changes);
   return desktopSettingsAlerts().confirmProtected(file, changes);
 }
 

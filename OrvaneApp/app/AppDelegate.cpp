@@ -48,7 +48,7 @@ AppDelegate::AppDelegate(Parts parts)
       keptShared_(std::make_shared<KeptOutputShared>()),
       iconDesktop_(std::move(parts.iconDesktop)),
       bundle_(std::move(parts.bundle)),
-      settingsServices_(std::move(parts.settingsServices)) {
+      appCommands_(std::move(parts.appCommands)) {
   keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
   quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
                                            const std::string& action) { return app->confirm(title, detail, action); };

@@ -3,8 +3,8 @@
 // application-wide services, runs the launch and the termination, bridges
 // the engine's wake-ups to paced ticks on the main queue, and is the first
 // to see every engine action and clipboard request. Operations of other
-// subsystems it reaches through the narrow faces in AppDelegateHosts.h and
-// AppDelegateSettingsHosts.h.
+// subsystems it reaches through the narrow faces in AppDelegateHosts.h, and
+// the application's own commands directly for the settings.
 #pragma once
 
 #include <atomic>
@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppDelegateHosts.h"
-#include "OrvaneApp/app/AppDelegateSettingsHosts.h"
 #include "OrvaneApp/app/AppEnvironment.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/MainMenu.h"
@@ -36,7 +35,9 @@
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/session/LayoutMatch.h"
 #include "OrvaneApp/session/SessionSaver.h"
+#include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/settings/model/HostSetting.h"
+#include "OrvaneApp/settings/model/SettingsDestination.h"
 #include "OrvaneApp/settings/model/SettingsExportResult.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "engine/plinket.h"
@@ -44,9 +45,11 @@
 
 namespace orvane {
 
+class AppCommands;
 class SettingsModel;
 class SettingsPanesModel;
 class SettingsController;
+class SettingsWindowHost;
 class ShortcutSettings;
 class TerminalSettings;
 struct WindowRequest;
@@ -71,7 +74,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     AppEnvironment environment;
     std::shared_ptr<DelegateApplication> application;
     std::shared_ptr<DelegateCommands> commands;
-    std::shared_ptr<DelegateSettingsServices> settingsServices;
+    std::shared_ptr<AppCommands> appCommands;
     std::shared_ptr<KeptOutputStore> scrollback;
     std::shared_ptr<AppIconDesktop> iconDesktop = nullptr;
     std::filesystem::path bundle = {};
@@ -270,6 +273,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<SettingsExportResult::Field> resolvedSettings(
       const std::vector<SettingsExportResult::Field>& exported) const;
   SettingsController* settingsController() const { return settingsController_.get(); }
+  const std::shared_ptr<SettingsWindowHost>& settingsWindow() const { return settingsWindow_; }
   SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
   SettingsDestination settingsDestination() const { return settingsDestination_; }
   std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
@@ -767,7 +771,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
 
   // ---- Settings application, settings queries and imports ----
-  std::shared_ptr<DelegateSettingsServices> settingsServices_;
+  // The application's own commands, which the settings code calls; the
+  // rest of the delegate still reaches them through `commands_`.
+  std::shared_ptr<AppCommands> appCommands_;
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
   AccessibilityDisplayOptions appliedDisplayOptions_;
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
@@ -779,6 +785,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   SettingsDestination settingsDestination_ = SettingsDestination::themes;
   std::optional<platform::Rect> settingsFrame_;
   void forEachWindowApply(bool resize);
+  // A new runtime configuration, owned by the caller, from the user's one
+  // and the display options as they are now.
+  plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);
 
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;

@@ -13,6 +13,7 @@
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/ClientIdentity.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 
 namespace orvane {
@@ -50,11 +51,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   c.startAutomation();
   explicitConfig_ = c.loadSavedConfig();
   c.loadShortcuts();
-  appliedDisplayOptions_ = settingsServices_->accessibilityOptions();
-  plinket_config_t runtime = settingsServices_->runtimeConfig(explicitConfig_, appliedDisplayOptions_);
+  plinket_config_t runtime = makeRuntimeConfig(explicitConfig_);
   currentConfig_ = plinket_config_clone(runtime);
   applyPreviewFont(runtime);
-  settingsServices_->configureSecureInput(runtime);
+  SecureInput::shared().configure(runtime);
   terminalSettings().windowTheme = SettingsConfig::windowTheme(explicitConfig_);
   c.makeWindowSettings(runtime);
   loadHostSettings();

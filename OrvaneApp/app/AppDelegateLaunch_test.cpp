@@ -29,7 +29,17 @@ class RecordingCommands : public PlainCommands {
   void stopAutomation() override { log_.add("stopAutomation"); }
   void removeRemoteDownloads() override { log_.add("removeRemoteDownloads"); }
   void makeWindowSettings(plinket_config_t config) override {
-    log_.add(config == *runtime ? "makeWindowSettings runtime" : "makeWindowSettings other");
+    log_.add("makeWindowSettings");
+    windowConfig = config;
+  }
+  // The saved settings as a configuration file's lines, when set.
+  fs::path configFile;
+  plinket_config_t loadSavedConfig() override {
+    if (configFile.empty()) return PlainCommands::loadSavedConfig();
+    plinket_config_t config = plinket_config_new();
+    plinket_config_load_file(config, configFile.c_str());
+    plinket_config_finalize(config);
+    return config;
   }
   void installMainMenu(const std::vector<MenuItem>& menu) override {
     log_.add(menu.size() == 8 ? "makeMenu" : "makeMenu without its eight menus");
@@ -75,29 +85,8 @@ class RecordingCommands : public PlainCommands {
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     log_.add("shutdownTerminals " + std::to_string(views.size()));
   }
-  // The runtime configuration the services built.
-  plinket_config_t* runtime = nullptr;
-
- private:
-  Log& log_;
-};
-
-// The runtime configuration built as the application builds it, with a
-// configuration file's lines laid over it.
-class LaunchServices : public PlainSettingsServices {
- public:
-  explicit LaunchServices(Log& log) : log_(log) {}
-  fs::path configFile;  // loaded into the runtime configuration when set
-  plinket_config_t runtime = nullptr;
-  plinket_config_t runtimeConfig(plinket_config_t saved, AccessibilityDisplayOptions) override {
-    log_.add("runtimeConfig");
-    plinket_config_t config = plinket_config_clone(saved);
-    if (!configFile.empty()) plinket_config_load_file(config, configFile.c_str());
-    plinket_config_finalize(config);
-    runtime = config;
-    return config;
-  }
-  void configureSecureInput(plinket_config_t) override {}
+  // The configuration the window settings were made from.
+  plinket_config_t windowConfig = nullptr;
 
  private:
   Log& log_;
@@ -108,7 +97,6 @@ struct Launch {
   Log log;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>(log);
-  std::shared_ptr<LaunchServices> services = std::make_shared<LaunchServices>(log);
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("test", home.path);
   std::shared_ptr<AppDelegate> delegate;
@@ -120,8 +108,7 @@ struct Launch {
     source.temporaryDirectory = home.path;
     AppEnvironment env = AppEnvironment::make(source, withDefaults ? defaults : nullptr, nullptr);
     if (!withDefaults) env.defaults = env.sessionDefaults = nullptr;
-    delegate = makeTestDelegate(env, application, commands, store, services);
-    commands->runtime = &services->runtime;
+    delegate = makeTestDelegate(env, application, commands, store);
     delegate->setDiagnosticsSink([this](std::string_view line) {
       // Diagnostics come out before the engine app exists.
       diagnostics.push_back(std::string(line) + (delegate->plinket() == nullptr ? "" : " (after the app)"));
@@ -153,8 +140,8 @@ struct Launch {
 
 TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigurationsStayOwned) {
   Launch l;
-  l.services->configFile = l.home.path / "config";
-  std::ofstream(l.services->configFile) << "no-such-key = 1\nfont-size = lots\n";
+  l.commands->configFile = l.home.path / "config";
+  std::ofstream(l.commands->configFile) << "no-such-key = 1\nfont-size = lots\n";
   l.delegate->applicationDidFinishLaunching();
   ASSERT_EQ(l.diagnostics.size(), 2u);
   for (const std::string& line : l.diagnostics) {
@@ -165,10 +152,11 @@ TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigu
   EXPECT_EQ(plinket_app_userdata(l.delegate->plinket()), l.delegate.get());
   // The runtime handle was freed at the end of launch; the clone lives on.
   ASSERT_NE(l.delegate->currentConfig(), nullptr);
-  EXPECT_NE(l.delegate->currentConfig(), l.services->runtime);
+  ASSERT_NE(l.commands->windowConfig, nullptr);
+  EXPECT_NE(l.delegate->currentConfig(), l.commands->windowConfig);
   EXPECT_EQ(plinket_config_diagnostics_count(l.delegate->currentConfig()), 2u);
   EXPECT_NE(l.delegate->explicitConfig(), nullptr);
-  EXPECT_TRUE(l.log.has("makeWindowSettings runtime"));
+  EXPECT_NE(l.commands->windowConfig, l.delegate->explicitConfig()) << "the window settings take the runtime";
 }
 
 TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
@@ -177,7 +165,7 @@ TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   l.delegate->applicationDidFinishLaunching();
   EXPECT_FALSE(l.log.has("restoreSession")) << "nothing stored, nothing restored";
   const std::vector<std::string> order = {"registerLaunchEvent", "removeRemoteDownloads", "startAutomation",
-                                          "runtimeConfig", "makeMenu"};
+                                          "makeWindowSettings", "makeMenu"};
   std::vector<std::string> seen;
   for (const std::string& call : l.log.calls) {
     if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/base/ChromeColor.h"
@@ -22,15 +23,6 @@
 #include "OrvaneApp/ui/AppIcon.h"
 
 namespace orvane {
-
-plinket_config_t DelegateSettingsServices::runtimeConfig(plinket_config_t explicitConfig,
-                                                         AccessibilityDisplayOptions options) {
-  return SettingsConfig::runtime(explicitConfig, options, std::nullopt, {});
-}
-
-void DelegateSettingsServices::configureSecureInput(plinket_config_t runtime) {
-  SecureInput::shared().configure(runtime);
-}
 
 namespace {
 
@@ -81,17 +73,21 @@ void AppDelegate::applySettings(plinket_config_t config) {
   // freeing it now is safe.
   if (explicitConfig_ != nullptr) plinket_config_free(explicitConfig_);
   explicitConfig_ = clone;
-  appliedDisplayOptions_ = settingsServices_->accessibilityOptions();
-  plinket_config_t runtime = settingsServices_->runtimeConfig(clone, appliedDisplayOptions_);
+  plinket_config_t runtime = makeRuntimeConfig(clone);
   if (runtime == nullptr) return;  // the old runtime configuration stays in force
   plinket_config_t previous = currentConfig_;
   currentConfig_ = runtime;
   applyPreviewFont(runtime);
-  settingsServices_->configureSecureInput(runtime);
+  SecureInput::shared().configure(runtime);
   terminalSettings().windowTheme = SettingsConfig::windowTheme(clone);
   plinket_app_update_config(plinket_, runtime);
   if (previous != nullptr) plinket_config_free(previous);
   forEachWindowApply(true);
+}
+
+plinket_config_t AppDelegate::makeRuntimeConfig(plinket_config_t explicitConfig) {
+  appliedDisplayOptions_ = appCommands_->accessibilityOptions();
+  return SettingsConfig::runtime(explicitConfig, appliedDisplayOptions_, std::nullopt, {});
 }
 
 void AppDelegate::reloadSettings(bool soft) {
@@ -116,7 +112,7 @@ void AppDelegate::screensChanged() { displayOptionsChanged(); }
 void AppDelegate::displayOptionsChanged() {
   // The open settings window says what the options make automatic.
   if (settingsModels_.settings) settingsModels_.settings->displayOptionsChanged();
-  if (settingsServices_->accessibilityOptions() == appliedDisplayOptions_) return;
+  if (appCommands_->accessibilityOptions() == appliedDisplayOptions_) return;
   refreshRuntimeSettings();
 }
 
@@ -225,14 +221,14 @@ void AppDelegate::applyChromeOpacity(int64_t percent) {
 void AppDelegate::applyChromeTint(int64_t percent) {
   terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
   applyChrome(terminalWindows_, terminalSettings());
-  settingsServices_->refreshGoToChromeColor();
+  appCommands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyChromeTintSource(const std::string& text) {
   terminalSettings().chromeTintSource =
       ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
   applyChrome(terminalWindows_, terminalSettings());
-  settingsServices_->refreshGoToChromeColor();
+  appCommands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {

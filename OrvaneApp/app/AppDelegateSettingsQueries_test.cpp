@@ -6,7 +6,10 @@
 
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/automation/Permissions.h"
+#include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
@@ -20,44 +23,8 @@ namespace orvane {
 namespace {
 
 using namespace testing;
-using delegate_settings_test::configWith;
-using delegate_settings_test::EngineApp;
 using Field = SettingsExportResult::Field;
 using Fields = std::vector<Field>;
-
-class QueryServices : public PlainSettingsServices {
- public:
-  struct Recorded {
-    std::vector<std::string> keys;
-    bool withActor = false;
-  };
-  std::vector<Recorded> events;
-  std::vector<std::string> protectedAsked;
-  bool allowProtected = false;
-  // Each settings window made, the real one as the application makes it.
-  std::vector<std::weak_ptr<SettingsWindowHost>> made;
-  plinket_config_t runtimeConfig(plinket_config_t from, AccessibilityDisplayOptions) override {
-    return plinket_config_clone(from);
-  }
-  void configureSecureInput(plinket_config_t) override {}
-  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override {
-    auto window = std::make_shared<SettingsWindowHost>(controller, SettingsWindowOptions{});
-    made.push_back(window);
-    return window;
-  }
-  bool confirmProtected(const std::string& file, const std::string&) override {
-    protectedAsked.push_back(file);
-    return allowProtected;
-  }
-  std::vector<AutomationProgramListing> automationPrograms() const override {
-    return {{.id = "key:k", .name = "tool"}};
-  }
-  std::vector<std::string> removed;
-  void removeAutomationProgram(const std::string& id) override { removed.push_back(id); }
-  void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override {
-    events.push_back({keys, actor != nullptr});
-  }
-};
 
 using Verb = TerminalQuery::Verb;
 
@@ -69,23 +36,7 @@ TerminalQuery settingsQuery(Verb verb, std::optional<std::string> text = std::nu
   return q;
 }
 
-struct QueryDesk {
-  TestDefaults defaults;
-  TempFolder themes;
-  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<DelegateCommands> commands = std::make_shared<PlainCommands>();
-  std::shared_ptr<QueryServices> services = std::make_shared<QueryServices>();
-  std::shared_ptr<AppDelegate> delegate;
-
-  std::unique_ptr<EngineApp> engine;  // released first
-
-  QueryDesk() {
-    AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
-    environment.importedThemes = themes.path;
-    delegate = makeTestDelegate(environment, application, commands, nullptr, services);
-    engine = std::make_unique<EngineApp>(delegate);
-  }
-  void apply(const std::string& text) { engine->apply(text); }
+struct QueryDesk : delegate_settings_test::SavedSettingsDesk {
   QueryResult ask(const TerminalQuery& settingsQuery, bool changeAllowed = true) {
     QueryResult reply = std::unexpected(QueryFailure{0, "no reply"});
     EXPECT_TRUE(
@@ -93,9 +44,7 @@ struct QueryDesk {
     return reply;
   }
   // The settings window open now.
-  std::shared_ptr<SettingsWindowHost> window() const {
-    return services->made.empty() ? nullptr : services->made.back().lock();
-  }
+  std::shared_ptr<SettingsWindowHost> window() const { return delegate->settingsWindow(); }
   std::string resolved(const Fields& exported, const std::string& key) {
     for (const auto& f : delegate->resolvedSettings(exported))
       if (f.key == key) return f.value;
@@ -119,11 +68,12 @@ TEST(AppDelegateSettingsQueries, ResolvedAutomaticFieldsJoinLinesAndSkipThemes) 
   d.apply("font-family = Alpha Mono\nfont-family = Beta Mono\n");
   const auto resolved = d.delegate->resolvedSettings(
       {{"automatic", "window-theme"}, {"automatic", "font-family"}, {"font-size", "3"}});
-  ASSERT_EQ(resolved.size(), 4u);
-  EXPECT_EQ(resolved[0].key, "appearance");
-  EXPECT_EQ(resolved[1].key, "theme");
+  std::vector<std::string> keys;
+  for (const auto& field : resolved) keys.push_back(field.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"appearance", "theme", "font-family", "window-appearance", "background",
+                                            "foreground", "layout.chrome-color", "navigation.line-color"}))
+      << "the applied configuration gave the windows their colours";
   EXPECT_EQ(resolved[2], (Field{"font-family", "Alpha Mono,Beta Mono"}));
-  EXPECT_EQ(resolved[3].key, "window-appearance");
 }
 
 TEST(AppDelegateSettingsQueries, OtherVerbsAreLeftAndInvalidQueriesFailUnchanged) {
@@ -164,21 +114,21 @@ TEST(AppDelegateSettingsQueries, ExportCarriesFieldsFlagAndResolvedValues) {
 
 TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges) {
   QueryDesk d;
+  d.startAutomation();
   d.delegate->showSettings();
 
   auto checked = d.ask(settingsQuery(Verb::settingsImport, "font-size = 18\n", true));
   ASSERT_TRUE(checked.has_value()) << checked.error().message;
-  EXPECT_TRUE(d.services->events.empty());
+  EXPECT_TRUE(d.settingsEvents().empty());
   EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "a check applies nothing";
 
   auto applied = d.ask(settingsQuery(Verb::settingsImport, "font-size = 18\n"));
   ASSERT_TRUE(applied.has_value()) << applied.error().message;
-  ASSERT_EQ(d.services->events.size(), 1u);
-  EXPECT_EQ(d.services->events[0].keys, std::vector<std::string>{"font-size"});
-  EXPECT_FALSE(d.services->events[0].withActor) << "no query actor: the application";
+  EXPECT_EQ(d.settingsEvents(), std::vector<std::string>{"font-size by app"}) << "no query actor: the application";
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 18);
+  EXPECT_EQ(SettingsConfig::value("font-size", d.delegate->currentConfig()), "18");
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(d.services->events.size(), 1u) << "the window's tracking does not report the keys again";
+  EXPECT_EQ(d.settingsEvents().size(), 1u) << "the window's tracking does not report the keys again";
 
   auto refused = d.ask(settingsQuery(Verb::settingsImport, "no-such-key = 1\n"));
   ASSERT_FALSE(refused.has_value());
@@ -200,6 +150,8 @@ TEST(AppDelegateSettingsQueries, TheStartupShellIsTheSavedOneUntilTheSettingsCha
 
 TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShownAgain) {
   QueryDesk d;
+  Permissions({{"k", {"tool", {Permissions::Permission::readPanes}, {}}}}).save(d.defaults.defaults.get());
+  d.startAutomation();
   d.delegate->showSettings();
   // Held by the delegate only: the window must go before the models its
   // views watch.
@@ -208,8 +160,10 @@ TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShow
   SettingsWindowHost& window = *first.lock();
   EXPECT_TRUE(window.isVisible());
   ASSERT_EQ(d.delegate->settingsPanes()->automationPrograms().size(), 1u);
+  EXPECT_EQ(d.delegate->settingsPanes()->automationPrograms()[0].name, "tool");
   d.delegate->settingsPanes()->removeAutomationProgram("key:k");
-  EXPECT_EQ(d.services->removed, std::vector<std::string>{"key:k"});
+  EXPECT_TRUE(d.commands->permissionsController()->permissions().listings().empty());
+  EXPECT_TRUE(d.delegate->settingsPanes()->automationPrograms().empty()) << "the pane lists what is left";
   window.showPage(SettingsDestination::shortcuts);
   window.setFrame({{30, 40}, {910, 655}});
   const platform::Rect frame = window.frame();
@@ -261,6 +215,39 @@ TEST(AppDelegateSettingsQueries, OpenedFilesAreImportedInOrderAfterOneQuestion) 
   EXPECT_EQ(d.application->alerts.size(), 1u) << "a refusal imports nothing";
   d.delegate->importPendingSettingsFiles();
   EXPECT_EQ(d.application->alerts.size(), 1u) << "the refused files are forgotten";
+}
+
+TEST(AppDelegateSettingsQueries, AnOpenedFileChangesProtectedSettingsOnlyWhenTheQuestionAllowsIt) {
+  QueryDesk d;
+  TempFolder folder;
+  const auto file = folder.path / "secure.orvane";
+  std::ofstream(file) << "# Orvane settings and theme\nmacos-auto-secure-input = false\n";
+  std::vector<std::string> asked;
+  bool allow = false;
+  d.commands->setProtectedQuestion([&](const std::string& name, const std::string& changes) {
+    asked.push_back(name + ": " + changes);
+    return allow;
+  });
+  auto secureInput = [&]() -> std::optional<std::string> {
+    plinket_config_t saved = d.delegate->explicitConfig();
+    return saved ? SettingsConfig::value("macos-auto-secure-input", saved) : std::nullopt;
+  };
+  auto open = [&] {
+    d.delegate->setPendingSettingsFiles({file.string()});
+    d.delegate->importPendingSettingsFiles();
+  };
+
+  open();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "secure.orvane: Secure input for passwords (macos-auto-secure-input): true \u2192 false");
+  EXPECT_NE(secureInput(), "false");
+  EXPECT_EQ(d.application->alerts.size(), 1u) << "only the import question: a refusal is no failure to report";
+
+  allow = true;
+  open();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(secureInput(), "false");
+  EXPECT_EQ(d.application->alerts.size(), 2u);
 }
 
 }  // namespace

@@ -3,11 +3,18 @@
 #include <csignal>
 #include <fstream>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/ChromeColor.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -15,153 +22,104 @@ namespace {
 
 using namespace testing;
 using delegate_settings_test::configWith;
-using delegate_settings_test::EngineApp;
-using Calls = std::vector<std::string>;
+using Texts = std::vector<std::string>;
 
-// Counts the runtime configurations built and answers the display options
-// the test sets.
-class CountingServices : public PlainSettingsServices {
- public:
-  int runtimes = 0;
-  int goToRefreshes = 0;
-  plinket_config_t runtimeConfig(plinket_config_t from, AccessibilityDisplayOptions) override {
-    ++runtimes;
-    return plinket_config_clone(from);
-  }
-  void configureSecureInput(plinket_config_t) override {}
-  void refreshGoToChromeColor() override { ++goToRefreshes; }
-};
-
-class DimmedTerminal : public FakeTerminal {
- public:
-  using FakeTerminal::FakeTerminal;
-  int dimming = -1;
-  void setInactiveDimming(int percent) override { dimming = percent; }
-  void applyZoomFactor() override { log_.add(id_ + " zoom"); }
-  void resizeSurface(bool force) override { log_.add(id_ + (force ? " resize force" : " resize")); }
-};
-
-class ScaledPreview : public FakePreview {
- public:
-  using FakePreview::FakePreview;
-  int dimming = -1;
-  double scale = 0;
-  void setInactiveDimming(int percent) override { dimming = percent; }
-  void setFontScale(double s) override { scale = s; }
-};
-
-class ColumnCanvas : public FakeCanvas {
- public:
-  using FakeCanvas::FakeCanvas;
-  int columns = 0;
-  int layouts = 0;
-  void setNewTerminalColumns(int n) override { columns = n; }
-  void scheduleLayout() override { ++layouts; }
-};
-
-class ChromeWindow : public FakeWindow {
- public:
-  using FakeWindow::FakeWindow;
-  std::vector<std::shared_ptr<DelegateWorkspace>> spaces;
-  double opacity = -1, tint = -1;
-  std::optional<std::string> source = "unset";
-  int hostLayouts = 0;
-  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return spaces; }
-  void applyAppearance() override { log_.add(name_ + " appearance"); }
-  void setChrome(double o, double t, std::optional<std::string> s) override {
-    opacity = o, tint = t, source = std::move(s);
-  }
-  void setWorkspaceHostNeedsLayout() override { ++hostLayouts; }
-};
-
-// One window with two terminals, a preview and a workspace, on a real
-// engine app.
-struct SettingsDesk {
-  Log log;
-  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<DelegateCommands> commands = std::make_shared<PlainCommands>();
-  std::shared_ptr<CountingServices> services = std::make_shared<CountingServices>();
-  std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr, services);
-  std::shared_ptr<ChromeWindow> window = std::make_shared<ChromeWindow>(log, "w");
-  std::shared_ptr<ColumnCanvas> canvas = std::make_shared<ColumnCanvas>(log);
-  std::shared_ptr<DimmedTerminal> a = std::make_shared<DimmedTerminal>(log, "a");
-  std::shared_ptr<DimmedTerminal> b = std::make_shared<DimmedTerminal>(log, "b");
-  std::shared_ptr<ScaledPreview> preview = std::make_shared<ScaledPreview>(log);
-
-  std::unique_ptr<EngineApp> engine;  // released first
+// A real window of two terminals, whose display options the test sets.
+struct SettingsDesk : RealDesk {
+  AccessibilityDisplayOptions options;
+  std::shared_ptr<DelegateWindow> w = window();
+  TerminalWindow& terminalWindow = dynamic_cast<TerminalWindow&>(*w);
+  TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*w->activeDelegateCanvas());
+  std::shared_ptr<DelegateTerminal> a = w->terminalViews().at(0);
+  std::shared_ptr<DelegateTerminal> b = append(canvas);
 
   SettingsDesk() {
-    window->terminals = {a, b};
-    window->previewPanes = {preview};
-    window->spaces = {std::make_shared<DelegateWorkspace>(DelegateWorkspace{"s", canvas, std::nullopt})};
-    delegate->terminalWindows() = {window};
-    engine = std::make_unique<EngineApp>(delegate);
+    commands->setDisplayOptions([this] { return options; });
+    platform::MainLoop::runUntilIdle();
+  }
+  void apply(const std::string& text) {
+    plinket_config_t config = configWith(text);
+    delegate->applySettings(config);
+    plinket_config_free(config);
+  }
+  std::optional<std::string> runtime(std::string_view key) const {
+    return SettingsConfig::value(key, delegate->currentConfig());
   }
 };
 
 TEST(AppDelegateSettings, ApplyBeforeTheEngineAppKeepsAndFreesNothing) {
   SettingsDesk d;
   d.delegate->setPlinket(nullptr);
+  CallRecorder engine;
   plinket_config_t config = configWith("font-size = 15\n");
   d.delegate->applySettings(config);
   EXPECT_EQ(d.delegate->explicitConfig(), nullptr);
   EXPECT_EQ(d.delegate->currentConfig(), nullptr);
-  EXPECT_TRUE(d.log.calls.empty());
+  EXPECT_TRUE(engine.calls.empty()) << "no terminal hears of it";
   plinket_config_free(config);  // still the caller's: a double free would fail under ASan
 }
 
 TEST(AppDelegateSettings, ApplyClonesBuildsTheRuntimeAndReachesEveryTerminal) {
   SettingsDesk d;
+  CallRecorder engine;
   plinket_config_t config = configWith("font-size = 16\n");
   d.delegate->applySettings(config);
   ASSERT_NE(d.delegate->explicitConfig(), nullptr);
   EXPECT_NE(d.delegate->explicitConfig(), config) << "a clone the delegate owns";
-  EXPECT_NE(d.delegate->currentConfig(), nullptr);
-  EXPECT_EQ(d.log.calls, (Calls{"w appearance", "a zoom", "a resize force", "b zoom", "b resize force"}));
+  ASSERT_NE(d.delegate->currentConfig(), nullptr);
+  EXPECT_EQ(d.runtime("font-size"), "16");
+  EXPECT_TRUE(d.runtime("adjust-cell-height")) << "the runtime adds what the settings make automatic";
+  EXPECT_EQ(engine.texts("binding"), (Texts{"reset_font_size", "reset_font_size"}));
+  EXPECT_EQ(engine.count("size"), 2u) << "every surface is resized, sizes unchanged or not";
   EXPECT_EQ(d.delegate->terminalSettings().windowTheme,
             SettingsConfig::windowTheme(d.delegate->explicitConfig()));
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 16);
-  EXPECT_EQ(d.preview->scale, 1) << "16 points is the preview's reference size";
+  EXPECT_EQ(d.delegate->terminalSettings().previewFontScale, 1) << "16 points is the previews' reference size";
   plinket_config_free(config);
 
   // Re-applying the delegate's own explicit configuration must not use it
   // after freeing it.
+  engine.clear();
   d.delegate->refreshRuntimeSettings();
-  EXPECT_EQ(d.services->runtimes, 2);
+  EXPECT_EQ(d.runtime("font-size"), "16");
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 16);
+  EXPECT_EQ(engine.count("size"), 2u);
 }
 
 TEST(AppDelegateSettings, ReloadSoftReusesTheRuntimeOrLoadsFromDefaults) {
   SettingsDesk d;
+  CallRecorder engine;
   d.delegate->reloadSettings(true);
-  EXPECT_EQ(d.services->runtimes, 1) << "no runtime yet: a full reload";
-  ASSERT_NE(d.delegate->explicitConfig(), nullptr);
-  d.log.calls.clear();
+  ASSERT_NE(d.delegate->explicitConfig(), nullptr) << "no runtime yet: a full reload";
+  ASSERT_NE(d.delegate->currentConfig(), nullptr);
+  EXPECT_EQ(engine.count("size"), 2u);
 
+  engine.clear();
   plinket_config_t runtime = d.delegate->currentConfig();
   d.delegate->reloadSettings(true);
-  EXPECT_EQ(d.services->runtimes, 1);
   EXPECT_EQ(d.delegate->currentConfig(), runtime);
-  EXPECT_EQ(d.log.calls, (Calls{"w appearance", "a zoom", "b zoom"})) << "no surface is resized";
+  EXPECT_EQ(engine.texts("binding"), (Texts{"reset_font_size", "reset_font_size"}));
+  EXPECT_EQ(engine.count("size"), 0u) << "no surface is resized";
 
   d.delegate->reloadSettings(false);
-  EXPECT_EQ(d.services->runtimes, 2);
+  EXPECT_EQ(engine.count("size"), 2u) << "a full reload applies its new runtime";
 }
 
 TEST(AppDelegateSettings, ScreenChangesRebuildOnlyWhenTheDisplayOptionsDiffer) {
   SettingsDesk d;
-  plinket_config_t config = configWith("");
-  d.delegate->applySettings(config);
-  plinket_config_free(config);
+  d.apply("");
+  const auto contrast = d.runtime("minimum-contrast");
+  CallRecorder engine;
   d.delegate->screensChanged();
-  EXPECT_EQ(d.services->runtimes, 1) << "same three flags";
-  d.services->options.increaseContrast = true;
+  EXPECT_TRUE(engine.calls.empty()) << "same three flags";
+  d.options.increaseContrast = true;
   d.delegate->screensChanged();
-  EXPECT_EQ(d.services->runtimes, 2);
   EXPECT_TRUE(d.delegate->appliedDisplayOptions().increaseContrast);
+  EXPECT_NE(d.runtime("minimum-contrast"), contrast) << "the runtime was built with the new options";
+  EXPECT_EQ(engine.count("size"), 2u);
+  engine.clear();
   d.delegate->refreshRuntimeSettings();
-  EXPECT_EQ(d.services->runtimes, 3) << "the display-options notification always rebuilds";
+  EXPECT_EQ(engine.count("size"), 2u) << "the display-options notification always rebuilds";
 }
 
 TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
@@ -169,26 +127,26 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
   TerminalSettings& s = d.delegate->terminalSettings();
   d.delegate->applyHostSetting(HostSetting::inactiveDimming, "lots");
   EXPECT_EQ(d.delegate->inactiveDimming(), 0);
-  EXPECT_EQ(d.a->dimming, 0);
-  EXPECT_EQ(d.preview->dimming, 0);
+  EXPECT_EQ(dynamic_cast<TerminalView&>(*d.a).inactiveDimming(), 0);
   d.delegate->applyHostSetting(HostSetting::inactiveDimming, "+40");
-  EXPECT_EQ(d.b->dimming, 40);
+  EXPECT_EQ(dynamic_cast<TerminalView&>(*d.b).inactiveDimming(), 40);
   d.delegate->applyHostSetting(HostSetting::newTerminalWidth, "-5");
   EXPECT_EQ(d.delegate->newTerminalColumns(), 20);
-  EXPECT_EQ(d.canvas->columns, 20);
+  EXPECT_EQ(d.canvas.newTerminalColumns, 20);
   d.delegate->applyHostSetting(HostSetting::newPreviewWidth, "99999999999999999999");
   EXPECT_EQ(d.delegate->newPreviewColumns(), 20) << "beyond 64 bits reads as 0";
+  d.canvas.setNeedsLayout(false);
+  d.terminalWindow.workspaceHost()->setNeedsLayout(false);
   d.delegate->applyHostSetting(HostSetting::chromeWidth, "1000");
   EXPECT_EQ(s.chromeWidth, 48);
-  EXPECT_EQ(d.canvas->layouts, 1);
-  EXPECT_EQ(d.window->hostLayouts, 1);
+  EXPECT_TRUE(d.canvas.needsLayout());
+  EXPECT_TRUE(d.terminalWindow.workspaceHost()->needsLayout());
   d.delegate->applyHostSetting(HostSetting::chromeOpacity, " 50");
   EXPECT_EQ(s.chromeOpacity, 0);
-  EXPECT_EQ(d.window->opacity, 0);
+  EXPECT_EQ(d.terminalWindow.chromeOpacity, 0);
   d.delegate->applyHostSetting(HostSetting::chromeTint, "35");
   EXPECT_EQ(s.chromeTint, 35);
-  EXPECT_DOUBLE_EQ(d.window->tint, 0.35);
-  EXPECT_EQ(d.services->goToRefreshes, 1);
+  EXPECT_DOUBLE_EQ(d.terminalWindow.chromeTint, 0.35);
   d.delegate->applyHostSetting(HostSetting::cycleWindowPanes, "TRUE");
   EXPECT_FALSE(s.cycleWindowPanes);
   d.delegate->applyHostSetting(HostSetting::cycleWindowPanes, "true");
@@ -201,44 +159,47 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
 
 TEST(AppDelegateSettings, ChromeColourTextsNormaliseOrFallBackToTheTheme) {
   SettingsDesk d;
+  d.terminalWindow.makeKeyAndOrderFront();
+  d.commands->showGoTo(false);
+  ASSERT_TRUE(d.commands->goToPanel() && d.commands->goToPanel()->isPresented());
+  const auto before = d.commands->goToPanel()->chromeFill();
   d.delegate->applyHostSetting(HostSetting::chromeColor, "#AABBCC");
   EXPECT_EQ(d.delegate->terminalSettings().chromeTintSource, "#aabbcc");
-  EXPECT_EQ(d.window->source, "#aabbcc");
+  const auto rgb = ChromeColor::rgb("#aabbcc");
+  ASSERT_TRUE(rgb && d.terminalWindow.chromeTintSource);
+  EXPECT_EQ(*d.terminalWindow.chromeTintSource, (WindowRGB{rgb->red, rgb->green, rgb->blue}));
+  EXPECT_NE(d.commands->goToPanel()->chromeFill(), before) << "the open switcher takes the window's new chrome";
   d.delegate->applyHostSetting(HostSetting::chromeColor, "teal");
   EXPECT_EQ(d.delegate->terminalSettings().chromeTintSource, "theme");
-  EXPECT_EQ(d.window->source, std::nullopt);
-  EXPECT_EQ(d.services->goToRefreshes, 2);
+  EXPECT_EQ(d.terminalWindow.chromeTintSource, std::nullopt);
+  EXPECT_EQ(d.commands->goToPanel()->chromeFill(), before);
+  d.commands->closeGoToPanel();
 }
 
 TEST(AppDelegateSettings, FontChangesForgetRememberedCellsAndZoomEstimates) {
   SettingsDesk d;
-  auto apply = [&](const std::string& text) {
-    plinket_config_t config = configWith(text);
-    d.delegate->applySettings(config);
-    plinket_config_free(config);
-  };
-  apply("font-family = Nowhere Mono\nfont-size = 14\n");
+  d.apply("font-family = Nowhere Mono\nfont-size = 14\n");
   d.delegate->terminalSettings().cellWidths.record({7.5, 4}, 2);
   EXPECT_EQ(d.delegate->cell(1.0004, 2), (CellMetrics{7.5, 4})) << "within 0.0005 of 1";
   const CellMetrics zoomed = d.delegate->cell(1.5, 2);
   EXPECT_EQ(zoomed, d.delegate->estimatedCell(1.5, 2));
   EXPECT_GT(zoomed.width, 0);
 
-  apply("font-family = Nowhere Mono\nfont-size = 14\ntheme = Night\n");
+  d.apply("font-family = Nowhere Mono\nfont-size = 14\ntheme = Night\n");
   EXPECT_EQ(d.delegate->configuredCell(2), (CellMetrics{7.5, 4})) << "the theme is no part of the font key";
-  apply("font-family = Elsewhere Mono\nfont-size = 14\n");
+  d.apply("font-family = Elsewhere Mono\nfont-size = 14\n");
   EXPECT_EQ(d.delegate->configuredCell(2), d.delegate->estimatedCell(1, 2));
 }
 
 TEST(AppDelegateSettings, EstimatesWithoutAConfigurationUseThirteenPoints) {
-  SettingsDesk d;
+  RealDesk d;
   const CellMetrics cell = d.delegate->estimatedCell(2, 1);
   EXPECT_EQ(cell.width, PreviewScale::estimatedCellWidth({}, 26, 1));
   EXPECT_EQ(cell.padding, PreviewScale::horizontalPadding(std::nullopt));
 }
 
 TEST(AppDelegateSettings, ShortcutsReplaceTheMenuTable) {
-  SettingsDesk d;
+  RealDesk d;
   d.delegate->makeMenu();
   d.delegate->applyShortcuts(ShortcutSettings{});
   EXPECT_FALSE(d.delegate->mainMenu().empty());

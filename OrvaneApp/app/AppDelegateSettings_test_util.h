@@ -1,14 +1,22 @@
-// Engine configurations from config text and a real engine app joined to a
-// delegate, for the delegate's settings tests.
+// Engine configurations from config text, a real engine app joined to a
+// delegate, and a delegate over the application's own commands with saved
+// settings of its own, for the delegate's settings tests.
 #pragma once
+
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AutomationActivity.h"
+#include "OrvaneApp/jobs/EventLog.h"
+#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane::delegate_settings_test {
@@ -53,6 +61,49 @@ struct EngineApp {
     plinket_config_t config = configWith(text);
     delegate->applySettings(config);
     plinket_config_free(config);
+  }
+};
+
+// The application's commands with saved settings, imported themes and a
+// home of their own, on a real engine app; the desktop application stays a
+// stand-in.
+struct SavedSettingsDesk {
+  TestDefaults defaults;
+  testing::TempFolder home;
+  testing::TempFolder themes;
+  std::shared_ptr<testing::FakeApplication> application = std::make_shared<testing::FakeApplication>();
+  std::shared_ptr<AppCommands> commands = AppCommands::make();
+  std::shared_ptr<AppDelegate> delegate;
+  std::unique_ptr<EngineApp> engine;  // released first
+
+  SavedSettingsDesk() {
+    AppEnvironment environment = AppEnvironment::make(
+        {home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, defaults.defaults, nullptr);
+    environment.importedThemes = themes.path;
+    delegate = testing::makeTestDelegate(environment, application, commands, nullptr, commands);
+    commands->setDelegate(delegate);
+    engine = std::make_unique<EngineApp>(delegate);
+  }
+  ~SavedSettingsDesk() {
+    engine.reset();
+    commands->stopAutomation();
+  }
+
+  void apply(const std::string& text) { engine->apply(text); }
+  // Starts the event log and the permissions, as the launch does with
+  // automation.
+  void startAutomation() { commands->startAutomation(); }
+  // The settings.changed events logged, each as its keys and who caused it.
+  std::vector<std::string> settingsEvents() const {
+    std::vector<std::string> out;
+    if (!commands->activity()) return out;
+    for (const auto& entry : commands->activity()->log().entries().entries) {
+      if (entry.event.type != OrvaneEvent::Kind::settingsChanged) continue;
+      std::string text;
+      for (const auto& key : entry.event.keys.value_or(std::vector<std::string>{})) text += key + " ";
+      out.push_back(text + "by " + entry.event.actor.kind);
+    }
+    return out;
   }
 };
 

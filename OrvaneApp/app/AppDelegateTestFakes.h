@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
@@ -108,23 +109,6 @@ class PlainCommands : public DelegateCommands {
   void recordWorkspaceEvent(std::string_view, const DelegateWorkspace&, const std::any*, bool,
                             std::string_view) override {}
   void recordAppPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
-};
-
-// The settings window's services with nothing behind them: no window, no
-// programs, every protected change refused, the options all off.
-class PlainSettingsServices : public DelegateSettingsServices {
- public:
-  AccessibilityDisplayOptions accessibilityOptions() const override { return options; }
-  void refreshGoToChromeColor() override {}
-  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController&) override { return nullptr; }
-  bool confirmProtected(const std::string&, const std::string&) override { return false; }
-  std::vector<AutomationProgramListing> automationPrograms() const override { return {}; }
-  void removeAutomationProgram(const std::string&) override {}
-  std::optional<bool> windowIsDark(const DelegateWindow&) const override { return std::nullopt; }
-  std::optional<WindowSettings> windowSettings(const DelegateWindow*) const override { return std::nullopt; }
-  void recordSettingsChanged(const std::vector<std::string>&, const std::any*) override {}
-
-  AccessibilityDisplayOptions options;
 };
 
 class FakeCanvas : public DelegateCanvas {
@@ -503,17 +487,21 @@ class FakeStore : public KeptOutputStore {
 };
 
 // A delegate over the environment with the parts a test gives; the others
-// are the plain stand-ins above.
+// are the plain stand-ins above, and the application's own commands for
+// the settings.
 inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
                                                      std::shared_ptr<DelegateApplication> application = nullptr,
                                                      std::shared_ptr<DelegateCommands> commands = nullptr,
                                                      std::shared_ptr<KeptOutputStore> scrollback = nullptr,
-                                                     std::shared_ptr<DelegateSettingsServices> services = nullptr) {
+                                                     std::shared_ptr<AppCommands> appCommands = nullptr) {
   if (!application) application = std::make_shared<FakeApplication>();
   if (!commands) commands = std::make_shared<PlainCommands>();
-  if (!services) services = std::make_shared<PlainSettingsServices>();
-  return AppDelegate::make({std::move(environment), std::move(application), std::move(commands), std::move(services),
-                            std::move(scrollback)});
+  const bool ownCommands = !appCommands;
+  if (ownCommands) appCommands = AppCommands::make();
+  auto delegate = AppDelegate::make(
+      {std::move(environment), std::move(application), std::move(commands), appCommands, std::move(scrollback)});
+  if (ownCommands) appCommands->setDelegate(delegate);
+  return delegate;
 }
 
 // ---- Session, records, queries and find ----

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
+#include "OrvaneApp/automation/Permissions.h"
+#include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/settings/model/ImportedThemes.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
@@ -301,41 +303,15 @@ TEST_F(SettingsWindowTest, TheHostOpensOnThePageAskedForAndClosesOnce) {
   EXPECT_EQ(closes, 1);
 }
 
-// The services the application hands its delegate: the settings window on
-// the delegate's panes, kept in sight of the test, and the programs the
-// test lists.
-struct ProgramServices : testing::PlainSettingsServices {
-  std::function<SettingsPanesModel*()> panes;
-  std::vector<AutomationProgramListing> programs;
-  std::vector<std::string> removed;
-  std::weak_ptr<SettingsWindowHost> made;
-  std::shared_ptr<SettingsWindowHost> makeSettingsWindow(SettingsController& controller) override {
-    auto window = std::make_shared<SettingsWindowHost>(controller, SettingsWindowOptions{.panes = panes()});
-    made = window;
-    return window;
-  }
-  std::vector<AutomationProgramListing> automationPrograms() const override { return programs; }
-  void removeAutomationProgram(const std::string& id) override {
-    removed.push_back(id);
-    std::erase_if(programs, [&](const AutomationProgramListing& p) { return p.id == id; });
-    panes()->setAutomationPrograms(programs);
-  }
-};
-
 TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRemovesThem) {
-  TestDefaults defaults;
-  testing::TempFolder themes;
-  AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
-  environment.importedThemes = themes.path;
-  auto services = std::make_shared<ProgramServices>();
-  auto delegate = testing::makeTestDelegate(environment, nullptr, nullptr, nullptr, services);
-  services->panes = [&] { return delegate->settingsPanes(); };
-  services->programs = {{.id = "run:41:7", .name = "agent", .allowed = {"Read panes"}},
-                        {.id = "run:42:9", .name = "gdbus", .refused = {"Type into panes"}}};
-  delegate_settings_test::EngineApp engine(delegate);
+  delegate_settings_test::SavedSettingsDesk desk;
+  using P = Permissions::Permission;
+  Permissions({{"a", {"agent", {P::readPanes}, {}}}, {"g", {"gdbus", {}, {P::typeIntoPanes}}}})
+      .save(desk.defaults.defaults.get());
+  desk.startAutomation();
 
-  delegate->showSettings();
-  auto host = services->made.lock();
+  desk.delegate->showSettings();
+  auto host = desk.delegate->settingsWindow();
   ASSERT_NE(host, nullptr);
   SettingsWindow& window = host->window();
   window.showPage(SettingsDestination::automation);
@@ -354,7 +330,8 @@ TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRem
   ASSERT_NE(remove, nullptr);
   remove->performClick();
   window.displayIfNeeded();
-  EXPECT_EQ(services->removed, std::vector<std::string>{"run:42:9"});
+  ASSERT_EQ(desk.commands->permissionsController()->permissions().listings().size(), 1u);
+  EXPECT_EQ(desk.commands->permissionsController()->permissions().listings()[0].name, "agent");
   EXPECT_FALSE(shows(window.content(), "gdbus"));
   EXPECT_TRUE(shows(window.content(), "agent"));
   window.performClose();
