@@ -952,7 +952,7 @@ struct SessionDesk {
 };
 
 // ---- Stand-ins for what the real types cannot show without a display ----
-// (a preview, a surface that fails, the window's sheets and frames)
+// (a text field's own undo history)
 
 class CommandCanvas;
 
@@ -969,14 +969,6 @@ class CommandTerminal : public FakeTerminal {
   void setZoomFactor(double factor) override { zoom = factor; }
   void setFrameSize(platform::Size size) override { frame.size = size; }
   std::string workingDirectory() const override { return directory.value_or(""); }
-};
-
-class CommandPreview : public FakePreview {
- public:
-  using FakePreview::FakePreview;
-  double zoom = 1;
-  double zoomFactor() const override { return zoom; }
-  platform::Rect bounds() const override { return {{0, 0}, {500, 300}}; }
 };
 
 // A canvas holding its panes in one list; every pane is in column 0.
