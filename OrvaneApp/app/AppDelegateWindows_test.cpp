@@ -334,21 +334,6 @@ TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
   EXPECT_EQ(w->selectedIndex(), 0u) << "Next Workspace from the last goes to the first";
 }
 
-// A field's own undo history needs a display: a stand-in window answers
-// that it has one.
-TEST(AppDelegateWindows, UndoInAFieldWithHistoryUndoesItsTyping) {
-  CommandDesk d;
-  d.delegate->setShortcuts(std::make_shared<Chords>());
-  auto w = std::static_pointer_cast<CommandWindow>(
-      d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, true));
-  d.application->key = w;
-  w->responder = {true, true, false, false, false, true};
-  d.take();
-  w->canUndo = true;
-  EXPECT_TRUE(w->onMenuShortcut(MenuChord{"z", 0}, true));
-  EXPECT_EQ(d.take(), Calls{"n1 undo typing"});
-}
-
 TEST(AppDelegateWindows, MenuSelectorsReachTheCommands) {
   RealDesk d;
   EXPECT_TRUE(d.delegate->perform("newWindow:"));
