@@ -476,9 +476,37 @@ class FakeApplication : public DelegateApplication {
   }
 };
 
+// Kept output in memory, one entry per terminal whatever the text form of
+// its identifier, as the store's files are.
 class FakeStore : public KeptOutputStore {
  public:
-  std::map<std::string, std::string> files;
+  // Reads and presets take the test's identifiers in either form too.
+  struct Files {
+    Files() = default;
+    Files& operator=(const std::map<std::string, std::string>& all) {
+      byID.clear();
+      for (const auto& [id, output] : all) byID[key(id)] = output;
+      return *this;
+    }
+    bool operator==(const std::map<std::string, std::string>& all) const {
+      Files other;
+      other = all;
+      return byID == other.byID;
+    }
+    std::map<std::string, std::string> byID;
+    static std::string key(const std::string& id) {
+      const auto parsed = SessionUUID::parse(id);
+      return parsed ? parsed->lowercase() : id;
+    }
+    std::string& operator[](const std::string& id) { return byID[key(id)]; }
+    bool contains(const std::string& id) const { return byID.contains(key(id)); }
+    auto find(const std::string& id) { return byID.find(key(id)); }
+    auto end() { return byID.end(); }
+    void erase(const std::string& id) { byID.erase(key(id)); }
+    size_t size() const { return byID.size(); }
+    bool empty() const { return byID.empty(); }
+  };
+  Files files;
   int writes = 0;
   void save(const std::string& history, const std::string& id, std::chrono::system_clock::time_point,
             bool unchanged) override {
@@ -490,7 +518,9 @@ class FakeStore : public KeptOutputStore {
   }
   void remove(const std::string& id) override { files.erase(id); }
   void purge(const std::set<std::string>& keeping) override {
-    std::erase_if(files, [&](const auto& entry) { return !keeping.contains(entry.first); });
+    std::set<std::string> kept;
+    for (const auto& id : keeping) kept.insert(Files::key(id));
+    std::erase_if(files.byID, [&](const auto& entry) { return !kept.contains(entry.first); });
   }
   std::optional<std::string> prepared(const std::string& id) override {
     auto it = files.find(id);
