@@ -19,6 +19,7 @@
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/WindowSettings.h"
+#include "platform/webkit/WebView.h"
 
 namespace orvane {
 
@@ -181,6 +182,9 @@ class AppCommands final : public DelegateCommands,
   std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
                                             bool deferred) override;
   void closePreview(DelegatePane& pane) override;
+  // Where the panes' web views come from in place of WebKitGTK: a run
+  // without a display has none of its own.
+  void setWebViews(platform::WebViewFactory factory) { webViews_ = std::move(factory); }
   std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) override;
   bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
                            const QueryCompletion& completion) override;
@@ -242,6 +246,7 @@ class AppCommands final : public DelegateCommands,
   std::shared_ptr<TerminalViewEnvironment> environment_;
   std::shared_ptr<CanvasSettings> canvasSettings_;
   std::shared_ptr<WorkingDirectoryStore> directories_;
+  platform::WebViewFactory webViews_;
 
   // Welcome, changelog, help and updates.
   std::shared_ptr<UpdateService> updateService_;

@@ -51,7 +51,7 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
       platform::webKitGtkModuleFactory(platform::Bundle::main().modulePath() + "/orvane-webkit.so");
 #endif
   auto preview = PreviewView::make(saved.url, id, std::static_pointer_cast<PreviewHost>(self_.lock()), deferred,
-                                   std::move(services), makeWebView);
+                                   std::move(services), webViews_ ? webViews_ : makeWebView);
   if (!preview) return nullptr;
   preview->setInactiveDimming(delegate->inactiveDimming());
   preview->setFontScale(settings.previewFontScale);

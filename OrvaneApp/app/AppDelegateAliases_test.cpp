@@ -1,50 +1,36 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/PermissionsController.h"
+#include "OrvaneApp/automation/QueryCaller.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 namespace {
 
 using namespace testing;
+using Calls = std::vector<std::string>;
 
-class AliasCommands : public PlainCommands {
- public:
-  explicit AliasCommands(Log& log) : log_(log) {}
-  std::shared_ptr<FakePreview> preview;
-  std::optional<std::any> actor;
-  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) override {
-    return preview && preview->aliasValue == alias ? preview : nullptr;
-  }
-  std::optional<std::any> queryActor() const override { return actor; }
-  void recordPaneEvent(std::string_view type, DelegatePane&, const std::any* a) override {
-    log_.add(std::string(type) + " by " + (a ? std::any_cast<std::string>(*a) : "user"));
-  }
+// Two windows of one terminal each, a and b, with the events logged.
+struct Aliases : RealDesk {
+  std::shared_ptr<DelegateWindow> window1 = window();
+  std::shared_ptr<DelegateWindow> window2 = window();
+  std::shared_ptr<DelegateTerminal> a = window1->terminalViews().at(0);
+  std::shared_ptr<DelegateTerminal> b = window2->terminalViews().at(0);
 
- private:
-  Log& log_;
-};
-
-struct Aliases {
-  Log log;
-  std::shared_ptr<AliasCommands> commands = std::make_shared<AliasCommands>(log);
-  std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), nullptr, commands, nullptr);
-  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log);
-  std::shared_ptr<FakeWindow> other = std::make_shared<FakeWindow>(log, "other");
-  std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);
-  std::shared_ptr<FakeTerminal> a = std::make_shared<FakeTerminal>(log, "a");
-  std::shared_ptr<FakeTerminal> b = std::make_shared<FakeTerminal>(log, "b");
-
-  Aliases() {
-    a->onCanvas = canvas;
-    window->terminals = {a};
-    other->terminals = {b};
-    delegate->terminalWindows() = {window, other};
-  }
+  Aliases() { recordEvents(); }
   std::string set(std::optional<std::string> alias, DelegatePane& pane) {
     auto result = delegate->setAlias(std::move(alias), pane);
     if (result) return "ok";
     return AppDelegate::aliasErrorDescription(result.error().first, result.error().second);
+  }
+  std::vector<std::string> aliasEvents() const {
+    std::vector<std::string> out;
+    for (const auto& entry : commands->activity()->log().entries().entries) {
+      if (OrvaneEvent::kindName(entry.event.type) != std::string_view("pane.alias")) continue;
+      out.push_back(entry.event.actor.kind + (entry.event.actor.program ? " " + *entry.event.actor.program : ""));
+    }
+    return out;
   }
 };
 
@@ -80,24 +66,30 @@ TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
     s.delegate->sessionSaver().cancel();
     return pending ? result : result + " without a save";
   };
+  auto& canvas = dynamic_cast<TerminalCanvasView&>(*s.window1->activeDelegateCanvas());
+  s.delegate->sessionSaver().cancel();
+  canvas.setNeedsControlsUpdate();
   EXPECT_EQ(saved("  build \n"), "ok");
-  EXPECT_EQ(s.a->aliasValue, "build");
+  EXPECT_EQ(s.a->alias(), "build");
+  EXPECT_FALSE(canvas.controlsUpdatePending()) << "the canvas's rows and bars show it at once";
+  canvas.setNeedsControlsUpdate();
   EXPECT_EQ(saved("build"), "ok") << "its own alias again";
+  EXPECT_FALSE(canvas.controlsUpdatePending()) << "unchanged, and shown again all the same";
   EXPECT_EQ(saved("   "), "ok");
-  EXPECT_EQ(s.a->aliasValue, std::nullopt);
+  EXPECT_EQ(s.a->alias(), std::nullopt);
   EXPECT_EQ(saved(std::nullopt), "ok");
-  EXPECT_EQ(s.log.calls,
-            (std::vector<std::string>{"pane.alias by user", "updateControls", "updateControls",
-                                      "pane.alias by user", "updateControls", "updateControls"}));
+  EXPECT_EQ(s.aliasEvents(), (Calls{"user", "user"})) << "one event per change";
 }
 
 TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCase) {
   Aliases s;
-  s.commands->preview = std::make_shared<FakePreview>(s.log);
-  s.commands->preview->aliasValue = "docs";
+  const auto preview = s.preview(*s.window1->activeDelegateCanvas());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(s.set("docs", *preview), "ok");
   EXPECT_EQ(s.set("docs", *s.a), "@docs is already in use. Aliases are unique.");
   EXPECT_EQ(s.set("@x", *s.a), std::string(AppDelegate::kAliasRule));
-  EXPECT_TRUE(s.log.calls.empty()) << "a refused alias changes nothing";
+  EXPECT_EQ(s.a->alias(), std::nullopt) << "a refused alias changes nothing";
+  EXPECT_EQ(s.aliasEvents().size(), 1u);
   EXPECT_EQ(s.set("Build", *s.b), "ok");
   EXPECT_EQ(s.set("build", *s.a), "ok");
   EXPECT_EQ(s.set("Build", *s.a), "@Build is already in use. Aliases are unique.");
@@ -111,9 +103,11 @@ TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCa
 
 TEST(AppDelegateAliases, AQueryRecordsItsOwnActor) {
   Aliases s;
-  s.commands->actor = std::string("program 42");
-  EXPECT_EQ(s.set("x", *s.b), "ok");
-  EXPECT_EQ(s.log.calls.front(), "pane.alias by program 42");
+  QueryCaller caller;
+  caller.who = QueryCaller::Who::ofProgram({"program 42", {}, std::nullopt, std::nullopt});
+  ASSERT_NE(s.commands->permissionsController(), nullptr);
+  EXPECT_EQ(s.commands->permissionsController()->acting(caller, [&] { return s.set("x", *s.b); }), "ok");
+  EXPECT_EQ(s.aliasEvents(), Calls{"program program 42"});
 }
 
 }  // namespace

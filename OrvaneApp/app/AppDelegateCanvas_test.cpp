@@ -1,31 +1,25 @@
-// The canvas's menu commands over a real canvas in a window: their states
-// and titles follow the canvas, and choosing them changes it.
+// The canvas's menu commands over the real canvas of a terminal window:
+// their states and titles follow the canvas, and choosing them changes it.
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
-#include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 namespace {
 
-using Layout = std::vector<std::vector<std::string>>;
-
-struct CanvasDesk {
-  testing::Log log;
-  std::shared_ptr<testing::FakeApplication> application = std::make_shared<testing::FakeApplication>();
-  std::shared_ptr<AppDelegate> delegate =
-      testing::makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
-  std::shared_ptr<testing::FakeWindow> window = std::make_shared<testing::FakeWindow>(log, "w");
-  canvas_test::CanvasFixture f;
-  std::shared_ptr<canvas_test::FakeTerminal> a = f.addTerminal("a");
-  std::shared_ptr<canvas_test::FakeTerminal> b = f.addTerminal("b");
+// A key window whose canvas holds terminal a and, right of it, terminal b,
+// which has the focus.
+struct CanvasDesk : testing::RealDesk {
+  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<DelegateCanvas> delegateCanvas = w->activeDelegateCanvas();
+  TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*delegateCanvas);
+  std::shared_ptr<DelegateTerminal> a = delegateCanvas->terminalFaces().at(0);
+  std::shared_ptr<DelegateTerminal> b = append(*delegateCanvas);
 
   CanvasDesk() {
-    window->canvas = f.canvas;
-    application->key = window;
-    delegate->terminalWindows() = {window};
-    f.host->select(*f.canvas);
-    f.host->focus(*b);
+    application->key = w;
+    w->makePaneFirstResponder(*b);
   }
   MenuItem validated(std::string selector, std::string title = "") {
     MenuItem item;
@@ -39,6 +33,13 @@ struct CanvasDesk {
     item.selector = std::move(selector);
     return delegate->performMenuItem(std::move(item));
   }
+  // The terminals' names in the order of their columns.
+  std::vector<std::string> order() const {
+    std::vector<std::string> out(2);
+    out.at(static_cast<size_t>(*delegateCanvas->columnIndexContaining(*a))) = "a";
+    out.at(static_cast<size_t>(*delegateCanvas->columnIndexContaining(*b))) = "b";
+    return out;
+  }
 };
 
 const char* const kCanvasSelectors[] = {
@@ -48,36 +49,51 @@ const char* const kCanvasSelectors[] = {
     "fitAllColumnsToViewport:", "toggleNavigation:"};
 
 TEST(AppDelegateCanvas, WithoutACanvasNoCanvasCommandIsOffered) {
-  CanvasDesk d;
-  d.window->canvas = nullptr;
+  testing::RealDesk d;
+  MenuItem item;
   for (const char* selector : kCanvasSelectors) {
-    EXPECT_FALSE(d.validated(selector).enabled) << selector;
-    EXPECT_FALSE(d.perform(selector)) << selector;
+    item = {};
+    item.selector = selector;
+    EXPECT_FALSE(d.delegate->validateMenuItem(item)) << selector;
+    EXPECT_FALSE(item.enabled) << selector;
+    item.enabled = true;
+    EXPECT_FALSE(d.delegate->performMenuItem(item)) << selector;
   }
-  EXPECT_EQ(d.validated("togglePinColumn:", "Pin Column").title, "Pin Column");
-  EXPECT_EQ(d.validated("toggleNavigation:").title, "Show Navigation");
+  item = {};
+  item.selector = "togglePinColumn:";
+  item.title = "Pin Column";
+  d.delegate->validateMenuItem(item);
+  EXPECT_EQ(item.title, "Pin Column");
+  item = {};
+  item.selector = "toggleNavigation:";
+  d.delegate->validateMenuItem(item);
+  EXPECT_EQ(item.title, "Show Navigation");
 }
 
 TEST(AppDelegateCanvas, MovingAndPinningFollowTheFocusedColumn) {
   CanvasDesk d;
+  ASSERT_EQ(d.order(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(d.validated("moveCanvasLeft:").enabled);
   EXPECT_FALSE(d.validated("moveCanvasRight:").enabled);
   ASSERT_TRUE(d.perform("moveCanvasLeft:"));
-  EXPECT_EQ(d.f.layout(), (Layout{{"b"}, {"a"}}));
+  EXPECT_EQ(d.order(), (std::vector<std::string>{"b", "a"}));
   EXPECT_FALSE(d.validated("moveCanvasLeft:").enabled);
 
   // The "Column" submenu leaves out its own word.
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin").title, "Pin");
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin Column").title, "Pin Column");
-  d.f.host->focus(*d.a);
+  d.w->makePaneFirstResponder(*d.a);
   ASSERT_TRUE(d.perform("togglePinColumn:"));
-  EXPECT_EQ(d.f.layout(), (Layout{{"a"}, {"b"}}));
-  EXPECT_TRUE(d.f.canvas->isPinned(0));
+  EXPECT_EQ(d.order(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(d.canvas.isPinned(0));
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin").title, "Unpin");
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin Column").title, "Unpin Column");
   // A pinned column moves only among pinned ones.
   EXPECT_FALSE(d.validated("moveCanvasRight:").enabled);
-  d.f.host->terminal = nullptr;
+
+  // An empty workspace has no column to pin.
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_EQ(d.w->activeDelegateCanvas()->columnCount(), 0u);
   EXPECT_FALSE(d.validated("togglePinColumn:").enabled);
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin").title, "Pin");
 }
@@ -94,13 +110,15 @@ TEST(AppDelegateCanvas, TheSwitchesShowTheirStateAndTurnIt) {
     ASSERT_TRUE(d.perform(c.selector)) << c.selector;
     EXPECT_EQ(d.validated(c.selector).checked, !c.before) << c.selector;
   }
-  EXPECT_TRUE(d.f.canvas->panMode());
-  EXPECT_EQ(d.f.host->overviewToggles, 1);
+  EXPECT_TRUE(d.canvas.panMode());
+  EXPECT_FALSE(d.canvas.swipeToPan());
+  EXPECT_TRUE(d.canvas.isOverviewVisible());
 
-  EXPECT_EQ(d.validated("toggleNavigation:").title, "Show Navigation");
-  ASSERT_TRUE(d.perform("toggleNavigation:"));
-  EXPECT_TRUE(d.f.canvas->navigationSettings().isVisible);
-  EXPECT_EQ(d.validated("toggleNavigation:").title, "Hide Navigation");
+  for (const bool shown : {d.canvas.navigationSettings().isVisible, !d.canvas.navigationSettings().isVisible}) {
+    EXPECT_EQ(d.validated("toggleNavigation:").title, shown ? "Hide Navigation" : "Show Navigation");
+    ASSERT_TRUE(d.perform("toggleNavigation:"));
+    EXPECT_EQ(d.canvas.navigationSettings().isVisible, !shown);
+  }
 }
 
 TEST(AppDelegateCanvas, FittingNeedsAColumnAndATerminalToMeasure) {
@@ -109,13 +127,15 @@ TEST(AppDelegateCanvas, FittingNeedsAColumnAndATerminalToMeasure) {
        {"fitColumnToViewport:", "fitColumnToText:", "fitColumnToDefaultWidth:", "fitAllColumnsToViewport:"}) {
     EXPECT_TRUE(d.validated(selector).enabled) << selector;
   }
-  const double viewportWidth = *d.f.canvas->targetWidth(1, {}, nullptr);
-  ASSERT_NE(d.f.canvas->columns()[1].width, viewportWidth);
+  const double viewportWidth = *d.canvas.targetWidth(1, {}, nullptr);
+  ASSERT_NE(d.canvas.columns()[1].width, viewportWidth);
   ASSERT_TRUE(d.perform("fitColumnToViewport:"));
-  EXPECT_EQ(d.f.canvas->columns()[1].width, viewportWidth);
+  EXPECT_EQ(d.canvas.columns()[1].width, viewportWidth);
 
-  auto preview = d.f.addPreview("p");
-  d.f.canvas->setFocusedPane(preview.get());
+  const auto preview = d.preview(*d.delegateCanvas);
+  ASSERT_NE(preview, nullptr);
+  d.delegateCanvas->select(*preview);
+  ASSERT_EQ(d.w->focusedDelegatePane(), preview);
   EXPECT_TRUE(d.validated("fitColumnToViewport:").enabled);
   EXPECT_FALSE(d.validated("fitColumnToText:").enabled) << "a preview's column has no text to fit";
   EXPECT_FALSE(d.validated("fitColumnToDefaultWidth:").enabled);

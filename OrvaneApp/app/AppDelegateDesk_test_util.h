@@ -1,7 +1,8 @@
 // A delegate over the application's own commands: the windows, canvases and
 // terminals it makes are the real ones in the display-free view tree, on an
-// engine app whose callbacks reach the delegate. The desktop application
-// and the kept-output files stay stand-ins, as the desktop's side.
+// engine app whose callbacks reach the delegate. The desktop application,
+// the previews' web views and the kept-output files stay stand-ins, as the
+// desktop's side.
 #pragma once
 
 #include <signal.h>
@@ -16,29 +17,42 @@
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/app/AutomationActivity.h"
 #include "OrvaneApp/jobs/EventLog.h"
+#include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace orvane::testing {
 
 struct RealDesk {
   // The home, data and socket folders of the desk's run.
   TempFolder home;
+  // The delegate's own settings store, where the windows keep their frames.
+  std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("settings", home.path / "config");
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<AppCommands> commands = AppCommands::make();
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
   std::shared_ptr<AppDelegate> delegate = AppDelegate::make(
-      {AppEnvironment::make({home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, nullptr,
+      {AppEnvironment::make({home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, defaults,
                             nullptr),
        application, commands, commands, store});
   plinket_config_t config = nullptr;
   plinket_app_t app = nullptr;
   plinket_host_runtime_s runtime{};
+  // The web view of each preview made, in order; each answers as a blank
+  // page until the test says otherwise.
+  std::vector<preview_view_test::FakeWebView*> webViews;
 
   RealDesk() {
     // As in the application: a pty closing must be an error, not a signal.
     signal(SIGPIPE, SIG_IGN);
     commands->setDelegate(delegate);
+    commands->setWebViews([this](const platform::WebViewConfiguration& configuration) {
+      auto view = std::make_unique<preview_view_test::FakeWebView>();
+      view->configuration = configuration;
+      webViews.push_back(view.get());
+      return view;
+    });
     // What the tests look at is where the panes go, not what runs in them.
     delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
     config = commands->loadSavedConfig();
@@ -73,6 +87,14 @@ struct RealDesk {
     auto terminal = delegate->makeTerminalView(window ? window->contentBounds() : platform::Rect{}, "/");
     canvas.appendTerminal(terminal, width);
     return terminal;
+  }
+  // A preview of `url` appended to the canvas as a column of its own.
+  std::shared_ptr<DelegatePane> preview(DelegateCanvas& canvas, std::string url = "https://example.com/") {
+    TerminalSession::Preview saved;
+    saved.url = std::move(url);
+    auto made = commands->makePreview(saved, SessionUUID::random(), false);
+    if (made) canvas.appendPreview(made, 400, std::nullopt);
+    return made;
   }
   // A terminal the delegate made that sits on no canvas, and so has no
   // surface either.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 
@@ -150,22 +152,32 @@ TEST(AppDelegateLaunching, AStackedPlaceIsRefusedOnceItsColumnIsFull) {
   EXPECT_EQ(l.canvas->columnCount(), 2u);
 }
 
-// The engine gives a real terminal its surface whenever it has an app, so a
-// surface that fails is the stand-in's.
+// The process may open no more files while it runs `work`.
+template <class Work>
+void withoutFreeFiles(Work work) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit none = before;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  work();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+}
+
 TEST(AppDelegateLaunching, ATerminalWithoutASurfaceIsTakenBackOut) {
-  CommandDesk d;
-  auto w = d.window("w", {{paneUUID(1), paneUUID(2)}});
-  w->canvas = w->canvasAt(0);
-  d.application->key = w;
-  d.delegate->launchQueue().start();
-  d.hosts->failSurfaces = true;
+  Launching l;
   TerminalLaunchRequest fromOne;
-  fromOne.source = paneUuid(1);
-  const auto failed = d.delegate->launchTerminalResult(fromOne);
+  fromOne.source = *Uuid::parse(l.one);
+  TerminalLaunchQueue::Result failed;
+  withoutFreeFiles([&] { failed = l.launch(fromOne); });
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message, "Could not create terminal surface.");
-  EXPECT_EQ(w->canvasAt(0)->paneList.size(), 2u);
-  EXPECT_FALSE(d.delegate->pendingDefaultTerminal()) << "a terminal window is still open";
+  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(l.delegate->pendingDefaultTerminal()) << "a terminal window is still open";
+  EXPECT_TRUE(l.application->alerts.empty()) << "the application goes on";
 }
 
 TEST(AppDelegateLaunching, WithoutAWindowTheTerminalOpensOneAndTakesTheDefaultTerminalsPlace) {

@@ -84,50 +84,49 @@ TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
 }
 
 TEST(AppDelegatePanes, NewColumnBesideAPreview) {
-  CommandDesk d;
-  auto w = d.window("w", {{}});
-  auto canvas = w->canvasAt(0);
-  canvas->scale = 2;
-  auto preview = std::make_shared<CommandPreview>(d.log);
-  preview->zoom = 2;
-  canvas->add(preview, 0);
+  PaneDesk d;
+  const auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  preview->setZoomFactor(2);
+  ASSERT_TRUE(d.w->removeDelegatePane(*d.a));
   d.delegate->addCanvasTerminal(*preview, true);
-  auto& added = static_cast<CommandTerminal&>(*canvas->paneList[1]);
-  EXPECT_EQ(added.directory, "/home") << "no terminal on the canvas: the starting directory";
-  EXPECT_EQ(added.zoom, 2);
+  ASSERT_EQ(d.canvas->columnCount(), 2u);
+  DelegateTerminal& added = d.at(1);
+  EXPECT_EQ(d.column(added), 1);
+  EXPECT_EQ(added.workingDirectory(), d.commands->startingDirectory()) << "no terminal on the canvas";
+  EXPECT_EQ(added.zoomFactor(), 2);
   // 80 columns of the default font's estimated cells at zoom 2.
-  EXPECT_EQ(added.frame.size, (platform::Size{80 * PreviewScale::estimatedCellWidth({}, 26, 2) +
-                                                  PreviewScale::horizontalPadding(std::nullopt),
-                                              420}));
+  const CellMetrics cell = d.delegate->cell(2, d.delegate->backingScale(d.canvas.get()));
+  EXPECT_EQ(d.canvas->columnWidth(1), 80 * cell.width + cell.padding);
 
-  canvas->full = true;
+  while (!d.canvas->isFull()) d.preview(*d.canvas);
+  const int full = d.canvas->paneCount();
   d.delegate->addCanvasTerminal(*preview, true);
   EXPECT_EQ(d.application->beeps, 1);
-  EXPECT_EQ(canvas->paneList.size(), 2u);
-  CommandTerminal stray(d.log, "stray");
-  d.delegate->addCanvasTerminal(stray, true);
+  EXPECT_EQ(d.canvas->paneCount(), full);
+  d.delegate->addCanvasTerminal(*d.stray(), true);
   EXPECT_EQ(d.application->beeps, 1) << "no canvas: nothing at all";
 }
 
 TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  auto canvas = w->canvasAt(0);
-  d.terminal(*w, 0, 0).directory = "/src";
-  auto preview = std::make_shared<CommandPreview>(d.log);
-  preview->zoom = 2;
-  canvas->add(preview, 1);
-  d.take();
-  d.delegate->stackTerminal(*preview, *w);
-  auto& added = static_cast<CommandTerminal&>(*canvas->paneList[2]);
-  EXPECT_EQ(added.directory, "/src");
-  EXPECT_EQ(added.zoom, 2);
-  EXPECT_EQ(added.frame, preview->bounds());
-  EXPECT_EQ(d.take(),
-            (Calls{"split " + added.terminalIDText() + " below preview 0.500000 selecting", "w occlusion"}));
-  canvas->splittable = false;
-  d.delegate->stackTerminal(*preview, *w);
-  EXPECT_EQ(d.application->beeps, 1);
+  PaneDesk d;
+  const auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  preview->setZoomFactor(2);
+  d.delegate->sessionSaver().cancel();
+  d.delegate->stackTerminal(*preview, *d.w);
+  ASSERT_EQ(d.canvas->paneCount(), 3);
+  DelegateTerminal& added = d.at(2);
+  EXPECT_EQ(d.column(added), d.column(*preview)) << "below the preview, in its column";
+  EXPECT_EQ(added.workingDirectory(), "/tmp");
+  EXPECT_EQ(added.zoomFactor(), 2);
+  EXPECT_EQ(d.w->focusedDelegatePane().get(), &added) << "selected";
+  EXPECT_TRUE(d.savePending());
+
+  while (d.application->beeps == 0 && d.canvas->paneCount() <= TerminalSession::maximumPaneDepth + 2)
+    d.delegate->stackTerminal(*preview, *d.w);
+  EXPECT_EQ(d.application->beeps, 1) << "the column is full";
+  EXPECT_EQ(d.canvas->paneCount(), TerminalSession::maximumPaneDepth + 2) << "a's column and the preview's";
 }
 
 TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {

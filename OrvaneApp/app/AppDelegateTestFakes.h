@@ -208,9 +208,7 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   bool unchanged = false;
   std::optional<std::string> history = std::string("history");
 
-  // A canvas that holds the pane is held weakly, as the views are.
-  std::weak_ptr<DelegateCanvas> holder;
-  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas ? onCanvas : holder.lock(); }
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas; }
   plinket_surface_t surface() const override { return surfaceHandle; }
   bool handle(const plinket_action_s& action) override {
     log_.add(id_ + " handle " + std::to_string(action.tag));
@@ -295,9 +293,7 @@ class FakePreview : public BlankPane<DelegatePane> {
  public:
   explicit FakePreview(Log& log) : log_(log) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
-  // A canvas that holds the pane is held weakly, as the views are.
-  std::weak_ptr<DelegateCanvas> holder;
-  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas ? onCanvas : holder.lock(); }
+  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas; }
   void close() override { log_.add("preview close"); }
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
@@ -464,9 +460,37 @@ class FakeApplication : public DelegateApplication {
   }
 };
 
+// Kept output in memory, one entry per terminal whatever the text form of
+// its identifier, as the store's files are.
 class FakeStore : public KeptOutputStore {
  public:
-  std::map<std::string, std::string> files;
+  // Reads and presets take the test's identifiers in either form too.
+  struct Files {
+    Files() = default;
+    Files& operator=(const std::map<std::string, std::string>& all) {
+      byID.clear();
+      for (const auto& [id, output] : all) byID[key(id)] = output;
+      return *this;
+    }
+    bool operator==(const std::map<std::string, std::string>& all) const {
+      Files other;
+      other = all;
+      return byID == other.byID;
+    }
+    std::map<std::string, std::string> byID;
+    static std::string key(const std::string& id) {
+      const auto parsed = SessionUUID::parse(id);
+      return parsed ? parsed->lowercase() : id;
+    }
+    std::string& operator[](const std::string& id) { return byID[key(id)]; }
+    bool contains(const std::string& id) const { return byID.contains(key(id)); }
+    auto find(const std::string& id) { return byID.find(key(id)); }
+    auto end() { return byID.end(); }
+    void erase(const std::string& id) { byID.erase(key(id)); }
+    size_t size() const { return byID.size(); }
+    bool empty() const { return byID.empty(); }
+  };
+  Files files;
   int writes = 0;
   void save(const std::string& history, const std::string& id, std::chrono::system_clock::time_point,
             bool unchanged) override {
@@ -478,7 +502,9 @@ class FakeStore : public KeptOutputStore {
   }
   void remove(const std::string& id) override { files.erase(id); }
   void purge(const std::set<std::string>& keeping) override {
-    std::erase_if(files, [&](const auto& entry) { return !keeping.contains(entry.first); });
+    std::set<std::string> kept;
+    for (const auto& id : keeping) kept.insert(Files::key(id));
+    std::erase_if(files.byID, [&](const auto& entry) { return !kept.contains(entry.first); });
   }
   std::optional<std::string> prepared(const std::string& id) override {
     auto it = files.find(id);
@@ -937,313 +963,6 @@ struct SessionDesk {
     canvas.add(p);
     return p;
   }
-};
-
-// ---- Stand-ins for what the real types cannot show without a display ----
-// (a preview, a surface that fails, the window's sheets and frames)
-
-class CommandCanvas;
-
-// A terminal with a place on a canvas, a directory, a zoom and a size.
-class CommandTerminal : public FakeTerminal {
- public:
-  using FakeTerminal::FakeTerminal;
-  std::optional<std::string> directory;
-  double zoom = 1;
-  platform::Rect frame{{0, 0}, {300, 200}};
-
-  double zoomFactor() const override { return zoom; }
-  platform::Rect bounds() const override { return frame; }
-  void setZoomFactor(double factor) override { zoom = factor; }
-  void setFrameSize(platform::Size size) override { frame.size = size; }
-  std::string workingDirectory() const override { return directory.value_or(""); }
-};
-
-class CommandPreview : public FakePreview {
- public:
-  using FakePreview::FakePreview;
-  double zoom = 1;
-  double zoomFactor() const override { return zoom; }
-  platform::Rect bounds() const override { return {{0, 0}, {500, 300}}; }
-};
-
-// A canvas holding its panes in one list; every pane is in column 0.
-class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this<CommandCanvas> {
- public:
-  explicit CommandCanvas(Log& log) : log_(log) {}
-  std::vector<std::shared_ptr<DelegatePane>> paneList;
-  std::weak_ptr<DelegateWindow> host;
-  bool splittable = true;
-  bool full = false;
-  std::optional<double> scale;
-
-  void add(const std::shared_ptr<DelegatePane>& pane, size_t at) {
-    paneList.insert(paneList.begin() + static_cast<long>(std::min(at, paneList.size())), pane);
-    if (auto* t = dynamic_cast<FakeTerminal*>(pane.get())) {
-      t->holder = weak_from_this();
-    } else if (auto* p = dynamic_cast<FakePreview*>(pane.get())) {
-      p->holder = weak_from_this();
-    }
-  }
-  size_t indexOf(const DelegatePane& pane) const {
-    for (size_t i = 0; i < paneList.size(); ++i) {
-      if (paneList[i].get() == &pane) return i;
-    }
-    return paneList.size();
-  }
-  std::string name(const DelegatePane& pane) const {
-    auto* t = const_cast<DelegatePane&>(pane).asTerminal();
-    return t ? t->terminalIDText() : "preview";
-  }
-
-  int paneCount() const override { return static_cast<int>(paneList.size()); }
-  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return paneList; }
-  std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const override {
-    std::vector<std::shared_ptr<DelegateTerminal>> out;
-    for (const auto& p : paneList) {
-      if (auto t = std::dynamic_pointer_cast<DelegateTerminal>(p)) out.push_back(t);
-    }
-    return out;
-  }
-  std::optional<int> columnIndexContaining(const DelegatePane& pane) const override {
-    return indexOf(pane) < paneList.size() ? std::optional<int>(0) : std::nullopt;
-  }
-  bool isFull() const override { return full || paneCount() >= TerminalSession::maximumPanes; }
-  bool canSplit(const DelegatePane& pane) const override {
-    return splittable && indexOf(pane) < paneList.size();
-  }
-  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
-    if (auto* t = pane.asTerminal()) return t->sharedTerminal();
-    auto all = terminalFaces();
-    return all.empty() ? nullptr : all.front();
-  }
-  void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
-             bool selecting) override {
-    log_.add("split " + terminal->terminalIDText() + (above ? " above " : " below ") + name(beside) + " " +
-             std::to_string(share) + (selecting ? " selecting" : ""));
-    add(terminal, indexOf(beside) + (above ? 0 : 1));
-  }
-  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double,
-                 bool) override {
-    add(terminal, indexOf(beside) + (right ? 1 : 0));
-  }
-  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal, paneList.size()); }
-  std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
-  std::optional<double> backingScale() const override { return scale; }
-
- private:
-  Log& log_;
-
- public:
-  // The rest of the face, as these tests do not look at it.
-  void resize(DelegateTerminal&, bool, double) override {}
-  void equalizeSplits() override {}
-  void fitFocused() override {}
-  void select(DelegatePane&) override {}
-  std::optional<size_t> focusedColumnIndex() const override { return std::nullopt; }
-  double columnWidth(int) const override { return 0; }
-  void setColumnWidth(int, double) override {}
-  double fittingColumnWidth() const override { return 0; }
-  void fitTerminal(DelegateTerminal&, int) override {}
-  void layoutNow() override {}
-  void setNewTerminalColumns(int) override {}
-  void setPreferences(const WindowPreferences&) override {}
-  platform::Rect viewport() const override { return {}; }
-  void pan(double) override {}
-  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return CanvasPlace{}; }
-  void refreshNavigationPlacement(bool) override {}
-  void setNeedsControlsUpdate() override {}
-  size_t columnCount() const override { return 0; }
-  void updateControls() override {}
-  std::shared_ptr<DelegatePane> focusedPaneFace() const override { return nullptr; }
-  std::shared_ptr<DelegatePane> focusedPreview() const override { return nullptr; }
-  std::optional<TerminalSession::Canvas> sessionCanvas() const override { return std::nullopt; }
-  void restore(std::shared_ptr<DelegatePane>, const CanvasPlace&) override {}
-  void appendSaved(const TerminalSession::Canvas::Column&, const PaneMaker&, const PreviewMaker&) override {}
-  void setSwipeToPan(bool) override {}
-  bool rearrange(const std::vector<ArrangedColumn>&) override { return false; }
-  void revealKeepingFocus(DelegatePane&) override {}
-  double height() const override { return 0; }
-  void appendPreview(std::shared_ptr<DelegatePane>, double, std::optional<int>) override {}
-  void stackPreview(std::shared_ptr<DelegatePane>, const DelegatePane&, bool, double, bool) override {}
-  void removePreview(DelegatePane&) override {}
-  size_t indexAfterFocusedColumn() const override { return columnCount(); }
-  bool isSelectedWorkspace() const override { return true; }
-  void scheduleLayout() override {}
-};
-
-// A terminal window with a real list of workspaces. `closing` stands for
-// the toolkit telling the delegate that the window closes.
-class CommandWindow : public FakeWindow {
- public:
-  static std::shared_ptr<CommandWindow> make(Log& log, std::string name) {
-    auto w = std::make_shared<CommandWindow>(log, std::move(name));
-    w->self = w;
-    return w;
-  }
-  using FakeWindow::FakeWindow;
-  std::weak_ptr<CommandWindow> self;
-  std::vector<std::shared_ptr<DelegateWorkspace>> list;
-  size_t selected = 0;
-  std::optional<std::string> name;
-  platform::Rect frameRect{{100, 100}, {900, 560}};
-  bool key = false, fullScreen = false;
-  ResponderFacts responder;
-  std::function<void()> closing;
-  std::function<void(std::optional<std::string>)> prompt;
-
-  std::shared_ptr<CommandCanvas> canvasAt(size_t i) const {
-    return std::static_pointer_cast<CommandCanvas>(list.at(i)->canvas);
-  }
-  std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override {
-    std::vector<std::shared_ptr<DelegateTerminal>> out;
-    for (const auto& w : list) {
-      for (const auto& t : w->canvas->terminalFaces()) out.push_back(t);
-    }
-    return out;
-  }
-  std::vector<std::shared_ptr<DelegatePane>> previews() const override {
-    std::vector<std::shared_ptr<DelegatePane>> out;
-    for (const auto& w : list) {
-      for (const auto& p : w->canvas->paneFaces()) {
-        if (p->asTerminal() == nullptr) out.push_back(p);
-      }
-    }
-    return out;
-  }
-  std::optional<TerminalSession::Frame> keptFrame;
-  TerminalSession::Frame frame() const override {
-    return {frameRect.origin.x, frameRect.origin.y, frameRect.size.width, frameRect.size.height};
-  }
-  std::optional<TerminalSession::Frame> sessionFrame() const override { return keptFrame; }
-  void setSessionFrame(const TerminalSession::Frame& f) override { keptFrame = f; }
-  platform::Rect contentBounds() const override { return {{0, 0}, {900, 560}}; }
-  bool isKey() const override { return key; }
-  bool isFullScreen() const override { return fullScreen; }
-  void close() override {
-    log_.add(name_ + " close");
-    if (closing) closing();
-  }
-  void saveFrame() override { log_.add(name_ + " saveFrame"); }
-  void reapplySettings() override { log_.add(name_ + " reapplySettings"); }
-  const std::optional<std::string>& windowName() const override { return name; }
-  void setWindowName(std::optional<std::string> n) override { name = std::move(n); }
-  void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                     const std::string& action, std::function<void(std::optional<std::string>)> done) override {
-    log_.add(name_ + " prompt " + message + " | " + detail + " | " + text + " | " + action);
-    prompt = std::move(done);
-  }
-  ResponderFacts firstResponderFacts() const override { return responder; }
-  bool canUndo = false;
-  bool responderCanUndo() const override { return canUndo; }
-  void responderUndo() override { log_.add(name_ + " undo typing"); }
-  void updateTerminalOcclusion() override { log_.add(name_ + " occlusion"); }
-  bool removeDelegatePane(DelegatePane& pane) override {
-    for (const auto& w : list) {
-      auto canvas = std::static_pointer_cast<CommandCanvas>(w->canvas);
-      const size_t i = canvas->indexOf(pane);
-      if (i == canvas->paneList.size()) continue;
-      if (canvas->paneList.size() == 1) return false;
-      canvas->paneList.erase(canvas->paneList.begin() + static_cast<long>(i));
-      return true;
-    }
-    return false;
-  }
-  bool hasWorkspaceHost() const override { return true; }
-  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return list; }
-  std::optional<std::vector<WorkspaceFacts>> workspaces() const override {
-    std::vector<WorkspaceFacts> facts;
-    for (size_t i = 0; i < list.size(); ++i)
-      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, list[i]->id, list[i]->canvas, i == selected, true});
-    return facts;
-  }
-  size_t selectedIndex() const override { return selected; }
-  void selectWorkspace(int64_t index) override { selected = static_cast<size_t>(index); }
-  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) override {
-    static int made = 0;
-    auto workspace = std::make_shared<DelegateWorkspace>(DelegateWorkspace{paneUUID(0x100000 + ++made), canvas, {}});
-    insertWorkspace(workspace, nullptr);
-    return workspace;
-  }
-  void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                       const std::shared_ptr<DelegateWorkspace>& before) override {
-    auto at = list.insert(std::find(list.begin(), list.end(), before), workspace);
-    selected = static_cast<size_t>(at - list.begin());
-    std::static_pointer_cast<CommandCanvas>(workspace->canvas)->host = self;
-  }
-};
-
-// The toolkit as the commands see it: makes the stand-ins above.
-class CommandHosts : public PlainCommands {
- public:
-  explicit CommandHosts(Log& log) : log_(log) {}
-  bool failSurfaces = false;  // views are made without an engine surface
-
-  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
-                                                          const std::string& terminalID) override {
-    auto t = std::make_shared<CommandTerminal>(log_, terminalID);
-    if (failSurfaces) t->surfaceHandle = nullptr;
-    t->frame = frame;
-    t->directory = directory;
-    return t;
-  }
-  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
-    return CommandWindow::make(log_, "n" + std::to_string(++windowsMade_));
-  }
-  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
-    return std::make_shared<CommandCanvas>(log_);
-  }
-  std::string startingDirectory() const override { return "/home"; }
-
- private:
-  Log& log_;
-  int windowsMade_ = 0;
-};
-
-// A delegate with an engine app stand-in over the command stand-ins, and a
-// way to open windows holding given terminals.
-struct CommandDesk {
-  Log log;
-  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<CommandHosts> hosts = std::make_shared<CommandHosts>(log);
-  std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, hosts, std::make_shared<FakeStore>());
-  bool savePending() { return delegate->sessionSaver().pending(); }
-
-  CommandDesk() {
-    // Never dereferenced: the commands only check that an app exists.
-    delegate->setPlinket(reinterpret_cast<plinket_app_t>(uintptr_t{0x1}));
-    delegate->setCloseConfirmation([this](const std::string& m, const std::string& d) {
-      application->alerts.push_back({"confirm", m, d, "Allow"});
-      return application->confirms;
-    });
-  }
-  ~CommandDesk() {
-    if (delegate) delegate->setPlinket(nullptr);
-  }
-
-  // A listed window named `name` with one workspace per list of ids.
-  std::shared_ptr<CommandWindow> window(const std::string& name,
-                                        const std::vector<std::vector<std::string>>& spaces) {
-    auto w = CommandWindow::make(log, name);
-    w->closing = [this, weak = std::weak_ptr<CommandWindow>(w)] {
-      if (auto still = weak.lock()) delegate->windowWillClose(*still);
-    };
-    delegate->terminalWindows().push_back(w);
-    for (const auto& ids : spaces) {
-      auto canvas = std::make_shared<CommandCanvas>(log);
-      w->appendWorkspace(canvas);
-      for (const auto& id : ids)
-        canvas->add(std::make_shared<CommandTerminal>(log, id), canvas->paneList.size());
-    }
-    w->selected = 0;
-    if (!spaces.empty() && !spaces[0].empty()) w->focused = w->canvasAt(0)->paneList[0];
-    return w;
-  }
-  CommandTerminal& terminal(const CommandWindow& w, size_t space, size_t pane) {
-    return static_cast<CommandTerminal&>(*w.canvasAt(space)->paneList.at(pane));
-  }
-  std::vector<std::string> take() { return std::exchange(log.calls, {}); }
 };
 
 }  // namespace orvane::testing

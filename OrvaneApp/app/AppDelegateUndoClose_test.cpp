@@ -1,66 +1,75 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 
 namespace orvane {
 namespace {
 
 using namespace testing;
+using Calls = std::vector<std::string>;
 
-SessionUUID closedSid(int n) { return *SessionUUID::parse(paneUUID(n)); }
-
-// One window with one workspace holding terminals 1 and 2.
-struct Closing : SessionDesk {
-  platform::TestClock clock;
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1);
-  std::shared_ptr<SessionTerminal> t1 = terminal(*canvas, 1);
-  std::shared_ptr<SessionTerminal> t2 = terminal(*canvas, 2);
+// One window whose workspace holds terminal 1 with terminal 2 below it,
+// the window key and the events logged.
+struct Closing : RealDesk {
+  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<DelegateTerminal> t1 = canvas->terminalFaces().at(0);
+  std::shared_ptr<DelegateTerminal> t2;
 
   Closing() {
-    delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
-    app->key = w;
+    recordEvents();
+    delegate->splitTerminal(*t1, PLINKET_SPLIT_DIRECTION_DOWN);
+    t2 = canvas->terminalFaces().at(1);
+    application->key = w;
   }
-  ~Closing() { delegate->setPlinket(nullptr); }
-  // Records a pane's close and takes it off its canvas.
-  void close(SessionCanvas& from, const std::shared_ptr<DelegatePane>& pane, CanvasPlace place) {
-    from.place = place;
-    delegate->recordPaneClose(*pane);
-    std::erase(from.list, pane);
+  static std::string id(const DelegatePane& pane) {
+    return const_cast<DelegatePane&>(pane).asTerminal()->terminalIDText();
   }
-  std::string lastPaneID(const SessionCanvas& c) const { return c.list.back()->asTerminal()->terminalIDText(); }
+  std::vector<std::string> ids(const DelegateCanvas& c) const {
+    std::vector<std::string> out;
+    for (const auto& t : c.terminalFaces()) out.push_back(t->terminalIDText());
+    return out;
+  }
+  // What the newest event of the log was about.
+  std::string lastEvent() const {
+    const auto& entries = commands->activity()->log().entries().entries;
+    if (entries.empty()) return "";
+    return std::string(OrvaneEvent::kindName(entries.back().event.type)) + " " + entries.back().event.what.value_or("");
+  }
 };
 
 TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   Closing c;
-  const CanvasPlace place{0, 500, CanvasPlace::Split{0.4, false, {closedSid(1)}}, false};
-  c.t2->aliasValue = "api";
-  c.close(*c.canvas, c.t2, place);
-  EXPECT_EQ(c.store->files[paneUUID(2)], "history");
+  c.t2->setAlias("api");
+  const std::string two = c.t2->terminalIDText();
+  c.delegate->closeTerminal(*c.t2);
+  c.t2.reset();
+  ASSERT_EQ(c.canvas->paneCount(), 1);
+  EXPECT_TRUE(c.store->files.contains(two)) << "its output kept";
+  EXPECT_EQ(c.closed(), Calls{"pane"});
   EXPECT_EQ(c.delegate->undoCloseTitle(), c.delegate->closeHistory().newest()->undoTitle());
   EXPECT_TRUE(c.delegate->canUndoClose());
-  c.app->editing = true;
+  c.application->editing = true;
   EXPECT_FALSE(c.delegate->canUndoClose());
+  c.application->editing = false;
+  c.delegate->sessionSaver().cancel();
 
   c.delegate->undoClose();
-  EXPECT_EQ(c.canvas->restoredAt, place);
-  EXPECT_EQ(c.lastPaneID(*c.canvas), paneUUID(2));
-  EXPECT_EQ(c.canvas->list.back()->alias(), "api");
-  EXPECT_EQ(c.canvas->selected, c.canvas->list.back().get());
-  EXPECT_TRUE(std::any_of(c.log.calls.begin(), c.log.calls.end(),
-                          [](const std::string& call) { return call.rfind("updateOcclusion ", 0) == 0; }))
-      << "the window's occlusion is updated";
-  EXPECT_EQ(c.commands->events,
-            (std::vector<std::pair<std::string, std::string>>{{"close.undone", "terminal"}}));
-  EXPECT_TRUE(c.delegate->sessionSaver().pending());
+  ASSERT_EQ(c.canvas->paneCount(), 2);
+  EXPECT_EQ(c.canvas->columnCount(), 1u) << "below terminal 1 again, not a column of its own";
+  const auto back = c.canvas->terminalFaces().at(1);
+  EXPECT_EQ(back->terminalIDText(), two);
+  EXPECT_NE(back->surface(), nullptr);
+  EXPECT_EQ(back->alias(), "api");
+  EXPECT_EQ(c.w->focusedDelegatePane(), back);
+  EXPECT_EQ(c.lastEvent(), "close.undone terminal");
+  EXPECT_TRUE(c.savePending());
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
   EXPECT_EQ(c.delegate->undoCloseTitle(), "Undo Close");
   EXPECT_FALSE(c.delegate->canUndoClose());
-  // Its kept output stays: the reopened terminal carries its identifier.
-  EXPECT_TRUE(c.store->files.contains(paneUUID(2)));
+  EXPECT_TRUE(c.store->files.contains(two)) << "the reopened terminal carries its identifier";
 }
 
 TEST(AppDelegateUndoClose, TheMenuItemFollowsTheHistory) {
@@ -69,120 +78,134 @@ TEST(AppDelegateUndoClose, TheMenuItemFollowsTheHistory) {
   item.selector = "undoClose:";
   item.title = "Undo Close";
   EXPECT_FALSE(c.delegate->validateMenuItem(item));
-  c.close(*c.canvas, c.t2, CanvasPlace{1, 500, std::nullopt, false});
+  c.delegate->closeTerminal(*c.t2);
   EXPECT_TRUE(c.delegate->validateMenuItem(item));
   EXPECT_EQ(item.title, c.delegate->undoCloseTitle());
   EXPECT_NE(item.title, "Undo Close");
   EXPECT_TRUE(c.delegate->perform("undoClose:"));
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
+  EXPECT_EQ(c.canvas->paneCount(), 2);
 }
 
 TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow) {
   Closing c;
-  auto other = c.window("other");
-  auto elsewhere = other->addSpace(2);
-  c.terminal(*elsewhere, 3);
-  c.app->key = other;
-  c.close(*c.canvas, c.t2, CanvasPlace{1, 640, std::nullopt, true});
-  c.close(*c.canvas, c.t1, CanvasPlace{0, 500, std::nullopt, false});
-  c.delegate->terminalWindows().erase(c.delegate->terminalWindows().begin());  // the old window closed
+  const auto three = c.append(*c.canvas);
+  const std::string one = c.t1->terminalIDText(), two = c.t2->terminalIDText();
+  auto other = c.window();
+  const auto elsewhere = other->activeDelegateCanvas();
+  c.application->key = other;
+  c.delegate->closeTerminal(*c.t2);
+  c.delegate->closeTerminal(*c.t1);
+  std::erase(c.delegate->terminalWindows(), c.w);  // the old window is gone
 
   c.delegate->undoClose();
-  EXPECT_EQ(elsewhere->restoredAt, (CanvasPlace{INT64_MAX, 500, std::nullopt, false}));
-  EXPECT_EQ(c.lastPaneID(*elsewhere), paneUUID(1));
+  ASSERT_EQ(elsewhere->paneCount(), 2);
+  EXPECT_EQ(elsewhere->columnCount(), 2u);
+  EXPECT_EQ(c.id(*elsewhere->paneFaces().back()), one) << "a new last column of the active window";
 
-  c.delegate->terminalWindows().clear();
+  const auto listed = std::exchange(c.delegate->terminalWindows(), {});
   c.delegate->undoClose();
-  ASSERT_EQ(c.commands->made.size(), 1u);
-  const auto& rebuilt = *(*c.commands->made[0]->spaces)[0].canvas;
-  EXPECT_EQ(rebuilt.paneFaces()[0]->asTerminal()->terminalIDText(), paneUUID(2));
+  ASSERT_EQ(c.delegate->terminalWindows().size(), 1u) << "a new window";
+  EXPECT_EQ(c.ids(*c.delegate->terminalWindows()[0]->activeDelegateCanvas()), Calls{two});
+  for (const auto& w : listed) c.delegate->terminalWindows().push_back(w);
+  c.delegate->terminalWindows().push_back(c.w);
 }
 
 TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile) {
   Closing c;
-  c.close(*c.canvas, c.t2, CanvasPlace{1, 500, std::nullopt, false});
-  auto twin = std::make_shared<SessionTerminal>(c.log, paneUUID(2));  // opened meanwhile
-  c.canvas->add(twin);
+  const std::string two = c.t2->terminalIDText();
+  c.delegate->closeTerminal(*c.t2);
+  // A terminal of that identifier opened meanwhile.
+  c.canvas->appendTerminal(c.delegate->makeTerminalView({{0, 0}, {400, 300}}, "/", 1, std::nullopt, std::nullopt, two),
+                           400);
   c.delegate->undoClose();
-  ASSERT_EQ(c.canvas->list.size(), 3u);
-  EXPECT_NE(c.lastPaneID(*c.canvas), paneUUID(2));
-  EXPECT_TRUE(c.store->files.contains(paneUUID(2)));
+  const auto now = c.ids(*c.canvas);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(std::count(now.begin(), now.end(), two), 1) << "the reopened pane is a new terminal";
+  EXPECT_TRUE(c.store->files.contains(two));
 }
 
 TEST(AppDelegateUndoClose, TheTwentyFirstCloseReleasesTheOldestOutput) {
   Closing c;
-  for (int n = 10; n < 31; ++n) {
-    auto t = c.terminal(*c.canvas, n);
-    c.close(*c.canvas, t, CanvasPlace{0, 500, std::nullopt, false});
+  std::vector<std::string> closed;
+  for (size_t n = 0; n <= CloseHistory::depth; ++n) {
+    const auto t = c.append(*c.canvas);
+    closed.push_back(t->terminalIDText());
+    c.delegate->closeTerminal(*t);
   }
   EXPECT_EQ(c.delegate->closeHistory().items.size(), CloseHistory::depth);
-  EXPECT_FALSE(c.store->files.contains(paneUUID(10)));
-  EXPECT_TRUE(c.store->files.contains(paneUUID(11)));
-  EXPECT_EQ(c.delegate->heldTerminals().count(paneUUID(11)), 1u);
+  EXPECT_FALSE(c.store->files.contains(closed[0]));
+  EXPECT_TRUE(c.store->files.contains(closed[1]));
+  // Held as the store's files name them.
+  EXPECT_EQ(c.delegate->heldTerminals().count(SessionUUID::parse(closed[1])->lowercase()), 1u);
+  EXPECT_EQ(c.delegate->heldTerminals().count(SessionUUID::parse(closed[0])->lowercase()), 0u);
 }
 
 TEST(AppDelegateUndoClose, NeverKeepingOutputRemovesTheFileAtTheClose) {
   Closing c;
-  c.store->files[paneUUID(2)] = "earlier";
+  const std::string two = c.t2->terminalIDText();
+  c.store->files[two] = "earlier";
   KeptOutputSetting never;
   never.mode = KeptOutputSetting::Mode::never;
   c.delegate->keptOutput().apply(never, false);
-  c.close(*c.canvas, c.t2, CanvasPlace{1, 500, std::nullopt, false});
-  EXPECT_FALSE(c.store->files.contains(paneUUID(2)));
+  c.delegate->closeTerminal(*c.t2);
+  EXPECT_FALSE(c.store->files.contains(two));
   EXPECT_FALSE(c.delegate->closeHistory().isEmpty());
 }
 
 TEST(AppDelegateUndoClose, RefusedAndUnbuildableItems) {
   Closing c;
-  // Empty history, or no engine app: a beep, or nothing at all.
+  // Empty history: a beep.
   c.delegate->undoClose();
-  EXPECT_EQ(c.app->beeps, 1);
+  EXPECT_EQ(c.application->beeps, 1);
 
-  c.close(*c.canvas, c.t2, CanvasPlace{1, 500, std::nullopt, false});
-  auto preview = c.preview(*c.canvas, 3);
-  preview->shown.url = "ftp://example.com/";
-  c.close(*c.canvas, preview, CanvasPlace{2, 500, std::nullopt, false});
+  const std::string two = c.t2->terminalIDText();
+  c.delegate->closeTerminal(*c.t2);
+  const auto preview = c.preview(*c.canvas, "ftp://example.com/");
+  ASSERT_NE(preview, nullptr);
+  c.delegate->closePreviewPane(*preview);
+  ASSERT_EQ(c.closed(), (Calls{"pane", "pane"}));
   // The preview's address is refused now: it is dropped and the terminal
   // before it reopens.
   c.delegate->undoClose();
-  EXPECT_EQ(c.lastPaneID(*c.canvas), paneUUID(2));
+  EXPECT_EQ(c.ids(*c.canvas), (Calls{c.t1->terminalIDText(), two}));
+  EXPECT_EQ(c.canvas->paneCount(), 2);
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
-  EXPECT_EQ(c.app->beeps, 1);
+  EXPECT_EQ(c.application->beeps, 1);
 
-  c.close(*c.canvas, c.t1, CanvasPlace{0, 500, std::nullopt, false});
-  c.canvas->list.resize(TerminalSession::maximumPanes, c.canvas->list.front());
+  // A full canvas takes nothing back.
+  c.delegate->closeTerminal(*c.canvas->terminalFaces().at(1));
+  while (!c.canvas->isFull()) c.preview(*c.canvas);
   c.delegate->undoClose();
-  EXPECT_EQ(c.app->beeps, 2);
+  EXPECT_EQ(c.application->beeps, 2);
   EXPECT_EQ(c.delegate->closeHistory().items.size(), 1u);
-  c.canvas->list.resize(1);
 
+  // Without an engine app, nothing at all.
   c.delegate->setPlinket(nullptr);
   c.delegate->undoClose();
-  EXPECT_EQ(c.app->beeps, 2);
+  c.delegate->setPlinket(c.app);
+  EXPECT_EQ(c.application->beeps, 2);
   EXPECT_EQ(c.delegate->closeHistory().items.size(), 1u);
 }
 
 TEST(AppDelegateUndoClose, AWorkspaceReturnsToTheActiveWindowAtItsOldPlace) {
   Closing c;
-  auto later = c.w->addSpace(2, "Later");
-  c.terminal(*later, 4);
-  c.canvas->saved = TerminalSession::Canvas{};
-  TerminalSession::Terminal saved;
-  saved.directory = "/";
-  saved.id = closedSid(1);
-  c.canvas->saved->columns.push_back({500, TerminalSession::Pane{saved}, std::nullopt});
-  c.delegate->recordWorkspaceClose(paneUuid(5001), *c.w);
+  ASSERT_TRUE(c.delegate->addWorkspace(*c.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  c.w->setSelectedTitle("Later");
+  const std::string later = c.w->activeDelegateCanvas()->terminalFaces().at(0)->terminalIDText();
+  const std::vector<std::string> first = c.ids(*c.canvas);
+  c.delegate->closeWorkspace(c.w->workspaceList().at(0), *c.w, false, true);
+  ASSERT_EQ(c.w->workspaceList().size(), 1u);
   const auto& item = std::get<ClosedItem::Workspace>(c.delegate->closeHistory().newest()->item);
   EXPECT_EQ(item.index, 0);
-  EXPECT_EQ(item.neighbors, std::vector<SessionUUID>{closedSid(4)});
-  c.w->spaces->erase(c.w->spaces->begin());
-  c.canvas->list.clear();
+  EXPECT_EQ(item.neighbors, std::vector<SessionUUID>{*SessionUUID::parse(later)});
 
   c.delegate->undoClose();
-  ASSERT_EQ(c.w->spaces->size(), 2u);
-  EXPECT_EQ((*c.w->spaces)[1].title, "Later");
-  EXPECT_EQ((*c.w->spaces)[0].canvas->paneFaces()[0]->asTerminal()->terminalIDText(), paneUUID(1));
-  EXPECT_EQ(c.commands->events.back().second, "workspace");
+  const auto facts = c.w->workspaces();
+  ASSERT_EQ(facts->size(), 2u);
+  EXPECT_EQ((*facts)[1].title, "Later");
+  EXPECT_EQ(c.ids(*(*facts)[0].canvas), first) << "back first, with its terminals";
+  EXPECT_EQ(c.lastEvent(), "close.undone workspace");
 }
 
 }  // namespace

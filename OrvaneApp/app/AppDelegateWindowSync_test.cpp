@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/window/DesktopWindowChrome.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
@@ -14,15 +16,20 @@ using namespace testing;
 using platform::MainLoop;
 using Calls = std::vector<std::string>;
 
-// A desk whose delayed work waits in a list until the test runs it.
-struct SyncDesk : CommandDesk {
+// A desk whose delayed work waits in a list until the test runs it, with
+// one window made key.
+struct SyncDesk : RealDesk {
   std::vector<std::pair<double, std::function<void()>>> later;
+  std::shared_ptr<DelegateWindow> w = window();
+  TerminalWindow& real = dynamic_cast<TerminalWindow&>(*w);
   SyncDesk() {
     delegate->setScheduleAfter(
         [this](double s, std::function<void()> work) { later.emplace_back(s, std::move(work)); });
+    real.makeKeyAndOrderFront();
   }
-  void runLater() {
-    for (auto& [s, work] : std::exchange(later, {})) work();
+  // The frame the window will open at next time.
+  std::optional<std::string> savedFrame() const {
+    return defaults->string(std::string("NSWindow Frame ") + TerminalWindow::kSavedFrameName);
   }
 };
 
@@ -133,13 +140,14 @@ TEST(AppDelegateWindowSync, WillCloseTearsDownAndRecordsWorkspacesUnlessQuitting
   }
 }
 
-// A preview is still a stand-in here.
 TEST(AppDelegateWindowSync, WillCloseClosesTheWindowsPreviews) {
-  SyncDesk d;
-  auto a = d.window("a", {{"x"}});
-  a->canvasAt(0)->add(std::make_shared<CommandPreview>(d.log), 1);
+  RealDesk d;
+  auto a = d.window();
+  const auto preview = std::dynamic_pointer_cast<PreviewView>(d.preview(*a->activeDelegateCanvas()));
+  ASSERT_NE(preview, nullptr);
   d.delegate->windowWillClose(*a);
-  EXPECT_TRUE(d.log.has("preview close"));
+  EXPECT_EQ(preview->loadState(), PreviewView::LoadState::failed("The preview was closed."));
+  EXPECT_EQ(d.webViews.at(0)->scriptRemovals, 1) << "the page let go";
 }
 
 TEST(AppDelegateWindowSync, ClosingTheLastWorkingWindowEndsTheFailedSessionHold) {
@@ -176,45 +184,50 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
 
 TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMoving) {
   SyncDesk d;
-  auto w = d.window("w", {{"a"}});
-  w->key = true;
+  ASSERT_TRUE(d.w->isKey());
+  d.later.clear();
   for (int x = 0; x < 5; ++x) {
-    w->frameRect.origin.x = x;
-    d.delegate->windowDidMove(*w);
-    EXPECT_EQ(w->keptFrame->x, x) << "the session frame follows every step";
+    d.real.contentOriginDidChange({100.0 + x, 100});
+    EXPECT_EQ(d.w->sessionFrame(), d.w->frame()) << "the session frame follows every step";
   }
   ASSERT_EQ(d.later.size(), 5u);
   EXPECT_EQ(d.later[0].first, 0.3);
-  d.take();
-  d.runLater();
-  EXPECT_EQ(d.take(), Calls{"w saveFrame"});
+  for (size_t i = 0; i + 1 < d.later.size(); ++i) d.later[i].second();
+  EXPECT_EQ(d.savedFrame(), std::nullopt) << "a step followed by another saves nothing";
+  d.later.back().second();
+  EXPECT_EQ(d.savedFrame(), DesktopWindowChrome::frameText(d.real.contentRect()));
 
-  w->key = false;
-  d.delegate->windowDidResize(*w);
+  d.later.clear();
+  dynamic_cast<TerminalWindow&>(*d.window()).makeKeyAndOrderFront();
+  ASSERT_FALSE(d.w->isKey());
+  d.real.contentSizeDidChange({700, 400});
+  EXPECT_EQ(d.w->sessionFrame(), d.w->frame());
   EXPECT_TRUE(d.later.empty()) << "a window that is not key keeps its remembered frame";
 }
 
 TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   SyncDesk d;
-  auto w = d.window("w", {{"a"}});
-  w->frameRect = {{10, 10}, {800, 500}};
-  d.delegate->windowWillEnterFullScreen(*w);
-  EXPECT_TRUE(w->isChangingFullscreen);
-  EXPECT_EQ(w->keptFrame, (TerminalSession::Frame{10, 10, 800, 500}));
-  w->frameRect = {{0, 0}, {1920, 1080}};
-  d.delegate->windowDidResize(*w);
-  d.delegate->windowDidEnterFullScreen(*w);
-  w->fullScreen = true;
-  d.delegate->windowDidMove(*w);
-  d.delegate->windowWillExitFullScreen(*w);
-  EXPECT_EQ(w->keptFrame, (TerminalSession::Frame{10, 10, 800, 500}));
-  w->fullScreen = false;
-  w->frameRect = {{20, 20}, {800, 500}};
-  d.take();
-  d.delegate->windowDidExitFullScreen(*w);
-  EXPECT_FALSE(w->isChangingFullscreen);
-  EXPECT_EQ(w->keptFrame, (TerminalSession::Frame{20, 20, 800, 500}));
-  EXPECT_EQ(d.take(), Calls{"w reapplySettings"});
+  d.w->setFrame({10, 10, 800, 500});
+  const auto windowed = d.w->frame();
+  d.delegate->windowWillEnterFullScreen(*d.w);
+  EXPECT_TRUE(d.w->inFullScreen());
+  d.real.toggleFullScreen();
+  ASSERT_TRUE(d.w->isFullScreen());
+  EXPECT_FALSE(d.w->isChangingFullscreen);
+  d.w->setFrame({0, 0, 1920, 1080});
+  // Decorations set while in full screen wait for its end.
+  WindowSettings settings = d.real.settings();
+  settings.decorations = !d.real.isTitled();
+  d.real.updateSettings(settings);
+  EXPECT_NE(d.real.isTitled(), settings.decorations);
+  d.delegate->windowWillExitFullScreen(*d.w);
+  d.w->setFrame({20, 20, 800, 500});
+  EXPECT_EQ(d.w->sessionFrame(), windowed);
+  d.real.toggleFullScreen();
+  EXPECT_FALSE(d.w->isChangingFullscreen);
+  EXPECT_EQ(d.w->sessionFrame(), d.w->frame());
+  EXPECT_EQ(d.w->frame(), (TerminalSession::Frame{20, 20, 800, 500}));
+  EXPECT_EQ(d.real.isTitled(), settings.decorations);
 }
 
 TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {

@@ -5,6 +5,7 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/TextPromptAlert.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -144,44 +145,73 @@ TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
-// The prompts are the window's sheets, which answer nothing without a
-// display: these stay on the stand-in window.
+// The text prompts a window asked, each with its answer to give.
+struct Prompts {
+  struct Asked {
+    TextPromptAlert prompt;
+    std::function<void(std::optional<std::string>)> answer;
+  };
+  std::vector<Asked> asked;
+  explicit Prompts(DelegateWindow& w) {
+    dynamic_cast<TerminalWindow&>(w).answerTextPrompt = [this](const TextPromptAlert& prompt, auto done) {
+      asked.push_back({prompt, std::move(done)});
+    };
+  }
+  // Answers the last prompt.
+  void answer(std::optional<std::string> text) { asked.back().answer(std::move(text)); }
+};
+
 TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a", "b"}});
+  RealDesk d;
+  auto w = d.window();
+  Prompts prompts(*w);
   d.application->key = w;
+  const auto a = w->terminalViews().at(0);
   d.delegate->setTerminalAlias();
-  EXPECT_TRUE(
-      d.log.has("w prompt Set Alias | Scripts address this terminal as @alias. Aliases are unique. Leave it "
-                "empty to remove the alias. |  | Set"));
-  w->prompt(" build ");
-  EXPECT_EQ(d.terminal(*w, 0, 0).aliasValue, "build");
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  const TextPromptAlert& asked = prompts.asked[0].prompt;
+  EXPECT_EQ(asked.message, "Set Alias");
+  EXPECT_EQ(asked.informative,
+            "Scripts address this terminal as @alias. Aliases are unique. Leave it empty to remove the alias.");
+  EXPECT_EQ(asked.field, "");
+  EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Set", "Cancel"}));
+  prompts.answer(" build ");
+  EXPECT_EQ(a->alias(), "build");
   EXPECT_TRUE(d.application->alerts.empty());
 
-  w->focused = w->canvasAt(0)->paneList[1];
+  const auto b = d.append(*w->activeDelegateCanvas());
+  w->makePaneFirstResponder(*b);
+  ASSERT_EQ(w->focusedDelegatePane(), b);
   d.delegate->setTerminalAlias();
-  w->prompt("build");
-  EXPECT_EQ(d.terminal(*w, 0, 1).aliasValue, std::nullopt);
+  prompts.answer("build");
+  EXPECT_EQ(b->alias(), std::nullopt);
   ASSERT_EQ(d.application->alerts.size(), 1u);
   EXPECT_EQ(d.application->alerts[0].title, "Set Alias");
   EXPECT_EQ(d.application->alerts[0].detail, "@build is already in use. Aliases are unique.");
 }
 
 TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  w->name = "old";
+  RealDesk d;
+  auto w = d.window();
+  Prompts prompts(*w);
+  w->setWindowName("old");
   d.application->key = w;
+  d.delegate->sessionSaver().cancel();
   d.delegate->nameWindow();
-  EXPECT_TRUE(d.log.has("w prompt Name Window | Leave it empty to remove the name. | old | Save"));
-  w->prompt("  build \x07 box ");
-  EXPECT_EQ(w->name, "build  box");
-  d.delegate->setName("   ", *w);
-  EXPECT_EQ(w->name, std::nullopt);
-  d.delegate->nameWindow();
-  w->prompt(std::nullopt);
-  EXPECT_EQ(w->name, std::nullopt) << "cancelled";
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].prompt.message, "Name Window");
+  EXPECT_EQ(prompts.asked[0].prompt.informative, "Leave it empty to remove the name.");
+  EXPECT_EQ(prompts.asked[0].prompt.field, "old");
+  EXPECT_EQ(prompts.asked[0].prompt.buttons, (std::vector<std::string>{"Save", "Cancel"}));
+  prompts.answer("  build \x07 box ");
+  EXPECT_EQ(w->windowName(), "build  box");
   EXPECT_TRUE(d.savePending());
+  d.delegate->setName("   ", *w);
+  EXPECT_EQ(w->windowName(), std::nullopt);
+  w->setWindowName("kept");
+  d.delegate->nameWindow();
+  prompts.answer(std::nullopt);
+  EXPECT_EQ(w->windowName(), "kept") << "cancelled";
 }
 
 TEST(AppDelegateWindows, FullScreenTogglesTheKeyOrActiveWindow) {
@@ -280,26 +310,28 @@ class Chords : public MenuShortcuts {
 };
 
 TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
-  CommandDesk d;
+  RealDesk d;
   d.delegate->setShortcuts(std::make_shared<Chords>());
-  auto w = std::static_pointer_cast<CommandWindow>(
-      d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, true));
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
+  auto w = d.window();
+  TerminalWindow& window = real(d, 0);
+  d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
   d.application->key = w;
+  const auto a = w->activeDelegateCanvas()->terminalFaces().at(0);
+  d.delegate->closeTerminal(*d.append(*w->activeDelegateCanvas()));
+  ASSERT_EQ(d.closed(), Calls{"pane"});
   const MenuChord undo{"z", 0}, bottom{"end", 0}, next{"]", 0};
-  w->responder = {true, true, false, true, true};
+  window.makeFirstResponder(dynamic_cast<platform::Responder*>(a.get()));
   EXPECT_FALSE(w->onMenuShortcut(next, true)) << "terminal views look shortcuts up themselves";
-  w->responder = {true, true, false, false, false, true};
-  d.take();
-  w->canUndo = true;
+  EXPECT_EQ(w->selectedIndex(), 1u);
+  a->showSearch("needle", true);
+  ASSERT_TRUE(w->firstResponderFacts().isTextView) << "the find bar's field";
+  ASSERT_FALSE(w->responderCanUndo()) << "a field without a display has no history";
   EXPECT_TRUE(w->onMenuShortcut(undo, true));
-  EXPECT_EQ(d.take(), Calls{"n1 undo typing"});
-  w->canUndo = false;
-  EXPECT_TRUE(w->onMenuShortcut(undo, true)) << "nothing to undo: no closed pane comes back";
+  EXPECT_EQ(d.closed(), Calls{"pane"}) << "nothing to undo: no closed pane comes back";
+  EXPECT_EQ(w->activeDelegateCanvas()->paneCount(), 1);
   EXPECT_FALSE(w->onMenuShortcut(bottom, true)) << "the field keeps its keys";
-  EXPECT_TRUE(d.take().empty());
   EXPECT_TRUE(w->onMenuShortcut(next, true));
-  EXPECT_EQ(w->selected, 0u) << "Next Workspace from the last goes to the first";
+  EXPECT_EQ(w->selectedIndex(), 0u) << "Next Workspace from the last goes to the first";
 }
 
 TEST(AppDelegateWindows, MenuSelectorsReachTheCommands) {

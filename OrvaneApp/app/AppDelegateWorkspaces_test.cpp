@@ -61,16 +61,18 @@ TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   EXPECT_TRUE(d.savePending());
 }
 
-// A preview is still a stand-in here.
 TEST(AppDelegateWorkspaces, AFocusedPreviewGivesNoDirectoryToInherit) {
-  CommandDesk d;
-  auto w = d.window("w", {{"a"}});
-  d.terminal(*w, 0, 0).directory = "/usr";
+  WorkspaceDesk d;
+  auto w = d.spaces(1, "/usr");
   d.application->key = w;
-  w->focused = std::make_shared<CommandPreview>(d.log);
+  const auto preview = d.preview(*d.canvas(*w, 0));
+  ASSERT_NE(preview, nullptr);
+  d.canvas(*w, 0)->select(*preview);
+  ASSERT_EQ(w->focusedDelegatePane(), preview);
   d.delegate->newWorkspace();
-  ASSERT_EQ(w->list.size(), 2u);
-  EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(1)->paneList.at(0)).directory, "/home");
+  ASSERT_EQ(w->workspaceList().size(), 2u);
+  EXPECT_EQ(d.terminal(*w, 1)->workingDirectory(), d.commands->startingDirectory());
+  EXPECT_NE(d.commands->startingDirectory(), "/usr");
 }
 
 TEST(AppDelegateWorkspaces, NewWorkspaceWithoutAWindowOpensOne) {

@@ -1,11 +1,11 @@
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -15,16 +15,17 @@ using namespace std::chrono_literals;
 using platform::MainLoop;
 using platform::TestClock;
 
-// A delegate whose engine tick is a stand-in that takes `duration` on the
-// test clock.
+// A delegate on an engine app whose tick is a stand-in that takes
+// `duration` on the test clock.
 struct Bridge {
   TestClock clock;
-  std::shared_ptr<AppDelegate> delegate = testing::makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr));
+  testing::RealDesk desk;
+  std::shared_ptr<AppDelegate> delegate = desk.delegate;
   int ticks = 0;
   platform::DispatchDuration duration{0};
 
   Bridge() {
-    delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
+    MainLoop::runUntilIdle();
     delegate->setEngineTick([this](plinket_app_t) {
       ++ticks;
       clock.advance(duration);
@@ -91,25 +92,19 @@ TEST(AppDelegateTick, WithoutAnEngineAppATickOnlyClearsTheFlag) {
   b.delegate->setPlinket(nullptr);
   b.wake();
   MainLoop::runUntilIdle();
+  b.delegate->setPlinket(b.desk.app);
   EXPECT_EQ(b.ticks, 0);
   EXPECT_FALSE(b.delegate->wakeupPending());
 }
 
 TEST(AppDelegateTick, ARealEngineAppTicksThroughTheRecord) {
-  plinket_config_t config = plinket_config_new();
-  plinket_config_finalize(config);
-  auto delegate = testing::makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr));
-  plinket_host_runtime_s runtime = delegate->hostRuntime();
-  EXPECT_EQ(runtime.userdata, delegate.get());
-  plinket_app_t app = plinket_app_new(&runtime, config);
-  ASSERT_NE(app, nullptr);
-  delegate->setPlinket(app);
-  EXPECT_EQ(plinket_app_userdata(app), delegate.get());
-  AppDelegate::wakeup(delegate.get());
+  testing::RealDesk d;
+  EXPECT_EQ(d.runtime.userdata, d.delegate.get());
+  EXPECT_EQ(plinket_app_userdata(d.app), d.delegate.get());
+  AppDelegate::wakeup(d.delegate.get());
+  EXPECT_TRUE(d.delegate->wakeupPending());
   MainLoop::runUntilIdle();
-  EXPECT_FALSE(delegate->wakeupPending());
-  plinket_app_free(app);
-  plinket_config_free(config);
+  EXPECT_FALSE(d.delegate->wakeupPending());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/base/Utf8.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -150,15 +150,17 @@ TEST(ClipboardBridge, ALaterAnswerCompletesWithContentsOrRefusesWhenTheTypesAreM
   EXPECT_EQ(completed[1].available, std::vector<std::string>{"image/png"});
 }
 
-// A confirmation or write with its question, and what came of it.
+// A confirmation or write with its question, and what came of it, for a
+// real terminal of the delegate's.
 struct Question {
-  Log log;
-  std::shared_ptr<FakeTerminal> view = std::make_shared<FakeTerminal>(log);
+  RealDesk desk;
+  std::shared_ptr<DelegateTerminal> view = desk.window()->terminalViews().at(0);
   std::vector<std::pair<std::string, std::string>> asked;
   bool answer = true;
   std::function<void()> whileAsking;
   std::string outcome;
 
+  void shutDown() { desk.commands->shutdownTerminals({view}); }
   AppDelegate::CloseConfirmation approval() {
     return [this](const std::string& title, const std::string& detail) {
       asked.emplace_back(title, detail);
@@ -204,26 +206,39 @@ TEST(ClipboardBridge, AProgramsReadAsksForAccessAndAnUnreadableRecordIsDeniedAtO
   EXPECT_TRUE(unreadable.asked.empty());
 }
 
-TEST(ClipboardBridge, ATerminalClosedOrChangedAroundTheQuestionGetsNothing) {
+TEST(ClipboardBridge, ATerminalClosedAroundTheQuestionGetsNothing) {
   const ClipboardPayload payload{{{"text/plain", "x"}}, {}};
-  Question closedBefore;
-  closedBefore.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
-  closedBefore.view.reset();
-  MainLoop::runUntilIdle();
-  EXPECT_TRUE(closedBefore.asked.empty());
-  EXPECT_EQ(closedBefore.outcome, "");
-
-  Question changedDuring;
-  changedDuring.whileAsking = [&] { changedDuring.view->surfaceHandle = reinterpret_cast<plinket_surface_t>(0x20); };
-  changedDuring.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
-  MainLoop::runUntilIdle();
-  EXPECT_EQ(changedDuring.asked.size(), 1u);
-  EXPECT_EQ(changedDuring.outcome, "");
-
-  Question noSurface;
-  noSurface.view->surfaceHandle = nullptr;
-  noSurface.confirm(std::nullopt, PLINKET_CLIPBOARD_REQUEST_PASTE);
-  EXPECT_EQ(noSurface.outcome, "") << "neither completed nor denied";
+  {
+    Question closedBefore;
+    closedBefore.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
+    closedBefore.shutDown();
+    MainLoop::runUntilIdle();
+    EXPECT_TRUE(closedBefore.asked.empty());
+    EXPECT_EQ(closedBefore.outcome, "");
+  }
+  {
+    Question gone;
+    gone.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
+    gone.desk.delegate->windowWillClose(*gone.desk.delegate->terminalWindows().at(0));
+    gone.view.reset();
+    MainLoop::runUntilIdle();
+    EXPECT_TRUE(gone.asked.empty()) << "the terminal no longer exists";
+    EXPECT_EQ(gone.outcome, "");
+  }
+  {
+    Question closedDuring;
+    closedDuring.whileAsking = [&] { closedDuring.shutDown(); };
+    closedDuring.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(closedDuring.asked.size(), 1u);
+    EXPECT_EQ(closedDuring.outcome, "");
+  }
+  {
+    Question noSurface;
+    noSurface.view = noSurface.desk.stray();
+    noSurface.confirm(std::nullopt, PLINKET_CLIPBOARD_REQUEST_PASTE);
+    EXPECT_EQ(noSurface.outcome, "") << "neither completed nor denied";
+  }
 }
 
 TEST(ClipboardBridge, WritesReplaceThePasteboardAtOnceOrAfterConsent) {

@@ -1,12 +1,15 @@
 // The engine's reads beyond plain text on real terminal views: kept output
 // saved by the controller and fed into a new terminal, a real shell's
-// prompt, typed and completed commands through the delegate's queries, the
-// selection's styles and the face an image takes.
+// prompt, typed and completed commands through the delegate's queries on
+// its own terminal, the selection's styles and the face an image takes.
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+
+#include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/output/TerminalImageSnapshot.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
@@ -26,30 +29,6 @@ bool contains(const std::optional<std::string>& text, std::string_view part) {
 std::optional<std::string> styledScreen(const ViewFixture& f) {
   return terminalReadScreen(f.view->surface(), false, true, 0);
 }
-
-// A delegate pane over a real view's surface, reading and typing through
-// the engine as the terminal view does.
-class LiveTerminal : public SessionTerminal {
- public:
-  LiveTerminal(Log& log, const TerminalView& view) : SessionTerminal(log, 1) {
-    surfaceHandle = view.surface();
-  }
-  std::optional<std::string> outputHistory(int lines) override {
-    return terminalOutputHistory(surface(), lines);
-  }
-  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override {
-    return terminalReadScreen(surface(), screenOnly, styled, lines);
-  }
-  std::optional<TerminalInputState> inputState() override { return terminalInputState(surface()); }
-  void sendText(std::string_view text) override { DelegateTerminal::sendText(text); }
-  void sendKey(const plinket_input_key_s& key) override { DelegateTerminal::sendKey(key); }
-  std::optional<std::string> commandInputs(int64_t prompts) override {
-    return terminalCommandInputs(surface(), prompts);
-  }
-  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override {
-    return terminalReadCommand(surface(), styled, lines, position);
-  }
-};
 
 TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   ViewFixture first(
@@ -72,10 +51,8 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   auto shared = std::make_shared<KeptOutputShared>();
   shared->scrollback = std::make_shared<ScrollbackKeptOutputStore>(files);
   auto controller = KeptOutputController::make(shared, true, {});
-  Log log;
-  LiveTerminal pane(log, *first.view);
-  controller->save(pane);
-  const SessionUUID id{paneUuid(1).bytes};
+  controller->save(*first.view);
+  const SessionUUID id = *SessionUUID::parse(first.view->terminalIDText());
   ASSERT_EQ(files->saved(), std::set<SessionUUID>{id});
 
   auto prepared = terminalPreparedOutputHistory(*files, id);
@@ -89,32 +66,40 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   EXPECT_FALSE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
 
   // The store's ids are the terminals' in either text form.
-  shared->scrollback->purge(std::set<std::string>{TerminalID::string(paneUuid(1))});
+  shared->scrollback->purge(std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalIDText()))});
   EXPECT_EQ(files->saved().size(), 1u);
   shared->scrollback->purge(std::set<std::string>{"not an id"});
   EXPECT_TRUE(files->saved().empty());
   EXPECT_EQ(terminalPreparedOutputHistory(*files, id), std::nullopt);
 }
 
-// Bash with prompt marks of its own, as shell integration writes them.
+// Bash with prompt marks of its own, as shell integration writes them, in
+// the one terminal of a real window of the delegate's.
 struct MarkedShell {
-  TempDir home;
-  std::optional<ViewFixture> f;
-  SessionDesk desk;
-  std::shared_ptr<LiveTerminal> t;
+  RealDesk desk;
+  std::shared_ptr<DelegateTerminal> t;
   TerminalRecord record;
 
   MarkedShell() {
-    std::ofstream(home.path / "rc") << "PS1='\\[\\e]133;A\\a\\]$ \\[\\e]133;B\\a\\]'\n"
-                                       "PS0='\\e]133;C\\a'\n"
-                                       "PROMPT_COMMAND='printf \"\\e]133;D;%s\\a\" $?'\n";
+    const auto rc = desk.home.path / "rc";
+    std::ofstream(rc) << "PS1='\\[\\e]133;A\\a\\]$ \\[\\e]133;B\\a\\]'\n"
+                         "PS0='\\e]133;C\\a'\n"
+                         "PROMPT_COMMAND='printf \"\\e]133;D;%s\\a\" $?'\n";
     // Through sh, so that bash is not a login shell, which reads no rc file.
-    f.emplace("sh -c 'exec bash --noprofile --rcfile " + (home.path / "rc").string() + " -i'");
-    f->enter();
-    auto canvas = desk.window()->addSpace(1);
-    t = std::make_shared<LiveTerminal>(desk.log, *f->view);
-    canvas->add(t);
+    desk.delegate->sharedTerminalSettings()->fallbackShell =
+        "sh -c 'exec bash --noprofile --rcfile " + rc.string() + " -i'";
+    t = desk.window()->terminalViews().at(0);
     record = desk.delegate->queryRecords().front();
+  }
+  // Turns the desk's engine until `done`, or fails after twenty seconds.
+  bool until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      plinket_app_tick(desk.app);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
   }
   bool atPrompt() {
     auto state = terminalInputState(t->surface());
@@ -122,11 +107,11 @@ struct MarkedShell {
   }
   // Runs a line and waits for the prompt after it.
   void run(std::string_view line) {
-    ASSERT_TRUE(tickUntil([&] { return atPrompt(); }))
+    ASSERT_TRUE(until([&] { return atPrompt(); }))
         << terminalReadScreen(t->surface(), false, false, 0).value_or("(none)");
     const auto before = terminalCommandInputs(t->surface(), 100);
     ASSERT_TRUE(desk.delegate->insert(line, *t, record, true));
-    ASSERT_TRUE(tickUntil([&] {
+    ASSERT_TRUE(until([&] {
       auto now = terminalCommandInputs(t->surface(), 100);
       return atPrompt() && now && before && now->size() > before->size() &&
              now->starts_with(std::string(1, '\0'));
@@ -135,7 +120,7 @@ struct MarkedShell {
   QueryResult context(std::optional<int64_t> recent, int64_t at = 1, int64_t lines = 10) {
     TerminalQuery q;
     q.verb = TerminalQuery::Verb::context;
-    q.id = paneUUID(1);
+    q.id = t->terminalIDText();
     q.at = at;
     q.recent = recent;
     q.lines = lines;
@@ -172,12 +157,12 @@ TEST(TerminalSurfaceReads, AShellsCommandsAreListedAndReadBack) {
   ASSERT_TRUE(idle);
   EXPECT_TRUE(idle->bracketedPaste);
   ASSERT_TRUE(s.desk.delegate->insert("echo typed", *s.t, s.record, false));
-  ASSERT_TRUE(tickUntil([&] {
+  ASSERT_TRUE(s.until([&] {
     auto inputs = terminalCommandInputs(s.t->surface(), 1);
     return inputs && *inputs == std::string("echo typed\0", 11);
   }));
   ASSERT_TRUE(s.desk.delegate->insert("; sleep 5", *s.t, s.record, true));
-  ASSERT_TRUE(tickUntil([&] { return !s.atPrompt(); }));
+  ASSERT_TRUE(s.until([&] { return !s.atPrompt(); }));
   auto refused = s.desk.delegate->insert("ls", *s.t, s.record, false);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().message.find("is not at a shell prompt"), std::string::npos);

@@ -37,6 +37,7 @@
 namespace orvane {
 
 class WorkspaceCanvas;
+struct TextPromptAlert;
 
 // The one place where a terminal's colour becomes the window's and back.
 WindowColor windowColor(const TerminalColor& color);
@@ -275,6 +276,11 @@ class TerminalWindow : public platform::Window,
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
                      const std::string& action,
                      std::function<void(std::optional<std::string>)> done) override;
+  // Where the window's questions for a line of text are answered in place
+  // of its sheet, by a run without a display, which can show none; unset,
+  // the sheet asks.
+  std::function<void(const TextPromptAlert& prompt, std::function<void(std::optional<std::string>)> done)>
+      answerTextPrompt;
   ResponderFacts firstResponderFacts() const override;
   bool removeDelegatePane(DelegatePane& pane) override;
   bool hasWorkspaceHost() const override { return workspaceHost() != nullptr; }

@@ -82,7 +82,7 @@ void TerminalWindow::setWorkspaces(const std::shared_ptr<TerminalWorkspacesView>
                                      std::function<void(std::optional<std::string>)> done) {
     auto self = weak.lock();
     if (!self) return done(std::nullopt);
-    TextPromptAlert::textPrompt(message, std::nullopt, text, action).beginSheet(*self, std::move(done));
+    self->promptForText(message, "", text, action, std::move(done));
   };
 }
 
@@ -296,8 +296,10 @@ void TerminalWindow::setWindowPreferences(const WindowPreferences& preferences) 
 void TerminalWindow::promptForText(const std::string& message, const std::string& detail,
                                    const std::string& text, const std::string& action,
                                    std::function<void(std::optional<std::string>)> done) {
-  TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action)
-      .beginSheet(*this, std::move(done));
+  const TextPromptAlert prompt =
+      TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action);
+  if (answerTextPrompt) return answerTextPrompt(prompt, std::move(done));
+  prompt.beginSheet(*this, std::move(done));
 }
 
 // ---- Workspaces ----

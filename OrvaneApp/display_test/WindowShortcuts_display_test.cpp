@@ -1,0 +1,63 @@
+// A terminal window's shortcut for Undo Close while the user types in a
+// find field, on a virtual display where the field is the desktop's own
+// widget with an undo history: the typing is undone, and the pane closed
+// before stays closed.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/terminal/TerminalSearchBar.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/TextField.h"
+#include "platform/appkit/display_test/display_test_util.h"
+#include "platform/appkit/display_test/x_input.h"
+
+namespace orvane {
+namespace {
+
+using platform::displayTestRunUntil;
+
+TEST(WindowShortcutsDisplay, UndoCloseInAFindFieldUndoesTheTypingAndReopensNoPane) {
+  if (auto opened = platform::Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  platform::XInput x;
+  if (!platform::XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  platform::windowBackendSetFactory(&platform::gtkWindowBackendMake);
+  {
+    testing::RealDesk d;
+    d.commands->loadShortcuts();
+    const std::vector<MenuChord> undo = d.delegate->shortcuts()->bindings("undoClose");
+    ASSERT_FALSE(undo.empty());
+    auto w = d.window();
+    auto& window = dynamic_cast<TerminalWindow&>(*w);
+    window.makeKeyAndOrderFront();
+    d.application->key = w;
+    d.delegate->closeTerminal(*d.append(*w->activeDelegateCanvas()));
+    ASSERT_EQ(d.closed(), std::vector<std::string>{"pane"});
+
+    auto terminal = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
+    terminal->showSearch(std::string(), true);
+    ASSERT_NE(terminal->searchBar(), nullptr);
+    platform::TextField& field = terminal->searchBar()->field();
+    ASSERT_TRUE(displayTestRunUntil([&] {
+      return field.widget() != nullptr && gtk_widget_get_mapped(field.widget()) &&
+             gtk_widget_get_width(field.widget()) > 0;
+    }));
+    x.focus(field.widget());
+    ASSERT_TRUE(displayTestRunUntil([&] { return field.hasNativeFocus(); }));
+    x.type("abc");
+    ASSERT_TRUE(displayTestRunUntil([&] { return field.stringValue() == "abc"; }));
+    ASSERT_TRUE(w->responderCanUndo());
+
+    EXPECT_TRUE(w->onMenuShortcut(undo.front(), true));
+    EXPECT_TRUE(displayTestRunUntil([&] { return field.stringValue().empty(); })) << field.stringValue();
+    EXPECT_EQ(d.closed(), std::vector<std::string>{"pane"}) << "the closed pane stays closed";
+    EXPECT_EQ(w->activeDelegateCanvas()->paneCount(), 1);
+  }
+  platform::windowBackendSetFactory({});
+}
+
+}  // namespace
+}  // namespace orvane
