@@ -415,31 +415,24 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped, Deferre
   return true;
 }
 
-// From a soft wrap pending where free_row_page finds the next free row, the
-// rows a run still fills among the page's free rows, one after another:
-// each marked as the wrap into it and the run on it mark it, and the page,
-// the list and the cursor brought up to date once, after the last. The
-// bytes printed; none where free_row_page is null.
-size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length) {
+// The rows a run fills among the free rows of `page`, the last page, below
+// the cursor's, whose row the caller has marked as the wrap out of it: one
+// after another, each marked as the wrap into it and the run on it mark it,
+// and the page, the list and the cursor brought up to date once, after the
+// last. The bytes printed, of `length` (at least one).
+[[gnu::always_inline]] inline size_t fill_free_rows(Terminal& terminal, Page& page, const uint8_t* bytes,
+                                                    size_t length, uint64_t tmpl) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
-  PageList& list = screen.pages;
   Pin& pin = *cursor.page_pin;
   const uint32_t cols = terminal.cols;
-  if (!cursor.pending_wrap || cursor.x + 1u != cols) return 0;
-  Page* const found = free_row_page(screen);
-  if (found == nullptr) return 0;
-  Page& page = *found;
   const auto count =
       uint32_t(std::min<size_t>((length + cols - 1u) / cols, size_t{page.capacity.rows} - page.size.rows));
-  const uint64_t tmpl = cursor_template(cursor);
   // A recycled page's free rows still hold its old cells.
   const bool stale = page.stale_rows;
   const uint32_t total = page.capacity.cols;
   Row* const rows = page_rows(page) + page.size.rows;
   uint8_t* const block = page_block(page);
-  cursor.page_row->wrap = 1;
-  cursor.page_row->dirty = 1;
   size_t done = 0;
   uint32_t n = 0;
   for (uint32_t j = 0; j < count; ++j) {
@@ -455,7 +448,7 @@ size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length
     if (stale && n < total) std::memset(static_cast<void*>(words + n), 0, size_t{total - n} * sizeof(CellWord));
     done += n;
   }
-  page_list_add_rows_written(list, page, count);
+  page_list_add_rows_written(screen.pages, page, count);
   // As terminal_index and screen_cursor_scroll_above each count one.
   screen.images.revision += 2u * count;
   pin.y = uint16_t(pin.y + count);
@@ -468,6 +461,20 @@ size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length
   cursor.page_row = &last;
   cursor.page_cell = reinterpret_cast<Cell*>(block + last.cells) + advance;
   return done;
+}
+
+// From a soft wrap pending where free_row_page finds the next free row, the
+// rows a run still fills among the page's free rows, as fill_free_rows
+// fills them. The bytes printed; none where free_row_page is null.
+size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  const ScreenCursor& cursor = screen.cursor;
+  if (!cursor.pending_wrap || cursor.x + 1u != terminal.cols) return 0;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return 0;
+  cursor.page_row->wrap = 1;
+  cursor.page_row->dirty = 1;
+  return fill_free_rows(terminal, *found, bytes, length, cursor_template(cursor));
 }
 
 // A run longer than what is left of its row, while `plain_print` holds with
@@ -610,6 +617,43 @@ inline void walk_write_back(Terminal& terminal, const WalkPosition& position) {
   cursor.page_pin->x = cursor.x;
 }
 
+// A run in the default style from `position` past the end of its row, all
+// of whose cells from there the view knows blank, once the walk has stepped
+// into a free row (`stepped` as newline_uncleared takes it): the rest of the
+// row, then the rows below among the last page's free rows, as
+// fill_free_rows fills them, with no write-back of the position first. The
+// bytes printed, the position taken again after them; none, with nothing
+// changed, where free_row_page is null or the run ends on its row.
+size_t spill_into_free_rows(Terminal& terminal, sgr_walk::StyleView& view, WalkPosition& position,
+                            const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  Cell* const start = cursor.page_cell - cursor.x;
+  const size_t first = size_t(start + terminal.cols - position.cell);
+  if (length <= first) return 0;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return 0;
+  const uint64_t tmpl = view.cell_bits;
+  terminal_print_cells(reinterpret_cast<CellWord*>(position.cell), bytes, uint32_t(first), tmpl);
+  // A recycled row's old cells past the screen's width, as view_clear_stale
+  // would clear them with the wrap pending.
+  if (view.stale_end != nullptr) {
+    Cell* const end = start + terminal.cols;
+    if (end < view.stale_end) std::memset(static_cast<void*>(end), 0, size_t(view.stale_end - end) * sizeof(Cell));
+    view.stale_end = nullptr;
+  }
+  Row& row = *cursor.page_row;
+  row.dirty = 1;
+  row.cleared = 0;
+  if (position.styled != 0) row.styled = 1;
+  row.wrap = 1;
+  const size_t done = first + fill_free_rows(terminal, *found, bytes + first, length - first, tmpl);
+  // The new rows were blank right of what the run wrote, or were cleared.
+  view.blank_to = terminal.cols;
+  position = walk_position(terminal, view);
+  return done;
+}
+
 // `kDeferred` as newline_uncleared takes it, with the view's scroll.
 template <bool kDeferred>
 size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
@@ -684,6 +728,14 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       position.cell += run;
       i += run;
       continue;
+    }
+    // A log's long line, from cells a CR LF has just left blank.
+    if (!kDeferred && stepped && held.id == 0 && view.blank_to >= terminal.cols &&
+        !screen.cursor.pending_wrap) {
+      const size_t spilled = spill_into_free_rows(terminal, view, position, bytes + i, run);
+      i += spilled;
+      run -= spilled;
+      if (run == 0) continue;
     }
     // As with a newline, up to where the position is taken again.
     walk_write_back(terminal, position);
