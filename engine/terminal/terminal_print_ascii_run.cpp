@@ -752,19 +752,24 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       Cell* stale = nullptr;
       // The cursor is up to date from here to where the position is taken
       // again.
-      if (!(!kDeferred && stepped && newline_into_free_row(terminal, stale)) &&
-          !newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+      // As walk_position takes it, at the row's start with no wrap pending.
+      if (!kDeferred && stepped && newline_into_free_row(terminal, stale)) {
+        // Into the same page, onto a row it marks cleared: only what the
+        // view knows of the row changes, and nothing is owed.
+        view.blank_to = terminal.cols;
+        position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell + terminal.cols - 1u};
+      } else if (newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+        view = sgr_walk::style_view(screen, scroll);
+        position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell};
+        if (screen.cursor.page_row->cleared) {
+          view.blank_to = terminal.cols;
+          position.bound += terminal.cols - 1u;
+        }
+      } else {
         return i;
       }
       i += 2;
-      view = sgr_walk::style_view(screen, scroll);
       view.stale_end = stale;
-      // As walk_position takes it, at the row's start with no wrap pending.
-      position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell};
-      if (screen.cursor.page_row->cleared) {
-        view.blank_to = terminal.cols;
-        position.bound += terminal.cols - 1u;
-      }
       run = stream_ground_offset(bytes + i, len - i);
     } else {
       break;
