@@ -533,6 +533,22 @@ TEST_F(StreamDifferential, ColouredLinesOverwriteRecycledRows) {
   }
 }
 
+// Coloured lines that wrap onto rows of pages recycled at 132 columns,
+// which a switch to 80 without reflow leaves wider than the screen: each
+// row's old cells past the screen's width are cleared as a line takes it,
+// the first row of a line as well as the rows it wraps onto.
+TEST_F(StreamDifferential, WrappedLinesClearRecycledRowsWiderThanTheScreen) {
+  std::string wide = "\x1b[?40h\x1b[?3h\x1b[7m";
+  for (int i = 0; i < 1500; ++i) wide += std::string(131, char('A' + i % 26)) + "\r\n";
+  std::string log = wide + "\x1b[0m\x1b[?7l\x1b[?3l\x1b[?7h";
+  for (int i = 0; i < 150; ++i) {
+    log += "12:00 \x1b[32mINFO\x1b[0m " + std::string(size_t(60 + i % 5 * 37), char('a' + i % 26)) + "\r\n";
+  }
+  // Back at 132 without reflow, the history's rows show their cells past 80.
+  log += "\x1b[?7l\x1b[?3h";
+  for (const Size& size : {Size{80, 24, 1}, Size{80, 24, 500'000}}) expect_same(log, size, 23);
+}
+
 // Coloured lines on a screen without history, whose walk leaves the rows
 // where they are until it ends: so many colours that a commit in mid-line
 // copies the page into a larger one, lines that wrap, a background that

@@ -21,6 +21,7 @@
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print_cells.h"
+#include "engine/terminal/terminal_print_row_avx2.h"
 
 namespace plinket::terminal {
 namespace {
@@ -415,47 +416,57 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped, Deferre
   return true;
 }
 
-// From a soft wrap pending where free_row_page finds the next free row, the
-// rows a run still fills among the page's free rows, one after another:
-// each marked as the wrap into it and the run on it mark it, and the page,
-// the list and the cursor brought up to date once, after the last. The
-// bytes printed; none where free_row_page is null.
-size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length) {
+// A row's cells for fill_free_rows: the n of the run, then blanks up to
+// `end`, which is n where the row is blank already.
+struct RowCells {
+  [[gnu::always_inline]] void operator()(CellWord* words, const uint8_t* bytes, uint32_t n, uint32_t end,
+                                         uint64_t tmpl) const {
+    terminal_print_cells_sse2(words, bytes, n, tmpl);
+    if (n < end) std::memset(static_cast<void*>(words + n), 0, size_t{end - n} * sizeof(CellWord));
+  }
+};
+
+struct RowCellsAvx2 {
+  [[gnu::target("avx2")]] void operator()(CellWord* words, const uint8_t* bytes, uint32_t n, uint32_t end,
+                                          uint64_t tmpl) const {
+    print_cells_then_blanks_avx2(words, bytes, n, end, tmpl);
+  }
+};
+
+// The rows a run fills among the free rows of `page`, the last page, below
+// the cursor's, whose row the caller has marked as the wrap out of it: one
+// after another, each marked as the wrap into it and the run on it mark it,
+// and the page, the list and the cursor brought up to date once, after the
+// last. The bytes printed, of `length` (at least one).
+template <typename Cells>
+[[gnu::always_inline]] inline size_t fill_free_rows(Terminal& terminal, Page& page, const uint8_t* bytes,
+                                                    size_t length, uint64_t tmpl, Cells cells) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
-  PageList& list = screen.pages;
   Pin& pin = *cursor.page_pin;
   const uint32_t cols = terminal.cols;
-  if (!cursor.pending_wrap || cursor.x + 1u != cols) return 0;
-  Page* const found = free_row_page(screen);
-  if (found == nullptr) return 0;
-  Page& page = *found;
-  const auto count =
-      uint32_t(std::min<size_t>((length + cols - 1u) / cols, size_t{page.capacity.rows} - page.size.rows));
-  const uint64_t tmpl = cursor_template(cursor);
+  const uint32_t free = uint32_t(page.capacity.rows) - page.size.rows;
   // A recycled page's free rows still hold its old cells.
   const bool stale = page.stale_rows;
   const uint32_t total = page.capacity.cols;
   Row* const rows = page_rows(page) + page.size.rows;
   uint8_t* const block = page_block(page);
-  cursor.page_row->wrap = 1;
-  cursor.page_row->dirty = 1;
   size_t done = 0;
   uint32_t n = 0;
-  for (uint32_t j = 0; j < count; ++j) {
-    Row& row = rows[j];
+  uint32_t count = 0;
+  while (true) {
+    Row& row = rows[count++];
     n = uint32_t(std::min<size_t>(cols, length - done));
+    cells(reinterpret_cast<CellWord*>(block + row.cells), bytes + done, n, stale ? total : n, tmpl);
+    done += n;
     row.dirty = 1;
     row.cleared = 0;
     row.wrap_continuation = 1;
     // The last row's own wrap, if any, is the next one's to mark.
-    if (j + 1u < count) row.wrap = 1;
-    auto* words = reinterpret_cast<CellWord*>(block + row.cells);
-    terminal_print_cells(words, bytes + done, n, tmpl);
-    if (stale && n < total) std::memset(static_cast<void*>(words + n), 0, size_t{total - n} * sizeof(CellWord));
-    done += n;
+    if (done == length || count == free) break;
+    row.wrap = 1;
   }
-  page_list_add_rows_written(list, page, count);
+  page_list_add_rows_written(screen.pages, page, count);
   // As terminal_index and screen_cursor_scroll_above each count one.
   screen.images.revision += 2u * count;
   pin.y = uint16_t(pin.y + count);
@@ -468,6 +479,38 @@ size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length
   cursor.page_row = &last;
   cursor.page_cell = reinterpret_cast<Cell*>(block + last.cells) + advance;
   return done;
+}
+
+// Out of line, each for its writer, so that the walk keeps nothing across
+// the rows' writes.
+[[gnu::noinline]] size_t fill_free_rows_sse2(Terminal& terminal, Page& page, const uint8_t* bytes, size_t length,
+                                             uint64_t tmpl) {
+  return fill_free_rows(terminal, page, bytes, length, tmpl, RowCells{});
+}
+
+[[gnu::target("avx2"), gnu::noinline]] size_t fill_free_rows_avx2(Terminal& terminal, Page& page,
+                                                                  const uint8_t* bytes, size_t length,
+                                                                  uint64_t tmpl) {
+  return fill_free_rows(terminal, page, bytes, length, tmpl, RowCellsAvx2{});
+}
+
+inline size_t fill_free_rows(Terminal& terminal, Page& page, const uint8_t* bytes, size_t length, uint64_t tmpl) {
+  return terminal_print_cells_avx2_chosen ? fill_free_rows_avx2(terminal, page, bytes, length, tmpl)
+                                          : fill_free_rows_sse2(terminal, page, bytes, length, tmpl);
+}
+
+// From a soft wrap pending where free_row_page finds the next free row, the
+// rows a run still fills among the page's free rows, as fill_free_rows
+// fills them. The bytes printed; none where free_row_page is null.
+size_t wrap_rows_in_page(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  const ScreenCursor& cursor = screen.cursor;
+  if (!cursor.pending_wrap || cursor.x + 1u != terminal.cols) return 0;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return 0;
+  cursor.page_row->wrap = 1;
+  cursor.page_row->dirty = 1;
+  return fill_free_rows(terminal, *found, bytes, length, cursor_template(cursor));
 }
 
 // A run longer than what is left of its row, while `plain_print` holds with
@@ -610,6 +653,59 @@ inline void walk_write_back(Terminal& terminal, const WalkPosition& position) {
   cursor.page_pin->x = cursor.x;
 }
 
+// A run in the default style from the walk's position `at` past the end of
+// its row, all of whose cells from there the view knows blank, once the walk
+// has stepped into a free row (`stepped` as newline_uncleared takes it): the
+// rest of the row, then the rows below among the last page's free rows, as
+// fill_free_rows fills them, with no write-back of the position, or of
+// `styled` as it holds it, first. The bytes printed, after which the
+// position is to be taken again; none, with nothing changed, where
+// free_row_page is null or the run ends on its row.
+template <typename Cells>
+[[gnu::always_inline]] inline size_t spill_into_free_rows(Terminal& terminal, sgr_walk::StyleView& view, Cell* at,
+                                                          uint32_t styled, const uint8_t* bytes, size_t length,
+                                                          Cells cells) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  Cell* const start = cursor.page_cell - cursor.x;
+  const auto first = uint32_t(start + terminal.cols - at);
+  if (length <= first) return 0;
+  Page* const found = free_row_page(screen);
+  if (found == nullptr) return 0;
+  const uint64_t tmpl = view.cell_bits;
+  cells(reinterpret_cast<CellWord*>(at), bytes, first, first, tmpl);
+  // A recycled row's old cells past the screen's width, as view_clear_stale
+  // would clear them with the wrap pending.
+  if (view.stale_end != nullptr) {
+    Cell* const end = start + terminal.cols;
+    if (end < view.stale_end) std::memset(static_cast<void*>(end), 0, size_t(view.stale_end - end) * sizeof(Cell));
+    view.stale_end = nullptr;
+  }
+  Row& row = *cursor.page_row;
+  row.dirty = 1;
+  row.cleared = 0;
+  if (styled != 0) row.styled = 1;
+  row.wrap = 1;
+  const size_t done = first + fill_free_rows(terminal, *found, bytes + first, length - first, tmpl, cells);
+  // The new rows were blank right of what the run wrote, or were cleared.
+  view.blank_to = terminal.cols;
+  return done;
+}
+
+// Out of line, each for its writer, so that the walk keeps its registers
+// for the SGRs.
+[[gnu::noinline]] size_t spill_into_free_rows_sse2(Terminal& terminal, sgr_walk::StyleView& view, Cell* at,
+                                                   uint32_t styled, const uint8_t* bytes, size_t length) {
+  return spill_into_free_rows(terminal, view, at, styled, bytes, length, RowCells{});
+}
+
+[[gnu::target("avx2"), gnu::noinline]] size_t spill_into_free_rows_avx2(Terminal& terminal,
+                                                                        sgr_walk::StyleView& view, Cell* at,
+                                                                        uint32_t styled, const uint8_t* bytes,
+                                                                        size_t length) {
+  return spill_into_free_rows(terminal, view, at, styled, bytes, length, RowCellsAvx2{});
+}
+
 // `kDeferred` as newline_uncleared takes it, with the view's scroll.
 template <bool kDeferred>
 size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
@@ -656,19 +752,24 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       Cell* stale = nullptr;
       // The cursor is up to date from here to where the position is taken
       // again.
-      if (!(!kDeferred && stepped && newline_into_free_row(terminal, stale)) &&
-          !newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+      // As walk_position takes it, at the row's start with no wrap pending.
+      if (!kDeferred && stepped && newline_into_free_row(terminal, stale)) {
+        // Into the same page, onto a row it marks cleared: only what the
+        // view knows of the row changes, and nothing is owed.
+        view.blank_to = terminal.cols;
+        position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell + terminal.cols - 1u};
+      } else if (newline_uncleared<kDeferred>(terminal, stale, stepped, scroll)) {
+        view = sgr_walk::style_view(screen, scroll);
+        position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell};
+        if (screen.cursor.page_row->cleared) {
+          view.blank_to = terminal.cols;
+          position.bound += terminal.cols - 1u;
+        }
+      } else {
         return i;
       }
       i += 2;
-      view = sgr_walk::style_view(screen, scroll);
       view.stale_end = stale;
-      // As walk_position takes it, at the row's start with no wrap pending.
-      position = {.cell = screen.cursor.page_cell, .bound = screen.cursor.page_cell};
-      if (screen.cursor.page_row->cleared) {
-        view.blank_to = terminal.cols;
-        position.bound += terminal.cols - 1u;
-      }
       run = stream_ground_offset(bytes + i, len - i);
     } else {
       break;
@@ -684,6 +785,20 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       position.cell += run;
       i += run;
       continue;
+    }
+    // A log's long line, from cells a CR LF has just left blank.
+    if (!kDeferred && stepped && held.id == 0 && view.blank_to >= terminal.cols &&
+        !screen.cursor.pending_wrap) {
+      const size_t spilled =
+          terminal_print_cells_avx2_chosen
+              ? spill_into_free_rows_avx2(terminal, view, position.cell, position.styled, bytes + i, run)
+              : spill_into_free_rows_sse2(terminal, view, position.cell, position.styled, bytes + i, run);
+      if (spilled != 0) {
+        position = walk_position(terminal, view);
+        i += spilled;
+        run -= spilled;
+        if (run == 0) continue;
+      }
     }
     // As with a newline, up to where the position is taken again.
     walk_write_back(terminal, position);

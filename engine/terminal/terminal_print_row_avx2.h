@@ -77,6 +77,39 @@ template <bool kBlank>
   if (i < total) store_four_masked<kBlank>(words, text, total - 4, shift, t);
 }
 
+// Four bytes zero-extended to four cell words, shifted to the codepoint's
+// place and joined to the template: one load, shift, OR and store. The
+// default template, all zero, needs no OR.
+template <bool kBlank>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_four(CellWord* words, const uint8_t* bytes,
+                                                                   __m256i tmpl) {
+  uint32_t four;
+  std::memcpy(&four, bytes, sizeof four);
+  __m256i cells = _mm256_slli_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(four))), kCellCodepointShift);
+  if constexpr (!kBlank) cells = _mm256_or_si256(cells, tmpl);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), cells);
+}
+
+template <bool kBlank>
+[[gnu::target("avx2"), gnu::always_inline]] inline void write_four_up(CellWord* words, const uint8_t* bytes,
+                                                                      uint32_t n, uint64_t tmpl) {
+  const __m256i t = _mm256_set1_epi64x(int64_t(tmpl));
+  const uint8_t* const end = bytes + n;
+  for (; end - bytes >= 16; bytes += 16, words += 16) {
+    store_four<kBlank>(words, bytes, t);
+    store_four<kBlank>(words + 4, bytes + 4, t);
+    store_four<kBlank>(words + 8, bytes + 8, t);
+    store_four<kBlank>(words + 12, bytes + 12, t);
+  }
+  for (; end - bytes >= 4; bytes += 4, words += 4) store_four<kBlank>(words, bytes, t);
+  // The last one to three again with the cells before them, already the same.
+  if (const auto left = end - bytes; left > 0) store_four<kBlank>(words + left - 4, bytes + left - 4, t);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_blank_four(CellWord* words) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), _mm256_setzero_si256());
+}
+
 }  // namespace print_row_detail
 
 // Index of the first byte among the kPrintRowScanBytes from `text` on that
@@ -101,6 +134,53 @@ template <bool kBlank>
                                                                         uint64_t tmpl) {
   if (tmpl == 0) return print_row_detail::print_row<true>(words, text, n, total, tmpl);
   print_row_detail::print_row<false>(words, text, n, total, tmpl);
+}
+
+// terminal_print_cells_avx2, inline.
+[[gnu::target("avx2"), gnu::always_inline]] inline void terminal_print_cells_avx2_inline(CellWord* words,
+                                                                                         const uint8_t* bytes,
+                                                                                         uint32_t n,
+                                                                                         uint64_t tmpl) {
+  if (n < 4) return print_cells_detail::write_tail(words, bytes, 0, n, tmpl);
+  if (tmpl == 0) return print_row_detail::write_four_up<true>(words, bytes, n, tmpl);
+  print_row_detail::write_four_up<false>(words, bytes, n, tmpl);
+}
+
+// The n cells of the bytes from `text` on in the template, then default
+// blanks up to `end`, four a store: for a row of a run that wraps, whose
+// text may end anywhere in the input, so that no byte past the n is read.
+[[gnu::target("avx2"), gnu::always_inline]] inline void print_cells_then_blanks_avx2(CellWord* words,
+                                                                                     const uint8_t* text,
+                                                                                     uint32_t n, uint32_t end,
+                                                                                     uint64_t tmpl) {
+  terminal_print_cells_avx2_inline(words, text, n, tmpl);
+  using print_row_detail::store_blank_four;
+  uint32_t i = n;
+  if (end - n >= 16) {
+    for (; i + 16 <= end; i += 16) {
+      store_blank_four(words + i);
+      store_blank_four(words + i + 4);
+      store_blank_four(words + i + 8);
+      store_blank_four(words + i + 12);
+    }
+    // The last few with blanks before them again.
+    if (i < end) {
+      store_blank_four(words + end - 16);
+      store_blank_four(words + end - 12);
+      store_blank_four(words + end - 8);
+      store_blank_four(words + end - 4);
+    }
+    return;
+  }
+  if (end - n >= 4) {
+    for (; i + 4 <= end; i += 4) store_blank_four(words + i);
+    if (i < end) store_blank_four(words + end - 4);
+    return;
+  }
+  // Written out, so that no call to memset is made of them.
+  if (i < end) words[i] = 0;
+  if (i + 1 < end) words[i + 1] = 0;
+  if (i + 2 < end) words[i + 2] = 0;
 }
 
 }  // namespace plinket::terminal

@@ -168,15 +168,21 @@ void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
   }
 }
 
-// Whether any of the n bytes from `bytes` on, a whole number of 64, is not
-// zero: a line of them a step.
+// Whether any of the n bytes from `bytes` on, 64-aligned and a whole
+// number of 64, is not zero: four lines a step while they last, then one.
 bool any_set(const uint8_t* bytes, size_t n) {
+  const auto* v = reinterpret_cast<const __m128i*>(bytes);
+  const auto or4 = [](const __m128i* at) {
+    return _mm_or_si128(_mm_or_si128(_mm_load_si128(at), _mm_load_si128(at + 1)),
+                        _mm_or_si128(_mm_load_si128(at + 2), _mm_load_si128(at + 3)));
+  };
   __m128i any = _mm_setzero_si128();
-  for (size_t i = 0; i < n; i += 64) {
-    const auto* v = reinterpret_cast<const __m128i*>(bytes + i);
-    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3))));
+  size_t i = 0;
+  for (; i + 16 <= n / 16; i += 16) {
+    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(or4(v + i), or4(v + i + 4)),
+                                         _mm_or_si128(or4(v + i + 8), or4(v + i + 12))));
   }
+  for (; i < n / 16; i += 4) any = _mm_or_si128(any, or4(v + i));
   return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
 }
 

@@ -254,8 +254,8 @@ TEST(PageListGrow, AtTheByteLimitTheOldestPageIsRecycled) {
 }
 
 // A recycled page laid out as before has its rows zeroed as it grows into
-// them; each row it gives out reads blank, and once full it holds what a
-// fresh page holds.
+// them, and what was written after its cells at once; each row it gives out
+// reads blank, and once full it holds what a fresh page holds.
 TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
   TestPageList f({.cols = 80, .rows = 24, .max_bytes = 0});
   PageList& list = f.list;
@@ -268,6 +268,9 @@ TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
     for (uint16_t y = 0; y < page.size.rows; ++y) write_row(Pin{node, y, 0}, std::string(80, 'x'));
   }
   PageNode* oldest = list.first;
+  // Bytes written after the cells, out to the block's last lines.
+  std::span<uint8_t> memory = oldest->page.memory;
+  for (const size_t back : {1u, 5000u, 20000u}) memory[memory.size() - back] = 0x5A;
   const PageCapacity capacity = oldest->page.capacity;
   ASSERT_EQ(page_list_grow(list).value(), oldest);
   ASSERT_EQ(oldest->page.capacity, capacity);
