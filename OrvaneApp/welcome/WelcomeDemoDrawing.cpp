@@ -118,11 +118,19 @@ Size WelcomeDemoDrawing::markup(cairo_t* cr, Point at, std::string_view markup, 
 Size WelcomeDemoDrawing::show(cairo_t* cr, Point at, std::string_view text, bool isMarkup, const Font& font,
                               Color color, double width, Align align, double lineSpacing) {
   PangoLayout* layout = textLayoutToDraw(cr, text, {font, width, align, lineSpacing, isMarkup});
-  cairo_save(cr);
-  setColor(cr, color);
-  cairo_move_to(cr, at.x, at.y);
-  pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
+  // A drawing of part of the stage leaves out text whose glyphs lie
+  // outside it: shaped already, it would still be rasterised glyph by glyph.
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  const Rect inked{{at.x + ink.x / double(PANGO_SCALE), at.y + ink.y / double(PANGO_SCALE)},
+                   {ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE)}};
+  if (!outsideClipByPixels(cr, inked)) {
+    cairo_save(cr);
+    setColor(cr, color);
+    cairo_move_to(cr, at.x, at.y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+  }
   return logicalSize(layout);
 }
 

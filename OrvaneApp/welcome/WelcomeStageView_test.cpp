@@ -49,8 +49,8 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
        {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
        10},
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
-      {WelcomeSlide::links, {0.5, 2.3, 8.0, 9.3, 15.2}, 3},
-      {WelcomeSlide::ssh, {0.5, 1.5, 2.5, 3.5, 4.5, 5.75, 6.1}, 4},
+      {WelcomeSlide::links, {0.5, 0.6, 2.3, 7.5, 9.3, 14.55}, 4},
+      {WelcomeSlide::ssh, {0.5, 4.0, 4.5, 5.0, 5.75, 6.1}, 4},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 7.5, 7.7}, 6},
   };
@@ -68,7 +68,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
         view.setNeedsDisplay(false);
         view.show(at(m.slide, t + 1.0 / 30));
         const Rect dirty = view.dirtyRect();
-        if (dirty != view.bounds()) ++partial;
+        if (!dirty.isEmpty() && dirty != view.bounds()) ++partial;
         partly.draw(view, dirty);
         whole.draw(view, view.bounds());
         EXPECT_TRUE(partly == whole);
