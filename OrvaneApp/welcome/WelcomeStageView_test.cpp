@@ -43,7 +43,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   };
   const Moments moments[] = {
       {WelcomeSlide::notifications,
-       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0, 9.0, 12.3},
+       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.2, 7.05, 9.05, 12.31},
        11},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
@@ -98,7 +98,8 @@ TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
   WelcomeStageView view({{0, 0}, {640, 360}});
   view.show(at(WelcomeSlide::notifications, 9));
   view.setNeedsDisplay(false);
-  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 30));
+  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 15));
+  EXPECT_FALSE(view.dirtyRect().isEmpty());
   EXPECT_LE(view.dirtyRect().size.width, 14);
   EXPECT_LE(view.dirtyRect().size.height, 14);
 }
