@@ -629,7 +629,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
 
   const Font small{11};
   const double lineHeight = measure("M", {13}).height;
-  const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
+  const Rect banner = notificationBanner(f);
   withOpacity(cr, f.bannerOpacity, shadowedBounds(banner, 14, {0, 6}), [&] {
     shadow(cr, banner, 18, 14, {0, 6}, 0.4);
     fillRect(cr, banner, {0x32 / 255.0, 0x32 / 255.0, 0x34 / 255.0, 0.97}, 18);
@@ -646,6 +646,10 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     y += lineHeight + 3;
     text(cr, {x, y}, "Approve the next batch", {13}, Palette::secondary);
   });
+}
+
+Rect WelcomeDemoDrawing::notificationBanner(const WelcomeNotificationScene::Frame& frame) {
+  return {frame.bannerOrigin, {358, 14 + 3 * measure("M", {13}).height + 6 + 14}};
 }
 
 void WelcomeDemoDrawing::activityListContent(cairo_t* cr, const WelcomeNotificationScene::Frame& f,

@@ -25,8 +25,9 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // does: at a stage scale that falls between pixels and at twice the
 // window's scale. On the notifications slide the pointer as it moves,
 // presses and fades, the running job's ring, bar and percentage while the
-// list opens, while the job climbs and once it blocks, and the ring as it
-// pulses; on the overview the key cap as it fades in and is pressed, and
+// list opens, while the job climbs and once it blocks, the ring as it
+// pulses and the banner as it slides in under the stage's rounded corner;
+// on the overview the key cap as it fades in and is pressed, and
 // the pointer as it fades, moves, presses and lights a miniature up; the
 // pointer in the settings and over the links, and the file dragged onto
 // the remote shell; the help window's topic cards as they fade in; a new
@@ -43,8 +44,8 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   };
   const Moments moments[] = {
       {WelcomeSlide::notifications,
-       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.2, 7.05, 9.05, 12.31},
-       11},
+       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.05, 12.31},
+       16},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
        10},
