@@ -80,7 +80,11 @@ WelcomeDemo::PointerPlacement WelcomeDemo::pointer(platform::Point at, double pr
 
 double WelcomeDemo::statusRingOpacity(bool waiting) const {
   if (!waiting || reduceMotion) return 1;
-  return 0.65 + 0.35 * std::cos(elapsed * std::numbers::pi / 0.9);
+  // A pulse this slow looks as smooth in 15 steps a second: half the
+  // frames the ticks would draw while it pulses alone.
+  constexpr double steps = 15;
+  const double at = std::floor(elapsed * steps) / steps;
+  return 0.65 + 0.35 * std::cos(at * std::numbers::pi / 0.9);
 }
 
 std::string WelcomeDemo::promptText(std::string_view directory, std::string_view command) {

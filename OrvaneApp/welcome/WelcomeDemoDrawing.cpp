@@ -118,11 +118,19 @@ Size WelcomeDemoDrawing::markup(cairo_t* cr, Point at, std::string_view markup, 
 Size WelcomeDemoDrawing::show(cairo_t* cr, Point at, std::string_view text, bool isMarkup, const Font& font,
                               Color color, double width, Align align, double lineSpacing) {
   PangoLayout* layout = textLayoutToDraw(cr, text, {font, width, align, lineSpacing, isMarkup});
-  cairo_save(cr);
-  setColor(cr, color);
-  cairo_move_to(cr, at.x, at.y);
-  pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
+  // A drawing of part of the stage leaves out text whose glyphs lie
+  // outside it: shaped already, it would still be rasterised glyph by glyph.
+  PangoRectangle ink;
+  pango_layout_get_extents(layout, &ink, nullptr);
+  const Rect inked{{at.x + ink.x / double(PANGO_SCALE), at.y + ink.y / double(PANGO_SCALE)},
+                   {ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE)}};
+  if (!outsideClipByPixels(cr, inked)) {
+    cairo_save(cr);
+    setColor(cr, color);
+    cairo_move_to(cr, at.x, at.y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+  }
   return logicalSize(layout);
 }
 
@@ -621,7 +629,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
 
   const Font small{11};
   const double lineHeight = measure("M", {13}).height;
-  const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
+  const Rect banner = notificationBanner(f);
   withOpacity(cr, f.bannerOpacity, shadowedBounds(banner, 14, {0, 6}), [&] {
     shadow(cr, banner, 18, 14, {0, 6}, 0.4);
     fillRect(cr, banner, {0x32 / 255.0, 0x32 / 255.0, 0x34 / 255.0, 0.97}, 18);
@@ -638,6 +646,10 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemoFrame::N
     y += lineHeight + 3;
     text(cr, {x, y}, "Approve the next batch", {13}, Palette::secondary);
   });
+}
+
+Rect WelcomeDemoDrawing::notificationBanner(const WelcomeNotificationScene::Frame& frame) {
+  return {frame.bannerOrigin, {358, 14 + 3 * measure("M", {13}).height + 6 + 14}};
 }
 
 void WelcomeDemoDrawing::activityListContent(cairo_t* cr, const WelcomeNotificationScene::Frame& f,

@@ -127,6 +127,8 @@ struct WelcomeDemoDrawing {
   static ActivityList activityList(const WelcomeNotificationScene::Frame& frame);
   // The top of the notifications pane's terminal line `n` (the prompt's is 0).
   static double notificationLineTop(size_t n);
+  // Where the notifications slide's banner stands, its shadow left out.
+  static platform::Rect notificationBanner(const WelcomeNotificationScene::Frame& frame);
 
   // Where the overview's key cap stands at full size, and what it draws
   // with its shadow.

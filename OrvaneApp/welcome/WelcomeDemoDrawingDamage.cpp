@@ -2,7 +2,7 @@
 // last: on the notifications slide a running job moves its ring, its bar
 // and its percentage every tick, and only their rows and lines are drawn
 // again (only the ring while it alone pulses), as is the pointer where it
-// was and is; a pointer that moves, fades or presses
+// was and is and the banner as it slides in; a pointer that moves, fades or presses
 // (on the overview's grid, where a miniature also lights up, in the
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
@@ -30,13 +30,16 @@ struct ChangedParts {
   }
 };
 
-// The frame without what a row or a terminal line shows and the pointer.
+// The frame without what a row or a terminal line shows, the pointer and
+// the banner.
 WelcomeDemoFrame withoutLines(WelcomeDemoFrame frame) {
   WelcomeNotificationScene::Frame& scene = frame.notifications->scene;
   scene.amount = 0;
   scene.percentage = 0;
   scene.pointer = {};
   scene.pointerOpacity = 0;
+  scene.bannerOrigin = {};
+  scene.bannerOpacity = 0;
   for (std::string& line : scene.terminalLines) line.clear();
   for (WelcomeNotificationScene::ActivityRow& row : scene.rows) {
     // What places the row stays.
@@ -93,6 +96,17 @@ std::optional<platform::Rect> notificationsChange(const WelcomeDemoFrame& before
   if (a.pointer != b.pointer || a.pointerOpacity != b.pointerOpacity) {
     changed.add(welcome_drawing::pointerBounds(a.pointer));
     changed.add(welcome_drawing::pointerBounds(b.pointer));
+  }
+  if (a.bannerOrigin != b.bannerOrigin || a.bannerOpacity != b.bannerOpacity) {
+    // The banner slides in under the stage's rounded corner, whose edge
+    // pixels a part rasterises as a whole drawing does only when it spans
+    // the rows it takes from the stage's left edge: a band across the top.
+    double bottom = 0;
+    for (const auto* frame : {&a, &b}) {
+      bottom = std::max(bottom, welcome_drawing::shadowedBounds(WelcomeDemoDrawing::notificationBanner(*frame), 14,
+                                                                {0, 6}).maxY());
+    }
+    changed.add({{0, 0}, {WelcomeDemo::stage.width, bottom}});
   }
   return changed.area;
 }

@@ -124,6 +124,15 @@ inline bool outsideClip(cairo_t* cr, const platform::Rect& r) {
   return r.insetBy(-2, -2).intersection({{x0, y0}, {x1 - x0, y1 - y0}}).isEmpty();
 }
 
+// The same where a device pixel may span more than a point, as in a
+// picture painted small: two device pixels around `r` must be clipped too.
+inline bool outsideClipByPixels(cairo_t* cr, const platform::Rect& r) {
+  double dx = 1, dy = 1;
+  cairo_device_to_user_distance(cr, &dx, &dy);
+  const double margin = std::max(std::abs(dx), std::abs(dy));
+  return outsideClip(cr, margin > 1 ? r.insetBy(-2 * margin, -2 * margin) : r);
+}
+
 // Whether the clip lies inside the rounded rectangle `r`, two points
 // (its edge's blended pixels) from its edge: a drawing only along that
 // edge, or under a shape that fills it opaque, then shows nothing.

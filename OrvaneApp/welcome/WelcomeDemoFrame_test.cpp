@@ -40,6 +40,7 @@ TEST(WelcomeDemoFrame, EqualWhereTheDemonstrationStandsStillOnly) {
     WelcomeSlide slide;
     double from, to;
     bool still;
+    double step = WelcomeView::frameInterval;  // a tick
   };
   const Case cases[] = {
       {WelcomeSlide::extend, 1.7, 4.2, true},          // two terminals, before the third comes
@@ -47,16 +48,15 @@ TEST(WelcomeDemoFrame, EqualWhereTheDemonstrationStandsStillOnly) {
       {WelcomeSlide::overview, 6.4, 9.5, true},        // back in a terminal of the second workspace
       {WelcomeSlide::overview, 2.7, 4.9, false},       // the zoom out and the pointer
       {WelcomeSlide::links, 2.6, 5.9, true},           // the preview open
-      {WelcomeSlide::notifications, 6.7, 15.9, false}, // the waiting ring pulses to the end
+      {WelcomeSlide::notifications, 6.7, 15.9, false, 1.0 / 15}, // the waiting ring pulses to the end
       {WelcomeSlide::agents, 12.6, 15.9, true},
       {WelcomeSlide::settings, 9.8, 15.3, true},
       {WelcomeSlide::share, 0, 3.9, true},
   };
-  const double tick = WelcomeView::frameInterval;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << welcome::info(c.slide).title << " from " << c.from);
     WelcomeDemoFrame previous = frameAt(c.slide, c.from);
-    for (double t = c.from + tick; t < c.to; t += tick) {
+    for (double t = c.from + c.step; t < c.to; t += c.step) {
       WelcomeDemoFrame frame = frameAt(c.slide, t);
       ASSERT_EQ(frame == previous, c.still) << "at " << t << " s";
       previous = std::move(frame);

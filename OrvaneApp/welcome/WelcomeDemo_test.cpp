@@ -74,8 +74,11 @@ TEST(WelcomeDemoTest, Pointer) {
 
 TEST(WelcomeDemoTest, WaitingRingPulses) {
   EXPECT_DOUBLE_EQ(at(0).statusRingOpacity(true), 1);
-  EXPECT_NEAR(at(0.9).statusRingOpacity(true), 0.3, 1e-9);
+  EXPECT_NEAR(at(0.9).statusRingOpacity(true), 0.3, 0.01);
   EXPECT_NEAR(at(1.8).statusRingOpacity(true), 1, 1e-9);
+  // Two ticks within a step draw one frame.
+  EXPECT_EQ(at(0.47).statusRingOpacity(true), at(0.47 + 1.0 / 30).statusRingOpacity(true));
+  EXPECT_LT(at(0.47 + 1.0 / 15).statusRingOpacity(true), at(0.47).statusRingOpacity(true));
   EXPECT_EQ(at(0.9).statusRingOpacity(false), 1);
   WelcomeDemo still = at(0.9);
   still.reduceMotion = true;

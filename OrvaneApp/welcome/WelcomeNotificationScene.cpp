@@ -20,8 +20,10 @@ Frame WelcomeNotificationScene::frame(const WelcomeDemo& demo) {
   Frame f;
   const double t = demo.time();
   f.attention = t >= 6;
-  f.amount = 0.15 + 0.65 * demo.progress(0.8, 5.5);
-  f.percentage = static_cast<int>(std::trunc(f.amount * 100));
+  // The ring and the bar show what the job reports, in whole percent: a
+  // tick that leaves the number as it was draws nothing.
+  f.percentage = static_cast<int>(std::trunc((0.15 + 0.65 * demo.progress(0.8, 5.5)) * 100));
+  f.amount = f.percentage / 100.0;
 
   f.terminalLines = {WelcomeDemo::promptText("analytics", "python import.py"),
                      "Processing records\u2026 " + std::to_string(f.percentage) + "%"};

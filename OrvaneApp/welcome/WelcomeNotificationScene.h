@@ -33,7 +33,7 @@ struct WelcomeNotificationScene {
 
   struct Frame {
     bool attention = false;
-    double amount = 0;
+    double amount = 0;  // the job's, as its percentage says
     int percentage = 0;
     std::vector<std::string> terminalLines;  // the prompt line first
     bool questionCursor = false;

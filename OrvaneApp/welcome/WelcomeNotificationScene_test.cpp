@@ -28,6 +28,7 @@ TEST(WelcomeNotificationSceneTest, Timeline) {
     EXPECT_EQ(f.rows[0].state, c.state) << c.t;
     EXPECT_EQ(f.terminalLines.size(), c.attention ? 3u : 2u) << c.t;
     EXPECT_EQ(f.terminalLines[1], "Processing records\u2026 " + std::to_string(c.percentage) + "%");
+    EXPECT_DOUBLE_EQ(*f.rows[0].progress, c.percentage / 100.0) << "the bar shows the number, " << c.t;
   }
 }
 

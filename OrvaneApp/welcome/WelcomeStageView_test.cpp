@@ -25,8 +25,9 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // does: at a stage scale that falls between pixels and at twice the
 // window's scale. On the notifications slide the pointer as it moves,
 // presses and fades, the running job's ring, bar and percentage while the
-// list opens, while the job climbs and once it blocks, and the ring as it
-// pulses; on the overview the key cap as it fades in and is pressed, and
+// list opens, while the job climbs and once it blocks, the ring as it
+// pulses and the banner as it slides in under the stage's rounded corner;
+// on the overview the key cap as it fades in and is pressed, and
 // the pointer as it fades, moves, presses and lights a miniature up; the
 // pointer in the settings and over the links, and the file dragged onto
 // the remote shell; the help window's topic cards as they fade in; a new
@@ -43,14 +44,14 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   };
   const Moments moments[] = {
       {WelcomeSlide::notifications,
-       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.1, 5.4, 5.9, 6.2, 7.0, 9.0, 12.3},
-       11},
+       {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.05, 12.31},
+       16},
       {WelcomeSlide::overview,
        {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
        10},
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
-      {WelcomeSlide::links, {0.5, 2.3, 8.0, 9.3, 15.2}, 3},
-      {WelcomeSlide::ssh, {0.5, 1.5, 2.5, 3.5, 4.5, 5.75, 6.1}, 4},
+      {WelcomeSlide::links, {0.5, 0.6, 2.3, 7.5, 9.3, 14.55}, 4},
+      {WelcomeSlide::ssh, {0.5, 4.0, 4.5, 5.0, 5.75, 6.1}, 4},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 7.5, 7.7}, 6},
   };
@@ -68,7 +69,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
         view.setNeedsDisplay(false);
         view.show(at(m.slide, t + 1.0 / 30));
         const Rect dirty = view.dirtyRect();
-        if (dirty != view.bounds()) ++partial;
+        if (!dirty.isEmpty() && dirty != view.bounds()) ++partial;
         partly.draw(view, dirty);
         whole.draw(view, view.bounds());
         EXPECT_TRUE(partly == whole);
@@ -98,7 +99,8 @@ TEST(WelcomeStageView, APulsingRingMarksOnlyItself) {
   WelcomeStageView view({{0, 0}, {640, 360}});
   view.show(at(WelcomeSlide::notifications, 9));
   view.setNeedsDisplay(false);
-  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 30));
+  view.show(at(WelcomeSlide::notifications, 9 + 1.0 / 15));
+  EXPECT_FALSE(view.dirtyRect().isEmpty());
   EXPECT_LE(view.dirtyRect().size.width, 14);
   EXPECT_LE(view.dirtyRect().size.height, 14);
 }

@@ -221,13 +221,25 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
   const Layout l = layout(d.playPauseSymbol.has_value());
   cairo_save(cr);
   Draw::beginText(cr);
-  Draw::fillRect(cr, bounds(), c.background);
+  // The stage covers its middle opaque: left transparent there, the
+  // window's image gives the toolkit nothing to draw under a frame of the
+  // stage but its edges.
+  constexpr double edge = WelcomeStageView::cornerRadius + 2;
+  const Rect covered = l.stage.insetBy(edge, edge);
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, bounds().minX(), bounds().minY(), bounds().size.width, bounds().size.height);
+  cairo_rectangle(cr, covered.minX(), covered.minY(), covered.size.width, covered.size.height);
+  Draw::setColor(cr, c.background);
+  cairo_fill(cr);
+  cairo_restore(cr);
   Draw::appIcon(cr, l.icon);
   centredText(cr, l.title, heading, {30, true}, c.label);
   centredText(cr, l.subtitle, subtitle, {14}, c.secondary);
 
   // The stage draws itself over its shadow.
-  Draw::shadow(cr, l.stage, WelcomeStageView::cornerRadius, 10, {0, 5}, 0.18);
+  Draw::shadow(cr, l.stage, WelcomeStageView::cornerRadius, 10, {0, 5}, 0.18, Draw::Under::opaqueShape);
 
   centredText(cr, l.slideTitle, d.slideTitle, {23, true}, c.label);
   Draw::markup(cr, l.slideMessage.origin, messageMarkup(d.message, c.accent), {14}, c.secondary,

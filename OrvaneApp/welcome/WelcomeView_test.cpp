@@ -135,6 +135,30 @@ TEST_F(WelcomeViewTest, PaintsTheShownSlide) {
   EXPECT_NE(share.at(l.stage.minX() + 20, l.stage.minY() + 10), rgb(WelcomeDemo::Palette::chrome));
 }
 
+// The window leaves the stage's opaque middle to the stage: it paints
+// nothing there, and the two drawn together cover every pixel, as the
+// window's background did under the stage.
+TEST_F(WelcomeViewTest, TheStageAloneFillsItsMiddle) {
+  const auto l = layout();
+  for (const WelcomeSlide slide : {WelcomeSlide::notifications, WelcomeSlide::share}) {
+    SCOPED_TRACE(welcome::info(slide).title);
+    model.select(slide);
+    welcome_demo_drawing_test::Painting alone(800, 720, [&](cairo_t* cr) {
+      platform::CairoContextSource source(cr);
+      platform::GraphicsContext::Scope scope(&source);
+      view.draw(view.bounds());
+    });
+    EXPECT_EQ(alone.at(l.stage.midX(), l.stage.midY())[3], 0);
+    EXPECT_EQ(alone.at(l.stage.minX() + 1, l.stage.minY() + 1), alone.at(5, 5)) << "the corner's background";
+    const ViewPainting together(view);
+    int uncovered = 0;
+    for (int y = 0; y < 720; ++y) {
+      for (int x = 0; x < 800; ++x) uncovered += together.at(x, y)[3] != 255;
+    }
+    EXPECT_EQ(uncovered, 0);
+  }
+}
+
 TEST_F(WelcomeViewTest, ReduceMotionShowsTheStillFrame) {
   view.setReduceMotion(true);
   model.select(WelcomeSlide::agents);

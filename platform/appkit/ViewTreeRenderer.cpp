@@ -21,6 +21,16 @@ namespace {
 constexpr int kTileWidth = 128;
 constexpr int kTileHeight = 64;
 
+// Whether every byte of the rows is zero: premultiplied, every pixel is
+// transparent.
+bool transparent(const uint8_t* pixels, int stride, size_t rowBytes, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    const uint8_t* p = pixels + size_t(row) * stride;
+    if (p[0] != 0 || std::memcmp(p, p + 1, rowBytes - 1) != 0) return false;
+  }
+  return true;
+}
+
 // Tiles, drawn in their view's coordinates, at the view's place.
 void appendTiles(GtkSnapshot* snapshot, GskRenderNode* tiles, const graphene_rect_t& rect) {
   gtk_snapshot_save(snapshot);
@@ -277,6 +287,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
     for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, from(tile, row), rowBytes);
     cairo_surface_mark_dirty(copy);
+    tile.clear = transparent(into, stride, rowBytes, tile.height);
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(tile.x * sx), float(tile.y * sy),
                                                       float(tile.width * sx), float(tile.height * sy));
     GskRenderNode* node = gsk_cairo_node_new(&bounds);
@@ -296,7 +307,9 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
   }
   if (replaced) {
     std::vector<GskRenderNode*> nodes;
-    for (const Tile& tile : tiles.tiles) nodes.push_back(tile.node);
+    for (const Tile& tile : tiles.tiles) {
+      if (!tile.clear) nodes.push_back(tile.node);
+    }
     if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
     tiles.node = gsk_container_node_new(nodes.data(), guint(nodes.size()));
   }

@@ -89,11 +89,13 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   // Where GTK composites with cairo (which would convert a texture's every
   // pixel at each draw): a copy of a frame's or an image's pixels in tiles,
   // each shown by a render node of its own that stays the same while its
-  // pixels do.
+  // pixels do. A tile of transparent pixels alone is left out of the
+  // nodes: GTK would still draw it at every frame whose damage it meets.
   struct Tile {
     int x = 0, y = 0, width = 0, height = 0;  // in the pixels copied
     cairo_surface_t* pixels = nullptr;
     GskRenderNode* node = nullptr;
+    bool clear = false;
   };
   struct Tiles {
     uint64_t serial = 0;             // of the pixels the tiles copy

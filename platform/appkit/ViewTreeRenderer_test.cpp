@@ -280,6 +280,27 @@ TEST(ViewTreeRenderer, UnderCairoARedrawReplacesOnlyTheTilesThatChanged) {
   EXPECT_EQ(scene.pixel(150, 70), kBlue);
 }
 
+// Under cairo a tile that holds nothing but transparency draws nothing:
+// it has no node until the view paints into it.
+TEST(ViewTreeRenderer, UnderCairoATransparentTileHasNoNode) {
+  Scene scene(256, 64);
+  scene.renderer.setComposedByCairo(true);
+  auto view = std::make_shared<PaintView>(makeRect(0, 0, 256, 64), true);
+  view->fill = makeRect(0, 0, 128, 64);
+  scene.window->contentView()->addSubview(view);
+  EXPECT_EQ(scene.leaves().size(), 1u);
+  EXPECT_EQ(scene.pixel(20, 20), kRed);
+  EXPECT_EQ(scene.pixel(200, 20), kClear);
+  view->fill = makeRect(0, 0, 129, 64);
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.leaves().size(), 2u) << "a column of pixels in the second";
+  EXPECT_EQ(scene.pixel(128, 20), kRed);
+  view->fill = {};
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.leaves().size(), 0u);
+  EXPECT_EQ(scene.pixel(20, 20), kClear);
+}
+
 // A redraw of part of a view: the tiles it reaches take its pixels, in
 // either direction of the view's y axis, and the others stay as they were.
 TEST(ViewTreeRenderer, UnderCairoAPartialRedrawReplacesTheTilesItReaches) {
