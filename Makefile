@@ -7,6 +7,11 @@ BUILD_TEST ?= build/test
 BUILD_RELEASE ?= build/release
 BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
+# CTest's slots: two more than the cores, so that on two cores the display
+# tests, which mostly wait, run four at a time; a CPU-bound unit test shard
+# takes two slots. On a large machine more display tests starting together
+# than that only slow one another down past their waits.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 
 PREFIX ?= /usr/local
 
@@ -34,7 +39,7 @@ test: setup $(BUILD_TEST)/build.ninja $(BUILD_TSAN)/build.ninja
 	  set -m; $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) </dev/null >$(BUILD_TSAN)/beside.log 2>&1 & \
 	  beside=$$!; set +m; \
 	  cmake --build $(BUILD_TEST) -j $(JOBS) && \
-	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300); \
+	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(TEST_JOBS) --output-on-failure --timeout 300); \
 	  status=$$?; \
 	  if [ $$status -ne 0 ]; then kill -- -$$beside 2>/dev/null; fi; \
 	  wait $$beside; exit $$status
