@@ -2,18 +2,31 @@
 # `make bench` runs the benchmarks (those of the staged application in a
 # virtual display), `make install` installs the release build
 # into PREFIX (DESTDIR applies), `make deb` builds its Debian package and
-# `make deb-test` checks that package. Each installs missing packages first.
+# `make deb-test` checks that package. Each installs missing packages first
+# (`make test` those of the build first, the tests' once the build is done).
 BUILD_TEST ?= build/test
 BUILD_RELEASE ?= build/release
 BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
+# CTest's slots: two more than the cores, so that on two cores the display
+# tests, which mostly wait, run four at a time; a CPU-bound unit test shard
+# takes two slots. On a large machine more display tests starting together
+# than that only slow one another down past their waits.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 
 PREFIX ?= /usr/local
 
-.PHONY: setup test build-test test-tsan run build-release bench install deb deb-test clean
+.PHONY: setup setup-build test build-test test-tsan run build-release bench install deb deb-test clean
 
+# SETUP=desktop adds the desktop services' packages (CI's run).
+SETUP ?=
 setup:
-	@bash scripts/setup
+	@bash scripts/setup $(SETUP)
+
+# The build needs only its own packages; the tests' are installed once it is
+# done, or by then (CI installs them while it compiles).
+setup-build:
+	@bash scripts/setup build
 
 # The test build compiles the application's and the tests' files in batches,
 # which saves a third of a cold build; UNITY=OFF builds them one by one.
@@ -29,12 +42,12 @@ build-test: setup $(BUILD_TEST)/build.ninja
 # display tests), and is mostly done by the time its own tests run. It stays
 # in this session: in a session of its own the kernel would give it a fair
 # share whatever its priority. Its own process group lets a failure stop it.
-test: setup $(BUILD_TEST)/build.ninja $(BUILD_TSAN)/build.ninja
+test: setup-build $(BUILD_TEST)/build.ninja $(BUILD_TSAN)/build.ninja
 	@if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; else idle="nice -n 19"; fi; \
 	  set -m; $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) </dev/null >$(BUILD_TSAN)/beside.log 2>&1 & \
 	  beside=$$!; set +m; \
-	  cmake --build $(BUILD_TEST) -j $(JOBS) && \
-	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300); \
+	  cmake --build $(BUILD_TEST) -j $(JOBS) && bash scripts/setup $(SETUP) && \
+	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(TEST_JOBS) --output-on-failure --timeout 300); \
 	  status=$$?; \
 	  if [ $$status -ne 0 ]; then kill -- -$$beside 2>/dev/null; fi; \
 	  wait $$beside; exit $$status

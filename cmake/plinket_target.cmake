@@ -111,7 +111,10 @@ endfunction()
 # Registers a GoogleTest binary with CTest as a few processes, each running one
 # of GoogleTest's shards (at most 8), rather than one process per test: under
 # the sanitizers starting a process costs more than most tests take, and the
-# shards still spread over the cores. A shard prints only failures.
+# shards still spread over the cores. A shard prints only failures. A shard
+# keeps a core busy, where a display test mostly waits on its X server and
+# the application: the Makefile gives CTest more slots than cores, and a
+# shard takes two of them (PROCESSORS), so the shards run at most one a core.
 #
 #   plinket_add_gtest(plinket_base_test SHARDS 3)
 function(plinket_add_gtest target)
@@ -130,7 +133,7 @@ function(plinket_add_gtest target)
       set(name ${target}.${index})
     endif()
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    set_tests_properties(${name} PROPERTIES PROCESSORS 2 ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};PLINKET_TEST_STAGE=${ORVANE_STAGE_DIR}")
   endforeach()
 endfunction()
