@@ -128,7 +128,9 @@ class RemoteForwardMaster : public testing::SSHMasterTest {};
 TEST_F(RemoteForwardMaster, AddsAndCancelsAForwardThroughTheControlSocket) {
   const auto& master = master_;
   // The remote end is the test's sshd itself, which greets with "SSH-2.0".
-  const auto local = RemoteForward::freePort(1);
+  // No preference: a port of the kernel's choosing. Port 1 is free to root,
+  // and tests running beside this one would meet on it.
+  const auto local = RemoteForward::freePort(0);
   ASSERT_TRUE(local);
   const auto spec = RemoteForward::spec(*local, {"127.0.0.1", server().port});
   ASSERT_EQ(runForward(master->socket, spec, false), 0);

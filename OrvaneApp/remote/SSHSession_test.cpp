@@ -130,7 +130,9 @@ TEST_F(SSHSessionForwards, ASharedSessionCancelsItsForwardsWhenItEnds) {
     std::vector<int> ports;
     for (const std::string host : {"127.0.0.1", "localhost"}) {
       const RemoteForwardTarget target{host, server().port};
-      const int port = RemoteForward::freePort(1).value_or(0);
+      // Of the kernel's choosing: port 1 is free to root, and tests running
+      // beside this one would meet on it.
+      const int port = RemoteForward::freePort(0).value_or(0);
       auto status = std::make_shared<std::optional<int32_t>>();
       RemoteTransfer::run({RemoteForward::arguments(master->socket, RemoteForward::spec(port, target), false),
                            "/usr/bin/ssh"},
