@@ -22,19 +22,19 @@
 namespace orvane {
 namespace {
 
-using Pane = SidebarRailView::Pane;
+using RailPane = SidebarRailView::Pane;
 using Progress = TerminalSessionMetadata::Progress;
 
-Pane pane() {
-  Pane p;
+RailPane pane() {
+  RailPane p;
   p.icon = WorkspaceTerminalIcon{PaneIcon::icon("zsh", std::nullopt)};
   p.name = "zsh";
   return p;
 }
 
 TEST(SidebarRailViewTest, PaneEqualityCoversProgressAndViewIdentity) {
-  Pane a = pane();
-  Pane b = pane();
+  RailPane a = pane();
+  RailPane b = pane();
   EXPECT_EQ(a, b);
   b.progress = Progress{};
   EXPECT_NE(a, b);
@@ -45,7 +45,7 @@ TEST(SidebarRailViewTest, PaneEqualityCoversProgressAndViewIdentity) {
   b = pane();
   b.view = second;
   EXPECT_NE(a, b);
-  Pane none = pane();
+  RailPane none = pane();
   EXPECT_NE(a, none);
   first.reset();
   second.reset();
@@ -60,7 +60,7 @@ TEST(SidebarRailViewTest, PaneEqualityCoversProgressAndViewIdentity) {
 }
 
 TEST(SidebarRailViewTest, TooltipComesFromTheContent) {
-  Pane p = pane();
+  RailPane p = pane();
   EXPECT_EQ(p.tooltip(), "");
   TerminalSidebarContent content;
   content.name = "zsh";

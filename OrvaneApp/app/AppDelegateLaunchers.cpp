@@ -55,8 +55,7 @@ void AppDelegate::setTerminalAlias() {
 void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window) {
   if (!window && pane) window = terminalWindow(paneWindow(*pane).get());
   if (!pane || !window) return;
-  const std::string kind = pane->asTerminal() != nullptr ? "terminal" : "preview";
-  window->promptForText("Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""), "Set",
+  window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
                         [weak = weak_from_this(),
                          weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
                           auto self = weak.lock();

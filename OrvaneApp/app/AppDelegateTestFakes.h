@@ -194,12 +194,15 @@ class BlankPane : public Face {
   void setFontScale(double) override {}
   platform::Rect bounds() const override { return {}; }
   bool isHiddenOrHasHiddenAncestor() const override { return false; }
+  Uuid paneID() const override { return {}; }
+  std::string paneTitle() const override { return {}; }
 };
 
 class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shared_from_this<FakeTerminal> {
  public:
   explicit FakeTerminal(Log& log, std::string id = "t") : log_(log), id_(std::move(id)) {}
   std::shared_ptr<DelegateTerminal> sharedTerminal() override { return shared_from_this(); }
+  std::string paneKind() const override { return "terminal"; }
   plinket_surface_t surfaceHandle = reinterpret_cast<plinket_surface_t>(0x10);
   std::shared_ptr<DelegateCanvas> onCanvas;
   bool handles = false;
@@ -295,6 +298,7 @@ class FakePreview : public BlankPane<DelegatePane> {
   std::shared_ptr<DelegateCanvas> onCanvas;
   std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas; }
   void close() override { log_.add("preview close"); }
+  std::string paneKind() const override { return "preview"; }
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }

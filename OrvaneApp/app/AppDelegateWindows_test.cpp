@@ -188,6 +188,20 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   ASSERT_EQ(d.application->alerts.size(), 1u);
   EXPECT_EQ(d.application->alerts[0].title, "Set Alias");
   EXPECT_EQ(d.application->alerts[0].detail, "@build is already in use. Aliases are unique.");
+
+  w->makePaneFirstResponder(*a);
+  d.delegate->setTerminalAlias();
+  EXPECT_EQ(prompts.asked.back().prompt.field, "build") << "the field starts with the pane's alias";
+  prompts.answer(std::nullopt);
+  EXPECT_EQ(a->alias(), "build") << "cancelled";
+
+  const auto preview = d.preview(*w->activeDelegateCanvas());
+  ASSERT_NE(preview, nullptr);
+  d.delegate->promptForAlias(preview, w);
+  EXPECT_EQ(prompts.asked.back().prompt.informative,
+            "Scripts address this preview as @alias. Aliases are unique. Leave it empty to remove the alias.");
+  prompts.answer("docs");
+  EXPECT_EQ(preview->alias(), "docs");
 }
 
 TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {

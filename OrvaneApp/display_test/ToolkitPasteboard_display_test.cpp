@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "OrvaneApp/app/ToolkitPasteboard.h"
+#include "OrvaneApp/terminal/ToolkitPasteboard.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/display_test/display_test_util.h"
 

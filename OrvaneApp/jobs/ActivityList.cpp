@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 using Entry = ActivityList::Entry;
-using Pane = ActivityList::Pane;
+using ListedPane = ActivityList::Pane;
 using Item = ActivityClearance::Item;
 
 ProgramStatus contextRecord(const TerminalContextStore::Presentation& presentation) {
@@ -38,9 +38,9 @@ ProgramStatus noticeRecord(const TerminalSessionMetadata::Notification& notice) 
   return record;
 }
 
-bool isHidden(const Pane& pane, const Item& item) { return pane.hidden.contains(item.key); }
+bool isHidden(const ListedPane& pane, const Item& item) { return pane.hidden.contains(item.key); }
 
-Entry paneEntry(const Pane& pane, ProgramStatus status, Item clearance) {
+Entry paneEntry(const ListedPane& pane, ProgramStatus status, Item clearance) {
   Entry entry;
   entry.pane = pane.pane;
   entry.terminalID = pane.id;
@@ -55,7 +55,7 @@ Entry paneEntry(const Pane& pane, ProgramStatus status, Item clearance) {
 }
 
 // A cached tree is only good while nothing is hidden and the folds agree.
-ProgramStatusPresentation jobTree(const Pane& pane, const std::vector<const ActivityList::Items::Row*>& visible) {
+ProgramStatusPresentation jobTree(const ListedPane& pane, const std::vector<const ActivityList::Items::Row*>& visible) {
   const auto& items = pane.items;
   if (visible.size() == items.jobs.size() && items.jobTree && items.jobTree->folds == pane.folds) {
     return items.jobTree->presentation;
@@ -66,7 +66,7 @@ ProgramStatusPresentation jobTree(const Pane& pane, const std::vector<const Acti
   return ProgramStatusPresentation(records, pane.folds);
 }
 
-std::vector<Entry> paneEntries(const Pane& pane) {
+std::vector<Entry> paneEntries(const ListedPane& pane) {
   const auto& items = pane.items;
   if (items.isEmpty()) return {};
   std::vector<const ActivityList::Items::Row*> visible;

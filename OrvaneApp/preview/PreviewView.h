@@ -171,6 +171,9 @@ class PreviewView : public CanvasPreviewPane,
   // Canvas pane.
   CanvasUUID previewID() const override { return previewID_; }
   std::string title() const override;
+  Uuid paneID() const override { return previewID_; }
+  std::string paneKind() const override { return "preview"; }
+  std::string paneTitle() const override { return title(); }
   std::string url() const override { return url_; }
   std::optional<std::string> alias() const override { return alias_; }
   void setAlias(std::optional<std::string> alias) override { alias_ = std::move(alias); }
@@ -307,7 +310,6 @@ class PreviewView : public CanvasPreviewPane,
   bool perform(const std::string& action);
   void goBack();
   void goForward();
-  void copyPreviewID();
   void copyURL();
   void openInBrowser();
   void closeFromMenu();

@@ -84,7 +84,6 @@ bool PreviewView::perform(const std::string& selector) {
   static constexpr Action kActions[] = {
       {"goBack:", &PreviewView::goBack},
       {"goForward:", &PreviewView::goForward},
-      {"copyPreviewID:", &PreviewView::copyPreviewID},
       {"reloadPage:", &PreviewView::reloadPage},
       {"copyURL:", &PreviewView::copyURL},
       {"openInBrowser:", &PreviewView::openInBrowser},
@@ -94,6 +93,10 @@ bool PreviewView::perform(const std::string& selector) {
       {"savePDF:", &PreviewView::savePDF},
   };
   if (!validateMenuItem(selector)) return false;
+  if (selector == "copyPreviewID:") {
+    if (services_.pasteboard) copyPaneID(*services_.pasteboard);
+    return true;
+  }
   for (const auto& action : kActions) {
     if (action.selector != selector) continue;
     (this->*action.run)();
@@ -110,7 +113,6 @@ void PreviewView::goForward() {
   if (canGoForward()) webView().goForward();
 }
 
-void PreviewView::copyPreviewID() { writeText(services_.pasteboard, previewIDString()); }
 void PreviewView::copyURL() { writeText(services_.pasteboard, url_); }
 
 void PreviewView::openInBrowser() {

@@ -49,7 +49,9 @@ TEST_F(PreviewViewMenuTest, ActionsReachThePasteboardAndTheHost) {
   EXPECT_EQ(pasteboard->contents(),
             (std::vector<ClipboardEntry>{{"text/plain;charset=utf-8", "https://example.org/a"}}));
   pane->perform("copyPreviewID:");
-  EXPECT_EQ(pasteboard->contents().at(0).data, "0123456789abcdeffedcba9876543210");
+  EXPECT_EQ(pasteboard->contents(),
+            (std::vector<ClipboardEntry>{{"text/plain", "0123456789abcdeffedcba9876543210"}}))
+      << "the identifier alone, as plain text";
   pane->perform("openInBrowser:");
   pane->perform("closeFromMenu:");
   EXPECT_EQ(host->opened, std::vector<std::string>{"https://example.org/a"});

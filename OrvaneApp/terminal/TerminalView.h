@@ -280,6 +280,8 @@ class TerminalView : public CanvasTerminalPane,
   bool childExited = false;
 
   TerminalUUID terminalID() const override { return terminalID_; }
+  Uuid paneID() const override { return terminalID_; }
+  std::string paneKind() const override { return "terminal"; }
   const TerminalUUID& paneKey() const override { return paneKey_; }
   const TerminalUUID& notificationID() const { return notificationID_; }
   std::optional<std::string> alias() const override { return alias_; }

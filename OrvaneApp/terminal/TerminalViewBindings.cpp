@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "OrvaneApp/base/TerminalID.h"
-#include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/terminal/ToolkitPasteboard.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 
 namespace orvane {
@@ -145,9 +144,8 @@ bool TerminalView::performAction(std::string_view action) {
     return true;
   }
   if (action == "copyTerminalIDFromMenu:") {
-    platform::PasteboardItem item;
-    item.setString(platform::kPasteboardTypeString, TerminalID::string(terminalID()));
-    TerminalClipboard::write(std::move(item), environment_->pasteboard());
+    ToolkitPasteboard pasteboard(environment_->pasteboard());
+    copyPaneID(pasteboard);
     return true;
   }
   if (auto host = host_.lock()) return host->performCommand(*this, action);

@@ -1,5 +1,5 @@
 // The delegate's protocol of a pane on a canvas, which terminal and
-// preview panes both offer: where the pane sits, its alias, what its
+// preview panes both offer: the pane itself, where it sits, what its
 // record, saved form and find bar show, and the settings it follows. The
 // canvas and terminal it hands out are seen through the delegate's protocols.
 #pragma once
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "OrvaneApp/session/TerminalSession.h"
+#include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "platform/appkit/Geometry.h"
 
@@ -23,9 +24,8 @@ class View;
 }
 
 // A pane on a canvas: a terminal or a preview.
-class DelegatePane {
+class DelegatePane : public Pane {
  public:
-  virtual ~DelegatePane() = default;
   // The canvas the pane sits on, as the delegate holds it; its window is
   // the canvas's.
   virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
@@ -33,7 +33,6 @@ class DelegatePane {
   virtual DelegateTerminal* asTerminal() = 0;
   // Closes the pane as its own close command does.
   virtual void close() = 0;
-  virtual std::optional<std::string> alias() const = 0;
   virtual void setAlias(std::optional<std::string> alias) = 0;
   // ---- Session, records, queries and find ----
   // What the pane's record shows; none while it cannot be described (a

@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-using Pane = TypographySettingsPane;
+using TypographyPane = TypographySettingsPane;
 
 // Families from the build's fonts: none (the built-in axis, 100 to 800),
 // a static family with few weights (presets) and one with many (named).
@@ -18,14 +18,14 @@ constexpr std::string_view kNamedFamily = "JetBrains Mono";
 struct TypographySettingsPaneTest : ::testing::Test {
   TestDefaults defaults;
   SettingsModel model{*defaults, {}};
-  Pane pane{model};
+  TypographyPane pane{model};
 
   std::optional<std::string> override(std::string_view key) const {
     const auto& overrides = model.overrides();
     auto found = overrides.find(key);
     return found == overrides.end() ? std::nullopt : std::optional(found->second);
   }
-  std::vector<std::string> tags(const Pane::Picker& picker) const {
+  std::vector<std::string> tags(const TypographyPane::Picker& picker) const {
     std::vector<std::string> out;
     for (const auto& entry : picker.entries) out.push_back(entry.tag);
     return out;
@@ -112,8 +112,8 @@ TEST_F(TypographySettingsPaneTest, PresetPickerOfAStaticFamily) {
   EXPECT_EQ(pane.rows()[1].help, "Medium and Heavy thicken strokes.");
   auto picker = pane.weightPicker();
   EXPECT_EQ(tags(picker),
-            (std::vector<std::string>{std::string(Pane::automaticTag), "", "regular", "medium", "heavy"}));
-  EXPECT_EQ(picker.selected, Pane::automaticTag);
+            (std::vector<std::string>{std::string(TypographyPane::automaticTag), "", "regular", "medium", "heavy"}));
+  EXPECT_EQ(picker.selected, TypographyPane::automaticTag);
 
   pane.chooseWeight("medium");
   EXPECT_EQ(override("font-thicken"), "true");
@@ -127,10 +127,10 @@ TEST_F(TypographySettingsPaneTest, PresetPickerOfAStaticFamily) {
   ASSERT_TRUE(model.update({{"font-style", "Nonexistent"}, {"font-thicken", std::nullopt}}));
   ASSERT_TRUE(std::holds_alternative<Typography::Custom>(model.weight()));
   picker = pane.weightPicker();
-  EXPECT_EQ(picker.selected, Pane::customTag);
-  EXPECT_EQ(picker.entries[2].tag, Pane::customTag) << picker.entries[2].title;
+  EXPECT_EQ(picker.selected, TypographyPane::customTag);
+  EXPECT_EQ(picker.entries[2].tag, TypographyPane::customTag) << picker.entries[2].title;
   const auto before = model.overrides();
-  pane.chooseWeight(Pane::customTag);
+  pane.chooseWeight(TypographyPane::customTag);
   EXPECT_EQ(model.overrides(), before);
 }
 
@@ -139,8 +139,8 @@ TEST_F(TypographySettingsPaneTest, NamedWeightsPickerOfAFamilyWithManyFaces) {
   ASSERT_TRUE(model.namedWeights());
   EXPECT_EQ(pane.rows()[1].help, "The font's own weights. Bold text gets heavier with it.");
   auto picker = pane.weightPicker();
-  EXPECT_EQ(picker.selected, Pane::automaticTag);
-  const std::string medium = std::string(Pane::stylePrefix) + "Medium";
+  EXPECT_EQ(picker.selected, TypographyPane::automaticTag);
+  const std::string medium = std::string(TypographyPane::stylePrefix) + "Medium";
   const auto offered = tags(picker);
   EXPECT_NE(std::find(offered.begin(), offered.end(), medium), offered.end());
   pane.chooseWeight(medium);
@@ -149,22 +149,22 @@ TEST_F(TypographySettingsPaneTest, NamedWeightsPickerOfAFamilyWithManyFaces) {
 
   ASSERT_TRUE(model.setWeight(Typography::Weight::heavy));
   picker = pane.weightPicker();
-  EXPECT_EQ(picker.selected, Pane::customTag);
-  EXPECT_EQ(picker.entries[2], (Pane::PickerEntry{"Custom: thickened", std::string(Pane::customTag)}));
+  EXPECT_EQ(picker.selected, TypographyPane::customTag);
+  EXPECT_EQ(picker.entries[2], (TypographyPane::PickerEntry{"Custom: thickened", std::string(TypographyPane::customTag)}));
 }
 
 TEST_F(TypographySettingsPaneTest, LigaturesPicker) {
   auto picker = pane.ligaturesPicker();
-  EXPECT_EQ(tags(picker), (std::vector<std::string>{std::string(Pane::automaticTag), "", "off"}));
+  EXPECT_EQ(tags(picker), (std::vector<std::string>{std::string(TypographyPane::automaticTag), "", "off"}));
   pane.chooseLigatures("off");
   EXPECT_EQ(pane.ligaturesPicker().selected, "off");
   ASSERT_TRUE(model.update({{"font-feature", "-calt\nss01"}}));
   picker = pane.ligaturesPicker();
-  EXPECT_EQ(picker.selected, Pane::customTag);
+  EXPECT_EQ(picker.selected, TypographyPane::customTag);
   EXPECT_EQ(picker.entries[2].title, "Custom: -calt");
-  pane.chooseLigatures(Pane::customTag);
+  pane.chooseLigatures(TypographyPane::customTag);
   EXPECT_EQ(override("font-feature"), "-calt\nss01");
-  pane.chooseLigatures(Pane::automaticTag);
+  pane.chooseLigatures(TypographyPane::automaticTag);
   EXPECT_EQ(override("font-feature"), "ss01");
 }
 

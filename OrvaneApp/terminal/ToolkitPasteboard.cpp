@@ -1,4 +1,4 @@
-#include "OrvaneApp/app/ToolkitPasteboard.h"
+#include "OrvaneApp/terminal/ToolkitPasteboard.h"
 
 #include <algorithm>
 
