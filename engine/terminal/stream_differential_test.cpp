@@ -549,6 +549,16 @@ TEST_F(StreamDifferential, WrappedLinesClearRecycledRowsWiderThanTheScreen) {
   for (const Size& size : {Size{80, 24, 1}, Size{80, 24, 500'000}}) expect_same(log, size, 23);
 }
 
+// Pins at column x of the first two rows and the last, in both terminals.
+void track_pins(Pair& pair, uint16_t x, uint16_t rows) {
+  for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
+    PageList& list = terminal->active->pages;
+    for (uint32_t y : {0u, 1u, rows - 1u}) {
+      ASSERT_TRUE(page_list_track_pin(list, page_list_pin(list, Point{.x = x, .y = y}).value()));
+    }
+  }
+}
+
 // Coloured lines on a screen without history, whose walk leaves the rows
 // where they are until it ends: so many colours that a commit in mid-line
 // copies the page into a larger one, lines that wrap, a background that
@@ -566,18 +576,49 @@ TEST_F(StreamDifferential, ColouredLinesWithoutHistoryOutgrowTheirPage) {
   for (const Size& size : {Size{80, 24, 0}, Size{13, 5, 0}}) {
     SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
     Pair pair(size.cols, size.rows, size.history);
-    for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
-      PageList& list = terminal->active->pages;
-      for (uint32_t y : {0u, 1u, size.rows - 1u}) {
-        ASSERT_TRUE(page_list_track_pin(list, page_list_pin(list, Point{.x = 2, .y = y}).value()));
-      }
-    }
+    track_pins(pair, 2, size.rows);
+    if (HasFatalFailure()) return;
     std::mt19937 rng(19);
     pair.feed(log, rng);
     // A screen this large holds more colours than a standard page takes.
     if (size.rows == 24) {
       EXPECT_GT(pair.fast.terminal.active->pages.first->page.capacity.styles, kStandardCapacity.styles);
     }
+    EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+    const std::vector<std::string> problems = screen_check(*pair.fast.terminal.active);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+// Lines in the default style that wrap at the bottom of a screen without
+// history onto its top rows, which still hold old text in reverse video,
+// marks and links: lines ending where a row ends, lines longer than the
+// screen, a scroll region under which the rows cannot come round, and pins
+// on rows the lines scroll away.
+TEST_F(StreamDifferential, WrappedLinesWithoutHistoryTakeTheTopRows) {
+  std::string old_rows = "\x1b[99H\x1b[7m";
+  for (int i = 0; i < 50; ++i) {
+    old_rows +=
+        std::string(150, char('A' + i % 26)) + "e\u0301\x1b]8;;https://example.com\x07L\x1b]8;;\x07\r\n";
+  }
+  old_rows += "\x1b[0m";
+  for (const Size& size : {Size{80, 24, 0}, Size{13, 5, 0}, Size{7, 2, 0}}) {
+    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+    const size_t cols = size.cols;
+    const size_t lengths[] = {cols - 6, cols + 1,     2 * cols - 6,
+                              3 * cols, 3 * cols + 5, cols * (size.rows + 2u) + 3};
+    std::string log;
+    for (size_t i = 0; i < 600; ++i) {
+      if (i % 97 == 0) log += old_rows;
+      if (i % 61 == 30) log += "\x1b[2;" + std::to_string(size.rows) + "r\x1b[99H";
+      if (i % 61 == 40) log += "\x1b[r\x1b[99H";
+      log += "\x1b[32m>\x1b[0m " + std::string(lengths[i % std::size(lengths)], char('a' + i % 26)) + "\r\n";
+    }
+    Pair pair(size.cols, size.rows, size.history);
+    track_pins(pair, 3, size.rows);
+    if (HasFatalFailure()) return;
+    std::mt19937 rng(31);
+    pair.feed(log, rng);
     EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
     const std::vector<std::string> problems = screen_check(*pair.fast.terminal.active);
     EXPECT_TRUE(problems.empty()) << problems.front();

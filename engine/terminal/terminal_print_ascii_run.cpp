@@ -11,6 +11,7 @@
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_cursor.h"
@@ -481,6 +482,55 @@ template <typename Cells>
   return done;
 }
 
+// On a screen without history whose scroll `scroll` has begun, the rows a
+// run fills below the cursor's, whose row the caller has marked as the wrap
+// out of it: each the top row, taken as the deferred newline takes it, then
+// written and marked as fill_free_rows writes and marks a free row; the
+// scroll and the cursor brought up to date once, after the last. The bytes
+// printed, of `length` (at least one).
+template <typename Cells>
+[[gnu::always_inline]] inline size_t fill_top_rows(Terminal& terminal, DeferredScroll& scroll,
+                                                   const uint8_t* bytes, size_t length, uint64_t tmpl,
+                                                   Cells cells) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  Page& page = scroll.node->page;
+  const uint32_t cols = terminal.cols;
+  const uint32_t height = page.size.rows;
+  const uint32_t width = page.size.cols;
+  Row* const rows = page_rows(page);
+  uint8_t* const block = page_block(page);
+  uint32_t top = scroll.top;
+  uint32_t count = 0;
+  size_t done = 0;
+  uint32_t n = 0;
+  Row* row = nullptr;
+  while (true) {
+    row = &rows[top];
+    page_clear_row_keeping_styles(page, *row);
+    n = uint32_t(std::min<size_t>(cols, length - done));
+    // A row not marked cleared holds its old cells out to the page's width.
+    cells(reinterpret_cast<CellWord*>(block + row->cells), bytes + done, n, row->cleared ? n : width, tmpl);
+    *row = Row{.cells = row->cells, .wrap_continuation = 1, .dirty = 1};
+    done += n;
+    top = top + 1u == height ? 0 : top + 1u;
+    ++count;
+    // The last row's own wrap, if any, is the next one's to mark.
+    if (done == length) break;
+    row->wrap = 1;
+  }
+  scroll.top = uint16_t(top);
+  scroll.lines += count;
+  const uint32_t advance = n < cols ? n : n - 1u;
+  terminal.previous_char = bytes[done - 1u];
+  cursor.pending_wrap = advance < n;
+  cursor.x = uint16_t(advance);
+  cursor.page_pin->x = cursor.x;
+  cursor.page_row = row;
+  cursor.page_cell = reinterpret_cast<Cell*>(block + row->cells) + advance;
+  return done;
+}
+
 // Out of line, each for its writer, so that the walk keeps nothing across
 // the rows' writes.
 [[gnu::noinline]] size_t fill_free_rows_sse2(Terminal& terminal, Page& page, const uint8_t* bytes, size_t length,
@@ -661,17 +711,25 @@ inline void walk_write_back(Terminal& terminal, const WalkPosition& position) {
 // `styled` as it holds it, first. The bytes printed, after which the
 // position is to be taken again; none, with nothing changed, where
 // free_row_page is null or the run ends on its row.
-template <typename Cells>
-[[gnu::always_inline]] inline size_t spill_into_free_rows(Terminal& terminal, sgr_walk::StyleView& view, Cell* at,
-                                                          uint32_t styled, const uint8_t* bytes, size_t length,
-                                                          Cells cells) {
+// `kDeferred`: on a screen without history, into the top rows its view's
+// scroll takes, as fill_top_rows fills them, where the scroll has begun and
+// the cursor's style is the default one.
+template <bool kDeferred, typename Cells>
+[[gnu::always_inline]] inline size_t spill_into_free_rows(Terminal& terminal, sgr_walk::StyleView& view,
+                                                          Cell* at, uint32_t styled, const uint8_t* bytes,
+                                                          size_t length, Cells cells) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   Cell* const start = cursor.page_cell - cursor.x;
   const auto first = uint32_t(start + terminal.cols - at);
   if (length <= first) return 0;
-  Page* const found = free_row_page(screen);
-  if (found == nullptr) return 0;
+  Page* found = nullptr;
+  if constexpr (kDeferred) {
+    if (view.scroll->node == nullptr || cursor.style_id != 0) return 0;
+  } else {
+    found = free_row_page(screen);
+    if (found == nullptr) return 0;
+  }
   const uint64_t tmpl = view.cell_bits;
   cells(reinterpret_cast<CellWord*>(at), bytes, first, first, tmpl);
   // A recycled row's old cells past the screen's width, as view_clear_stale
@@ -686,7 +744,12 @@ template <typename Cells>
   row.cleared = 0;
   if (styled != 0) row.styled = 1;
   row.wrap = 1;
-  const size_t done = first + fill_free_rows(terminal, *found, bytes + first, length - first, tmpl, cells);
+  size_t done = first;
+  if constexpr (kDeferred) {
+    done += fill_top_rows(terminal, *view.scroll, bytes + first, length - first, tmpl, cells);
+  } else {
+    done += fill_free_rows(terminal, *found, bytes + first, length - first, tmpl, cells);
+  }
   // The new rows were blank right of what the run wrote, or were cleared.
   view.blank_to = terminal.cols;
   return done;
@@ -694,16 +757,18 @@ template <typename Cells>
 
 // Out of line, each for its writer, so that the walk keeps its registers
 // for the SGRs.
+template <bool kDeferred>
 [[gnu::noinline]] size_t spill_into_free_rows_sse2(Terminal& terminal, sgr_walk::StyleView& view, Cell* at,
                                                    uint32_t styled, const uint8_t* bytes, size_t length) {
-  return spill_into_free_rows(terminal, view, at, styled, bytes, length, RowCells{});
+  return spill_into_free_rows<kDeferred>(terminal, view, at, styled, bytes, length, RowCells{});
 }
 
+template <bool kDeferred>
 [[gnu::target("avx2"), gnu::noinline]] size_t spill_into_free_rows_avx2(Terminal& terminal,
                                                                         sgr_walk::StyleView& view, Cell* at,
                                                                         uint32_t styled, const uint8_t* bytes,
                                                                         size_t length) {
-  return spill_into_free_rows(terminal, view, at, styled, bytes, length, RowCellsAvx2{});
+  return spill_into_free_rows<kDeferred>(terminal, view, at, styled, bytes, length, RowCellsAvx2{});
 }
 
 // `kDeferred` as newline_uncleared takes it, with the view's scroll.
@@ -787,12 +852,13 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       continue;
     }
     // A log's long line, from cells a CR LF has just left blank.
-    if (!kDeferred && stepped && held.id == 0 && view.blank_to >= terminal.cols &&
-        !screen.cursor.pending_wrap) {
-      const size_t spilled =
-          terminal_print_cells_avx2_chosen
-              ? spill_into_free_rows_avx2(terminal, view, position.cell, position.styled, bytes + i, run)
-              : spill_into_free_rows_sse2(terminal, view, position.cell, position.styled, bytes + i, run);
+    if ((kDeferred || stepped) && held.id == 0 && view.blank_to >= terminal.cols &&
+        !screen.cursor.pending_wrap) [[unlikely]] {
+      const size_t spilled = terminal_print_cells_avx2_chosen
+                                 ? spill_into_free_rows_avx2<kDeferred>(terminal, view, position.cell,
+                                                                        position.styled, bytes + i, run)
+                                 : spill_into_free_rows_sse2<kDeferred>(terminal, view, position.cell,
+                                                                        position.styled, bytes + i, run);
       if (spilled != 0) {
         position = walk_position(terminal, view);
         i += spilled;
