@@ -818,7 +818,9 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       // The cursor is up to date from here to where the position is taken
       // again.
       // As walk_position takes it, at the row's start with no wrap pending.
-      if (!kDeferred && stepped && newline_into_free_row(terminal, stale)) {
+      // Without history the top row, of the view's page too, is taken so.
+      if (kDeferred ? terminal_newline_into_top_row_deferred(terminal, *scroll, stale)
+                    : stepped && newline_into_free_row(terminal, stale)) {
         // Into the same page, onto a row it marks cleared: only what the
         // view knows of the row changes, and nothing is owed.
         view.blank_to = terminal.cols;
