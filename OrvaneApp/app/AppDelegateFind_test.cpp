@@ -1,107 +1,192 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/goto/GoToController.h"
+#include "OrvaneApp/goto/GoToPanel.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
 
 using namespace testing;
 
-struct Finding : SessionDesk {
-  std::shared_ptr<SessionWindow> w = window("w");
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
-  std::shared_ptr<SessionTerminal> t = terminal(*canvas, 1);
-  std::shared_ptr<SessionPreview> p = preview(*canvas, 2);
+// A window whose workspace "Build" holds a terminal that printed the lines
+// 1 to 300, and a preview beside it.
+struct Finding : RealDesk {
+  std::shared_ptr<DelegateWindow> w;
+  std::shared_ptr<DelegateTerminal> t;
+  std::shared_ptr<DelegatePane> p;
+  preview_view_test::FakeWebView* web = nullptr;
 
-  Finding() { app->key = w; }
+  Finding() {
+    delegate->sharedTerminalSettings()->fallbackShell = "seq 1 300; sleep 600";
+    w = window();
+    t = w->terminalViews().at(0);
+    w->setSelectedTitle("Build");
+    p = preview(*w->activeDelegateCanvas());
+    web = webViews.back();
+  }
+  TerminalView& view() { return dynamic_cast<TerminalView&>(*t); }
+  static bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      platform::MainLoop::runUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  std::string screen() { return t->readScreen(true, false, 0).value_or(""); }
+  bool printed() {
+    return waitFor([&] { return screen().find("300") != std::string::npos; });
+  }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
     for (const auto& source : delegate->searchSources()) out.push_back(source.title);
     return out;
   }
+  // The scripts the page answers at once with `text` as a string.
+  void answerScripts(const std::string& text) {
+    web->respond = [text](const preview_view_test::FakeWebView::Script&) {
+      return preview_view_test::json(nlohmann::json(text).dump());
+    };
+  }
 };
 
 TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   Finding f;
-  f.w->focused = f.t;
+  ASSERT_TRUE(f.printed());
   f.delegate->findInTerminal();
-  f.delegate->findNext();
-  f.delegate->findPrevious();
-  f.delegate->useSelectionForFind();
-  const std::string id = f.t->terminalIDText();
-  for (const auto* action :
-       {"start_search", "navigate_search:next", "navigate_search:previous", "search_selection"})
-    EXPECT_TRUE(f.log.has(id + " binding " + action)) << action;
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(f.t->searchBarText(), "") << "the terminal's find bar opens";
+  EXPECT_EQ(f.p->searchBarText(), std::nullopt);
 
-  f.w->previewFocus = f.p;
+  f.t->showSearch(std::string("99"), false);
+  f.t->performPendingSearch();
+  ASSERT_TRUE(f.waitFor([&] { return f.view().searchTotal() == 3; }));
+  f.delegate->findNext();
+  ASSERT_TRUE(f.waitFor([&] { return f.view().searchSelected() == 0; }));
+  f.delegate->findNext();
+  ASSERT_TRUE(f.waitFor([&] { return f.view().searchSelected() == 1; }));
+  f.delegate->findPrevious();
+  ASSERT_TRUE(f.waitFor([&] { return f.view().searchSelected() == 0; }));
+
+  // A focused preview takes them in its own form: its find bar and the page.
+  f.w->activeDelegateCanvas()->select(*f.p);
+  ASSERT_EQ(f.w->focusedDelegatePreview(), f.p);
+  f.web->findResult = [](const auto&) { return true; };
+  f.answerScripts("");
+  f.delegate->findNext();
+  EXPECT_EQ(f.p->searchBarText(), "") << "without a needle the bar opens";
+  f.p->showSearch(std::string("title"), 0);
+  f.web->finds.clear();
   f.delegate->findNext();
   f.delegate->findPrevious();
+  ASSERT_EQ(f.web->finds.size(), 2u);
+  EXPECT_EQ(f.web->finds[0].needle, "title");
+  EXPECT_FALSE(f.web->finds[0].options.backwards);
+  EXPECT_TRUE(f.web->finds[1].options.backwards);
+  f.answerScripts("chosen words");
   f.delegate->useSelectionForFind();
-  EXPECT_TRUE(f.log.has("preview next forward"));
-  EXPECT_TRUE(f.log.has("preview next backward"));
-  EXPECT_TRUE(f.log.has("preview selection"));
-  EXPECT_EQ(f.log.count(id + " binding navigate_search:next"), 1);
+  EXPECT_EQ(f.p->searchBarText(), "chosen words");
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(f.view().searchSelected(), 0) << "the terminal was not sent them";
+  EXPECT_EQ(f.t->searchBarText(), "99");
 }
 
 TEST(AppDelegateFind, FindInAllTerminalsStartsWithTheOpenFindBarsText) {
   Finding f;
-  f.w->focused = f.t;
-  f.delegate->findInAllTerminals();
-  EXPECT_EQ(f.commands->textSearch, "");
-  f.t->searchText = "error";
-  f.delegate->findInAllTerminals();
-  EXPECT_EQ(f.commands->textSearch, "error");
-  f.w->previewFocus = f.p;
-  f.p->searchText = "title";
-  f.delegate->findInAllTerminals();
-  EXPECT_EQ(f.commands->textSearch, "title");
+  auto& commands = *f.commands;
+  auto query = [&] {
+    f.delegate->findInAllTerminals();
+    return commands.goToPanel() ? commands.goToPanel()->search().text() : std::string("(no panel)");
+  };
+  dynamic_cast<platform::Window&>(*f.w).makeKeyAndOrderFront();
+  EXPECT_EQ(query(), "");
+  f.t->showSearch(std::string("error"), false);
+  EXPECT_EQ(query(), "error");
+  f.w->activeDelegateCanvas()->select(*f.p);
+  f.answerScripts("");
+  f.p->showSearch(std::string("title"), 0);
+  EXPECT_EQ(query(), "title");
+  commands.closeGoToPanel();
 }
 
 TEST(AppDelegateFind, SourceTitlesNameWorkspacesAndWindowsOnlyWhenThereAreSeveral) {
   Finding f;
-  EXPECT_EQ(f.titles(), (std::vector<std::string>{"terminal 1", "preview 2"}));
-  auto second = f.w->addSpace(2);
-  f.terminal(*second, 3);
-  EXPECT_EQ(f.titles(), (std::vector<std::string>{"terminal 1 \u00B7 Build", "terminal 3 \u00B7 Workspace 2",
-                                                  "preview 2 \u00B7 Build"}));
-  auto other = f.window("other");
-  f.terminal(*other->addSpace(3), 4);
-  EXPECT_EQ(f.titles().back(), "terminal 4 \u00B7 Window 2");
-  EXPECT_EQ(f.titles().front(), "terminal 1 \u00B7 Build \u00B7 Window 1");
+  const std::string t = f.t->paneTitle(), p = f.p->paneTitle();
+  EXPECT_EQ(f.titles(), (std::vector<std::string>{t, p}));
+  f.delegate->addWorkspace(*f.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  const auto spaces = f.w->workspaces().value();
+  ASSERT_EQ(spaces.size(), 2u);
+  const std::string second = spaces[1].displayName;
+  const auto added = spaces[1].canvas->paneFaces().at(0);
+  EXPECT_EQ(f.titles(), (std::vector<std::string>{t + " \u00B7 Build", added->paneTitle() + " \u00B7 " + second,
+                                                  p + " \u00B7 Build"}));
+  auto other = f.window();
+  EXPECT_EQ(f.titles().back(), other->terminalViews().at(0)->paneTitle() + " \u00B7 Window 2");
+  EXPECT_EQ(f.titles().front(), t + " \u00B7 Build \u00B7 Window 1");
 }
 
 TEST(AppDelegateFind, OpeningATerminalMatchScrollsItToAThirdFromTheTop) {
   Finding f;
-  f.delegate->openSearchResult(*f.t, 100, "needle");
-  EXPECT_TRUE(f.log.has("w front"));
-  EXPECT_EQ(f.canvas->selected, f.t.get());
-  EXPECT_TRUE(f.log.has("search needle"));
-  EXPECT_TRUE(f.log.has("pending search"));
-  EXPECT_TRUE(f.log.has(f.t->terminalIDText() + " binding scroll_to_row:90"));
+  ASSERT_TRUE(f.printed());
+  auto other = f.window();
+  auto* first = dynamic_cast<platform::Window*>(f.w.get());
+  ASSERT_NE(first, nullptr);
+  dynamic_cast<platform::Window&>(*other).makeKeyAndOrderFront();
+  ASSERT_NE(platform::Window::keyWindow(), first);
+  f.w->activeDelegateCanvas()->select(*f.p);
+
+  f.delegate->openSearchResult(*f.t, 150, "needle");
+  EXPECT_EQ(platform::Window::keyWindow(), first) << "its window comes to the front";
+  EXPECT_EQ(f.w->focusedDelegatePane(), f.t);
+  EXPECT_EQ(f.t->searchBarText(), "needle");
+  const int64_t top = 150 - f.t->gridRows() / 3;
+  ASSERT_TRUE(f.waitFor([&] { return f.screen().rfind(std::to_string(top + 1) + "\n", 0) == 0; })) << f.screen();
   f.delegate->openSearchResult(*f.t, 4, "needle");
-  EXPECT_TRUE(f.log.has(f.t->terminalIDText() + " binding scroll_to_row:0"));
+  ASSERT_TRUE(f.waitFor([&] { return f.screen().rfind("1\n", 0) == 0; })) << f.screen();
 
   // A pane that closed meanwhile is left alone.
-  auto gone = std::make_shared<SessionTerminal>(f.log, 9);
+  auto gone = f.stray();
   f.delegate->openSearchResult(*gone, 10, "needle");
-  EXPECT_FALSE(f.log.has(gone->terminalIDText() + " binding scroll_to_row:0"));
+  EXPECT_EQ(gone->searchBarText(), std::nullopt);
 }
 
 TEST(AppDelegateFind, OpeningAPreviewMatchSkipsTheEarlierOccurrences) {
   Finding f;
   f.delegate->openSearchResult(*f.p, 7, "  Café\n");
-  EXPECT_EQ(f.canvas->selected, f.p.get());
-  ASSERT_TRUE(f.p->pendingRead);
-  f.p->pendingRead(std::string("cafe CAFE\n\nno\nCafécafé\n\n\n\nCAFÉ on line seven\ncafe"));
-  EXPECT_TRUE(f.log.has("preview search Café 4"));
+  EXPECT_EQ(f.w->focusedDelegatePreview(), f.p);
+  ASSERT_FALSE(f.web->scripts.empty());
+  f.web->findResult = [](const auto&) { return true; };
+  f.answerScripts("");
+  f.web->answer(preview_view_test::json(
+      nlohmann::json("cafe CAFE\n\nno\nCafécafé\n\n\n\nCAFÉ on line seven\ncafe").dump()));
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(f.p->searchBarText(), "Café");
+  ASSERT_FALSE(f.web->finds.empty());
+  EXPECT_EQ(f.web->finds.size(), 5u) << "four passed over, then the match";
+  for (const auto& find : f.web->finds) EXPECT_EQ(find.needle, "Café");
 
   // The preview closed before its text arrived.
+  f.web->respond = nullptr;
   f.delegate->openSearchResult(*f.p, 1, "x");
-  auto read = std::move(f.p->pendingRead);
-  f.canvas->list.pop_back();
+  ASSERT_FALSE(f.web->scripts.empty());
+  auto read = std::move(f.web->scripts.back());
+  f.web->scripts.pop_back();
+  f.delegate->closePreviewPane(*f.p);
+  ASSERT_TRUE(f.w->previews().empty());
+  std::weak_ptr<DelegatePane> closed = f.p;
   f.p.reset();
-  read(std::string("x"));
-  EXPECT_FALSE(f.log.has("preview search x 0"));
+  f.webViews.clear();
+  f.web = nullptr;
+  platform::MainLoop::runUntilIdle();
+  read.completion(preview_view_test::json(nlohmann::json("x").dump()));
+  if (const auto kept = closed.lock()) {
+    EXPECT_NE(kept->searchBarText(), "x") << "Undo Close holds it, unsearched";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/base/TerminalID.h"
 
 namespace orvane {
@@ -30,17 +30,16 @@ TEST(AppDelegatePreviewQueries, TextRepliesEndInOneLineFeedAndTailSkipsTrailingB
   EXPECT_EQ(AppDelegate::previewTextReply(std::string(4194305, 'x'), false, 10).size(), 4194305u);
 }
 
-// A window whose workspace holds terminal 1 (alias "dev"), preview 2
-// (alias "docs") and preview 3.
-struct Desk : SessionDesk {
-  std::shared_ptr<SessionWindow> main = window("main");
-  std::shared_ptr<SessionCanvas> space = main->addSpace(1);
-  std::shared_ptr<SessionTerminal> t1 = terminal(*space, 1);
-  std::shared_ptr<SessionPreview> p2 = preview(*space, 2);
-  std::shared_ptr<SessionPreview> p3 = preview(*space, 3);
+// A window whose workspace holds a terminal (alias "dev"), a preview
+// (alias "docs") and a preview without an alias.
+struct Desk : RealDesk {
+  std::shared_ptr<DelegateWindow> main = window();
+  std::shared_ptr<DelegateTerminal> t1 = main->terminalViews().at(0);
+  std::shared_ptr<DelegatePane> p2 = preview(*main->activeDelegateCanvas());
+  std::shared_ptr<DelegatePane> p3 = preview(*main->activeDelegateCanvas());
   Desk() {
-    t1->setAlias("dev");
-    p2->setAlias("docs");
+    EXPECT_TRUE(delegate->setAlias("dev", *t1));
+    EXPECT_TRUE(delegate->setAlias("docs", *p2));
   }
 
   // The refusal the query gets; none when it was not refused or not
@@ -65,7 +64,7 @@ TerminalQuery previewQuery(Verb verb, std::optional<std::string> id, std::option
 
 TEST(AppDelegatePreviewQueries, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefusedWithTheirReason) {
   Desk d;
-  const std::string unnamed = AppDelegate::displayPrefix(paneUuid(3));
+  const std::string unnamed = AppDelegate::displayPrefix(d.p3->paneID());
   const struct {
     TerminalQuery query;
     int64_t code;
@@ -75,10 +74,10 @@ TEST(AppDelegatePreviewQueries, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefuse
       {previewQuery(Verb::webOpen, std::nullopt, "https://example.com/", "dev"), -1708,
        "@dev is a terminal. Aliases are unique."},
       {previewQuery(Verb::webEval, "@dev"), -1708, "@dev is a terminal; this command needs a preview."},
-      {previewQuery(Verb::webReload, TerminalID::string(paneUuid(1))), -1708,
+      {previewQuery(Verb::webReload, TerminalID::string(d.t1->paneID())), -1708,
        "@dev is a terminal; this command needs a preview."},
       {previewQuery(Verb::insert, "@docs"), -1708, "@docs is a preview; this command needs a terminal."},
-      {previewQuery(Verb::insert, TerminalID::string(paneUuid(3))), -1708,
+      {previewQuery(Verb::insert, TerminalID::string(d.p3->paneID())), -1708,
        unnamed + " is a preview; this command needs a terminal."},
   };
   for (const auto& c : cases) {
@@ -91,7 +90,7 @@ TEST(AppDelegatePreviewQueries, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefuse
     EXPECT_EQ(refused->message, c.message);
   }
   // Without a window there is nowhere to put a preview.
-  SessionDesk empty;
+  RealDesk empty;
   std::optional<QueryResult> result;
   empty.delegate->performPreviewQuery(previewQuery(Verb::webOpen, std::nullopt, "https://example.com/"), std::nullopt,
                                       [&](QueryResult r) { result = std::move(r); });

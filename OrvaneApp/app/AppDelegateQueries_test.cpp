@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 
 namespace orvane {
@@ -226,22 +227,25 @@ TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
 }
 
 TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
-  Panes d;
-  d.t2->aliasValue = "db";
-  auto q = query(Verb::alias, paneUUID(1));
+  RealDesk d;
+  auto t1 = d.window()->terminalViews().at(0);
+  auto t2 = d.window()->terminalViews().at(0);
+  ASSERT_TRUE(d.delegate->setAlias("db", *t2));
+  auto q = query(Verb::alias, TerminalID::string(t1->paneID()));
   q.alias = "db";
-  auto taken = d.sync(q);
+  auto taken = d.delegate->performTerminalQuery(q, std::nullopt);
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error(), (QueryFailure{-1708, "@db is already in use. Aliases are unique."}));
   q.alias = "a/b";
-  auto invalid = d.sync(q);
+  auto invalid = d.delegate->performTerminalQuery(q, std::nullopt);
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().code, -1700);
   EXPECT_EQ(invalid.error().message, AppDelegate::kAliasRule);
-  d.t1->aliasValue = "old";
+  ASSERT_TRUE(d.delegate->setAlias("old", *t1));
   q.alias.reset();
-  ASSERT_TRUE(d.sync(q));
-  EXPECT_EQ(d.t1->aliasValue, std::nullopt);
+  ASSERT_TRUE(d.delegate->performTerminalQuery(q, std::nullopt));
+  EXPECT_EQ(t1->alias(), std::nullopt);
+  EXPECT_EQ(t2->alias(), "db");
 }
 
 TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {

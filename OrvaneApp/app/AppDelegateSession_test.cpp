@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "platform/dispatch/MainLoop.h"
@@ -40,12 +41,12 @@ struct Restoring : SessionDesk {
 };
 
 TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
-  Restoring r;
+  RealDesk r;
   r.window();
   Session session;
   session.groups.push_back({{workspace({terminalPane(1)})}, 0, std::nullopt, std::nullopt, std::nullopt});
   EXPECT_FALSE(r.delegate->restoreSession(session, true));
-  EXPECT_TRUE(r.commands->made.empty());
+  EXPECT_EQ(r.delegate->terminalWindows().size(), 1u);
   EXPECT_FALSE(r.delegate->restoreSession(Session{}, true));
 }
 
@@ -166,7 +167,7 @@ TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTermin
 
 TEST(AppDelegateSession, SavingWaitsWhileRestoringOrPreservingAFailedSession) {
   platform::TestClock clock;
-  Restoring r;
+  RealDesk r;
   r.delegate->setPreservingFailedSession(true);
   r.delegate->scheduleSessionSave();
   EXPECT_FALSE(r.delegate->sessionSaver().pending());
@@ -177,21 +178,23 @@ TEST(AppDelegateSession, SavingWaitsWhileRestoringOrPreservingAFailedSession) {
   r.delegate->setPendingRestoreDiscards(0);
   r.delegate->scheduleSessionSave();
   EXPECT_TRUE(r.delegate->sessionSaver().pending());
-  // A restore schedules no save of its own.
+  // A restore schedules no save of its own, though it opens windows.
   r.delegate->sessionSaver().cancel();
   Session session;
-  session.groups.push_back({{workspace({terminalPane(1)})}, 0, std::nullopt, std::nullopt, std::nullopt});
-  r.commands->onCreate = [&] { r.delegate->scheduleSessionSave(); };
+  session.groups.push_back(
+      {{workspace({terminalPane(1)}), workspace({terminalPane(2)})}, 0, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(r.delegate->restoreSession(session, true));
+  ASSERT_EQ(r.delegate->terminalWindows().size(), 1u);
   EXPECT_FALSE(r.delegate->sessionSaver().pending());
-  r.delegate->terminalWindows().clear();
   // Saving at once writes what the windows show.
-  r.delegate->sessionSaver().cancel();
-  r.window()->addSpace(1)->saved = workspace({terminalPane(1)}).canvas;
   r.delegate->saveSession(std::nullopt);
   const auto stored = r.delegate->sessionSaver().load();
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->groups.size(), 1u);
+  ASSERT_EQ(stored->groups.size(), 1u);
+  ASSERT_EQ(stored->groups[0].workspaces.size(), 2u);
+  const auto* saved = stored->groups[0].workspaces[1].canvas.columns.at(0).layout.terminal();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->id, sid(2)) << "the file holds the restored terminal";
 }
 
 }  // namespace

@@ -569,7 +569,6 @@ class SessionTerminal : public FakeTerminal {
   bool remoteShell = false;
   std::optional<TerminalLastCommand> last;
   bool uploading = false;
-  std::optional<std::string> searchText;
   int64_t rows = 30;
   std::optional<std::string> customTitle;
   double zoom = 1;
@@ -640,11 +639,6 @@ class SessionTerminal : public FakeTerminal {
     log_.add(call + " to " + destination.value_or("(tmp)") + (force ? " force" : ""));
     done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
   }
-  std::optional<std::string> searchBarText() const override { return searchText; }
-  void showSearch(std::optional<std::string> needle, bool focusField) override {
-    log_.add("search " + needle.value_or("") + (focusField ? " focused" : ""));
-  }
-  void performPendingSearch() override { log_.add("pending search"); }
   int64_t gridRows() const override { return rows; }
   void setCustomTitle(std::optional<std::string> title) override { customTitle = std::move(title); }
 
@@ -654,7 +648,7 @@ class SessionTerminal : public FakeTerminal {
 
 class SessionPreview : public FakePreview {
  public:
-  SessionPreview(Log& log, int n, std::string url = "https://example.com/") : FakePreview(log), log_(log) {
+  SessionPreview(Log& log, int n, std::string url = "https://example.com/") : FakePreview(log) {
     shown.id = paneUuid(n);
     shown.key = paneUuid(1000 + n);
     shown.preview = true;
@@ -662,9 +656,7 @@ class SessionPreview : public FakePreview {
     shown.url = std::move(url);
   }
   PaneFacts shown;
-  std::optional<std::string> searchText;
   std::optional<std::string> text = std::string();
-  std::function<void(std::optional<std::string>)> pendingRead;
 
   std::optional<PaneFacts> facts() const override { return shown; }
   std::optional<TerminalSession::Pane> savedPane() const override {
@@ -674,20 +666,6 @@ class SessionPreview : public FakePreview {
     saved.id = SessionUUID{shown.id.bytes};
     return TerminalSession::Pane{saved};
   }
-  std::optional<std::string> searchBarText() const override { return searchText; }
-  void showSearch(std::optional<std::string> needle, int64_t skipping) override {
-    log_.add("preview search " + needle.value_or("-") + " " + std::to_string(skipping));
-  }
-  void findNext(bool forward) override {
-    log_.add(std::string("preview next ") + (forward ? "forward" : "backward"));
-  }
-  void useSelectionForFind() override { log_.add("preview selection"); }
-  void readText(std::function<void(std::optional<std::string>)> completion) override {
-    pendingRead = std::move(completion);
-  }
-
- private:
-  Log& log_;
 };
 
 class SessionCanvas;
@@ -877,7 +855,6 @@ class SessionCommands : public PlainCommands {
   std::function<void()> onCreate;
   std::vector<std::shared_ptr<SessionWindow>> made;
   std::vector<std::pair<std::string, std::string>> events;
-  std::optional<std::string> textSearch;
 
   // The delegate's new windows.
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
@@ -917,7 +894,6 @@ class SessionCommands : public PlainCommands {
                          const std::string& host) override {
     log_.add("agent " + terminal.terminalIDText() + " " + token + " " + host);
   }
-  void presentTextSearch(const std::string& query) override { textSearch = query; }
 
  private:
   std::shared_ptr<DelegateTerminal> makeView(const std::optional<SessionUUID>& id) {
