@@ -434,6 +434,21 @@ struct RowCellsAvx2 {
   }
 };
 
+// The cursor after a run's last row `row` of the page block `block`, on
+// which it wrote n cells and whose last byte was `last`: past them, or on
+// the last with the wrap pending where they fill the row.
+[[gnu::always_inline]] inline void cursor_after_rows(Terminal& terminal, Row& row, uint8_t* block, uint32_t n,
+                                                     uint8_t last) {
+  ScreenCursor& cursor = terminal.active->cursor;
+  const uint32_t advance = n < terminal.cols ? n : n - 1u;
+  terminal.previous_char = last;
+  cursor.pending_wrap = advance < n;
+  cursor.x = uint16_t(advance);
+  cursor.page_pin->x = cursor.x;
+  cursor.page_row = &row;
+  cursor.page_cell = reinterpret_cast<Cell*>(block + row.cells) + advance;
+}
+
 // The rows a run fills among the free rows of `page`, the last page, below
 // the cursor's, whose row the caller has marked as the wrap out of it: one
 // after another, each marked as the wrap into it and the run on it mark it,
@@ -471,14 +486,7 @@ template <typename Cells>
   // As terminal_index and screen_cursor_scroll_above each count one.
   screen.images.revision += 2u * count;
   pin.y = uint16_t(pin.y + count);
-  Row& last = rows[count - 1u];
-  const uint32_t advance = n < cols ? n : n - 1u;
-  terminal.previous_char = bytes[done - 1u];
-  cursor.pending_wrap = advance < n;
-  cursor.x = uint16_t(advance);
-  pin.x = cursor.x;
-  cursor.page_row = &last;
-  cursor.page_cell = reinterpret_cast<Cell*>(block + last.cells) + advance;
+  cursor_after_rows(terminal, rows[count - 1u], block, n, bytes[done - 1u]);
   return done;
 }
 
@@ -492,8 +500,6 @@ template <typename Cells>
 [[gnu::always_inline]] inline size_t fill_top_rows(Terminal& terminal, DeferredScroll& scroll,
                                                    const uint8_t* bytes, size_t length, uint64_t tmpl,
                                                    Cells cells) {
-  Screen& screen = *terminal.active;
-  ScreenCursor& cursor = screen.cursor;
   Page& page = scroll.node->page;
   const uint32_t cols = terminal.cols;
   const uint32_t height = page.size.rows;
@@ -521,13 +527,7 @@ template <typename Cells>
   }
   scroll.top = uint16_t(top);
   scroll.lines += count;
-  const uint32_t advance = n < cols ? n : n - 1u;
-  terminal.previous_char = bytes[done - 1u];
-  cursor.pending_wrap = advance < n;
-  cursor.x = uint16_t(advance);
-  cursor.page_pin->x = cursor.x;
-  cursor.page_row = row;
-  cursor.page_cell = reinterpret_cast<Cell*>(block + row->cells) + advance;
+  cursor_after_rows(terminal, *row, block, n, bytes[done - 1u]);
   return done;
 }
 
