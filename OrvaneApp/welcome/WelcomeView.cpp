@@ -183,7 +183,8 @@ WelcomeDemo WelcomeView::demo(WelcomeModel::Date now) const {
   WelcomeDemo demo;
   demo.slide = model_->slide();
   demo.reduceMotion = reduceMotion_;
-  demo.overviewChord = chords_("canvasOverview:");
+  // Only the overview slide's key cap shows it; the lookup runs every tick.
+  if (demo.slide == WelcomeSlide::overview) demo.overviewChord = chords_("canvasOverview:");
   demo.elapsed = reduceMotion_ ? welcome::info(demo.slide).stillFrame : model_->elapsed(now);
   return demo;
 }
