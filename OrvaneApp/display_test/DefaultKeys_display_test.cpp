@@ -156,7 +156,10 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
     ASSERT_TRUE(waitFor([&] { return !(opened = focusedShell()).empty() && opened != before; }))
         << "no new pane";
     x.chord({XK_Control_L, XK_Shift_L}, XK_w);
-    ASSERT_TRUE(waitFor([&] { return focusedShell() == before; })) << "the pane did not close";
+    std::string now;
+    ASSERT_TRUE(waitFor([&] { return (now = focusedShell()) == before; }))
+        << "the pane did not close: what is typed reaches "
+        << (now.empty() ? "no shell" : now == opened ? "the new pane still" : "a third shell");
     press(chord);
     EXPECT_TRUE(waitFor([&] { return focusedShell() == opened; }, 20s))
         << chord.printed << " did not reopen the pane it prints undo for";
