@@ -93,6 +93,14 @@ class WindowManager {
   pid_t pid_ = -1;
 };
 
+// Whether a process has ended: gone, or a zombie its parent has yet to reap.
+bool ended(pid_t pid) {
+  if (!alive(pid)) return true;
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 class DefaultKeysDisplay : public OrvaneDisplay {
  protected:
   void press(const Chord& chord) {
@@ -141,13 +149,10 @@ class DefaultKeysDisplay : public OrvaneDisplay {
 TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
   const std::vector<Chord> chords = printedChords("undo");
   ASSERT_FALSE(chords.empty()) << "nothing printed for undo";
-  // The pane is closed straight after a command: in the moment before its
-  // prompt is back, closing it would rightly ask first.
-  fs::create_directories(home / ".config/plinket");
-  std::ofstream(home / ".config/plinket/config.plinket") << "confirm-close-surface = false\n";
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  const size_t windows = x.windowsOf(app.pid()).size();
   for (const Chord& chord : chords) {
     const std::string before = focusedShell();
     ASSERT_FALSE(before.empty());
@@ -155,11 +160,27 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
     std::string opened;
     ASSERT_TRUE(waitFor([&] { return !(opened = focusedShell()).empty() && opened != before; }))
         << "no new pane";
+    fs::remove(home / "shell");
+    ASSERT_TRUE(runTyped("echo $$ >$HOME/shell"));
+    const pid_t shell = std::stoi(readFile(home / "shell"));
+    // The pane is closed straight after a command: in the moment before
+    // its prompt is back, closing rightly asks first, and is allowed.
     x.chord({XK_Control_L, XK_Shift_L}, XK_w);
-    std::string now;
-    ASSERT_TRUE(waitFor([&] { return (now = focusedShell()) == before; }))
-        << "the pane did not close: what is typed reaches "
-        << (now.empty() ? "no shell" : now == opened ? "the new pane still" : "a third shell");
+    bool asked = false;
+    auto answered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] {
+      // Return goes on until the question has the keyboard and is gone.
+      if (x.windowsOf(app.pid()).size() > windows && std::chrono::steady_clock::now() >= answered) {
+        asked = true;
+        x.key(XK_Return, false);
+        answered = std::chrono::steady_clock::now() + 500ms;
+      }
+      return ended(shell);
+    })) << "the pane did not close" << (asked ? " when its question was allowed" : "");
+    // With no window manager here, nothing gives the keyboard back to the
+    // window once its question is gone.
+    if (asked) x.focus(window);
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == before; })) << "the pane before did not take the keys";
     press(chord);
     EXPECT_TRUE(waitFor([&] { return focusedShell() == opened; }, 20s))
         << chord.printed << " did not reopen the pane it prints undo for";

@@ -849,10 +849,6 @@ void GtkWindowBackend::connectEvents() {
                        return FALSE;
                      }
                      plinket::macos::os_signpost_emit(plinket::macos::Signpost::key_event, backend, keyval);
-                     // The desktop sends keys only to a window of ours
-                     // with the keyboard: with no key window (a focus
-                     // notice late or lost), the commands act on this one.
-                     if (Window::keyWindow() == nullptr) backend->model_.becomeKeyWindow();
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
                      // A key the tree leaves to a hosted widget goes on to it.
