@@ -144,6 +144,7 @@ class GtkWindowBackend final : public WindowBackend {
     if (placement_) placement_->moveContent(origin);
   }
   void beginMove() override;
+  bool moveOnDrag(GdkEvent* event);
   void setContentMinSize(Size size) override {
     minimum_ = size;
     gtk_widget_queue_resize(root_);
@@ -232,6 +233,9 @@ class GtkWindowBackend final : public WindowBackend {
   double pressSurfaceX_ = 0;
   double pressSurfaceY_ = 0;
   guint32 pressTime_ = 0;
+  // A move asked for by the press, begun once the pointer leaves the drag
+  // threshold: a click, or the first of a double click, moves nothing.
+  bool movePending_ = false;
   bool nativePress_ = false;
   // The scale of the pinch under way at its last step.
   double pinchScale_ = 1;
@@ -296,18 +300,29 @@ void GtkWindowBackend::makeWindow() {
   placement_ = std::make_unique<WindowScreenPlacement>(model_, window_);
 }
 
+// The move starts when the pointer is dragged, as with GTK's own title
+// bars: a move begun at the press would hand the manager a grab that a
+// slow start of ours sends after the release, and it would take the
+// double click's second press.
+void GtkWindowBackend::beginMove() { movePending_ = pressedButton_ != 0 && pressDevice_ != nullptr; }
+
 // The manager takes the pointer's grab from here on: the release is its,
 // and no press of the tree's is left open.
-void GtkWindowBackend::beginMove() {
+bool GtkWindowBackend::moveOnDrag(GdkEvent* event) {
+  double x = 0;
+  double y = 0;
+  if (!gdk_event_get_position(event, &x, &y)) return true;
+  int threshold = 8;
+  g_object_get(gtk_widget_get_settings(root_), "gtk-dnd-drag-threshold", &threshold, nullptr);
+  if (std::hypot(x - pressSurfaceX_, y - pressSurfaceY_) < threshold) return true;
+  movePending_ = false;
   GtkNative* native = gtk_widget_get_native(root_);
   GdkSurface* surface = native != nullptr ? gtk_native_get_surface(native) : nullptr;
-  if (window_ == nullptr || surface == nullptr || !GDK_IS_TOPLEVEL(surface) || pressedButton_ == 0 ||
-      pressDevice_ == nullptr) {
-    return;
-  }
+  if (window_ == nullptr || surface == nullptr || !GDK_IS_TOPLEVEL(surface)) return true;
   gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pressDevice_, int(pressedButton_), pressSurfaceX_, pressSurfaceY_,
                           pressTime_);
   pressedButton_ = 0;
+  return true;
 }
 
 // The popup draws only the tree: the panel paints its own background.
@@ -707,6 +722,7 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       MouseEvent mouse = mouseEvent(event, button);
       mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
+      movePending_ = false;
       pressDevice_ = gdk_event_get_device(event);
       pressTime_ = gdk_event_get_time(event);
       if (!gdk_event_get_position(event, &pressSurfaceX_, &pressSurfaceY_)) pressSurfaceX_ = pressSurfaceY_ = 0;
@@ -720,11 +736,15 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
     case GDK_BUTTON_RELEASE: {
       const unsigned button = gdk_button_event_get_button(event);
       if (button >= 4 && button <= 7) return true;
-      if (button == pressedButton_) pressedButton_ = 0;
+      if (button == pressedButton_) {
+        pressedButton_ = 0;
+        movePending_ = false;
+      }
       model_.sendMouseUp(mouseEvent(event, button));
       return true;
     }
     case GDK_MOTION_NOTIFY:
+      if (movePending_) return moveOnDrag(event);
       if (pressedButton_ != 0) {
         model_.sendMouseDragged(mouseEvent(event, pressedButton_));
       } else {
