@@ -126,27 +126,46 @@ void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> i
 
 // The same with each row written whole in one pass and each line's end
 // found in a fixed number of steps, where the input reaches far enough
-// past the line: the branches no longer follow the lines' lengths.
-[[gnu::target("avx2")]] void walk_lines_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input,
-                                             uint64_t tmpl, LineWalk& walk) {
+// past the line: the branches no longer follow the lines' lengths. kBlank
+// for the default template, so that nothing the lines share is looked at
+// again for each.
+template <bool kBlank>
+[[gnu::target("avx2")]] void walk_rows_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input,
+                                            uint64_t tmpl, LineWalk& walk) {
   // In locals: a cell store may alias anything in memory.
   const uint8_t* const bytes = input.data();
   const size_t size = input.size();
   const uint32_t height = page.size.rows;
-  LineWalk w = walk;
+  size_t at = walk.at;
+  size_t n = walk.n;
+  size_t last = 0;
+  uint32_t lines = 0;
   uint32_t y = 0;
   do {
     CellWord* words = row_for_line(page, rows[y]);
     y = y + 1 == height ? 0 : y + 1;
-    const uint8_t* text = bytes + w.at + 2;
-    if (size - w.at - 2 >= cols) {
-      print_row_avx2(words, text, uint32_t(w.n), cols, tmpl);
+    ++lines;
+    const uint8_t* text = bytes + at + 2;
+    if (size - at - 2 >= cols) [[likely]] {
+      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), cols, tmpl);
     } else {
-      terminal_print_cells(words, text, uint32_t(w.n), tmpl);
-      std::memset(static_cast<void*>(words + w.n), 0, size_t{cols - w.n} * sizeof(CellWord));
+      terminal_print_cells(words, text, uint32_t(n), tmpl);
+      std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
     }
-  } while (step_to_next_line_avx2(w, bytes, size, cols));
-  walk = w;
+    last = n;
+    at += 2 + n;
+    n = next_line_avx2(bytes, size, at, cols);
+  } while (n != 0);
+  walk.at = at;
+  walk.n = n;
+  walk.last = last;
+  walk.lines += lines;
+}
+
+void walk_lines_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
+                     LineWalk& walk) {
+  if (tmpl == 0) return walk_rows_avx2<true>(page, rows, cols, input, tmpl, walk);
+  walk_rows_avx2<false>(page, rows, cols, input, tmpl, walk);
 }
 
 // Whole lines on a screen without history whose one page holds just the
