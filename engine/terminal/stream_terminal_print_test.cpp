@@ -330,17 +330,20 @@ TEST_P(StreamTerminalPrintWriters, AsciiRunsCarryHighStyleIdsAndProtection) {
 // what CR, LF and the text each taken alone leave, with rows narrow enough
 // to be written whole in one pass and wider, through the cache and past it:
 // lines of every length up to past the row's end, ended by CR LF, an SGR, a
-// lone CR or LF, a piece's or a slice's end.
+// lone CR or LF, a piece's or a slice's end, some of them protected, at a
+// width that the whole-row writer's steps do not divide.
 TEST_P(StreamTerminalPrintWriters, LinesAfterCrLfEqualTakingEachControlAlone) {
-  static constexpr const char* kEndings[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\x1b[31mred\x1b[0m\r\n",
-                                             "\r",    "\n",    "\r\n\r\n", "\x1b[44m\r\n\x1b[0m", "\t\r\n"};
+  static constexpr const char* kEndings[] = {
+      "\r\n", "\r\n", "\r\n", "\r\n", "\x1b[31mred\x1b[0m\r\n", "\r", "\n", "\r\n\r\n", "\x1b[44m\r\n\x1b[0m", "\t\r\n",
+      "\x1b[1\"q\r\n", "\x1b[0\"q\r\n"};
   struct Case {
     uint16_t cols;
     uint64_t history;
     bool uncached;
   };
   constexpr Case kCases[] = {{200, uint64_t{1} << 20, false}, {200, uint64_t{5} << 20, true},
-                             {80, uint64_t{1} << 20, false},  {80, uint64_t{5} << 20, true}};
+                             {80, uint64_t{1} << 20, false},  {80, uint64_t{5} << 20, true},
+                             {123, uint64_t{1} << 20, false}, {123, uint64_t{5} << 20, true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.cols << " columns, history " << c.history);
     terminal_print_lines_uncached_history_bytes = c.uncached ? c.history - kStandardBlockBytes : c.history + 1;

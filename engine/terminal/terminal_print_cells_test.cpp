@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/terminal/terminal_print_row_avx2.h"
+
 namespace plinket::terminal {
 namespace terminal_print_cells_test {
 
@@ -61,6 +63,59 @@ TEST(TerminalPrintCells, RowWriterBlanksTheRestOfTheRow) {
           ASSERT_EQ(words, expected) << "total " << total << " n " << n << " offset " << offset;
         }
       }
+    }
+  }
+}
+
+[[gnu::target("avx2")]] void whole_row(CellWord* words, const uint8_t* text, uint32_t n, uint32_t total,
+                                       uint64_t tmpl) {
+  print_row_avx2(words, text, n, total, tmpl);
+}
+
+[[gnu::target("avx2")]] uint32_t line_end(const uint8_t* text) { return print_row_scan_avx2(text); }
+
+// The whole-row writer gives the line's words, then blank cells to the
+// row's end, at every width it serves (each way its steps divide it) and
+// every length of line, and writes nothing outside the row; the bytes past
+// the line, which it reads, do not show.
+TEST(TerminalPrintCells, WholeRowWriterBlanksPastTheLine) {
+  if (!terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+  const uint64_t templates[] = {0, cell_word(Cell{.style_id = 300, .protected_ = true, .semantic_content = 2})};
+  std::array<uint8_t, kPrintRowScanBytes> bytes{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x20 + (i * 37) % 95);
+  constexpr uint64_t kSentinel = 0xA5A5A5A5A5A5A5A5;
+  std::vector<uint64_t> words(kPrintRowScanCols + 2);
+  for (uint64_t tmpl : templates) {
+    for (uint32_t total = 4; total <= kPrintRowScanCols; ++total) {
+      for (uint32_t n = 0; n <= total; ++n) {
+        std::fill(words.begin(), words.end(), kSentinel);
+        whole_row(words.data() + 1, bytes.data(), n, total, tmpl);
+        std::vector<uint64_t> expected(words.size(), kSentinel);
+        for (uint32_t i = 0; i < total; ++i) {
+          expected[1 + i] = i < n ? tmpl | uint64_t{bytes[i]} << kCellCodepointShift : 0;
+        }
+        ASSERT_EQ(words, expected) << "total " << total << " n " << n;
+      }
+    }
+  }
+}
+
+// The line scan finds the first byte that ends plain text wherever it lies
+// in either half of what it reads, and past every row where none does.
+TEST(TerminalPrintCells, LineScanFindsTheFirstStop) {
+  if (!terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+  std::array<uint8_t, kPrintRowScanBytes> text;
+  text.fill('a');
+  text[0] = 0x20;
+  text[1] = 0x7E;
+  ASSERT_EQ(line_end(text.data()), kPrintRowScanCols + 1) << "no stop";
+  for (const uint8_t stop : {uint8_t{0x00}, uint8_t{0x0D}, uint8_t{0x1B}, uint8_t{0x1F}, uint8_t{0x80}, uint8_t{0xFF}}) {
+    for (uint32_t at = 0; at < kPrintRowScanBytes; ++at) {
+      text.fill('a');
+      text[at] = stop;
+      // A later stop in the other half does not count.
+      if (at < 64) text[127] = 0x0A;
+      ASSERT_EQ(line_end(text.data()), at) << "stop " << int(stop) << " at " << at;
     }
   }
 }

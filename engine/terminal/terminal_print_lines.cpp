@@ -126,27 +126,46 @@ void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> i
 
 // The same with each row written whole in one pass and each line's end
 // found in a fixed number of steps, where the input reaches far enough
-// past the line: the branches no longer follow the lines' lengths.
-[[gnu::target("avx2")]] void walk_lines_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input,
-                                             uint64_t tmpl, LineWalk& walk) {
+// past the line: the branches no longer follow the lines' lengths. kBlank
+// for the default template, so that nothing the lines share is looked at
+// again for each.
+template <bool kBlank>
+[[gnu::target("avx2")]] void walk_rows_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input,
+                                            uint64_t tmpl, LineWalk& walk) {
   // In locals: a cell store may alias anything in memory.
   const uint8_t* const bytes = input.data();
   const size_t size = input.size();
   const uint32_t height = page.size.rows;
-  LineWalk w = walk;
+  size_t at = walk.at;
+  size_t n = walk.n;
+  size_t last = 0;
+  uint32_t lines = 0;
   uint32_t y = 0;
   do {
     CellWord* words = row_for_line(page, rows[y]);
     y = y + 1 == height ? 0 : y + 1;
-    const uint8_t* text = bytes + w.at + 2;
-    if (size - w.at - 2 >= cols) {
-      print_row_avx2(words, text, uint32_t(w.n), cols, tmpl);
+    ++lines;
+    const uint8_t* text = bytes + at + 2;
+    if (size - at - 2 >= cols) [[likely]] {
+      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), cols, tmpl);
     } else {
-      terminal_print_cells(words, text, uint32_t(w.n), tmpl);
-      std::memset(static_cast<void*>(words + w.n), 0, size_t{cols - w.n} * sizeof(CellWord));
+      terminal_print_cells(words, text, uint32_t(n), tmpl);
+      std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
     }
-  } while (step_to_next_line_avx2(w, bytes, size, cols));
-  walk = w;
+    last = n;
+    at += 2 + n;
+    n = next_line_avx2(bytes, size, at, cols);
+  } while (n != 0);
+  walk.at = at;
+  walk.n = n;
+  walk.last = last;
+  walk.lines += lines;
+}
+
+void walk_lines_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
+                     LineWalk& walk) {
+  if (tmpl == 0) return walk_rows_avx2<true>(page, rows, cols, input, tmpl, walk);
+  walk_rows_avx2<false>(page, rows, cols, input, tmpl, walk);
 }
 
 // Whole lines on a screen without history whose one page holds just the
@@ -222,40 +241,89 @@ void append_lines(PageList& list, Page& page, uint32_t cols, std::span<const uin
   }
 }
 
-// The same with each row written whole in one pass, blank or recycled, and
-// each line's end found in a fixed number of steps, as walk_lines_avx2
-// does; the rows are counted into the page once, after the last line.
-[[gnu::target("avx2")]] void append_lines_avx2(PageList& list, Page& page, uint32_t cols,
-                                               std::span<const uint8_t> input, uint64_t tmpl, bool uncached,
-                                               LineWalk& walk) {
+// Line after line from `walk` into the rows from y on, as append_lines
+// adds them, each row written whole in one pass through the cache where
+// the input reaches past its width, and each line's end found in a fixed
+// number of steps, as walk_lines_avx2 does; kBlank for the default
+// template, so that nothing the lines share is looked at again for each.
+// The row after the last one written.
+template <bool kBlank>
+[[gnu::target("avx2")]] uint32_t append_rows_avx2(Row* rows, uint8_t* block, uint32_t y, uint32_t height,
+                                                  uint32_t total, uint32_t cols, bool stale,
+                                                  std::span<const uint8_t> input, uint64_t tmpl,
+                                                  LineWalk& walk) {
   // In locals: a cell store may alias anything in memory.
   const uint8_t* const bytes = input.data();
   const size_t size = input.size();
+  const uint32_t first = y;
+  size_t at = walk.at;
+  size_t n = walk.n;
+  size_t last = 0;
+  do {
+    const uint8_t* text = bytes + at + 2;
+    const size_t readable = size - at - 2;
+    Row& row = rows[y++];
+    row.dirty = 1;
+    row.cleared = 0;
+    auto* words = reinterpret_cast<CellWord*>(block + row.cells);
+    if (readable >= total) [[likely]] {
+      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), total, tmpl);
+    } else if (stale) {
+      write_over_stale(words, text, readable, uint32_t(n), total, tmpl, false);
+    } else {
+      terminal_print_cells_avx2(words, text, uint32_t(n), tmpl);
+    }
+    last = n;
+    at += 2 + n;
+    n = next_line_avx2(bytes, size, at, cols);
+  } while (n != 0 && y < height);
+  walk.at = at;
+  walk.n = n;
+  walk.last = last;
+  walk.lines += y - first;
+  return y;
+}
+
+// A recycled page's rows past the cache, as append_lines_avx2 takes them
+// where the history is large.
+[[gnu::target("avx2")]] uint32_t append_rows_uncached_avx2(Row* rows, uint8_t* block, uint32_t y,
+                                                           uint32_t height, uint32_t total, uint32_t cols,
+                                                           std::span<const uint8_t> input, uint64_t tmpl,
+                                                           LineWalk& walk) {
+  const uint8_t* const bytes = input.data();
+  const size_t size = input.size();
+  LineWalk w = walk;
+  do {
+    Row& row = rows[y++];
+    row.dirty = 1;
+    row.cleared = 0;
+    write_over_stale(reinterpret_cast<CellWord*>(block + row.cells), bytes + w.at + 2, size - w.at - 2,
+                     uint32_t(w.n), total, tmpl, true);
+  } while (step_to_next_line_avx2(w, bytes, size, cols) && y < height);
+  walk = w;
+  return y;
+}
+
+// The same with each row written whole in one pass, blank or recycled, and
+// each line's end found in a fixed number of steps, as walk_lines_avx2
+// does; the rows are counted into the page once, after the last line.
+void append_lines_avx2(PageList& list, Page& page, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
+                       bool uncached, LineWalk& walk) {
   const uint32_t total = page.capacity.cols;
   const uint32_t height = page.capacity.rows;
   const bool stale = page.stale_rows;
   Row* const rows = page_rows(page);
   uint8_t* const block = page_block(page);
   const uint32_t first = page.size.rows;
-  uint32_t y = first;
-  LineWalk w = walk;
-  do {
-    const uint8_t* text = bytes + w.at + 2;
-    const size_t readable = size - w.at - 2;
-    Row& row = rows[y++];
-    row.dirty = 1;
-    row.cleared = 0;
-    auto* words = reinterpret_cast<CellWord*>(block + row.cells);
-    if (readable >= total && !(stale && uncached)) {
-      print_row_avx2(words, text, uint32_t(w.n), total, tmpl);
-    } else if (stale) {
-      write_over_stale(words, text, readable, uint32_t(w.n), total, tmpl, uncached);
-    } else {
-      terminal_print_cells_avx2(words, text, uint32_t(w.n), tmpl);
-    }
-  } while (step_to_next_line_avx2(w, bytes, size, cols) && y < height);
+  uint32_t y = 0;
+  if (stale && uncached) {
+    y = append_rows_uncached_avx2(rows, block, first, height, total, cols, input, tmpl, walk);
+  } else if (tmpl == 0) {
+    y = append_rows_avx2<true>(rows, block, first, height, total, cols, stale, input, tmpl, walk);
+  } else {
+    y = append_rows_avx2<false>(rows, block, first, height, total, cols, stale, input, tmpl, walk);
+  }
   page_list_add_rows_written(list, page, y - first);
-  walk = w;
 }
 
 }  // namespace

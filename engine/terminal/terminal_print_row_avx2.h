@@ -24,11 +24,12 @@ inline constexpr uint32_t kPrintRowScanCols = kPrintRowScanBytes - 2;
 
 namespace print_row_detail {
 
-// The stop bytes among the 32 from `bytes` on, one bit each.
-[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t stops32(const uint8_t* bytes) {
+// The stop bytes among the 32 from `bytes` on, one bit each; `limit` holds
+// 0x20 in every byte.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t stops32(const uint8_t* bytes, __m256i limit) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   // Signed, the bytes from 0x80 up are below 0x20 as the controls are.
-  return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v)));
+  return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(limit, v)));
 }
 
 // Column c of a line of n cells takes its byte shifted by the word at
@@ -72,9 +73,16 @@ template <bool kBlank>
     store_four_masked<kBlank>(words, text, i + 8, shift, t);
     store_four_masked<kBlank>(words, text, i + 12, shift, t);
   }
-  for (; i + 4 <= total; i += 4) store_four_masked<kBlank>(words, text, i, shift, t);
+  // The rest by the bits of the width, which every line of a page shares:
+  // no loop to set up for at most three steps.
+  if (total & 8) {
+    store_four_masked<kBlank>(words, text, i, shift, t);
+    store_four_masked<kBlank>(words, text, i + 4, shift, t);
+    i += 8;
+  }
+  if (total & 4) store_four_masked<kBlank>(words, text, i, shift, t);
   // The last one to three with the cells before them again, the same words.
-  if (i < total) store_four_masked<kBlank>(words, text, total - 4, shift, t);
+  if (total & 3) store_four_masked<kBlank>(words, text, total - 4, shift, t);
 }
 
 // Four bytes zero-extended to four cell words, shifted to the codepoint's
@@ -118,8 +126,12 @@ template <bool kBlank>
 // them are read.
 [[gnu::target("avx2"), gnu::always_inline]] inline uint32_t print_row_scan_avx2(const uint8_t* text) {
   using print_row_detail::stops32;
-  const uint64_t low = stops32(text) | stops32(text + 32) << 32;
-  const uint64_t high = (stops32(text + 64) | stops32(text + 96) << 32) | uint64_t{1} << 63;
+  __m256i limit = _mm256_set1_epi8(0x20);
+  // Opaque, so that each compare takes its bytes straight from memory: as a
+  // known constant it becomes a minimum and an equality.
+  asm("" : "+x"(limit));
+  const uint64_t low = stops32(text, limit) | stops32(text + 32, limit) << 32;
+  const uint64_t high = (stops32(text + 64, limit) | stops32(text + 96, limit) << 32) | uint64_t{1} << 63;
   // Arithmetic, not a branch, picks the half: which one holds the end
   // follows the line's length. countr_zero(0) is 64.
   const auto in_high = uint32_t(std::countr_zero(high)) & -uint32_t(low == 0);

@@ -185,6 +185,10 @@ Result<PageNode*> page_list_grow(PageList& list);
 // every untracked pin stays valid.
 Result<PageNode*> page_list_grow_unpruned(PageList& list);
 
+// Whether a recycled page's look at what was written after its cells reads
+// with AVX2 (where the processor has it); tests set it to take each way.
+extern bool page_list_grow_avx2_chosen;
+
 enum class PruneBy : uint8_t { bytes, rows };
 // Drops the oldest pages while the list is over the byte or history-row
 // limit, never the page that holds the active area's top.

@@ -3,7 +3,7 @@
 // page used and what the last three new pages were given, and taken, in this
 // order, from the oldest page when the byte limit is reached, from the spare
 // node, or from the pools.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -186,6 +186,36 @@ bool any_set(const uint8_t* bytes, size_t n) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
 }
 
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i or4_avx2(const __m256i* at) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_load_si256(at), _mm256_load_si256(at + 1)),
+                         _mm256_or_si256(_mm256_load_si256(at + 2), _mm256_load_si256(at + 3)));
+}
+
+// The same eight lines a step, with half as many loads and ORs.
+[[gnu::target("avx2")]] bool any_set_avx2(const uint8_t* bytes, size_t n) {
+  const auto* v = reinterpret_cast<const __m256i*>(bytes);
+  __m256i any = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 16 <= n / 32; i += 16) {
+    any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(or4_avx2(v + i), or4_avx2(v + i + 4)),
+                                               _mm256_or_si256(or4_avx2(v + i + 8), or4_avx2(v + i + 12))));
+  }
+  for (; i < n / 32; i += 2) {
+    any = _mm256_or_si256(any, _mm256_or_si256(_mm256_load_si256(v + i), _mm256_load_si256(v + i + 1)));
+  }
+  return _mm256_testz_si256(any, any) == 0;
+}
+
+}  // namespace
+
+bool page_list_grow_avx2_chosen = [] {
+  // Reached from static initializers too, before the library's own.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+namespace {
+
 // Zeroes the stretches of `bytes` that hold anything: most pages never
 // hold a style, grapheme or link, and reading their regions takes less
 // than writing them again.
@@ -198,7 +228,8 @@ void zero_written(std::span<uint8_t> bytes) {
   }
   for (size_t at = head; at < bytes.size(); at += kStretch) {
     const size_t n = std::min(kStretch, bytes.size() - at);
-    if (any_set(bytes.data() + at, n)) std::memset(bytes.data() + at, 0, n);
+    const bool any = page_list_grow_avx2_chosen ? any_set_avx2(bytes.data() + at, n) : any_set(bytes.data() + at, n);
+    if (any) std::memset(bytes.data() + at, 0, n);
   }
 }
 

@@ -254,9 +254,10 @@ TEST(PageListGrow, AtTheByteLimitTheOldestPageIsRecycled) {
 }
 
 // A recycled page laid out as before has its rows zeroed as it grows into
-// them, and what was written after its cells at once; each row it gives out
-// reads blank, and once full it holds what a fresh page holds.
-TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
+// them, and what was written after its cells at once, read with each
+// writer the processor has; each row it gives out reads blank, and once
+// full it holds what a fresh page holds.
+void recycled_page_reads_as_fresh() {
   TestPageList f({.cols = 80, .rows = 24, .max_bytes = 0});
   PageList& list = f.list;
   // Two rounds of recycling give pages of the capacity the next one gets.
@@ -268,10 +269,15 @@ TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
     for (uint16_t y = 0; y < page.size.rows; ++y) write_row(Pin{node, y, 0}, std::string(80, 'x'));
   }
   PageNode* oldest = list.first;
-  // Bytes written after the cells, out to the block's last lines.
+  // Bytes written after the cells, out to the block's last lines, and the
+  // last byte of each 2 KiB from the cells' end, as it is looked at.
   std::span<uint8_t> memory = oldest->page.memory;
   for (const size_t back : {1u, 5000u, 20000u}) memory[memory.size() - back] = 0x5A;
   const PageCapacity capacity = oldest->page.capacity;
+  const PageLayout layout = page_layout(capacity);
+  for (size_t end = layout.cells_start + layout.cells_size + 2048; end < memory.size(); end += 2048) {
+    memory[end - 1] = 0x5A;
+  }
   ASSERT_EQ(page_list_grow(list).value(), oldest);
   ASSERT_EQ(oldest->page.capacity, capacity);
   EXPECT_TRUE(oldest->page.stale_rows);
@@ -287,6 +293,17 @@ TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
   Page fresh = page_init(fresh_block, capacity);
   EXPECT_EQ(fresh.size.rows, oldest->page.size.rows);
   EXPECT_TRUE(std::equal(fresh_block.begin(), fresh_block.end(), oldest->page.memory.begin()));
+}
+
+TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
+  const bool supported = page_list_grow_avx2_chosen;
+  for (const bool avx2 : {false, true}) {
+    if (avx2 && !supported) continue;
+    SCOPED_TRACE(avx2 ? "AVX2" : "SSE2");
+    page_list_grow_avx2_chosen = avx2;
+    recycled_page_reads_as_fresh();
+  }
+  page_list_grow_avx2_chosen = supported;
 }
 
 TEST(PageListGrow, ScrollingAtTheLimitAllocatesNothing) {
