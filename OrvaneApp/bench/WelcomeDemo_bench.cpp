@@ -83,13 +83,20 @@ void BM_WelcomeStageRedraw(benchmark::State& state) {
   const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
   WelcomeStageView view(bounds);
   WelcomeStageImage image(bounds, 1);
+  WelcomeStageImage before(bounds, 1);
   size_t next = 0;
-  double redrawn = 0;
+  double redrawn = 0, unchanged = 0;
   for (auto _ : state) {
     view.show({frames[next], {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}});
     const platform::Rect dirty = view.dirtyRect();
     redrawn += dirty.size.width * dirty.size.height;
+    state.PauseTiming();
+    before.copy(image);
+    state.ResumeTiming();
     image.draw(view, dirty);
+    state.PauseTiming();
+    unchanged += image == before ? 1 : 0;
+    state.ResumeTiming();
     view.setNeedsDisplay(false);
     next = (next + 1) % frames.size();
   }
@@ -98,9 +105,33 @@ void BM_WelcomeStageRedraw(benchmark::State& state) {
   // The share of the stage a drawn frame redraws, on average.
   state.counters["area_drawn"] =
       redrawn / double(state.iterations()) / (bounds.size.width * bounds.size.height);
+  // The share of drawn frames that paint the pixels of the one before.
+  state.counters["unchanged"] = unchanged / double(state.iterations());
   state.SetLabel(std::string(welcome::info(slide).title));
 }
 BENCHMARK(BM_WelcomeStageRedraw)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// The overview's zoom frames alone, each drawn over the one before where
+// the stage view marks it: the slide's costliest frames.
+void BM_WelcomeOverviewZoomRedraw(benchmark::State& state) {
+  std::vector<WelcomeDemoFrame> frames;
+  for (const WelcomeDemoFrame& frame : drawnFrames(WelcomeSlide::overview)) {
+    const auto& overview = frame.window ? frame.window->overview : std::nullopt;
+    if (overview && overview->motion.amount > 0 && overview->motion.amount < 1) frames.push_back(frame);
+  }
+  const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
+  WelcomeStageView view(bounds);
+  WelcomeStageImage image(bounds, 1);
+  size_t next = 0;
+  for (auto _ : state) {
+    view.show({frames[next], {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}});
+    image.draw(view, view.dirtyRect());
+    view.setNeedsDisplay(false);
+    next = (next + 1) % frames.size();
+  }
+  state.counters["frames"] = double(frames.size());
+}
+BENCHMARK(BM_WelcomeOverviewZoomRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane
