@@ -3,7 +3,8 @@
 // how many of those ticks bring a frame that differs from the one before
 // (only those are drawn), painting one such frame into the stage's 640 ×
 // 360 image whole, and redrawing the loop as the stage view does, each
-// frame only where it differs from the one before. The toolkit's own work
+// frame only where it differs from the one before, and so the frames of
+// the two costliest motions alone. The toolkit's own work
 // for a drawn frame (compositing, the X server) is left out: the display
 // benchmark measures the whole.
 #include <benchmark/benchmark.h>
@@ -111,13 +112,18 @@ void BM_WelcomeStageRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WelcomeStageRedraw)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
-// The overview's zoom frames alone, each drawn over the one before where
-// the stage view marks it: the slide's costliest frames.
-void BM_WelcomeOverviewZoomRedraw(benchmark::State& state) {
+// The frames of one motion alone, each drawn over the one before where
+// the stage view marks it: the costliest frames of two slides, the
+// overview as it zooms (0) and the first slide's columns as they pan (1).
+void BM_WelcomeMotionRedraw(benchmark::State& state) {
+  const bool pan = state.range(0) == 1;
   std::vector<WelcomeDemoFrame> frames;
-  for (const WelcomeDemoFrame& frame : drawnFrames(WelcomeSlide::overview)) {
-    const auto& overview = frame.window ? frame.window->overview : std::nullopt;
-    if (overview && overview->motion.amount > 0 && overview->motion.amount < 1) frames.push_back(frame);
+  const std::vector<WelcomeDemoFrame> drawn = drawnFrames(pan ? WelcomeSlide::extend : WelcomeSlide::overview);
+  for (size_t i = 1; i < drawn.size(); ++i) {
+    const auto& overview = drawn[i].window ? drawn[i].window->overview : std::nullopt;
+    const bool moves = pan ? drawn[i].window && drawn[i].window->pan != drawn[i - 1].window->pan
+                           : overview && overview->motion.amount > 0 && overview->motion.amount < 1;
+    if (moves) frames.push_back(drawn[i]);
   }
   const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
   WelcomeStageView view(bounds);
@@ -130,8 +136,9 @@ void BM_WelcomeOverviewZoomRedraw(benchmark::State& state) {
     next = (next + 1) % frames.size();
   }
   state.counters["frames"] = double(frames.size());
+  state.SetLabel(pan ? "pan" : "zoom");
 }
-BENCHMARK(BM_WelcomeOverviewZoomRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WelcomeMotionRedraw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

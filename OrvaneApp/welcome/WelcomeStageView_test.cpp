@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -80,6 +82,42 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       EXPECT_GE(partial, m.partial);
     }
   }
+}
+
+// While the columns pan between pixels, they are drawn on whole pixels
+// from a picture of their row: each moment paints as the row drawn
+// straight at the pan rounded to whole pixels, the terminal area's edge
+// pixels that it covers in part too, at stage scales whose area edges
+// fall between pixels on one side and on three. (At twice the window's
+// scale they are drawn straight: text laid out for the picture's pixels
+// would land elsewhere.)
+TEST(WelcomeStageView, PanningColumnsPaintAsDrawnStraightOnWholePixels) {
+  const std::pair<WelcomeSlide, double> moments[] = {
+      {WelcomeSlide::extend, 5.5},  {WelcomeSlide::extend, 6.0},   {WelcomeSlide::extend, 8.9},
+      {WelcomeSlide::extend, 13.2}, {WelcomeSlide::fitText, 7.0}, {WelcomeSlide::fitText, 11.3},
+  };
+  int between = 0;
+  for (const Rect bounds : {Rect{{0, 0}, {640, 360}}, Rect{{0, 0}, {700, 394}}}) {
+    SCOPED_TRACE(bounds.size.width);
+    const double perPoint = WelcomeDemo::scale(bounds.size.width);
+    for (const auto& [slide, t] : moments) {
+      SCOPED_TRACE(t);
+      const WelcomeStageView::Content moving = at(slide, t);
+      const double pixels = moving.frame.window->pan * perPoint;
+      // The fitted terminal's pan follows the font's cell width.
+      if (std::abs(pixels - std::round(pixels)) > 1e-4) ++between;
+      WelcomeStageView::Content rounded = moving;
+      rounded.frame.window->pan = std::round(pixels) / perPoint;
+      WelcomeStageView view(bounds);
+      WelcomeStageImage picture(bounds, 1), straight(bounds, 1);
+      view.show(moving);
+      picture.draw(view, view.bounds());
+      view.show(rounded);
+      straight.draw(view, view.bounds());
+      EXPECT_TRUE(picture == straight);
+    }
+  }
+  EXPECT_GE(between, 8);
 }
 
 // Elsewhere a new frame marks the whole stage, and an equal one nothing.
