@@ -3,7 +3,8 @@
 // how many of those ticks bring a frame that differs from the one before
 // (only those are drawn), painting one such frame into the stage's 640 ×
 // 360 image whole, and redrawing the loop as the stage view does, each
-// frame only where it differs from the one before. The toolkit's own work
+// frame only where it differs from the one before, and so the frames of
+// the two costliest motions alone. The toolkit's own work
 // for a drawn frame (compositing, the X server) is left out: the display
 // benchmark measures the whole.
 #include <benchmark/benchmark.h>
@@ -83,13 +84,20 @@ void BM_WelcomeStageRedraw(benchmark::State& state) {
   const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
   WelcomeStageView view(bounds);
   WelcomeStageImage image(bounds, 1);
+  WelcomeStageImage before(bounds, 1);
   size_t next = 0;
-  double redrawn = 0;
+  double redrawn = 0, unchanged = 0;
   for (auto _ : state) {
     view.show({frames[next], {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}});
     const platform::Rect dirty = view.dirtyRect();
     redrawn += dirty.size.width * dirty.size.height;
+    state.PauseTiming();
+    before.copy(image);
+    state.ResumeTiming();
     image.draw(view, dirty);
+    state.PauseTiming();
+    unchanged += image == before ? 1 : 0;
+    state.ResumeTiming();
     view.setNeedsDisplay(false);
     next = (next + 1) % frames.size();
   }
@@ -98,9 +106,39 @@ void BM_WelcomeStageRedraw(benchmark::State& state) {
   // The share of the stage a drawn frame redraws, on average.
   state.counters["area_drawn"] =
       redrawn / double(state.iterations()) / (bounds.size.width * bounds.size.height);
+  // The share of drawn frames that paint the pixels of the one before.
+  state.counters["unchanged"] = unchanged / double(state.iterations());
   state.SetLabel(std::string(welcome::info(slide).title));
 }
 BENCHMARK(BM_WelcomeStageRedraw)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// The frames of one motion alone, each drawn over the one before where
+// the stage view marks it: the costliest frames of two slides, the
+// overview as it zooms (0) and the first slide's columns as they pan (1).
+void BM_WelcomeMotionRedraw(benchmark::State& state) {
+  const bool pan = state.range(0) == 1;
+  std::vector<WelcomeDemoFrame> frames;
+  const std::vector<WelcomeDemoFrame> drawn = drawnFrames(pan ? WelcomeSlide::extend : WelcomeSlide::overview);
+  for (size_t i = 1; i < drawn.size(); ++i) {
+    const auto& overview = drawn[i].window ? drawn[i].window->overview : std::nullopt;
+    const bool moves = pan ? drawn[i].window && drawn[i].window->pan != drawn[i - 1].window->pan
+                           : overview && overview->motion.amount > 0 && overview->motion.amount < 1;
+    if (moves) frames.push_back(drawn[i]);
+  }
+  const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
+  WelcomeStageView view(bounds);
+  WelcomeStageImage image(bounds, 1);
+  size_t next = 0;
+  for (auto _ : state) {
+    view.show({frames[next], {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}});
+    image.draw(view, view.dirtyRect());
+    view.setNeedsDisplay(false);
+    next = (next + 1) % frames.size();
+  }
+  state.counters["frames"] = double(frames.size());
+  state.SetLabel(pan ? "pan" : "zoom");
+}
+BENCHMARK(BM_WelcomeMotionRedraw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

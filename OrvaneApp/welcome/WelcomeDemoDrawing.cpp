@@ -402,11 +402,13 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
   cairo_rectangle(cr, 0, 0, whole.size.width, whole.size.height);
   cairo_clip(cr);
   fillRect(cr, whole, Palette::chrome);
-  withOpacity(cr, motion.amount, [&] {
+  // Each group's box reaches past its row, and its label lies inside it.
+  const auto box = [&](size_t k) { return l.groups[k].insetBy(-10, -9); };
+  withOpacity(cr, motion.amount, box(0).unionWith(box(l.groups.size() - 1)), [&] {
     for (size_t k = 0; k < l.groups.size(); ++k) {
       const Rect g = l.groups[k];
       const bool selected = static_cast<int>(k) == motion.selectedWorkspace;
-      const Rect r = g.insetBy(-10, -9);
+      const Rect r = box(k);
       fillRect(cr, r, selected ? Color{kAccent.red, kAccent.green, kAccent.blue, 0.1} : Color{1, 1, 1, 0.03},
                12);
       strokeInside(cr, r, 12, 2, selected ? kAccent : Color{1, 1, 1, 0.18});
@@ -460,10 +462,13 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
   for (int tile = 0; tile < static_cast<int>(l.tiles.size()); ++tile) {
     if (tile != motion.anchor) others.push_back(tile);
   }
-  const auto opacity = [&](int tile) { return Scene::miniature(tile, motion).opacity; };
-  withOpacityRuns(
-      cr, others.size(), [&](size_t i) { return opacity(others[i]); }, [&](size_t i) { miniature(others[i]); });
-  withOpacity(cr, opacity(motion.anchor), [&] { miniature(motion.anchor); });
+  // They share no pixel: a layer each, only as large as the miniature,
+  // paints as one layer for them all would.
+  for (const int tile : others) {
+    const Scene::Miniature m = Scene::miniature(tile, motion);
+    withOpacityInPixels(cr, m.opacity, m.frame, [&] { miniature(tile); });
+  }
+  withOpacity(cr, Scene::miniature(motion.anchor, motion).opacity, [&] { miniature(motion.anchor); });
   const Scene::Cursor& cursor = overview.cursor;
   withOpacity(cr, cursor.opacity, pointerBounds(cursor.pointer), [&] { pointer(cr, cursor.pointer); });
   cairo_restore(cr);

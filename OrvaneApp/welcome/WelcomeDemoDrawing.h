@@ -154,6 +154,10 @@ struct WelcomeDemoDrawing {
                              const Font& font, Color color, double width, Align align, double lineSpacing);
   static void layer(cairo_t* cr, const WelcomeDemoFrame& frame, WelcomeDemo::Layer layer);
   static void terminalWindow(cairo_t* cr, const WelcomeDemoFrame& frame);
+  // The terminal window's columns panned by `pan`, in the terminal area.
+  static void columns(cairo_t* cr, const WelcomeDemoFrame& frame, double pan);
+  // The same at the window's pan; while it moves, on whole pixels.
+  static void pannedColumns(cairo_t* cr, const WelcomeDemoFrame& frame);
   static void columnContent(cairo_t* cr, const WelcomeDemoFrame& frame, const WelcomeDemoFrame::Column& column,
                             const platform::Rect& pane);
   static void sshTerminal(cairo_t* cr, const WelcomeSshScene::Frame& frame, const platform::Rect& pane);

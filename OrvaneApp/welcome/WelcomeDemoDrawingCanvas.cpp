@@ -1,9 +1,13 @@
 // The demonstration's terminal window: title bar with the navigator, the
 // workspace rail, and the panned row of terminal columns.
 #include <cairo.h>
+#include <fmt/format.h>
+
+#include <cmath>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
 
 namespace orvane {
@@ -178,6 +182,102 @@ void WelcomeDemoDrawing::columnContent(cairo_t* cr, const WelcomeDemoFrame& fram
   }
 }
 
+namespace {
+
+// The name of a row of columns that draws the same wherever it is panned
+// to, for its picture; none for a row with a column that fades or whose
+// content moves.
+std::optional<std::string> stillRow(const std::vector<WelcomeDemoFrame::Column>& columns) {
+  std::string key = "panned columns";
+  for (const WelcomeDemoFrame::Column& column : columns) {
+    const Scene::ColumnContent& content = column.content;
+    if (column.opacity < 1 || (content.kind != Scene::Content::sample && content.kind != Scene::Content::sql)) {
+      return std::nullopt;
+    }
+    key += fmt::format(" {}:{}:{}:{}", static_cast<int>(content.kind), content.sample, content.building,
+                       column.column.width);
+  }
+  return key;
+}
+
+// The device pixels the terminal area covers, in part (outward) or whole.
+struct AreaPixels {
+  double x0, y0, x1, y1;
+};
+AreaPixels areaPixels(cairo_t* cr, bool outward) {
+  double x0 = Metrics::area.minX(), y0 = Metrics::area.minY(), x1 = Metrics::area.maxX(), y1 = Metrics::area.maxY();
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  if (outward) return {std::floor(x0), std::floor(y0), std::ceil(x1), std::ceil(y1)};
+  return {std::ceil(x0), std::ceil(y0), std::floor(x1), std::floor(y1)};
+}
+
+}  // namespace
+
+void WelcomeDemoDrawing::columns(cairo_t* cr, const WelcomeDemoFrame& frame, double pan) {
+  double x = Metrics::area.minX() - pan;
+  for (const WelcomeDemoFrame::Column& column : frame.window->columns) {
+    const Rect pane{{x, Metrics::area.minY()}, {column.column.width, Metrics::area.size.height}};
+    withOpacity(cr, column.opacity, pane, [&] {
+      ClipTo clip(cr, pane, Metrics::radius);
+      fillRect(cr, pane, Palette::terminal);
+      columnContent(cr, frame, column, pane);
+    });
+    x += column.column.width + Metrics::gap;
+  }
+}
+
+void WelcomeDemoDrawing::pannedColumns(cairo_t* cr, const WelcomeDemoFrame& frame) {
+  const WelcomeDemoFrame::TerminalWindow& window = *frame.window;
+  double perPoint = 1, unused = 0, deviceScale = 1;
+  cairo_user_to_device_distance(cr, &perPoint, &unused);
+  cairo_surface_get_device_scale(cairo_get_target(cr), &deviceScale, &unused);
+  const double shift = window.pan * perPoint;
+  const std::optional<std::string> row = stillRow(window.columns);
+  // On a window at twice the scale, text laid out for a picture's pixels
+  // lands elsewhere than in a drawing through the window's scale.
+  if (!row || deviceScale != 1 || perPoint <= 0 || std::abs(shift - std::round(shift)) < 1e-6) {
+    return columns(cr, frame, window.pan);
+  }
+  // Moving, the row lands on whole pixels, as painted once in a picture:
+  // less than half a pixel from where it is, every pixel as the columns
+  // drawn straight there paint it.
+  const double pixels = std::round(shift);
+  // The area's edge pixels that it covers in part take the columns drawn
+  // straight: a picture's pixel blended in part would come out a step of
+  // 255 apart.
+  const AreaPixels outside = areaPixels(cr, true), inside = areaPixels(cr, false);
+  const auto straight = [&](double x0, double y0, double x1, double y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    cairo_save(cr);
+    clipToDevice(cr, x0, y0, x1, y1);
+    columns(cr, frame, pixels / perPoint);
+    cairo_restore(cr);
+  };
+  straight(outside.x0, outside.y0, outside.x1, inside.y0);
+  straight(outside.x0, inside.y1, outside.x1, outside.y1);
+  straight(outside.x0, inside.y0, inside.x0, inside.y1);
+  straight(inside.x1, inside.y0, outside.x1, inside.y1);
+  cairo_save(cr);
+  clipToDevice(cr, inside.x0, inside.y0, inside.x1, inside.y1);
+  cairo_translate(cr, Metrics::area.minX(), Metrics::area.minY());
+  cairo_matrix_t at;
+  cairo_get_matrix(cr, &at);
+  // Whole pixels from the row's place unpanned, so that every moment of
+  // the pan shows the one picture.
+  at.x0 -= pixels;
+  cairo_set_matrix(cr, &at);
+  double width = -Metrics::gap;
+  for (const WelcomeDemoFrame::Column& column : window.columns) width += column.column.width + Metrics::gap;
+  const Size size{std::max(width, 0.0), Metrics::area.size.height};
+  drawPicture(cr, *row, size, at, [&](cairo_t* picture) {
+    fillRect(picture, {{0, 0}, size}, Palette::chrome);
+    cairo_translate(picture, -Metrics::area.minX(), -Metrics::area.minY());
+    columns(picture, frame, 0);
+  });
+  cairo_restore(cr);
+}
+
 void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemoFrame& frame) {
   if (!frame.window) return;
   const WelcomeDemoFrame::TerminalWindow& window = *frame.window;
@@ -191,16 +291,7 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemoFrame& fra
     cairo_rectangle(cr, Metrics::area.minX(), Metrics::area.minY(), Metrics::area.size.width,
                     Metrics::area.size.height);
     cairo_clip(cr);
-    double x = Metrics::area.minX() - window.pan;
-    for (const WelcomeDemoFrame::Column& column : window.columns) {
-      const Rect pane{{x, Metrics::area.minY()}, {column.column.width, Metrics::area.size.height}};
-      withOpacity(cr, column.opacity, pane, [&] {
-        ClipTo clip(cr, pane, Metrics::radius);
-        fillRect(cr, pane, Palette::terminal);
-        columnContent(cr, frame, column, pane);
-      });
-      x += column.column.width + Metrics::gap;
-    }
+    pannedColumns(cr, frame);
     cairo_restore(cr);
   } else {
     overviewLayer(cr, *window.overview);

@@ -7,7 +7,8 @@
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
 // and a new column fading in with its navigator label each take a small
-// part of the stage. Elsewhere a change redraws the stage.
+// part of the stage; the overview as it zooms and terminals that print
+// take the terminal area. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
 
@@ -228,6 +229,27 @@ std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const W
   return changed.area;
 }
 
+// The frame without what the terminal window draws inside its terminal
+// area: the columns, the overview and the key cap over them.
+WelcomeDemoFrame withoutTerminalArea(WelcomeDemoFrame frame) {
+  frame.window->columns.clear();
+  frame.window->overview.reset();
+  frame.keycap.reset();
+  return frame;
+}
+
+// A change inside the terminal area alone, its title bar and rail as they
+// were: the overview as it zooms, an agent's terminals as they print.
+std::optional<platform::Rect> terminalAreaChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (withoutTerminalArea(before) != withoutTerminalArea(after)) return std::nullopt;
+  ChangedParts changed;
+  changed.add(welcome_drawing::Metrics::area);
+  for (const auto& keycap : {before.keycap, after.keycap}) {
+    if (keycap) changed.add(WelcomeDemoDrawing::keycapPlace(*keycap).drawn);
+  }
+  return changed.area;
+}
+
 }  // namespace
 
 std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoFrame& before,
@@ -238,7 +260,9 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before.window && after.window) {
     if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
   }
-  return pointerChange(before, after);
+  if (std::optional<platform::Rect> pointers = pointerChange(before, after)) return pointers;
+  if (before.window && after.window) return terminalAreaChange(before, after);
+  return std::nullopt;
 }
 
 }  // namespace orvane

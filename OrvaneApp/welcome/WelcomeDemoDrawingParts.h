@@ -35,25 +35,38 @@ inline WelcomeDemo::Color faded(WelcomeDemo::Color c, double opacity) {
   return {c.red, c.green, c.blue, c.alpha * opacity};
 }
 
+// The device pixels `r` touches, as [x0, x1) × [y0, y1).
+struct DeviceBox {
+  double x0, y0, x1, y1;
+};
+inline DeviceBox deviceBoxOf(cairo_t* cr, const platform::Rect& r) {
+  double xs[] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+  double ys[] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  return {std::floor(*std::min_element(xs, xs + 4)), std::floor(*std::min_element(ys, ys + 4)),
+          std::ceil(*std::max_element(xs, xs + 4)), std::ceil(*std::max_element(ys, ys + 4))};
+}
+
+// Clips to a rectangle of device pixels.
+inline void clipToDevice(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_set_matrix(cr, &matrix);
+  cairo_clip(cr);
+}
+
 // Cuts the clip at the right and bottom edges of the device pixels that
 // `r` touches. A group pushed for a drawing inside `r` then ends there
 // rather than at the clip's far edges, for less memory to clear and blend.
 // It still starts where the clip does, so every position drawn into it
 // goes through the same arithmetic and lands on the same pixels.
 inline void clipFarEdgesTo(cairo_t* cr, const platform::Rect& r) {
-  double xs[] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
-  double ys[] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
-  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
-  const double right = std::ceil(*std::max_element(xs, xs + 4));
-  const double bottom = std::ceil(*std::max_element(ys, ys + 4));
   constexpr double far = 1 << 20;
-  cairo_matrix_t matrix;
-  cairo_get_matrix(cr, &matrix);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, -far, -far, right + far, bottom + far);
-  cairo_set_matrix(cr, &matrix);
-  cairo_clip(cr);
+  const DeviceBox box = deviceBoxOf(cr, r);
+  clipToDevice(cr, -far, -far, box.x1, box.y1);
 }
 
 // Paints what `paint` draws at one opacity, as one layer. Opaque, the
@@ -84,24 +97,24 @@ void withOpacity(cairo_t* cr, double opacity, const platform::Rect& bounds, Pain
   cairo_restore(cr);
 }
 
-// Paints items 0 to count - 1 in order, each at its opacity, a run of
-// items with equal opacity in one layer: for items that share no pixel,
-// the same result as a layer each, for fewer layers to clear and blend.
-template <typename Opacity, typename Paint>
-void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Paint&& paint) {
-  for (size_t first = 0; first < count;) {
-    const double opacity = opacityOf(first);
-    size_t end = first + 1;
-    while (end < count && opacityOf(end) == opacity) ++end;
-    withOpacity(cr, opacity, [&] {
-      for (size_t i = first; i < end; ++i) paint(i);
-    });
-    first = end;
-  }
+// The same in a layer only as large as the device pixels `bounds`
+// touches, wherever it lies in the clip. A scaled picture drawn into it
+// filters from other positions than in a layer that starts at the clip's
+// corner: a pixel here and there comes out a step or two of 255 apart.
+template <typename Paint>
+void withOpacityInPixels(cairo_t* cr, double opacity, const platform::Rect& bounds, Paint&& paint) {
+  if (opacity <= 0) return;
+  cairo_save(cr);
+  const DeviceBox box = deviceBoxOf(cr, bounds);
+  clipToDevice(cr, box.x0, box.y0, box.x1, box.y1);
+  withOpacity(cr, opacity, paint);
+  cairo_restore(cr);
 }
 
-// The same for items that each stay inside their bounds: a run's layer is
-// only as large as the bounds of its items.
+// Paints items 0 to count - 1 in order, each at its opacity and inside
+// its bounds, a run of items with equal opacity in one layer as large as
+// their bounds: for items that share no pixel, the same result as a layer
+// each, for fewer layers to clear and blend.
 template <typename Opacity, typename Bounds, typename Paint>
 void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Bounds&& boundsOf, Paint&& paint) {
   for (size_t first = 0; first < count;) {

@@ -40,6 +40,12 @@ struct WelcomeStageImage {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
   }
+  void copy(const WelcomeStageImage& other) {
+    cairo_surface_flush(surface);
+    std::memcpy(cairo_image_surface_get_data(surface), cairo_image_surface_get_data(other.surface),
+                size_t(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));
+    cairo_surface_mark_dirty(surface);
+  }
   bool operator==(const WelcomeStageImage& other) const {
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
@@ -27,8 +29,10 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // presses and fades, the running job's ring, bar and percentage while the
 // list opens, while the job climbs and once it blocks, the ring as it
 // pulses and the banner as it slides in under the stage's rounded corner;
-// on the overview the key cap as it fades in and is pressed, and
-// the pointer as it fades, moves, presses and lights a miniature up; the
+// on the overview the key cap as it fades in and is pressed, the
+// pointer as it fades, moves, presses and lights a miniature up, and the
+// grid as it zooms out and in (the terminal area alone); an agent's
+// terminals as they print; the
 // pointer in the settings and over the links, and the file dragged onto
 // the remote shell; the help window's topic cards as they fade in; a new
 // column and its navigator label as they fade in.
@@ -47,8 +51,9 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
        {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.05, 12.31},
        16},
       {WelcomeSlide::overview,
-       {1.3, 1.85, 1.95, 2.9, 3.5, 4.6, 4.98, 5.55, 9.7, 11.5, 12.4, 13.38, 13.95},
-       10},
+       {1.3, 1.85, 1.95, 2.03, 2.2, 2.9, 3.5, 4.6, 4.98, 5.55, 6.0, 9.7, 10.6, 11.5, 12.4, 13.38, 13.95, 14.4},
+       15},
+      {WelcomeSlide::agents, {2.1, 2.52, 5.7, 8.2}, 3},
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
       {WelcomeSlide::links, {0.5, 0.6, 2.3, 7.5, 9.3, 14.55}, 4},
       {WelcomeSlide::ssh, {0.5, 4.0, 4.5, 5.0, 5.75, 6.1}, 4},
@@ -77,6 +82,42 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       EXPECT_GE(partial, m.partial);
     }
   }
+}
+
+// While the columns pan between pixels, they are drawn on whole pixels
+// from a picture of their row: each moment paints as the row drawn
+// straight at the pan rounded to whole pixels, the terminal area's edge
+// pixels that it covers in part too, at stage scales whose area edges
+// fall between pixels on one side and on three. (At twice the window's
+// scale they are drawn straight: text laid out for the picture's pixels
+// would land elsewhere.)
+TEST(WelcomeStageView, PanningColumnsPaintAsDrawnStraightOnWholePixels) {
+  const std::pair<WelcomeSlide, double> moments[] = {
+      {WelcomeSlide::extend, 5.5},  {WelcomeSlide::extend, 6.0},   {WelcomeSlide::extend, 8.9},
+      {WelcomeSlide::extend, 13.2}, {WelcomeSlide::fitText, 7.0}, {WelcomeSlide::fitText, 11.3},
+  };
+  int between = 0;
+  for (const Rect bounds : {Rect{{0, 0}, {640, 360}}, Rect{{0, 0}, {700, 394}}}) {
+    SCOPED_TRACE(bounds.size.width);
+    const double perPoint = WelcomeDemo::scale(bounds.size.width);
+    for (const auto& [slide, t] : moments) {
+      SCOPED_TRACE(t);
+      const WelcomeStageView::Content moving = at(slide, t);
+      const double pixels = moving.frame.window->pan * perPoint;
+      // The fitted terminal's pan follows the font's cell width.
+      if (std::abs(pixels - std::round(pixels)) > 1e-4) ++between;
+      WelcomeStageView::Content rounded = moving;
+      rounded.frame.window->pan = std::round(pixels) / perPoint;
+      WelcomeStageView view(bounds);
+      WelcomeStageImage picture(bounds, 1), straight(bounds, 1);
+      view.show(moving);
+      picture.draw(view, view.bounds());
+      view.show(rounded);
+      straight.draw(view, view.bounds());
+      EXPECT_TRUE(picture == straight);
+    }
+  }
+  EXPECT_GE(between, 8);
 }
 
 // Elsewhere a new frame marks the whole stage, and an equal one nothing.
