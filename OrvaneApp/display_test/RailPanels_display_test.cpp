@@ -214,9 +214,7 @@ TEST_F(RailPanelsDisplay, ARightClickOnTheHiddenSidebarsEdgeOffersShowSidebar) {
   // The rail is back with its own menu, where the terminal's was.
   x.click(window, kRailWidth / 2, x.sizeOf(window).height / 2, 3);
   lines.clear();
-  EXPECT_TRUE(x.menuOfLines(app.pid(), 3, lines))
-      << "the rail has not its own menu: "
-      << (lines.empty() ? "none opened" : "one of " + std::to_string(lines.size()) + " lines opened");
+  EXPECT_TRUE(x.menuOfLines(app.pid(), 3, lines)) << "the rail has not its own menu: " << menuSeen(lines);
   x.key(XK_Escape, false);
 }
 
