@@ -233,8 +233,9 @@ TEST_F(MenuDisplay, StartSpeakingSaysTheSelectionThroughTheDesktopsSpeechService
   x.click(*menu, x.sizeOf(*menu).width / 3, lines.back());
   // The submenu beside it: Start Speaking, and Stop Speaking too faint to
   // count while nothing is said.
+  lines.clear();
   const std::optional<::Window> speech = settledMenu(1, lines, *menu);
-  ASSERT_TRUE(speech) << "no Speech submenu: " << lines.size() << " lines";
+  ASSERT_TRUE(speech) << "no Speech submenu: " << menuSeen(lines);
   x.click(*speech, x.sizeOf(*speech).width / 3, lines.front());
   ASSERT_TRUE(waitFor([&] { return readFile(spoken).find("speak-42") != std::string::npos; }, 30s))
       << "said: \"" << readFile(spoken) << "\"";

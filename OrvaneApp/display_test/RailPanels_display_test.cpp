@@ -54,6 +54,13 @@ class RailPanelsDisplay : public OrvaneDisplay {
     return (*top + *bottom) / 2;
   }
 
+  // The rail's bare background, below its carets and above its foot; a
+  // hidden rail leaves the terminal's there.
+  unsigned long railGround(::Window window) {
+    const std::vector<unsigned long> point = x.pixels(window, kRailWidth / 2, x.sizeOf(window).height * 3 / 4, 1, 1);
+    return point.empty() ? 0 : point.front();
+  }
+
   size_t darkPixels(::Window window) {
     const std::vector<unsigned long> shown = x.pixels(window);
     return size_t(std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
@@ -183,13 +190,17 @@ TEST_F(RailPanelsDisplay, ARightClickOnTheHiddenSidebarsEdgeOffersShowSidebar) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(waitFor([&] { return caretMiddle(window).has_value(); })) << "no rail";
-  // Hide Sidebar, from the rail's own menu.
+  const unsigned long rail = railGround(window);
+  // Hide Sidebar, from the rail's own menu. The menu may be gone before
+  // its command has run: the rail shows when it has.
   x.click(window, kRailWidth / 2, x.sizeOf(window).height / 2, 3);
   std::vector<int> lines;
   std::optional<::Window> menu = x.menuOfLines(app.pid(), 3, lines);
   ASSERT_TRUE(menu) << "no menu on the rail";
   x.click(*menu, x.sizeOf(*menu).width / 2, lines[2]);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
+  ASSERT_TRUE(waitFor([&] { return XServer::distance(railGround(window), rail) > 8; }, 20s))
+      << "Hide Sidebar left the rail";
 
   // The canvas's chrome where the sidebar was: the strip left of the
   // panes, below the edge's handle, in the gap at the window's foot.
@@ -198,9 +209,12 @@ TEST_F(RailPanelsDisplay, ARightClickOnTheHiddenSidebarsEdgeOffersShowSidebar) {
   ASSERT_TRUE(menu) << "no menu on the canvas's chrome";
   x.click(*menu, x.sizeOf(*menu).width / 2, lines[0]);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
+  ASSERT_TRUE(waitFor([&] { return XServer::distance(railGround(window), rail) <= 8; }, 20s))
+      << "Show Sidebar did not bring the rail back";
   // The rail is back with its own menu, where the terminal's was.
   x.click(window, kRailWidth / 2, x.sizeOf(window).height / 2, 3);
-  EXPECT_TRUE(x.menuOfLines(app.pid(), 3, lines)) << "Show Sidebar did not show it";
+  lines.clear();
+  EXPECT_TRUE(x.menuOfLines(app.pid(), 3, lines)) << "the rail has not its own menu: " << menuSeen(lines);
   x.key(XK_Escape, false);
 }
 

@@ -54,6 +54,12 @@ inline bool waitFor(const std::function<bool()>& done, std::chrono::seconds limi
   return true;
 }
 
+// What a wait for a menu saw, from the lines it read last: a failure
+// says which menu opened in place of the one it waited for.
+inline std::string menuSeen(const std::vector<int>& lines) {
+  return lines.empty() ? "no menu opened" : "a menu of " + std::to_string(lines.size()) + " lines opened";
+}
+
 inline std::string readFile(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream text;
