@@ -48,10 +48,14 @@ TEST(WelcomeDemoDrawing, StatusRingFillsClockwiseFromTheTop) {
 }
 
 TEST(WelcomeDemoDrawing, PromptCursorFollowsTheText) {
-  const double width =
-      Draw::measure("notes", Draw::monoFont()).width + Draw::measure(" % ", Draw::monoFont()).width;
+  // Measured where the prompt is drawn: text is shaped for the context
+  // drawn in last, which an earlier test may have left at another scale.
+  double width = 0;
   double height = 0;
-  Painting p(200, 30, [&](cairo_t* cr) { height = Draw::prompt(cr, {0, 0}, "notes", "", true); });
+  Painting p(200, 30, [&](cairo_t* cr) {
+    height = Draw::prompt(cr, {0, 0}, "notes", "", true);
+    width = Draw::measure("notes", Draw::monoFont()).width + Draw::measure(" % ", Draw::monoFont()).width;
+  });
   EXPECT_GE(height, 16);
   EXPECT_TRUE(shows(p, width + Draw::cellWidth() / 2, height / 2, Palette::cursor));
   Painting without(200, 30, [&](cairo_t* cr) { Draw::prompt(cr, {0, 0}, "notes", "", false); });
