@@ -138,30 +138,34 @@ TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
 }
 
 TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTerminal) {
-  SessionDesk d;
-  auto window = d.window();
-  auto canvas = window->addSpace(1, "Build");
-  auto t1 = d.terminal(*canvas, 1);
-  auto t2 = d.terminal(*canvas, 2);
-  auto preview = d.preview(*canvas, 3);
-  canvas->saved = Session::Canvas{};
-  canvas->remembered = preview;
-  canvas->nearest = t2;
-  window->fullScreen = true;
-  window->shape = {0, 0, 2560, 1440};
-  window->remembered = Session::Frame{100, 100, 900, 700};
-  auto small = d.window("small");
-  small->shape = {0, 0, 299, 500};
-  d.app->key = small;
+  RealDesk r;
+  auto window = r.window();
+  window->setSelectedTitle("Build");
+  auto& canvas = *window->activeDelegateCanvas();
+  r.append(canvas);
+  auto preview = r.preview(canvas);
+  canvas.select(*preview);
+  // The frame the window had before it filled the screen is what it saves;
+  // a resize saves it, so the second placing records where the first put it.
+  window->setFrame({100, 100, 800, 600});
+  window->setFrame({100, 100, 900, 700});
+  window->toggleFullScreen();
+  ASSERT_TRUE(window->inFullScreen());
+  window->setFrame({0, 0, 2560, 1440});
+  auto small = r.window();
+  small->setFrame({0, 0, 299, 500});
+  r.application->key = small;
 
-  const auto session = d.delegate->captureSession();
+  const auto session = r.delegate->captureSession();
   ASSERT_EQ(session.groups.size(), 2u);
   EXPECT_EQ(session.groups[0].frame, (Session::Frame{100, 100, 900, 700}));
-  EXPECT_EQ(session.groups[0].workspaces[0].focusedPane, 1);
-  EXPECT_EQ(session.groups[0].workspaces[0].title, "Build");
-  EXPECT_EQ(session.groups[0].workspaces[0].id, sid(5001));
-  EXPECT_EQ(session.groups[1].frame, std::nullopt);
-  EXPECT_TRUE(session.groups[1].workspaces.empty());
+  ASSERT_EQ(session.groups[0].workspaces.size(), 1u);
+  const auto& saved = session.groups[0].workspaces[0];
+  EXPECT_EQ(saved.focusedPane, 1) << "the focused preview's nearest terminal, the second";
+  EXPECT_EQ(saved.title, "Build");
+  EXPECT_EQ(saved.id, sessionUUID(window->workspaces()->at(0).id));
+  EXPECT_EQ(saved.canvas.columns.size(), 3u);
+  EXPECT_EQ(session.groups[1].frame, std::nullopt) << "too narrow to restore";
   EXPECT_EQ(session.activeGroup, 1);
 }
 
