@@ -209,21 +209,29 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }
 
+std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
+
 TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
-  struct Activating : FakeApplication {
-    int activations = 0;
-    void activateIgnoringOtherApps() override { ++activations; }
-  };
-  Panes d;
-  auto app = std::make_shared<Activating>();
-  d.delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), app, d.commands, d.store);
-  d.delegate->terminalWindows() = {d.first, d.second};
-  ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(5))));
-  EXPECT_TRUE(d.log.has("second front"));
-  EXPECT_EQ(d.three->selected, d.t5.get());
-  EXPECT_EQ(app->activations, 1);
-  ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(1)), paneUUID(5)));
-  EXPECT_EQ(app->activations, 1);
+  RealDesk d;
+  auto first = d.window();
+  auto t1 = first->terminalViews().at(0);
+  auto second = d.window();
+  auto t5 = second->terminalViews().at(0);
+  auto& canvas = *second->activeDelegateCanvas();
+  auto beside = d.append(canvas);
+  canvas.select(*beside);
+  first->makeKeyAndOrderFront();
+  d.application->key = first;
+  d.application->activations = 0;
+
+  ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t5)), std::nullopt));
+  EXPECT_TRUE(second->isKey());
+  EXPECT_EQ(canvas.focusedPaneFace(), t5);
+  EXPECT_EQ(d.application->activations, 1);
+  // A program in a pane already has Orvane in front.
+  ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t1)), idOf(*t5)));
+  EXPECT_TRUE(first->isKey());
+  EXPECT_EQ(d.application->activations, 1);
 }
 
 TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
@@ -249,18 +257,18 @@ TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
 }
 
 TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
-  Panes d;
-  auto web = d.sync(query(Verb::webReload, paneUUID(3)));
+  RealDesk d;
+  auto preview = d.preview(*d.window()->activeDelegateCanvas());
+  auto web = d.delegate->performTerminalQuery(query(Verb::webReload, idOf(*preview)), std::nullopt);
   ASSERT_FALSE(web);
   EXPECT_EQ(web.error(), (QueryFailure{-10003, "Preview queries reply asynchronously."}));
-  auto who = d.sync(query(Verb::whoami));
+  auto who = d.delegate->performTerminalQuery(query(Verb::whoami), std::nullopt);
   ASSERT_FALSE(who);
   EXPECT_EQ(who.error(), (QueryFailure{-10003, "Answered from what the caller holds."}));
-  // With no preview handler joined, a terminal verb aimed at a preview is
-  // refused rather than sent anywhere.
-  auto insert = query(Verb::insert, paneUUID(3));
+  // A terminal verb aimed at a preview is refused rather than sent anywhere.
+  auto insert = query(Verb::insert, idOf(*preview));
   insert.text = "ls";
-  auto refused = d.sync(insert);
+  auto refused = d.delegate->performTerminalQuery(insert, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1708);
 }
