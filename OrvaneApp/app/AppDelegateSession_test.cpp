@@ -110,7 +110,7 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
 }
 
 TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
-  Restoring r;
+  RealDesk r;
   auto saved = workspace({terminalPane(1)});
   saved.id = sid(700);
   auto again = workspace({terminalPane(2)});
@@ -119,9 +119,13 @@ TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
   session.groups.push_back({{saved}, 0, std::nullopt, std::nullopt, std::nullopt});
   session.groups.push_back({{again}, 0, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(r.delegate->restoreSession(session, false));
-  EXPECT_EQ((*r.made(0).spaces)[0].id, paneUuid(700));
-  EXPECT_NE((*r.made(1).spaces)[0].id, paneUuid(700));
-  EXPECT_TRUE(r.log.has("w1 orderFront"));
+  const auto& windows = r.delegate->terminalWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[0]->workspaces()->at(0).id, paneUuid(700));
+  EXPECT_NE(windows[1]->workspaces()->at(0).id, paneUuid(700));
+  // Without activating, the windows are shown all the same.
+  EXPECT_TRUE(windows[0]->isVisible());
+  EXPECT_TRUE(windows[1]->isVisible());
 }
 
 TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
