@@ -49,6 +49,35 @@ struct Panes : SessionDesk {
   }
 };
 
+std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
+
+// The same panes on real windows: the first window's workspace "Build"
+// holds terminals 1 and 2 in two columns, its selected second workspace a
+// preview 3 and terminal 4; the second window holds terminal 5.
+struct RealPanes : RealDesk {
+  std::shared_ptr<DelegateWindow> first = window();
+  std::shared_ptr<DelegateTerminal> t1 = first->terminalViews().at(0);
+  std::shared_ptr<DelegateTerminal> t2 = append(*first->activeDelegateCanvas());
+  std::shared_ptr<DelegatePane> p3;
+  std::shared_ptr<DelegateTerminal> t4;
+  std::shared_ptr<DelegateWindow> second;
+  std::shared_ptr<DelegateTerminal> t5;
+
+  RealPanes() {
+    first->setSelectedTitle("Build");
+    delegate->addWorkspace(*first, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    p3 = preview(*first->activeDelegateCanvas());
+    t4 = append(*first->activeDelegateCanvas());
+    second = window();
+    t5 = second->terminalViews().at(0);
+  }
+  json listed(const TerminalQuery& q) {
+    auto result = delegate->performTerminalQuery(q, std::nullopt);
+    EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
+    return result ? json::parse(*result) : json();
+  }
+};
+
 TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
   Panes d;
   d.t2->surfaceHandle = nullptr;  // never shown: left out
@@ -71,18 +100,20 @@ TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
 }
 
 TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
-  Panes d;
-  d.first->focused = d.t4;  // the selected workspace is the second
-  d.second->focused = d.t5;
-  d.app->key = d.first;
+  RealPanes d;
+  d.first->activeDelegateCanvas()->select(*d.t4);
+  d.first->makeKeyAndOrderFront();
+  d.application->key = d.first;
   auto records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 5u);
   std::vector<bool> focused;
   for (const auto& r : records) focused.push_back(r.focused);
   EXPECT_EQ(focused, (std::vector<bool>{false, false, false, true, false}));
   d.first->selectWorkspace(0);
   records = d.delegate->queryRecords();
   EXPECT_FALSE(records[3].focused);
-  d.app->key = d.second;
+  d.second->makeKeyAndOrderFront();
+  d.application->key = d.second;
   records = d.delegate->queryRecords();
   EXPECT_TRUE(records[4].focused);
 }
@@ -115,17 +146,18 @@ TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
 }
 
 TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
-  Panes d;
-  d.second->userName = "Deploy";
-  d.one->remembered = d.t2;
-  d.one->columns = 2;
+  RealPanes d;
+  d.second->setWindowName("Deploy");
+  d.first->selectWorkspace(0);
+  d.first->activeDelegateCanvas()->select(*d.t2);
+  d.first->selectWorkspace(1);
   const auto records = d.delegate->workspaceRecords();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].index, 1);
   EXPECT_EQ(records[0].title, "Build");
   EXPECT_EQ(records[0].columns, 2);
   EXPECT_EQ(records[0].panes, 2);
-  EXPECT_EQ(records[0].focusedPane, paneUuid(2));
+  EXPECT_EQ(records[0].focusedPane, d.t2->paneID());
   EXPECT_FALSE(records[0].selected);
   EXPECT_EQ(records[1].index, 2);
   EXPECT_TRUE(records[1].selected);
@@ -135,8 +167,8 @@ TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
 }
 
 TEST(AppDelegateRecords, ListFilters) {
-  Panes d;
-  d.t4->aliasValue = "web";
+  RealPanes d;
+  ASSERT_TRUE(d.delegate->setAlias("web", *d.t4));
   auto q = query(Verb::list);
   q.kind = "web";
   auto listed = d.listed(q);
@@ -162,23 +194,24 @@ TEST(AppDelegateRecords, ListFilters) {
   q.alias = "web";
   EXPECT_EQ(d.listed(q)["terminals"][0]["alias"], "web");
   q = query(Verb::list, "@web");
-  EXPECT_EQ(d.listed(q)["terminals"][0]["id"], TerminalID::string(paneUuid(4)));
+  EXPECT_EQ(d.listed(q)["terminals"][0]["id"], idOf(*d.t4));
 
   // Two untitled workspaces named by a display name: not a title.
   q = query(Verb::list);
   q.workspace = "Workspace 2";
-  auto refused = d.sync(q);
+  auto refused = d.delegate->performTerminalQuery(q, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1728);
 }
 
 TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
-  Panes d;
-  (*d.second->spaces)[0].title = "Build";
+  RealPanes d;
+  d.second->setSelectedTitle("Build");
   auto match = d.delegate->matchWorkspace("Build");
   ASSERT_FALSE(match);
   EXPECT_EQ(match.error().code, -10002);
-  auto resolved = d.delegate->resolveWorkspace(TerminalID::string(paneUuid(5002)).substr(0, 32));
+  const auto id = TerminalID::string(d.first->workspaces()->at(1).id);
+  auto resolved = d.delegate->resolveWorkspace(id.substr(0, 32));
   ASSERT_TRUE(resolved) << resolved.error().message;
   EXPECT_EQ(resolved->window, d.first);
   auto none = d.delegate->resolveWorkspace("ffffffff");
@@ -208,8 +241,6 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }
-
-std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
 
 TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
   RealDesk d;
