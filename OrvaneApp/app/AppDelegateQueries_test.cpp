@@ -79,21 +79,29 @@ struct RealPanes : RealDesk {
 };
 
 TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
+  RealPanes d;
+  const auto records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 5u);
+  const std::vector<std::shared_ptr<DelegatePane>> order{d.t1, d.t2, d.p3, d.t4, d.t5};
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i].id, order[i]->paneID()) << i;
+  EXPECT_EQ(records[0].workspace, "Build");
+  EXPECT_EQ(records[0].workspaceId, d.first->workspaces()->at(0).id);
+  EXPECT_EQ(records[2].kind, "preview");
+  EXPECT_EQ(records[2].url, "https://example.com/");
+  EXPECT_EQ(records[2].workingDirectory, std::nullopt);
+  EXPECT_EQ(records[2].workspace, "Workspace 2");
+  EXPECT_EQ(records[3].kind, "terminal");
+  EXPECT_EQ(records[3].workingDirectory, "/");
+  EXPECT_EQ(records[4].window, 2);
+}
+
+TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
   Panes d;
-  d.t2->surfaceHandle = nullptr;  // never shown: left out
+  d.t2->surfaceHandle = nullptr;
   const auto records = d.delegate->queryRecords();
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].id, paneUuid(1));
-  EXPECT_EQ(records[0].workspace, "Build");
-  EXPECT_EQ(records[0].workspaceId, paneUuid(5001));
-  EXPECT_EQ(records[1].kind, "preview");
-  EXPECT_EQ(records[1].url, "https://example.com/");
-  EXPECT_EQ(records[1].workingDirectory, std::nullopt);
-  EXPECT_EQ(records[1].workspace, "Workspace 2");
-  EXPECT_EQ(records[2].kind, "terminal");
-  EXPECT_EQ(records[2].workingDirectory, "/tmp");
-  EXPECT_EQ(records[3].window, 2);
-  // A terminal without a surface cannot be named either.
+  EXPECT_EQ(records[1].id, paneUuid(3));
   auto missing = d.sync(query(Verb::cat, paneUUID(2)));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, -1728);
