@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -108,6 +110,15 @@ struct RealDesk {
     for (const auto& entry : commands->activity()->log().entries().entries)
       out.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.actor.kind);
     return out;
+  }
+  // Runs the main loop until `done` holds, for five seconds at most, and
+  // tells whether it does.
+  static bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      platform::MainLoop::runUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
   }
   bool savePending() { return delegate->sessionSaver().pending(); }
   // What Undo Close holds, newest first: "window", "workspace" or "pane".
