@@ -6,7 +6,6 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/automation/QueryCaller.h"
-#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
@@ -14,33 +13,11 @@ namespace {
 using namespace testing;
 using Verb = TerminalQuery::Verb;
 
-// Handlers that take every query they are offered and say how they got it.
-class RouteCommands : public PlainCommands {
- public:
-  std::vector<std::string> taken;
-  bool takes = true;
-  bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool once,
-                          const std::shared_ptr<QueryConnection>&,
-                          const QueryCompletion& completion) override {
-    if (!takes) return false;
-    taken.push_back(once ? "events once" : "events");
-    completion(std::string("events"));
-    return true;
-  }
-  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                           const QueryCompletion& completion) override {
-    if (!takes) return false;
-    taken.push_back("terminal " + std::string(TerminalQuery::verbName(query.verb)) + " from " +
-                    source.value_or("nowhere"));
-    completion(std::string("terminal"));
-    return true;
-  }
-};
-
-QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt,
-                     bool once = false) {
+QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt, bool once = false,
+                     std::optional<std::string> id = std::nullopt) {
   TerminalQuery query;
   query.verb = verb;
+  query.id = std::move(id);
   int calls = 0;
   QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
   delegate.answer(query, QueryCaller{}, origin, once, true, false, nullptr, [&](QueryResult r) {
@@ -52,25 +29,33 @@ QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origi
 }
 
 TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
-  auto commands = std::make_shared<RouteCommands>();
-  TestDefaults defaults;
-  auto delegate =
-      makeTestDelegate(AppEnvironment::make({}, defaults.defaults, nullptr),
-                         std::make_shared<FakeApplication>(), commands, std::make_shared<FakeStore>());
+  RealDesk d;
+  auto w = d.window();
+  auto one = w->terminalViews().at(0);
+  auto two = d.append(*w->activeDelegateCanvas());
   // The settings verbs are the delegate's own, with the permission's flags.
-  const auto keys = answered(*delegate, Verb::settingsKeys);
+  const auto keys = answered(*d.delegate, Verb::settingsKeys);
   ASSERT_TRUE(keys) << keys.error().message;
   EXPECT_NE(keys->find("font-family"), std::string::npos);
-  EXPECT_EQ(answered(*delegate, Verb::events, std::nullopt, true), "events");
-  EXPECT_EQ(answered(*delegate, Verb::list, paneUuid(7)), "terminal");
-  EXPECT_EQ(answered(*delegate, Verb::layoutSchema), std::string(LayoutDocument::schema));
-  EXPECT_EQ(commands->taken, (std::vector<std::string>{
-                                 "events once", "terminal list from " + TerminalID::string(paneUuid(7))}));
+  EXPECT_EQ(answered(*d.delegate, Verb::layoutSchema), std::string(LayoutDocument::schema));
 
-  commands->takes = false;
-  const auto refused = answered(*delegate, Verb::events);
+  // The events have no handler until the event log runs.
+  const auto refused = answered(*d.delegate, Verb::events);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, ReplyCode::unavailable);
+  d.recordEvents();
+  const auto events = answered(*d.delegate, Verb::events, std::nullopt, true);
+  ASSERT_TRUE(events) << events.error().message;
+  EXPECT_TRUE(nlohmann::json::parse(*events).at("events").is_array()) << *events;
+
+  // A terminal verb names its origin as the caller: a program in one of
+  // the panes focusing another leaves Orvane's activation alone.
+  d.application->activations = 0;
+  ASSERT_TRUE(answered(*d.delegate, Verb::focus, one->paneID(), false, TerminalID::string(two->paneID())));
+  EXPECT_EQ(w->activeDelegateCanvas()->focusedPaneFace(), two);
+  EXPECT_EQ(d.application->activations, 0);
+  ASSERT_TRUE(answered(*d.delegate, Verb::focus, std::nullopt, false, TerminalID::string(one->paneID())));
+  EXPECT_EQ(d.application->activations, 1);
 }
 
 std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
