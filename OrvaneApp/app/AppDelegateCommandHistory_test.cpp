@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
@@ -54,9 +53,7 @@ struct Prompt : RealDesk {
   std::shared_ptr<DelegateTerminal> t;
 
   explicit Prompt(std::string shown = std::string(kPrompt), std::string_view then = kRunsTheLines) {
-    const auto script = home.path / "prompt.sh";
-    std::ofstream(script) << "printf '" << shown << "'\n" << then;
-    delegate->sharedTerminalSettings()->fallbackShell = "sh " + script.string();
+    runScript("printf '" + shown + "'\n" + std::string(then));
     t = window()->terminalViews().at(0);
   }
   std::string screen() { return t->readScreen(false, false, 0).value_or(""); }

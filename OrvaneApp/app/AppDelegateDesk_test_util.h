@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,12 @@ struct RealDesk {
     plinket_config_free(config);
   }
 
+  // The desk's terminals made from now on run `script` in the shell.
+  void runScript(std::string_view script) {
+    const auto path = home.path / "program.sh";
+    std::ofstream(path) << script;
+    delegate->sharedTerminalSettings()->fallbackShell = "sh " + path.string();
+  }
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.
   std::shared_ptr<DelegateWindow> window(std::optional<std::string> directory = std::nullopt) {

@@ -228,24 +228,37 @@ TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
 }
 
 TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
-  Panes d;
-  d.t1->screen = std::string("one\x1b[31mred\x1b[0m\n");
-  auto q = query(Verb::cat, paneUUID(1));
-  auto plain = d.sync(q);
-  ASSERT_TRUE(plain) << plain.error().message;
+  RealDesk d;
+  d.runScript(
+      "printf 'line %s\\n' 1 2 3 4 5 6 7 8\n"
+      "printf 'one\\033[31mred\\033[0m\\n'\n"
+      "exec sleep 600\n");
+  auto t = d.window()->terminalViews().at(0);
+  auto q = query(Verb::cat, idOf(*t));
+  QueryResult plain;
+  ASSERT_TRUE(d.waitFor([&] {
+    plain = d.delegate->performTerminalQuery(q, std::nullopt);
+    return plain && plain->find("red") != std::string::npos;
+  }));
   EXPECT_EQ(plain->find('\x1b'), std::string::npos);
-  EXPECT_TRUE(d.log.has("read 00 0"));
+  EXPECT_NE(plain->find("line 1\n"), std::string::npos);
   q.verb = Verb::tail;
   q.lines = 5;
   q.ansi = true;
   q.screen = true;
-  auto styled = d.sync(q);
-  ASSERT_TRUE(styled);
-  EXPECT_NE(styled->find("\x1b[31m"), std::string::npos);
-  EXPECT_TRUE(d.log.has("read 11 5"));
+  auto styled = d.delegate->performTerminalQuery(q, std::nullopt);
+  ASSERT_TRUE(styled) << styled.error().message;
+  // Styled with the palette's own colour for red.
+  EXPECT_NE(styled->find("\x1b[38;2;"), std::string::npos) << *styled;
+  EXPECT_NE(styled->find("mred"), std::string::npos) << *styled;
+  EXPECT_EQ(styled->find("line 4"), std::string::npos) << *styled;
+  EXPECT_EQ(styled->find("line 5"), 0u) << *styled;
+}
 
+TEST(AppDelegateQueries, AnOutputReadThatFailsIsNoLongerAvailable) {
+  Panes d;
   d.t1->screen.reset();
-  auto failed = d.sync(q);
+  auto failed = d.sync(query(Verb::cat, paneUUID(1)));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }
