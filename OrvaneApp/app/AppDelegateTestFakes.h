@@ -495,6 +495,8 @@ class FakeStore : public KeptOutputStore {
   };
   Files files;
   int writes = 0;
+  // The terminals written, in order.
+  std::vector<std::string> order;
   void save(const std::string& history, const std::string& id, std::chrono::system_clock::time_point,
             bool unchanged) override {
     if (unchanged && files.contains(id)) return;
@@ -502,6 +504,7 @@ class FakeStore : public KeptOutputStore {
     if (it != files.end() && it->second == history) return;
     files[id] = history;
     ++writes;
+    order.push_back(id);
   }
   void remove(const std::string& id) override { files.erase(id); }
   void purge(const std::set<std::string>& keeping) override {
