@@ -127,13 +127,34 @@ TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
 }
 
 TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
+  RealPanes d;
+  ASSERT_TRUE(d.delegate->setAlias("api", *d.t1));
+  d.t1->setCustomTitle("deploy");
+  auto records = d.delegate->queryRecords();
+  EXPECT_EQ(records[0].title, "deploy");
+  EXPECT_TRUE(records[0].workingDirectory);
+
+  d.delegate->setQueryReadable(std::set<Uuid>{d.t2->facts().value().key});
+  records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_TRUE(records[0].withheld);
+  EXPECT_EQ(records[0].id, d.t1->paneID());
+  EXPECT_EQ(records[0].title, "");
+  EXPECT_EQ(records[0].workingDirectory, std::nullopt);
+  EXPECT_EQ(records[0].alias, "api");
+  EXPECT_FALSE(records[1].withheld);
+  EXPECT_EQ(records[1].workingDirectory, "/");
+  EXPECT_TRUE(records[2].withheld);
+  EXPECT_EQ(records[2].url, std::nullopt);
+}
+
+TEST(AppDelegateRecords, ForwardsListByLocalPortAndAWithheldPaneKeepsOnlyItsChannel) {
   Panes d;
   d.t1->shown.forwards = {{*ForwardTarget::parse("9000"), 4002},
                           {*ForwardTarget::parse("80"), 4000},
                           {*ForwardTarget::parse("db:5432"), 4001}};
   d.t1->shown.sharedConnection = true;
   d.t1->shown.agentChannel = "open";
-  d.t1->aliasValue = "api";
   auto records = d.delegate->queryRecords();
   ASSERT_EQ(records[0].forwards.size(), 3u);
   EXPECT_EQ(records[0].forwards[0].localPort, 4000);
@@ -143,14 +164,8 @@ TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
 
   d.delegate->setQueryReadable(std::set<Uuid>{d.t2->shown.key});
   records = d.delegate->queryRecords();
-  EXPECT_TRUE(records[0].withheld);
-  EXPECT_EQ(records[0].title, "");
-  EXPECT_EQ(records[0].workingDirectory, std::nullopt);
   EXPECT_TRUE(records[0].forwards.empty());
-  EXPECT_EQ(records[0].alias, "api");
   EXPECT_EQ(records[0].agentChannel, "open");
-  EXPECT_FALSE(records[1].withheld);
-  EXPECT_EQ(records[2].url, std::nullopt);
 }
 
 TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
