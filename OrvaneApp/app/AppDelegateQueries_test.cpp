@@ -19,19 +19,15 @@ TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
   return q;
 }
 
-// Two windows: the first with two workspaces (terminals 1 and 2, then a
-// preview 3 and terminal 4), the second with terminal 5.
+// Stand-ins for what a real terminal in a window cannot be (without a
+// surface, failing to read) and for the SSH session's side: one window
+// whose canvas holds terminals 1, 2 and 3.
 struct Panes : SessionDesk {
-  std::shared_ptr<SessionWindow> first = window("first");
-  std::shared_ptr<SessionCanvas> one = first->addSpace(1, "Build");
-  std::shared_ptr<SessionTerminal> t1 = terminal(*one, 1);
-  std::shared_ptr<SessionTerminal> t2 = terminal(*one, 2);
-  std::shared_ptr<SessionCanvas> two = first->addSpace(2);
-  std::shared_ptr<SessionPreview> p3 = preview(*two, 3);
-  std::shared_ptr<SessionTerminal> t4 = terminal(*two, 4);
-  std::shared_ptr<SessionWindow> second = window("second");
-  std::shared_ptr<SessionCanvas> three = second->addSpace(3);
-  std::shared_ptr<SessionTerminal> t5 = terminal(*three, 5);
+  std::shared_ptr<SessionWindow> w = window();
+  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
+  std::shared_ptr<SessionTerminal> t1 = terminal(*canvas, 1);
+  std::shared_ptr<SessionTerminal> t2 = terminal(*canvas, 2);
+  std::shared_ptr<SessionTerminal> t3 = terminal(*canvas, 3);
 
   QueryResult sync(const TerminalQuery& q, std::optional<std::string> source = std::nullopt) {
     return delegate->performTerminalQuery(q, source);
@@ -41,11 +37,6 @@ struct Panes : SessionDesk {
     delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
     EXPECT_TRUE(result.has_value());
     return result.value_or(std::unexpected(QueryFailure{}));
-  }
-  json listed(const TerminalQuery& q) {
-    auto result = sync(q);
-    EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
-    return result ? json::parse(*result) : json();
   }
 };
 
@@ -99,7 +90,7 @@ TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
   Panes d;
   d.t2->surfaceHandle = nullptr;
   const auto records = d.delegate->queryRecords();
-  ASSERT_EQ(records.size(), 4u);
+  ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].id, paneUuid(1));
   EXPECT_EQ(records[1].id, paneUuid(3));
   auto missing = d.sync(query(Verb::cat, paneUUID(2)));

@@ -645,28 +645,6 @@ class SessionTerminal : public FakeTerminal {
   Log& log_;
 };
 
-class SessionPreview : public FakePreview {
- public:
-  SessionPreview(Log& log, int n, std::string url = "https://example.com/") : FakePreview(log) {
-    shown.id = paneUuid(n);
-    shown.key = paneUuid(1000 + n);
-    shown.preview = true;
-    shown.title = "preview " + std::to_string(n);
-    shown.url = std::move(url);
-  }
-  PaneFacts shown;
-  std::optional<std::string> text = std::string();
-
-  std::optional<PaneFacts> facts() const override { return shown; }
-  std::optional<TerminalSession::Pane> savedPane() const override {
-    TerminalSession::Preview saved;
-    saved.url = shown.url.value_or("");
-    saved.name = alias();
-    saved.id = SessionUUID{shown.id.bytes};
-    return TerminalSession::Pane{saved};
-  }
-};
-
 class SessionCanvas;
 // Canvases holding panes, which hold their canvas back: the desk breaks
 // these cycles at its end.
@@ -860,11 +838,6 @@ struct SessionDesk {
     auto t = std::make_shared<SessionTerminal>(log, n);
     canvas.add(t);
     return t;
-  }
-  std::shared_ptr<SessionPreview> preview(SessionCanvas& canvas, int n) {
-    auto p = std::make_shared<SessionPreview>(log, n);
-    canvas.add(p);
-    return p;
   }
 };
 
