@@ -107,10 +107,11 @@ std::string columnsOf(const std::vector<std::string>& ids, std::optional<std::st
 }
 
 // Two real windows: "Main", whose workspace "Build" holds terminals 1 (in
-// /tmp) and 2 in a narrow and a wide column, and the key window, whose
-// selected workspace holds terminal 3.
+// the folder "srv" of the home) and 2 in a narrow and a wide column, and the
+// key window, whose selected workspace holds terminal 3.
 struct Layouts : RealDesk {
-  std::shared_ptr<DelegateWindow> first = window("/tmp");
+  const std::string srv = made(home.path / "srv");
+  std::shared_ptr<DelegateWindow> first = window(srv);
   std::shared_ptr<DelegateCanvas> build = first->activeDelegateCanvas();
   std::shared_ptr<DelegateTerminal> one = first->terminalViews().at(0);
   std::shared_ptr<DelegateTerminal> two = append(*build, 1200);
@@ -129,6 +130,10 @@ struct Layouts : RealDesk {
     return getLayout(*delegate, std::move(id), origin, all);
   }
   QueryResult set(const std::string& text, bool check = false) { return setLayout(*delegate, text, check); }
+  static std::string made(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    return folder.string();
+  }
   std::vector<std::shared_ptr<DelegatePane>> buildPanes() const { return build->paneFaces(); }
 };
 
@@ -143,7 +148,7 @@ TEST(AppDelegateLayout, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace)
   EXPECT_EQ(build.workspace.name, "Build");
   ASSERT_TRUE(build.window);
   EXPECT_EQ(build.window->name, "Main");
-  EXPECT_EQ(build.workspace.columns[0].panes.at(0).directory, "/tmp");
+  EXPECT_EQ(build.workspace.columns[0].panes.at(0).directory, l.srv);
   EXPECT_EQ(build.workspace.columns[0].panes.at(0).title, "title 1");
   EXPECT_GT(build.workspace.columns[0].width, 0);
   EXPECT_GT(build.workspace.columns[1].width, build.workspace.columns[0].width)
@@ -177,7 +182,7 @@ TEST(AppDelegateLayout, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
   const auto& readable = build.workspace.columns[0].panes.at(0);
   const auto& hidden = build.workspace.columns[1].panes.at(0);
   EXPECT_EQ(readable.title, "title 1");
-  EXPECT_EQ(readable.directory, "/tmp");
+  EXPECT_EQ(readable.directory, l.srv);
   EXPECT_EQ(hidden.id, idOf(*l.two));
   EXPECT_EQ(hidden.title, std::nullopt);
   EXPECT_EQ(hidden.directory, std::nullopt);
