@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/automation/QueryCaller.h"
-#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
@@ -13,33 +13,11 @@ namespace {
 using namespace testing;
 using Verb = TerminalQuery::Verb;
 
-// Handlers that take every query they are offered and say how they got it.
-class RouteCommands : public PlainCommands {
- public:
-  std::vector<std::string> taken;
-  bool takes = true;
-  bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool once,
-                          const std::shared_ptr<QueryConnection>&,
-                          const QueryCompletion& completion) override {
-    if (!takes) return false;
-    taken.push_back(once ? "events once" : "events");
-    completion(std::string("events"));
-    return true;
-  }
-  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                           const QueryCompletion& completion) override {
-    if (!takes) return false;
-    taken.push_back("terminal " + std::string(TerminalQuery::verbName(query.verb)) + " from " +
-                    source.value_or("nowhere"));
-    completion(std::string("terminal"));
-    return true;
-  }
-};
-
-QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt,
-                     bool once = false) {
+QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt, bool once = false,
+                     std::optional<std::string> id = std::nullopt) {
   TerminalQuery query;
   query.verb = verb;
+  query.id = std::move(id);
   int calls = 0;
   QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
   delegate.answer(query, QueryCaller{}, origin, once, true, false, nullptr, [&](QueryResult r) {
@@ -51,95 +29,132 @@ QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origi
 }
 
 TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
-  auto commands = std::make_shared<RouteCommands>();
-  TestDefaults defaults;
-  auto delegate =
-      makeTestDelegate(AppEnvironment::make({}, defaults.defaults, nullptr),
-                         std::make_shared<FakeApplication>(), commands, std::make_shared<FakeStore>());
+  RealDesk d;
+  auto w = d.window();
+  auto one = w->terminalViews().at(0);
+  auto two = d.append(*w->activeDelegateCanvas());
   // The settings verbs are the delegate's own, with the permission's flags.
-  const auto keys = answered(*delegate, Verb::settingsKeys);
+  const auto keys = answered(*d.delegate, Verb::settingsKeys);
   ASSERT_TRUE(keys) << keys.error().message;
   EXPECT_NE(keys->find("font-family"), std::string::npos);
-  EXPECT_EQ(answered(*delegate, Verb::events, std::nullopt, true), "events");
-  EXPECT_EQ(answered(*delegate, Verb::list, paneUuid(7)), "terminal");
-  EXPECT_EQ(answered(*delegate, Verb::layoutSchema), std::string(LayoutDocument::schema));
-  EXPECT_EQ(commands->taken, (std::vector<std::string>{
-                                 "events once", "terminal list from " + TerminalID::string(paneUuid(7))}));
+  EXPECT_EQ(answered(*d.delegate, Verb::layoutSchema), std::string(LayoutDocument::schema));
 
-  commands->takes = false;
-  const auto refused = answered(*delegate, Verb::events);
+  // The events have no handler until the event log runs.
+  const auto refused = answered(*d.delegate, Verb::events);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, ReplyCode::unavailable);
+  d.recordEvents();
+  const auto events = answered(*d.delegate, Verb::events, std::nullopt, true);
+  ASSERT_TRUE(events) << events.error().message;
+  EXPECT_TRUE(nlohmann::json::parse(*events).at("events").is_array()) << *events;
+
+  // A terminal verb names its origin as the caller: a program in one of
+  // the panes focusing another leaves Orvane's activation alone.
+  d.application->activations = 0;
+  ASSERT_TRUE(answered(*d.delegate, Verb::focus, one->paneID(), false, TerminalID::string(two->paneID())));
+  EXPECT_EQ(w->activeDelegateCanvas()->focusedPaneFace(), two);
+  EXPECT_EQ(d.application->activations, 0);
+  ASSERT_TRUE(answered(*d.delegate, Verb::focus, std::nullopt, false, TerminalID::string(one->paneID())));
+  EXPECT_EQ(d.application->activations, 1);
 }
 
-// Two windows: "Build" with terminals 1 and 2 in two columns, and a second
-// window whose selected workspace holds terminal 3.
-struct Layouts : SessionDesk {
-  std::shared_ptr<SessionWindow> first = window("w1");
-  std::shared_ptr<SessionWindow> second = window("w2");
-  std::shared_ptr<SessionTerminal> three;
+std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
+
+QueryResult layoutQuery(AppDelegate& delegate, const TerminalQuery& query, std::optional<Uuid> origin = std::nullopt) {
+  QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
+  delegate.performLayoutQuery(query, origin, [&](QueryResult r) { result = std::move(r); });
+  return result;
+}
+
+QueryResult getLayout(AppDelegate& delegate, std::optional<std::string> id = std::nullopt,
+                      std::optional<Uuid> origin = std::nullopt, bool all = false) {
+  TerminalQuery query;
+  query.verb = Verb::layoutGet;
+  query.id = std::move(id);
+  query.all = all;
+  return layoutQuery(delegate, query, origin);
+}
+
+QueryResult setLayout(AppDelegate& delegate, const std::string& text, bool check = false) {
+  TerminalQuery query;
+  query.verb = Verb::layoutSet;
+  query.text = text;
+  query.check = check;
+  return layoutQuery(delegate, query);
+}
+
+LayoutDocument document(const QueryResult& result) {
+  EXPECT_TRUE(result) << (result ? "" : result.error().message);
+  auto decoded = LayoutDocument::decode(result.value_or("{}"));
+  EXPECT_TRUE(decoded) << (decoded ? "" : decoded.error().message);
+  return decoded.value_or(LayoutDocument{});
+}
+
+// A workspace's document with one terminal column for each pane named, in
+// the order given, each pane given an alias or a zoom where the maps say.
+std::string columnsOf(const std::vector<std::string>& ids, std::optional<std::string> workspaceID = std::nullopt,
+                      std::map<std::string, std::string> aliases = {}, std::map<std::string, double> zooms = {}) {
+  nlohmann::json columns = nlohmann::json::array();
+  for (const auto& id : ids) {
+    nlohmann::json pane = {{"kind", "terminal"}, {"id", id}};
+    if (aliases.contains(id)) pane["alias"] = aliases[id];
+    if (zooms.contains(id)) pane["zoom"] = zooms[id];
+    columns.push_back({{"width", 80}, {"panes", {pane}}});
+  }
+  nlohmann::json workspace = {{"columns", columns}};
+  if (workspaceID) workspace["id"] = *workspaceID;
+  return nlohmann::json{{"version", 1}, {"workspace", workspace}}.dump();
+}
+
+// Two real windows: "Main", whose workspace "Build" holds terminals 1 (in
+// the folder "srv" of the home) and 2 in a narrow and a wide column, and the
+// key window, whose selected workspace holds terminal 3.
+struct Layouts : RealDesk {
+  const std::string srv = made(home.path / "srv");
+  std::shared_ptr<DelegateWindow> first = window(srv);
+  std::shared_ptr<DelegateCanvas> build = first->activeDelegateCanvas();
+  std::shared_ptr<DelegateTerminal> one = first->terminalViews().at(0);
+  std::shared_ptr<DelegateTerminal> two = append(*build, 1200);
+  std::shared_ptr<DelegateWindow> second = window();
+  std::shared_ptr<DelegateTerminal> three = second->terminalViews().at(0);
 
   Layouts() {
-    delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
-    auto build = first->addSpace(1, "Build");
-    build->saved = canvas({{1, 600}, {2, 1200}});
-    terminal(*build, 1);
-    terminal(*build, 2);
-    first->userName = "Main";
-    auto other = second->addSpace(2);
-    other->saved = canvas({{3, 600}});
-    three = terminal(*other, 3);
-    app->key = second;
+    first->setSelectedTitle("Build");
+    delegate->setName("Main", *first);
+    build->setColumnWidth(0, 600);
+    one->setCustomTitle("title 1");
+    application->key = second;
   }
-  ~Layouts() { delegate->setPlinket(nullptr); }
-
-  static TerminalSession::Canvas canvas(std::vector<std::pair<int, double>> columns) {
-    TerminalSession::Canvas saved;
-    for (const auto& [n, width] : columns) {
-      TerminalSession::Terminal terminal;
-      terminal.directory = "/srv/" + std::to_string(n);
-      terminal.title = "title " + std::to_string(n);
-      terminal.id = *SessionUUID::parse(paneUUID(n));
-      saved.columns.push_back({width, TerminalSession::Pane{terminal}, std::nullopt});
-    }
-    return saved;
-  }
-
   QueryResult get(std::optional<std::string> id = std::nullopt, std::optional<Uuid> origin = std::nullopt,
                   bool all = false) {
-    TerminalQuery query;
-    query.verb = Verb::layoutGet;
-    query.id = std::move(id);
-    query.all = all;
-    QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
-    delegate->performLayoutQuery(query, origin, [&](QueryResult r) { result = std::move(r); });
-    return result;
+    return getLayout(*delegate, std::move(id), origin, all);
   }
-  static LayoutDocument document(const QueryResult& result) {
-    EXPECT_TRUE(result) << (result ? "" : result.error().message);
-    auto decoded = LayoutDocument::decode(result.value_or("{}"));
-    EXPECT_TRUE(decoded) << (decoded ? "" : decoded.error().message);
-    return decoded.value_or(LayoutDocument{});
+  QueryResult set(const std::string& text, bool check = false) { return setLayout(*delegate, text, check); }
+  static std::string made(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    return folder.string();
   }
+  std::vector<std::shared_ptr<DelegatePane>> buildPanes() const { return build->paneFaces(); }
 };
 
 TEST(AppDelegateLayout, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace) {
   Layouts l;
-  const auto active = Layouts::document(l.get());
+  const auto active = document(l.get());
   ASSERT_EQ(active.workspace.columns.size(), 1u) << "the key window's selected workspace";
-  EXPECT_EQ(active.workspace.columns[0].panes.at(0).id, TerminalID::string(paneUuid(3)));
+  EXPECT_EQ(active.workspace.columns[0].panes.at(0).id, idOf(*l.three));
 
-  const auto build = Layouts::document(l.get(std::nullopt, paneUuid(2)));
+  const auto build = document(l.get(std::nullopt, l.two->paneID()));
   ASSERT_EQ(build.workspace.columns.size(), 2u) << "the workspace holding the origin";
   EXPECT_EQ(build.workspace.name, "Build");
   ASSERT_TRUE(build.window);
   EXPECT_EQ(build.window->name, "Main");
-  EXPECT_EQ(build.workspace.columns[0].panes.at(0).directory, "/srv/1");
+  EXPECT_EQ(build.workspace.columns[0].panes.at(0).directory, l.srv);
+  EXPECT_EQ(build.workspace.columns[0].panes.at(0).title, "title 1");
   EXPECT_GT(build.workspace.columns[0].width, 0);
   EXPECT_GT(build.workspace.columns[1].width, build.workspace.columns[0].width)
       << "wider in points, more characters";
 
-  EXPECT_EQ(Layouts::document(l.get(TerminalID::string(paneUuid(1)))).workspace.name, "Build");
+  EXPECT_EQ(document(l.get(idOf(*l.one))).workspace.name, "Build");
   const auto missing = l.get(std::string(32, 'f'));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, ReplyCode::noMatch);
@@ -147,159 +162,172 @@ TEST(AppDelegateLayout, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace)
   const auto all = nlohmann::json::parse(l.get(std::nullopt, std::nullopt, true).value_or("{}"));
   EXPECT_EQ(all.at("version"), 1);
   EXPECT_EQ(all.at("documents").size(), 2u);
+}
 
-  l.delegate->terminalWindows().clear();
-  const auto none = l.get();
+TEST(AppDelegateLayout, GetWithoutAWindowFindsNoWorkspace) {
+  RealDesk d;
+  const auto none = getLayout(*d.delegate);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().code, ReplyCode::noMatch);
   EXPECT_EQ(none.error().message, "No workspace is open.");
-  EXPECT_EQ(
-      nlohmann::json::parse(l.get(std::nullopt, std::nullopt, true).value_or("{}")).at("documents").size(),
-      0u);
+  const auto all = nlohmann::json::parse(getLayout(*d.delegate, std::nullopt, std::nullopt, true).value_or("{}"));
+  EXPECT_EQ(all.at("documents").size(), 0u);
 }
 
 TEST(AppDelegateLayout, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
   Layouts l;
-  l.delegate->setQueryReadable(std::set<Uuid>{paneUuid(1001)});
-  const auto build = Layouts::document(l.get(std::nullopt, paneUuid(1)));
+  l.delegate->setQueryReadable(std::set<Uuid>{l.one->facts().value().key});
+  const auto build = document(l.get(std::nullopt, l.one->paneID()));
   ASSERT_EQ(build.workspace.columns.size(), 2u);
   const auto& readable = build.workspace.columns[0].panes.at(0);
   const auto& hidden = build.workspace.columns[1].panes.at(0);
   EXPECT_EQ(readable.title, "title 1");
-  EXPECT_EQ(readable.directory, "/srv/1");
-  EXPECT_EQ(hidden.id, TerminalID::string(paneUuid(2)));
+  EXPECT_EQ(readable.directory, l.srv);
+  EXPECT_EQ(hidden.id, idOf(*l.two));
   EXPECT_EQ(hidden.title, std::nullopt);
   EXPECT_EQ(hidden.directory, std::nullopt);
   EXPECT_EQ(build.workspace.columns[1].width,
-            Layouts::document(l.get(std::nullopt, paneUuid(2))).workspace.columns[1].width);
+            document(l.get(std::nullopt, l.two->paneID())).workspace.columns[1].width);
 }
 
 TEST(AppDelegateLayout, OtherVerbsAreUnknown) {
-  Layouts l;
+  RealDesk d;
   TerminalQuery query;
   query.verb = Verb::list;
-  QueryResult result;
-  l.delegate->performLayoutQuery(query, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  const auto result = layoutQuery(*d.delegate, query);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().code, ReplyCode::cannotServe);
   EXPECT_EQ(result.error().message, "Unknown layout query.");
 }
 
-// The Build workspace's document with its two columns in the order given.
-std::string buildColumns(std::vector<int> panes, std::optional<std::string> workspaceID = std::nullopt) {
-  nlohmann::json columns = nlohmann::json::array();
-  for (int n : panes) {
-    columns.push_back({{"width", 80}, {"panes", {{{"kind", "terminal"}, {"id", TerminalID::string(paneUuid(n))}}}}});
-  }
-  nlohmann::json workspace = {{"columns", columns}};
-  if (workspaceID) workspace["id"] = *workspaceID;
-  return nlohmann::json{{"version", 1}, {"workspace", workspace}}.dump();
-}
-
-// The Build workspace's document with terminals 1 and 2 in that order, some
-// of them given an alias or a zoom.
-std::string aliased(std::map<int, std::string> aliases, std::map<int, double> zooms = {}) {
-  nlohmann::json document = nlohmann::json::parse(buildColumns({1, 2}));
-  for (auto& column : document["workspace"]["columns"]) {
-    auto& pane = column["panes"][0];
-    const int n = pane["id"] == TerminalID::string(paneUuid(1)) ? 1 : 2;
-    if (aliases.contains(n)) pane["alias"] = aliases[n];
-    if (zooms.contains(n)) pane["zoom"] = zooms[n];
-  }
-  return document.dump();
-}
-
-QueryResult setLayout(Layouts& l, const std::string& text, bool check = false) {
-  TerminalQuery query;
-  query.verb = Verb::layoutSet;
-  query.text = text;
-  query.check = check;
-  QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
-  l.delegate->performLayoutQuery(query, std::nullopt, [&](QueryResult r) { result = std::move(r); });
-  return result;
-}
-
 TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
-  const std::string build = TerminalID::string(paneUuid(5001));
   const struct Case {
     const char* what;
-    std::string text;
+    std::function<std::string(const Layouts&)> text;
     int64_t code;
-    std::string message;  // empty: the reader's own
+    std::function<std::string(const Layouts&)> message;  // none: the reader's own
   } cases[] = {
-      {"not a document", "{\"version\": 1", ReplyCode::cannotServe, ""},
-      {"no pane open", buildColumns({7}), ReplyCode::cannotServe,
-       "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's."},
-      {"an id of no workspace", buildColumns({2, 1}, "abc"), ReplyCode::noMatch,
-       "No open workspace has the id \"abc\". Leave id out to find the workspace by its panes."},
-      {"a prefix of the workspace's id", buildColumns({2, 1}, build.substr(0, 8)), ReplyCode::noMatch,
-       "No open workspace has the id \"" + build.substr(0, 8) +
-           "\". Leave id out to find the workspace by its panes."},
-      {"a pane of another workspace", buildColumns({2, 3}, build), ReplyCode::cannotServe,
-       "The layout names panes in another workspace than its id: move them with the sidebar first, or leave id out."},
-      {"an alias held in another workspace", aliased({{1, "shell"}}), ReplyCode::cannotServe,
-       "@shell is already in use. Aliases are unique across Orvane."},
+      {"not a document", [](const Layouts&) { return std::string("{\"version\": 1"); }, ReplyCode::cannotServe, {}},
+      {"no pane open", [](const Layouts&) { return columnsOf({std::string(32, '7')}); }, ReplyCode::cannotServe,
+       [](const Layouts&) {
+         return std::string("The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's.");
+       }},
+      {"an id of no workspace", [](const Layouts& l) { return columnsOf({idOf(*l.two), idOf(*l.one)}, "abc"); },
+       ReplyCode::noMatch,
+       [](const Layouts&) {
+         return std::string("No open workspace has the id \"abc\". Leave id out to find the workspace by its panes.");
+       }},
+      {"a prefix of the workspace's id",
+       [](const Layouts& l) {
+         return columnsOf({idOf(*l.two), idOf(*l.one)},
+                          TerminalID::string(l.first->workspaces()->at(0).id).substr(0, 8));
+       },
+       ReplyCode::noMatch,
+       [](const Layouts& l) {
+         return "No open workspace has the id \"" + TerminalID::string(l.first->workspaces()->at(0).id).substr(0, 8) +
+                "\". Leave id out to find the workspace by its panes.";
+       }},
+      {"a pane of another workspace",
+       [](const Layouts& l) {
+         return columnsOf({idOf(*l.two), idOf(*l.three)}, TerminalID::string(l.first->workspaces()->at(0).id));
+       },
+       ReplyCode::cannotServe,
+       [](const Layouts&) {
+         return std::string(
+             "The layout names panes in another workspace than its id: move them with the sidebar first, or leave "
+             "id out.");
+       }},
+      {"an alias held in another workspace",
+       [](const Layouts& l) {
+         return columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt, {{idOf(*l.one), "shell"}});
+       },
+       ReplyCode::cannotServe,
+       [](const Layouts&) { return std::string("@shell is already in use. Aliases are unique across Orvane."); }},
   };
   for (const Case& c : cases) {
     Layouts l;
-    l.three->setAlias("shell");
-    const auto result = setLayout(l, c.text);
+    ASSERT_TRUE(l.delegate->setAlias("shell", *l.three));
+    const auto before = l.buildPanes();
+    const auto result = l.set(c.text(l));
     ASSERT_FALSE(result) << c.what;
     EXPECT_EQ(result.error().code, c.code) << c.what;
-    if (!c.message.empty()) {
-      EXPECT_EQ(result.error().message, c.message) << c.what;
+    if (c.message) {
+      EXPECT_EQ(result.error().message, c.message(l)) << c.what;
     }
-    EXPECT_FALSE(dynamic_cast<SessionCanvas&>(*l.first->canvas).arranged) << c.what;
+    EXPECT_EQ(l.buildPanes(), before) << c.what;
+    EXPECT_EQ(l.one->alias(), std::nullopt) << c.what;
   }
 }
 
 TEST(AppDelegateLayout, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
   Layouts l;
-  auto& canvas = dynamic_cast<SessionCanvas&>(*l.first->canvas);
-  const auto checked = setLayout(l, buildColumns({2, 1}), true);
+  const auto before = l.buildPanes();
+  const auto swapped = columnsOf({idOf(*l.two), idOf(*l.one)});
+  const auto checked = l.set(swapped, true);
   ASSERT_TRUE(checked) << checked.error().message;
   const auto dry = nlohmann::json::parse(*checked);
   EXPECT_EQ(dry["applied"], false);
   EXPECT_EQ(dry["workspace"], "Build");
   EXPECT_FALSE(dry["changes"].empty());
-  EXPECT_FALSE(canvas.arranged);
+  EXPECT_EQ(l.buildPanes(), before);
 
-  canvas.refusesArrangement = true;
-  const auto refused = setLayout(l, buildColumns({2, 1}));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message, "The workspace changed while the layout was applied; nothing was changed.");
-
-  canvas.refusesArrangement = false;
-  const auto applied = setLayout(l, buildColumns({2, 1}));
+  const auto applied = l.set(swapped);
   ASSERT_TRUE(applied) << applied.error().message;
   EXPECT_EQ(nlohmann::json::parse(*applied)["applied"], true);
-  ASSERT_TRUE(canvas.arranged);
-  ASSERT_EQ(canvas.arranged->size(), 2u);
-  EXPECT_EQ((*canvas.arranged)[0].tree->pane, canvas.list[1]);
-  EXPECT_EQ((*canvas.arranged)[1].tree->pane, canvas.list[0]);
+  EXPECT_EQ(l.buildPanes(), (std::vector<std::shared_ptr<DelegatePane>>{l.two, l.one}));
+  EXPECT_EQ(l.build->columnCount(), 2u);
 }
 
-TEST(AppDelegateLayout, SetSwapsAliasesInTheWorkspaceAndARefusedArrangementTakesTheZoomsBack) {
+TEST(AppDelegateLayout, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
   Layouts l;
-  auto& canvas = dynamic_cast<SessionCanvas&>(*l.first->canvas);
-  auto& one = dynamic_cast<SessionTerminal&>(*canvas.list[0]);
-  auto& two = dynamic_cast<SessionTerminal&>(*canvas.list[1]);
-  one.setAlias("a");
-  two.setAlias("b");
-  const std::string swapped = aliased({{1, "b"}, {2, "a"}}, {{1, 2.0}});
-
-  canvas.refusesArrangement = true;
-  ASSERT_FALSE(setLayout(l, swapped));
-  EXPECT_EQ(one.zoom, 1);
-  EXPECT_EQ(one.alias(), "a");
-  EXPECT_EQ(two.alias(), "b");
-
-  canvas.refusesArrangement = false;
-  const auto applied = setLayout(l, swapped);
+  ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
+  ASSERT_TRUE(l.delegate->setAlias("b", *l.two));
+  const auto applied = l.set(
+      columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt, {{idOf(*l.one), "b"}, {idOf(*l.two), "a"}},
+                {{idOf(*l.one), 2.0}}));
   ASSERT_TRUE(applied) << applied.error().message;
-  EXPECT_EQ(one.zoom, 2);
-  EXPECT_EQ(one.alias(), "b");
-  EXPECT_EQ(two.alias(), "a");
+  EXPECT_EQ(l.one->zoomFactor(), 2);
+  EXPECT_EQ(l.one->alias(), "b");
+  EXPECT_EQ(l.two->alias(), "a");
+}
+
+// A canvas that refuses the arrangement, as one whose panes changed while
+// the layout was applied does: a stand-in, since the real canvas changes
+// only between the plan and its application.
+struct Refusing : SessionDesk {
+  std::shared_ptr<SessionWindow> w = window();
+  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
+  std::shared_ptr<SessionTerminal> one = terminal(*canvas, 1);
+  std::shared_ptr<SessionTerminal> two = terminal(*canvas, 2);
+
+  Refusing() {
+    delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
+    TerminalSession::Canvas saved;
+    for (int n : {1, 2}) {
+      TerminalSession::Terminal terminal;
+      terminal.id = *SessionUUID::parse(paneUUID(n));
+      saved.columns.push_back({600.0 * n, TerminalSession::Pane{terminal}, std::nullopt});
+    }
+    canvas->saved = saved;
+    canvas->refusesArrangement = true;
+    app->key = w;
+  }
+  ~Refusing() { delegate->setPlinket(nullptr); }
+};
+
+TEST(AppDelegateLayout, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
+  Refusing r;
+  r.one->setAlias("a");
+  r.two->setAlias("b");
+  const auto one = TerminalID::string(paneUuid(1));
+  const auto two = TerminalID::string(paneUuid(2));
+  const auto swapped = columnsOf({two, one}, std::nullopt, {{one, "b"}, {two, "a"}}, {{one, 2.0}});
+  const auto refused = setLayout(*r.delegate, swapped);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "The workspace changed while the layout was applied; nothing was changed.");
+  EXPECT_EQ(r.one->zoom, 1);
+  EXPECT_EQ(r.one->alias(), "a");
+  EXPECT_EQ(r.two->alias(), "b");
 }
 
 }  // namespace

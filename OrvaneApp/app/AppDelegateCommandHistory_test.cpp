@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 
 namespace orvane {
@@ -31,55 +33,122 @@ struct Shell : SessionDesk {
   }
 };
 
-TEST(AppDelegateCommandHistory, InsertTypesAtAPromptAndReturnRunsIt) {
-  Shell s;
-  ASSERT_TRUE(s.insert("make test"));
-  EXPECT_EQ(s.t->typed, "make test");
-  EXPECT_TRUE(s.t->keys.empty());
-  ASSERT_TRUE(s.insert(" -j2", true));
-  ASSERT_EQ(s.t->keys.size(), 2u);
-  EXPECT_EQ(s.t->keys[0].action, PLINKET_INPUT_ACTION_PRESS);
-  EXPECT_EQ(s.t->keys[1].action, PLINKET_INPUT_ACTION_RELEASE);
-  for (const auto& key : s.t->keys) {
-    EXPECT_EQ(key.keycode, 36u);
-    EXPECT_EQ(key.unshifted_codepoint, 13u);
-    EXPECT_EQ(key.mods, 0u);
-    EXPECT_EQ(key.text, nullptr);
+// Shell integration's marks as printf writes them: a prompt "$ " where the
+// shell waits.
+constexpr std::string_view kPrompt = "\\033]133;A\\007$ \\033]133;B\\007";
+// What a program at the prompt does with the lines typed there: reads two
+// and, as each comes, prints it as output after "ran ", its controls and
+// bytes past ASCII in cat's notation ("^[", "^I", "M-").
+constexpr std::string_view kRunsTheLines =
+    "IFS= read -r line\n"
+    "printf '\\033]133;C\\007'\n"
+    "printf 'ran %s\\n' \"$line\" | cat -vT\n"
+    "IFS= read -r line\n"
+    "printf 'ran %s\\n' \"$line\" | cat -vT\n"
+    "exec sleep 600\n";
+
+// A real terminal whose program prints `shown` (a printf format, marked as
+// a shell with Orvane's integration marks it), then runs `then`.
+struct Prompt : RealDesk {
+  std::shared_ptr<DelegateTerminal> t;
+
+  explicit Prompt(std::string shown = std::string(kPrompt), std::string_view then = kRunsTheLines) {
+    runScript("printf '" + shown + "'\n" + std::string(then));
+    t = window()->terminalViews().at(0);
   }
+  std::string screen() { return t->readScreen(false, false, 0).value_or(""); }
+  // The screen's lines the program printed as what it ran.
+  std::string ran() {
+    std::string out;
+    std::istringstream lines(screen());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("ran ")) out += (out.empty() ? "" : "\n") + line;
+    }
+    return out;
+  }
+  bool ran(std::string_view expected) {
+    return waitFor([&] { return ran() == expected; });
+  }
+  bool atPrompt() {
+    return waitFor([&] {
+      const auto state = t->inputState();
+      return state && state->atPrompt;
+    });
+  }
+  std::expected<void, QueryFailure> insert(std::string_view text, bool run = false) {
+    TerminalRecord record;
+    for (const auto& r : delegate->queryRecords())
+      if (r.id == t->paneID()) record = r;
+    return delegate->insert(text, *t, record, run);
+  }
+};
+
+TEST(AppDelegateCommandHistory, InsertTypesAtAPromptAndReturnRunsIt) {
+  Prompt p;
+  ASSERT_TRUE(p.atPrompt()) << p.screen();
+  ASSERT_TRUE(p.insert("make test"));
+  ASSERT_TRUE(p.insert(" -j2", true));
+  // Both parts are one line, which Return ended.
+  EXPECT_TRUE(p.ran("ran make test -j2")) << p.screen();
 }
 
 TEST(AppDelegateCommandHistory, InsertCleansControlsAndNeedsBracketedPasteForLines) {
-  Shell s;
-  auto refused = s.insert("echo a\necho b");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(),
-            (QueryFailure{
-                -1708, s.prefix + "'s shell has not enabled bracketed paste, so multi-line text would run. "
-                                  "Insert one line."}));
-  EXPECT_FALSE(s.insert("a\u2028b"));
-  EXPECT_EQ(s.t->typed, "");
-  s.t->input = TerminalInputState{true, true};
-  ASSERT_TRUE(s.insert("a\r\nb\x1b[c\tq\u2028\u0085"));
-  EXPECT_EQ(s.t->typed, "a \nb [c\tq\u2028 ");
+  {
+    Prompt p;
+    ASSERT_TRUE(p.atPrompt()) << p.screen();
+    const std::string prefix = AppDelegate::displayPrefix(p.t->paneID());
+    auto refused = p.insert("echo a\necho b");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              (QueryFailure{-1708, prefix + "'s shell has not enabled bracketed paste, so multi-line text would "
+                                            "run. Insert one line."}));
+    EXPECT_FALSE(p.insert("a\u2028b"));
+    ASSERT_TRUE(p.insert("ok", true));
+    EXPECT_TRUE(p.ran("ran ok")) << "nothing typed before: " << p.screen();
+  }
+  Prompt p("\\033[?2004h" + std::string(kPrompt));
+  ASSERT_TRUE(p.atPrompt()) << p.screen();
+  ASSERT_TRUE(p.insert("a\r\nb\x1b[c\tq\u2028\u0085", true));
+  // Carriage returns, escapes and C1 controls go as spaces, line feeds and
+  // tabs as themselves, inside the brackets of a paste.
+  EXPECT_TRUE(p.ran("ran ^[[200~a\nran b [c^IqM-bM-^@M-( ^[[201~")) << p.screen();
 }
 
 TEST(AppDelegateCommandHistory, InsertSendsIllFormedBytesAsReplacements) {
-  Shell s;
+  Prompt p;
+  ASSERT_TRUE(p.atPrompt()) << p.screen();
   // An overlong line feed is no line feed: without bracketed paste it is
-  // typed, as U+FFFD, like every other ill-formed byte.
-  ASSERT_TRUE(s.insert("a\xc0\x8a" "b\xc1\x9b\xff" "c\xed\xa0\x80"));
-  EXPECT_EQ(s.t->typed, "a\ufffd\ufffdb\ufffd\ufffd\ufffdc\ufffd\ufffd\ufffd");
+  // typed, as U+FFFD (cat's "M-oM-?M-="), like every other ill-formed byte.
+  ASSERT_TRUE(p.insert("a\xc0\x8a" "b\xc1\x9b\xff" "c\xed\xa0\x80", true));
+  const std::string replaced = "M-oM-?M-=";
+  EXPECT_TRUE(p.ran("ran a" + replaced + replaced + "b" + replaced + replaced + replaced + "c" + replaced + replaced +
+                    replaced))
+      << p.screen();
 }
 
 TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
+  // The command typed at the prompt runs: its output has begun.
+  Prompt p("\\033[?2004h" + std::string(kPrompt) + "make\\n\\033]133;C\\007");
+  ASSERT_TRUE(p.waitFor([&] { return p.screen().find("make") != std::string::npos; })) << p.screen();
+  const auto notAtPrompt = [](const DelegatePane& pane) {
+    return QueryFailure{-1708, AppDelegate::displayPrefix(pane.paneID()) +
+                                   " is not at a shell prompt. Insert needs Orvane's shell integration and an idle "
+                                   "shell."};
+  };
+  const auto running = p.insert("ls");
+  ASSERT_FALSE(running);
+  EXPECT_EQ(running.error(), notAtPrompt(*p.t));
+  // A terminal without a surface has no input state to tell.
+  auto stray = p.stray();
+  TerminalRecord record;
+  record.id = stray->paneID();
+  const auto unshown = p.delegate->insert("ls", *stray, record, false);
+  ASSERT_FALSE(unshown);
+  EXPECT_EQ(unshown.error(), notAtPrompt(*stray));
+}
+
+TEST(AppDelegateCommandHistory, InsertRefusesWhileDroppedFilesUpload) {
   Shell s;
-  const QueryFailure notAtPrompt{
-      -1708,
-      s.prefix + " is not at a shell prompt. Insert needs Orvane's shell integration and an idle shell."};
-  s.t->input = TerminalInputState{false, true};
-  EXPECT_EQ(s.insert("ls").error(), notAtPrompt);
-  s.t->input.reset();
-  EXPECT_EQ(s.insert("ls").error(), notAtPrompt);
   s.t->uploading = true;
   EXPECT_EQ(s.insert("ls").error(),
             (QueryFailure{-1708, s.prefix + " is uploading dropped files; try again when the upload ends."}));

@@ -8,9 +8,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -75,6 +78,12 @@ struct RealDesk {
     plinket_config_free(config);
   }
 
+  // The desk's terminals made from now on run `script` in the shell.
+  void runScript(std::string_view script) {
+    const auto path = home.path / "program.sh";
+    std::ofstream(path) << script;
+    delegate->sharedTerminalSettings()->fallbackShell = "sh " + path.string();
+  }
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.
   std::shared_ptr<DelegateWindow> window(std::optional<std::string> directory = std::nullopt) {
@@ -108,6 +117,15 @@ struct RealDesk {
     for (const auto& entry : commands->activity()->log().entries().entries)
       out.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.actor.kind);
     return out;
+  }
+  // Runs the main loop until `done` holds, for five seconds at most, and
+  // tells whether it does.
+  static bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      platform::MainLoop::runUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
   }
   bool savePending() { return delegate->sessionSaver().pending(); }
   // What Undo Close holds, newest first: "window", "workspace" or "pane".

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/goto/GoToController.h"
@@ -31,13 +30,6 @@ struct Finding : RealDesk {
     web = webViews.back();
   }
   TerminalView& view() { return dynamic_cast<TerminalView&>(*t); }
-  static bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
-      platform::MainLoop::runUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
   std::string screen() { return t->readScreen(true, false, 0).value_or(""); }
   bool printed() {
     return waitFor([&] { return screen().find("300") != std::string::npos; });

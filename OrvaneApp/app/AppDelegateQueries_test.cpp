@@ -19,19 +19,15 @@ TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
   return q;
 }
 
-// Two windows: the first with two workspaces (terminals 1 and 2, then a
-// preview 3 and terminal 4), the second with terminal 5.
+// Stand-ins for what a real terminal in a window cannot be (without a
+// surface, failing to read) and for the SSH session's side: one window
+// whose canvas holds terminals 1, 2 and 3.
 struct Panes : SessionDesk {
-  std::shared_ptr<SessionWindow> first = window("first");
-  std::shared_ptr<SessionCanvas> one = first->addSpace(1, "Build");
-  std::shared_ptr<SessionTerminal> t1 = terminal(*one, 1);
-  std::shared_ptr<SessionTerminal> t2 = terminal(*one, 2);
-  std::shared_ptr<SessionCanvas> two = first->addSpace(2);
-  std::shared_ptr<SessionPreview> p3 = preview(*two, 3);
-  std::shared_ptr<SessionTerminal> t4 = terminal(*two, 4);
-  std::shared_ptr<SessionWindow> second = window("second");
-  std::shared_ptr<SessionCanvas> three = second->addSpace(3);
-  std::shared_ptr<SessionTerminal> t5 = terminal(*three, 5);
+  std::shared_ptr<SessionWindow> w = window();
+  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
+  std::shared_ptr<SessionTerminal> t1 = terminal(*canvas, 1);
+  std::shared_ptr<SessionTerminal> t2 = terminal(*canvas, 2);
+  std::shared_ptr<SessionTerminal> t3 = terminal(*canvas, 3);
 
   QueryResult sync(const TerminalQuery& q, std::optional<std::string> source = std::nullopt) {
     return delegate->performTerminalQuery(q, source);
@@ -42,59 +38,114 @@ struct Panes : SessionDesk {
     EXPECT_TRUE(result.has_value());
     return result.value_or(std::unexpected(QueryFailure{}));
   }
+};
+
+std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
+
+// The same panes on real windows: the first window's workspace "Build"
+// holds terminals 1 and 2 in two columns, its selected second workspace a
+// preview 3 and terminal 4; the second window holds terminal 5.
+struct RealPanes : RealDesk {
+  std::shared_ptr<DelegateWindow> first = window();
+  std::shared_ptr<DelegateTerminal> t1 = first->terminalViews().at(0);
+  std::shared_ptr<DelegateTerminal> t2 = append(*first->activeDelegateCanvas());
+  std::shared_ptr<DelegatePane> p3;
+  std::shared_ptr<DelegateTerminal> t4;
+  std::shared_ptr<DelegateWindow> second;
+  std::shared_ptr<DelegateTerminal> t5;
+
+  RealPanes() {
+    first->setSelectedTitle("Build");
+    delegate->addWorkspace(*first, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    p3 = preview(*first->activeDelegateCanvas());
+    t4 = append(*first->activeDelegateCanvas());
+    second = window();
+    t5 = second->terminalViews().at(0);
+  }
   json listed(const TerminalQuery& q) {
-    auto result = sync(q);
+    auto result = delegate->performTerminalQuery(q, std::nullopt);
     EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
     return result ? json::parse(*result) : json();
   }
 };
 
 TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
-  Panes d;
-  d.t2->surfaceHandle = nullptr;  // never shown: left out
+  RealPanes d;
   const auto records = d.delegate->queryRecords();
-  ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(records[0].id, paneUuid(1));
+  ASSERT_EQ(records.size(), 5u);
+  const std::vector<std::shared_ptr<DelegatePane>> order{d.t1, d.t2, d.p3, d.t4, d.t5};
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i].id, order[i]->paneID()) << i;
   EXPECT_EQ(records[0].workspace, "Build");
-  EXPECT_EQ(records[0].workspaceId, paneUuid(5001));
-  EXPECT_EQ(records[1].kind, "preview");
-  EXPECT_EQ(records[1].url, "https://example.com/");
-  EXPECT_EQ(records[1].workingDirectory, std::nullopt);
-  EXPECT_EQ(records[1].workspace, "Workspace 2");
-  EXPECT_EQ(records[2].kind, "terminal");
-  EXPECT_EQ(records[2].workingDirectory, "/tmp");
-  EXPECT_EQ(records[3].window, 2);
-  // A terminal without a surface cannot be named either.
+  EXPECT_EQ(records[0].workspaceId, d.first->workspaces()->at(0).id);
+  EXPECT_EQ(records[2].kind, "preview");
+  EXPECT_EQ(records[2].url, "https://example.com/");
+  EXPECT_EQ(records[2].workingDirectory, std::nullopt);
+  EXPECT_EQ(records[2].workspace, "Workspace 2");
+  EXPECT_EQ(records[3].kind, "terminal");
+  EXPECT_EQ(records[3].workingDirectory, "/");
+  EXPECT_EQ(records[4].window, 2);
+}
+
+TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
+  Panes d;
+  d.t2->surfaceHandle = nullptr;
+  const auto records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].id, paneUuid(1));
+  EXPECT_EQ(records[1].id, paneUuid(3));
   auto missing = d.sync(query(Verb::cat, paneUUID(2)));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, -1728);
 }
 
 TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
-  Panes d;
-  d.first->focused = d.t4;  // the selected workspace is the second
-  d.second->focused = d.t5;
-  d.app->key = d.first;
+  RealPanes d;
+  d.first->activeDelegateCanvas()->select(*d.t4);
+  d.first->makeKeyAndOrderFront();
+  d.application->key = d.first;
   auto records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 5u);
   std::vector<bool> focused;
   for (const auto& r : records) focused.push_back(r.focused);
   EXPECT_EQ(focused, (std::vector<bool>{false, false, false, true, false}));
   d.first->selectWorkspace(0);
   records = d.delegate->queryRecords();
   EXPECT_FALSE(records[3].focused);
-  d.app->key = d.second;
+  d.second->makeKeyAndOrderFront();
+  d.application->key = d.second;
   records = d.delegate->queryRecords();
   EXPECT_TRUE(records[4].focused);
 }
 
 TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
+  RealPanes d;
+  ASSERT_TRUE(d.delegate->setAlias("api", *d.t1));
+  d.t1->setCustomTitle("deploy");
+  auto records = d.delegate->queryRecords();
+  EXPECT_EQ(records[0].title, "deploy");
+  EXPECT_TRUE(records[0].workingDirectory);
+
+  d.delegate->setQueryReadable(std::set<Uuid>{d.t2->facts().value().key});
+  records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_TRUE(records[0].withheld);
+  EXPECT_EQ(records[0].id, d.t1->paneID());
+  EXPECT_EQ(records[0].title, "");
+  EXPECT_EQ(records[0].workingDirectory, std::nullopt);
+  EXPECT_EQ(records[0].alias, "api");
+  EXPECT_FALSE(records[1].withheld);
+  EXPECT_EQ(records[1].workingDirectory, "/");
+  EXPECT_TRUE(records[2].withheld);
+  EXPECT_EQ(records[2].url, std::nullopt);
+}
+
+TEST(AppDelegateRecords, ForwardsListByLocalPortAndAWithheldPaneKeepsOnlyItsChannel) {
   Panes d;
   d.t1->shown.forwards = {{*ForwardTarget::parse("9000"), 4002},
                           {*ForwardTarget::parse("80"), 4000},
                           {*ForwardTarget::parse("db:5432"), 4001}};
   d.t1->shown.sharedConnection = true;
   d.t1->shown.agentChannel = "open";
-  d.t1->aliasValue = "api";
   auto records = d.delegate->queryRecords();
   ASSERT_EQ(records[0].forwards.size(), 3u);
   EXPECT_EQ(records[0].forwards[0].localPort, 4000);
@@ -104,28 +155,23 @@ TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
 
   d.delegate->setQueryReadable(std::set<Uuid>{d.t2->shown.key});
   records = d.delegate->queryRecords();
-  EXPECT_TRUE(records[0].withheld);
-  EXPECT_EQ(records[0].title, "");
-  EXPECT_EQ(records[0].workingDirectory, std::nullopt);
   EXPECT_TRUE(records[0].forwards.empty());
-  EXPECT_EQ(records[0].alias, "api");
   EXPECT_EQ(records[0].agentChannel, "open");
-  EXPECT_FALSE(records[1].withheld);
-  EXPECT_EQ(records[2].url, std::nullopt);
 }
 
 TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
-  Panes d;
-  d.second->userName = "Deploy";
-  d.one->remembered = d.t2;
-  d.one->columns = 2;
+  RealPanes d;
+  d.second->setWindowName("Deploy");
+  d.first->selectWorkspace(0);
+  d.first->activeDelegateCanvas()->select(*d.t2);
+  d.first->selectWorkspace(1);
   const auto records = d.delegate->workspaceRecords();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].index, 1);
   EXPECT_EQ(records[0].title, "Build");
   EXPECT_EQ(records[0].columns, 2);
   EXPECT_EQ(records[0].panes, 2);
-  EXPECT_EQ(records[0].focusedPane, paneUuid(2));
+  EXPECT_EQ(records[0].focusedPane, d.t2->paneID());
   EXPECT_FALSE(records[0].selected);
   EXPECT_EQ(records[1].index, 2);
   EXPECT_TRUE(records[1].selected);
@@ -135,8 +181,8 @@ TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
 }
 
 TEST(AppDelegateRecords, ListFilters) {
-  Panes d;
-  d.t4->aliasValue = "web";
+  RealPanes d;
+  ASSERT_TRUE(d.delegate->setAlias("web", *d.t4));
   auto q = query(Verb::list);
   q.kind = "web";
   auto listed = d.listed(q);
@@ -162,23 +208,24 @@ TEST(AppDelegateRecords, ListFilters) {
   q.alias = "web";
   EXPECT_EQ(d.listed(q)["terminals"][0]["alias"], "web");
   q = query(Verb::list, "@web");
-  EXPECT_EQ(d.listed(q)["terminals"][0]["id"], TerminalID::string(paneUuid(4)));
+  EXPECT_EQ(d.listed(q)["terminals"][0]["id"], idOf(*d.t4));
 
   // Two untitled workspaces named by a display name: not a title.
   q = query(Verb::list);
   q.workspace = "Workspace 2";
-  auto refused = d.sync(q);
+  auto refused = d.delegate->performTerminalQuery(q, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1728);
 }
 
 TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
-  Panes d;
-  (*d.second->spaces)[0].title = "Build";
+  RealPanes d;
+  d.second->setSelectedTitle("Build");
   auto match = d.delegate->matchWorkspace("Build");
   ASSERT_FALSE(match);
   EXPECT_EQ(match.error().code, -10002);
-  auto resolved = d.delegate->resolveWorkspace(TerminalID::string(paneUuid(5002)).substr(0, 32));
+  const auto id = TerminalID::string(d.first->workspaces()->at(1).id);
+  auto resolved = d.delegate->resolveWorkspace(id.substr(0, 32));
   ASSERT_TRUE(resolved) << resolved.error().message;
   EXPECT_EQ(resolved->window, d.first);
   auto none = d.delegate->resolveWorkspace("ffffffff");
@@ -187,43 +234,62 @@ TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
 }
 
 TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
-  Panes d;
-  d.t1->screen = std::string("one\x1b[31mred\x1b[0m\n");
-  auto q = query(Verb::cat, paneUUID(1));
-  auto plain = d.sync(q);
-  ASSERT_TRUE(plain) << plain.error().message;
+  RealDesk d;
+  d.runScript(
+      "printf 'line %s\\n' 1 2 3 4 5 6 7 8\n"
+      "printf 'one\\033[31mred\\033[0m\\n'\n"
+      "exec sleep 600\n");
+  auto t = d.window()->terminalViews().at(0);
+  auto q = query(Verb::cat, idOf(*t));
+  QueryResult plain;
+  ASSERT_TRUE(d.waitFor([&] {
+    plain = d.delegate->performTerminalQuery(q, std::nullopt);
+    return plain && plain->find("red") != std::string::npos;
+  }));
   EXPECT_EQ(plain->find('\x1b'), std::string::npos);
-  EXPECT_TRUE(d.log.has("read 00 0"));
+  EXPECT_NE(plain->find("line 1\n"), std::string::npos);
   q.verb = Verb::tail;
   q.lines = 5;
   q.ansi = true;
   q.screen = true;
-  auto styled = d.sync(q);
-  ASSERT_TRUE(styled);
-  EXPECT_NE(styled->find("\x1b[31m"), std::string::npos);
-  EXPECT_TRUE(d.log.has("read 11 5"));
+  auto styled = d.delegate->performTerminalQuery(q, std::nullopt);
+  ASSERT_TRUE(styled) << styled.error().message;
+  // Styled with the palette's own colour for red.
+  EXPECT_NE(styled->find("\x1b[38;2;"), std::string::npos) << *styled;
+  EXPECT_NE(styled->find("mred"), std::string::npos) << *styled;
+  EXPECT_EQ(styled->find("line 4"), std::string::npos) << *styled;
+  EXPECT_EQ(styled->find("line 5"), 0u) << *styled;
+}
 
+TEST(AppDelegateQueries, AnOutputReadThatFailsIsNoLongerAvailable) {
+  Panes d;
   d.t1->screen.reset();
-  auto failed = d.sync(q);
+  auto failed = d.sync(query(Verb::cat, paneUUID(1)));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }
 
 TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
-  struct Activating : FakeApplication {
-    int activations = 0;
-    void activateIgnoringOtherApps() override { ++activations; }
-  };
-  Panes d;
-  auto app = std::make_shared<Activating>();
-  d.delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), app, d.commands, d.store);
-  d.delegate->terminalWindows() = {d.first, d.second};
-  ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(5))));
-  EXPECT_TRUE(d.log.has("second front"));
-  EXPECT_EQ(d.three->selected, d.t5.get());
-  EXPECT_EQ(app->activations, 1);
-  ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(1)), paneUUID(5)));
-  EXPECT_EQ(app->activations, 1);
+  RealDesk d;
+  auto first = d.window();
+  auto t1 = first->terminalViews().at(0);
+  auto second = d.window();
+  auto t5 = second->terminalViews().at(0);
+  auto& canvas = *second->activeDelegateCanvas();
+  auto beside = d.append(canvas);
+  canvas.select(*beside);
+  first->makeKeyAndOrderFront();
+  d.application->key = first;
+  d.application->activations = 0;
+
+  ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t5)), std::nullopt));
+  EXPECT_TRUE(second->isKey());
+  EXPECT_EQ(canvas.focusedPaneFace(), t5);
+  EXPECT_EQ(d.application->activations, 1);
+  // A program in a pane already has Orvane in front.
+  ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t1)), idOf(*t5)));
+  EXPECT_TRUE(first->isKey());
+  EXPECT_EQ(d.application->activations, 1);
 }
 
 TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
@@ -249,18 +315,18 @@ TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
 }
 
 TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
-  Panes d;
-  auto web = d.sync(query(Verb::webReload, paneUUID(3)));
+  RealDesk d;
+  auto preview = d.preview(*d.window()->activeDelegateCanvas());
+  auto web = d.delegate->performTerminalQuery(query(Verb::webReload, idOf(*preview)), std::nullopt);
   ASSERT_FALSE(web);
   EXPECT_EQ(web.error(), (QueryFailure{-10003, "Preview queries reply asynchronously."}));
-  auto who = d.sync(query(Verb::whoami));
+  auto who = d.delegate->performTerminalQuery(query(Verb::whoami), std::nullopt);
   ASSERT_FALSE(who);
   EXPECT_EQ(who.error(), (QueryFailure{-10003, "Answered from what the caller holds."}));
-  // With no preview handler joined, a terminal verb aimed at a preview is
-  // refused rather than sent anywhere.
-  auto insert = query(Verb::insert, paneUUID(3));
+  // A terminal verb aimed at a preview is refused rather than sent anywhere.
+  auto insert = query(Verb::insert, idOf(*preview));
   insert.text = "ls";
-  auto refused = d.sync(insert);
+  auto refused = d.delegate->performTerminalQuery(insert, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1708);
 }

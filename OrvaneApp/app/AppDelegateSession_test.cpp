@@ -52,56 +52,68 @@ TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
 
 TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   platform::TestClock clock;
-  Restoring r;
+  RealDesk r;
   auto first = workspace({terminalPane(1, "/"), terminalPane(2, "/missing/folder")}, 250);
   first.title = "Build";
   first.sidebarCollapsed = false;
   first.focusedPane = 1;
   first.id = sid(700);
   auto previews = workspace({previewPane(3)});
+  WindowPreferences hidden;
+  hidden.sidebar.isVisible = false;
   // No terminal to focus: the first preview is selected.
   Session session;
   session.groups.push_back(
-      {{first, previews}, 1, Session::Frame{-9000, -9000, 800, 600}, R"({"bar":true})", "Main\u200B"});
+      {{first, previews}, 1, Session::Frame{120, 80, 800, 600}, hidden.json().dump(), "Main\u200B"});
   session.groups.push_back({{workspace({terminalPane(4)})}, 0, std::nullopt, std::nullopt, std::nullopt});
   session.activeGroup = 1;
 
   ASSERT_TRUE(r.delegate->restoreSession(session, true));
-  ASSERT_EQ(r.commands->made.size(), 2u);
-  auto& window = r.made(0);
-  // The first terminal is the one the window was made with, carrying the
-  // saved identifier; the second is made for the canvas.
-  EXPECT_EQ(r.log.count("makeTerminalView / " + paneUUID(1) + " 0"), 1);
-  EXPECT_EQ(
-      r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " " + paneUUID(2) + " 0"),
-      1);
-  for (const auto& call : r.log.calls) EXPECT_NE(call.rfind("shutdown", 0), 0u) << call;
-  ASSERT_EQ(window.spaces->size(), 2u);
-  const auto& built = (*window.spaces)[0];
-  ASSERT_EQ(built.canvas->paneFaces().size(), 2u);
-  EXPECT_EQ(built.canvas->paneFaces()[0]->asTerminal()->terminalIDText(), paneUUID(1));
+  const auto windows = r.delegate->terminalWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  auto& window = *windows[0];
+  const auto spaces = window.workspaces().value();
+  ASSERT_EQ(spaces.size(), 2u);
+  const auto& built = spaces[0];
+  const auto panes = built.canvas->paneFaces();
+  ASSERT_EQ(panes.size(), 2u);
+  // The terminal the window was made with carries the first saved
+  // identifier; a missing folder starts the second at home.
+  EXPECT_EQ(panes[0]->asTerminal()->terminalIDText(), paneUUID(1));
+  EXPECT_EQ(panes[1]->asTerminal()->terminalIDText(), paneUUID(2));
+  EXPECT_EQ(panes[1]->asTerminal()->workingDirectory(), WorkingDirectoryStore::homeFolder());
+  size_t terminals = 0;
+  for (const auto& w : windows) {
+    for (const auto& t : w->terminalViews()) {
+      ++terminals;
+      EXPECT_NE(t->surface(), nullptr) << "no terminal made for the restore is shut down";
+    }
+  }
+  EXPECT_EQ(terminals, 3u);
   EXPECT_EQ(built.title, "Build");
   EXPECT_FALSE(built.sidebarCollapsed);
   EXPECT_EQ(built.id, paneUuid(700));
-  EXPECT_EQ(window.responder, built.canvas->paneFaces()[1]);
-  EXPECT_EQ(dynamic_cast<SessionCanvas&>(*built.canvas).panned, 250);
+  EXPECT_EQ(built.canvas->focusedPaneFace(), panes[1]);
+  EXPECT_EQ(built.canvas->viewport().origin.x, 250);
 
-  // A workspace of previews alone is added without a terminal.
-  EXPECT_EQ(r.log.count("w1 appendWorkspace"), 2);
-  EXPECT_TRUE(r.log.has("makePreview https://example.com/3 deferred"));
-  const auto& second = (*window.spaces)[1];
+  // A workspace of previews alone is added without a terminal, its preview
+  // selected.
+  const auto& second = spaces[1];
   EXPECT_TRUE(second.sidebarCollapsed);
   EXPECT_TRUE(second.selected);
-  auto& previewCanvas = dynamic_cast<SessionCanvas&>(*second.canvas);
-  EXPECT_EQ(previewCanvas.selected, previewCanvas.list.front().get());
+  ASSERT_EQ(second.canvas->paneFaces().size(), 1u);
+  EXPECT_EQ(second.canvas->paneFaces()[0]->asTerminal(), nullptr);
+  EXPECT_EQ(second.canvas->paneFaces()[0]->facts().value().url, "https://example.com/3");
+  EXPECT_EQ(second.canvas->focusedPreview(), second.canvas->paneFaces()[0]);
 
-  // The frame lay on no screen: centred, and remembered as it ended up.
-  EXPECT_TRUE(r.log.has("w1 center"));
-  EXPECT_EQ(window.remembered, window.shape);
-  EXPECT_EQ(window.userName, "Main");
-  EXPECT_EQ(window.prefs, R"({"bar":true})");
-  EXPECT_TRUE(r.log.has("w2 focusTerminal"));
-  EXPECT_FALSE(r.log.has("w1 focusTerminal"));
+  EXPECT_EQ(window.frame(), (Session::Frame{120, 80, 800, 600}));
+  EXPECT_EQ(window.sessionFrame(), window.frame());
+  EXPECT_EQ(window.windowName(), "Main");
+  EXPECT_EQ(window.windowPreferences(), hidden);
+  // The active group's window is key, with its terminal focused.
+  EXPECT_TRUE(windows[1]->isKey());
+  EXPECT_FALSE(window.isKey());
+  EXPECT_EQ(windows[1]->focusedDelegatePane(), windows[1]->terminalViews().at(0));
   // The window synchronisation it schedules leads to a save.
   EXPECT_FALSE(r.delegate->sessionSaver().pending());
   platform::MainLoop::runUntilIdle();
@@ -109,8 +121,19 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   r.delegate->sessionSaver().cancel();
 }
 
-TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
+TEST(AppDelegateSession, ARestoredFrameOnNoScreenIsCentred) {
   Restoring r;
+  Session session;
+  session.groups.push_back(
+      {{workspace({terminalPane(1)})}, 0, Session::Frame{-9000, -9000, 800, 600}, std::nullopt, std::nullopt});
+  ASSERT_TRUE(r.delegate->restoreSession(session, true));
+  auto& window = r.made(0);
+  EXPECT_TRUE(r.log.has("w1 center"));
+  EXPECT_EQ(window.remembered, window.shape) << "remembered as it ended up";
+}
+
+TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
+  RealDesk r;
   auto saved = workspace({terminalPane(1)});
   saved.id = sid(700);
   auto again = workspace({terminalPane(2)});
@@ -119,9 +142,13 @@ TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
   session.groups.push_back({{saved}, 0, std::nullopt, std::nullopt, std::nullopt});
   session.groups.push_back({{again}, 0, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(r.delegate->restoreSession(session, false));
-  EXPECT_EQ((*r.made(0).spaces)[0].id, paneUuid(700));
-  EXPECT_NE((*r.made(1).spaces)[0].id, paneUuid(700));
-  EXPECT_TRUE(r.log.has("w1 orderFront"));
+  const auto& windows = r.delegate->terminalWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[0]->workspaces()->at(0).id, paneUuid(700));
+  EXPECT_NE(windows[1]->workspaces()->at(0).id, paneUuid(700));
+  // Without activating, the windows are shown all the same.
+  EXPECT_TRUE(windows[0]->isVisible());
+  EXPECT_TRUE(windows[1]->isVisible());
 }
 
 TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
@@ -138,30 +165,34 @@ TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
 }
 
 TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTerminal) {
-  SessionDesk d;
-  auto window = d.window();
-  auto canvas = window->addSpace(1, "Build");
-  auto t1 = d.terminal(*canvas, 1);
-  auto t2 = d.terminal(*canvas, 2);
-  auto preview = d.preview(*canvas, 3);
-  canvas->saved = Session::Canvas{};
-  canvas->remembered = preview;
-  canvas->nearest = t2;
-  window->fullScreen = true;
-  window->shape = {0, 0, 2560, 1440};
-  window->remembered = Session::Frame{100, 100, 900, 700};
-  auto small = d.window("small");
-  small->shape = {0, 0, 299, 500};
-  d.app->key = small;
+  RealDesk r;
+  auto window = r.window();
+  window->setSelectedTitle("Build");
+  auto& canvas = *window->activeDelegateCanvas();
+  r.append(canvas);
+  auto preview = r.preview(canvas);
+  canvas.select(*preview);
+  // The frame the window had before it filled the screen is what it saves;
+  // a resize saves it, so the second placing records where the first put it.
+  window->setFrame({100, 100, 800, 600});
+  window->setFrame({100, 100, 900, 700});
+  window->toggleFullScreen();
+  ASSERT_TRUE(window->inFullScreen());
+  window->setFrame({0, 0, 2560, 1440});
+  auto small = r.window();
+  small->setFrame({0, 0, 299, 500});
+  r.application->key = small;
 
-  const auto session = d.delegate->captureSession();
+  const auto session = r.delegate->captureSession();
   ASSERT_EQ(session.groups.size(), 2u);
   EXPECT_EQ(session.groups[0].frame, (Session::Frame{100, 100, 900, 700}));
-  EXPECT_EQ(session.groups[0].workspaces[0].focusedPane, 1);
-  EXPECT_EQ(session.groups[0].workspaces[0].title, "Build");
-  EXPECT_EQ(session.groups[0].workspaces[0].id, sid(5001));
-  EXPECT_EQ(session.groups[1].frame, std::nullopt);
-  EXPECT_TRUE(session.groups[1].workspaces.empty());
+  ASSERT_EQ(session.groups[0].workspaces.size(), 1u);
+  const auto& saved = session.groups[0].workspaces[0];
+  EXPECT_EQ(saved.focusedPane, 1) << "the focused preview's nearest terminal, the second";
+  EXPECT_EQ(saved.title, "Build");
+  EXPECT_EQ(saved.id, sessionUUID(window->workspaces()->at(0).id));
+  EXPECT_EQ(saved.canvas.columns.size(), 3u);
+  EXPECT_EQ(session.groups[1].frame, std::nullopt) << "too narrow to restore";
   EXPECT_EQ(session.activeGroup, 1);
 }
 

@@ -315,7 +315,6 @@ class FakeWindow : public DelegateWindow {
  public:
   explicit FakeWindow(Log& log, std::string name = "w") : log_(log), name_(std::move(name)) {}
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
-  std::vector<std::shared_ptr<DelegatePane>> previewPanes;
   std::shared_ptr<DelegatePane> focused;
   std::shared_ptr<DelegateCanvas> canvas;
   std::shared_ptr<DelegatePane> adjacent;
@@ -323,7 +322,7 @@ class FakeWindow : public DelegateWindow {
 
   void performClose() override { log_.add(name_ + " performClose"); }
   std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override { return terminals; }
-  std::vector<std::shared_ptr<DelegatePane>> previews() const override { return previewPanes; }
+  std::vector<std::shared_ptr<DelegatePane>> previews() const override { return {}; }
   std::shared_ptr<DelegatePane> focusedDelegatePane() const override { return focused; }
   std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const override { return canvas; }
   bool isVisible() const override { return visible; }
@@ -496,6 +495,8 @@ class FakeStore : public KeptOutputStore {
   };
   Files files;
   int writes = 0;
+  // The terminals written, in order.
+  std::vector<std::string> order;
   void save(const std::string& history, const std::string& id, std::chrono::system_clock::time_point,
             bool unchanged) override {
     if (unchanged && files.contains(id)) return;
@@ -503,6 +504,7 @@ class FakeStore : public KeptOutputStore {
     if (it != files.end() && it->second == history) return;
     files[id] = history;
     ++writes;
+    order.push_back(id);
   }
   void remove(const std::string& id) override { files.erase(id); }
   void purge(const std::set<std::string>& keeping) override {
@@ -570,7 +572,6 @@ class SessionTerminal : public FakeTerminal {
   std::optional<TerminalLastCommand> last;
   bool uploading = false;
   int64_t rows = 30;
-  std::optional<std::string> customTitle;
   double zoom = 1;
 
   double zoomFactor() const override { return zoom; }
@@ -584,7 +585,6 @@ class SessionTerminal : public FakeTerminal {
     TerminalSession::Terminal saved;
     saved.directory = shown.workingDirectory.value_or("");
     saved.name = alias();
-    saved.title = customTitle;
     saved.id = SessionUUID::parse(terminalIDText());
     return TerminalSession::Pane{saved};
   }
@@ -640,32 +640,9 @@ class SessionTerminal : public FakeTerminal {
     done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
   }
   int64_t gridRows() const override { return rows; }
-  void setCustomTitle(std::optional<std::string> title) override { customTitle = std::move(title); }
 
  private:
   Log& log_;
-};
-
-class SessionPreview : public FakePreview {
- public:
-  SessionPreview(Log& log, int n, std::string url = "https://example.com/") : FakePreview(log) {
-    shown.id = paneUuid(n);
-    shown.key = paneUuid(1000 + n);
-    shown.preview = true;
-    shown.title = "preview " + std::to_string(n);
-    shown.url = std::move(url);
-  }
-  PaneFacts shown;
-  std::optional<std::string> text = std::string();
-
-  std::optional<PaneFacts> facts() const override { return shown; }
-  std::optional<TerminalSession::Pane> savedPane() const override {
-    TerminalSession::Preview saved;
-    saved.url = shown.url.value_or("");
-    saved.name = alias();
-    saved.id = SessionUUID{shown.id.bytes};
-    return TerminalSession::Pane{saved};
-  }
 };
 
 class SessionCanvas;
@@ -679,16 +656,9 @@ inline std::vector<std::weak_ptr<SessionCanvas>>& sessionCanvases() {
 // A canvas of real pane lists.
 class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<SessionCanvas> {
  public:
-  explicit SessionCanvas(Log& log) : FakeCanvas(log), log_(log) {}
+  explicit SessionCanvas(Log& log) : FakeCanvas(log) {}
   std::vector<std::shared_ptr<DelegatePane>> list;
-  std::shared_ptr<DelegatePane> remembered;
-  std::shared_ptr<DelegatePane> previewFocus;
   std::optional<TerminalSession::Canvas> saved;
-  std::optional<CanvasPlace> place;
-  std::optional<CanvasPlace> restoredAt;
-  bool swipe = false;
-  std::optional<double> panned;
-  int columns = 1;
 
   // Puts a pane into this canvas.
   void add(const std::shared_ptr<DelegatePane>& pane) {
@@ -698,20 +668,8 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
     if (auto* p = dynamic_cast<FakePreview*>(pane.get())) p->onCanvas = shared_from_this();
   }
   int paneCount() const override { return static_cast<int>(list.size()); }
-  size_t columnCount() const override { return columns; }
   std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return list; }
-  std::shared_ptr<DelegatePane> focusedPaneFace() const override { return remembered; }
-  std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
   std::optional<TerminalSession::Canvas> sessionCanvas() const override { return saved; }
-  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return place; }
-  std::shared_ptr<DelegateTerminal> nearest;
-  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
-    return nearest ? nearest : DelegateCanvas::nearestTerminal(pane);
-  }
-  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& at) override {
-    restoredAt = at;
-    add(pane);
-  }
   void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
                    const PreviewMaker& makePreview) override {
     std::function<void(const TerminalSession::Pane&)> walk = [&](const TerminalSession::Pane& pane) {
@@ -726,20 +684,9 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
     };
     walk(column.layout);
   }
-  void setSwipeToPan(bool value) override { swipe = value; }
-  void layoutNow() override { log_.add("layout"); }
-  void pan(double x) override { panned = x; }
   void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
-  std::optional<std::vector<ArrangedColumn>> arranged;
   bool refusesArrangement = false;
-  bool rearrange(const std::vector<ArrangedColumn>& columns) override {
-    if (refusesArrangement) return false;
-    arranged = columns;
-    return true;
-  }
-
- private:
-  Log& log_;
+  bool rearrange(const std::vector<ArrangedColumn>&) override { return !refusesArrangement; }
 };
 
 // A window of workspaces, each with its canvas.
@@ -747,14 +694,8 @@ class SessionWindow : public FakeWindow {
  public:
   SessionWindow(Log& log, std::string name = "w") : FakeWindow(log, name), log_(log) {}
   std::optional<std::vector<WorkspaceFacts>> spaces = std::vector<WorkspaceFacts>{};
-  std::optional<std::string> userName;
   TerminalSession::Frame shape{10, 20, 800, 600};
   std::optional<TerminalSession::Frame> remembered;
-  bool fullScreen = false;
-  bool visibleOnScreen = true;
-  std::optional<std::string> prefs;
-  std::shared_ptr<DelegatePane> previewFocus;
-  std::shared_ptr<DelegatePane> responder;
 
   // Adds a workspace with a canvas of its own and selects it.
   std::shared_ptr<SessionCanvas> addSpace(int n, std::optional<std::string> title = std::nullopt) {
@@ -770,7 +711,6 @@ class SessionWindow : public FakeWindow {
   }
   // The delegate's new workspaces.
   std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> made) override {
-    log_.add(name() + " appendWorkspace");
     addSpace(static_cast<int>(spaces->size()) + 1, std::move(made), std::nullopt);
     return nullptr;
   }
@@ -794,26 +734,15 @@ class SessionWindow : public FakeWindow {
         if (!pane->asTerminal()) all.push_back(pane);
     return all;
   }
-  const std::optional<std::string>& windowName() const override { return userName; }
-  void setWindowName(std::optional<std::string> name) override { userName = std::move(name); }
   TerminalSession::Frame frame() const override { return shape; }
   void setFrame(const TerminalSession::Frame& frame) override { shape = frame; }
-  bool inFullScreen() const override { return fullScreen; }
   std::optional<TerminalSession::Frame> sessionFrame() const override { return remembered; }
   void setSessionFrame(const TerminalSession::Frame& frame) override { remembered = frame; }
-  bool onScreen() const override { return visibleOnScreen && shape.x > -5000 && shape.y > -5000; }
+  bool onScreen() const override { return shape.x > -5000 && shape.y > -5000; }
   void centerContent() override {
     shape.x = 100;
     shape.y = 100;
     log_.add(name() + " center");
-  }
-  std::optional<std::string> preferences() const override { return prefs; }
-  void setPreferences(const std::string& p) override { prefs = p; }
-  void orderFront() override { log_.add(name() + " orderFront"); }
-  void focusTerminal() override { log_.add(name() + " focusTerminal"); }
-  void makePaneFirstResponder(DelegatePane& pane) override {
-    for (const auto& t : terminalViews())
-      if (t.get() == &pane) responder = t;
   }
   void selectWorkspace(int64_t index) override {
     for (size_t i = 0; i < spaces->size(); ++i) (*spaces)[i].selected = static_cast<int64_t>(i) == index;
@@ -838,7 +767,6 @@ class SessionWindow : public FakeWindow {
     space.id = paneUuid(9000 + static_cast<int>(selectedIndex()));
     canvas = made;
   }
-  std::shared_ptr<DelegatePane> focusedDelegatePreview() const override { return previewFocus; }
 
  private:
   Log& log_;
@@ -849,17 +777,13 @@ class SessionWindow : public FakeWindow {
 class SessionCommands : public PlainCommands {
  public:
   explicit SessionCommands(Log& log) : log_(log) {}
-  std::weak_ptr<AppDelegate> delegate;
   int nextPane = 100;
   bool failWindows = false;
-  std::function<void()> onCreate;
   std::vector<std::shared_ptr<SessionWindow>> made;
-  std::vector<std::pair<std::string, std::string>> events;
 
   // The delegate's new windows.
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
     log_.add("window");
-    if (onCreate) onCreate();
     if (failWindows) return nullptr;
     auto window = std::make_shared<SessionWindow>(log_, "w" + std::to_string(made.size() + 1));
     made.push_back(window);
@@ -868,27 +792,9 @@ class SessionCommands : public PlainCommands {
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
     return std::make_shared<SessionCanvas>(log_);
   }
-  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
                                                           const std::string& terminalID) override {
-    log_.add("makeTerminalView " + directory + " " + terminalID + " " +
-             std::to_string(static_cast<int>(frame.size.width)));
     return makeView(SessionUUID::parse(terminalID));
-  }
-  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
-                                            bool deferred) override {
-    log_.add("makePreview " + saved.url + (deferred ? " deferred" : ""));
-    auto preview = std::make_shared<SessionPreview>(log_, 0, saved.url);
-    preview->shown.id = queryUuid(id);
-    return preview;
-  }
-  bool previewAllowed(std::string_view url) const override {
-    return url.find("refused") == std::string_view::npos;
-  }
-  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
-    for (const auto& v : views) log_.add("shutdown " + v->terminalIDText());
-  }
-  void recordAppEvent(std::string_view type, std::string_view what) override {
-    events.emplace_back(std::string(type), std::string(what));
   }
   void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
                          const std::string& host) override {
@@ -909,10 +815,6 @@ inline void releaseSessionCanvases() {
   for (const auto& weak : sessionCanvases()) {
     if (auto canvas = weak.lock()) {
       canvas->list.clear();
-      canvas->remembered.reset();
-      canvas->previewFocus.reset();
-      canvas->nearest.reset();
-      canvas->arranged.reset();
     }
   }
   sessionCanvases().clear();
@@ -926,7 +828,6 @@ struct SessionDesk {
   std::shared_ptr<AppDelegate> delegate =
       makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), app, commands, store);
 
-  SessionDesk() { commands->delegate = delegate; }
   ~SessionDesk() { releaseSessionCanvases(); }
   std::shared_ptr<SessionWindow> window(std::string name = "w") {
     auto w = std::make_shared<SessionWindow>(log, std::move(name));
@@ -937,11 +838,6 @@ struct SessionDesk {
     auto t = std::make_shared<SessionTerminal>(log, n);
     canvas.add(t);
     return t;
-  }
-  std::shared_ptr<SessionPreview> preview(SessionCanvas& canvas, int n) {
-    auto p = std::make_shared<SessionPreview>(log, n);
-    canvas.add(p);
-    return p;
   }
 };
 
