@@ -37,9 +37,10 @@ void addFilter(GtkFileChooser* chooser, const std::vector<std::string>& extensio
   g_object_unref(filter);
 }
 
+// Without a folder of the caller's, the home folder: GTK's own choice is
+// the process's working directory, wherever Orvane was started from.
 void setFolder(GtkFileChooser* chooser, const std::optional<std::filesystem::path>& directory) {
-  if (!directory) return;
-  GFile* folder = g_file_new_for_path(directory->c_str());
+  GFile* folder = g_file_new_for_path(directory ? directory->c_str() : g_get_home_dir());
   gtk_file_chooser_set_current_folder(chooser, folder, nullptr);
   g_object_unref(folder);
 }
