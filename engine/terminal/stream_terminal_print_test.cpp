@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "engine/base/cpu_features.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
@@ -21,7 +22,7 @@ using Rows = std::vector<std::string>;
 class StreamTerminalPrintWriters : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (GetParam() && !terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+    if (GetParam() && !cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     terminal_print_cells_avx2_chosen = GetParam();
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/base/cpu_features.h"
 #include "engine/terminal/terminal_print_row_avx2.h"
 
 namespace plinket::terminal {
@@ -15,13 +16,7 @@ inline uint64_t one_cell(const uint8_t* bytes, uint32_t i, uint32_t n, uint64_t 
 
 }  // namespace
 
-bool terminal_print_cells_avx2_supported() {
-  // Also reached from static initializers, before the library's own.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-bool terminal_print_cells_avx2_chosen = terminal_print_cells_avx2_supported();
+bool terminal_print_cells_avx2_chosen = cpu_has_avx2();
 
 [[gnu::target("avx2")]] void terminal_print_cells_avx2(CellWord* words, const uint8_t* bytes, uint32_t n,
                                                        uint64_t tmpl) {

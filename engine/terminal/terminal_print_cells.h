@@ -17,7 +17,6 @@ using CellWord [[gnu::may_alias]] = uint64_t;
 // Whether terminal_print_cells takes the AVX2 writer: set at start from
 // what the processor supports; tests set it to run either writer.
 extern bool terminal_print_cells_avx2_chosen;
-bool terminal_print_cells_avx2_supported();
 
 // words[i] = tmpl | bytes[i] << kCellCodepointShift for i below n; the
 // template holds no codepoint.

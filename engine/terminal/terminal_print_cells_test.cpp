@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/base/cpu_features.h"
 #include "engine/terminal/terminal_print_row_avx2.h"
 
 namespace plinket::terminal {
@@ -19,7 +20,7 @@ TEST(TerminalPrintCells, WritersAgreeWithTheCellWord) {
   std::array<uint8_t, 80> bytes{};
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x20 + (i * 37) % 95);
   constexpr uint64_t kSentinel = 0xA5A5A5A5A5A5A5A5;
-  const bool avx2 = terminal_print_cells_avx2_supported();
+  const bool avx2 = cpu_has_avx2();
   for (uint64_t tmpl : templates) {
     for (uint32_t n = 0; n <= 70; ++n) {
       for (uint32_t offset : {0u, 1u, 3u}) {
@@ -41,7 +42,7 @@ TEST(TerminalPrintCells, WritersAgreeWithTheCellWord) {
 // whatever the row's width and its place against the cache lines, and
 // writes nothing outside the row; the bytes past the run do not show.
 TEST(TerminalPrintCells, RowWriterBlanksTheRestOfTheRow) {
-  if (!terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+  if (!cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
   const uint64_t templates[] = {0, cell_word(Cell{.style_id = 300, .protected_ = true, .semantic_content = 2})};
   std::array<uint8_t, 48> bytes{};
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x20 + (i * 37) % 95);
@@ -79,7 +80,7 @@ TEST(TerminalPrintCells, RowWriterBlanksTheRestOfTheRow) {
 // every length of line, and writes nothing outside the row; the bytes past
 // the line, which it reads, do not show.
 TEST(TerminalPrintCells, WholeRowWriterBlanksPastTheLine) {
-  if (!terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+  if (!cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
   const uint64_t templates[] = {0, cell_word(Cell{.style_id = 300, .protected_ = true, .semantic_content = 2})};
   std::array<uint8_t, kPrintRowScanBytes> bytes{};
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x20 + (i * 37) % 95);
@@ -103,7 +104,7 @@ TEST(TerminalPrintCells, WholeRowWriterBlanksPastTheLine) {
 // The line scan finds the first byte that ends plain text wherever it lies
 // in either half of what it reads, and past every row where none does.
 TEST(TerminalPrintCells, LineScanFindsTheFirstStop) {
-  if (!terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+  if (!cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
   std::array<uint8_t, kPrintRowScanBytes> text;
   text.fill('a');
   text[0] = 0x20;

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include "engine/base/cpu_features.h"
 #include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
@@ -166,11 +167,7 @@ bool release_styles(Page& page, const Cell* cells, uint32_t count) {
 
 }  // namespace
 
-bool page_clear_styles_avx2_chosen = [] {
-  // Reached from static initializers too, before the library's own.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+bool page_clear_styles_avx2_chosen = cpu_has_avx2();
 
 void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool whole_row) {
   Cell* cells = row_cells(page, row) + x;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/cpu_features.h"
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
@@ -208,11 +209,7 @@ bool any_set(const uint8_t* bytes, size_t n) {
 
 }  // namespace
 
-bool page_list_grow_avx2_chosen = [] {
-  // Reached from static initializers too, before the library's own.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+bool page_list_grow_avx2_chosen = cpu_has_avx2();
 
 namespace {
 
