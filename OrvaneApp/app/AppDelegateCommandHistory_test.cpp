@@ -129,7 +129,7 @@ TEST(AppDelegateCommandHistory, InsertSendsIllFormedBytesAsReplacements) {
 TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
   // The command typed at the prompt runs: its output has begun.
   Prompt p("\\033[?2004h" + std::string(kPrompt) + "make\\n\\033]133;C\\007");
-  ASSERT_TRUE(p.waitFor([&] { return p.screen().find("make") != std::string::npos; })) << p.screen();
+  ASSERT_TRUE(waitFor([&] { return p.screen().find("make") != std::string::npos; })) << p.screen();
   const auto notAtPrompt = [](const DelegatePane& pane) {
     return QueryFailure{-1708, AppDelegate::displayPrefix(pane.paneID()) +
                                    " is not at a shell prompt. Insert needs Orvane's shell integration and an idle "

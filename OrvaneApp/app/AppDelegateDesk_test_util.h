@@ -9,11 +9,9 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -22,6 +20,7 @@
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -117,15 +116,6 @@ struct RealDesk {
     for (const auto& entry : commands->activity()->log().entries().entries)
       out.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.actor.kind);
     return out;
-  }
-  // Runs the main loop until `done` holds, for five seconds at most, and
-  // tells whether it does.
-  static bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
-      platform::MainLoop::runUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
   }
   bool savePending() { return delegate->sessionSaver().pending(); }
   // What Undo Close holds, newest first: "window", "workspace" or "pane".

@@ -57,13 +57,13 @@ TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
 
   f.t->showSearch(std::string("99"), false);
   f.t->performPendingSearch();
-  ASSERT_TRUE(f.waitFor([&] { return f.view().searchTotal() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return f.view().searchTotal() == 3; }));
   f.delegate->findNext();
-  ASSERT_TRUE(f.waitFor([&] { return f.view().searchSelected() == 0; }));
+  ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 0; }));
   f.delegate->findNext();
-  ASSERT_TRUE(f.waitFor([&] { return f.view().searchSelected() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 1; }));
   f.delegate->findPrevious();
-  ASSERT_TRUE(f.waitFor([&] { return f.view().searchSelected() == 0; }));
+  ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 0; }));
 
   // A focused preview takes them in its own form: its find bar and the page.
   f.w->activeDelegateCanvas()->select(*f.p);
@@ -137,9 +137,9 @@ TEST(AppDelegateFind, OpeningATerminalMatchScrollsItToAThirdFromTheTop) {
   EXPECT_EQ(f.w->focusedDelegatePane(), f.t);
   EXPECT_EQ(f.t->searchBarText(), "needle");
   const int64_t top = 150 - f.t->gridRows() / 3;
-  ASSERT_TRUE(f.waitFor([&] { return f.screen().rfind(std::to_string(top + 1) + "\n", 0) == 0; })) << f.screen();
+  ASSERT_TRUE(waitFor([&] { return f.screen().rfind(std::to_string(top + 1) + "\n", 0) == 0; })) << f.screen();
   f.delegate->openSearchResult(*f.t, 4, "needle");
-  ASSERT_TRUE(f.waitFor([&] { return f.screen().rfind("1\n", 0) == 0; })) << f.screen();
+  ASSERT_TRUE(waitFor([&] { return f.screen().rfind("1\n", 0) == 0; })) << f.screen();
 
   // A pane that closed meanwhile is left alone.
   auto gone = f.stray();

@@ -242,7 +242,7 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
   auto t = d.window()->terminalViews().at(0);
   auto q = query(Verb::cat, idOf(*t));
   QueryResult plain;
-  ASSERT_TRUE(d.waitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     plain = d.delegate->performTerminalQuery(q, std::nullopt);
     return plain && plain->find("red") != std::string::npos;
   }));

@@ -60,7 +60,7 @@ struct Kept {
   std::string another() { return printed(desk.append(*real->activeDelegateCanvas())); }
   // The identifier of `terminal`, once it printed all its lines.
   std::string printed(const std::shared_ptr<DelegateTerminal>& terminal) {
-    EXPECT_TRUE(desk.waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
+    EXPECT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
     return terminal->terminalIDText();
   }
   // The stored terminals, without their output.

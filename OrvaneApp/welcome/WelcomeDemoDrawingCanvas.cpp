@@ -200,15 +200,11 @@ std::optional<std::string> stillRow(const std::vector<WelcomeDemoFrame::Column>&
   return key;
 }
 
-// The device pixels the terminal area covers, in part (outward) or whole.
-struct AreaPixels {
-  double x0, y0, x1, y1;
-};
-AreaPixels areaPixels(cairo_t* cr, bool outward) {
+// The device pixels the terminal area covers whole.
+DeviceBox wholeAreaPixels(cairo_t* cr) {
   double x0 = Metrics::area.minX(), y0 = Metrics::area.minY(), x1 = Metrics::area.maxX(), y1 = Metrics::area.maxY();
   cairo_user_to_device(cr, &x0, &y0);
   cairo_user_to_device(cr, &x1, &y1);
-  if (outward) return {std::floor(x0), std::floor(y0), std::ceil(x1), std::ceil(y1)};
   return {std::ceil(x0), std::ceil(y0), std::floor(x1), std::floor(y1)};
 }
 
@@ -246,7 +242,7 @@ void WelcomeDemoDrawing::pannedColumns(cairo_t* cr, const WelcomeDemoFrame& fram
   // The area's edge pixels that it covers in part take the columns drawn
   // straight: a picture's pixel blended in part would come out a step of
   // 255 apart.
-  const AreaPixels outside = areaPixels(cr, true), inside = areaPixels(cr, false);
+  const DeviceBox outside = deviceBoxOf(cr, Metrics::area), inside = wholeAreaPixels(cr);
   const auto straight = [&](double x0, double y0, double x1, double y1) {
     if (x0 >= x1 || y0 >= y1) return;
     cairo_save(cr);
