@@ -87,13 +87,15 @@ TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
 }
 
 TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
-  Panes d;
-  d.t2->surfaceHandle = nullptr;
+  RealPanes d;
+  // Shut down while its pane still stands, as a closing terminal is.
+  d.commands->shutdownTerminals({d.t2});
+  ASSERT_EQ(d.t2->surface(), nullptr);
   const auto records = d.delegate->queryRecords();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].id, paneUuid(1));
-  EXPECT_EQ(records[1].id, paneUuid(3));
-  auto missing = d.sync(query(Verb::cat, paneUUID(2)));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].id, d.t1->paneID());
+  EXPECT_EQ(records[1].id, d.p3->paneID());
+  auto missing = d.delegate->performTerminalQuery(query(Verb::cat, idOf(*d.t2)), std::nullopt);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, -1728);
 }
