@@ -2,10 +2,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
-#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -13,37 +12,46 @@ namespace {
 using namespace testing;
 using Verb = TerminalQuery::Verb;
 
-struct Copying : SessionDesk {
+TerminalQuery copyQuery(Verb verb, const DelegatePane& target, std::vector<std::string> files,
+                        std::optional<std::string> destination) {
+  TerminalQuery q;
+  q.verb = verb;
+  q.id = TerminalID::string(target.paneID());
+  q.files = std::move(files);
+  q.destination = std::move(destination);
+  return q;
+}
+
+// Waits for a background copy to come back to the main queue.
+QueryResult copied(AppDelegate& delegate, const TerminalQuery& q) {
+  std::optional<QueryResult> result;
+  delegate.performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+  return result.value_or(std::unexpected(QueryFailure{}));
+}
+
+// A real terminal whose shell waits at a prompt of the shell integration,
+// in a folder of its own; a second terminal runs a program that never
+// shows a prompt.
+struct Copying : RealDesk {
   TempFolder folder;
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1);
-  std::shared_ptr<SessionTerminal> target = terminal(*canvas, 1);
-  std::shared_ptr<SessionTerminal> peer = terminal(*canvas, 2);
+  std::shared_ptr<DelegateTerminal> target;
+  std::shared_ptr<DelegateTerminal> busy;
 
   Copying() {
-    target->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
-    peer->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
+    runScript("cd '" + folder.path.string() + "'\nprintf '\\033]133;A\\007$ \\033]133;B\\007'\nread -r line\n");
+    target = window()->terminalViews().at(0);
+    EXPECT_TRUE(waitFor([&] { return target->copyEndpoint().has_value(); }))
+        << target->copyEndpoint().error().message;
+    delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
+    busy = append(*window()->activeDelegateCanvas());
   }
   TerminalQuery query(Verb verb, std::vector<std::string> files, std::optional<std::string> destination) {
-    TerminalQuery q;
-    q.verb = verb;
-    q.id = paneUUID(1);
-    q.files = std::move(files);
-    q.destination = std::move(destination);
-    return q;
+    return copyQuery(verb, *target, std::move(files), std::move(destination));
   }
-  // Waits for a background copy to come back to the main queue.
-  QueryResult run(const TerminalQuery& q) {
-    std::optional<QueryResult> result;
-    delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
-    for (int i = 0; !result && i < 2000; ++i) {
-      platform::MainLoop::runUntilIdle();
-      if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(std::unexpected(QueryFailure{}));
-  }
+  QueryResult run(const TerminalQuery& q) { return copied(*delegate, q); }
   void write(const std::string& name) { std::ofstream(folder.path / name) << "data"; }
+  bool empty(const std::string& name) { return std::filesystem::is_empty(folder.path / name); }
 };
 
 TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
@@ -53,12 +61,12 @@ TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
   std::filesystem::create_directory(c.folder.path / "in");
   auto downloaded = c.run(c.query(Verb::download, {"notes.txt"}, (c.folder.path / "out").string()));
   ASSERT_TRUE(downloaded) << downloaded.error().message;
-  EXPECT_TRUE(std::filesystem::exists(c.folder.path / "out" / "notes.txt"));
+  EXPECT_EQ(readFile(c.folder.path / "out" / "notes.txt"), "data");
   EXPECT_EQ(nlohmann::json::parse(*downloaded)["paths"][0], (c.folder.path / "out" / "notes.txt").string());
 
   auto uploaded = c.run(c.query(Verb::upload, {(c.folder.path / "notes.txt").string()}, "in"));
   ASSERT_TRUE(uploaded) << uploaded.error().message;
-  EXPECT_TRUE(std::filesystem::exists(c.folder.path / "in" / "notes.txt"));
+  EXPECT_EQ(readFile(c.folder.path / "in" / "notes.txt"), "data");
 
   // Nothing is replaced without force.
   auto again = c.run(c.query(Verb::upload, {(c.folder.path / "notes.txt").string()}, "in"));
@@ -66,8 +74,51 @@ TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
   EXPECT_EQ(again.error().code, -1708);
 }
 
-TEST(AppDelegateFileCopy, RemoteEndpointsUseTheSSHTransfers) {
+TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
   Copying c;
+  c.write("a");
+  std::filesystem::create_directory(c.folder.path / "in");
+  auto local = c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt));
+  ASSERT_FALSE(local);
+  EXPECT_EQ(local.error(), (QueryFailure{-1708, "--tmp applies only to a terminal's orvane ssh session."}));
+  // A terminal whose program shows no prompt is no end to copy at.
+  auto busy = c.run(copyQuery(Verb::download, *c.busy, {(c.folder.path / "a").string()},
+                              (c.folder.path / "in").string()));
+  ASSERT_FALSE(busy);
+  EXPECT_EQ(busy.error(), c.busy->copyEndpoint().error());
+  EXPECT_NE(busy.error().message.find("is not at a prompt"), std::string::npos) << busy.error().message;
+  auto toBusy = c.query(Verb::upload, {"a"}, "in");
+  toBusy.id = TerminalID::string(c.busy->paneID());
+  toBusy.peer = TerminalID::string(c.target->paneID());
+  EXPECT_EQ(c.run(toBusy).error(), c.busy->copyEndpoint().error());
+  auto q = c.query(Verb::upload, {"a"}, "in");
+  q.peer = "ffff";
+  EXPECT_EQ(c.run(q).error().code, -1728);
+  EXPECT_TRUE(c.empty("in"));
+}
+
+// The remote side stands in for an SSH session's transfers.
+struct RemoteCopying : SessionDesk {
+  TempFolder folder;
+  std::shared_ptr<SessionWindow> w = window();
+  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1);
+  std::shared_ptr<SessionTerminal> target = terminal(*canvas, 1);
+  std::shared_ptr<SessionTerminal> peer = terminal(*canvas, 2);
+
+  RemoteCopying() {
+    target->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
+    peer->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
+  }
+  TerminalQuery query(Verb verb, std::vector<std::string> files, std::optional<std::string> destination) {
+    auto q = copyQuery(verb, *target, std::move(files), std::move(destination));
+    q.id = paneUUID(1);
+    return q;
+  }
+  QueryResult run(const TerminalQuery& q) { return copied(*delegate, q); }
+};
+
+TEST(AppDelegateFileCopy, RemoteEndpointsUseTheSSHTransfers) {
+  RemoteCopying c;
   c.target->endpoint = TerminalCopyEndpoint{true, ""};
   ASSERT_TRUE(c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt)));
   EXPECT_TRUE(c.log.has("upload /etc/hosts to (tmp)"));
@@ -87,24 +138,6 @@ TEST(AppDelegateFileCopy, RemoteEndpointsUseTheSSHTransfers) {
             (QueryFailure{-1708,
                           "Both terminals are on SSH hosts. Copy to this computer first, then to "
                           "the other host."}));
-}
-
-TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
-  Copying c;
-  auto local = c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt));
-  ASSERT_FALSE(local);
-  EXPECT_EQ(local.error(), (QueryFailure{-1708, "--tmp applies only to a terminal's orvane ssh session."}));
-  c.target->endpoint = std::unexpected(QueryFailure{-1708, "busy"});
-  auto busy = c.run(c.query(Verb::download, {"a"}, "/tmp"));
-  ASSERT_FALSE(busy);
-  EXPECT_EQ(busy.error().message, "busy");
-  auto q = c.query(Verb::upload, {"a"}, "in");
-  q.peer = "ffff";
-  EXPECT_EQ(c.run(q).error().code, -1728);
-  for (const auto& call : c.log.calls) {
-    EXPECT_NE(call.rfind("upload", 0), 0u);
-    EXPECT_NE(call.rfind("download", 0), 0u);
-  }
 }
 
 }  // namespace
