@@ -4,6 +4,9 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/remote/RemoteSSH_test_util.h"
+#include "OrvaneApp/remote/SSHSession.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 namespace {
@@ -333,36 +336,72 @@ TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
   EXPECT_EQ(refused.error().code, -1708);
 }
 
+// The session a terminal's `orvane ssh` registers, as that query gives it.
+QueryResult registerSession(RealDesk& d, const DelegateTerminal& t, pid_t pid, std::string socket) {
+  auto q = query(Verb::sshSession, idOf(t));
+  q.socket = std::move(socket);
+  q.pid = pid;
+  return d.delegate->performTerminalQuery(q, std::nullopt);
+}
+
+QueryResult replied(RealDesk& d, const TerminalQuery& q) {
+  std::optional<QueryResult> result;
+  d.delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+  return result.value_or(std::unexpected(QueryFailure{}));
+}
+
 TEST(AppDelegateQueries, ForwardsReplyWithTheirLocalAddress) {
-  Panes d;
-  auto q = query(Verb::forward, paneUUID(1));
-  q.target = "3000";
-  auto opened = d.async(q);
+  auto& server = SSHTestServer::shared();
+  if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
+  std::string problem;
+  auto master = SSHTestMaster::start(server, problem);
+  if (!master) GTEST_SKIP() << problem;
+  RealDesk d;
+  auto t = d.window()->terminalViews().at(0);
+  ASSERT_TRUE(registerSession(d, *t, master->process->pid(), master->socket));
+
+  // The host's own sshd is what the forward reaches.
+  auto q = query(Verb::forward, idOf(*t));
+  q.target = std::to_string(server.port);
+  auto opened = replied(d, q);
   ASSERT_TRUE(opened) << opened.error().message;
   auto reply = json::parse(*opened);
-  EXPECT_EQ(reply["localPort"], 8080);
-  EXPECT_EQ(reply["url"], "http://localhost:8080/");
+  const int port = reply["localPort"].get<int>();
+  EXPECT_EQ(reply["url"], "http://localhost:" + std::to_string(port) + "/");
+  EXPECT_TRUE(connects(port));
   q.close = true;
-  auto closed = d.async(q);
-  ASSERT_TRUE(closed);
+  auto closed = replied(d, q);
+  ASSERT_TRUE(closed) << closed.error().message;
   reply = json::parse(*closed);
   EXPECT_FALSE(reply.contains("localPort") && !reply["localPort"].is_null());
-  EXPECT_TRUE(d.log.has("close forward " + reply["remote"].get<std::string>()));
+  EXPECT_TRUE(dynamic_cast<TerminalView&>(*t).sshSession()->forwards.empty());
+  EXPECT_TRUE(waitFor([&] { return !connects(port); }));
 }
 
 TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
-  Panes d;
-  auto q = query(Verb::sshSession, paneUUID(1));
-  q.socket = "/run/user/1/ssh.sock";
-  q.pid = 42;
-  auto result = d.sync(q);
-  ASSERT_TRUE(result) << result.error().message;
-  EXPECT_TRUE(d.log.has("ssh 42 /run/user/1/ssh.sock 0 /usr/bin/ssh"));
-  for (const auto& call : d.log.calls) EXPECT_NE(call.rfind("agent", 0), 0u) << call;
+  RealDesk d;
+  // Automation's controller is what sets agent channels up.
+  d.recordEvents();
+  auto t = d.window()->terminalViews().at(0);
+  const auto socket = (d.home.path / "ssh.sock").string();
+  // This process stands as the master, so that the session stays.
+  ASSERT_TRUE(registerSession(d, *t, getpid(), socket));
+  auto session = dynamic_cast<TerminalView&>(*t).sshSession();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->pid(), getpid());
+  EXPECT_EQ(session->socket(), socket);
+  EXPECT_FALSE(session->shared());
+  EXPECT_EQ(session->sshPath(), "/usr/bin/ssh");
+  EXPECT_EQ(session->agentChannel(), std::nullopt);
+
+  auto q = query(Verb::sshSession, idOf(*t));
+  q.socket = socket;
+  q.pid = getpid();
   q.agentToken = std::string(32, 'a');
   q.host = "build.example.com";
-  ASSERT_TRUE(d.sync(q));
-  EXPECT_TRUE(d.log.has("agent " + paneUUID(1) + " " + std::string(32, 'a') + " build.example.com"));
+  ASSERT_TRUE(d.delegate->performTerminalQuery(q, std::nullopt));
+  EXPECT_EQ(dynamic_cast<TerminalView&>(*t).sshSession()->agentChannel(), "pending");
 }
 
 }  // namespace
