@@ -44,6 +44,7 @@ struct RealDesk {
   // The web view of each preview made, in order; each answers as a blank
   // page until the test says otherwise.
   std::vector<preview_view_test::FakeWebView*> webViews;
+  int scripts = 0;
 
   RealDesk() {
     // As in the application: a pty closing must be an error, not a signal.
@@ -77,9 +78,10 @@ struct RealDesk {
     plinket_config_free(config);
   }
 
-  // The desk's terminals made from now on run `script` in the shell.
+  // The desk's terminals made from now on run `script` in the shell; each
+  // script has a file of its own, as the shell reads it as it goes.
   void runScript(std::string_view script) {
-    const auto path = home.path / "program.sh";
+    const auto path = home.path / ("program" + std::to_string(++scripts) + ".sh");
     std::ofstream(path) << script;
     delegate->sharedTerminalSettings()->fallbackShell = "sh " + path.string();
   }

@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/remote/RemoteSSH_test_util.h"
 
 namespace orvane {
 namespace {
@@ -97,42 +98,73 @@ TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
   EXPECT_TRUE(c.empty("in"));
 }
 
-// The remote side stands in for an SSH session's transfers.
-struct RemoteCopying : SessionDesk {
-  TempFolder folder;
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1);
-  std::shared_ptr<SessionTerminal> target = terminal(*canvas, 1);
-  std::shared_ptr<SessionTerminal> peer = terminal(*canvas, 2);
+// Terminals whose programs show a prompt as the remote shell of an
+// `orvane ssh` session does, each session a control master on the loopback
+// sshd: the host's files are this computer's, in the host's folder. A
+// third terminal's shell waits at a prompt here, in a folder of its own.
+struct AppDelegateRemoteCopy : SSHMasterTest {
+  TempFolder here;
+  std::filesystem::path host;
+  std::optional<RealDesk> d;
+  std::shared_ptr<DelegateTerminal> local, remote, other;
 
-  RemoteCopying() {
-    target->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
-    peer->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
+  void SetUp() override {
+    SSHMasterTest::SetUp();
+    if (IsSkipped()) return;
+    host = base_;
+    d.emplace();
+    std::filesystem::create_directories(host / "drop");
+    std::filesystem::create_directories(here.path / "logs");
+    d->runScript("cd '" + here.path.string() + "'\nprintf '" + std::string(kPrompt) + "'\nread -r line\n");
+    local = d->window()->terminalViews().at(0);
+    remote = remoteTerminal();
+    other = remoteTerminal();
+    const auto at = [](const DelegateTerminal& t, bool onHost) {
+      const auto endpoint = t.copyEndpoint();
+      return endpoint && endpoint->remote == onHost;
+    };
+    ASSERT_TRUE(waitFor([&] { return at(*local, false) && at(*remote, true) && at(*other, true); }))
+        << remote->copyEndpoint().error().message;
   }
-  TerminalQuery query(Verb verb, std::vector<std::string> files, std::optional<std::string> destination) {
-    auto q = copyQuery(verb, *target, std::move(files), std::move(destination));
-    q.id = paneUUID(1);
-    return q;
+  std::shared_ptr<DelegateTerminal> remoteTerminal() {
+    d->runScript("printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
+                 "orvanedrop=" + (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" +
+                 std::string(kPrompt) + "'\nread -r line\n");
+    auto terminal = d->append(*local->delegateCanvas());
+    TerminalQuery q;
+    q.verb = Verb::sshSession;
+    q.id = TerminalID::string(terminal->paneID());
+    q.socket = master_->socket;
+    q.pid = master_->process->pid();
+    EXPECT_TRUE(d->delegate->performTerminalQuery(q, std::nullopt));
+    return terminal;
   }
-  QueryResult run(const TerminalQuery& q) { return copied(*delegate, q); }
+  void TearDown() override {
+    local = remote = other = nullptr;
+    d.reset();
+    SSHMasterTest::TearDown();
+  }
+  QueryResult run(const TerminalQuery& q) { return copied(*d->delegate, q); }
+  static constexpr std::string_view kPrompt = "\\033]133;A\\007$ \\033]133;B\\007";
 };
 
-TEST(AppDelegateFileCopy, RemoteEndpointsUseTheSSHTransfers) {
-  RemoteCopying c;
-  c.target->endpoint = TerminalCopyEndpoint{true, ""};
-  ASSERT_TRUE(c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt)));
-  EXPECT_TRUE(c.log.has("upload /etc/hosts to (tmp)"));
+TEST_F(AppDelegateRemoteCopy, RemoteEndpointsUseTheSSHTransfers) {
+  std::ofstream(here.path / "notes.txt") << "local notes";
+  auto uploaded = run(copyQuery(Verb::upload, *remote, {(here.path / "notes.txt").string()}, std::nullopt));
+  ASSERT_TRUE(uploaded) << uploaded.error().message;
+  const std::string landed = nlohmann::json::parse(*uploaded)["paths"][0];
+  EXPECT_EQ(readFile(landed), "local notes") << landed;
 
   // From a remote peer into a local terminal: a download from the peer.
-  c.target->endpoint = TerminalCopyEndpoint{false, c.folder.path.string()};
-  c.peer->endpoint = TerminalCopyEndpoint{true, ""};
-  auto q = c.query(Verb::upload, {"build.log"}, "logs");
-  q.peer = paneUUID(2);
-  ASSERT_TRUE(c.run(q));
-  EXPECT_TRUE(c.log.has("download build.log to " + (c.folder.path / "logs").string()));
+  std::ofstream(host / "build.log") << "remote log";
+  auto q = copyQuery(Verb::upload, *local, {"build.log"}, "logs");
+  q.peer = TerminalID::string(remote->paneID());
+  auto fetched = run(q);
+  ASSERT_TRUE(fetched) << fetched.error().message;
+  EXPECT_EQ(readFile(here.path / "logs" / "build.log"), "remote log");
 
-  c.target->endpoint = TerminalCopyEndpoint{true, ""};
-  auto both = c.run(q);
+  q.id = TerminalID::string(other->paneID());
+  auto both = run(q);
   ASSERT_FALSE(both);
   EXPECT_EQ(both.error(),
             (QueryFailure{-1708,
