@@ -22,30 +22,24 @@ TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
   return q;
 }
 
-// Stand-ins for what a real terminal in a window cannot be (without a
-// surface, failing to read) and for the SSH session's side: one window
-// whose canvas holds terminals 1, 2 and 3.
+// Stand-ins for what a real terminal cannot show: a read of its output
+// that fails, and the forwards and agent channel of an SSH session, which
+// a real terminal's facts do not carry. One window whose canvas holds
+// terminals 1 and 2.
 struct Panes : SessionDesk {
   std::shared_ptr<SessionWindow> w = window();
   std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
   std::shared_ptr<SessionTerminal> t1 = terminal(*canvas, 1);
   std::shared_ptr<SessionTerminal> t2 = terminal(*canvas, 2);
-  std::shared_ptr<SessionTerminal> t3 = terminal(*canvas, 3);
 
   QueryResult sync(const TerminalQuery& q, std::optional<std::string> source = std::nullopt) {
     return delegate->performTerminalQuery(q, source);
-  }
-  QueryResult async(const TerminalQuery& q) {
-    std::optional<QueryResult> result;
-    delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(std::unexpected(QueryFailure{}));
   }
 };
 
 std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
 
-// The same panes on real windows: the first window's workspace "Build"
+// Real windows: the first window's workspace "Build"
 // holds terminals 1 and 2 in two columns, its selected second workspace a
 // preview 3 and terminal 4; the second window holds terminal 5.
 struct RealPanes : RealDesk {

@@ -35,10 +35,10 @@ Session::Workspace workspace(std::vector<Session::Pane> columns, double viewport
   return saved;
 }
 
+// Stand-in windows, as the real ones always open.
 struct Restoring : SessionDesk {
   Restoring() { delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1)); }
   ~Restoring() { delegate->setPlinket(nullptr); }
-  SessionWindow& made(size_t i) { return *commands->made.at(i); }
 };
 
 TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
