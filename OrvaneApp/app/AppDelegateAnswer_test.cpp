@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/automation/QueryCaller.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 
 namespace orvane {
