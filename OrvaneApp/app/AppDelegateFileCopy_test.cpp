@@ -102,17 +102,15 @@ TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
 // `orvane ssh` session does, each session a control master on the loopback
 // sshd: the host's files are this computer's, in the host's folder. A
 // third terminal's shell waits at a prompt here, in a folder of its own.
-struct AppDelegateRemoteCopy : SSHMasterTest {
+struct AppDelegateRemoteCopy : RealDeskOverSSH {
   TempFolder here;
   std::filesystem::path host;
-  std::optional<RealDesk> d;
   std::shared_ptr<DelegateTerminal> local, remote, other;
 
   void SetUp() override {
-    SSHMasterTest::SetUp();
+    RealDeskOverSSH::SetUp();
     if (IsSkipped()) return;
     host = base_;
-    d.emplace();
     std::filesystem::create_directories(host / "drop");
     std::filesystem::create_directories(here.path / "logs");
     d->runScript("cd '" + here.path.string() + "'\nprintf '" + std::string(kPrompt) + "'\nread -r line\n");
@@ -131,18 +129,12 @@ struct AppDelegateRemoteCopy : SSHMasterTest {
                  "orvanedrop=" + (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" +
                  std::string(kPrompt) + "'\nread -r line\n");
     auto terminal = d->append(*local->delegateCanvas());
-    TerminalQuery q;
-    q.verb = Verb::sshSession;
-    q.id = TerminalID::string(terminal->paneID());
-    q.socket = master_->socket;
-    q.pid = master_->process->pid();
-    EXPECT_TRUE(d->delegate->performTerminalQuery(q, std::nullopt));
+    EXPECT_TRUE(registerSession(*terminal));
     return terminal;
   }
   void TearDown() override {
     local = remote = other = nullptr;
-    d.reset();
-    SSHMasterTest::TearDown();
+    RealDeskOverSSH::TearDown();
   }
   QueryResult run(const TerminalQuery& q) { return copied(*d->delegate, q); }
   static constexpr std::string_view kPrompt = "\\033]133;A\\007$ \\033]133;B\\007";

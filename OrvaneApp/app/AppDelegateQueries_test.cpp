@@ -345,27 +345,23 @@ QueryResult replied(RealDesk& d, const TerminalQuery& q) {
   return result.value_or(std::unexpected(QueryFailure{}));
 }
 
-TEST(AppDelegateQueries, ForwardsReplyWithTheirLocalAddress) {
-  auto& server = SSHTestServer::shared();
-  if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-  std::string problem;
-  auto master = SSHTestMaster::start(server, problem);
-  if (!master) GTEST_SKIP() << problem;
-  RealDesk d;
-  auto t = d.window()->terminalViews().at(0);
-  ASSERT_TRUE(registerSession(d, *t, master->process->pid(), master->socket));
+using AppDelegateForwards = RealDeskOverSSH;
+
+TEST_F(AppDelegateForwards, ForwardsReplyWithTheirLocalAddress) {
+  auto t = d->window()->terminalViews().at(0);
+  ASSERT_TRUE(registerSession(*t));
 
   // The host's own sshd is what the forward reaches.
   auto q = query(Verb::forward, idOf(*t));
-  q.target = std::to_string(server.port);
-  auto opened = replied(d, q);
+  q.target = std::to_string(server().port);
+  auto opened = replied(*d, q);
   ASSERT_TRUE(opened) << opened.error().message;
   auto reply = json::parse(*opened);
   const int port = reply["localPort"].get<int>();
   EXPECT_EQ(reply["url"], "http://localhost:" + std::to_string(port) + "/");
   EXPECT_TRUE(connects(port));
   q.close = true;
-  auto closed = replied(d, q);
+  auto closed = replied(*d, q);
   ASSERT_TRUE(closed) << closed.error().message;
   reply = json::parse(*closed);
   EXPECT_FALSE(reply.contains("localPort") && !reply["localPort"].is_null());
@@ -396,6 +392,9 @@ TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
   q.host = "build.example.com";
   ASSERT_TRUE(d.delegate->performTerminalQuery(q, std::nullopt));
   EXPECT_EQ(dynamic_cast<TerminalView&>(*t).sshSession()->agentChannel(), "pending");
+  // Its first step asks ssh, which finds no master at the socket; that run
+  // ends here, not as the test binary exits.
+  EXPECT_TRUE(waitFor([] { return RemoteTransfer::pendingRuns() == 0; }));
 }
 
 }  // namespace
