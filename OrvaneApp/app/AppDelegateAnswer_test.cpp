@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/automation/QueryCaller.h"
 
 namespace orvane {
@@ -291,43 +290,32 @@ TEST(AppDelegateLayout, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
   EXPECT_EQ(l.two->alias(), "a");
 }
 
-// A canvas that refuses the arrangement, as one whose panes changed while
-// the layout was applied does: a stand-in, since the real canvas changes
-// only between the plan and its application.
-struct Refusing : SessionDesk {
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
-  std::shared_ptr<SessionTerminal> one = terminal(*canvas, 1);
-  std::shared_ptr<SessionTerminal> two = terminal(*canvas, 2);
-
-  Refusing() {
-    delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
-    TerminalSession::Canvas saved;
-    for (int n : {1, 2}) {
-      TerminalSession::Terminal terminal;
-      terminal.id = *SessionUUID::parse(paneUUID(n));
-      saved.columns.push_back({600.0 * n, TerminalSession::Pane{terminal}, std::nullopt});
-    }
-    canvas->saved = saved;
-    canvas->refusesArrangement = true;
-    app->key = w;
-  }
-  ~Refusing() { delegate->setPlinket(nullptr); }
-};
-
 TEST(AppDelegateLayout, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
-  Refusing r;
-  r.one->setAlias("a");
-  r.two->setAlias("b");
-  const auto one = TerminalID::string(paneUuid(1));
-  const auto two = TerminalID::string(paneUuid(2));
-  const auto swapped = columnsOf({two, one}, std::nullopt, {{one, "b"}, {two, "a"}}, {{one, 2.0}});
-  const auto refused = setLayout(*r.delegate, swapped);
+  std::shared_ptr<DelegateTerminal> opened;
+  Layouts l;
+  ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
+  ASSERT_TRUE(l.delegate->setAlias("b", *l.two));
+  const auto before = l.buildPanes();
+  // A pane opens in the workspace as the first zoom lands, between the
+  // layout's plan and its arrangement.
+  const auto zoomed = l.one->onZoomChange;
+  l.one->onZoomChange = [&l, &opened, zoomed] {
+    if (!opened) opened = l.append(*l.build);
+    if (zoomed) zoomed();
+  };
+  const auto swapped = columnsOf({idOf(*l.two), idOf(*l.one)}, std::nullopt,
+                                 {{idOf(*l.one), "b"}, {idOf(*l.two), "a"}}, {{idOf(*l.one), 2.0}});
+  const auto refused = l.set(swapped);
+  l.one->onZoomChange = zoomed;
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "The workspace changed while the layout was applied; nothing was changed.");
-  EXPECT_EQ(r.one->zoom, 1);
-  EXPECT_EQ(r.one->alias(), "a");
-  EXPECT_EQ(r.two->alias(), "b");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(l.one->zoomFactor(), 1);
+  EXPECT_EQ(l.one->alias(), "a");
+  EXPECT_EQ(l.two->alias(), "b");
+  auto kept = before;
+  kept.push_back(opened);
+  EXPECT_EQ(l.buildPanes(), kept) << "the columns as they were, and the pane that opened";
 }
 
 }  // namespace

@@ -1,37 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/canvas/CanvasPanelView.h"
+#include "OrvaneApp/terminal/TerminalUploadOverlay.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 namespace {
 
 using namespace testing;
 using nlohmann::json;
-
-struct Shell : SessionDesk {
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1);
-  std::shared_ptr<SessionTerminal> t = terminal(*canvas, 1);
-  TerminalRecord record = delegate->queryRecords().front();
-  const std::string prefix = TerminalID::string(paneUuid(1)).substr(0, 7);
-
-  std::expected<void, QueryFailure> insert(std::string_view text, bool run = false) {
-    return delegate->insert(text, *t, record, run);
-  }
-  QueryResult context(int64_t at, std::optional<int64_t> recent = std::nullopt, int64_t lines = 10) {
-    TerminalQuery q;
-    q.verb = TerminalQuery::Verb::context;
-    q.id = paneUUID(1);
-    q.at = at;
-    q.recent = recent;
-    q.lines = lines;
-    return delegate->performTerminalQuery(q, std::nullopt);
-  }
-};
 
 // Shell integration's marks as printf writes them: a prompt "$ " where the
 // shell waits.
@@ -148,83 +131,188 @@ TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
 }
 
 TEST(AppDelegateCommandHistory, InsertRefusesWhileDroppedFilesUpload) {
-  Shell s;
-  s.t->uploading = true;
-  EXPECT_EQ(s.insert("ls").error(),
-            (QueryFailure{-1708, s.prefix + " is uploading dropped files; try again when the upload ends."}));
-  EXPECT_EQ(s.t->typed, "");
+  Prompt p;
+  ASSERT_TRUE(p.atPrompt()) << p.screen();
+  // The card a drop shows on the terminal's pane while its files upload.
+  auto* panel = dynamic_cast<CanvasPanelView*>(dynamic_cast<TerminalView&>(*p.t).superview());
+  ASSERT_NE(panel, nullptr);
+  panel->setUploadOverlay(std::make_shared<TerminalUploadOverlay>());
+  EXPECT_EQ(p.insert("ls").error(),
+            (QueryFailure{-1708, AppDelegate::displayPrefix(p.t->paneID()) +
+                                     " is uploading dropped files; try again when the upload ends."}));
+  panel->setUploadOverlay(nullptr);
+  ASSERT_TRUE(p.insert("ok", true));
+  EXPECT_TRUE(p.ran("ran ok")) << "nothing typed before: " << p.screen();
 }
 
+// What Orvane's shell integration reports around the commands at its
+// prompts, in printf's notation: the shell's context (a local one, or a
+// remote shell of Orvane's), each command's context with its line, and
+// the marks of the prompt, the input, the output and the exit status.
+struct History {
+  std::string script;
+  std::string nonce;
+  int commands = 0;
+
+  explicit History(std::string_view shell = "l") { start(shell, "0123456789abcdef0123456789abcdef"); }
+  // A shell of the integration starts, within the command that runs.
+  History& start(std::string_view shell, std::string_view id) {
+    nonce = id;
+    script += "\\033]3008;start=orvane1-" + std::string(shell) + "-" + nonce +
+              ";type=shell;hostname=build;cwd=/src\\033\\\\";
+    return *this;
+  }
+  // A finished command with its output; `reported` gives its context the
+  // line `reportedLine` and ends it with the status.
+  History& ran(std::string_view line, std::string_view output, int status, bool reported = false,
+               std::optional<std::string_view> reportedLine = std::nullopt) {
+    const std::string context = "orvane1-c-" + nonce + "-" + std::to_string(++commands);
+    script += std::string(kPrompt) + std::string(line) + "\\r\\n\\033]133;C\\007";
+    if (reported)
+      script += "\\033]3008;start=" + context + ";type=command;cmdline=" + std::string(reportedLine.value_or(line)) +
+                "\\033\\\\";
+    script += std::string(output);
+    if (reported) script += "\\033]3008;end=" + context + ";status=" + std::to_string(status) + "\\033\\\\";
+    script += "\\033]133;D;" + std::to_string(status) + "\\007";
+    return *this;
+  }
+  // A command that still runs, its context open.
+  History& running(std::string_view line) {
+    const std::string context = "orvane1-c-" + nonce + "-" + std::to_string(++commands);
+    script += std::string(kPrompt) + std::string(line) + "\\r\\n\\033]133;C\\007\\033]3008;start=" + context +
+              ";type=command;cmdline=" + std::string(line) + "\\033\\\\";
+    return *this;
+  }
+  History& prompt() {
+    script += kPrompt;
+    return *this;
+  }
+};
+
+// A real terminal whose program printed `history`, then sleeps; the
+// terminal has taken in all of it once `settled` holds.
+struct Shown : Prompt {
+  Shown(const History& history, const std::function<bool(DelegateTerminal&)>& settled)
+      : Prompt(history.script, "exec sleep 600\n") {
+    EXPECT_TRUE(waitFor([&] { return settled(*t); })) << screen();
+  }
+  QueryResult context(int64_t at, std::optional<int64_t> recent = std::nullopt, int64_t lines = 10) {
+    TerminalQuery q;
+    q.verb = TerminalQuery::Verb::context;
+    q.id = TerminalID::string(t->paneID());
+    q.at = at;
+    q.recent = recent;
+    q.lines = lines;
+    return delegate->performTerminalQuery(q, std::nullopt);
+  }
+  std::string prefix() const { return AppDelegate::displayPrefix(t->paneID()); }
+};
+
+bool finished(DelegateTerminal& t) { return t.lastCommand().has_value(); }
+
 TEST(AppDelegateCommandHistory, MissingCommandsNameTheirPosition) {
-  Shell s;
-  s.t->inputs = std::string("\0make\0ls\0", 9);
-  auto three = s.context(3);
+  Shown two(History().ran("make", "", 0).ran("ls", "", 0).prompt(), finished);
+  auto three = two.context(3);
   ASSERT_FALSE(three);
   EXPECT_EQ(three.error(),
-            (QueryFailure{-1708, s.prefix + " shows fewer than 3 completed commands. List them with "
-                                            "'orvane context --last 3'."}));
-  s.t->inputs = std::string("\0", 1);
-  auto none = s.context(1);
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(),
-            (QueryFailure{-1708, s.prefix + " shows no completed command. Context needs Orvane's shell "
-                                            "integration and the command still on screen."}));
-  s.t->inputs.reset();
-  auto unreadable = s.context(1);
+            (QueryFailure{-1708, two.prefix() + " shows fewer than 3 completed commands. List them with "
+                                                "'orvane context --last 3'."}));
+  ASSERT_TRUE(two.context(2)) << "the older of the two is there";
+
+  Shown none(History().prompt(), [](DelegateTerminal& t) {
+    const auto state = t.inputState();
+    return state && state->atPrompt;
+  });
+  auto nothing = none.context(1);
+  ASSERT_FALSE(nothing);
+  EXPECT_EQ(nothing.error(),
+            (QueryFailure{-1708, none.prefix() + " shows no completed command. Context needs Orvane's shell "
+                                                 "integration and the command still on screen."}));
+  // A terminal without a surface has no screen to read commands from.
+  auto stray = none.stray();
+  TerminalRecord record;
+  record.id = stray->paneID();
+  TerminalQuery q;
+  q.verb = TerminalQuery::Verb::context;
+  q.at = 1;
+  auto unreadable = none.delegate->commandContext(q, *stray, record);
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().code, -10003);
 }
 
 TEST(AppDelegateCommandHistory, RecentListsTheCompletedCommandsNewestFirst) {
-  Shell s;
-  s.t->running = {"sleep 100"};
-  s.t->input = TerminalInputState{false, false};
-  s.t->inputs = std::string("sleep 100\0make\0ls\0pwd\0", 22);
-  const auto finished = std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + std::chrono::hours{9};
-  s.t->results = {{"make", 2, 1.2345, finished, "/src"}};
+  // Three commands at home, then one that opened a remote shell of
+  // Orvane's, where three more ran and one runs now.
+  History history;
+  for (const auto* line : {"id", "date", "whoami"}) history.ran(line, "", 0);
+  history.running("ssh build").start("r", "fedcba9876543210fedcba9876543210");
+  history.ran("pwd", "", 0).ran("ls", "", 0).ran("make", "", 2, true).running("sleep 100");
+  Shown s(history, [](DelegateTerminal& t) { return t.runningCommands().size() == 2; });
+  // Five asked of six completed, past the two that run.
   auto listed = s.context(1, 5);
   ASSERT_TRUE(listed) << listed.error().message;
-  EXPECT_TRUE(s.log.has("inputs 7"));  // 5 + 1 running + 1
   const auto reply = json::parse(*listed);
-  ASSERT_EQ(reply["commands"].size(), 3u);
+  ASSERT_EQ(reply["commands"].size(), 5u) << reply.dump();
   EXPECT_EQ(reply["commands"][0]["at"], 1);
   EXPECT_EQ(reply["commands"][0]["command"], "make");
   EXPECT_EQ(reply["commands"][0]["exitCode"], 2);
-  EXPECT_EQ(reply["commands"][0]["durationMs"], 1235);
-  EXPECT_EQ(reply["commands"][0]["finishedAt"], "2026-03-01T09:00:00Z");
+  EXPECT_TRUE(reply["commands"][0]["durationMs"].is_number_unsigned()) << reply.dump();
+  EXPECT_TRUE(std::regex_match(reply["commands"][0]["finishedAt"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z)")))
+      << reply.dump();
   EXPECT_EQ(reply["commands"][2]["at"], 3);
   EXPECT_EQ(reply["commands"][2]["command"], "pwd");
   EXPECT_TRUE(reply["commands"][2]["exitCode"].is_null());
+  EXPECT_EQ(reply["commands"][4]["command"], "date");
 }
 
 TEST(AppDelegateCommandHistory, ContextReadsOneCommandWithItsDetails) {
-  Shell s;
-  s.t->inputs = std::string("\0make\0", 6);
-  s.t->command = TerminalCommandRead{true, true, "make\n", "line 31\nline 40\n"};
-  s.t->results = {{"make all", 0, 2.0, {}, "/src"}};  // another command than the one on screen
-  auto read = s.context(1, std::nullopt, 10);
-  ASSERT_TRUE(read) << read.error().message;
-  EXPECT_TRUE(s.log.has("command 0 10 1"));
-  auto reply = json::parse(*read);
-  EXPECT_EQ(reply["command"], "make");
-  EXPECT_EQ(reply["output"], "line 31\nline 40");
-  EXPECT_EQ(reply["truncated"], true);
+  std::string output;
+  for (int i = 1; i <= 40; ++i) output += "line " + std::to_string(i) + "\\r\\n";
+  {
+    // The shell reported another command than the one on screen.
+    Shown s(History().ran("make", output, 1, true, "make all").prompt(), finished);
+    auto read = s.context(1, std::nullopt, 2);
+    ASSERT_TRUE(read) << read.error().message;
+    auto reply = json::parse(*read);
+    EXPECT_EQ(reply["command"], "make");
+    EXPECT_EQ(reply["output"], "line 39\nline 40");
+    EXPECT_EQ(reply["truncated"], true);
+    EXPECT_TRUE(reply["exitCode"].is_null());
+    EXPECT_TRUE(reply["finishedAt"].is_null());
+  }
+  {
+    // Without shell-reported results the terminal's last command fills in.
+    Shown s(History().ran("make", output, 1).prompt(), finished);
+    auto reply = json::parse(s.context(1).value_or("{}"));
+    EXPECT_EQ(reply["exitCode"], 1) << reply.dump();
+    EXPECT_TRUE(reply["durationMs"].is_number_unsigned()) << reply.dump();
+    EXPECT_TRUE(reply["workingDirectory"].is_null());
+  }
+  // But never for a remote shell.
+  Shown remote(History("r").ran("make", output, 1).prompt(),
+               [](DelegateTerminal& t) { return t.hasRemoteShell(); });
+  auto reply = json::parse(remote.context(1).value_or("{}"));
+  EXPECT_EQ(reply["command"], "make") << reply.dump();
   EXPECT_TRUE(reply["exitCode"].is_null());
-  EXPECT_TRUE(reply["finishedAt"].is_null());
+}
 
-  // Without shell-reported results the terminal's last command fills in,
-  // but never for a remote shell.
-  s.t->results.clear();
-  s.t->last = TerminalLastCommand{1, 250, {}};
-  reply = json::parse(*s.context(1));
-  EXPECT_EQ(reply["exitCode"], 1);
-  EXPECT_EQ(reply["durationMs"], 250);
-  EXPECT_TRUE(reply["workingDirectory"].is_null());
-  s.t->remoteShell = true;
-  EXPECT_TRUE(json::parse(*s.context(1))["exitCode"].is_null());
-
-  s.t->command->found = false;
-  EXPECT_EQ(s.context(1).error().code, -1708);
+// The screen no longer holds the command the marks listed: a stand-in, as
+// the engine's two reads see the same marks.
+TEST(AppDelegateCommandHistory, ACommandNoLongerFoundIsNamedMissing) {
+  SessionDesk d;
+  auto w = d.window();
+  auto canvas = w->addSpace(1);
+  auto t = d.terminal(*canvas, 1);
+  t->inputs = std::string("\0make\0", 6);
+  t->command = TerminalCommandRead{false, false, "", ""};
+  TerminalQuery q;
+  q.verb = TerminalQuery::Verb::context;
+  q.id = paneUUID(1);
+  q.at = 1;
+  auto missing = d.delegate->performTerminalQuery(q, std::nullopt);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, -1708);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "OrvaneApp/app/AutomationActivity.h"
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
+#include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "platform/dispatch/MainLoop.h"
@@ -44,6 +45,7 @@ struct RealDesk {
   // The web view of each preview made, in order; each answers as a blank
   // page until the test says otherwise.
   std::vector<preview_view_test::FakeWebView*> webViews;
+  int scripts = 0;
 
   RealDesk() {
     // As in the application: a pty closing must be an error, not a signal.
@@ -77,9 +79,10 @@ struct RealDesk {
     plinket_config_free(config);
   }
 
-  // The desk's terminals made from now on run `script` in the shell.
+  // The desk's terminals made from now on run `script` in the shell; each
+  // script has a file of its own, as the shell reads it as it goes.
   void runScript(std::string_view script) {
-    const auto path = home.path / "program.sh";
+    const auto path = home.path / ("program" + std::to_string(++scripts) + ".sh");
     std::ofstream(path) << script;
     delegate->sharedTerminalSettings()->fallbackShell = "sh " + path.string();
   }
@@ -126,6 +129,32 @@ struct RealDesk {
       kinds.push_back(names[item.item.index()]);
     }
     return kinds;
+  }
+};
+
+// A desk beside a control master on the loopback sshd; the desk's
+// terminals and sessions end before the test waits for the runs left, so
+// a test lets go of its terminals in its own TearDown first.
+struct RealDeskOverSSH : SSHMasterTest {
+  std::optional<RealDesk> d;
+
+  void SetUp() override {
+    SSHMasterTest::SetUp();
+    if (!IsSkipped()) d.emplace();
+  }
+  void TearDown() override {
+    d.reset();
+    SSHMasterTest::TearDown();
+  }
+  // Registers the master as the terminal's `orvane ssh` session, as that
+  // query does.
+  QueryResult registerSession(const DelegateTerminal& terminal) {
+    TerminalQuery q;
+    q.verb = TerminalQuery::Verb::sshSession;
+    q.id = TerminalID::string(terminal.paneID());
+    q.socket = master_->socket;
+    q.pid = master_->process->pid();
+    return d->delegate->performTerminalQuery(q, std::nullopt);
   }
 };
 

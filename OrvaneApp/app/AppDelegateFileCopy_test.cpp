@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
-#include "platform/dispatch/MainLoop.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
+#include "OrvaneApp/remote/RemoteSSH_test_util.h"
 
 namespace orvane {
 namespace {
@@ -13,37 +13,46 @@ namespace {
 using namespace testing;
 using Verb = TerminalQuery::Verb;
 
-struct Copying : SessionDesk {
+TerminalQuery copyQuery(Verb verb, const DelegatePane& target, std::vector<std::string> files,
+                        std::optional<std::string> destination) {
+  TerminalQuery q;
+  q.verb = verb;
+  q.id = TerminalID::string(target.paneID());
+  q.files = std::move(files);
+  q.destination = std::move(destination);
+  return q;
+}
+
+// Waits for a background copy to come back to the main queue.
+QueryResult copied(AppDelegate& delegate, const TerminalQuery& q) {
+  std::optional<QueryResult> result;
+  delegate.performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+  return result.value_or(std::unexpected(QueryFailure{}));
+}
+
+// A real terminal whose shell waits at a prompt of the shell integration,
+// in a folder of its own; a second terminal runs a program that never
+// shows a prompt.
+struct Copying : RealDesk {
   TempFolder folder;
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1);
-  std::shared_ptr<SessionTerminal> target = terminal(*canvas, 1);
-  std::shared_ptr<SessionTerminal> peer = terminal(*canvas, 2);
+  std::shared_ptr<DelegateTerminal> target;
+  std::shared_ptr<DelegateTerminal> busy;
 
   Copying() {
-    target->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
-    peer->endpoint = TerminalCopyEndpoint{false, folder.path.string()};
+    runScript("cd '" + folder.path.string() + "'\nprintf '\\033]133;A\\007$ \\033]133;B\\007'\nread -r line\n");
+    target = window()->terminalViews().at(0);
+    EXPECT_TRUE(waitFor([&] { return target->copyEndpoint().has_value(); }))
+        << target->copyEndpoint().error().message;
+    delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
+    busy = append(*window()->activeDelegateCanvas());
   }
   TerminalQuery query(Verb verb, std::vector<std::string> files, std::optional<std::string> destination) {
-    TerminalQuery q;
-    q.verb = verb;
-    q.id = paneUUID(1);
-    q.files = std::move(files);
-    q.destination = std::move(destination);
-    return q;
+    return copyQuery(verb, *target, std::move(files), std::move(destination));
   }
-  // Waits for a background copy to come back to the main queue.
-  QueryResult run(const TerminalQuery& q) {
-    std::optional<QueryResult> result;
-    delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
-    for (int i = 0; !result && i < 2000; ++i) {
-      platform::MainLoop::runUntilIdle();
-      if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(std::unexpected(QueryFailure{}));
-  }
+  QueryResult run(const TerminalQuery& q) { return copied(*delegate, q); }
   void write(const std::string& name) { std::ofstream(folder.path / name) << "data"; }
+  bool empty(const std::string& name) { return std::filesystem::is_empty(folder.path / name); }
 };
 
 TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
@@ -53,12 +62,12 @@ TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
   std::filesystem::create_directory(c.folder.path / "in");
   auto downloaded = c.run(c.query(Verb::download, {"notes.txt"}, (c.folder.path / "out").string()));
   ASSERT_TRUE(downloaded) << downloaded.error().message;
-  EXPECT_TRUE(std::filesystem::exists(c.folder.path / "out" / "notes.txt"));
+  EXPECT_EQ(readFile(c.folder.path / "out" / "notes.txt"), "data");
   EXPECT_EQ(nlohmann::json::parse(*downloaded)["paths"][0], (c.folder.path / "out" / "notes.txt").string());
 
   auto uploaded = c.run(c.query(Verb::upload, {(c.folder.path / "notes.txt").string()}, "in"));
   ASSERT_TRUE(uploaded) << uploaded.error().message;
-  EXPECT_TRUE(std::filesystem::exists(c.folder.path / "in" / "notes.txt"));
+  EXPECT_EQ(readFile(c.folder.path / "in" / "notes.txt"), "data");
 
   // Nothing is replaced without force.
   auto again = c.run(c.query(Verb::upload, {(c.folder.path / "notes.txt").string()}, "in"));
@@ -66,45 +75,93 @@ TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
   EXPECT_EQ(again.error().code, -1708);
 }
 
-TEST(AppDelegateFileCopy, RemoteEndpointsUseTheSSHTransfers) {
+TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
   Copying c;
-  c.target->endpoint = TerminalCopyEndpoint{true, ""};
-  ASSERT_TRUE(c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt)));
-  EXPECT_TRUE(c.log.has("upload /etc/hosts to (tmp)"));
+  c.write("a");
+  std::filesystem::create_directory(c.folder.path / "in");
+  auto local = c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt));
+  ASSERT_FALSE(local);
+  EXPECT_EQ(local.error(), (QueryFailure{-1708, "--tmp applies only to a terminal's orvane ssh session."}));
+  // A terminal whose program shows no prompt is no end to copy at.
+  auto busy = c.run(copyQuery(Verb::download, *c.busy, {(c.folder.path / "a").string()},
+                              (c.folder.path / "in").string()));
+  ASSERT_FALSE(busy);
+  EXPECT_EQ(busy.error(), c.busy->copyEndpoint().error());
+  EXPECT_NE(busy.error().message.find("is not at a prompt"), std::string::npos) << busy.error().message;
+  auto toBusy = c.query(Verb::upload, {"a"}, "in");
+  toBusy.id = TerminalID::string(c.busy->paneID());
+  toBusy.peer = TerminalID::string(c.target->paneID());
+  EXPECT_EQ(c.run(toBusy).error(), c.busy->copyEndpoint().error());
+  auto q = c.query(Verb::upload, {"a"}, "in");
+  q.peer = "ffff";
+  EXPECT_EQ(c.run(q).error().code, -1728);
+  EXPECT_TRUE(c.empty("in"));
+}
+
+// Terminals whose programs show a prompt as the remote shell of an
+// `orvane ssh` session does, each session a control master on the loopback
+// sshd: the host's files are this computer's, in the host's folder. A
+// third terminal's shell waits at a prompt here, in a folder of its own.
+struct AppDelegateRemoteCopy : RealDeskOverSSH {
+  TempFolder here;
+  std::filesystem::path host;
+  std::shared_ptr<DelegateTerminal> local, remote, other;
+
+  void SetUp() override {
+    RealDeskOverSSH::SetUp();
+    if (IsSkipped()) return;
+    host = base_;
+    std::filesystem::create_directories(host / "drop");
+    std::filesystem::create_directories(here.path / "logs");
+    d->runScript("cd '" + here.path.string() + "'\nprintf '" + std::string(kPrompt) + "'\nread -r line\n");
+    local = d->window()->terminalViews().at(0);
+    remote = remoteTerminal();
+    other = remoteTerminal();
+    const auto at = [](const DelegateTerminal& t, bool onHost) {
+      const auto endpoint = t.copyEndpoint();
+      return endpoint && endpoint->remote == onHost;
+    };
+    ASSERT_TRUE(waitFor([&] { return at(*local, false) && at(*remote, true) && at(*other, true); }))
+        << remote->copyEndpoint().error().message;
+  }
+  std::shared_ptr<DelegateTerminal> remoteTerminal() {
+    d->runScript("printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
+                 "orvanedrop=" + (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" +
+                 std::string(kPrompt) + "'\nread -r line\n");
+    auto terminal = d->append(*local->delegateCanvas());
+    EXPECT_TRUE(registerSession(*terminal));
+    return terminal;
+  }
+  void TearDown() override {
+    local = remote = other = nullptr;
+    RealDeskOverSSH::TearDown();
+  }
+  QueryResult run(const TerminalQuery& q) { return copied(*d->delegate, q); }
+  static constexpr std::string_view kPrompt = "\\033]133;A\\007$ \\033]133;B\\007";
+};
+
+TEST_F(AppDelegateRemoteCopy, RemoteEndpointsUseTheSSHTransfers) {
+  std::ofstream(here.path / "notes.txt") << "local notes";
+  auto uploaded = run(copyQuery(Verb::upload, *remote, {(here.path / "notes.txt").string()}, std::nullopt));
+  ASSERT_TRUE(uploaded) << uploaded.error().message;
+  const std::string landed = nlohmann::json::parse(*uploaded)["paths"][0];
+  EXPECT_EQ(readFile(landed), "local notes") << landed;
 
   // From a remote peer into a local terminal: a download from the peer.
-  c.target->endpoint = TerminalCopyEndpoint{false, c.folder.path.string()};
-  c.peer->endpoint = TerminalCopyEndpoint{true, ""};
-  auto q = c.query(Verb::upload, {"build.log"}, "logs");
-  q.peer = paneUUID(2);
-  ASSERT_TRUE(c.run(q));
-  EXPECT_TRUE(c.log.has("download build.log to " + (c.folder.path / "logs").string()));
+  std::ofstream(host / "build.log") << "remote log";
+  auto q = copyQuery(Verb::upload, *local, {"build.log"}, "logs");
+  q.peer = TerminalID::string(remote->paneID());
+  auto fetched = run(q);
+  ASSERT_TRUE(fetched) << fetched.error().message;
+  EXPECT_EQ(readFile(here.path / "logs" / "build.log"), "remote log");
 
-  c.target->endpoint = TerminalCopyEndpoint{true, ""};
-  auto both = c.run(q);
+  q.id = TerminalID::string(other->paneID());
+  auto both = run(q);
   ASSERT_FALSE(both);
   EXPECT_EQ(both.error(),
             (QueryFailure{-1708,
                           "Both terminals are on SSH hosts. Copy to this computer first, then to "
                           "the other host."}));
-}
-
-TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
-  Copying c;
-  auto local = c.run(c.query(Verb::upload, {"/etc/hosts"}, std::nullopt));
-  ASSERT_FALSE(local);
-  EXPECT_EQ(local.error(), (QueryFailure{-1708, "--tmp applies only to a terminal's orvane ssh session."}));
-  c.target->endpoint = std::unexpected(QueryFailure{-1708, "busy"});
-  auto busy = c.run(c.query(Verb::download, {"a"}, "/tmp"));
-  ASSERT_FALSE(busy);
-  EXPECT_EQ(busy.error().message, "busy");
-  auto q = c.query(Verb::upload, {"a"}, "in");
-  q.peer = "ffff";
-  EXPECT_EQ(c.run(q).error().code, -1728);
-  for (const auto& call : c.log.calls) {
-    EXPECT_NE(call.rfind("upload", 0), 0u);
-    EXPECT_NE(call.rfind("download", 0), 0u);
-  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/remote/RemoteSSH_test_util.h"
+#include "OrvaneApp/remote/SSHSession.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 namespace {
@@ -19,30 +22,24 @@ TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
   return q;
 }
 
-// Stand-ins for what a real terminal in a window cannot be (without a
-// surface, failing to read) and for the SSH session's side: one window
-// whose canvas holds terminals 1, 2 and 3.
+// Stand-ins for what a real terminal cannot show: a read of its output
+// that fails, and the forwards and agent channel of an SSH session, which
+// a real terminal's facts do not carry. One window whose canvas holds
+// terminals 1 and 2.
 struct Panes : SessionDesk {
   std::shared_ptr<SessionWindow> w = window();
   std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
   std::shared_ptr<SessionTerminal> t1 = terminal(*canvas, 1);
   std::shared_ptr<SessionTerminal> t2 = terminal(*canvas, 2);
-  std::shared_ptr<SessionTerminal> t3 = terminal(*canvas, 3);
 
   QueryResult sync(const TerminalQuery& q, std::optional<std::string> source = std::nullopt) {
     return delegate->performTerminalQuery(q, source);
-  }
-  QueryResult async(const TerminalQuery& q) {
-    std::optional<QueryResult> result;
-    delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
-    EXPECT_TRUE(result.has_value());
-    return result.value_or(std::unexpected(QueryFailure{}));
   }
 };
 
 std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
 
-// The same panes on real windows: the first window's workspace "Build"
+// Real windows: the first window's workspace "Build"
 // holds terminals 1 and 2 in two columns, its selected second workspace a
 // preview 3 and terminal 4; the second window holds terminal 5.
 struct RealPanes : RealDesk {
@@ -87,13 +84,15 @@ TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
 }
 
 TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
-  Panes d;
-  d.t2->surfaceHandle = nullptr;
+  RealPanes d;
+  // Shut down while its pane still stands, as a closing terminal is.
+  d.commands->shutdownTerminals({d.t2});
+  ASSERT_EQ(d.t2->surface(), nullptr);
   const auto records = d.delegate->queryRecords();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].id, paneUuid(1));
-  EXPECT_EQ(records[1].id, paneUuid(3));
-  auto missing = d.sync(query(Verb::cat, paneUUID(2)));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].id, d.t1->paneID());
+  EXPECT_EQ(records[1].id, d.p3->paneID());
+  auto missing = d.delegate->performTerminalQuery(query(Verb::cat, idOf(*d.t2)), std::nullopt);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, -1728);
 }
@@ -331,36 +330,71 @@ TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
   EXPECT_EQ(refused.error().code, -1708);
 }
 
-TEST(AppDelegateQueries, ForwardsReplyWithTheirLocalAddress) {
-  Panes d;
-  auto q = query(Verb::forward, paneUUID(1));
-  q.target = "3000";
-  auto opened = d.async(q);
+// The session a terminal's `orvane ssh` registers, as that query gives it.
+QueryResult registerSession(RealDesk& d, const DelegateTerminal& t, pid_t pid, std::string socket) {
+  auto q = query(Verb::sshSession, idOf(t));
+  q.socket = std::move(socket);
+  q.pid = pid;
+  return d.delegate->performTerminalQuery(q, std::nullopt);
+}
+
+QueryResult replied(RealDesk& d, const TerminalQuery& q) {
+  std::optional<QueryResult> result;
+  d.delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+  return result.value_or(std::unexpected(QueryFailure{}));
+}
+
+using AppDelegateForwards = RealDeskOverSSH;
+
+TEST_F(AppDelegateForwards, ForwardsReplyWithTheirLocalAddress) {
+  auto t = d->window()->terminalViews().at(0);
+  ASSERT_TRUE(registerSession(*t));
+
+  // The host's own sshd is what the forward reaches.
+  auto q = query(Verb::forward, idOf(*t));
+  q.target = std::to_string(server().port);
+  auto opened = replied(*d, q);
   ASSERT_TRUE(opened) << opened.error().message;
   auto reply = json::parse(*opened);
-  EXPECT_EQ(reply["localPort"], 8080);
-  EXPECT_EQ(reply["url"], "http://localhost:8080/");
+  const int port = reply["localPort"].get<int>();
+  EXPECT_EQ(reply["url"], "http://localhost:" + std::to_string(port) + "/");
+  EXPECT_TRUE(connects(port));
   q.close = true;
-  auto closed = d.async(q);
-  ASSERT_TRUE(closed);
+  auto closed = replied(*d, q);
+  ASSERT_TRUE(closed) << closed.error().message;
   reply = json::parse(*closed);
   EXPECT_FALSE(reply.contains("localPort") && !reply["localPort"].is_null());
-  EXPECT_TRUE(d.log.has("close forward " + reply["remote"].get<std::string>()));
+  EXPECT_TRUE(dynamic_cast<TerminalView&>(*t).sshSession()->forwards.empty());
+  EXPECT_TRUE(waitFor([&] { return !connects(port); }));
 }
 
 TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
-  Panes d;
-  auto q = query(Verb::sshSession, paneUUID(1));
-  q.socket = "/run/user/1/ssh.sock";
-  q.pid = 42;
-  auto result = d.sync(q);
-  ASSERT_TRUE(result) << result.error().message;
-  EXPECT_TRUE(d.log.has("ssh 42 /run/user/1/ssh.sock 0 /usr/bin/ssh"));
-  for (const auto& call : d.log.calls) EXPECT_NE(call.rfind("agent", 0), 0u) << call;
+  RealDesk d;
+  // Automation's controller is what sets agent channels up.
+  d.recordEvents();
+  auto t = d.window()->terminalViews().at(0);
+  const auto socket = (d.home.path / "ssh.sock").string();
+  // This process stands as the master, so that the session stays.
+  ASSERT_TRUE(registerSession(d, *t, getpid(), socket));
+  auto session = dynamic_cast<TerminalView&>(*t).sshSession();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->pid(), getpid());
+  EXPECT_EQ(session->socket(), socket);
+  EXPECT_FALSE(session->shared());
+  EXPECT_EQ(session->sshPath(), "/usr/bin/ssh");
+  EXPECT_EQ(session->agentChannel(), std::nullopt);
+
+  auto q = query(Verb::sshSession, idOf(*t));
+  q.socket = socket;
+  q.pid = getpid();
   q.agentToken = std::string(32, 'a');
   q.host = "build.example.com";
-  ASSERT_TRUE(d.sync(q));
-  EXPECT_TRUE(d.log.has("agent " + paneUUID(1) + " " + std::string(32, 'a') + " build.example.com"));
+  ASSERT_TRUE(d.delegate->performTerminalQuery(q, std::nullopt));
+  EXPECT_EQ(dynamic_cast<TerminalView&>(*t).sshSession()->agentChannel(), "pending");
+  // Its first step asks ssh, which finds no master at the socket; that run
+  // ends here, not as the test binary exits.
+  EXPECT_TRUE(waitFor([] { return RemoteTransfer::pendingRuns() == 0; }));
 }
 
 }  // namespace

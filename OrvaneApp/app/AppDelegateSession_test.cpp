@@ -3,6 +3,7 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "platform/appkit/WindowBackend.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -34,10 +35,10 @@ Session::Workspace workspace(std::vector<Session::Pane> columns, double viewport
   return saved;
 }
 
+// Stand-in windows, as the real ones always open.
 struct Restoring : SessionDesk {
   Restoring() { delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1)); }
   ~Restoring() { delegate->setPlinket(nullptr); }
-  SessionWindow& made(size_t i) { return *commands->made.at(i); }
 };
 
 TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
@@ -121,15 +122,48 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   r.delegate->sessionSaver().cancel();
 }
 
+// A desktop of one screen, its panel along the bottom: each window shown
+// gets a backend that knows only which screen it is on.
+struct OneScreen {
+  static constexpr platform::Rect kVisible{{0, 40}, {1920, 1040}};
+  struct Backend : platform::WindowBackend {
+    void setTitle(const std::string&) override {}
+    void setTransientFor(platform::Window*) override {}
+    void setDecorated(bool) override {}
+    void setContentSize(platform::Size) override {}
+    void show() override {}
+    void hide() override {}
+    void displayCycleRequested() override {}
+    void moveContent(platform::Point) override {}
+    void beginMove() override {}
+    void willDrawView(platform::View&, platform::Rect) override {}
+    void didDrawView(platform::View&) override {}
+    std::optional<uint32_t> monitorNumber() const override { return 1; }
+    void accessibleTextChanged(platform::View&) override {}
+  };
+  OneScreen() {
+    platform::windowBackendSetFactory([](platform::Window& window) {
+      window.setScreenVisibleFrame(kVisible);
+      return std::make_unique<Backend>();
+    });
+  }
+  ~OneScreen() { platform::windowBackendSetFactory({}); }
+};
+
 TEST(AppDelegateSession, ARestoredFrameOnNoScreenIsCentred) {
-  Restoring r;
+  RealDesk r;
+  OneScreen screen;
   Session session;
   session.groups.push_back(
       {{workspace({terminalPane(1)})}, 0, Session::Frame{-9000, -9000, 800, 600}, std::nullopt, std::nullopt});
+  session.groups.push_back(
+      {{workspace({terminalPane(2)})}, 0, Session::Frame{100, 300, 800, 600}, std::nullopt, std::nullopt});
   ASSERT_TRUE(r.delegate->restoreSession(session, true));
-  auto& window = r.made(0);
-  EXPECT_TRUE(r.log.has("w1 center"));
-  EXPECT_EQ(window.remembered, window.shape) << "remembered as it ended up";
+  const auto windows = r.delegate->terminalWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[0]->frame(), (Session::Frame{560, 260, 800, 600}));
+  EXPECT_EQ(windows[0]->sessionFrame(), windows[0]->frame()) << "remembered as it ended up";
+  EXPECT_EQ(windows[1]->frame(), (Session::Frame{100, 300, 800, 600})) << "on the screen: left where it was";
 }
 
 TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {

@@ -546,14 +546,16 @@ inline std::string paneUUID(int n) {
 }
 inline Uuid paneUuid(int n) { return *TerminalID::uuid(paneUUID(n)); }
 
-// A terminal with facts, shell integration and reads of its own.
+// A terminal with facts and reads of its own: what a real terminal cannot
+// show (a read that fails, the forwards an SSH session lists) and the
+// panes a restore stands up.
 class SessionTerminal : public FakeTerminal {
  public:
   SessionTerminal(Log& log, int n) : SessionTerminal(log, paneUUID(n)) {
     shown.key = paneUuid(1000 + n);
     shown.title = "terminal " + std::to_string(n);
   }
-  SessionTerminal(Log& log, const std::string& id) : FakeTerminal(log, id), log_(log) {
+  SessionTerminal(Log& log, const std::string& id) : FakeTerminal(log, id) {
     shown.id = *TerminalID::uuid(id);
     shown.key = shown.id;
     shown.title = "terminal";
@@ -562,20 +564,8 @@ class SessionTerminal : public FakeTerminal {
   PaneFacts shown;
   std::optional<std::string> screen = std::string("screen\n");
   std::optional<TerminalInputState> input = TerminalInputState{true, false};
-  std::string typed;
-  std::vector<plinket_input_key_s> keys;
   std::optional<std::string> inputs = std::string();
   std::optional<TerminalCommandRead> command;
-  std::vector<std::string> running;
-  std::vector<TerminalCommandResult> results;
-  bool remoteShell = false;
-  std::optional<TerminalLastCommand> last;
-  bool uploading = false;
-  int64_t rows = 30;
-  double zoom = 1;
-
-  double zoomFactor() const override { return zoom; }
-  void setZoomFactor(double factor) override { zoom = factor; }
 
   std::optional<PaneFacts> facts() const override {
     if (surface() == nullptr) return std::nullopt;
@@ -588,61 +578,10 @@ class SessionTerminal : public FakeTerminal {
     saved.id = SessionUUID::parse(terminalIDText());
     return TerminalSession::Pane{saved};
   }
-  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override {
-    log_.add("read " + std::to_string(screenOnly) + std::to_string(styled) + " " + std::to_string(lines));
-    return screen;
-  }
-  bool uploadingDroppedFiles() const override { return uploading; }
+  std::optional<std::string> readScreen(bool, bool, int64_t) override { return screen; }
   std::optional<TerminalInputState> inputState() override { return input; }
-  void sendText(std::string_view text) override { typed += text; }
-  void sendKey(const plinket_input_key_s& key) override { keys.push_back(key); }
-  std::optional<std::string> commandInputs(int64_t prompts) override {
-    log_.add("inputs " + std::to_string(prompts));
-    return inputs;
-  }
-  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override {
-    log_.add("command " + std::to_string(styled) + " " + std::to_string(lines) + " " +
-             std::to_string(position));
-    return command;
-  }
-  std::vector<std::string> runningCommands() const override { return running; }
-  std::vector<TerminalCommandResult> recentResults() const override { return results; }
-  bool hasRemoteShell() const override { return remoteShell; }
-  std::optional<TerminalLastCommand> lastCommand() const override { return last; }
-  void setSSHSession(int32_t pid, const std::string& socket, bool shared,
-                     const std::string& sshPath) override {
-    log_.add("ssh " + std::to_string(pid) + " " + socket + " " + std::to_string(shared) + " " + sshPath);
-  }
-  void forward(const ForwardTarget& target,
-               std::function<void(std::expected<int64_t, QueryFailure>)> done) override {
-    log_.add("forward " + target.description());
-    done(8080);
-  }
-  void closeForward(const ForwardTarget& target,
-                    std::function<void(std::expected<void, QueryFailure>)> done) override {
-    log_.add("close forward " + target.description());
-    done({});
-  }
-  std::expected<TerminalCopyEndpoint, QueryFailure> endpoint = TerminalCopyEndpoint{false, "/tmp"};
-  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override { return endpoint; }
-  void download(const std::vector<std::string>& remote, const std::string& to, bool force,
-                CopyDone done) override {
-    std::string call = "download";
-    for (const auto& path : remote) call += " " + path;
-    log_.add(call + " to " + to + (force ? " force" : ""));
-    done(std::vector<std::string>{to + "/copied"});
-  }
-  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
-              bool force, CopyDone done) override {
-    std::string call = "upload";
-    for (const auto& path : local) call += " " + path;
-    log_.add(call + " to " + destination.value_or("(tmp)") + (force ? " force" : ""));
-    done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
-  }
-  int64_t gridRows() const override { return rows; }
-
- private:
-  Log& log_;
+  std::optional<std::string> commandInputs(int64_t) override { return inputs; }
+  std::optional<TerminalCommandRead> readCommand(bool, int64_t, int64_t) override { return command; }
 };
 
 class SessionCanvas;
@@ -685,8 +624,6 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
     walk(column.layout);
   }
   void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
-  bool refusesArrangement = false;
-  bool rearrange(const std::vector<ArrangedColumn>&) override { return !refusesArrangement; }
 };
 
 // A window of workspaces, each with its canvas.
@@ -738,12 +675,6 @@ class SessionWindow : public FakeWindow {
   void setFrame(const TerminalSession::Frame& frame) override { shape = frame; }
   std::optional<TerminalSession::Frame> sessionFrame() const override { return remembered; }
   void setSessionFrame(const TerminalSession::Frame& frame) override { remembered = frame; }
-  bool onScreen() const override { return shape.x > -5000 && shape.y > -5000; }
-  void centerContent() override {
-    shape.x = 100;
-    shape.y = 100;
-    log_.add(name() + " center");
-  }
   void selectWorkspace(int64_t index) override {
     for (size_t i = 0; i < spaces->size(); ++i) (*spaces)[i].selected = static_cast<int64_t>(i) == index;
     if (index >= 0 && static_cast<size_t>(index) < spaces->size())
@@ -773,39 +704,30 @@ class SessionWindow : public FakeWindow {
 };
 
 // The creation points of windows, workspaces, canvases and panes, over the
-// fakes above.
+// fakes above; windows fail to open when told to.
 class SessionCommands : public PlainCommands {
  public:
   explicit SessionCommands(Log& log) : log_(log) {}
   int nextPane = 100;
   bool failWindows = false;
-  std::vector<std::shared_ptr<SessionWindow>> made;
 
   // The delegate's new windows.
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
     log_.add("window");
     if (failWindows) return nullptr;
-    auto window = std::make_shared<SessionWindow>(log_, "w" + std::to_string(made.size() + 1));
-    made.push_back(window);
-    return window;
+    return std::make_shared<SessionWindow>(log_, "w");
   }
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
     return std::make_shared<SessionCanvas>(log_);
   }
   std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
                                                           const std::string& terminalID) override {
-    return makeView(SessionUUID::parse(terminalID));
-  }
-  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
-                         const std::string& host) override {
-    log_.add("agent " + terminal.terminalIDText() + " " + token + " " + host);
-  }
-
- private:
-  std::shared_ptr<DelegateTerminal> makeView(const std::optional<SessionUUID>& id) {
+    const auto id = SessionUUID::parse(terminalID);
     if (id) return std::make_shared<SessionTerminal>(log_, id->lowercase());
     return std::make_shared<SessionTerminal>(log_, nextPane++);
   }
+
+ private:
   Log& log_;
 };
 
