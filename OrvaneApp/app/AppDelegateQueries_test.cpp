@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
@@ -22,10 +25,8 @@ TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
   return q;
 }
 
-// Stand-ins for what a real terminal cannot show: a read of its output
-// that fails, and the forwards and agent channel of an SSH session, which
-// a real terminal's facts do not carry. One window whose canvas holds
-// terminals 1 and 2.
+// A stand-in for what a real terminal cannot show: a read of its output
+// that fails. One window whose canvas holds terminals 1 and 2.
 struct Panes : SessionDesk {
   std::shared_ptr<SessionWindow> w = window();
   std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
@@ -136,26 +137,6 @@ TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   EXPECT_EQ(records[1].workingDirectory, "/");
   EXPECT_TRUE(records[2].withheld);
   EXPECT_EQ(records[2].url, std::nullopt);
-}
-
-TEST(AppDelegateRecords, ForwardsListByLocalPortAndAWithheldPaneKeepsOnlyItsChannel) {
-  Panes d;
-  d.t1->shown.forwards = {{*ForwardTarget::parse("9000"), 4002},
-                          {*ForwardTarget::parse("80"), 4000},
-                          {*ForwardTarget::parse("db:5432"), 4001}};
-  d.t1->shown.sharedConnection = true;
-  d.t1->shown.agentChannel = "open";
-  auto records = d.delegate->queryRecords();
-  ASSERT_EQ(records[0].forwards.size(), 3u);
-  EXPECT_EQ(records[0].forwards[0].localPort, 4000);
-  EXPECT_EQ(records[0].forwards[1].localPort, 4001);
-  EXPECT_EQ(records[0].forwards[2].url, "http://localhost:4002/");
-  EXPECT_EQ(records[0].forwards[2].sharedConnection, true);
-
-  d.delegate->setQueryReadable(std::set<Uuid>{d.t2->shown.key});
-  records = d.delegate->queryRecords();
-  EXPECT_TRUE(records[0].forwards.empty());
-  EXPECT_EQ(records[0].agentChannel, "open");
 }
 
 TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
@@ -367,6 +348,55 @@ TEST_F(AppDelegateForwards, ForwardsReplyWithTheirLocalAddress) {
   EXPECT_FALSE(reply.contains("localPort") && !reply["localPort"].is_null());
   EXPECT_TRUE(dynamic_cast<TerminalView&>(*t).sshSession()->forwards.empty());
   EXPECT_TRUE(waitFor([&] { return !connects(port); }));
+}
+
+// The records read the terminal's own session: its live master's forwards
+// by local port, its shared connection, and its agent channel, which a
+// withheld pane keeps alone.
+TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAWithheldPaneKeepsOnlyItsChannel) {
+  d->runScript(
+      "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;user=ops;"
+      "orvanekind=Server;cwd=/srv/app\\033\\\\'\nread -r line\n");
+  auto t = d->append(*d->window()->terminalViews().at(0)->delegateCanvas());
+  ASSERT_TRUE(waitFor([&] { return dynamic_cast<TerminalView&>(*t).hasRemoteShell(); }));
+  TerminalQuery registration = query(Verb::sshSession, idOf(*t));
+  registration.socket = master_->socket;
+  registration.pid = master_->process->pid();
+  registration.shared = true;
+  ASSERT_TRUE(d->delegate->performTerminalQuery(registration, std::nullopt));
+  std::vector<int> ports;
+  for (const std::string target : {"9000", "80", "db.internal:5432"}) {
+    auto q = query(Verb::forward, idOf(*t));
+    q.target = target;
+    auto opened = replied(*d, q);
+    ASSERT_TRUE(opened) << target << ": " << opened.error().message;
+    ports.push_back(json::parse(*opened)["localPort"].get<int>());
+  }
+  dynamic_cast<TerminalView&>(*t).sshSession()->setAgentChannel("live");
+
+  auto records = d->delegate->queryRecords();
+  ASSERT_EQ(records.size(), 2u);
+  records.erase(records.begin());
+  EXPECT_EQ(records[0].remote, (TerminalRemoteHost{"loop", "ops", "/srv/app", "server"}));
+  ASSERT_EQ(records[0].forwards.size(), 3u);
+  for (size_t i = 1; i < records[0].forwards.size(); ++i)
+    EXPECT_LT(records[0].forwards[i - 1].localPort, records[0].forwards[i].localPort);
+  for (const auto& forward : records[0].forwards) {
+    EXPECT_EQ(forward.url, "http://localhost:" + std::to_string(forward.localPort) + "/");
+    EXPECT_EQ(forward.sharedConnection, true);
+    const size_t at = std::ranges::find(ports, forward.localPort) - ports.begin();
+    ASSERT_LT(at, ports.size()) << forward.localPort;
+    EXPECT_EQ(forward.remote, (std::array<std::string, 3>{"9000", "80", "db.internal:5432"})[at]);
+  }
+  EXPECT_EQ(records[0].agentChannel, "live");
+
+  d->delegate->setQueryReadable(std::set<Uuid>{});
+  records = d->delegate->queryRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_TRUE(records[1].withheld);
+  EXPECT_TRUE(records[1].forwards.empty());
+  EXPECT_EQ(records[1].remote, std::nullopt);
+  EXPECT_EQ(records[1].agentChannel, "live");
 }
 
 TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {

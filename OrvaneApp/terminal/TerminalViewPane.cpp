@@ -1,4 +1,6 @@
 #include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/remote/SSHSession.h"
+#include "OrvaneApp/terminal/TerminalRemote.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -22,6 +24,18 @@ std::optional<PaneFacts> TerminalView::facts() const {
   facts.title = paneTitle();
   facts.workingDirectory = workingDirectory_;
   facts.commandRunning = needsCloseConfirmation();
+  const TerminalContextStore& context = activity_->context();
+  if (const auto host = context.remoteHost())
+    facts.remote = TerminalRemoteHost{host->host, host->user, host->cwd, context.remoteKind()};
+  if (const std::shared_ptr<SSHSession> session = sshSession()) {
+    facts.agentChannel = session->agentChannel();
+    // A master that is gone has no forwards left to list.
+    if (TerminalRemote::liveSSHSocket(*remoteView())) {
+      facts.sharedConnection = session->shared();
+      for (const auto& [target, entry] : session->forwards)
+        facts.forwards.push_back(PaneForward{ForwardTarget{target.host, target.port}, entry.localPort});
+    }
+  }
   return facts;
 }
 
