@@ -1,8 +1,10 @@
-// The panels Orvane draws itself as a user of a dark desktop meets them:
-// the terminal's find bar, opened with the key the application prints for
-// it, is dark whether the desktop was dark at start or turned dark while
-// the bar was up, and its match count stands out from it.
+// The panels Orvane draws itself as a user of a dark desktop meets them,
+// each opened with the key the application prints for it: the terminal's
+// find bar is dark whether the desktop was dark at start or turned dark
+// while the bar was up, and its match count stands out from it; the
+// settings window's sidebar and page are dark.
 #include <cmath>
+#include <map>
 
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -22,6 +24,17 @@ double luminance(unsigned long pixel) {
 double contrast(unsigned long a, unsigned long b) {
   const double la = luminance(a), lb = luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most of the pixels have.
+unsigned long commonest(const std::vector<unsigned long>& pixels) {
+  std::map<unsigned long, size_t> seen;
+  for (unsigned long p : pixels) ++seen[p & 0xffffff];
+  unsigned long most = 0;
+  size_t count = 0;
+  for (const auto& [pixel, n] : seen)
+    if (n > count) most = pixel, count = n;
+  return most;
 }
 
 class DarkAppearanceDisplay : public OrvaneDisplay {
@@ -94,10 +107,18 @@ class DarkAppearanceDisplay : public OrvaneDisplay {
     return bar;
   }
 
+  // Pixels of the window in the colours of the selected match or another.
+  size_t matchPixels(::Window window) {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window))
+      count += XServer::distance(p, 0xf2a57e) < 30 || XServer::distance(p, 0xffe082) < 30;
+    return count;
+  }
+
   // Opens the find bar of the application started on a desktop of the
   // given scheme with the first chord printed for its action and searches for a
   // word the screen holds, so that the count shows; the bar is read once
-  // its count is readable.
+  // the matches are marked.
   struct Shown {
     ::Window window = 0;
     Place place;
@@ -119,13 +140,13 @@ class DarkAppearanceDisplay : public OrvaneDisplay {
     // Keys typed before the bar is up would reach the shell.
     EXPECT_TRUE(waitFor([&] { return x.pixels(shown.window) != before; }, 20s)) << "no find bar";
     x.type("owl");
-    std::optional<Place> place;
-    waitFor([&] {
-      place = locateBar(shown.window, before);
-      return place && (shown.bar = readBar(shown.window, *place)).countContrast >= kReadable;
-    }, 20s);
+    // The matches are marked when the count is told.
+    EXPECT_TRUE(waitFor([&] { return matchPixels(shown.window) > 20; }, 20s)) << "no match is marked";
+    EXPECT_TRUE(x.settle(shown.window));
+    const std::optional<Place> place = locateBar(shown.window, before);
     EXPECT_TRUE(place) << "no find bar";
     if (!place) return std::nullopt;
+    shown.bar = readBar(shown.window, *place);
     EXPECT_GE(shown.bar.countContrast, kReadable) << "the count is not readable on the bar, scheme " << scheme;
     shown.place = *place;
     return shown;
@@ -156,6 +177,30 @@ TEST_F(DarkAppearanceDisplay, TheOpenFindBarTurnsDarkWithTheDesktop) {
     bar = readBar(shown->window, shown->place);
     return luminance(bar.sheet) < 0.05 && bar.countContrast >= kReadable;
   }, 20s)) << std::hex << "the bar shows its sheet 0x" << bar.sheet << std::dec << ", contrast " << bar.countContrast;
+}
+
+TEST_F(DarkAppearanceDisplay, TheSettingsOfADarkDesktopAreDark) {
+  const std::vector<Chord> open = printedChords("open_config:os_open");
+  ASSERT_FALSE(open.empty()) << "no chord is printed for open_config";
+  portal.setScheme(SettingsPortal::kPreferDark);
+  app = std::make_unique<App>(home);
+  const ::Window terminal = start(*app);
+  ASSERT_NE(terminal, 0u);
+  x.chord(open.front().modifiers, open.front().key);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app->pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  ASSERT_TRUE(x.settle(*settings));
+  const XServer::Size size = x.sizeOf(*settings);
+  // The sidebar is 196 points wide; the page takes the rest.
+  const struct Part {
+    const char* name;
+    int left, width;
+  } parts[] = {{"sidebar", 8, 180}, {"page", 220, size.width - 240}};
+  for (const Part& part : parts) {
+    const unsigned long shown = commonest(x.pixels(*settings, part.left, 8, part.width, size.height - 16));
+    EXPECT_LT(luminance(shown), 0.05) << std::hex << "the " << part.name << " is mostly 0x" << shown;
+  }
 }
 
 }  // namespace

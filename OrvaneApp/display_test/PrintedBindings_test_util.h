@@ -19,7 +19,8 @@ struct Chord {
 inline std::optional<Chord> chordOf(const std::string& trigger) {
   static const std::map<std::string, KeySym> kModifiers = {
       {"ctrl", XK_Control_L}, {"alt", XK_Alt_L}, {"shift", XK_Shift_L}, {"super", XK_Super_L}};
-  static const std::map<std::string, KeySym> kKeys = {{"enter", XK_Return}, {"=", XK_equal}, {"tab", XK_Tab}};
+  static const std::map<std::string, KeySym> kKeys = {
+      {"enter", XK_Return}, {"=", XK_equal}, {",", XK_comma}, {"tab", XK_Tab}};
   Chord chord{trigger, {}, NoSymbol};
   std::string rest = trigger;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {
