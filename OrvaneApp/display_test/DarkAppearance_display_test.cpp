@@ -179,27 +179,41 @@ TEST_F(DarkAppearanceDisplay, TheOpenFindBarTurnsDarkWithTheDesktop) {
   }, 20s)) << std::hex << "the bar shows its sheet 0x" << bar.sheet << std::dec << ", contrast " << bar.countContrast;
 }
 
+// Settings opened on a dark desktop, and on a light one that turns dark
+// while they are open.
 TEST_F(DarkAppearanceDisplay, TheSettingsOfADarkDesktopAreDark) {
   const std::vector<Chord> open = printedChords("open_config:os_open");
   ASSERT_FALSE(open.empty()) << "no chord is printed for open_config";
-  portal.setScheme(SettingsPortal::kPreferDark);
-  app = std::make_unique<App>(home);
-  const ::Window terminal = start(*app);
-  ASSERT_NE(terminal, 0u);
-  x.chord(open.front().modifiers, open.front().key);
-  std::optional<::Window> settings;
-  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app->pid(), "Settings")).has_value(); }));
-  x.focus(*settings);
-  ASSERT_TRUE(x.settle(*settings));
-  const XServer::Size size = x.sizeOf(*settings);
-  // The sidebar is 196 points wide; the page takes the rest.
-  const struct Part {
-    const char* name;
-    int left, width;
-  } parts[] = {{"sidebar", 8, 180}, {"page", 220, size.width - 240}};
-  for (const Part& part : parts) {
-    const unsigned long shown = commonest(x.pixels(*settings, part.left, 8, part.width, size.height - 16));
-    EXPECT_LT(luminance(shown), 0.05) << std::hex << "the " << part.name << " is mostly 0x" << shown;
+  for (const SettingsPortal::Scheme start : {SettingsPortal::kPreferDark, SettingsPortal::kPreferLight}) {
+    portal.setScheme(start);
+    app = std::make_unique<App>(home);
+    const ::Window terminal = this->start(*app);
+    ASSERT_NE(terminal, 0u);
+    x.chord(open.front().modifiers, open.front().key);
+    std::optional<::Window> settings;
+    ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app->pid(), "Settings")).has_value(); }));
+    x.focus(*settings);
+    ASSERT_TRUE(x.settle(*settings));
+    // The sidebar is 196 points wide; the page takes the rest. Each is
+    // mostly its background.
+    const XServer::Size size = x.sizeOf(*settings);
+    const struct Part {
+      const char* name;
+      int left, width;
+    } parts[] = {{"sidebar", 8, 180}, {"page", 220, size.width - 240}};
+    const auto shown = [&](const Part& part) {
+      return luminance(commonest(x.pixels(*settings, part.left, 8, part.width, size.height - 16)));
+    };
+    if (start == SettingsPortal::kPreferLight) {
+      for (const Part& part : parts) EXPECT_GT(shown(part), 0.8) << "the light " << part.name;
+      portal.setScheme(SettingsPortal::kPreferDark);
+    }
+    for (const Part& part : parts) {
+      double now = 1;
+      EXPECT_TRUE(waitFor([&] { return (now = shown(part)) < 0.05; }, 20s))
+          << "the " << part.name << " is mostly of luminance " << now << ", scheme " << start;
+    }
+    app.reset();
   }
 }
 
