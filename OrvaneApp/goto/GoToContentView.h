@@ -23,9 +23,8 @@ class GoToLabel : public platform::View {
   GoToText text;
 };
 
-// What it holds outside the pane frames is drawn dark over a dark chrome
-// colour, and without one as the panel's own background is, in the
-// panel's appearance.
+// What lies outside the pane frames takes the appearance of what is behind
+// it: the chrome colour's, or without one the panel's own.
 class GoToContentView : public platform::View, public SidebarAppearanceSource {
  public:
   using View::View;
