@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/ui/GoToPaneFrame.h"
 #include "OrvaneApp/ui/GoToTextDrawing.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -21,6 +23,11 @@ void GoToContentView::draw(const platform::Rect&) {
   const platform::Rect all = bounds();
   cairo_rectangle(cr, all.origin.x, all.origin.y, all.size.width, all.size.height);
   cairo_fill(cr);
+}
+
+bool GoToContentView::drawsDark() const {
+  if (chromeFill) return GoToPaneFrame::isDarkBehind(*chromeFill);
+  return window() != nullptr && window()->drawsDark();
 }
 
 void GoToContentView::layout() {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "OrvaneApp/ui/GoToText.h"
+#include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/ui/WindowSettings.h"
 #include "platform/appkit/View.h"
 
@@ -22,7 +23,9 @@ class GoToLabel : public platform::View {
   GoToText text;
 };
 
-class GoToContentView : public platform::View {
+// What lies outside the pane frames takes the appearance of what is behind
+// it: the chrome colour's, or without one the panel's own.
+class GoToContentView : public platform::View, public SidebarAppearanceSource {
  public:
   using View::View;
   static constexpr double kSearchTop = 12;
@@ -43,6 +46,7 @@ class GoToContentView : public platform::View {
   bool isFlipped() const override { return true; }
   void layout() override;
   void draw(const platform::Rect& dirtyRect) override;
+  bool drawsDark() const override;
 
   std::shared_ptr<platform::View> magnifier;
   std::shared_ptr<platform::View> scopeToken;

@@ -83,5 +83,41 @@ TEST(GoToPanelDrawing, FramesTakeTheWindowBackgroundAndRowsShowTheirText) {
   cairo_surface_destroy(image);
 }
 
+// The scope tabs and the status line lie on the chrome colour, or on the
+// panel's own background without one: their text is light over a dark one.
+TEST(GoToPanelDrawing, TextOutsideTheFramesTakesTheAppearanceOfWhatIsBehindIt) {
+  struct Case {
+    std::optional<WindowRGB> chrome;
+    bool darkPanel;
+    bool lightText;
+  } cases[] = {{WindowRGB{0.1, 0.1, 0.12}, false, true},
+               {WindowRGB{0.95, 0.95, 0.95}, true, false},
+               {std::nullopt, true, true},
+               {std::nullopt, false, false}};
+  for (const Case& c : cases) {
+    Switcher s;
+    s.host->chrome = c.chrome;
+    s.open(GoToScope::all, "pane");
+    s.controller->panel().setDarkAppearance(c.darkPanel);
+    s.controller->panel().displayIfNeeded();
+    GoToContentView& content = s.controller->content();
+    cairo_surface_t* image = paint(content);
+    // The palest or darkest of the status line's pixels against what is
+    // behind it: the chrome, or mid-grey for the clear background.
+    const platform::Rect status = content.status->frame();
+    const auto green = [](uint32_t p) { return (p >> 24) == 0 ? 128 : int((p >> 8) & 0xff) * 255 / int(p >> 24); };
+    const int behind = green(pixel(image, int(status.origin.x) - 2, int(status.origin.y) + 2));
+    int reach = 0;
+    for (int y = int(status.origin.y); y < int(status.maxY()); ++y) {
+      for (int x = int(status.origin.x); x < int(status.maxX()); ++x) {
+        const int ink = green(pixel(image, x, y));
+        reach = std::max(reach, c.lightText ? ink - behind : behind - ink);
+      }
+    }
+    EXPECT_GT(reach, 50) << "chrome " << c.chrome.has_value() << ", dark panel " << c.darkPanel;
+    cairo_surface_destroy(image);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::goto_test

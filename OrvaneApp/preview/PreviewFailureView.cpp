@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
@@ -91,19 +92,21 @@ void PreviewFailureView::layout() {
 void PreviewFailureView::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (!cr) return;
-  // The window background of the light appearance.
-  cairo_set_source_rgba(cr, 0.925, 0.925, 0.925, 1);
+  // The window background, text and button of the window's appearance.
+  const bool dark = sidebarDrawsDark(*this);
+  const double background = dark ? 0.14 : 0.925, text = dark ? 0.92 : 0.1, detail = dark ? 0.62 : 0.45,
+               button = dark ? 0.3 : 1;
+  cairo_set_source_rgba(cr, background, background, background, 1);
   cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
   cairo_fill(cr);
-  show(cr, {title_, kTitleSize, true, false}, titleFrame_, 0.1);
-  show(cr, {detail_, kDetailSize, false, true}, detailFrame_, 0.45);
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  show(cr, {title_, kTitleSize, true, false}, titleFrame_, text);
+  show(cr, {detail_, kDetailSize, false, true}, detailFrame_, detail);
+  cairo_set_source_rgba(cr, button, button, button, 1);
   cairo_rectangle(cr, buttonFrame_.origin.x, buttonFrame_.origin.y, buttonFrame_.size.width,
                   buttonFrame_.size.height);
   cairo_fill(cr);
   show(cr, {buttonTitle_, kDetailSize, false, false},
-       platform::makeRect(buttonFrame_.origin.x, buttonFrame_.origin.y + 4, buttonFrame_.size.width, 16),
-       0.1);
+       platform::makeRect(buttonFrame_.origin.x, buttonFrame_.origin.y + 4, buttonFrame_.size.width, 16), text);
 }
 
 void PreviewFailureView::mouseDown(const platform::MouseEvent& event) {

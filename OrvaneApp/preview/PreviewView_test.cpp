@@ -7,6 +7,7 @@
 #include "OrvaneApp/preview/PreviewOverlayView.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
+#include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane::preview_view_test {
@@ -208,6 +209,31 @@ TEST_F(PreviewViewTest, TheAddressFollowsThePageOnlyWhereThePolicyAllows) {
   web->address.reset();
   web->delegate->webViewURLDidChange();
   EXPECT_EQ(pane->result().url, "https://example.org/b");
+}
+
+// The panel is drawn in its window's appearance: light as before, or dark
+// with light text.
+TEST(PreviewFailureViewDrawing, ThePanelTakesItsWindowsAppearance) {
+  auto failure = PreviewFailureView::make("https://example.org/a", "No route.", [] {});
+  failure->setFrame(platform::makeRect(0, 0, 300, 200));
+  failure->layout();
+  platform::Window window(platform::makeRect(0, 0, 300, 200));
+  window.contentView()->addSubview(failure);
+  for (const bool dark : {false, true}) {
+    window.setDarkAppearance(dark);
+    sidebar_bitmap_test::SidebarBitmap bitmap(300, 200);
+    bitmap.draw(*failure);
+    const double background = bitmap.grey(2, 2);
+    double ink = background;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) ink = dark ? std::max(ink, bitmap.grey(x, y)) : std::min(ink, bitmap.grey(x, y));
+    if (dark) {
+      EXPECT_LT(background, 40);
+    } else {
+      EXPECT_NEAR(background, 0.925 * 255, 1);
+    }
+    EXPECT_GT(std::abs(ink - background), 150) << "the title stands out, dark " << dark;
+  }
 }
 
 TEST_F(PreviewViewTest, AFailedLoadShowsThePanelWhoseButtonLoadsAgain) {

@@ -8,6 +8,7 @@
 
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
@@ -107,10 +108,19 @@ void TerminalSearchBar::layout() {
 void TerminalSearchBar::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
+  // The desktop's appearance, not the window's: the field, the count and
+  // the buttons on the sheet are the desktop's widgets, drawn in its
+  // theme's colours whatever the window's own appearance.
+  const bool dark = platform::DesktopAppearance::isDark();
   platform::GraphicsContext::addRoundedRect(cr, bounds().insetBy(0.5, 0.5), 8);
-  cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.96);
+  if (dark) {
+    cairo_set_source_rgba(cr, 0.16, 0.16, 0.17, 0.96);
+  } else {
+    cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.96);
+  }
   cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+  const double edge = dark ? 1 : 0;
+  cairo_set_source_rgba(cr, edge, edge, edge, 0.15);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 }

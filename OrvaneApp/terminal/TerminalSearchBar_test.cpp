@@ -3,6 +3,7 @@
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
@@ -90,6 +91,21 @@ TEST(TerminalSearchBar, ItSitsAtTheTopRightOfItsPane) {
                {300, platform::makeRect(8, 6, 248, 34)},
                {40, platform::makeRect(8, 6, 0, 34)}};
   for (const Case& c : cases) EXPECT_EQ(TerminalSearchBar::frameIn(c.width), c.frame) << c.width;
+}
+
+// The sheet under the desktop's widgets is light where the desktop is
+// (always, without a display), whatever its window's own appearance: the
+// widgets' text stays dark on it.
+TEST(TerminalSearchBar, TheSheetOfALightDesktopStaysLightInADarkWindow) {
+  auto bar = TerminalSearchBar::make();
+  platform::Window window(platform::makeRect(0, 0, 400, 100));
+  window.contentView()->addSubview(bar);
+  window.setDarkAppearance(true);
+  sidebar_bitmap_test::SidebarBitmap bitmap(int(TerminalSearchBar::kSize.width), int(TerminalSearchBar::kSize.height));
+  bitmap.draw(*bar);
+  const double sheet = bitmap.grey(3, 17), edge = bitmap.grey(170, 0);
+  EXPECT_NEAR(sheet, 0.97 * 255, 1);
+  EXPECT_LT(edge, sheet - 10);
 }
 
 struct SearchFixture : ViewFixture {

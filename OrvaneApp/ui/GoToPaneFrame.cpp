@@ -13,8 +13,11 @@ namespace orvane {
 GoToPaneFrame::GoToPaneFrame(const WindowColor& background) {
   // Window colours are sRGB already; only the alpha is dropped.
   background_ = WindowSettings::components(background);
-  dark_ = TerminalProcessIdentity::relativeLuminance(
-              {background_.red, background_.green, background_.blue}) <= kLightAbove;
+  dark_ = isDarkBehind(background_);
+}
+
+bool GoToPaneFrame::isDarkBehind(const WindowRGB& background) {
+  return TerminalProcessIdentity::relativeLuminance({background.red, background.green, background.blue}) <= kLightAbove;
 }
 
 void GoToPaneFrame::draw(const platform::Rect&) {

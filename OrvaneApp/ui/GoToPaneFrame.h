@@ -15,6 +15,8 @@ class GoToPaneFrame : public platform::View {
   static constexpr double kLightAbove = 0.4;
 
   explicit GoToPaneFrame(const WindowColor& background);
+  // Whether what is drawn over the colour takes the dark appearance.
+  static bool isDarkBehind(const WindowRGB& background);
 
   const WindowRGB& background() const { return background_; }
   bool isDark() const { return dark_; }

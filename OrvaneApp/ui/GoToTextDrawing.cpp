@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "OrvaneApp/ui/GoToPaneFrame.h"
+#include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/View.h"
 
@@ -93,7 +94,7 @@ bool goToIsDark(const platform::View& view) {
   for (const platform::View* v = &view; v != nullptr; v = v->superview()) {
     if (const auto* frame = dynamic_cast<const GoToPaneFrame*>(v)) return frame->isDark();
   }
-  return false;
+  return sidebarDrawsDark(view);
 }
 
 void goToFillRounded(cairo_t* cr, platform::Rect r, double radius, GoToText::Colour colour, double alpha,

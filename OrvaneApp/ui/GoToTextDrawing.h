@@ -21,7 +21,8 @@ class View;
 using GoToRGBA = std::array<double, 4>;
 
 GoToRGBA goToColour(GoToText::Colour colour, bool dark);
-// The appearance of the nearest pane frame above the view; light without.
+// The appearance of the nearest pane frame above the view, else of the
+// nearest appearance source or the window (sidebarDrawsDark).
 bool goToIsDark(const platform::View& view);
 void goToFillRounded(cairo_t* cr, platform::Rect rect, double radius, GoToText::Colour colour, double alpha,
                      bool dark);

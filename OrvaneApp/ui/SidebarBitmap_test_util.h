@@ -39,6 +39,13 @@ class SidebarBitmap : public platform::GraphicsContextSource {
     return reinterpret_cast<const uint32_t*>(row)[x];
   }
   int alpha(int x, int y) { return static_cast<int>(pixel(x, y) >> 24); }
+  // The mean of red, green and blue as painted, before alpha: 0 to 255.
+  double grey(int x, int y) {
+    const uint32_t p = pixel(x, y);
+    const double a = p >> 24;
+    if (a == 0) return 0;
+    return (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3.0 * 255 / a;
+  }
 
  private:
   cairo_surface_t* surface_;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane::platform {
@@ -251,16 +252,7 @@ void StackView::draw(const Rect&) {
   const Rect box = bounds();
   switch (background.kind) {
     case Background::Kind::none: return;
-    case Background::Kind::card:
-      // The control background at 0.65, a hairline of the text colour at
-      // 0.07.
-      GraphicsContext::addRoundedRect(cr, box.insetBy(0.5, 0.5), background.cornerRadius);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.65);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgba(cr, 0, 0, 0, 0.07);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
-      return;
+    case Background::Kind::card: drawCard(cr, box, background.cornerRadius); return;
     case Background::Kind::fill:
       GraphicsContext::addRoundedRect(cr, box, background.cornerRadius);
       cairo_set_source_rgba(cr, background.red, background.green, background.blue, background.alpha);
@@ -273,6 +265,26 @@ void StackView::draw(const Rect&) {
       cairo_stroke(cr);
       return;
   }
+}
+
+// The control background at 0.65, a hairline of the text colour at 0.07;
+// dark, a faint lightening with a light hairline.
+void StackView::drawCard(cairo_t* cr, const Rect& box, double cornerRadius) {
+  const bool dark = DesktopAppearance::isDark();
+  GraphicsContext::addRoundedRect(cr, box.insetBy(0.5, 0.5), cornerRadius);
+  if (dark) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
+  } else {
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.65);
+  }
+  cairo_fill_preserve(cr);
+  if (dark) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.1);
+  } else {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.07);
+  }
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
 }
 
 Element SpacerView::element(double minimum) {
@@ -293,7 +305,8 @@ Size DividerView::sizeThatFits(Size proposal) const {
 void DividerView::draw(const Rect&) {
   cairo_t* cr = GraphicsContext::current();
   if (cr == nullptr) return;
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.1);
+  const double ink = DesktopAppearance::isDark() ? 1 : 0;
+  cairo_set_source_rgba(cr, ink, ink, ink, 0.1);
   cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
   cairo_fill(cr);
 }

@@ -16,6 +16,8 @@
 
 #include "platform/appkit/View.h"
 
+typedef struct _cairo cairo_t;
+
 namespace orvane::platform {
 
 struct EdgeInsets {
@@ -108,6 +110,9 @@ class StackView : public View {
 
   // An element of a stack with these children.
   static Element element(std::string key, Style style, std::vector<Element> children);
+  // A settings pane's card in `box`, in the desktop's appearance, as the
+  // desktop's widgets on it are drawn.
+  static void drawCard(cairo_t* cr, const Rect& box, double cornerRadius);
 
  private:
   struct Slot {

@@ -9,6 +9,7 @@
 #include "OrvaneApp/settings/panes/ThemeRow.h"
 #include "OrvaneApp/settings/panes/ThemeSearchField.h"
 #include "OrvaneApp/settings/panes/ThemeSettingsPane.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/Window.h"
@@ -23,6 +24,10 @@ using platform::Rect;
 
 constexpr double kAccent[3] = {0.21, 0.52, 0.89};
 
+// The grey of text on the cards, as their labels have it in the desktop's
+// appearance.
+double textInk() { return platform::DesktopAppearance::isDark() ? 1 : 0; }
+
 // What a paint is on screen; false for a clear one.
 bool setPaint(cairo_t* cr, const ThemePatch::Paint& paint) {
   switch (paint.kind) {
@@ -30,7 +35,11 @@ bool setPaint(cairo_t* cr, const ThemePatch::Paint& paint) {
     case ThemePatch::Paint::Kind::placeholderGray:
       cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, ThemePatch::placeholderGrayOpacity);
       return true;
-    case ThemePatch::Paint::Kind::secondary: cairo_set_source_rgba(cr, 0, 0, 0, 0.5); return true;
+    case ThemePatch::Paint::Kind::secondary: {
+      const double ink = textInk();
+      cairo_set_source_rgba(cr, ink, ink, ink, 0.5);
+      return true;
+    }
     case ThemePatch::Paint::Kind::clear: return false;
   }
   return false;
@@ -63,7 +72,8 @@ void drawPatch(cairo_t* cr, const ThemePatch& patch, const Rect& box) {
   if (!drawing) {
     setPaint(cr, patch.background());
     cairo_paint(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    const double ink = textInk();
+    cairo_set_source_rgba(cr, ink, ink, ink, 0.5);
     drawText(cr, std::string(ThemePatch::noPreview), Font::caption(), box.origin.x + ThemePatch::padding,
              box.midY() - 6);
     cairo_restore(cr);
@@ -270,13 +280,7 @@ class ThemesPaneView final : public platform::View {
     // The list's card.
     cairo_t* cr = platform::GraphicsContext::current();
     if (cr == nullptr) return;
-    const Rect box = list_->frame();
-    platform::GraphicsContext::addRoundedRect(cr, box.insetBy(0.5, 0.5), kCardRadius);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.65);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.07);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    StackView::drawCard(cr, list_->frame(), kCardRadius);
   }
 
  private:
@@ -351,10 +355,11 @@ void ThemeRowView::draw(const Rect&) {
   const double textX = strip.maxX() + ThemeRow::spacing;
   const double markSize = 18;
   const double textWidth = std::max(0.0, b.maxX() - ThemeRow::padding - markSize - ThemeRow::spacing - textX);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.85);
+  const double ink = textInk();
+  cairo_set_source_rgba(cr, ink, ink, ink, 0.85);
   drawText(cr, row_->title, Font::headline(), textX, b.midY() - (row_->detail ? 16 : 8), textWidth);
   if (row_->detail) {
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_set_source_rgba(cr, ink, ink, ink, 0.5);
     drawText(cr, *row_->detail, Font::caption(), textX, b.midY() + 2, textWidth);
   }
   if (row_->selectionMarkOpacity() > 0) {

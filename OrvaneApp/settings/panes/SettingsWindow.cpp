@@ -16,6 +16,7 @@
 #include "OrvaneApp/settings/panes/SettingsView.h"
 #include "OrvaneApp/settings/panes/SettingsWindowPanes.h"
 #include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/FilePanel.h"
 #include "platform/appkit/GraphicsContext.h"
 
@@ -449,14 +450,17 @@ void SettingsWindowContent::draw(const Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
   const Rect b = bounds();
-  // The sidebar's material and the content's window background.
-  cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+  // The sidebar's material and the content's window background, in the
+  // desktop's appearance as the labels on them are.
+  const bool dark = platform::DesktopAppearance::isDark();
+  const double sidebar = dark ? 0.19 : 0.93, content = dark ? 0.14 : 0.98, line = dark ? 1 : 0;
+  cairo_set_source_rgb(cr, sidebar, sidebar, sidebar);
   cairo_rectangle(cr, 0, 0, M::sidebarWidth, b.size.height);
   cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
+  cairo_set_source_rgb(cr, content, content, content);
   cairo_rectangle(cr, M::sidebarWidth + 1, 0, b.size.width - M::sidebarWidth - 1, b.size.height);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+  cairo_set_source_rgba(cr, line, line, line, 0.12);
   cairo_rectangle(cr, M::sidebarWidth, 0, 1, b.size.height);
   cairo_fill(cr);
   // The line above the About entry.
