@@ -175,6 +175,7 @@ void link_cells(Segment& seg, Cell* cells, uint32_t n) {
   if constexpr (kLink) {
     Page& page = *seg.page;
     uint8_t* block = page_block(page);
+    page.written_regions |= kPageLinksWritten;
     for (uint32_t q = 0; q < n; ++q) {
       const uint32_t slot = offset_map_insert_slot(page.hyperlink_map, block, page_cell_offset(page, cells[q]));
       *offset_map_value<uint16_t>(page.hyperlink_map, block, slot) = seg.link;

@@ -549,6 +549,27 @@ TEST_F(StreamDifferential, WrappedLinesClearRecycledRowsWiderThanTheScreen) {
   for (const Size& size : {Size{80, 24, 1}, Size{80, 24, 500'000}}) expect_same(log, size, 23);
 }
 
+// A few links and graphemes among plain lines, and stretches of coloured
+// ones, so that the pages keep the standard layout as they come round:
+// each recycled page's maps, strings and sets hold only what its new lines
+// put there.
+TEST_F(StreamDifferential, LinksAndGraphemesComeRoundWithTheirPages) {
+  std::string log;
+  for (size_t i = 0; log.size() < 300'000; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 37 == 0) {
+      log += "cafe\u0301 " + n + "\r\n";
+    } else if (i % 293 == 0) {
+      log += "\x1b]8;;https://a.test/" + std::to_string(i % 2) + "\x07" "ab\x1b]8;;\x07 " + n + "\r\n";
+    } else if (i / 3000 % 2 == 1) {
+      log += "\x1b[3" + std::to_string(i % 8) + "m" + n + "\x1b[0m line\r\n";
+    } else {
+      log += "plain line " + n + "\r\n";
+    }
+  }
+  for (const Size& size : {Size{80, 24, 500'000}, Size{37, 9, 1}}) expect_same(log, size, 29);
+}
+
 // Pins at column x of the first two rows and the last, in both terminals.
 void track_pins(Pair& pair, uint16_t x, uint16_t rows) {
   for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {

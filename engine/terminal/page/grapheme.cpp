@@ -6,6 +6,7 @@ namespace plinket::terminal {
 
 Result<void> page_set_grapheme(Page& page, Row& row, Cell& cell, std::span<const uint32_t> codepoints) {
   if (codepoints.empty()) return {};
+  page.written_regions |= kPageGraphemesWritten;
   uint8_t* block = page_block(page);
   uint64_t chunks = (codepoints.size() + kGraphemeCodepointsPerChunk - 1) / kGraphemeCodepointsPerChunk;
   Result<uint32_t> offset = bitmap_allocator_alloc(page.grapheme_alloc, block, kGraphemeChunkBytes, chunks);

@@ -60,6 +60,7 @@ namespace {
 Result<uint32_t> string_alloc(Page& page, uint64_t length) {
   if (length == 0) return uint32_t{0};
   uint64_t chunks = (length + kStringChunkBytes - 1) / kStringChunkBytes;
+  page.written_regions |= kPageLinksWritten;
   return bitmap_allocator_alloc(page.string_alloc, page_block(page), kStringChunkBytes, chunks);
 }
 
@@ -127,6 +128,7 @@ Result<uint16_t> page_insert_hyperlink(Page& page, const Hyperlink& link) {
     offered.id_offset = *id;
   }
   HyperlinkSetContext ctx{&page, page_block(page)};
+  page.written_regions |= kPageLinksWritten;
   Result<uint16_t> id = ref_counted_set_add<HyperlinkItem>(page.hyperlink_set, page_block(page), offered, ctx);
   if (!id) {
     hyperlink_entry_free_strings(page, offered);
@@ -152,6 +154,7 @@ void page_clear_hyperlink(Page& page, Cell& cell) {
 }
 
 Result<void> page_set_hyperlink(Page& page, Row& row, Cell& cell, uint16_t id) {
+  page.written_regions |= kPageLinksWritten;
   Result<OffsetMapPut> put =
       offset_map_get_or_put(page.hyperlink_map, page_block(page), page_cell_offset(page, cell));
   if (!put) return fail(Error::HyperlinkMapOutOfMemory);

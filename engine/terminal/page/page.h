@@ -49,6 +49,13 @@ inline constexpr PageCapacity kStandardCapacity{
 inline constexpr uint64_t kPageBlockGranule = 16384;
 inline constexpr uint64_t kStandardBlockBytes = 409600;
 
+// The regions after a page's cells as marks of which were written: the
+// styles, the graphemes (their chunks and map), and the hyperlinks (the
+// strings, the set and the map).
+inline constexpr uint8_t kPageStylesWritten = 1;
+inline constexpr uint8_t kPageGraphemesWritten = 2;
+inline constexpr uint8_t kPageLinksWritten = 4;
+
 inline constexpr uint32_t kHyperlinkItemBytes = 48;
 inline constexpr uint32_t kStyleItemBytes = 32;
 
@@ -185,6 +192,9 @@ struct Page {
   // page's content: each row is zeroed as it joins the page. Nothing reads
   // the cells of rows past size.rows.
   bool stale_rows = false;
+  // The regions written since the page was laid out (kPage*Written): a
+  // recycled page zeroes those alone, with no read of the others.
+  uint8_t written_regions = 0;
   // When not 0: every cell at this column or right of it is blank, as a
   // narrowing left them. A change of width reads no row it covers; only
   // the rows the active area holds are written, at columns below the

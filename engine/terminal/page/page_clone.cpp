@@ -60,6 +60,7 @@ Result<uint16_t> intern_hyperlink(CloneContext& c, uint16_t id) {
   Result<HyperlinkEntry> copy = hyperlink_entry_copy_into(c.dst, entry, page_block(c.src));
   if (!copy) return fail(Error::StringAllocOutOfMemory);
   HyperlinkSetContext within{&c.dst, page_block(c.dst)};
+  c.dst.written_regions |= kPageLinksWritten;
   Result<uint16_t> added = ref_counted_set_add_preferred<HyperlinkItem>(
       c.dst.hyperlink_set, page_block(c.dst), *copy, id, within);
   if (!added) {
@@ -75,6 +76,7 @@ Result<void> clone_hyperlink(CloneContext& c, const Cell& source, Cell& cell) {
   if (!id || *id == 0) return {};
   Result<uint16_t> interned = intern_hyperlink(c, *id);
   if (!interned) return fail(interned.error());
+  c.dst.written_regions |= kPageLinksWritten;
   Result<OffsetMapPut> put =
       offset_map_get_or_put(c.dst.hyperlink_map, page_block(c.dst), page_cell_offset(c.dst, cell));
   if (!put) {

@@ -213,12 +213,12 @@ bool page_list_grow_avx2_chosen = cpu_has_avx2();
 
 namespace {
 
-// Zeroes the stretches of `bytes` that hold anything: most pages never
-// hold a style, grapheme or link, and reading their regions takes less
-// than writing them again.
+// Zeroes the stretches of `bytes` that hold anything: a region holds a
+// few styles, graphemes or links, and reading it takes less than writing
+// it again. `bytes` ends on a whole line.
 void zero_written(std::span<uint8_t> bytes) {
   constexpr size_t kStretch = 2048;
-  // Words up to the first whole line, then lines; the block ends on one.
+  // Words up to the first whole line, then lines.
   const size_t head = std::min(bytes.size(), (64 - reinterpret_cast<uintptr_t>(bytes.data()) % 64) % 64);
   if (cell_bits_any(reinterpret_cast<const Cell*>(bytes.data()), uint32_t(head / sizeof(Cell))) != 0) {
     std::memset(bytes.data(), 0, head);
@@ -230,11 +230,25 @@ void zero_written(std::span<uint8_t> bytes) {
   }
 }
 
+// zero_written over the regions after the cells that the page wrote to,
+// each out to its next whole line: most pages never hold a style,
+// grapheme or link, and the marks tell which did without a read of the
+// others. What lies past a region's end is zeroed by now or may be.
+void zero_written_regions(std::span<uint8_t> memory, uint8_t written, const PageLayout& layout) {
+  const auto zero = [memory](uint64_t start, uint64_t end) {
+    zero_written(memory.subspan(start, std::min<uint64_t>((end + 63) / 64 * 64, memory.size()) - start));
+  };
+  if ((written & kPageStylesWritten) != 0) zero(layout.styles_start, layout.grapheme_alloc_start);
+  if ((written & kPageGraphemesWritten) != 0) zero(layout.grapheme_alloc_start, layout.string_alloc_start);
+  if ((written & kPageLinksWritten) != 0) zero(layout.string_alloc_start, layout.end);
+}
+
 // Empties a page for reuse as a page of `capacity`, laid out as `layout`.
 // Laid out alike, only the padding after the row words (page_init rewrites
 // each of them), the first row and what was written of the regions after
-// the cells are zeroed now; the other rows' cells are zeroed one by one as
-// the page grows into them, while they are about to be written anyway.
+// the cells that it wrote to are zeroed now; the other rows' cells are
+// zeroed one by one as the page grows into them, while they are about to
+// be written anyway.
 // Returns whether rows were left for that.
 bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLayout& layout) {
   const bool same_layout = !node.compressed && node.page.capacity == capacity;
@@ -245,10 +259,9 @@ bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLay
     return false;
   }
   const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
-  const uint64_t cells_end = layout.cells_start + layout.cells_size;
   std::memset(memory.data() + layout.rows_size, 0, layout.cells_start - layout.rows_size + stride);
-  static_assert(kPageBlockGranule % sizeof(Cell) == 0);
-  zero_written(memory.subspan(cells_end));
+  static_assert(kPageBlockGranule % 64 == 0);
+  zero_written_regions(memory, node.page.written_regions, layout);
   return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list_test_util.h"
 #include "engine/terminal/page/page_list_viewport.h"
@@ -254,45 +256,79 @@ TEST(PageListGrow, AtTheByteLimitTheOldestPageIsRecycled) {
 }
 
 // A recycled page laid out as before has its rows zeroed as it grows into
-// them, and what was written after its cells at once, read with each
-// writer the processor has; each row it gives out reads blank, and once
-// full it holds what a fresh page holds.
+// them, and the regions after its cells that it wrote to at once, whichever
+// of them it wrote, read with each reader the processor has; each row it
+// gives out reads blank, and once full it holds what a fresh page holds.
 void recycled_page_reads_as_fresh() {
-  TestPageList f({.cols = 80, .rows = 24, .max_bytes = 0});
-  PageList& list = f.list;
-  // Two rounds of recycling give pages of the capacity the next one gets.
-  f.add_pages(3);
-  f.fill_last_page();
-  for (PageNode* node = list.first; node != nullptr; node = node->next) {
-    Page& page = node->page;
-    ASSERT_TRUE(page_style_add(page, Style{.flags = {.bold = true}}));
-    for (uint16_t y = 0; y < page.size.rows; ++y) write_row(Pin{node, y, 0}, std::string(80, 'x'));
-  }
-  PageNode* oldest = list.first;
-  // Bytes written after the cells, out to the block's last lines, and the
-  // last byte of each 2 KiB from the cells' end, as it is looked at.
-  std::span<uint8_t> memory = oldest->page.memory;
-  for (const size_t back : {1u, 5000u, 20000u}) memory[memory.size() - back] = 0x5A;
-  const PageCapacity capacity = oldest->page.capacity;
-  const PageLayout layout = page_layout(capacity);
-  for (size_t end = layout.cells_start + layout.cells_size + 2048; end < memory.size(); end += 2048) {
-    memory[end - 1] = 0x5A;
-  }
-  ASSERT_EQ(page_list_grow(list).value(), oldest);
-  ASSERT_EQ(oldest->page.capacity, capacity);
-  EXPECT_TRUE(oldest->page.stale_rows);
-  for (uint16_t y = 0;; ++y) {
-    ASSERT_EQ(row_text(Pin{oldest, y, 0}), "") << "row " << y;
-    if (oldest->page.size.rows == capacity.rows) break;
-    ASSERT_EQ(page_list_grow(list).value(), nullptr);
-  }
-  EXPECT_FALSE(oldest->page.stale_rows);
-  EXPECT_EQ(oldest->page.style_set.living, 0u);
+  struct Case {
+    const char* name;
+    bool style;
+    bool released;  // the style's last reference is gone before the page turns
+    bool grapheme;
+    bool link;
+  };
+  const Case cases[] = {
+      {"text alone", false, false, false, false}, {"a style", true, false, false, false},
+      {"a released style", true, true, false, false}, {"a grapheme", false, false, true, false},
+      {"a link", false, false, false, true},     {"all three", true, false, true, true},
+  };
+  const uint32_t accent[] = {'e', 0x301};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPageList f({.cols = 80, .rows = 24, .max_bytes = 0});
+    PageList& list = f.list;
+    // Two rounds of recycling give pages of the capacity the next one gets.
+    f.add_pages(3);
+    f.fill_last_page();
+    for (PageNode* node = list.first; node != nullptr; node = node->next) {
+      Page& page = node->page;
+      for (uint16_t y = 0; y < page.size.rows; ++y) write_row(Pin{node, y, 0}, std::string(80, 'x'));
+      Row& row = page_row(page, 3);
+      Cell& cell = row_cells(page, row)[5];
+      if (c.style) {
+        const uint16_t id = page_style_add(page, Style{.flags = {.bold = true}}).value();
+        if (c.released) page_style_release(page, id);
+      }
+      if (c.grapheme) {
+        ASSERT_TRUE(page_set_grapheme(page, row, cell, accent));
+      }
+      if (c.link) {
+        const uint16_t id = page_insert_hyperlink(page, Hyperlink{.implicit_id = 7, .uri = "https://a.test"}).value();
+        ASSERT_TRUE(page_set_hyperlink(page, row, cell, id));
+      }
+    }
+    PageNode* oldest = list.first;
+    const PageCapacity capacity = oldest->page.capacity;
+    if (c.style && c.grapheme && c.link) {
+      // Each region's first and last byte, and the last of each 2 KiB from
+      // its start, as the regions are looked at.
+      const PageLayout layout = page_layout(capacity);
+      std::span<uint8_t> memory = oldest->page.memory;
+      const uint64_t starts[] = {layout.styles_start, layout.grapheme_alloc_start, layout.string_alloc_start,
+                                 layout.end};
+      for (size_t r = 0; r + 1 < std::size(starts); ++r) {
+        memory[starts[r]] = 0x5A;
+        memory[starts[r + 1] - 1] = 0x5A;
+        for (uint64_t end = starts[r] + 2048; end < starts[r + 1]; end += 2048) memory[end - 1] = 0x5A;
+      }
+    }
+    ASSERT_EQ(page_list_grow(list).value(), oldest);
+    ASSERT_EQ(oldest->page.capacity, capacity);
+    EXPECT_TRUE(oldest->page.stale_rows);
+    EXPECT_EQ(oldest->page.written_regions, 0);
+    for (uint16_t y = 0;; ++y) {
+      ASSERT_EQ(row_text(Pin{oldest, y, 0}), "") << "row " << y;
+      if (oldest->page.size.rows == capacity.rows) break;
+      ASSERT_EQ(page_list_grow(list).value(), nullptr);
+    }
+    EXPECT_FALSE(oldest->page.stale_rows);
+    EXPECT_EQ(oldest->page.style_set.living, 0u);
 
-  std::vector<uint8_t> fresh_block(oldest->page.memory.size());
-  Page fresh = page_init(fresh_block, capacity);
-  EXPECT_EQ(fresh.size.rows, oldest->page.size.rows);
-  EXPECT_TRUE(std::equal(fresh_block.begin(), fresh_block.end(), oldest->page.memory.begin()));
+    std::vector<uint8_t> fresh_block(oldest->page.memory.size());
+    Page fresh = page_init(fresh_block, capacity);
+    EXPECT_EQ(fresh.size.rows, oldest->page.size.rows);
+    EXPECT_TRUE(std::equal(fresh_block.begin(), fresh_block.end(), oldest->page.memory.begin()));
+  }
 }
 
 TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {

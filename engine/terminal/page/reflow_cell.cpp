@@ -187,6 +187,7 @@ Result<Growth> copy_hyperlink(ReflowCopy& copy, const Page& source, const Cell& 
     if (!fitted || *fitted != Growth::grown || !duplicate) return fitted;
     Page& page = *cursor.page;
     HyperlinkSetContext context{&page, page_block(page)};
+    page.written_regions |= kPageLinksWritten;
     Result<uint16_t> added = ref_counted_set_add_preferred<HyperlinkItem>(page.hyperlink_set, page_block(page),
                                                                           *duplicate, *source_id, context);
     if (added) {
@@ -206,6 +207,7 @@ Result<Growth> copy_hyperlink(ReflowCopy& copy, const Page& source, const Cell& 
 
   Page& page = *cursor.page;
   Cell& destination = *cursor_cell(cursor);
+  page.written_regions |= kPageLinksWritten;
   Result<OffsetMapPut> put =
       offset_map_get_or_put(page.hyperlink_map, page_block(page), page_cell_offset(page, destination));
   if (!put) {

@@ -4,6 +4,7 @@ namespace plinket::terminal {
 
 Result<uint16_t> page_style_add_unhinted(Page& page, const Style& style, uint16_t& hint) {
   StyleSetContext ctx;
+  page.written_regions |= kPageStylesWritten;
   Result<uint16_t> added = ref_counted_set_add<StyleItem>(page.style_set, page_block(page), style, ctx);
   if (added) hint = *added;
   return added;
@@ -12,6 +13,7 @@ Result<uint16_t> page_style_add_unhinted(Page& page, const Style& style, uint16_
 Result<uint16_t> page_style_add_preferred(Page& page, const Style& style, uint16_t preferred) {
   if (style_is_default(style)) return uint16_t{0};
   StyleSetContext ctx;
+  page.written_regions |= kPageStylesWritten;
   return ref_counted_set_add_preferred<StyleItem>(page.style_set, page_block(page), style, preferred, ctx);
 }
 
