@@ -8,6 +8,7 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -245,11 +246,14 @@ TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   d.delegate->closeFocusedTerminal();
   MainLoop::runUntilIdle();
   EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "no focused pane: the window closed";
-  Log log;
-  auto other = std::make_shared<OtherWindow>(log);
-  d.application->key = other;
-  d.delegate->closeFocusedTerminal();
-  EXPECT_EQ(log.calls, std::vector<std::string>{"other performClose"});
+  // A window of another kind (the settings window) as the key window: the
+  // desktop gives no terminal window for it, and Close closes it.
+  platform::Window settings(platform::Rect{{0, 0}, {400, 300}});
+  settings.makeKeyAndOrderFront();
+  d.application->key = nullptr;
+  d.commands->performMenuCommand("closeFocusedTerminal:");
+  EXPECT_FALSE(settings.isVisible());
+  EXPECT_EQ(platform::Window::keyWindow(), nullptr);
 }
 
 TEST(AppDelegateCommands, FocusCommandsMoveFromTheFocusedPane) {

@@ -422,8 +422,6 @@ TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisib
   auto c = d.window();
   auto stray = d.window();
   std::erase(d.delegate->terminalWindows(), stray);  // not in the list
-  Log log;
-  auto settings = std::make_shared<OtherWindow>(log);
   const auto hide = [](const std::shared_ptr<DelegateWindow>& w) { dynamic_cast<TerminalWindow&>(*w).orderOut(); };
   hide(c);
   EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "the last visible one";
@@ -433,7 +431,8 @@ TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisib
   d.delegate->windowDidBecomeKey(a);
   EXPECT_EQ(d.delegate->activeTerminalWindow(), a);
   d.application->main = b;
-  d.application->key = settings;
+  // A settings window as key: the desktop gives no terminal window for it.
+  d.application->key = nullptr;
   EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "a settings window as key falls through to the main window";
   d.application->key = stray;
   d.application->main = nullptr;

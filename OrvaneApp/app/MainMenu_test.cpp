@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -177,13 +178,16 @@ TEST(MainMenuValidation, CloseIsTitledAfterTheFocusedPaneAndEnabledForAnyKeyWind
   MenuItem item = d.validated("closeFocusedTerminal:");
   EXPECT_TRUE(item.enabled);
   EXPECT_EQ(item.title, "Close Pane");
-  Log log;
-  d.application->key = std::make_shared<OtherWindow>(log);
+  // A window of another kind (the settings window) as the key window: the
+  // desktop gives no terminal window for it.
+  platform::Window settings(platform::Rect{{0, 0}, {400, 300}});
+  settings.makeKeyAndOrderFront();
+  d.application->key = nullptr;
   item = d.validated("closeFocusedTerminal:");
   EXPECT_TRUE(item.enabled) << "a settings window as key window";
   EXPECT_EQ(item.title, "Close Pane");
-  d.application->key = nullptr;
-  EXPECT_FALSE(d.validated("closeFocusedTerminal:").enabled);
+  settings.close();
+  EXPECT_FALSE(d.validated("closeFocusedTerminal:").enabled) << "no key window";
 }
 
 TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
