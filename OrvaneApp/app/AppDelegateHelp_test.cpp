@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -19,14 +21,8 @@ struct Window : PresentedWindow {
 class HelpCommands : public PlainCommands {
  public:
   explicit HelpCommands(Log& log) : log_(log) {}
-  std::function<void()> closeWelcome;
   std::map<std::string, std::string, std::less<>> info;
-  int made = 0;
   bool updates = false;
-  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override {
-    closeWelcome = std::move(onClose);
-    return std::make_shared<Window>(log_, "welcome " + std::to_string(++made));
-  }
   std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feed, std::function<void()>) override {
     return std::make_shared<Window>(log_, "changelog " + feed.value_or("without feed"));
   }
@@ -69,15 +65,35 @@ struct Help {
 };
 
 TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {
-  Help h;
-  h.delegate->showWelcome();
-  h.delegate->showWelcome();
-  h.commands->closeWelcome();
-  h.delegate->showWelcome();  // before the next turn: still the same window
+  RealDesk d;
+  const size_t before = platform::Window::windows().size();
+  // The windows shown since, which are no terminal windows.
+  const auto shown = [&] {
+    std::vector<platform::Window*> out;
+    const auto& all = platform::Window::windows();
+    for (size_t i = before; i < all.size(); ++i) {
+      if (!TerminalWindow::of(all[i]) && all[i]->isVisible()) out.push_back(all[i]);
+    }
+    return out;
+  };
+  d.delegate->showWelcome();
+  d.delegate->showWelcome();
+  const auto first = shown();
+  ASSERT_EQ(first.size(), 1u) << "one welcome window";
+  const std::string title = first[0]->title();
+  first[0]->setTitle("the first");
+  first[0]->performClose();
+  EXPECT_TRUE(shown().empty());
+  d.delegate->showWelcome();  // before the next turn: still the same window
+  EXPECT_EQ(shown(), first);
+  first[0]->performClose();
   MainLoop::runUntilIdle();
-  h.delegate->showWelcome();
-  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"present welcome 1", "present welcome 1", "present welcome 1",
-                                                   "present welcome 2"}));
+  d.delegate->showWelcome();
+  const auto second = shown();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]->title(), title) << "a new window once the closed one was forgotten";
+  second[0]->performClose();
+  MainLoop::runUntilIdle();
 }
 
 TEST(AppDelegateHelp, TheChangelogGetsTheFeedOnlyWhenTheUpdateCodeAcceptsIt) {
