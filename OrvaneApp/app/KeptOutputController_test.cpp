@@ -4,6 +4,7 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -33,8 +34,8 @@ class Host : public KeptOutputHost {
 };
 
 // The controller over a real window whose terminals print the lines 1 to
-// 1200 and "out"; the stand-in window holds the terminals no real window
-// can: one without a surface, one whose history cannot be read.
+// 1200 and "out"; the stand-in window holds the terminal no real window
+// can: one whose history cannot be read.
 struct Kept {
   TestClock clock;
   RealDesk desk;
@@ -83,13 +84,16 @@ TEST(KeptOutputController, SavingSkipsSurfacelessTerminalsAndRemovesSecureOrUnwr
   secure->toggleManualSecureInput();
   const std::string plain = k.another();
   auto failing = k.add("failing");
-  auto unshown = k.add("unshown");
   failing->history = std::nullopt;
-  unshown->surfaceHandle = nullptr;
-  k.store->files = {{k.live, "old"}, {"failing", "old"}, {"unshown", "kept"}, {"closed", "gone"}};
+  // A terminal whose surface was shut down stays in its window.
+  auto unshownTerminal = k.desk.append(*k.real->activeDelegateCanvas());
+  dynamic_cast<TerminalView&>(*unshownTerminal).shutdown();
+  ASSERT_EQ(unshownTerminal->surface(), nullptr);
+  const std::string unshown = FakeStore::Files::key(unshownTerminal->terminalIDText());
+  k.store->files = {{k.live, "old"}, {"failing", "old"}, {unshown, "kept"}, {"closed", "gone"}};
   k.controller->saveAll();
-  EXPECT_EQ(k.stored(), (std::set<std::string>{FakeStore::Files::key(plain), "unshown"}));
-  EXPECT_EQ(k.store->files["unshown"], "kept");
+  EXPECT_EQ(k.stored(), (std::set<std::string>{FakeStore::Files::key(plain), unshown}));
+  EXPECT_EQ(k.store->files[unshown], "kept");
   // The setting's count of lines: the last thousand of the 1201 printed.
   const std::string& saved = k.store->files[plain];
   EXPECT_TRUE(saved.starts_with("202\r\n")) << saved.substr(0, 20);
