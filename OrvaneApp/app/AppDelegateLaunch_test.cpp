@@ -8,6 +8,7 @@
 #include "OrvaneApp/automation/ClientIdentity.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
@@ -22,14 +23,15 @@ using platform::MainLoop;
 
 // A delegate launched as the application launches it, over the
 // application's own commands in a private home: the windows, terminals and
-// the welcome it opens are the real ones; the desktop and the kept output
-// files stay stand-ins.
+// the welcome it opens and the kept output files are the real ones; the
+// desktop stays a stand-in.
 struct Launch {
   TempFolder home;
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("settings", home.path / "config");
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<AppCommands> commands = AppCommands::make();
-  std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+  std::shared_ptr<ScrollbackStore> kept = std::make_shared<ScrollbackStore>(home.path / "kept");
+  std::shared_ptr<KeptOutputStore> store = std::make_shared<ScrollbackKeptOutputStore>(kept);
   std::shared_ptr<AppDelegate> delegate;
   std::vector<std::string> diagnostics;
   const size_t windowsBefore = platform::Window::windows().size();
@@ -357,8 +359,10 @@ TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
     const auto terminal = l.onlyTerminal();
     ASSERT_NE(terminal, nullptr);
     ASSERT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
-    const std::string live = terminal->terminalIDText();
-    l.store->files = {{live, "old"}, {paneUUID(7), "held for undo"}};
+    const auto live = *SessionUUID::parse(terminal->terminalIDText());
+    const auto held = *SessionUUID::parse(paneUUID(7));
+    ASSERT_TRUE(l.kept->save("old\n", live, ScrollbackStore::Clock::now(), false));
+    ASSERT_TRUE(l.kept->save("held for undo\n", held, ScrollbackStore::Clock::now(), false));
     l.delegate->holdTerminals({paneUUID(7)});
     l.application->quitAnswer = {true, checked};
 
@@ -367,10 +371,11 @@ TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
     EXPECT_EQ(l.defaults->boolean(KeptOutputController::kQuitChoiceKey), checked);
     EXPECT_EQ(l.delegate->keptOutput().restoresAtQuit(), checked);
     if (checked) {
-      EXPECT_EQ(l.store->files.size(), 1u) << "the held terminal's file goes";
-      EXPECT_TRUE(l.store->files[live].ends_with("out")) << "the live terminal's output is kept";
+      EXPECT_EQ(l.kept->saved(), std::set<SessionUUID>{live}) << "the held terminal's file goes";
+      EXPECT_NE(l.kept->history(live).value_or("").find("out"), std::string::npos)
+          << "the live terminal's output is kept";
     } else {
-      EXPECT_TRUE(l.store->files.empty());
+      EXPECT_TRUE(l.kept->saved().empty());
     }
   }
 }
