@@ -1,6 +1,7 @@
-// Small stand-ins for the delegate's tests: terminal views, windows and
-// canvases that record what the delegate asks of them, an application with
-// scripted answers, and commands that log their calls by name.
+// Small stand-ins for the delegate's tests: at the desktop's side an
+// application with scripted answers and kept output in memory; and, where a
+// test needs what no real one shows, terminal views, windows and canvases
+// answering as the test sets them, over commands that do nothing.
 #pragma once
 
 #include <stdio.h>
