@@ -224,6 +224,25 @@ TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDeskt
   EXPECT_FALSE(d.validated("toggleSecureInput:").enabled) << "no focused terminal";
 }
 
+// Where the desktop has secure keyboard entry the commands leave the item to
+// the delegate; a display-free run has none, so plain commands stand in.
+TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal) {
+  Log log;
+  auto application = std::make_shared<FakeApplication>();
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
+  auto window = std::make_shared<FakeWindow>(log);
+  window->focused = std::make_shared<FakeTerminal>(log);
+  application->key = window;
+  delegate->terminalWindows() = {window};
+  MenuItem item;
+  item.selector = "toggleSecureInput:";
+  item.checked = true;
+  EXPECT_TRUE(delegate->validateMenuItem(item));
+  EXPECT_FALSE(item.checked) << "the terminal's switch is off";
+  window->focused = nullptr;
+  EXPECT_FALSE(delegate->validateMenuItem(item)) << "no focused terminal";
+}
+
 TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   MenuDesk d;
   d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
