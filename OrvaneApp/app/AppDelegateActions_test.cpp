@@ -267,6 +267,28 @@ TEST(AppDelegateCommands, FocusCommandsMoveFromTheFocusedPane) {
   EXPECT_EQ(d.w->focusedDelegatePane(), d.t);
 }
 
+TEST(AppDelegateCommands, FocusMovedToAPaneOutOfViewDrawsItAgain) {
+  platform::TestClock clock;
+  Desk d;
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  const auto right = d.canvas->terminalFaces().at(1);
+  for (int column : {0, 1}) d.canvas->setColumnWidth(column, 4000);
+  d.w->makePaneFirstResponder(*d.t);
+  d.canvas->layoutNow();
+  d.canvas->pan(0);
+  // Out of view past its grace, the right terminal stops drawing.
+  d.w->updateTerminalOcclusion();
+  clock.advance(std::chrono::seconds(5));
+  MainLoop::runUntilIdle();
+  CallRecorder recorder;
+  d.delegate->focusPane(PLINKET_GOTO_SPLIT_RIGHT);
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(d.w->focusedDelegatePane(), right);
+  std::vector<uint32_t> seen;
+  for (const Call& call : recorder.named("occlusion")) seen.push_back(call.c);
+  EXPECT_EQ(seen, std::vector<uint32_t>{1}) << "the pane moved into view is drawn again";
+}
+
 // The engine app's action callback, as the engine calls it.
 struct EngineDesk : Desk {
   bool callback(plinket_target_s target, plinket_action_s a) { return runtime.action_cb(app, target, a); }
