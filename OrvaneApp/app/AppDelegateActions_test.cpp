@@ -339,7 +339,7 @@ TEST(AppDelegateCallbacks, SurfaceActionsReachTheDelegateFirstThenTheView) {
   EXPECT_TRUE(d.callback(toSurface, toggle));
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.commands->windowSettings(nullptr)->opacity, 0.5) << "the reload is the delegate's";
-  EXPECT_NE(view.inspectorController(), nullptr) << "the toggle the view's own inspector";
+  EXPECT_NE(view.inspectorController(), nullptr) << "the toggle opens the view's own inspector";
   EXPECT_TRUE(d.callback(toSurface, toggle));
   MainLoop::runUntilIdle();
   EXPECT_EQ(view.inspectorController(), nullptr) << "toggled off";

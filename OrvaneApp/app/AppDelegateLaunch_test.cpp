@@ -111,7 +111,7 @@ TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigu
   EXPECT_TRUE(l.commands->hasWindowSettings());
 }
 
-TEST(AppDelegateLaunch, TheLaunchStartsEachPartAndAFirstLaunchOwesTheDefaultTerminal) {
+TEST(AppDelegateLaunch, TheLaunchStartsEverythingAndAFirstLaunchOwesTheDefaultTerminal) {
   Launch l;
   const auto& downloads = l.delegate->sharedTerminalSettings()->remoteDownloadStore;
   const fs::path left = downloads->root() / "left";
@@ -136,7 +136,7 @@ TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
   stored.groups.push_back({{workspace}, 0, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(SessionStore(l.defaults).save(stored));
   TerminalLaunchRequest queued;
-  queued.directory = "/tmp";
+  queued.directory = "/";
   std::vector<std::string> outcomes;
   l.delegate->enqueueTerminalLaunch(queued, [&](TerminalLaunchQueue::Result result) {
     outcomes.push_back(result ? "created" : result.error().message);
@@ -150,7 +150,7 @@ TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
     for (const auto& terminal : window->terminalViews()) directories.push_back(terminal->workingDirectory());
   ASSERT_FALSE(directories.empty());
   EXPECT_EQ(directories.front(), "/usr") << "restored first, before the queued launch ran";
-  EXPECT_EQ(std::count(directories.begin(), directories.end(), "/tmp"), 1);
+  EXPECT_EQ(std::count(directories.begin(), directories.end(), "/"), 1);
   EXPECT_EQ(directories.size(), 2u) << "the restored window stands in for the default terminal";
 }
 
@@ -213,7 +213,7 @@ TEST(AppDelegateLaunch, TheDefaultTerminalWaitsForQueuedLaunchesAndActivation) {
     const char* directory;
     const char* outcome;
     const char* opened;
-  } cases[] = {{"/tmp", "created", "/tmp"},
+  } cases[] = {{"/usr", "created", "/usr"},
                {"/no/such/folder", "Working directory does not exist or is not a directory: /no/such/folder", nullptr}};
   for (const auto& c : cases) {
     Launch l;
