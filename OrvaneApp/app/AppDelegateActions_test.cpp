@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
-#include "platform/appkit/View.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -16,55 +17,33 @@ namespace {
 using namespace testing;
 using platform::MainLoop;
 
-class LayoutCommands : public PlainCommands {
- public:
-  explicit LayoutCommands(Log& log) : log_(log) {}
-  void closePreview(DelegatePane&) override { log_.add("closePreview"); }
-  // A reload reads the saved settings again.
-  plinket_config_t loadSavedConfig() override {
-    log_.add("load saved");
-    return PlainCommands::loadSavedConfig();
-  }
-  void makeWindowSettings(plinket_config_t config) override { log_.add(config ? "windowSettings" : "none"); }
+// A real key window "w" whose canvas holds terminal t, which has the focus;
+// tests add panes, workspaces and previews as they need.
+struct Desk : RealDesk {
+  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<DelegateTerminal> t = canvas->terminalFaces().at(0);
 
- private:
-  Log& log_;
-};
-
-// One window "w" whose active canvas holds terminal "t" (focused); tests
-// add panes, terminals and previews as they need.
-struct Desk {
-  Log log;
-  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<LayoutCommands> commands = std::make_shared<LayoutCommands>(log);
-  std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr);
-  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log, "w");
-  std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);
-  std::shared_ptr<FakeTerminal> terminal = std::make_shared<FakeTerminal>(log, "t");
-
-  Desk() {
-    terminal->onCanvas = canvas;
-    canvas->host = window;
-    window->terminals = {terminal};
-    window->canvas = canvas;
-    window->focused = terminal;
-    application->key = window;
-    delegate->terminalWindows() = {window};
-  }
-  std::shared_ptr<FakeTerminal> addTerminal(std::string id) {
-    auto other = std::make_shared<FakeTerminal>(log, std::move(id));
-    other->onCanvas = canvas;
-    window->terminals.push_back(other);
-    return other;
-  }
+  Desk() { application->key = w; }
   bool act(plinket_action_s action, DelegateTerminal* from = nullptr) {
     return delegate->handleTerminalAction(action, from);
   }
-  // What the queued work did.
-  std::vector<std::string> run() {
+  // The terminal split below `above`, which keeps the focus.
+  std::shared_ptr<DelegatePane> below(DelegateTerminal& above) {
+    delegate->splitTerminal(above, PLINKET_SPLIT_DIRECTION_DOWN);
+    const auto panes = canvas->paneFaces();
+    const auto it = std::find_if(panes.begin(), panes.end(), [&](const auto& p) { return p.get() == &above; });
+    w->makePaneFirstResponder(above);
+    return it + 1 < panes.end() ? *(it + 1) : nullptr;
+  }
+  double height(const DelegatePane& pane) {
+    canvas->layoutNow();
+    return pane.bounds().size.height;
+  }
+  // The workspaces' count and the canvas's panes, once the queued work ran.
+  std::pair<size_t, int> run() {
     MainLoop::runUntilIdle();
-    return std::exchange(log.calls, {});
+    return {w->workspaceList().size(), w->activeDelegateCanvas() ? w->activeDelegateCanvas()->paneCount() : -1};
   }
 };
 
@@ -80,20 +59,26 @@ plinket_action_s resize(uint16_t amount, plinket_action_resize_split_direction_e
   return a;
 }
 
-using Calls = std::vector<std::string>;
-
 TEST(AppDelegateActions, WindowAndWorkspaceActionsAreQueuedAndAlwaysTaken) {
   Desk d;
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_NEW_TAB)));
+  EXPECT_EQ(d.w->workspaceList().size(), 1u) << "nothing runs inside the engine call";
+  EXPECT_EQ(d.run(), (std::pair<size_t, int>{2, 1})) << "a new workspace with its terminal";
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_CLOSE_TAB)));
+  EXPECT_EQ(d.w->workspaceList().size(), 2u);
+  EXPECT_EQ(d.run(), (std::pair<size_t, int>{1, 1})) << "the selected one closed";
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_CLOSE_WINDOW)));
-  EXPECT_TRUE(d.log.calls.empty()) << "nothing runs inside the engine call";
-  d.run();
-  d.delegate->terminalWindows().clear();
+  EXPECT_EQ(d.delegate->terminalWindows().size(), 1u);
+  MainLoop::runUntilIdle();
+  EXPECT_TRUE(d.delegate->terminalWindows().empty());
+
   d.application->key = nullptr;
+  EXPECT_TRUE(d.act(action(PLINKET_ACTION_NEW_TAB))) << "taken without a window";
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_NEW_WINDOW)));
-  EXPECT_TRUE(d.act(action(PLINKET_ACTION_NEW_TAB)));
-  EXPECT_TRUE(d.log.calls.empty());
+  EXPECT_TRUE(d.delegate->terminalWindows().empty());
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(d.delegate->terminalWindows().size(), 1u) << "the window, and no workspace before it";
+  EXPECT_EQ(d.delegate->terminalWindows()[0]->workspaceList().size(), 1u);
 }
 
 TEST(AppDelegateActions, SplitNeedsATerminalAndAPreviewIsNone) {
@@ -101,73 +86,110 @@ TEST(AppDelegateActions, SplitNeedsATerminalAndAPreviewIsNone) {
   plinket_action_s split = action(PLINKET_ACTION_NEW_SPLIT);
   split.action.new_split = PLINKET_SPLIT_DIRECTION_DOWN;
   EXPECT_TRUE(d.act(split));
-  EXPECT_TRUE(d.run().empty());
-  EXPECT_EQ(d.application->beeps, 1) << "reached the split command, which needs an engine app";
-  auto preview = std::make_shared<FakePreview>(d.log);
-  preview->onCanvas = d.canvas;
-  d.window->focused = preview;
+  EXPECT_EQ(d.canvas->paneCount(), 1);
+  EXPECT_EQ(d.run(), (std::pair<size_t, int>{1, 2})) << "the focused terminal split";
+  auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  d.canvas->select(*preview);
+  ASSERT_EQ(d.w->focusedDelegatePane(), preview);
   EXPECT_FALSE(d.act(split));
-  EXPECT_TRUE(d.run().empty());
+  EXPECT_EQ(d.run(), (std::pair<size_t, int>{1, 3}));
 }
 
 TEST(AppDelegateActions, GoToSplitNeedsAnotherTerminalInTheWindowOrOnTheCanvas) {
   Desk d;
   plinket_action_s go = action(PLINKET_ACTION_GOTO_SPLIT);
-  go.action.goto_split = PLINKET_GOTO_SPLIT_RIGHT;
-  EXPECT_FALSE(d.act(go, d.terminal.get())) << "a single terminal";
-  auto elsewhere = d.addTerminal("u");  // another workspace's terminal
-  d.window->adjacent = elsewhere;
-  auto other = std::make_shared<FakeCanvas>(d.log);
-  elsewhere->onCanvas = other;
+  go.action.goto_split = PLINKET_GOTO_SPLIT_NEXT;
+  EXPECT_FALSE(d.act(go, d.t.get())) << "a single terminal";
+  // Another workspace's terminal, alone there.
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  const auto elsewhere = d.w->activeDelegateCanvas()->terminalFaces().at(0);
+  d.w->selectWorkspace(0);
+  d.w->makePaneFirstResponder(*d.t);
   d.delegate->setCycleWindowPanes(true);
-  EXPECT_TRUE(d.act(go, d.terminal.get()));
-  EXPECT_EQ(d.run(), (Calls{"w adjacent 5 cycling", "updateOcclusion w"}));
-  EXPECT_EQ(other->selected, elsewhere.get());
+  EXPECT_TRUE(d.act(go, d.t.get()));
+  EXPECT_EQ(d.w->focusedDelegatePane(), d.t) << "queued";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(d.w->selectedIndex(), 1u);
+  EXPECT_EQ(d.w->focusedDelegatePane(), elsewhere) << "the next pane of the window";
 }
 
 TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
   Desk d;
-  EXPECT_FALSE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), d.terminal.get())) << "one pane";
-  d.canvas->paneTotal = 2;
+  EXPECT_FALSE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), d.t.get())) << "one pane";
+  const auto below = d.below(*d.t);
+  ASSERT_NE(below, nullptr);
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  ASSERT_EQ(d.canvas->columnCount(), 2u);
   struct {
     plinket_action_resize_split_direction_e direction;
-    const char* expected;
-  } cases[] = {{PLINKET_RESIZE_SPLIT_LEFT, "resize vertical -10"},
-               {PLINKET_RESIZE_SPLIT_RIGHT, "resize vertical 10"},
-               {PLINKET_RESIZE_SPLIT_UP, "resize horizontal -10"},
-               {PLINKET_RESIZE_SPLIT_DOWN, "resize horizontal 10"}};
+    double width, height;  // how much t's column and t itself grow
+  } cases[] = {{PLINKET_RESIZE_SPLIT_LEFT, -10, 0},
+               {PLINKET_RESIZE_SPLIT_RIGHT, 10, 0},
+               {PLINKET_RESIZE_SPLIT_UP, 0, -10},
+               {PLINKET_RESIZE_SPLIT_DOWN, 0, 10}};
   for (const auto& c : cases) {
-    EXPECT_TRUE(d.act(resize(10, c.direction), d.terminal.get()));
-    EXPECT_EQ(d.run(), (Calls{c.expected, "updateOcclusion w"}));
+    const double width = d.canvas->columnWidth(0);
+    const double height = d.height(*d.t);
+    EXPECT_TRUE(d.act(resize(10, c.direction), d.t.get()));
+    MainLoop::runUntilIdle();
+    EXPECT_EQ(d.canvas->columnWidth(0) - width, c.width) << c.direction;
+    EXPECT_NEAR(d.height(*d.t) - height, c.height, 0.5) << c.direction;
   }
+  EXPECT_TRUE(d.act(resize(30, PLINKET_RESIZE_SPLIT_DOWN), d.t.get()));
+  MainLoop::runUntilIdle();
+  ASSERT_GT(d.height(*d.t) - d.height(*below), 50);
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_EQUALIZE_SPLITS)));
-  EXPECT_TRUE(d.act(action(PLINKET_ACTION_TOGGLE_SPLIT_ZOOM)));
-  EXPECT_EQ(d.run(), (Calls{"equalize", "updateOcclusion w", "fitFocused"}));
+  MainLoop::runUntilIdle();
+  EXPECT_NEAR(d.height(*d.t), d.height(*below), 0.5);
+}
+
+TEST(AppDelegateActions, SplitZoomBringsTheFocusedPaneBackIntoView) {
+  Desk d;
+  EXPECT_FALSE(d.act(action(PLINKET_ACTION_TOGGLE_SPLIT_ZOOM), d.t.get())) << "one pane";
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.canvas->setColumnWidth(1, 4000);
+  d.w->makePaneFirstResponder(*d.t);
+  d.canvas->layoutNow();
+  d.canvas->pan(3000);
+  ASSERT_GT(d.canvas->viewport().origin.x, 1000);
+  EXPECT_TRUE(d.act(action(PLINKET_ACTION_TOGGLE_SPLIT_ZOOM), d.t.get()));
+  MainLoop::runUntilIdle();
+  d.canvas->layoutNow();
+  EXPECT_LT(d.canvas->viewport().origin.x, d.canvas->columnWidth(0));
 }
 
 TEST(AppDelegateActions, QueuedWorkFindsItsTerminalGoneAndDoesNothing) {
   Desk d;
-  d.canvas->paneTotal = 2;
-  auto doomed = d.addTerminal("gone");
-  doomed->onCanvas = d.canvas;
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
+  auto doomed = d.canvas->terminalFaces().at(1);
+  ASSERT_EQ(d.canvas->columnIndexContaining(*doomed), 0);
+  const double width = d.canvas->columnWidth(0);
   EXPECT_TRUE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), doomed.get()));
-  d.window->terminals.pop_back();
+  d.delegate->closePane(*doomed, false, false);
   doomed.reset();
-  EXPECT_TRUE(d.run().empty());
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(d.canvas->paneCount(), 2);
+  EXPECT_EQ(d.canvas->columnWidth(0), width) << "the gone terminal's column kept its width";
 }
 
 TEST(AppDelegateActions, OnlyASurfacesOwnViewOpensItsInspector) {
   Desk d;
+  auto& view = dynamic_cast<TerminalView&>(*d.t);
   plinket_action_s show = action(PLINKET_ACTION_INSPECTOR);
   show.action.inspector = PLINKET_INSPECTOR_SHOW;
   EXPECT_FALSE(d.act(show)) << "app-targeted, even with a focused terminal";
   EXPECT_FALSE(d.act(action(PLINKET_ACTION_RENDER_INSPECTOR)));
-  EXPECT_TRUE(d.act(show, d.terminal.get()));
-  EXPECT_TRUE(d.act(action(PLINKET_ACTION_RENDER_INSPECTOR), d.terminal.get()));
-  EXPECT_EQ(d.log.calls, (Calls{"t inspector 1", "t renderInspector"})) << "at once, not queued";
-  d.terminal->surfaceHandle = nullptr;
-  EXPECT_FALSE(d.act(show, d.terminal.get()));
-  EXPECT_FALSE(d.act(action(PLINKET_ACTION_RING_BELL), d.terminal.get())) << "the view's own";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(view.inspectorController(), nullptr);
+  EXPECT_TRUE(d.act(show, d.t.get()));
+  EXPECT_TRUE(d.act(action(PLINKET_ACTION_RENDER_INSPECTOR), d.t.get()));
+  MainLoop::runUntilIdle();
+  EXPECT_NE(view.inspectorController(), nullptr) << "its inspector opened";
+  view.closeInspector();
+  EXPECT_FALSE(d.act(show, d.stray().get())) << "no surface";
+  EXPECT_FALSE(d.act(action(PLINKET_ACTION_RING_BELL), d.t.get())) << "the view's own";
 }
 
 TEST(AppDelegateActions, PermittedQueriesGoToTheirHandlerByVerb) {
@@ -181,145 +203,179 @@ TEST(AppDelegateActions, PermittedQueriesGoToTheirHandlerByVerb) {
 
 TEST(AppDelegateCommands, ColumnsNarrowAndWidenByTenPointsWithinTheCanvasLimits) {
   Desk d;
-  d.canvas->widths = {85};
+  d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
   d.delegate->narrowColumn();
-  EXPECT_EQ(d.canvas->widths[0], 85) << "no focused column";
-  d.canvas->focusedColumn = 0;
-  d.delegate->narrowColumn();
-  EXPECT_EQ(d.canvas->widths[0], 80);
-  d.delegate->narrowColumn();
-  EXPECT_EQ(d.canvas->widths[0], 80);
   d.delegate->widenColumn();
-  EXPECT_EQ(d.canvas->widths[0], 90);
+  EXPECT_EQ(d.w->activeDelegateCanvas()->columnCount(), 0u) << "no focused column, nothing to change";
+  d.w->selectWorkspace(0);
+  d.w->makePaneFirstResponder(*d.t);
+  ASSERT_EQ(d.canvas->focusedColumnIndex(), 0u);
+  const double width = d.canvas->columnWidth(0);
+  d.delegate->narrowColumn();
+  EXPECT_EQ(d.canvas->columnWidth(0), width - 10);
+  d.delegate->widenColumn();
+  d.delegate->widenColumn();
+  EXPECT_EQ(d.canvas->columnWidth(0), width + 10);
+  d.canvas->setColumnWidth(0, 0);
+  const double narrowest = d.canvas->columnWidth(0);
+  EXPECT_GT(narrowest, 0) << "clamped";
+  d.delegate->narrowColumn();
+  EXPECT_EQ(d.canvas->columnWidth(0), narrowest);
+  d.delegate->widenColumn();
+  EXPECT_EQ(d.canvas->columnWidth(0), narrowest + 10);
 }
 
 TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   Desk d;
   d.delegate->splitDown();
-  d.delegate->closeFocusedTerminal();
-  auto preview = std::make_shared<FakePreview>(d.log);
-  preview->onCanvas = d.canvas;
-  d.window->focused = preview;
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(d.canvas->paneCount(), 2) << "the engine's split below the terminal";
+  auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  d.canvas->select(*preview);
   d.delegate->splitDown();
+  ASSERT_EQ(d.canvas->paneCount(), 4) << "a terminal below the preview";
+  EXPECT_EQ(d.canvas->columnIndexContaining(*d.canvas->paneFaces().at(3)),
+            d.canvas->columnIndexContaining(*preview));
+  d.canvas->select(*preview);
   d.delegate->closeFocusedTerminal();
-  d.window->focused = nullptr;
+  EXPECT_EQ(d.canvas->paneCount(), 3);
+  EXPECT_TRUE(d.w->previews().empty()) << "the preview closed";
+
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   d.delegate->closeFocusedTerminal();
-  d.application->key = std::make_shared<OtherWindow>(d.log);
-  d.delegate->closeFocusedTerminal();
-  EXPECT_EQ(d.log.calls, (Calls{"t binding new_split:down", "closePreview", "w performClose", "other performClose"}));
-  EXPECT_EQ(d.application->beeps, 1) << "the terminal below the preview needs an engine app";
+  MainLoop::runUntilIdle();
+  EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "no focused pane: the window closed";
+  // A window of another kind (the settings window) as the key window: the
+  // desktop gives no terminal window for it, and Close closes it.
+  platform::Window settings(platform::Rect{{0, 0}, {400, 300}});
+  settings.makeKeyAndOrderFront();
+  d.application->key = nullptr;
+  d.commands->performMenuCommand("closeFocusedTerminal:");
+  EXPECT_FALSE(settings.isVisible());
+  EXPECT_EQ(platform::Window::keyWindow(), nullptr);
 }
 
 TEST(AppDelegateCommands, FocusCommandsMoveFromTheFocusedPane) {
   Desk d;
   d.delegate->focusPane(PLINKET_GOTO_SPLIT_PREVIOUS);
-  EXPECT_EQ(d.log.calls, (Calls{"w adjacent 0", "updateOcclusion w"})) << "no pane found: occlusion still updates";
+  EXPECT_EQ(d.w->focusedDelegatePane(), d.t) << "no pane found";
+  const auto below = d.below(*d.t);
+  d.delegate->focusPane(PLINKET_GOTO_SPLIT_DOWN);
+  EXPECT_EQ(d.w->focusedDelegatePane(), below);
+  d.delegate->focusPane(PLINKET_GOTO_SPLIT_PREVIOUS);
+  EXPECT_EQ(d.w->focusedDelegatePane(), d.t);
 }
 
-// The action callback on a real engine app, and on a real surface whose
-// userdata is a fake view.
-struct EngineDesk : Desk {
-  plinket_config_t config = nullptr;
-  plinket_app_t app = nullptr;
-  plinket_host_runtime_s runtime{};
+TEST(AppDelegateCommands, FocusMovedToAPaneOutOfViewDrawsItAgain) {
+  platform::TestClock clock;
+  Desk d;
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  const auto right = d.canvas->terminalFaces().at(1);
+  for (int column : {0, 1}) d.canvas->setColumnWidth(column, 4000);
+  d.w->makePaneFirstResponder(*d.t);
+  d.canvas->layoutNow();
+  d.canvas->pan(0);
+  // Out of view past its grace, the right terminal stops drawing.
+  d.w->updateTerminalOcclusion();
+  clock.advance(std::chrono::seconds(5));
+  MainLoop::runUntilIdle();
+  CallRecorder recorder;
+  d.delegate->focusPane(PLINKET_GOTO_SPLIT_RIGHT);
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(d.w->focusedDelegatePane(), right);
+  std::vector<uint32_t> seen;
+  for (const Call& call : recorder.named("occlusion")) seen.push_back(call.c);
+  EXPECT_EQ(seen, std::vector<uint32_t>{1}) << "the pane moved into view is drawn again";
+}
 
-  EngineDesk() {
-    // As in the application: a pty closing must be an error, not a signal.
-    signal(SIGPIPE, SIG_IGN);
-    config = plinket_config_new();
-    plinket_config_finalize(config);
-    runtime = delegate->hostRuntime();
-    app = plinket_app_new(&runtime, config);
-    delegate->setPlinket(app);
-  }
-  ~EngineDesk() {
-    MainLoop::runUntilIdle();
-    delegate->setPlinket(nullptr);
-    plinket_app_free(app);
-    plinket_config_free(config);
-  }
+// The engine app's action callback, as the engine calls it.
+struct EngineDesk : Desk {
   bool callback(plinket_target_s target, plinket_action_s a) { return runtime.action_cb(app, target, a); }
 };
 
 TEST(AppDelegateCallbacks, AppTargetedReloadIsQueuedAndConfigChangeRebuildsWindowSettings) {
   EngineDesk d;
-  ASSERT_NE(d.app, nullptr);
+  d.defaults->set(SettingsConfig::overridesKey,
+                  platform::DefaultsValue{platform::DefaultsDictionary{
+                      {"background-opacity", platform::DefaultsValue{std::string("0.5")}}}});
   const plinket_target_s toApp{PLINKET_TARGET_APP, nullptr};
   plinket_action_s reload = action(PLINKET_ACTION_RELOAD_CONFIG);
   reload.action.reload_config_soft = true;
+  ASSERT_EQ(d.delegate->currentConfig(), nullptr);
   EXPECT_TRUE(d.callback(toApp, reload));
-  EXPECT_TRUE(d.log.calls.empty());
+  EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "queued";
+  MainLoop::runUntilIdle();
   // Soft, but with no configuration applied yet: the saved settings are
-  // read and applied, and the engine's change rebuilds the window settings.
-  EXPECT_EQ(d.run(), (Calls{"load saved", "windowSettings"}));
+  // read and applied, and the window settings are made from them.
+  EXPECT_NE(d.delegate->currentConfig(), nullptr);
+  EXPECT_EQ(d.commands->windowSettings(nullptr)->opacity, 0.5);
+
+  const auto file = d.home.path / "changed";
+  std::ofstream(file) << "background-opacity = 0.75\n";
+  plinket_config_t changed = plinket_config_new();
+  plinket_config_load_file(changed, file.c_str());
+  plinket_config_finalize(changed);
   plinket_action_s change = action(PLINKET_ACTION_CONFIG_CHANGE);
-  change.action.config_change = d.config;
+  change.action.config_change = changed;
   EXPECT_TRUE(d.callback(toApp, change));
-  EXPECT_EQ(d.log.calls, Calls{"windowSettings"});
+  EXPECT_EQ(d.commands->windowSettings(nullptr)->opacity, 0.75) << "at once";
+  plinket_config_free(changed);
   EXPECT_FALSE(d.callback(toApp, action(PLINKET_ACTION_RING_BELL)));
   EXPECT_FALSE(d.callback({PLINKET_TARGET_SURFACE, nullptr}, action(PLINKET_ACTION_RING_BELL)));
 }
 
 TEST(AppDelegateCallbacks, SurfaceActionsReachTheDelegateFirstThenTheView) {
   EngineDesk d;
-  ASSERT_NE(d.app, nullptr);
-  orvane::platform::View view;
-  plinket_surface_config_s request = plinket_surface_config_new();
-  request.platform_tag = PLINKET_PLATFORM_MACOS;
-  request.nsview = &view;
-  request.userdata = d.terminal->userdata();
-  request.command = "sleep 30";
-  plinket_surface_t surface = plinket_surface_new(d.app, &request);
-  if (surface == nullptr) GTEST_SKIP() << "no surface can be made here";
-  d.terminal->surfaceHandle = surface;
-  d.log.calls.clear();  // what the surface asked while it was made
-  const plinket_target_s toSurface{PLINKET_TARGET_SURFACE, surface};
+  auto& view = dynamic_cast<TerminalView&>(*d.t);
+  const plinket_target_s toSurface{PLINKET_TARGET_SURFACE, d.t->surface()};
+  ASSERT_NE(toSurface.surface, nullptr);
+  d.defaults->set(SettingsConfig::overridesKey,
+                  platform::DefaultsValue{platform::DefaultsDictionary{
+                      {"background-opacity", platform::DefaultsValue{std::string("0.5")}}}});
+  EXPECT_TRUE(d.callback(toSurface, action(PLINKET_ACTION_RELOAD_CONFIG)));
+  plinket_action_s toggle = action(PLINKET_ACTION_INSPECTOR);
+  toggle.action.inspector = PLINKET_INSPECTOR_TOGGLE;
+  EXPECT_TRUE(d.callback(toSurface, toggle));
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(d.commands->windowSettings(nullptr)->opacity, 0.5) << "the reload is the delegate's";
+  EXPECT_NE(view.inspectorController(), nullptr) << "the toggle opens the view's own inspector";
+  EXPECT_TRUE(d.callback(toSurface, toggle));
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(view.inspectorController(), nullptr) << "toggled off";
 
-  plinket_action_s reload = action(PLINKET_ACTION_RELOAD_CONFIG);
-  EXPECT_TRUE(d.callback(toSurface, reload));
-  plinket_action_s show = action(PLINKET_ACTION_INSPECTOR);
-  show.action.inspector = PLINKET_INSPECTOR_TOGGLE;
-  EXPECT_TRUE(d.callback(toSurface, show));
-  EXPECT_FALSE(d.callback(toSurface, action(PLINKET_ACTION_RING_BELL)));
-  d.terminal->handles = true;
-  EXPECT_TRUE(d.callback(toSurface, action(PLINKET_ACTION_RING_BELL)));
-  EXPECT_EQ(std::exchange(d.log.calls, {}), (Calls{"t inspector 0", "t handle 52", "t handle 52"}));
-  const Calls ran = d.run();
-  ASSERT_FALSE(ran.empty());
-  EXPECT_EQ(ran.front(), "load saved");
-  const std::string reloadHandled = "t handle " + std::to_string(PLINKET_ACTION_RELOAD_CONFIG);
-  EXPECT_EQ(std::count(ran.begin(), ran.end(), reloadHandled), 0) << "the reload never reaches the view";
+  // What the delegate does not take the view answers.
+  plinket_action_s title = action(PLINKET_ACTION_SET_TITLE);
+  title.action.set_title = "from the program";
+  EXPECT_TRUE(d.callback(toSurface, title));
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(d.t->paneTitle(), "from the program");
 
-  d.runtime.close_surface_cb(d.terminal->userdata(), true);
-  EXPECT_EQ(d.log.calls, Calls{"t close confirm"});
-  plinket_surface_free(surface);
+  d.application->confirms = false;
+  d.runtime.close_surface_cb(d.t->userdata(), true);
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(d.application->alerts.size(), 1u) << "a close that needs confirming asks";
+  EXPECT_EQ(d.delegate->terminalWindows().size(), 1u) << "refused";
+  d.runtime.close_surface_cb(d.t->userdata(), false);
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(d.application->alerts.size(), 1u);
+  EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "the surface's close closed its terminal and window";
 }
 
-// A program on a real surface writes the clipboard and reads it back with
+// A program in a real terminal writes the clipboard and reads it back with
 // OSC 52; the delegate's callbacks serve both from the pasteboard.
 TEST(AppDelegateCallbacks, AProgramsClipboardWriteAndReadGoThroughThePasteboard) {
-  namespace fs = std::filesystem;
-  EngineDesk d;
-  ASSERT_NE(d.app, nullptr);
+  RealDesk d;
   auto board = std::make_shared<MemoryPasteboard>();
   const auto savedBoard = AppDelegate::pasteboard();
   const auto savedApproval = AppDelegate::clipboardApproval();
   AppDelegate::setPasteboard(board);
   AppDelegate::clipboardApproval() = [](const std::string&, const std::string&) { return true; };
-  std::string pattern = (fs::temp_directory_path() / "orvane-osc52-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
-  const fs::path received = dir / "received";
-  const std::string command = "sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
-                              "exec cat -v > " + received.string() + "'";
-  orvane::platform::View view;
-  plinket_surface_config_s request = plinket_surface_config_new();
-  request.platform_tag = PLINKET_PLATFORM_MACOS;
-  request.nsview = &view;
-  request.userdata = d.terminal->userdata();
-  request.command = command.c_str();
-  plinket_surface_t surface = plinket_surface_new(d.app, &request);
-  ASSERT_NE(surface, nullptr);
-  d.terminal->surfaceHandle = surface;
+  const std::filesystem::path received = d.home.path / "received";
+  d.runScript(R"(stty raw -echo; printf '\033]52;c;aGVsbG8=\033\\\033]52;c;?\007'; exec cat -v > )" +
+              received.string() + "\n");
+  auto w = d.window();
+  ASSERT_NE(w->terminalViews().at(0)->surface(), nullptr);
 
   std::string text;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -332,10 +388,8 @@ TEST(AppDelegateCallbacks, AProgramsClipboardWriteAndReadGoThroughThePasteboard)
   EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "hello"}}));
   EXPECT_NE(text.find("^[]52;c;aGVsbG8="), std::string::npos) << text;
 
-  plinket_surface_free(surface);
   AppDelegate::setPasteboard(savedBoard);
   AppDelegate::clipboardApproval() = savedApproval;
-  fs::remove_all(dir);
 }
 
 }  // namespace

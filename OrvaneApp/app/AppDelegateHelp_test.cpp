@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -19,14 +21,8 @@ struct Window : PresentedWindow {
 class HelpCommands : public PlainCommands {
  public:
   explicit HelpCommands(Log& log) : log_(log) {}
-  std::function<void()> closeWelcome;
   std::map<std::string, std::string, std::less<>> info;
-  int made = 0;
   bool updates = false;
-  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override {
-    closeWelcome = std::move(onClose);
-    return std::make_shared<Window>(log_, "welcome " + std::to_string(++made));
-  }
   std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feed, std::function<void()>) override {
     return std::make_shared<Window>(log_, "changelog " + feed.value_or("without feed"));
   }
@@ -39,8 +35,6 @@ class HelpCommands : public PlainCommands {
     log_.add("help " + std::string(book));
     return true;
   }
-  std::string feedbackURL() const override { return "mailto:feedback@orvane.dev"; }
-  std::string feedbackAddress() const override { return "feedback@orvane.dev"; }
   bool startUpdateService() override { return updates; }
   void checkForUpdates() override { log_.add("check"); }
 
@@ -48,11 +42,16 @@ class HelpCommands : public PlainCommands {
   Log& log_;
 };
 
+// A desktop with no mail application.
 class MaillessApplication : public FakeApplication {
  public:
   size_t answer = 0;
   std::vector<std::string> shown;
-  bool openURL(std::string_view) override { return false; }
+  std::vector<std::string> opened;
+  bool openURL(std::string_view url) override {
+    opened.emplace_back(url);
+    return false;
+  }
   size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons) override {
     shown = {message, detail, buttons.at(0), buttons.at(1)};
     return answer;
@@ -63,21 +62,40 @@ struct Help {
   Log log;
   std::shared_ptr<MaillessApplication> application = std::make_shared<MaillessApplication>();
   std::shared_ptr<HelpCommands> commands = std::make_shared<HelpCommands>(log);
-  std::shared_ptr<MemoryPasteboard> board = std::make_shared<MemoryPasteboard>();
   std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, board), application, commands, nullptr);
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr);
 };
 
 TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {
-  Help h;
-  h.delegate->showWelcome();
-  h.delegate->showWelcome();
-  h.commands->closeWelcome();
-  h.delegate->showWelcome();  // before the next turn: still the same window
+  RealDesk d;
+  const size_t before = platform::Window::windows().size();
+  // The windows shown since, which are no terminal windows.
+  const auto shown = [&] {
+    std::vector<platform::Window*> out;
+    const auto& all = platform::Window::windows();
+    for (size_t i = before; i < all.size(); ++i) {
+      if (!TerminalWindow::of(all[i]) && all[i]->isVisible()) out.push_back(all[i]);
+    }
+    return out;
+  };
+  d.delegate->showWelcome();
+  d.delegate->showWelcome();
+  const auto first = shown();
+  ASSERT_EQ(first.size(), 1u) << "one welcome window";
+  const std::string title = first[0]->title();
+  first[0]->setTitle("the first");
+  first[0]->performClose();
+  EXPECT_TRUE(shown().empty());
+  d.delegate->showWelcome();  // before the next turn: still the same window
+  EXPECT_EQ(shown(), first);
+  first[0]->performClose();
   MainLoop::runUntilIdle();
-  h.delegate->showWelcome();
-  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"present welcome 1", "present welcome 1", "present welcome 1",
-                                                   "present welcome 2"}));
+  d.delegate->showWelcome();
+  const auto second = shown();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]->title(), title) << "a new window once the closed one was forgotten";
+  second[0]->performClose();
+  MainLoop::runUntilIdle();
 }
 
 TEST(AppDelegateHelp, TheChangelogGetsTheFeedOnlyWhenTheUpdateCodeAcceptsIt) {
@@ -91,24 +109,38 @@ TEST(AppDelegateHelp, TheChangelogGetsTheFeedOnlyWhenTheUpdateCodeAcceptsIt) {
   }
 }
 
-TEST(AppDelegateHelp, HelpNeedsABookNameAndFeedbackWithoutMailOffersTheAddress) {
+TEST(AppDelegateHelp, HelpNeedsABookName) {
   Help h;
   h.delegate->showOrvaneHelp();
   EXPECT_TRUE(h.log.calls.empty());
+  EXPECT_EQ(h.application->beeps, 1);
   h.commands->info["CFBundleHelpBookName"] = "Orvane Help";
   h.delegate->showOrvaneHelp();
   EXPECT_EQ(h.log.calls, std::vector<std::string>{"help Orvane Help"});
+  EXPECT_EQ(h.application->beeps, 1);
+}
 
-  h.board->write({{"text/plain", "old"}, {"text/html", "<b>old</b>"}});
-  h.application->answer = 1;
-  h.delegate->sendFeedback();
-  EXPECT_EQ(h.application->shown, (std::vector<std::string>{"No mail app is set up",
-                                                            "Write to feedback@orvane.dev from any mail account.",
-                                                            "Copy Address", "Cancel"}));
-  EXPECT_EQ(h.board->contents().size(), 2u) << "Cancel leaves the pasteboard";
-  h.application->answer = 0;
-  h.delegate->sendFeedback();
-  EXPECT_EQ(h.board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "feedback@orvane.dev"}}));
+TEST(AppDelegateHelp, FeedbackWithoutMailOffersTheAddress) {
+  // The application's own commands write the mail and name the address.
+  auto application = std::make_shared<MaillessApplication>();
+  auto board = std::make_shared<MemoryPasteboard>();
+  auto commands = AppCommands::make();
+  auto delegate =
+      makeTestDelegate(AppEnvironment::make({}, nullptr, board), application, commands, nullptr, commands);
+  commands->setDelegate(delegate);
+
+  board->write({{"text/plain", "old"}, {"text/html", "<b>old</b>"}});
+  application->answer = 1;
+  delegate->sendFeedback();
+  ASSERT_EQ(application->opened.size(), 1u);
+  EXPECT_TRUE(application->opened[0].starts_with("mailto:feedback@orvane.dev?")) << application->opened[0];
+  EXPECT_EQ(application->shown, (std::vector<std::string>{"No mail app is set up",
+                                                          "Write to feedback@orvane.dev from any mail account.",
+                                                          "Copy Address", "Cancel"}));
+  EXPECT_EQ(board->contents().size(), 2u) << "Cancel leaves the pasteboard";
+  application->answer = 0;
+  delegate->sendFeedback();
+  EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "feedback@orvane.dev"}}));
 }
 
 TEST(AppDelegateHelp, UpdateCommandsNeedTheUpdateService) {

@@ -4,8 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/automation/ClientIdentity.h"
+#include "OrvaneApp/launch/TerminalLauncher.h"
+#include "OrvaneApp/remote/RemoteDownloadStore.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -15,100 +21,30 @@ using namespace testing;
 namespace fs = std::filesystem;
 using platform::MainLoop;
 
-// Commands that log their calls and keep the session the delegate saved.
-class RecordingCommands : public PlainCommands {
- public:
-  explicit RecordingCommands(Log& log) : log_(log) {}
-  bool welcome = false;
-  bool hasUpdateService = false;
-  bool relaunching = false;
-  std::function<void()> onDiagnosticsCheck;
-
-  void registerLaunchEvent() override { log_.add("registerLaunchEvent"); }
-  void startAutomation() override { log_.add("startAutomation"); }
-  void stopAutomation() override { log_.add("stopAutomation"); }
-  void removeRemoteDownloads() override { log_.add("removeRemoteDownloads"); }
-  void makeWindowSettings(plinket_config_t config) override {
-    log_.add("makeWindowSettings");
-    windowConfig = config;
-  }
-  // The saved settings as a configuration file's lines, when set.
-  fs::path configFile;
-  plinket_config_t loadSavedConfig() override {
-    if (configFile.empty()) return PlainCommands::loadSavedConfig();
-    plinket_config_t config = plinket_config_new();
-    plinket_config_load_file(config, configFile.c_str());
-    plinket_config_finalize(config);
-    return config;
-  }
-  void installMainMenu(const std::vector<MenuItem>& menu) override {
-    log_.add(menu.size() == 8 ? "makeMenu" : "makeMenu without its eight menus");
-  }
-  // New Window and a restore at launch ask for their window here; only
-  // the restore gets one.
-  std::weak_ptr<AppDelegate> delegate;
-  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
-    auto d = delegate.lock();
-    if (!d || !d->restoringSession()) {
-      log_.add("newWindow");
-      return nullptr;
-    }
-    log_.add(d->launchQueue().isReady() ? "restoreSession after the queue started" : "restoreSession");
-    return std::make_shared<SessionWindow>(log_, "restored");
-  }
-  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
-    return std::make_shared<SessionCanvas>(log_);
-  }
-  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
-                                                          const std::string& id) override {
-    return std::make_shared<SessionTerminal>(log_, id);
-  }
-  bool startUpdateService() override { return hasUpdateService; }
-  bool isRelaunchingForUpdate() const override { return relaunching; }
-  bool presentDeferredUpdate() override {
-    log_.add("presentDeferredUpdate");
-    return true;
-  }
-  bool shouldShowWelcome() override { return welcome; }
-  // The welcome window logs each time it is brought forward.
-  struct Welcome : PresentedWindow {
-    Log& log;
-    explicit Welcome(Log& l) : log(l) {}
-    void present() override { log.add("showWelcome"); }
-  };
-  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override {
-    closeWelcome = std::move(onClose);
-    return std::make_shared<Welcome>(log_);
-  }
-  std::function<void()> closeWelcome;
-  std::string launcherName(int slot) const override { return slot == 1 ? "build" : ""; }
-  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
-    log_.add("shutdownTerminals " + std::to_string(views.size()));
-  }
-  // The configuration the window settings were made from.
-  plinket_config_t windowConfig = nullptr;
-
- private:
-  Log& log_;
-};
-
+// A delegate launched as the application launches it, over the
+// application's own commands in a private home: the windows, terminals and
+// the welcome it opens and the kept output files are the real ones; the
+// desktop stays a stand-in.
 struct Launch {
   TempFolder home;
-  Log log;
+  std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("settings", home.path / "config");
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>(log);
-  std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
-  std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("test", home.path);
+  std::shared_ptr<AppCommands> commands = AppCommands::make();
+  std::shared_ptr<ScrollbackStore> kept = std::make_shared<ScrollbackStore>(home.path / "kept");
+  std::shared_ptr<KeptOutputStore> store = std::make_shared<ScrollbackKeptOutputStore>(kept);
   std::shared_ptr<AppDelegate> delegate;
   std::vector<std::string> diagnostics;
+  const size_t windowsBefore = platform::Window::windows().size();
 
   explicit Launch(bool withDefaults = true) {
-    EnvironmentSource source;
-    source.home = home.path;
-    source.temporaryDirectory = home.path;
-    AppEnvironment env = AppEnvironment::make(source, withDefaults ? defaults : nullptr, nullptr);
+    AppEnvironment env = AppEnvironment::make(
+        {home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()},
+        withDefaults ? defaults : nullptr, nullptr);
     if (!withDefaults) env.defaults = env.sessionDefaults = nullptr;
-    delegate = makeTestDelegate(env, application, commands, store);
+    delegate = AppDelegate::make({std::move(env), application, commands, commands, store});
+    commands->setDelegate(delegate);
+    // What the tests look at is which terminals there are, not what runs.
+    delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
     delegate->setDiagnosticsSink([this](std::string_view line) {
       // Diagnostics come out before the engine app exists.
       diagnostics.push_back(std::string(line) + (delegate->plinket() == nullptr ? "" : " (after the app)"));
@@ -116,61 +52,77 @@ struct Launch {
   }
   ~Launch() {
     if (delegate->plinket() != nullptr) delegate->applicationWillTerminate();
+    commands->stopAutomation();
+    // The welcome's window, which nothing else holds.
+    const auto& all = platform::Window::windows();
+    const std::vector<platform::Window*> opened(all.begin() + static_cast<ptrdiff_t>(std::min(windowsBefore, all.size())),
+                                                all.end());
+    for (platform::Window* window : opened) {
+      if (!TerminalWindow::of(window)) window->close();
+    }
     MainLoop::runUntilIdle();
-    releaseSessionCanvases();
   }
-  // A window with one workspace holding one terminal, which a capture
-  // turns into a valid session.
-  std::shared_ptr<SessionCanvas> savableWindow(std::shared_ptr<FakeTerminal> terminal) {
-    auto window = std::make_shared<SessionWindow>(log);
-    auto canvas = window->addSpace(1);
-    TerminalSession::Canvas saved;
-    saved.columns.push_back({600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
-    canvas->saved = saved;
-    canvas->add(terminal);
-    delegate->terminalWindows() = {window};
-    return canvas;
+  // The windows other than terminal windows shown since the desk was made:
+  // the welcome's.
+  size_t otherWindowsShown() const {
+    size_t count = 0;
+    const auto& all = platform::Window::windows();
+    for (size_t i = windowsBefore; i < all.size(); ++i) {
+      if (!TerminalWindow::of(all[i]) && all[i]->isVisible()) ++count;
+    }
+    return count;
   }
   // The groups of the stored session; -1 when none is stored.
   int storedGroups() const {
     const auto stored = SessionStore(defaults).load();
     return stored ? static_cast<int>(stored->groups.size()) : -1;
   }
+  void saveSetting(std::string key, std::string value) {
+    auto overrides = defaults->dictionary(SettingsConfig::overridesKey).value_or(platform::DefaultsDictionary{});
+    overrides[std::move(key)] = platform::DefaultsValue{std::move(value)};
+    defaults->set(SettingsConfig::overridesKey, platform::DefaultsValue{std::move(overrides)});
+  }
+  std::shared_ptr<DelegateTerminal> onlyTerminal() const {
+    const auto& windows = delegate->terminalWindows();
+    return windows.size() == 1 && windows[0]->terminalViews().size() == 1 ? windows[0]->terminalViews()[0] : nullptr;
+  }
 };
 
 TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigurationsStayOwned) {
   Launch l;
-  l.commands->configFile = l.home.path / "config";
-  std::ofstream(l.commands->configFile) << "no-such-key = 1\nfont-size = lots\n";
+  l.saveSetting("font-size", "lots");
+  l.saveSetting("cursor-style", "sideways");
   l.delegate->applicationDidFinishLaunching();
-  ASSERT_EQ(l.diagnostics.size(), 2u);
+  std::vector<std::string> ours;
   for (const std::string& line : l.diagnostics) {
     EXPECT_TRUE(line.starts_with("Plinket config: ")) << line;
     EXPECT_TRUE(line.ends_with("\n")) << line;
+    if (line.find("font-size") != std::string::npos || line.find("cursor-style") != std::string::npos)
+      ours.push_back(line);
   }
+  EXPECT_EQ(ours.size(), 2u) << "one for each saved setting the engine cannot read";
   ASSERT_NE(l.delegate->plinket(), nullptr);
   EXPECT_EQ(plinket_app_userdata(l.delegate->plinket()), l.delegate.get());
   // The runtime handle was freed at the end of launch; the clone lives on.
   ASSERT_NE(l.delegate->currentConfig(), nullptr);
-  ASSERT_NE(l.commands->windowConfig, nullptr);
-  EXPECT_NE(l.delegate->currentConfig(), l.commands->windowConfig);
-  EXPECT_EQ(plinket_config_diagnostics_count(l.delegate->currentConfig()), 2u);
+  EXPECT_EQ(plinket_config_diagnostics_count(l.delegate->currentConfig()), l.diagnostics.size());
   EXPECT_NE(l.delegate->explicitConfig(), nullptr);
-  EXPECT_NE(l.commands->windowConfig, l.delegate->explicitConfig()) << "the window settings take the runtime";
+  EXPECT_NE(l.delegate->currentConfig(), l.delegate->explicitConfig());
+  EXPECT_TRUE(l.commands->hasWindowSettings());
 }
 
-TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
+TEST(AppDelegateLaunch, TheLaunchStartsEverythingAndAFirstLaunchOwesTheDefaultTerminal) {
   Launch l;
-  l.commands->delegate = l.delegate;
+  const auto& downloads = l.delegate->sharedTerminalSettings()->remoteDownloadStore;
+  const fs::path left = downloads->root() / "left";
+  fs::create_directories(left);
+  ASSERT_TRUE(downloads->remember(left));
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_FALSE(l.log.has("restoreSession")) << "nothing stored, nothing restored";
-  const std::vector<std::string> order = {"registerLaunchEvent", "removeRemoteDownloads", "startAutomation",
-                                          "makeWindowSettings", "makeMenu"};
-  std::vector<std::string> seen;
-  for (const std::string& call : l.log.calls) {
-    if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
-  }
-  EXPECT_EQ(seen, order);
+  EXPECT_FALSE(fs::exists(left)) << "the last run's remote downloads are removed";
+  EXPECT_NE(l.commands->activity(), nullptr) << "automation started";
+  EXPECT_TRUE(l.commands->hasWindowSettings());
+  EXPECT_EQ(l.delegate->mainMenu().size(), 8u);
+  EXPECT_TRUE(l.delegate->terminalWindows().empty()) << "nothing stored, nothing restored; inactive, no window yet";
   EXPECT_TRUE(l.delegate->launchQueue().isReady());
   EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
   EXPECT_TRUE(l.delegate->readyToOpenFiles());
@@ -178,19 +130,28 @@ TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
 
 TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
   Launch l;
-  l.commands->delegate = l.delegate;
   TerminalSession stored;
   TerminalSession::Workspace workspace;
-  workspace.canvas.columns.push_back(
-      {600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
+  workspace.canvas.columns.push_back({600, TerminalSession::Pane{TerminalSession::Terminal{"/usr"}}, std::nullopt});
   stored.groups.push_back({{workspace}, 0, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(SessionStore(l.defaults).save(stored));
+  TerminalLaunchRequest queued;
+  queued.directory = "/";
+  std::vector<std::string> outcomes;
+  l.delegate->enqueueTerminalLaunch(queued, [&](TerminalLaunchQueue::Result result) {
+    outcomes.push_back(result ? "created" : result.error().message);
+  });
   l.application->active = true;
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_EQ(l.log.count("restoreSession"), 1) << "restored before the launch queue starts";
+  EXPECT_EQ(outcomes, std::vector<std::string>{"created"});
   EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
-  EXPECT_FALSE(l.log.has("newWindow")) << "the restored window stands in for the default terminal";
-  EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
+  std::vector<std::string> directories;
+  for (const auto& window : l.delegate->terminalWindows())
+    for (const auto& terminal : window->terminalViews()) directories.push_back(terminal->workingDirectory());
+  ASSERT_FALSE(directories.empty());
+  EXPECT_EQ(directories.front(), "/usr") << "restored first, before the queued launch ran";
+  EXPECT_EQ(std::count(directories.begin(), directories.end(), "/"), 1);
+  EXPECT_EQ(directories.size(), 2u) << "the restored window stands in for the default terminal";
 }
 
 TEST(AppDelegateLaunch, TheClientIdentifierIsMadeAndKeptInTheDefaults) {
@@ -203,11 +164,10 @@ TEST(AppDelegateLaunch, TheClientIdentifierIsMadeAndKeptInTheDefaults) {
 
 TEST(AppDelegateLaunch, WithoutDefaultsNoClientIdentifierNorWelcome) {
   Launch l(false);
-  l.commands->welcome = true;
   l.application->active = true;
   l.delegate->applicationDidFinishLaunching();
   EXPECT_FALSE(l.delegate->clientID());
-  EXPECT_FALSE(l.log.has("showWelcome"));
+  EXPECT_EQ(l.otherWindowsShown(), 0u);
   EXPECT_FALSE(l.delegate->pendingWelcome());
 }
 
@@ -232,79 +192,97 @@ TEST(AppDelegateLaunch, FilesOpenedBeforeLaunchAreAskedAboutOnceThenAsTheyArrive
 
 TEST(AppDelegateLaunch, ABackgroundLaunchShowsTheWelcomeAtTheFirstActivation) {
   Launch l;
-  l.commands->welcome = true;
-  l.commands->hasUpdateService = true;
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_FALSE(l.log.has("showWelcome"));
-  EXPECT_TRUE(l.delegate->pendingWelcome());
+  EXPECT_EQ(l.otherWindowsShown(), 0u);
+  EXPECT_TRUE(l.delegate->pendingWelcome()) << "a first launch welcomes";
+  EXPECT_TRUE(l.delegate->terminalWindows().empty());
   l.application->active = true;
   l.delegate->applicationDidBecomeActive();
   l.delegate->applicationDidBecomeActive();
-  EXPECT_EQ(l.log.count("showWelcome"), 1);
-  EXPECT_EQ(l.log.count("presentDeferredUpdate"), 2);
-  EXPECT_EQ(l.log.count("newWindow"), 1) << "the first window, owed since launch";
+  EXPECT_EQ(l.otherWindowsShown(), 1u) << "the welcome, once";
+  EXPECT_FALSE(l.delegate->pendingWelcome());
+  EXPECT_EQ(l.delegate->terminalWindows().size(), 1u) << "the first window, owed since launch";
+  EXPECT_NE(l.onlyTerminal(), nullptr);
   EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
 }
 
 TEST(AppDelegateLaunch, TheDefaultTerminalWaitsForQueuedLaunchesAndActivation) {
+  // A queued launch that opens its window stands in for the default
+  // terminal; one that fails leaves it owed, and it opens after.
+  const struct {
+    const char* directory;
+    const char* outcome;
+    const char* opened;
+  } cases[] = {{"/usr", "created", "/usr"},
+               {"/no/such/folder", "Working directory does not exist or is not a directory: /no/such/folder", nullptr}};
+  for (const auto& c : cases) {
+    Launch l;
+    l.application->active = true;
+    std::vector<std::string> outcomes;
+    TerminalLaunchRequest queued;
+    queued.directory = c.directory;
+    l.delegate->enqueueTerminalLaunch(queued, [&](TerminalLaunchQueue::Result result) {
+      outcomes.push_back(result ? "created" : result.error().message);
+    });
+    EXPECT_TRUE(outcomes.empty()) << "held until the launch starts the queue";
+    l.delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
+    const auto terminal = l.onlyTerminal();
+    ASSERT_NE(terminal, nullptr) << c.directory;
+    if (c.opened) {
+      EXPECT_EQ(terminal->workingDirectory(), c.opened);
+    }
+    EXPECT_FALSE(l.delegate->pendingDefaultTerminal()) << c.directory;
+    l.delegate->applicationDidBecomeActive();
+    EXPECT_EQ(l.delegate->terminalWindows().size(), 1u) << c.directory << ": owed once, opened once";
+  }
+}
+
+TEST(AppDelegateLaunch, LauncherTitlesNameTheSavedLaunchers) {
   Launch l;
-  l.application->active = true;
-  std::vector<std::string> outcomes;
-  l.delegate->enqueueTerminalLaunch({}, [&](TerminalLaunchQueue::Result result) {
-    outcomes.push_back(result ? "created" : result.error().message);
-  });
-  EXPECT_TRUE(outcomes.empty()) << "held until the launch starts the queue";
-  l.delegate->applicationDidFinishLaunching();
-  // The queued launch ran first; its window could not be made here, so
-  // the default terminal is still owed and tried once more.
-  EXPECT_EQ(outcomes, std::vector<std::string>{"Could not create terminal window."});
-  EXPECT_EQ(l.log.count("newWindow"), 2);
-  l.delegate->applicationDidBecomeActive();
-  EXPECT_EQ(l.log.count("newWindow"), 2) << "owed once, tried once";
-  EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
+  std::vector<TerminalLauncher> launchers(TerminalLauncher::slotCount);
+  launchers[1] = {"build", "make", ""};
+  TerminalLauncher::save(launchers, l.defaults.get());
   EXPECT_EQ(l.delegate->launcherTitle(0), "Launcher #1");
   EXPECT_EQ(l.delegate->launcherTitle(1), "Launcher #2: build");
 }
 
-TEST(AppDelegateLaunch, AnActiveLaunchShowsTheWelcomeAtOnce) {
+TEST(AppDelegateLaunch, AnActiveLaunchShowsTheWelcomeAndTheDefaultTerminalAtOnce) {
   Launch l;
-  l.commands->welcome = true;
   l.application->active = true;
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_EQ(l.log.count("showWelcome"), 1);
+  EXPECT_EQ(l.otherWindowsShown(), 1u);
   EXPECT_FALSE(l.delegate->pendingWelcome());
-}
-
-TEST(AppDelegateLaunch, ActivationAndAppearanceReachEveryTerminalView) {
-  Launch l;
-  l.delegate->applicationDidFinishLaunching();
-  auto w1 = std::make_shared<FakeWindow>(l.log, "w1");
-  auto w2 = std::make_shared<FakeWindow>(l.log, "w2");
-  w1->terminals = {std::make_shared<FakeTerminal>(l.log, "a"), std::make_shared<FakeTerminal>(l.log, "b")};
-  w2->terminals = {std::make_shared<FakeTerminal>(l.log, "c")};
-  l.delegate->terminalWindows() = {w1, w2};
-  l.log.calls.clear();
-  l.delegate->applicationDidResignActive();
-  l.delegate->appearanceChanged(true);
-  EXPECT_EQ(l.log.calls, (std::vector<std::string>{"a updateFocus", "b updateFocus", "c updateFocus",
-                                                   "a updateColorScheme", "b updateColorScheme",
-                                                   "c updateColorScheme"}));
-  l.delegate->keyboardChanged();  // reaches the real engine app without harm
+  EXPECT_NE(l.onlyTerminal(), nullptr);
 }
 
 TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   Launch l;
+  l.application->active = true;
+  std::vector<preview_view_test::FakeWebView*> webViews;
+  l.commands->setWebViews([&](const platform::WebViewConfiguration&) {
+    auto view = std::make_unique<preview_view_test::FakeWebView>();
+    webViews.push_back(view.get());
+    return view;
+  });
   l.delegate->applicationDidFinishLaunching();
-  l.savableWindow(std::make_shared<FakeTerminal>(l.log))->add(std::make_shared<FakePreview>(l.log));
-  l.log.calls.clear();
+  const auto terminal = l.onlyTerminal();
+  ASSERT_NE(terminal, nullptr);
+  TerminalSession::Preview saved;
+  saved.url = "https://example.com/";
+  const auto preview = l.commands->makePreview(saved, SessionUUID::random(), false);
+  ASSERT_NE(preview, nullptr);
+  terminal->delegateCanvas()->appendPreview(preview, 400, std::nullopt);
+  ASSERT_EQ(webViews.size(), 1u);
+  const int removals = webViews[0]->scriptRemovals;
+
   l.delegate->applicationWillTerminate();
   std::optional<TerminalLaunchQueue::Result> late;
-  l.delegate->enqueueTerminalLaunch({},
-                                    [&](TerminalLaunchQueue::Result result) { late = std::move(result); });
+  l.delegate->enqueueTerminalLaunch({}, [&](TerminalLaunchQueue::Result result) { late = std::move(result); });
   ASSERT_TRUE(late && !*late) << "a launch after termination fails at once";
   EXPECT_EQ(late->error(), (TerminalLaunchFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
-  EXPECT_TRUE(l.log.has("shutdownTerminals 1"));
-  EXPECT_TRUE(l.log.has("preview close"));
+  EXPECT_EQ(terminal->surface(), nullptr) << "the terminal was shut down";
+  EXPECT_GT(webViews[0]->scriptRemovals, removals) << "the preview was closed";
   EXPECT_EQ(l.delegate->plinket(), nullptr);
   EXPECT_EQ(l.delegate->currentConfig(), nullptr);
   EXPECT_EQ(l.delegate->explicitConfig(), nullptr);
@@ -322,7 +300,6 @@ struct QuitCase {
   KeptOutputSetting::Mode mode;
   bool running;
   bool systemQuitting;
-  bool relaunching;
   // The alert shown: "" none, "confirm" or "question".
   const char* kind;
   const char* title;
@@ -330,38 +307,28 @@ struct QuitCase {
   const char* action;
 };
 
-TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
+TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeAndTheProcesses) {
   using Mode = KeptOutputSetting::Mode;
   const QuitCase cases[] = {
-      {"idle, never", Mode::never, false, false, false, "", "", "", ""},
-      {"idle, ask", Mode::ask, false, false, false, "question", "Quit Orvane?",
+      {"idle, never", Mode::never, false, false, "", "", "", ""},
+      {"idle, ask", Mode::ask, false, false, "question", "Quit Orvane?",
        "Orvane restores your windows and workspaces when it reopens.", "Quit"},
-      {"running, never", Mode::never, true, false, false, "confirm", "Quit Orvane?",
+      {"running, never", Mode::never, true, false, "confirm", "Quit Orvane?",
        "A process is still running in a terminal.", "Allow"},
-      {"running, ask, log-out", Mode::ask, true, true, false, "confirm", "Quit Orvane?",
+      {"running, ask, log-out", Mode::ask, true, true, "confirm", "Quit Orvane?",
        "A process is still running in a terminal.", "Allow"},
-      {"running, always, update", Mode::always, true, false, true, "confirm", "Install Update and Relaunch Orvane?",
-       "A process is still running in a terminal. Running terminal processes will end; Orvane restores your "
-       "windows and workspaces after relaunching.",
-       "Install and Relaunch"},
-      {"idle, ask, update", Mode::ask, false, false, true, "question", "Install Update and Relaunch Orvane?",
-       "Orvane restores your windows and workspaces after relaunching.", "Install and Relaunch"},
-      {"running, ask, update", Mode::ask, true, false, true, "question", "Install Update and Relaunch Orvane?",
-       "A process is still running in a terminal. Running terminal processes will end; Orvane restores your "
-       "windows and workspaces after relaunching.",
-       "Install and Relaunch"},
   };
   for (const QuitCase& c : cases) {
     Launch l;
-    l.commands->hasUpdateService = true;
-    l.commands->relaunching = c.relaunching;
+    l.application->active = true;
     l.application->quitting = c.systemQuitting;
-    l.defaults->set(KeptOutputController::kModeKey,
-                    c.mode == Mode::never ? "never" : c.mode == Mode::ask ? "ask" : "always");
+    l.defaults->set(KeptOutputController::kModeKey, c.mode == Mode::never ? "never" : "ask");
+    // A program that ran and ended leaves its terminal idle.
+    if (!c.running) l.delegate->sharedTerminalSettings()->fallbackShell = "true";
     l.delegate->applicationDidFinishLaunching();
-    auto terminal = std::make_shared<FakeTerminal>(l.log);
-    terminal->running = c.running;
-    l.savableWindow(terminal);
+    const auto terminal = l.onlyTerminal();
+    ASSERT_NE(terminal, nullptr) << c.name;
+    ASSERT_TRUE(waitFor([&] { return terminal->needsCloseConfirmation() == c.running; })) << c.name;
 
     EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now) << c.name;
     if (c.kind[0] == 0) {
@@ -376,7 +343,6 @@ TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
     }
     EXPECT_EQ(l.storedGroups(), 1) << c.name << ": the windows were saved";
     EXPECT_TRUE(l.delegate->terminating()) << c.name;
-    l.delegate->terminalWindows().clear();
     l.delegate->applicationWillTerminate();
     EXPECT_EQ(l.storedGroups(), 1) << c.name << ": nothing saved a second time";
   }
@@ -385,12 +351,19 @@ TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
 TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
   for (const bool checked : {false, true}) {
     Launch l;
+    l.application->active = true;
+    const fs::path program = l.home.path / "program.sh";
+    std::ofstream(program) << "printf out\nexec sleep 600\n";
+    l.delegate->sharedTerminalSettings()->fallbackShell = "sh " + program.string();
     l.delegate->applicationDidFinishLaunching();
-    auto window = std::make_shared<FakeWindow>(l.log);
-    window->terminals = {std::make_shared<FakeTerminal>(l.log, "live")};
-    l.delegate->terminalWindows() = {window};
-    l.store->files = {{"live", "old"}, {"closed", "held for undo"}};
-    l.delegate->holdTerminals({"closed"});
+    const auto terminal = l.onlyTerminal();
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
+    const auto live = *SessionUUID::parse(terminal->terminalIDText());
+    const auto held = *SessionUUID::parse(paneUUID(7));
+    ASSERT_TRUE(l.kept->save("old\n", live, ScrollbackStore::Clock::now(), false));
+    ASSERT_TRUE(l.kept->save("held for undo\n", held, ScrollbackStore::Clock::now(), false));
+    l.delegate->holdTerminals({paneUUID(7)});
     l.application->quitAnswer = {true, checked};
 
     EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
@@ -398,9 +371,11 @@ TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
     EXPECT_EQ(l.defaults->boolean(KeptOutputController::kQuitChoiceKey), checked);
     EXPECT_EQ(l.delegate->keptOutput().restoresAtQuit(), checked);
     if (checked) {
-      EXPECT_EQ(l.store->files, (std::map<std::string, std::string>{{"live", "history"}}));
+      EXPECT_EQ(l.kept->saved(), std::set<SessionUUID>{live}) << "the held terminal's file goes";
+      EXPECT_NE(l.kept->history(live).value_or("").find("out"), std::string::npos)
+          << "the live terminal's output is kept";
     } else {
-      EXPECT_TRUE(l.store->files.empty());
+      EXPECT_TRUE(l.kept->saved().empty());
     }
   }
 }
@@ -416,45 +391,168 @@ TEST(AppDelegateTerminate, ACancelledQuitChangesNothing) {
   EXPECT_FALSE(l.defaults->object(KeptOutputController::kQuitChoiceKey).has_value());
 }
 
+TEST(AppDelegateLaunch, ResigningActiveTakesTheFocusFromEveryTerminal) {
+  RealDesk d;
+  auto a = d.window();
+  d.append(*a->activeDelegateCanvas());
+  d.window();
+  d.application->active = true;
+  CallRecorder recorder;
+  d.delegate->applicationDidResignActive();
+  const auto focus = recorder.named("focus");
+  ASSERT_EQ(focus.size(), 3u) << "each terminal of each window";
+  for (const Call& call : focus) EXPECT_EQ(call.c, 0u);
+  d.delegate->keyboardChanged();  // reaches the real engine app without harm
+}
+
 TEST(AppDelegateReopen, FrontsTheActiveTerminalWindowOrOpensOne) {
   Launch l;
-  l.delegate->setPlinket(reinterpret_cast<plinket_app_t>(uintptr_t{0x1}));  // never dereferenced
+  l.delegate->applicationDidFinishLaunching();
+  ASSERT_TRUE(l.delegate->terminalWindows().empty());
   EXPECT_TRUE(l.delegate->applicationShouldHandleReopen());
-  l.delegate->setPlinket(nullptr);
-  EXPECT_EQ(l.log.calls, std::vector<std::string>{"newWindow"});
-  l.log.calls.clear();
-  auto window = std::make_shared<FakeWindow>(l.log);
-  l.delegate->terminalWindows() = {window};
+  ASSERT_EQ(l.delegate->terminalWindows().size(), 1u) << "opened one";
+  auto& window = dynamic_cast<TerminalWindow&>(*l.delegate->terminalWindows()[0]);
+  window.orderOut();
+  ASSERT_FALSE(window.isVisible());
   EXPECT_TRUE(l.delegate->applicationShouldHandleReopen());
-  EXPECT_EQ(l.log.calls, std::vector<std::string>{"w front"});
+  EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
+  EXPECT_TRUE(window.isVisible()) << "brought to the front";
+  EXPECT_TRUE(window.isKey());
 }
 
 TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisible) {
+  RealDesk d;
+  auto a = d.window();
+  auto b = d.window();
+  auto c = d.window();
+  auto stray = d.window();
+  std::erase(d.delegate->terminalWindows(), stray);  // not in the list
+  const auto hide = [](const std::shared_ptr<DelegateWindow>& w) { dynamic_cast<TerminalWindow&>(*w).orderOut(); };
+  hide(c);
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "the last visible one";
+  hide(b);
+  hide(a);
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), c) << "the last one, visible or not";
+  d.delegate->windowDidBecomeKey(a);
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), a);
+  d.application->main = b;
+  // A settings window as key: the desktop gives no terminal window for it.
+  d.application->key = nullptr;
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "a settings window as key falls through to the main window";
+  d.application->key = stray;
+  d.application->main = nullptr;
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), a) << "a window outside the list does not count";
+  d.application->key = c;
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), c);
+  d.delegate->terminalWindows().clear();
+  EXPECT_EQ(d.delegate->activeTerminalWindow(), nullptr);
+  d.delegate->terminalWindows() = {a, b, c, stray};
+}
+
+}  // namespace
+}  // namespace orvane
+
+// ---- At the update service's and the desktop appearance's boundary ----
+// The update service fetches and installs from the network, and a real
+// terminal reads the desktop's appearance itself: stand-ins here, over the
+// plain commands and stand-in windows.
+namespace orvane {
+namespace {
+
+using namespace testing;
+
+class UpdateCommands : public PlainCommands {
+ public:
+  explicit UpdateCommands(Log& log) : log_(log) {}
+  bool relaunching = false;
+  bool startUpdateService() override { return true; }
+  bool isRelaunchingForUpdate() const override { return relaunching; }
+  bool presentDeferredUpdate() override {
+    log_.add("presentDeferredUpdate");
+    return true;
+  }
+
+ private:
+  Log& log_;
+};
+
+struct StandInLaunch {
+  TempFolder home;
   Log log;
-  auto application = std::make_shared<FakeApplication>();
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
-  auto a = std::make_shared<FakeWindow>(log, "a");
-  auto b = std::make_shared<FakeWindow>(log, "b");
-  auto c = std::make_shared<FakeWindow>(log, "c");
-  auto stray = std::make_shared<FakeWindow>(log, "stray");  // not in the list
-  auto settings = std::make_shared<OtherWindow>(log);
-  EXPECT_EQ(delegate->activeTerminalWindow(), nullptr);
-  delegate->terminalWindows() = {a, b, c};
-  c->visible = false;
-  EXPECT_EQ(delegate->activeTerminalWindow(), b) << "the last visible one";
-  b->visible = false;
-  a->visible = false;
-  EXPECT_EQ(delegate->activeTerminalWindow(), c) << "the last one, visible or not";
-  delegate->windowDidBecomeKey(a);
-  EXPECT_EQ(delegate->activeTerminalWindow(), a);
-  application->main = b;
-  application->key = settings;
-  EXPECT_EQ(delegate->activeTerminalWindow(), b) << "a settings window as key falls through to the main window";
-  application->key = stray;
-  application->main = nullptr;
-  EXPECT_EQ(delegate->activeTerminalWindow(), a) << "a window outside the list does not count";
-  application->key = c;
-  EXPECT_EQ(delegate->activeTerminalWindow(), c);
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
+  std::shared_ptr<UpdateCommands> commands = std::make_shared<UpdateCommands>(log);
+  std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("test", home.path);
+  std::shared_ptr<AppDelegate> delegate = makeTestDelegate(
+      AppEnvironment::make({home.path, std::nullopt, std::nullopt, std::nullopt, home.path}, defaults, nullptr),
+      application, commands, std::make_shared<FakeStore>());
+  ~StandInLaunch() {
+    if (delegate->plinket() != nullptr) delegate->applicationWillTerminate();
+    platform::MainLoop::runUntilIdle();
+  }
+};
+
+TEST(AppDelegateLaunch, EachActivationPresentsADeferredUpdate) {
+  StandInLaunch l;
+  l.delegate->applicationDidFinishLaunching();
+  EXPECT_FALSE(l.log.has("presentDeferredUpdate"));
+  l.application->active = true;
+  l.delegate->applicationDidBecomeActive();
+  l.delegate->applicationDidBecomeActive();
+  EXPECT_EQ(l.log.count("presentDeferredUpdate"), 2);
+}
+
+TEST(AppDelegateLaunch, AnAppearanceChangeReachesEveryTerminalView) {
+  StandInLaunch l;
+  l.delegate->applicationDidFinishLaunching();
+  auto w1 = std::make_shared<FakeWindow>(l.log, "w1");
+  auto w2 = std::make_shared<FakeWindow>(l.log, "w2");
+  w1->terminals = {std::make_shared<FakeTerminal>(l.log, "a"), std::make_shared<FakeTerminal>(l.log, "b")};
+  w2->terminals = {std::make_shared<FakeTerminal>(l.log, "c")};
+  l.delegate->terminalWindows() = {w1, w2};
+  l.log.calls.clear();
+  l.delegate->appearanceChanged(true);
+  EXPECT_EQ(l.log.calls, (std::vector<std::string>{"a updateColorScheme", "b updateColorScheme", "c updateColorScheme"}));
+  l.delegate->terminalWindows().clear();
+}
+
+TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {
+  using Mode = KeptOutputSetting::Mode;
+  const struct {
+    const char* name;
+    Mode mode;
+    bool running;
+    const char* kind;
+    const char* detail;
+  } cases[] = {
+      {"running, always", Mode::always, true, "confirm",
+       "A process is still running in a terminal. Running terminal processes will end; Orvane restores your "
+       "windows and workspaces after relaunching."},
+      {"idle, ask", Mode::ask, false, "question", "Orvane restores your windows and workspaces after relaunching."},
+      {"running, ask", Mode::ask, true, "question",
+       "A process is still running in a terminal. Running terminal processes will end; Orvane restores your "
+       "windows and workspaces after relaunching."},
+  };
+  for (const auto& c : cases) {
+    StandInLaunch l;
+    l.commands->relaunching = true;
+    l.defaults->set(KeptOutputController::kModeKey, c.mode == Mode::ask ? "ask" : "always");
+    l.delegate->applicationDidFinishLaunching();
+    auto window = std::make_shared<FakeWindow>(l.log);
+    auto terminal = std::make_shared<FakeTerminal>(l.log);
+    terminal->running = c.running;
+    window->terminals = {terminal};
+    l.delegate->terminalWindows() = {window};
+
+    EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now) << c.name;
+    ASSERT_EQ(l.application->alerts.size(), 1u) << c.name;
+    const auto& alert = l.application->alerts[0];
+    EXPECT_EQ(alert.kind, c.kind) << c.name;
+    EXPECT_EQ(alert.title, "Install Update and Relaunch Orvane?") << c.name;
+    EXPECT_EQ(alert.detail, c.detail) << c.name;
+    EXPECT_EQ(alert.action, "Install and Relaunch") << c.name;
+    EXPECT_TRUE(l.delegate->terminating()) << c.name;
+    l.delegate->terminalWindows().clear();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Small stand-ins for the delegate's tests: terminal views, windows and
-// canvases that record what the delegate asks of them, an application with
-// scripted answers, and commands that log their calls by name.
+// Small stand-ins for the delegate's tests: at the desktop's side an
+// application with scripted answers and kept output in memory; and, where a
+// test needs what no real one shows, terminal views, windows and canvases
+// answering as the test sets them, over commands that do nothing.
 #pragma once
 
 #include <stdio.h>
@@ -111,34 +112,20 @@ class PlainCommands : public DelegateCommands {
   void recordAppPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
 };
 
+// A canvas of nothing; the session canvas below holds what its tests look at.
 class FakeCanvas : public DelegateCanvas {
  public:
-  explicit FakeCanvas(Log& log) : log_(log) {}
-  int paneTotal = 1;
-  std::optional<size_t> focusedColumn;
-  std::vector<double> widths;
-  DelegatePane* selected = nullptr;
-  std::weak_ptr<DelegateWindow> host;
-
-  int paneCount() const override { return paneTotal; }
+  explicit FakeCanvas(Log&) {}
+  int paneCount() const override { return 0; }
   bool isFull() const override { return paneCount() >= TerminalSession::maximumPanes; }
-  void resize(DelegateTerminal&, bool vertical, double delta) override {
-    log_.add(std::string("resize ") + (vertical ? "vertical " : "horizontal ") + std::to_string(int(delta)));
-  }
-  void equalizeSplits() override { log_.add("equalize"); }
-  void fitFocused() override { log_.add("fitFocused"); }
-  void select(DelegatePane& pane) override { selected = &pane; }
-  void updateControls() override { log_.add("updateControls"); }
-  std::optional<size_t> focusedColumnIndex() const override { return focusedColumn; }
-  double columnWidth(int index) const override { return widths.at(index); }
-  // Clamps as the canvas does.
-  void setColumnWidth(int index, double width) override { widths.at(index) = std::clamp(width, 80.0, 20000.0); }
-
- private:
-  Log& log_;
-
- public:
-  // The rest of the face, as these tests do not look at it.
+  void resize(DelegateTerminal&, bool, double) override {}
+  void equalizeSplits() override {}
+  void fitFocused() override {}
+  void select(DelegatePane&) override {}
+  void updateControls() override {}
+  std::optional<size_t> focusedColumnIndex() const override { return std::nullopt; }
+  double columnWidth(int) const override { return 0; }
+  void setColumnWidth(int, double) override {}
   size_t columnCount() const override { return 0; }
   std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override { return {}; }
   std::shared_ptr<DelegatePane> focusedPaneFace() const override { return nullptr; }
@@ -172,7 +159,7 @@ class FakeCanvas : public DelegateCanvas {
   platform::Rect viewport() const override { return {}; }
   void refreshNavigationPlacement(bool) override {}
   void setNeedsControlsUpdate() override {}
-  std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return nullptr; }
   std::optional<double> backingScale() const override { return std::nullopt; }
 };
 
@@ -205,46 +192,29 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
   std::string paneKind() const override { return "terminal"; }
   plinket_surface_t surfaceHandle = reinterpret_cast<plinket_surface_t>(0x10);
   std::shared_ptr<DelegateCanvas> onCanvas;
-  bool handles = false;
   bool running = false;
-  bool secure = false;
-  bool unchanged = false;
   std::optional<std::string> history = std::string("history");
 
   std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas; }
   plinket_surface_t surface() const override { return surfaceHandle; }
-  bool handle(const plinket_action_s& action) override {
-    log_.add(id_ + " handle " + std::to_string(action.tag));
-    return handles;
-  }
-  void queueInspectorAction(plinket_action_inspector_e a) override {
-    log_.add(id_ + " inspector " + std::to_string(a));
-  }
-  void queueInspectorRender() override { log_.add(id_ + " renderInspector"); }
-  bool binding(std::string_view action) override {
-    log_.add(id_ + " binding " + std::string(action));
-    return true;
-  }
   bool needsCloseConfirmation() const override { return running; }
-  void updateFocus() override { log_.add(id_ + " updateFocus"); }
   void updateColorScheme() override { log_.add(id_ + " updateColorScheme"); }
-  bool closeRequested(bool confirm) override {
-    log_.add(id_ + " close " + (confirm ? "confirm" : "plain"));
-    return true;
-  }
   std::string terminalIDText() const override { return id_; }
-  std::optional<std::string> outputHistory(int lines) override {
-    log_.add(id_ + " history " + std::to_string(lines));
-    return history;
-  }
-  bool wantsSecureInput() const override { return secure; }
-  bool nothingRanSinceRestore() const override { return unchanged; }
+  std::optional<std::string> outputHistory(int) override { return history; }
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
 
   // The rest answer as a terminal with nothing shown, running or
   // connected; the tests' own terminals override what they look at.
+  bool handle(const plinket_action_s&) override { return false; }
+  void queueInspectorAction(plinket_action_inspector_e) override {}
+  void queueInspectorRender() override {}
+  bool binding(std::string_view) override { return false; }
+  void updateFocus() override {}
+  bool closeRequested(bool) override { return false; }
+  bool wantsSecureInput() const override { return false; }
+  bool nothingRanSinceRestore() const override { return false; }
   void close() override {}
   void promptForTitle() override {}
   void setCustomTitle(std::optional<std::string>) override {}
@@ -294,10 +264,10 @@ class FakeTerminal : public BlankPane<DelegateTerminal>, public std::enable_shar
 
 class FakePreview : public BlankPane<DelegatePane> {
  public:
-  explicit FakePreview(Log& log) : log_(log) {}
+  explicit FakePreview(Log&) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
   std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return onCanvas; }
-  void close() override { log_.add("preview close"); }
+  void close() override {}
   std::string paneKind() const override { return "preview"; }
   std::optional<std::string> aliasValue;
   std::optional<std::string> alias() const override { return aliasValue; }
@@ -306,37 +276,31 @@ class FakePreview : public BlankPane<DelegatePane> {
   // The rest answer as a blank page; the tests' own previews override what
   // they look at.
   DelegateTerminal* asTerminal() override { return nullptr; }
-
- private:
-  Log& log_;
 };
 
 class FakeWindow : public DelegateWindow {
  public:
-  explicit FakeWindow(Log& log, std::string name = "w") : log_(log), name_(std::move(name)) {}
+  explicit FakeWindow(Log&, std::string name = "w") : name_(std::move(name)) {}
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   std::shared_ptr<DelegatePane> focused;
   std::shared_ptr<DelegateCanvas> canvas;
-  std::shared_ptr<DelegatePane> adjacent;
   bool visible = true;
 
-  void performClose() override { log_.add(name_ + " performClose"); }
+  void performClose() override {}
   std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override { return terminals; }
   std::vector<std::shared_ptr<DelegatePane>> previews() const override { return {}; }
   std::shared_ptr<DelegatePane> focusedDelegatePane() const override { return focused; }
   std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const override { return canvas; }
   bool isVisible() const override { return visible; }
-  void makeKeyAndOrderFront() override { log_.add(name_ + " front"); }
-  void updateTerminalOcclusion() override { log_.add("updateOcclusion " + name_); }
-  std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane&, DelegateCanvas*, plinket_action_goto_split_e direction,
-                                                     bool cycling) override {
-    log_.add(name_ + " adjacent " + std::to_string(direction) + (cycling ? " cycling" : ""));
-    return adjacent;
+  void makeKeyAndOrderFront() override {}
+  void updateTerminalOcclusion() override {}
+  std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane&, DelegateCanvas*, plinket_action_goto_split_e,
+                                                     bool) override {
+    return nullptr;
   }
   const std::string& name() const { return name_; }
 
  protected:
-  Log& log_;
   std::string name_;
   std::optional<std::string> noName_;
 

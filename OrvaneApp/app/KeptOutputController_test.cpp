@@ -4,6 +4,8 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -33,15 +35,19 @@ class Host : public KeptOutputHost {
 };
 
 // The controller over a real window whose terminals print the lines 1 to
-// 1200 and "out"; the stand-in window holds the terminals no real window
-// can: one without a surface, one whose history cannot be read.
+// 1200 and "out", and the real store's files in the desk's home; the
+// stand-in window holds the terminal no real window can: one whose history
+// cannot be read.
 struct Kept {
   TestClock clock;
   RealDesk desk;
   Log log;
   std::shared_ptr<Host> host = std::make_shared<Host>();
+  std::shared_ptr<ScrollbackStore> folder = std::make_shared<ScrollbackStore>(desk.home.path / "kept");
+  std::shared_ptr<KeptOutputShared> shared = std::make_shared<KeptOutputShared>(
+      KeptOutputShared{{}, std::make_shared<ScrollbackKeptOutputStore>(folder)});
+  // The store that records the periodic passes' writes in order.
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
-  std::shared_ptr<KeptOutputShared> shared = std::make_shared<KeptOutputShared>(KeptOutputShared{{}, store});
   std::shared_ptr<DelegateWindow> real;
   // The identifier of the real window's first terminal.
   std::string live;
@@ -61,12 +67,26 @@ struct Kept {
   // The identifier of `terminal`, once it printed all its lines.
   std::string printed(const std::shared_ptr<DelegateTerminal>& terminal) {
     EXPECT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
-    return terminal->terminalIDText();
+    return FakeStore::Files::key(terminal->terminalIDText());
   }
-  // The stored terminals, without their output.
+  // Files in the folder, by terminal.
+  void keep(const Files& files) {
+    for (const auto& [id, output] : files)
+      EXPECT_TRUE(folder->save(output, *SessionUUID::parse(id), ScrollbackStore::Clock::now(), false)) << id;
+  }
+  // The folder's files, by terminal, each without the bar a read adds to
+  // show where the restored output ends.
+  Files files() const {
+    Files out;
+    for (const SessionUUID& id : folder->saved()) {
+      const std::string text = folder->history(id).value_or("(unreadable)");
+      out[id.lowercase()] = text.substr(0, text.find("\x1B]8;;\x1B\\\x1B[0m\n\xE2\x94\x80"));
+    }
+    return out;
+  }
   std::set<std::string> stored() const {
     std::set<std::string> ids;
-    for (const auto& [id, output] : store->files.byID) ids.insert(id);
+    for (const auto& [id, output] : files()) ids.insert(id);
     return ids;
   }
   std::shared_ptr<FakeTerminal> add(std::string id, std::string history = "out") {
@@ -77,47 +97,58 @@ struct Kept {
   }
 };
 
+// Identifiers in the one text form the stores use.
+std::vector<std::string> keys(const std::vector<std::string>& ids) {
+  std::vector<std::string> out;
+  for (const auto& id : ids) out.push_back(FakeStore::Files::key(id));
+  return out;
+}
+
 TEST(KeptOutputController, SavingSkipsSurfacelessTerminalsAndRemovesSecureOrUnwritableOnes) {
   Kept k(Mode::ask);
   auto secure = k.real->terminalViews().at(0);
   secure->toggleManualSecureInput();
   const std::string plain = k.another();
-  auto failing = k.add("failing");
-  auto unshown = k.add("unshown");
-  failing->history = std::nullopt;
-  unshown->surfaceHandle = nullptr;
-  k.store->files = {{k.live, "old"}, {"failing", "old"}, {"unshown", "kept"}, {"closed", "gone"}};
+  const std::string failing = paneUUID(1);
+  k.add(failing)->history = std::nullopt;
+  // A terminal whose surface was shut down stays in its window.
+  auto unshownTerminal = k.desk.append(*k.real->activeDelegateCanvas());
+  dynamic_cast<TerminalView&>(*unshownTerminal).shutdown();
+  ASSERT_EQ(unshownTerminal->surface(), nullptr);
+  const std::string unshown = FakeStore::Files::key(unshownTerminal->terminalIDText());
+  k.keep({{k.live, "old\n"}, {failing, "old\n"}, {unshown, "kept\n"}, {paneUUID(2), "gone\n"}});
   k.controller->saveAll();
-  EXPECT_EQ(k.stored(), (std::set<std::string>{FakeStore::Files::key(plain), "unshown"}));
-  EXPECT_EQ(k.store->files["unshown"], "kept");
+  EXPECT_EQ(k.stored(), (std::set<std::string>{plain, unshown}));
+  EXPECT_EQ(k.files()[unshown], "kept\n");
   // The setting's count of lines: the last thousand of the 1201 printed.
-  const std::string& saved = k.store->files[plain];
-  EXPECT_TRUE(saved.starts_with("202\r\n")) << saved.substr(0, 20);
-  EXPECT_TRUE(saved.ends_with("1200\r\nout")) << saved.substr(saved.size() - 20);
+  const std::string saved = k.files()[plain];
+  EXPECT_TRUE(saved.starts_with("202\n")) << saved.substr(0, 20);
+  EXPECT_TRUE(saved.ends_with("1200\nout\n")) << saved.substr(saved.size() - 20);
 }
 
 TEST(KeptOutputController, PurgesKeepHeldTerminalsAndNothingGoesWhilePreservingAFailedSession) {
   Kept k(Mode::ask);
-  k.host->held = {"held"};
-  k.store->files = {{k.live, "l"}, {"held", "h"}, {"closed", "c"}};
+  const std::string held = paneUUID(3);
+  k.host->held = {held};
+  k.keep({{k.live, "l\n"}, {held, "h\n"}, {paneUUID(2), "c\n"}});
   k.host->preserving = true;
   k.controller->purgeClosed();
-  EXPECT_EQ(k.store->files.size(), 3u);
+  EXPECT_EQ(k.files().size(), 3u);
   k.host->preserving = false;
   k.controller->purgeClosed();
-  EXPECT_EQ(k.store->files, (Files{{k.live, "l"}, {"held", "h"}}));
+  EXPECT_EQ(k.files(), (Files{{k.live, "l\n"}, {held, "h\n"}}));
   k.host.reset();
   k.controller->purgeClosed();
-  EXPECT_EQ(k.store->files.size(), 2u) << "no host, no purge";
+  EXPECT_EQ(k.files().size(), 2u) << "no host, no purge";
 }
 
 TEST(KeptOutputController, NeverWithPurgingRemovesEveryFile) {
   Kept k(Mode::ask);
-  k.store->files = {{"a", "1"}};
+  k.keep({{paneUUID(4), "1\n"}});
   k.controller->apply({Mode::never, 1000}, false);
-  EXPECT_EQ(k.store->files.size(), 1u);
+  EXPECT_EQ(k.files().size(), 1u);
   k.controller->apply({Mode::never, 1000}, true);
-  EXPECT_TRUE(k.store->files.empty());
+  EXPECT_TRUE(k.files().empty());
   EXPECT_EQ(k.shared->outputRestoration.mode, Mode::never);
 }
 
@@ -136,16 +167,18 @@ TEST(KeptOutputController, AtQuitTheModeAndTheCheckboxDecide) {
   };
   for (const Case& c : cases) {
     Kept k(c.mode, c.restores);
-    k.host->held = {"held"};
-    k.store->files = {{k.live, "old"}, {"held", "h"}};
+    const std::string held = paneUUID(3);
+    k.host->held = {held};
+    k.keep({{k.live, "old\n"}, {held, "h\n"}});
     k.controller->saveAtQuit();
     const std::string what = std::to_string(static_cast<int>(c.mode)) + " " + std::to_string(c.restores);
-    EXPECT_EQ(k.store->files.contains("held"), c.keepsHeld) << what;
-    ASSERT_EQ(k.store->files.contains(k.live), c.live.has_value()) << what;
+    Files files = k.files();
+    EXPECT_EQ(files.contains(held), c.keepsHeld) << what;
+    ASSERT_EQ(files.contains(k.live), c.live.has_value()) << what;
     if (c.live == "old") {
-      EXPECT_EQ(k.store->files[k.live], "old") << what;
+      EXPECT_EQ(files[k.live], "old\n") << what;
     } else if (c.live) {
-      EXPECT_TRUE(k.store->files[k.live].ends_with("1200\r\nout")) << what;
+      EXPECT_TRUE(files[k.live].ends_with("1200\nout\n")) << what;
     }
     EXPECT_EQ(k.host->forgets, 1);
   }
@@ -153,6 +186,7 @@ TEST(KeptOutputController, AtQuitTheModeAndTheCheckboxDecide) {
 
 TEST(KeptOutputController, AlwaysSavesEveryIntervalOneTerminalPerTurnWithoutRewritingUnchangedOutput) {
   Kept k(Mode::always);
+  k.shared->scrollback = k.store;
   EXPECT_TRUE(k.controller->savesPeriodically());
   const std::string last = k.another();
   k.store->files = {{"closed", "c"}};
@@ -161,8 +195,10 @@ TEST(KeptOutputController, AlwaysSavesEveryIntervalOneTerminalPerTurnWithoutRewr
   EXPECT_EQ(k.store->writes, 0);
   k.clock.advance(std::chrono::seconds(1));
   MainLoop::runUntilIdle();
-  EXPECT_EQ(k.stored(), (std::set<std::string>{FakeStore::Files::key(k.live), FakeStore::Files::key(last)}));
-  EXPECT_EQ(k.store->order, (std::vector<std::string>{last, k.live})) << "from the last";
+  std::set<std::string> written;
+  for (const auto& [id, output] : k.store->files.byID) written.insert(id);
+  EXPECT_EQ(written, (std::set<std::string>{k.live, last}));
+  EXPECT_EQ(keys(k.store->order), (std::vector<std::string>{last, k.live})) << "from the last";
   k.clock.advance(KeptOutputController::kSaveInterval);
   MainLoop::runUntilIdle();
   EXPECT_EQ(k.store->writes, 2) << "unchanged output is not written again";
@@ -186,13 +222,14 @@ TEST(KeptOutputController, LeavingAlwaysOrTerminatingStopsAPassAtItsNextStep) {
   store->onSave = [&] { k.controller->apply({Mode::ask, 1000}, false); };
   k.clock.advance(KeptOutputController::kSaveInterval);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(store->order, std::vector<std::string>{last});
+  EXPECT_EQ(keys(store->order), std::vector<std::string>{last});
   EXPECT_FALSE(k.controller->savesPeriodically());
   k.clock.advance(KeptOutputController::kSaveInterval * 2);
   MainLoop::runUntilIdle();
   EXPECT_EQ(store->writes, 1) << "no timer any more";
 
   Kept t(Mode::always);
+  t.shared->scrollback = t.store;
   t.host->ending = true;
   t.clock.advance(KeptOutputController::kSaveInterval);
   MainLoop::runUntilIdle();

@@ -4,7 +4,9 @@
 
 #include <map>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -141,26 +143,17 @@ TEST(MainMenu, KeysComeFromTheShortcutTableSkippingFunctionChords) {
   EXPECT_EQ(mainMenuFind(menu, "newWindow:")->modifiers, 0u);
 }
 
-// The delegate's menu: validation and dispatch over a window with a canvas.
-struct MenuDesk {
-  Log log;
-  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
+// The delegate's menu: validation and dispatch over a real key window
+// whose canvas holds terminal t, which has the focus.
+struct MenuDesk : RealDesk {
   std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
-  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log, "w");
-  std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);
-  std::shared_ptr<FakeTerminal> terminal = std::make_shared<FakeTerminal>(log, "t");
+  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<DelegateTerminal> t = canvas->terminalFaces().at(0);
 
   MenuDesk() {
     delegate->setShortcuts(shortcuts);
-    canvas->host = window;
-    terminal->onCanvas = canvas;
-    window->terminals = {terminal};
-    window->canvas = canvas;
-    window->focused = terminal;
-    application->key = window;
-    delegate->terminalWindows() = {window};
+    application->key = w;
   }
   MenuItem validated(std::string selector) {
     MenuItem item;
@@ -174,50 +167,105 @@ struct MenuDesk {
 TEST(MainMenuValidation, CloseIsTitledAfterTheFocusedPaneAndEnabledForAnyKeyWindow) {
   MenuDesk d;
   EXPECT_EQ(d.validated("closeFocusedTerminal:").title, "Close Terminal");
-  auto preview = std::make_shared<FakePreview>(d.log);
-  d.window->focused = preview;
+  auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  d.canvas->select(*preview);
+  ASSERT_EQ(d.w->focusedDelegatePane(), preview);
   EXPECT_EQ(d.validated("closeFocusedTerminal:").title, "Close Preview");
-  d.application->key = std::make_shared<OtherWindow>(d.log);
+  // An empty workspace: a key window without a focused pane.
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_EQ(d.w->focusedDelegatePane(), nullptr);
   MenuItem item = d.validated("closeFocusedTerminal:");
+  EXPECT_TRUE(item.enabled);
+  EXPECT_EQ(item.title, "Close Pane");
+  // A window of another kind (the settings window) as the key window: the
+  // desktop gives no terminal window for it.
+  platform::Window settings(platform::Rect{{0, 0}, {400, 300}});
+  settings.makeKeyAndOrderFront();
+  d.application->key = nullptr;
+  item = d.validated("closeFocusedTerminal:");
   EXPECT_TRUE(item.enabled) << "a settings window as key window";
   EXPECT_EQ(item.title, "Close Pane");
-  d.application->key = nullptr;
-  EXPECT_FALSE(d.validated("closeFocusedTerminal:").enabled);
+  settings.close();
+  EXPECT_FALSE(d.validated("closeFocusedTerminal:").enabled) << "no key window";
 }
 
 TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   MenuDesk d;
-  auto second = std::make_shared<FakeTerminal>(d.log, "u");  // alone in another workspace
-  d.window->terminals.push_back(second);
+  // Another workspace's terminal, alone there.
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  d.w->selectWorkspace(0);
+  ASSERT_EQ(d.w->terminalViews().size(), 2u);
+  ASSERT_EQ(d.w->activeDelegateCanvas(), d.canvas);
   EXPECT_FALSE(d.validated("previousPane:").enabled);
   d.delegate->setCycleWindowPanes(true);
   EXPECT_TRUE(d.validated("previousPane:").enabled);
   EXPECT_FALSE(d.validated("focusTerminalUp:").enabled);
-  d.canvas->paneTotal = 2;
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
+  ASSERT_EQ(d.canvas->paneCount(), 2);
   EXPECT_TRUE(d.validated("focusTerminalUp:").enabled);
   EXPECT_TRUE(d.validated("someoneElses:").enabled);
 }
 
-TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminal) {
+TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDesktopHasIt) {
   MenuDesk d;
-  EXPECT_TRUE(d.validated("toggleSecureInput:").enabled);
-  EXPECT_FALSE(d.validated("toggleSecureInput:").checked);
-  d.window->focused = nullptr;
-  EXPECT_FALSE(d.validated("toggleSecureInput:").enabled);
+  EXPECT_FALSE(d.t->manualSecureInput());
+  d.delegate->toggleSecureInput();
+  EXPECT_TRUE(d.t->manualSecureInput()) << "the focused terminal's own switch";
+  MenuItem item = d.validated("toggleSecureInput:");
+  if (!platform::SecureKeyboardEntry::isAvailable()) {
+    EXPECT_FALSE(item.enabled);
+    EXPECT_EQ(item.title, "Secure Input (Not Available on This Desktop)");
+    return;
+  }
+  EXPECT_TRUE(item.enabled);
+  EXPECT_TRUE(item.checked);
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  EXPECT_FALSE(d.validated("toggleSecureInput:").enabled) << "no focused terminal";
+}
+
+// Where the desktop has secure keyboard entry the commands leave the item to
+// the delegate; a display-free run has none, so plain commands stand in.
+TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal) {
+  Log log;
+  auto application = std::make_shared<FakeApplication>();
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
+  auto window = std::make_shared<FakeWindow>(log);
+  window->focused = std::make_shared<FakeTerminal>(log);
+  application->key = window;
+  delegate->terminalWindows() = {window};
+  MenuItem item;
+  item.selector = "toggleSecureInput:";
+  item.checked = true;
+  EXPECT_TRUE(delegate->validateMenuItem(item));
+  EXPECT_FALSE(item.checked) << "the terminal's switch is off";
+  window->focused = nullptr;
+  EXPECT_FALSE(delegate->validateMenuItem(item)) << "no focused terminal";
 }
 
 TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   MenuDesk d;
-  d.canvas->paneTotal = 2;
+  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
+  ASSERT_EQ(d.canvas->paneCount(), 2);
+  const auto below = d.canvas->paneFaces().at(1);
+  d.w->makePaneFirstResponder(*d.t);
+  ASSERT_EQ(d.w->focusedDelegatePane(), d.t);
   EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand}));
-  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"w adjacent 4", "updateOcclusion w"}));
-  d.canvas->paneTotal = 1;
-  d.log.calls.clear();
+  EXPECT_EQ(d.w->focusedDelegatePane(), below) << "the pane below took the focus";
+
+  // Alone in a workspace of its own: nothing to move to.
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  const auto alone = d.w->focusedDelegatePane();
+  ASSERT_NE(alone, nullptr);
   EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand})) << "consumed though unavailable";
-  EXPECT_TRUE(d.log.calls.empty());
+  EXPECT_EQ(d.w->focusedDelegatePane(), alone);
   EXPECT_FALSE(d.delegate->performShortcut({"k", kMenuCommand})) << "not in the table";
   EXPECT_FALSE(d.delegate->performAction("focusDown"));
+  ASSERT_EQ(d.w->terminalViews().size(), 3u);
   EXPECT_TRUE(d.delegate->performAction("closeTerminal"));
+  const auto left = d.w->terminalViews();
+  EXPECT_EQ(left.size(), 2u);
+  EXPECT_EQ(std::find(left.begin(), left.end(), alone), left.end()) << "the focused terminal closed";
 }
 
 TEST(MainMenuDispatch, MakeMenuBuildsAndKeysTheMenu) {
