@@ -79,8 +79,10 @@ std::vector<S::Group> makeGroups() {
              {"background-opacity-cells", "Transparent colored cells", S::Toggle{},
               "Apply background transparency to colored terminal cells."},
              {"background-blur", "Background blur", S::Text{},
-              "Blur the desktop behind a translucent window. Requires background opacity below 100%."},
-             {"macos-window-shadow", "Window shadow", S::Toggle{}, "Draw a shadow around terminal windows."},
+              "Blur the desktop behind a translucent window. Requires background opacity below 100%.",
+              S::Needs::windowBlur},
+             {"macos-window-shadow", "Window shadow", S::Toggle{}, "Draw a shadow around terminal windows.",
+              S::Needs::windowShadow},
              {"window-decoration", "Decorations", decoration, "Choose how the window draws its frame."},
              {"window-theme", "Style", windowTheme,
               "Choose a light or dark window appearance. auto takes light or dark from the theme, and colors the "
@@ -125,6 +127,20 @@ std::optional<std::string> SettingSpec::problem(std::string_view key, std::strin
   if (std::isfinite(*parsed) && *parsed >= number->minimum && *parsed <= number->maximum) return std::nullopt;
   return spec->title + " must be between " + DisplayText::number(number->minimum) + " and " +
          DisplayText::number(number->maximum) + ".";
+}
+
+std::optional<std::string_view> DesktopFacilities::missing(const SettingSpec& spec) const {
+  switch (spec.needs) {
+    case SettingSpec::Needs::nothing:
+      return std::nullopt;
+    case SettingSpec::Needs::windowBlur:
+      if (windowBlur) return std::nullopt;
+      return "This desktop's compositor does not blur behind windows.";
+    case SettingSpec::Needs::windowShadow:
+      if (windowShadow) return std::nullopt;
+      return "The window manager draws window shadows on this desktop.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane

@@ -151,11 +151,11 @@ Element button(std::string key, std::string title, std::function<void()> action,
 }
 
 Element switchControl(std::string key, bool on, std::function<void(bool)> onChange, std::string accessibilityLabel,
-                      std::string identifier, bool enabled) {
+                      std::string identifier, bool enabled, std::string toolTip) {
   return Element::of<platform::Switch>(std::move(key), [=](platform::Switch& toggle) {
     toggle.setOn(on);
     toggle.setEnabled(enabled);
-    common(toggle, identifier, accessibilityLabel);
+    common(toggle, identifier, accessibilityLabel, toolTip);
     toggle.onChange = onChange;
   });
 }
@@ -204,7 +204,7 @@ Element field(std::string key, std::string content, std::function<void(const std
     field.setPlaceholder(options.placeholder);
     field.setAlignment(options.alignment);
     field.setEnabled(options.enabled);
-    common(field, options.identifier, options.accessibilityLabel);
+    common(field, options.identifier, options.accessibilityLabel, options.toolTip);
     field.onChange = onChange;
     field.onAction = options.onAction;
     if (options.onCommit) {

@@ -105,7 +105,7 @@ struct ButtonOptions {
 Element button(std::string key, std::string title, std::function<void()> action, ButtonOptions options = {});
 
 Element switchControl(std::string key, bool on, std::function<void(bool)> onChange, std::string accessibilityLabel,
-                      std::string identifier = {}, bool enabled = true);
+                      std::string identifier = {}, bool enabled = true, std::string toolTip = {});
 Element checkBox(std::string key, std::string title, bool on, std::function<void(bool)> onChange,
                  std::string identifier = {}, bool enabled = true);
 
@@ -123,6 +123,7 @@ struct FieldOptions {
   platform::TextField::Alignment alignment = platform::TextField::Alignment::leading;
   std::string identifier;
   std::string accessibilityLabel;
+  std::string toolTip;
   bool enabled = true;
   // Return, when given.
   std::function<void()> onAction;

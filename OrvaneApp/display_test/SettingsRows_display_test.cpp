@@ -1,0 +1,110 @@
+// Settings rows whose desktop facility is missing, as a screen reader
+// meets them in the running application: under the virtual X server's
+// window manager-less desktop the window shadow switch and, until a
+// compositor announces that it blurs, the background blur switch are
+// insensitive, each says why under its description, and a stored value
+// stays as it was.
+#include <X11/Xatom.h>
+
+#include <regex>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+constexpr const char* kNoShadow = "The window manager draws window shadows on this desktop.";
+constexpr const char* kNoBlur = "This desktop's compositor does not blur behind windows.";
+
+class SettingsRowsDisplay : public AutomationSettingsDisplay {
+ protected:
+  void TearDown() override {
+    if (compositor_ != 0) {
+      XDeleteProperty(x.display, DefaultRootWindow(x.display), blurHint());
+      XDestroyWindow(x.display, compositor_);
+      XSync(x.display, False);
+    }
+    AutomationSettingsDisplay::TearDown();
+  }
+  Atom blurHint() const { return XInternAtom(x.display, "_KDE_NET_WM_BLUR_BEHIND_REGION", False); }
+  // As a compositing manager that blurs: the hint's atom on the root
+  // window and the manager's selection held.
+  void announceBlur() {
+    const ::Window root = DefaultRootWindow(x.display);
+    compositor_ = XCreateSimpleWindow(x.display, root, 0, 0, 1, 1, 0, 0, 0);
+    const long none = 0;
+    XChangeProperty(x.display, root, blurHint(), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&none), 1);
+    XSetSelectionOwner(x.display, XInternAtom(x.display, "_NET_WM_CM_S0", False), compositor_, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  // The Window & Layout page of the settings, opened from the terminal.
+  void openWindowPage(App& app) {
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    ASSERT_TRUE(press(app, "Window & Layout")) << "no Window & Layout page";
+    ASSERT_TRUE(waitFor([&] { return !states(app, "Window shadow").empty(); })) << tree(app);
+  }
+  std::string tree(const App& app) { return atspi("tree " + std::to_string(app.pid())); }
+  // The states of the switch named `name`, one a line; empty while it is
+  // not there.
+  std::string states(const App& app, const std::string& name) {
+    const std::string out = atspi("states " + std::to_string(app.pid()) + " 'check box' '" + name + "'");
+    return out.ends_with("done\n") ? out : "";
+  }
+  static bool has(const std::string& states, const std::string& state) {
+    return std::regex_search(states, std::regex("(^|\n)" + state + "\n"));
+  }
+  // The tree's line of a switch with its description, and a label.
+  static bool described(const std::string& tree, const std::string& name, const std::string& why) {
+    return tree.find("\tcheck box\t" + name + "\t" + why + "\n") != std::string::npos;
+  }
+  static bool labelled(const std::string& tree, const std::string& text) {
+    return tree.find("\tlabel\t" + text + "\t") != std::string::npos;
+  }
+
+  ::Window compositor_ = 0;
+};
+
+TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutACompositorThatBlurs) {
+  // Shared from a desktop that has both: the values stay as stored.
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--macos-window-shadow=false\", \"--background-blur=true\"]"})");
+  App app(home, environment());
+  openWindowPage(app);
+  const std::string shadow = states(app, "Window shadow");
+  const std::string blur = states(app, "Background blur");
+  EXPECT_FALSE(has(shadow, "sensitive")) << shadow;
+  EXPECT_FALSE(has(shadow, "checked")) << shadow;
+  EXPECT_FALSE(has(blur, "sensitive")) << blur;
+  EXPECT_TRUE(has(blur, "checked")) << blur;
+  const std::string cells = states(app, "Transparent colored cells");
+  EXPECT_TRUE(has(cells, "sensitive")) << cells;
+  const std::string read = tree(app);
+  EXPECT_TRUE(labelled(read, kNoShadow)) << read;
+  EXPECT_TRUE(labelled(read, kNoBlur)) << read;
+  EXPECT_TRUE(described(read, "Window shadow", kNoShadow)) << read;
+  EXPECT_TRUE(described(read, "Background blur", kNoBlur)) << read;
+  const std::string kept = readFile(defaultsFile(home));
+  EXPECT_NE(kept.find("--macos-window-shadow=false"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("--background-blur=true"), std::string::npos) << kept;
+}
+
+TEST_F(SettingsRowsDisplay, BlurIsOfferedWhereTheCompositorAnnouncesIt) {
+  announceBlur();
+  App app(home, environment());
+  openWindowPage(app);
+  const std::string blur = states(app, "Background blur");
+  EXPECT_TRUE(has(blur, "sensitive")) << blur;
+  EXPECT_FALSE(has(states(app, "Window shadow"), "sensitive"));
+  const std::string read = tree(app);
+  EXPECT_FALSE(labelled(read, kNoBlur)) << read;
+  EXPECT_TRUE(labelled(read, kNoShadow)) << read;
+}
+
+}  // namespace
+}  // namespace orvane::testing
