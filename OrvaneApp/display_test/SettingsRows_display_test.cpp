@@ -1,9 +1,10 @@
-// Settings rows whose desktop facility is missing, as a screen reader
-// meets them in the running application: under the virtual X server's
-// window manager-less desktop the window shadow switch and, until a
-// compositor announces that it blurs, the background blur switch are
-// insensitive, each says why under its description, and a stored value
-// stays as it was.
+// Settings whose desktop facility is missing, as a screen reader meets
+// them in the running application: in the virtual X server the window
+// shadow switch and, until a compositor announces that it blurs, the
+// background blur switch are insensitive, each says why under its
+// description, and a stored value stays as it was; and a refused
+// notification permission offers no button to settings the desktop
+// does not have.
 #include <X11/Xatom.h>
 
 #include <regex>
@@ -39,14 +40,17 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
     XSync(x.display, False);
   }
 
-  // The Window & Layout page of the settings, opened from the terminal.
-  void openWindowPage(App& app) {
+  // A page of the settings, opened from the terminal.
+  void openPage(App& app, const std::string& page) {
     const ::Window terminal = start(app);
     ASSERT_NE(terminal, 0u);
     x.focus(terminal);
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
     ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-    ASSERT_TRUE(press(app, "Window & Layout")) << "no Window & Layout page";
+    ASSERT_TRUE(press(app, page)) << "no " << page << " page";
+  }
+  void openWindowPage(App& app) {
+    openPage(app, "Window & Layout");
     ASSERT_TRUE(waitFor([&] { return !states(app, "Window shadow").empty(); })) << tree(app);
   }
   std::string tree(const App& app) { return atspi("tree " + std::to_string(app.pid())); }
@@ -104,6 +108,18 @@ TEST_F(SettingsRowsDisplay, BlurIsOfferedWhereTheCompositorAnnouncesIt) {
   const std::string read = tree(app);
   EXPECT_FALSE(labelled(read, kNoBlur)) << read;
   EXPECT_TRUE(labelled(read, kNoShadow)) << read;
+}
+
+// With no notification service on the bus the desktop refuses, and the
+// pane says so without a button to open settings this desktop has none of.
+TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {
+  App app(home, environment());
+  openPage(app, "Notifications");
+  const std::string refused = "Notifications are turned off for Orvane in Settings \u203a Notifications.";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
+  EXPECT_EQ(read.find("\tpush button\tOpen Settings"), std::string::npos) << read;
+  EXPECT_NE(read.find("\tpush button\tSend Test Notification"), std::string::npos) << read;
 }
 
 }  // namespace
