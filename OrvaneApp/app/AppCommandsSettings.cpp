@@ -35,7 +35,8 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
   options.panes = delegate ? delegate->settingsPanes() : nullptr;
   options.alerts = desktopSettingsAlerts();
   options.resources = platform::Bundle::main().resourcePath();
-  options.desktop = {.windowBlur = platform::windowBlurAvailable(),
+  options.desktop = {.translucency = platform::windowTranslucencyAvailable(),
+                     .windowBlur = platform::windowBlurAvailable(),
                      .windowShadow = platform::windowShadowSwitchable()};
   options.openedOver = [weak = delegate_]() -> platform::Window* {
     const auto delegate = weak.lock();

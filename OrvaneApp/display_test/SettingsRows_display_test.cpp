@@ -1,8 +1,8 @@
 // Settings whose desktop facility is missing, as a screen reader meets
 // them in the running application: in the virtual X server the window
-// shadow switch and, until a compositor announces that it blurs, the
-// background blur switch are insensitive, each says why under its
-// description, and a stored value stays as it was; and a refused
+// shadow switch and, until a compositing manager that blurs is there,
+// the background opacity and blur controls are insensitive, each says
+// why under its description, and a stored value stays as it was; and a refused
 // notification permission offers no button to settings the desktop
 // does not have.
 #include <X11/Xatom.h>
@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kNoShadow = "The window manager draws window shadows on this desktop.";
 constexpr const char* kNoBlur = "This desktop's compositor does not blur behind windows.";
+constexpr const char* kOpaque = "Without a compositing manager, this desktop shows nothing through windows.";
 
 class SettingsRowsDisplay : public AutomationSettingsDisplay {
  protected:
@@ -54,18 +55,19 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
     ASSERT_TRUE(waitFor([&] { return !states(app, "Window shadow").empty(); })) << tree(app);
   }
   std::string tree(const App& app) { return atspi("tree " + std::to_string(app.pid())); }
-  // The states of the switch named `name`, one a line; empty while it is
-  // not there.
-  std::string states(const App& app, const std::string& name) {
-    const std::string out = atspi("states " + std::to_string(app.pid()) + " 'check box' '" + name + "'");
+  // The states of the control named `name`, a switch unless `role` says
+  // otherwise, one a line; empty while it is not there.
+  std::string states(const App& app, const std::string& name, const std::string& role = "check box") {
+    const std::string out = atspi("states " + std::to_string(app.pid()) + " '" + role + "' '" + name + "'");
     return out.ends_with("done\n") ? out : "";
   }
   static bool has(const std::string& states, const std::string& state) {
     return std::regex_search(states, std::regex("(^|\n)" + state + "\n"));
   }
-  // The tree's line of a switch with its description, and a label.
-  static bool described(const std::string& tree, const std::string& name, const std::string& why) {
-    return tree.find("\tcheck box\t" + name + "\t" + why + "\n") != std::string::npos;
+  // The tree's line of a control with its description, and a label.
+  static bool described(const std::string& tree, const std::string& name, const std::string& why,
+                        const std::string& role = "check box") {
+    return tree.find("\t" + role + "\t" + name + "\t" + why + "\n") != std::string::npos;
   }
   static bool labelled(const std::string& tree, const std::string& text) {
     return tree.find("\tlabel\t" + text + "\t") != std::string::npos;
@@ -86,27 +88,34 @@ TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutAComposit
   EXPECT_FALSE(has(shadow, "checked")) << shadow;
   EXPECT_FALSE(has(blur, "sensitive")) << blur;
   EXPECT_TRUE(has(blur, "checked")) << blur;
-  const std::string cells = states(app, "Transparent colored cells");
-  EXPECT_TRUE(has(cells, "sensitive")) << cells;
+  EXPECT_FALSE(has(states(app, "Background opacity", "slider"), "sensitive"));
+  EXPECT_FALSE(has(states(app, "Transparent colored cells"), "sensitive"));
+  const std::string decorations = states(app, "Decorations", "push button");
+  EXPECT_TRUE(has(decorations, "sensitive")) << decorations;
   const std::string read = tree(app);
   EXPECT_TRUE(labelled(read, kNoShadow)) << read;
   EXPECT_TRUE(labelled(read, kNoBlur)) << read;
+  EXPECT_TRUE(labelled(read, kOpaque)) << read;
   EXPECT_TRUE(described(read, "Window shadow", kNoShadow)) << read;
   EXPECT_TRUE(described(read, "Background blur", kNoBlur)) << read;
+  EXPECT_TRUE(described(read, "Background opacity", kOpaque, "slider")) << read;
   const std::string kept = readFile(defaultsFile(home));
   EXPECT_NE(kept.find("--macos-window-shadow=false"), std::string::npos) << kept;
   EXPECT_NE(kept.find("--background-blur=true"), std::string::npos) << kept;
 }
 
-TEST_F(SettingsRowsDisplay, BlurIsOfferedWhereTheCompositorAnnouncesIt) {
+TEST_F(SettingsRowsDisplay, OpacityAndBlurAreOfferedWhereACompositorAnnouncesBlur) {
   announceBlur();
   App app(home, environment());
   openWindowPage(app);
   const std::string blur = states(app, "Background blur");
   EXPECT_TRUE(has(blur, "sensitive")) << blur;
+  EXPECT_TRUE(has(states(app, "Background opacity", "slider"), "sensitive"));
+  EXPECT_TRUE(has(states(app, "Transparent colored cells"), "sensitive"));
   EXPECT_FALSE(has(states(app, "Window shadow"), "sensitive"));
   const std::string read = tree(app);
   EXPECT_FALSE(labelled(read, kNoBlur)) << read;
+  EXPECT_FALSE(labelled(read, kOpaque)) << read;
   EXPECT_TRUE(labelled(read, kNoShadow)) << read;
 }
 

@@ -30,6 +30,11 @@ bool windowBlurSupported(Window& window) {
   return found && windowserver::window_blur_supported(*found);
 }
 
+bool windowTranslucencyAvailable() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && gdk_display_is_composited(display);
+}
+
 bool windowBlurAvailable() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;

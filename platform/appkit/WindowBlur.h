@@ -1,4 +1,5 @@
-// The blur behind a window, as the desktop offers it: the engine's window
+// What shows behind a window, as the desktop offers it: its translucency,
+// and the blur behind it: the engine's window
 // blur reaches the X11 window GDK made for a Window through the resolver
 // installed here, and the application asks whether the desktop blurs at
 // all (false on Wayland, before the window is shown, and under a window
@@ -15,6 +16,10 @@ class Window;
 void windowBlurInstallResolver();
 
 bool windowBlurSupported(Window& window);
+
+// Whether a compositing manager shows the desktop through a translucent
+// window, as GDK follows it on the default display.
+bool windowTranslucencyAvailable();
 
 // Whether the desktop blurs behind windows at all, asked of the display's
 // default screen once the display is open: false without one, on Wayland,

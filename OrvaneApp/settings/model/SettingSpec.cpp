@@ -75,9 +75,9 @@ std::vector<S::Group> makeGroups() {
        {{std::nullopt,
          {
              {"background-opacity", "Background opacity", S::Opacity{},
-              "Set how much of the desktop shows through terminals."},
+              "Set how much of the desktop shows through terminals.", S::Needs::translucency},
              {"background-opacity-cells", "Transparent colored cells", S::Toggle{},
-              "Apply background transparency to colored terminal cells."},
+              "Apply background transparency to colored terminal cells.", S::Needs::translucentBackground},
              {"background-blur", "Background blur", S::Text{},
               "Blur the desktop behind a translucent window. Requires background opacity below 100%.",
               S::Needs::windowBlur},
@@ -130,15 +130,21 @@ std::optional<std::string> SettingSpec::problem(std::string_view key, std::strin
 }
 
 std::optional<std::string_view> DesktopFacilities::missing(const SettingSpec& spec) const {
+  const auto unless = [](bool offered, std::string_view reason) -> std::optional<std::string_view> {
+    if (offered) return std::nullopt;
+    return reason;
+  };
   switch (spec.needs) {
     case SettingSpec::Needs::nothing:
       return std::nullopt;
+    case SettingSpec::Needs::translucency:
+      return unless(translucency, "Without a compositing manager, this desktop shows nothing through windows.");
+    case SettingSpec::Needs::translucentBackground:
+      return unless(translucency, "Needs background opacity, which this desktop cannot show.");
     case SettingSpec::Needs::windowBlur:
-      if (windowBlur) return std::nullopt;
-      return "This desktop's compositor does not blur behind windows.";
+      return unless(windowBlur, "This desktop's compositor does not blur behind windows.");
     case SettingSpec::Needs::windowShadow:
-      if (windowShadow) return std::nullopt;
-      return "The window manager draws window shadows on this desktop.";
+      return unless(windowShadow, "The window manager draws window shadows on this desktop.");
   }
   return std::nullopt;
 }

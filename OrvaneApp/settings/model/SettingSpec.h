@@ -39,8 +39,9 @@ struct SettingSpec {
   };
   using Editor = std::variant<Choice, Number, Text, List, Toggle, Opacity>;
 
-  // What a setting needs of the desktop beyond the engine.
-  enum class Needs { nothing, windowBlur, windowShadow };
+  // What a setting needs of the desktop beyond the engine; a row that
+  // only shapes the translucent background needs it through that row.
+  enum class Needs { nothing, translucency, translucentBackground, windowBlur, windowShadow };
 
   struct Section {
     std::optional<std::string> title;
@@ -72,6 +73,8 @@ struct SettingSpec {
 // of it once its display is open. Nothing is assumed: a facility is
 // offered only where the desktop said so.
 struct DesktopFacilities {
+  // A compositing manager shows what is behind a translucent window.
+  bool translucency = false;
   bool windowBlur = false;
   bool windowShadow = false;
 

@@ -11,7 +11,7 @@ namespace {
 struct SettingRowTest : ::testing::Test {
   TestDefaults defaults;
   SettingsModel model{*defaults, {}};
-  DesktopFacilities desktop{.windowBlur = true, .windowShadow = true};
+  DesktopFacilities desktop{.translucency = true, .windowBlur = true, .windowShadow = true};
 
   SettingRow row(std::string_view key, SettingRow::Layout layout = SettingRow::Layout::standard) {
     return SettingRow(*SettingSpec::find(key), model, desktop, layout);
@@ -197,7 +197,13 @@ TEST_F(SettingRowTest, ARowIsUnavailableWhereTheDesktopLacksItsFacility) {
   };
   const std::string noBlur = "This desktop's compositor does not blur behind windows.";
   const std::string noShadow = "The window manager draws window shadows on this desktop.";
+  const std::string opaque = "Without a compositing manager, this desktop shows nothing through windows.";
   const std::vector<Case> cases = {
+      {{}, "background-opacity", opaque},
+      {{}, "background-opacity-cells", "Needs background opacity, which this desktop cannot show."},
+      {{.translucency = true}, "background-opacity", std::nullopt},
+      {{.translucency = true}, "background-opacity-cells", std::nullopt},
+      {{.translucency = true}, "background-blur", noBlur},
       {{}, "background-blur", noBlur},
       {{}, "macos-window-shadow", noShadow},
       {{.windowBlur = true}, "background-blur", std::nullopt},
@@ -217,7 +223,7 @@ TEST_F(SettingRowTest, ARowIsUnavailableWhereTheDesktopLacksItsFacility) {
   EXPECT_FALSE(row("background-blur") ==
                SettingRow(*SettingSpec::find("background-blur"), model, {.windowBlur = true}));
   for (const SettingSpec& spec : SettingSpec::all()) {
-    if (spec.id == "background-blur" || spec.id == "macos-window-shadow") continue;
+    if (spec.id.starts_with("background-") || spec.id == "macos-window-shadow") continue;
     EXPECT_EQ(row(spec.id).unavailable(), std::nullopt) << spec.id;
   }
 }

@@ -226,11 +226,13 @@ Element stepper(std::string key, std::function<void()> up, std::function<void()>
 }
 
 Element slider(std::string key, double minimum, double maximum, double step, double value,
-               std::function<void(double)> onChange, std::string accessibilityLabel) {
+               std::function<void(double)> onChange, std::string accessibilityLabel, bool enabled,
+               std::string toolTip) {
   return Element::of<platform::Slider>(std::move(key), [=](platform::Slider& slider) {
     slider.setRange(minimum, maximum, step);
     slider.setValue(value);
-    common(slider, {}, accessibilityLabel);
+    slider.setEnabled(enabled);
+    common(slider, {}, accessibilityLabel, toolTip);
     slider.onChange = onChange;
   });
 }

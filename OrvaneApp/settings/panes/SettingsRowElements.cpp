@@ -169,7 +169,8 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
           [&](const SettingRow::Opacity& opacity) -> Element {
             return platform::hstack(
                 "opacity", across(8),
-                {slider("slider", 0, 1, 0, opacity.position, [row](double position) { row->slide(position); }, label)
+                {slider("slider", 0, 1, 0, opacity.position, [row](double position) { row->slide(position); }, label,
+                        enabled, reason)
                      .with({.flexible = true}),
                  text("percent", opacity.percent, Font{13, Font::Weight::regular, false, true}, Color::secondary,
                       false, true)
