@@ -1,10 +1,10 @@
-// What shows behind a window, as the desktop offers it: its translucency,
-// and the blur behind it: the engine's window
-// blur reaches the X11 window GDK made for a Window through the resolver
-// installed here, and the application asks whether the desktop blurs at
-// all (false on Wayland, before the window is shown, and under a window
-// manager without the blur hint); beside it, the shadow, which the
-// desktop gives no window a say in.
+// What shows behind a window, as the desktop offers it. The engine's
+// window blur reaches the X11 window GDK made for a Window through the
+// resolver installed here; the application asks whether anything shows
+// through a translucent window and whether the desktop blurs at all
+// (false on Wayland, before the window is shown, and under a window
+// manager without the blur hint). The shadow around a window is the
+// window manager's alone.
 #pragma once
 
 namespace orvane::platform {
