@@ -10,6 +10,7 @@
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Screen.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
 
@@ -37,7 +38,8 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
   options.resources = platform::Bundle::main().resourcePath();
   options.desktop = {.translucency = platform::windowTranslucencyAvailable(),
                      .windowBlur = platform::windowBlurAvailable(),
-                     .windowShadow = platform::windowShadowSwitchable()};
+                     .windowShadow = platform::windowShadowSwitchable(),
+                     .secureKeyboard = platform::SecureKeyboardEntry::isAvailable()};
   options.openedOver = [weak = delegate_]() -> platform::Window* {
     const auto delegate = weak.lock();
     const auto active = delegate ? delegate->activeTerminalWindow() : nullptr;

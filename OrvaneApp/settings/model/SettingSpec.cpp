@@ -63,7 +63,8 @@ std::vector<S::Group> makeGroups() {
                  "Use Alt for terminal shortcuts instead of typing special characters."},
                 {"macos-auto-secure-input", "Secure input for passwords", S::Toggle{},
                  "Protect keyboard input from other apps when a password prompt is detected in the focused "
-                 "terminal."},
+                 "terminal.",
+                 S::Needs::secureKeyboard},
             }},
            {"Scrollback",
             {
@@ -145,6 +146,8 @@ std::optional<std::string_view> DesktopFacilities::missing(const SettingSpec& sp
       return unless(windowBlur, "This desktop's compositor does not blur behind windows.");
     case SettingSpec::Needs::windowShadow:
       return unless(windowShadow, "The window manager draws window shadows on this desktop.");
+    case SettingSpec::Needs::secureKeyboard:
+      return unless(secureKeyboard, "This desktop lets no program keep keyboard input from the others.");
   }
   return std::nullopt;
 }

@@ -41,7 +41,7 @@ struct SettingSpec {
 
   // What a setting needs of the desktop beyond the engine; a row that
   // only shapes the translucent background needs it through that row.
-  enum class Needs { nothing, translucency, translucentBackground, windowBlur, windowShadow };
+  enum class Needs { nothing, translucency, translucentBackground, windowBlur, windowShadow, secureKeyboard };
 
   struct Section {
     std::optional<std::string> title;
@@ -77,6 +77,8 @@ struct DesktopFacilities {
   bool translucency = false;
   bool windowBlur = false;
   bool windowShadow = false;
+  // A program can keep keyboard input from the others (an X11 grab).
+  bool secureKeyboard = false;
 
   // Why the setting does nothing here; none where it works.
   std::optional<std::string_view> missing(const SettingSpec& spec) const;

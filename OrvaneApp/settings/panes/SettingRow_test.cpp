@@ -11,7 +11,7 @@ namespace {
 struct SettingRowTest : ::testing::Test {
   TestDefaults defaults;
   SettingsModel model{*defaults, {}};
-  DesktopFacilities desktop{.translucency = true, .windowBlur = true, .windowShadow = true};
+  DesktopFacilities desktop{.translucency = true, .windowBlur = true, .windowShadow = true, .secureKeyboard = true};
 
   SettingRow row(std::string_view key, SettingRow::Layout layout = SettingRow::Layout::standard) {
     return SettingRow(*SettingSpec::find(key), model, desktop, layout);
@@ -210,6 +210,8 @@ TEST_F(SettingRowTest, ARowIsUnavailableWhereTheDesktopLacksItsFacility) {
       {{.windowBlur = true}, "macos-window-shadow", noShadow},
       {{.windowShadow = true}, "macos-window-shadow", std::nullopt},
       {{.windowShadow = true}, "background-blur", noBlur},
+      {{}, "macos-auto-secure-input", "This desktop lets no program keep keyboard input from the others."},
+      {{.secureKeyboard = true}, "macos-auto-secure-input", std::nullopt},
   };
   model.setValue("false", "macos-window-shadow");
   model.setValue("30", "background-blur");
@@ -223,7 +225,9 @@ TEST_F(SettingRowTest, ARowIsUnavailableWhereTheDesktopLacksItsFacility) {
   EXPECT_FALSE(row("background-blur") ==
                SettingRow(*SettingSpec::find("background-blur"), model, {.windowBlur = true}));
   for (const SettingSpec& spec : SettingSpec::all()) {
-    if (spec.id.starts_with("background-") || spec.id == "macos-window-shadow") continue;
+    if (spec.id.starts_with("background-") || spec.id == "macos-window-shadow" ||
+        spec.id == "macos-auto-secure-input")
+      continue;
     EXPECT_EQ(row(spec.id).unavailable(), std::nullopt) << spec.id;
   }
 }
