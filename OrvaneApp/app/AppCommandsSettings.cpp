@@ -10,6 +10,8 @@
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Screen.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
+#include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
 
 namespace orvane {
@@ -34,6 +36,10 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
   options.panes = delegate ? delegate->settingsPanes() : nullptr;
   options.alerts = desktopSettingsAlerts();
   options.resources = platform::Bundle::main().resourcePath();
+  options.desktop = {.translucency = platform::windowTranslucencyAvailable(),
+                     .windowBlur = platform::windowBlurAvailable(),
+                     .windowShadow = platform::windowShadowSwitchable(),
+                     .secureKeyboard = platform::SecureKeyboardEntry::isAvailable()};
   options.openedOver = [weak = delegate_]() -> platform::Window* {
     const auto delegate = weak.lock();
     const auto active = delegate ? delegate->activeTerminalWindow() : nullptr;

@@ -30,6 +30,18 @@ bool windowBlurSupported(Window& window) {
   return found && windowserver::window_blur_supported(*found);
 }
 
+bool windowTranslucencyAvailable() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && gdk_display_is_composited(display);
+}
+
+bool windowBlurAvailable() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* x11 = gdk_x11_display_get_xdisplay(display);
+  return windowserver::window_blur_supported({x11, DefaultRootWindow(x11)});
+}
+
 void windowBlurClear(Window& window) {
   if (std::optional<windowserver::X11Window> found = x11WindowOf(&window)) windowserver::window_blur_set(*found, 0);
 }

@@ -210,7 +210,7 @@ NotificationSettingsActions NotificationSettingsActions::unavailable() {
       [](AuthorizationCompletion done) { done(NotificationAuthorization::unknown); },
       [](AuthorizationCompletion done) { done(NotificationAuthorization::unknown); },
       [](std::function<void(std::optional<std::string>)> done) { done("Notifications are unavailable."); },
-      [] {},
+      {},
   };
 }
 

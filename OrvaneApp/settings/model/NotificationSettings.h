@@ -89,6 +89,7 @@ struct NotificationSettingsActions {
   std::function<void(AuthorizationCompletion)> requestAuthorization;
   // The completion gets none when the test was sent, else the reason.
   std::function<void(std::function<void(std::optional<std::string>)>)> sendTest;
+  // None where the desktop has no notification settings to open.
   std::function<void()> openSystemSettings;
 
   // Stand-by actions for when no notification service is wired up.

@@ -118,7 +118,7 @@ TEST(NotificationSettingsTest, UnavailableActionsAnswerAtOnce) {
   std::optional<std::string> reason;
   actions.sendTest([&](std::optional<std::string> r) { reason = r; });
   EXPECT_EQ(reason, "Notifications are unavailable.");
-  actions.openSystemSettings();
+  EXPECT_FALSE(actions.openSystemSettings);
 }
 
 }  // namespace

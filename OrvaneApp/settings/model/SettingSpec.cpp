@@ -63,7 +63,8 @@ std::vector<S::Group> makeGroups() {
                  "Use Alt for terminal shortcuts instead of typing special characters."},
                 {"macos-auto-secure-input", "Secure input for passwords", S::Toggle{},
                  "Protect keyboard input from other apps when a password prompt is detected in the focused "
-                 "terminal."},
+                 "terminal.",
+                 S::Needs::secureKeyboard},
             }},
            {"Scrollback",
             {
@@ -75,12 +76,14 @@ std::vector<S::Group> makeGroups() {
        {{std::nullopt,
          {
              {"background-opacity", "Background opacity", S::Opacity{},
-              "Set how much of the desktop shows through terminals."},
+              "Set how much of the desktop shows through terminals.", S::Needs::translucency},
              {"background-opacity-cells", "Transparent colored cells", S::Toggle{},
-              "Apply background transparency to colored terminal cells."},
+              "Apply background transparency to colored terminal cells.", S::Needs::translucentBackground},
              {"background-blur", "Background blur", S::Text{},
-              "Blur the desktop behind a translucent window. Requires background opacity below 100%."},
-             {"macos-window-shadow", "Window shadow", S::Toggle{}, "Draw a shadow around terminal windows."},
+              "Blur the desktop behind a translucent window. Requires background opacity below 100%.",
+              S::Needs::windowBlur},
+             {"macos-window-shadow", "Window shadow", S::Toggle{}, "Draw a shadow around terminal windows.",
+              S::Needs::windowShadow},
              {"window-decoration", "Decorations", decoration, "Choose how the window draws its frame."},
              {"window-theme", "Style", windowTheme,
               "Choose a light or dark window appearance. auto takes light or dark from the theme, and colors the "
@@ -125,6 +128,28 @@ std::optional<std::string> SettingSpec::problem(std::string_view key, std::strin
   if (std::isfinite(*parsed) && *parsed >= number->minimum && *parsed <= number->maximum) return std::nullopt;
   return spec->title + " must be between " + DisplayText::number(number->minimum) + " and " +
          DisplayText::number(number->maximum) + ".";
+}
+
+std::optional<std::string_view> DesktopFacilities::missing(const SettingSpec& spec) const {
+  const auto unless = [](bool offered, std::string_view reason) -> std::optional<std::string_view> {
+    if (offered) return std::nullopt;
+    return reason;
+  };
+  switch (spec.needs) {
+    case SettingSpec::Needs::nothing:
+      return std::nullopt;
+    case SettingSpec::Needs::translucency:
+      return unless(translucency, "Without a compositing manager, this desktop shows nothing through windows.");
+    case SettingSpec::Needs::translucentBackground:
+      return unless(translucency, "Needs background opacity, which this desktop cannot show.");
+    case SettingSpec::Needs::windowBlur:
+      return unless(windowBlur, "This desktop's compositor does not blur behind windows.");
+    case SettingSpec::Needs::windowShadow:
+      return unless(windowShadow, "The window manager draws window shadows on this desktop.");
+    case SettingSpec::Needs::secureKeyboard:
+      return unless(secureKeyboard, "This desktop lets no program keep keyboard input from the others.");
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane

@@ -39,6 +39,10 @@ struct SettingSpec {
   };
   using Editor = std::variant<Choice, Number, Text, List, Toggle, Opacity>;
 
+  // What a setting needs of the desktop beyond the engine; a row that
+  // only shapes the translucent background needs it through that row.
+  enum class Needs { nothing, translucency, translucentBackground, windowBlur, windowShadow, secureKeyboard };
+
   struct Section {
     std::optional<std::string> title;
     std::vector<SettingSpec> specs;
@@ -52,6 +56,7 @@ struct SettingSpec {
   std::string title;
   Editor editor;
   std::string help;
+  Needs needs = Needs::nothing;
 
   friend bool operator==(const SettingSpec&, const SettingSpec&) = default;
 
@@ -62,6 +67,23 @@ struct SettingSpec {
   static bool isKey(std::string_view id) { return find(id) != nullptr; }
   // The message for a numeric value outside its specification's range.
   static std::optional<std::string> problem(std::string_view key, std::string_view value);
+};
+
+// What this desktop offers of what settings need beyond the engine, asked
+// of it once its display is open. Nothing is assumed: a facility is
+// offered only where the desktop said so.
+struct DesktopFacilities {
+  // A compositing manager shows what is behind a translucent window.
+  bool translucency = false;
+  bool windowBlur = false;
+  bool windowShadow = false;
+  // A program can keep keyboard input from the others (an X11 grab).
+  bool secureKeyboard = false;
+
+  // Why the setting does nothing here; none where it works.
+  std::optional<std::string_view> missing(const SettingSpec& spec) const;
+
+  friend bool operator==(const DesktopFacilities&, const DesktopFacilities&) = default;
 };
 
 }  // namespace orvane

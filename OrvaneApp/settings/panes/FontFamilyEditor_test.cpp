@@ -109,7 +109,7 @@ TEST(FontFamilyEditorTest, ARowsEditorKeepsFallbacksInTheModel) {
   const auto spec = std::find_if(SettingSpec::all().begin(), SettingSpec::all().end(),
                                  [](const SettingSpec& s) { return s.id == "font-family"; });
   ASSERT_NE(spec, SettingSpec::all().end());
-  const SettingRow row(*spec, model);
+  const SettingRow row(*spec, model, {});
   const auto editor = FontFamilyEditor::forRow(row, model);
   editor.primary().write("DejaVu Sans");
   EXPECT_EQ(model.values().at("font-family"), "DejaVu Sans\nDejaVu Sans Mono");

@@ -76,11 +76,12 @@ std::string_view NotificationSettingsPane::permissionText() const {
 }
 
 bool NotificationSettingsPane::showsOpenSystemSettings() const {
-  return model_.notificationAuthorization() == NotificationAuthorization::denied;
+  return model_.notificationAuthorization() == NotificationAuthorization::denied &&
+         model_.notificationActions().openSystemSettings;
 }
 
 void NotificationSettingsPane::openSystemSettings() const {
-  if (model_.notificationActions().openSystemSettings) model_.notificationActions().openSystemSettings();
+  if (showsOpenSystemSettings()) model_.notificationActions().openSystemSettings();
 }
 
 std::string NotificationSettingsPane::testText() const {

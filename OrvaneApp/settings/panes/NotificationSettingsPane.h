@@ -83,7 +83,8 @@ class NotificationSettingsPane {
   void setEvent(NotificationEvent event, bool chosen);
 
   std::string_view permissionText() const;
-  // Only while the system refuses.
+  // Only while the system refuses, and where the desktop has settings
+  // to open.
   bool showsOpenSystemSettings() const;
   void openSystemSettings() const;
   std::string testText() const;

@@ -28,6 +28,19 @@ TEST_F(NotificationPaneTest, AppearingFillsTheFieldAndAsksForThePermission) {
   EXPECT_FALSE(pane.showsOpenSystemSettings());
 }
 
+// Where the desktop has no notification settings to open, a refusal
+// offers no button that would do nothing.
+TEST_F(NotificationPaneTest, ARefusalOffersNoButtonWhereTheDesktopHasNoSettingsToOpen) {
+  SettingsPanesCallbacks callbacks;
+  callbacks.notificationActions = NotificationSettingsActions::unavailable();
+  callbacks.notificationActions.refreshAuthorization = [](auto answer) { answer(Auth::denied); };
+  SettingsPanesModel model(*store, *settings, std::move(callbacks));
+  NotificationSettingsPane bare{model};
+  bare.appear();
+  EXPECT_EQ(bare.permissionText(), notificationAuthorizationDescription(Auth::denied));
+  EXPECT_FALSE(bare.showsOpenSystemSettings());
+}
+
 TEST_F(NotificationPaneTest, EveryValidKeystrokeIsStoredAtOnce) {
   pane.appear();
   struct Case {

@@ -71,8 +71,9 @@ std::string_view SettingRow::Note::symbol() const {
   return {};
 }
 
-SettingRow::SettingRow(SettingSpec spec, SettingsModel& model, Layout layout)
+SettingRow::SettingRow(SettingSpec spec, SettingsModel& model, const DesktopFacilities& desktop, Layout layout)
     : spec_(std::move(spec)), layout_(layout), model_(&model) {
+  if (const auto reason = desktop.missing(spec_)) unavailable_ = std::string(*reason);
   currentValue_ = lookupValue(model.values(), spec_.id).value_or("");
   error_ = lookupValue(model.errors(), spec_.id);
   if (spec_.id == kRowFontFamily) {
@@ -85,7 +86,8 @@ SettingRow::SettingRow(SettingSpec spec, SettingsModel& model, Layout layout)
 bool operator==(const SettingRow& a, const SettingRow& b) {
   return a.model_ == b.model_ && a.spec_ == b.spec_ && a.layout_ == b.layout_ &&
          a.currentValue_ == b.currentValue_ && a.error_ == b.error_ && a.fontSize_ == b.fontSize_ &&
-         a.fontSizeError_ == b.fontSizeError_ && a.accessibilityNote_ == b.accessibilityNote_;
+         a.fontSizeError_ == b.fontSizeError_ && a.accessibilityNote_ == b.accessibilityNote_ &&
+         a.unavailable_ == b.unavailable_;
 }
 
 SettingRow::Arrangement SettingRow::arrangement() const {

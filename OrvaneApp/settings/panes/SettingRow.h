@@ -4,7 +4,9 @@
 // row and the note on an automatically chosen value. The row is a
 // snapshot of the model taken when it is built; every control writes its
 // text straight back through the model, which validates and republishes,
-// and the parent builds a new row from the published state.
+// and the parent builds a new row from the published state. A setting
+// whose desktop facility is missing is unavailable: its control is shown
+// insensitive with the reason, and its stored value is left as it is.
 #pragma once
 
 #include <optional>
@@ -103,7 +105,8 @@ class SettingRow {
     friend bool operator==(const Note&, const Note&) = default;
   };
 
-  SettingRow(SettingSpec spec, SettingsModel& model, Layout layout = Layout::standard);
+  SettingRow(SettingSpec spec, SettingsModel& model, const DesktopFacilities& desktop,
+             Layout layout = Layout::standard);
 
   const SettingSpec& spec() const { return spec_; }
   Layout layout() const { return layout_; }
@@ -112,6 +115,8 @@ class SettingRow {
   const std::optional<std::string>& fontSize() const { return fontSize_; }
   const std::optional<std::string>& fontSizeError() const { return fontSizeError_; }
   const std::optional<std::string>& accessibilityNote() const { return accessibilityNote_; }
+  // Why the control does nothing on this desktop; none where it works.
+  const std::optional<std::string>& unavailable() const { return unavailable_; }
 
   Arrangement arrangement() const;
   Editor editor() const;
@@ -158,6 +163,7 @@ class SettingRow {
   std::optional<std::string> fontSize_;
   std::optional<std::string> fontSizeError_;
   std::optional<std::string> accessibilityNote_;
+  std::optional<std::string> unavailable_;
 };
 
 }  // namespace orvane

@@ -11,9 +11,10 @@ namespace {
 struct SettingRowTest : ::testing::Test {
   TestDefaults defaults;
   SettingsModel model{*defaults, {}};
+  DesktopFacilities desktop{.translucency = true, .windowBlur = true, .windowShadow = true, .secureKeyboard = true};
 
   SettingRow row(std::string_view key, SettingRow::Layout layout = SettingRow::Layout::standard) {
-    return SettingRow(*SettingSpec::find(key), model, layout);
+    return SettingRow(*SettingSpec::find(key), model, desktop, layout);
   }
   SettingRow::Choice choice(std::string_view key) { return std::get<SettingRow::Choice>(row(key).editor()); }
   std::string value(std::string_view key) { return model.values().at(std::string(key)); }
@@ -182,7 +183,53 @@ TEST_F(SettingRowTest, RowsAreEqualWhileTheirSnapshotIs) {
   EXPECT_FALSE(before == row("window-decoration"));
   TestDefaults otherDefaults;
   SettingsModel other{*otherDefaults, {}};
-  EXPECT_FALSE(row("font-size") == SettingRow(*SettingSpec::find("font-size"), other));
+  EXPECT_FALSE(row("font-size") == SettingRow(*SettingSpec::find("font-size"), other, desktop));
+}
+
+// A row whose facility the desktop lacks says why, whatever it stores, and
+// its value stays as stored (a settings file shared with a desktop that
+// has the facility keeps it); every other row is available.
+TEST_F(SettingRowTest, ARowIsUnavailableWhereTheDesktopLacksItsFacility) {
+  struct Case {
+    DesktopFacilities desktop;
+    std::string_view key;
+    std::optional<std::string> reason;
+  };
+  const std::string noBlur = "This desktop's compositor does not blur behind windows.";
+  const std::string noShadow = "The window manager draws window shadows on this desktop.";
+  const std::string opaque = "Without a compositing manager, this desktop shows nothing through windows.";
+  const std::vector<Case> cases = {
+      {{}, "background-opacity", opaque},
+      {{}, "background-opacity-cells", "Needs background opacity, which this desktop cannot show."},
+      {{.translucency = true}, "background-opacity", std::nullopt},
+      {{.translucency = true}, "background-opacity-cells", std::nullopt},
+      {{.translucency = true}, "background-blur", noBlur},
+      {{}, "background-blur", noBlur},
+      {{}, "macos-window-shadow", noShadow},
+      {{.windowBlur = true}, "background-blur", std::nullopt},
+      {{.windowBlur = true}, "macos-window-shadow", noShadow},
+      {{.windowShadow = true}, "macos-window-shadow", std::nullopt},
+      {{.windowShadow = true}, "background-blur", noBlur},
+      {{}, "macos-auto-secure-input", "This desktop lets no program keep keyboard input from the others."},
+      {{.secureKeyboard = true}, "macos-auto-secure-input", std::nullopt},
+  };
+  model.setValue("false", "macos-window-shadow");
+  model.setValue("30", "background-blur");
+  for (const Case& c : cases) {
+    desktop = c.desktop;
+    EXPECT_EQ(row(c.key).unavailable(), c.reason) << c.key;
+  }
+  desktop = {};
+  EXPECT_FALSE(std::get<SettingRow::Toggle>(row("macos-window-shadow").editor()).on);
+  EXPECT_EQ(std::get<SettingRow::Blur>(row("background-blur").editor()).intensity, "30");
+  EXPECT_FALSE(row("background-blur") ==
+               SettingRow(*SettingSpec::find("background-blur"), model, {.windowBlur = true}));
+  for (const SettingSpec& spec : SettingSpec::all()) {
+    if (spec.id.starts_with("background-") || spec.id == "macos-window-shadow" ||
+        spec.id == "macos-auto-secure-input")
+      continue;
+    EXPECT_EQ(row(spec.id).unavailable(), std::nullopt) << spec.id;
+  }
 }
 
 }  // namespace

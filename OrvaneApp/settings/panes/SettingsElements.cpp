@@ -151,11 +151,11 @@ Element button(std::string key, std::string title, std::function<void()> action,
 }
 
 Element switchControl(std::string key, bool on, std::function<void(bool)> onChange, std::string accessibilityLabel,
-                      std::string identifier, bool enabled) {
+                      std::string identifier, bool enabled, std::string toolTip) {
   return Element::of<platform::Switch>(std::move(key), [=](platform::Switch& toggle) {
     toggle.setOn(on);
     toggle.setEnabled(enabled);
-    common(toggle, identifier, accessibilityLabel);
+    common(toggle, identifier, accessibilityLabel, toolTip);
     toggle.onChange = onChange;
   });
 }
@@ -204,7 +204,7 @@ Element field(std::string key, std::string content, std::function<void(const std
     field.setPlaceholder(options.placeholder);
     field.setAlignment(options.alignment);
     field.setEnabled(options.enabled);
-    common(field, options.identifier, options.accessibilityLabel);
+    common(field, options.identifier, options.accessibilityLabel, options.toolTip);
     field.onChange = onChange;
     field.onAction = options.onAction;
     if (options.onCommit) {
@@ -226,11 +226,13 @@ Element stepper(std::string key, std::function<void()> up, std::function<void()>
 }
 
 Element slider(std::string key, double minimum, double maximum, double step, double value,
-               std::function<void(double)> onChange, std::string accessibilityLabel) {
+               std::function<void(double)> onChange, std::string accessibilityLabel, bool enabled,
+               std::string toolTip) {
   return Element::of<platform::Slider>(std::move(key), [=](platform::Slider& slider) {
     slider.setRange(minimum, maximum, step);
     slider.setValue(value);
-    common(slider, {}, accessibilityLabel);
+    slider.setEnabled(enabled);
+    common(slider, {}, accessibilityLabel, toolTip);
     slider.onChange = onChange;
   });
 }

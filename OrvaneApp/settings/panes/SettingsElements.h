@@ -105,7 +105,7 @@ struct ButtonOptions {
 Element button(std::string key, std::string title, std::function<void()> action, ButtonOptions options = {});
 
 Element switchControl(std::string key, bool on, std::function<void(bool)> onChange, std::string accessibilityLabel,
-                      std::string identifier = {}, bool enabled = true);
+                      std::string identifier = {}, bool enabled = true, std::string toolTip = {});
 Element checkBox(std::string key, std::string title, bool on, std::function<void(bool)> onChange,
                  std::string identifier = {}, bool enabled = true);
 
@@ -123,6 +123,7 @@ struct FieldOptions {
   platform::TextField::Alignment alignment = platform::TextField::Alignment::leading;
   std::string identifier;
   std::string accessibilityLabel;
+  std::string toolTip;
   bool enabled = true;
   // Return, when given.
   std::function<void()> onAction;
@@ -136,7 +137,8 @@ Element field(std::string key, std::string text, std::function<void(const std::s
 Element stepper(std::string key, std::function<void()> up, std::function<void()> down,
                 std::string accessibilityLabel, bool enabled = true);
 Element slider(std::string key, double minimum, double maximum, double step, double value,
-               std::function<void(double)> onChange, std::string accessibilityLabel);
+               std::function<void(double)> onChange, std::string accessibilityLabel, bool enabled = true,
+               std::string toolTip = {});
 Element segmented(std::string key, std::vector<platform::SegmentedControl::Segment> segments, int selected,
                   std::function<void(int)> onSelect, std::string toolTip = {});
 Element colorWell(std::string key, platform::ColorWell::RGB color, std::function<void(platform::ColorWell::RGB)> onPick,

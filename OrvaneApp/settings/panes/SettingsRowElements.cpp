@@ -86,6 +86,10 @@ std::string choiceTag(const std::string& value) { return "=" + value; }
 
 Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
   const std::string label = row->accessibilityLabel();
+  // An unavailable row's controls are insensitive, and say why to a
+  // pointer resting on them and to a screen reader.
+  const bool enabled = !row->unavailable();
+  const std::string reason = row->unavailable().value_or("");
   return std::visit(
       Visitor{
           [&](const SettingRow::Choice& choice) -> Element {
@@ -93,8 +97,8 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
               std::vector<PopUpItem> items;
               for (const auto& item : choice.items) items.push_back({choiceTag(item.value), item.label});
               return popUp("choice", items, choiceTag(choice.selection),
-                           [row](const std::string& tag) { row->write(tag.substr(1)); }, label, true,
-                           choice.tooltip.value_or(""));
+                           [row](const std::string& tag) { row->write(tag.substr(1)); }, label, enabled,
+                           enabled ? choice.tooltip.value_or("") : reason);
             }
             std::vector<platform::SegmentedControl::Segment> segments;
             int selected = -1;
@@ -117,10 +121,13 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
                                   {.placeholder = std::string(SettingRow::numberPlaceholder),
                                    .alignment = platform::TextField::Alignment::trailing,
                                    .identifier = row->spec().id,
-                                   .accessibilityLabel = label})
+                                   .accessibilityLabel = label,
+                                   .toolTip = reason,
+                                   .enabled = enabled})
                                 .with({.flexible = true}));
             if (number.unit) parts.push_back(text("unit", *number.unit, Font::body(), Color::secondary, false, true));
-            parts.push_back(stepper("stepper", [row] { row->increment(); }, [row] { row->decrement(); }, label));
+            parts.push_back(
+                stepper("stepper", [row] { row->increment(); }, [row] { row->decrement(); }, label, enabled));
             return platform::hstack("number", across(kNumberStepperGap), std::move(parts));
           },
           [&](const SettingRow::Text& content) -> Element {
@@ -128,7 +135,9 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
                          {.placeholder = std::string(SettingRow::textPlaceholder),
                           .alignment = platform::TextField::Alignment::trailing,
                           .identifier = row->spec().id,
-                          .accessibilityLabel = label});
+                          .accessibilityLabel = label,
+                          .toolTip = reason,
+                          .enabled = enabled});
           },
           [&](const SettingRow::Blur& blur) -> Element {
             std::vector<Element> parts;
@@ -137,11 +146,13 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
               parts.push_back(field("intensity", *blur.intensity, [row](const std::string& text) { row->write(text); },
                                     {.placeholder = std::string(SettingRow::blurPlaceholder),
                                      .alignment = platform::TextField::Alignment::trailing,
-                                     .accessibilityLabel = std::string(SettingRow::blurFieldLabel)})
+                                     .accessibilityLabel = std::string(SettingRow::blurFieldLabel),
+                                     .toolTip = reason,
+                                     .enabled = enabled})
                                   .with({.width = SettingRow::blurFieldWidth}));
             }
             parts.push_back(switchControl("switch", blur.on, [row](bool on) { row->setBlur(on); },
-                                          std::string(SettingRow::blurSwitchLabel)));
+                                          std::string(SettingRow::blurSwitchLabel), {}, enabled, reason));
             return platform::hstack("blur", across(kNumberStepperGap), std::move(parts));
           },
           [&](const SettingRow::FontFamily&) -> Element {
@@ -153,12 +164,13 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
             return platform::hstack(
                 "toggle", across(),
                 {spacer(), switchControl("switch", toggle.on, [row](bool on) { row->setToggle(on); }, label,
-                                         row->spec().id)});
+                                         row->spec().id, enabled, reason)});
           },
           [&](const SettingRow::Opacity& opacity) -> Element {
             return platform::hstack(
                 "opacity", across(8),
-                {slider("slider", 0, 1, 0, opacity.position, [row](double position) { row->slide(position); }, label)
+                {slider("slider", 0, 1, 0, opacity.position, [row](double position) { row->slide(position); }, label,
+                        enabled, reason)
                      .with({.flexible = true}),
                  text("percent", opacity.percent, Font{13, Font::Weight::regular, false, true}, Color::secondary,
                       false, true)
@@ -203,6 +215,7 @@ Element settingRow(SettingsBuild& build, const SettingRow& snapshot, std::string
     case SettingRow::Arrangement::Title::beside: {
       std::vector<Element> titleColumn{title("title", row->spec().title)};
       if (arrangement.helpBeside) titleColumn.push_back(caption("help", row->spec().help));
+      if (row->unavailable()) titleColumn.push_back(caption("unavailable", *row->unavailable()));
       StackItem editorPlace;
       editorPlace.width = arrangement.editorWidth;
       editorPlace.flexible = !arrangement.editorWidth;

@@ -38,10 +38,12 @@ bool isAxisKey(std::string_view key) { return key.ends_with("-x") || key.ends_wi
 }  // namespace
 
 SettingsSectionView::SettingsSectionView(SettingSpec::Section section, SettingsModel& model,
-                                         SettingsNavigation& navigation, std::string locale)
+                                         SettingsNavigation& navigation, DesktopFacilities desktop,
+                                         std::string locale)
     : section_(std::move(section)),
       model_(model),
       navigation_(navigation),
+      desktop_(desktop),
       locale_(std::move(locale)),
       arrangement_(arrangementOf(section_)) {
   if (arrangement_ == Arrangement::font)
@@ -53,7 +55,7 @@ SettingsSectionView::Item SettingsSectionView::row(const SettingSpec& spec) cons
   if (spec.id == ScrollbackMemoryRow::key)
     return {ScrollbackMemoryRow(model_, navigation_, locale_), spec.id};
   if (AutomaticSettings::isKey(spec.id)) return {AutomaticSettingRow(spec, model_), spec.id};
-  return {SettingRow(spec, model_, SettingRow::Layout::standard), spec.id};
+  return {SettingRow(spec, model_, desktop_, SettingRow::Layout::standard), spec.id};
 }
 
 std::vector<SettingsSectionView::Item> SettingsSectionView::items() const {
@@ -75,7 +77,7 @@ std::vector<SettingsSectionView::Item> SettingsSectionView::fontItems() const {
   const auto family =
       std::find_if(specs.begin(), specs.end(), [](const SettingSpec& s) { return s.id == kSectionFontFamily; });
   std::vector<Item> out;
-  out.push_back({SettingRow(*family, model_, SettingRow::Layout::standard), std::string(kSectionFontFamily)});
+  out.push_back({SettingRow(*family, model_, desktop_, SettingRow::Layout::standard), std::string(kSectionFontFamily)});
   out.push_back({Divider{}, std::nullopt});
   out.push_back({FineTuning{}, std::nullopt});
   return out;
@@ -94,9 +96,9 @@ std::vector<SettingsSectionView::Item> SettingsSectionView::cursorItems() const 
   CursorBlock block;
   for (const auto& spec : section_.specs) {
     if (spec.id == kCursorOpacity)
-      block.below.emplace_back(SettingRow(spec, model_, SettingRow::Layout::inline_), spec.id);
+      block.below.emplace_back(SettingRow(spec, model_, desktop_, SettingRow::Layout::inline_), spec.id);
     else
-      block.sideBySide.emplace_back(SettingRow(spec, model_, SettingRow::Layout::stacked), spec.id);
+      block.sideBySide.emplace_back(SettingRow(spec, model_, desktop_, SettingRow::Layout::stacked), spec.id);
   }
   std::vector<Item> out;
   out.push_back({std::move(block), std::nullopt});

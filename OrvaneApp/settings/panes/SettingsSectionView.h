@@ -57,10 +57,10 @@ class SettingsSectionView {
     std::optional<std::string> target;  // the settings-search target it carries
   };
 
-  // `locale` is an ICU locale name for the scrollback row; empty means
-  // the user's.
+  // `desktop` decides which rows are unavailable; `locale` is an ICU
+  // locale name for the scrollback row, empty for the user's.
   SettingsSectionView(SettingSpec::Section section, SettingsModel& model, SettingsNavigation& navigation,
-                      std::string locale = {});
+                      DesktopFacilities desktop, std::string locale = {});
 
   const SettingSpec::Section& section() const { return section_; }
   const std::optional<std::string>& title() const { return section_.title; }
@@ -84,6 +84,7 @@ class SettingsSectionView {
   SettingSpec::Section section_;
   SettingsModel& model_;
   SettingsNavigation& navigation_;
+  DesktopFacilities desktop_;
   std::string locale_;
   Arrangement arrangement_;
   std::unique_ptr<FineTuningView> fineTuning_;

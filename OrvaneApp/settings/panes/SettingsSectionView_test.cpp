@@ -23,7 +23,7 @@ struct SettingsSectionViewTest : ::testing::Test {
     return out;
   }
   SettingsSectionView view(SettingSpec::Section s) {
-    return SettingsSectionView(std::move(s), model, navigation);
+    return SettingsSectionView(std::move(s), model, navigation, {});
   }
 };
 

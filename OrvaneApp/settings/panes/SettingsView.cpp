@@ -123,12 +123,13 @@ struct SettingsView::Page {
 
 SettingsView::SettingsView(SettingsModel& model, SettingsNavigation& navigation,
                            std::vector<SettingsPaneEntry> panes, SettingsPanesModel* panesModel,
-                           std::string locale)
+                           std::string locale, DesktopFacilities desktop)
     : model_(model),
       navigation_(navigation),
       panes_(std::move(panes)),
       panesModel_(panesModel),
-      locale_(std::move(locale)) {}
+      locale_(std::move(locale)),
+      desktop_(desktop) {}
 
 SettingsView::~SettingsView() = default;
 
@@ -259,7 +260,7 @@ void SettingsView::build(SettingsDestination destination) {
     switch (spec.kind) {
       case ItemSpec::Kind::section: {
         page_->sections.push_back(std::make_unique<SettingsSectionView>(SettingsSections::specs(spec.section),
-                                                                        model_, navigation_, locale_));
+                                                                        model_, navigation_, desktop_, locale_));
         SettingsSectionView* view = page_->sections.back().get();
         if (view->fineTuning()) view->fineTuning()->appear();
         page_->items.push_back({view, std::nullopt});

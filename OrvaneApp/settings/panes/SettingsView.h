@@ -123,10 +123,10 @@ class SettingsView {
     std::optional<std::string> target;  // the settings-search target it carries
   };
 
-  // `locale` is an ICU locale name for the page's rows; empty means the
-  // user's.
+  // `locale` is an ICU locale name for the page's rows, empty for the
+  // user's; `desktop` what the desktop offers the rows.
   SettingsView(SettingsModel& model, SettingsNavigation& navigation, std::vector<SettingsPaneEntry> panes,
-               SettingsPanesModel* panesModel = nullptr, std::string locale = {});
+               SettingsPanesModel* panesModel = nullptr, std::string locale = {}, DesktopFacilities desktop = {});
   ~SettingsView();
   SettingsView(const SettingsView&) = delete;
   SettingsView& operator=(const SettingsView&) = delete;
@@ -191,6 +191,7 @@ class SettingsView {
   std::vector<SettingsPaneEntry> panes_;
   SettingsPanesModel* panesModel_;
   std::string locale_;
+  DesktopFacilities desktop_;
   std::unique_ptr<Page> page_;
 };
 

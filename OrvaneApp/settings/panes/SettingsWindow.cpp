@@ -102,7 +102,7 @@ SettingsWindow::SettingsWindow(SettingsController& controller, SettingsWindowOpt
   for (auto& entry : settingsWindowExtraPanes(options.alerts.confirmProtected, options.resources))
     panes.push_back(std::move(entry));
   content_ = std::make_shared<SettingsWindowContent>(controller.model(), *navigation_, std::move(panes), options.panes,
-                                                     options.locale);
+                                                     options.locale, options.desktop);
   content_->setFrame({{0, 0}, contentRect().size});
   setContentView(content_);
   SettingsNavigation* navigation = navigation_.get();
@@ -163,12 +163,12 @@ void SettingsWindow::sendEvent(const platform::Event& event) {
 
 SettingsWindowContent::SettingsWindowContent(SettingsModel& model, SettingsNavigation& navigation,
                                              std::vector<SettingsPaneEntry> panes, SettingsPanesModel* panesModel,
-                                             std::string locale)
+                                             std::string locale, DesktopFacilities desktop)
     : View(Rect{}),
       model_(model),
       navigation_(navigation),
       panesModel_(panesModel),
-      view_(std::make_unique<SettingsView>(model, navigation, std::move(panes), panesModel, locale)),
+      view_(std::make_unique<SettingsView>(model, navigation, std::move(panes), panesModel, locale, desktop)),
       locale_(std::move(locale)) {
   sidebarTop_ = std::make_shared<StackView>(column(M::sidebarSpacing));
   searchField_ = std::make_shared<platform::SearchField>();

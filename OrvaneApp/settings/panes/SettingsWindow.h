@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/model/SettingsDestination.h"
 #include "OrvaneApp/settings/panes/GlobalSettingsSearchField.h"
 #include "OrvaneApp/settings/panes/SettingsElements.h"
@@ -51,6 +52,8 @@ struct SettingsWindowOptions {
   std::filesystem::path resources;
   // An ICU locale name for the rows; empty for the user's.
   std::string locale;
+  // What the desktop offers the rows that need more than the engine.
+  DesktopFacilities desktop;
   // The terminal window the settings are opened over, asked each time
   // they are shown; none where there is no such window.
   std::function<platform::Window*()> openedOver;
@@ -91,7 +94,7 @@ class SettingsWindow final : public platform::Window {
 class SettingsWindowContent final : public platform::View {
  public:
   SettingsWindowContent(SettingsModel& model, SettingsNavigation& navigation, std::vector<SettingsPaneEntry> panes,
-                        SettingsPanesModel* panesModel, std::string locale);
+                        SettingsPanesModel* panesModel, std::string locale, DesktopFacilities desktop);
   ~SettingsWindowContent() override;
 
   SettingsView& view() const { return *view_; }

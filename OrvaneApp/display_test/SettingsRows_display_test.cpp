@@ -1,0 +1,135 @@
+// Settings whose desktop facility is missing, as a screen reader meets
+// them in the running application: in the virtual X server the window
+// shadow switch and, until a compositing manager that blurs is there,
+// the background opacity and blur controls are insensitive, each says
+// why under its description, and a stored value stays as it was; and a refused
+// notification permission offers no button to settings the desktop
+// does not have.
+#include <X11/Xatom.h>
+
+#include <regex>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+constexpr const char* kNoShadow = "The window manager draws window shadows on this desktop.";
+constexpr const char* kNoBlur = "This desktop's compositor does not blur behind windows.";
+constexpr const char* kOpaque = "Without a compositing manager, this desktop shows nothing through windows.";
+
+class SettingsRowsDisplay : public AutomationSettingsDisplay {
+ protected:
+  void TearDown() override {
+    if (compositor_ != 0) {
+      XDeleteProperty(x.display, DefaultRootWindow(x.display), blurHint());
+      XDestroyWindow(x.display, compositor_);
+      XSync(x.display, False);
+    }
+    AutomationSettingsDisplay::TearDown();
+  }
+  Atom blurHint() const { return XInternAtom(x.display, "_KDE_NET_WM_BLUR_BEHIND_REGION", False); }
+  // As a compositing manager that blurs: the hint's atom on the root
+  // window and the manager's selection held.
+  void announceBlur() {
+    const ::Window root = DefaultRootWindow(x.display);
+    compositor_ = XCreateSimpleWindow(x.display, root, 0, 0, 1, 1, 0, 0, 0);
+    const long none = 0;
+    XChangeProperty(x.display, root, blurHint(), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&none), 1);
+    XSetSelectionOwner(x.display, XInternAtom(x.display, "_NET_WM_CM_S0", False), compositor_, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  // A page of the settings, opened from the terminal.
+  void openPage(App& app, const std::string& page) {
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    ASSERT_TRUE(press(app, page)) << "no " << page << " page";
+  }
+  void openWindowPage(App& app) {
+    openPage(app, "Window & Layout");
+    ASSERT_TRUE(waitFor([&] { return !states(app, "Window shadow").empty(); })) << tree(app);
+  }
+  std::string tree(const App& app) { return atspi("tree " + std::to_string(app.pid())); }
+  // The states of the control named `name`, a switch unless `role` says
+  // otherwise, one a line; empty while it is not there.
+  std::string states(const App& app, const std::string& name, const std::string& role = "check box") {
+    const std::string out = atspi("states " + std::to_string(app.pid()) + " '" + role + "' '" + name + "'");
+    return out.ends_with("done\n") ? out : "";
+  }
+  static bool has(const std::string& states, const std::string& state) {
+    return std::regex_search(states, std::regex("(^|\n)" + state + "\n"));
+  }
+  // The tree's line of a control with its description, and a label.
+  static bool described(const std::string& tree, const std::string& name, const std::string& why,
+                        const std::string& role = "check box") {
+    return tree.find("\t" + role + "\t" + name + "\t" + why + "\n") != std::string::npos;
+  }
+  static bool labelled(const std::string& tree, const std::string& text) {
+    return tree.find("\tlabel\t" + text + "\t") != std::string::npos;
+  }
+
+  ::Window compositor_ = 0;
+};
+
+TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutACompositorThatBlurs) {
+  // Shared from a desktop that has both: the values stay as stored.
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--macos-window-shadow=false\", \"--background-blur=true\"]"})");
+  App app(home, environment());
+  openWindowPage(app);
+  const std::string shadow = states(app, "Window shadow");
+  const std::string blur = states(app, "Background blur");
+  EXPECT_FALSE(has(shadow, "sensitive")) << shadow;
+  EXPECT_FALSE(has(shadow, "checked")) << shadow;
+  EXPECT_FALSE(has(blur, "sensitive")) << blur;
+  EXPECT_TRUE(has(blur, "checked")) << blur;
+  EXPECT_FALSE(has(states(app, "Background opacity", "slider"), "sensitive"));
+  EXPECT_FALSE(has(states(app, "Transparent colored cells"), "sensitive"));
+  const std::string decorations = states(app, "Decorations", "push button");
+  EXPECT_TRUE(has(decorations, "sensitive")) << decorations;
+  const std::string read = tree(app);
+  EXPECT_TRUE(labelled(read, kNoShadow)) << read;
+  EXPECT_TRUE(labelled(read, kNoBlur)) << read;
+  EXPECT_TRUE(labelled(read, kOpaque)) << read;
+  EXPECT_TRUE(described(read, "Window shadow", kNoShadow)) << read;
+  EXPECT_TRUE(described(read, "Background blur", kNoBlur)) << read;
+  EXPECT_TRUE(described(read, "Background opacity", kOpaque, "slider")) << read;
+  const std::string kept = readFile(defaultsFile(home));
+  EXPECT_NE(kept.find("--macos-window-shadow=false"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("--background-blur=true"), std::string::npos) << kept;
+}
+
+TEST_F(SettingsRowsDisplay, OpacityAndBlurAreOfferedWhereACompositorAnnouncesBlur) {
+  announceBlur();
+  App app(home, environment());
+  openWindowPage(app);
+  const std::string blur = states(app, "Background blur");
+  EXPECT_TRUE(has(blur, "sensitive")) << blur;
+  EXPECT_TRUE(has(states(app, "Background opacity", "slider"), "sensitive"));
+  EXPECT_TRUE(has(states(app, "Transparent colored cells"), "sensitive"));
+  EXPECT_FALSE(has(states(app, "Window shadow"), "sensitive"));
+  const std::string read = tree(app);
+  EXPECT_FALSE(labelled(read, kNoBlur)) << read;
+  EXPECT_FALSE(labelled(read, kOpaque)) << read;
+  EXPECT_TRUE(labelled(read, kNoShadow)) << read;
+}
+
+// With no notification service on the bus the desktop refuses, and the
+// pane says so without a button to open settings this desktop has none of.
+TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {
+  App app(home, environment());
+  openPage(app, "Notifications");
+  const std::string refused = "Notifications are turned off for Orvane in Settings \u203a Notifications.";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
+  EXPECT_EQ(read.find("\tpush button\tOpen Settings"), std::string::npos) << read;
+  EXPECT_NE(read.find("\tpush button\tSend Test Notification"), std::string::npos) << read;
+}
+
+}  // namespace
+}  // namespace orvane::testing
