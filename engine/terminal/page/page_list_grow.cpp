@@ -60,9 +60,14 @@ Amounts measured_targets(const Page& page, uint64_t rows, Used& used) {
   const PageCapacity& old = page.capacity;
   Amounts capacity = amounts_of(old);
   capacity[kHyperlinks] = old.hyperlink_bytes / kHyperlinkItemBytes;  // in entries, as measured
+  // A region the page never wrote has no chunk in use: the pages of most
+  // output hold no grapheme or link, and their bitmaps need no count.
+  const auto chunks = [&page, block](const BitmapAllocator& alloc, uint8_t written) -> uint64_t {
+    return (page.written_regions & written) != 0 ? bitmap_allocator_chunks_in_use(alloc, block) : 0;
+  };
   Amounts in_use = {page.style_set.living,
-                    bitmap_allocator_chunks_in_use(page.grapheme_alloc, block) * kGraphemeChunkBytes,
-                    bitmap_allocator_chunks_in_use(page.string_alloc, block) * kStringChunkBytes,
+                    chunks(page.grapheme_alloc, kPageGraphemesWritten) * kGraphemeChunkBytes,
+                    chunks(page.string_alloc, kPageLinksWritten) * kStringChunkBytes,
                     page.hyperlink_set.living, offset_map_count(page.hyperlink_map, block)};
   for (int r = 0; r < kResourceCount; ++r) {
     if (page.size.rows > 0) in_use[r] = std::min(in_use[r] * rows / page.size.rows, capacity[r]);
