@@ -15,7 +15,7 @@ std::string_view describe(PaneNotificationAuthorization authorization) {
     case PaneNotificationAuthorization::notDetermined:
       return "The system has not been asked yet. Turning on desktop notifications asks for permission.";
     case PaneNotificationAuthorization::denied:
-      return "Notifications are turned off for Orvane in Settings \u203a Notifications.";
+      return "No notification service answers on this desktop.";
     case PaneNotificationAuthorization::authorized:
       return "The system allows Orvane\u2019s notifications. Do Not Disturb and notification preferences still decide how they "
              "appear.";

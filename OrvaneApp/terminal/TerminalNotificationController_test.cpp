@@ -209,8 +209,7 @@ TEST(TerminalNotificationController, TheTestNotificationGoesPastThePolicyButNotP
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0], std::nullopt);
   EXPECT_EQ(answers[1], "The notification server did not accept the notification: busy");
-  EXPECT_EQ(answers[2], "Allow notifications for Orvane first. Notifications are turned off for Orvane in "
-                        "Settings \u203a Notifications.");
+  EXPECT_EQ(answers[2], "Allow notifications for Orvane first. No notification service answers on this desktop.");
   EXPECT_EQ(f.controller->authorization(), Authorization::denied);
   ASSERT_EQ(f.sink->delivered.size(), 2u);
   EXPECT_TRUE(f.sink->delivered[0].identifier.starts_with("orvane.test."));

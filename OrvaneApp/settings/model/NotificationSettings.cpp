@@ -41,12 +41,12 @@ struct AuthorizationText {
   std::string_view description;
 };
 
-// The system names follow what runs here: the desktop's notification
-// service and its Settings.
+// The system names follow what runs here: notifications are refused only
+// when no notification service answers on the session bus.
 constexpr std::array<AuthorizationText, 4> kAuthorizationTexts = {{
     {"unknown", "Checking notification permission\u2026"},
     {"notDetermined", "The system has not been asked yet. Turning on desktop notifications asks for permission."},
-    {"denied", "Notifications are turned off for Orvane in Settings \u203a Notifications."},
+    {"denied", "No notification service answers on this desktop."},
     {"authorized",
      "The system allows Orvane\u2019s notifications. Do Not Disturb and notification preferences still decide how "
      "they appear."},
