@@ -491,9 +491,9 @@ inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
                                                      std::shared_ptr<KeptOutputStore> scrollback = nullptr,
                                                      std::shared_ptr<AppCommands> appCommands = nullptr) {
   if (!application) application = std::make_shared<FakeApplication>();
-  if (!commands) commands = std::make_shared<PlainCommands>();
   const bool ownCommands = !appCommands;
   if (ownCommands) appCommands = AppCommands::make();
+  if (!commands) commands = appCommands;
   auto delegate = AppDelegate::make(
       {std::move(environment), std::move(application), std::move(commands), appCommands, std::move(scrollback)});
   if (ownCommands) appCommands->setDelegate(delegate);
