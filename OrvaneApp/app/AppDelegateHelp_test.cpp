@@ -114,7 +114,7 @@ TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {
   MainLoop::runUntilIdle();
 }
 
-TEST(AppDelegateHelp, TheChangelogShowsTheFeedsNotesOrWhyNot) {
+TEST(AppDelegateHelp, TheChangelogShowsTheNotesTheFeedServes) {
   LoopbackServer server(LoopbackServer::http(200, feed()), 1);
   Help h(", \"SUFeedURL\": \"" + server.url() + "\"");
   h.d.delegate->showChangelog();
