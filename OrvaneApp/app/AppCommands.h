@@ -19,6 +19,7 @@
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/WindowSettings.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/webkit/WebView.h"
 
 namespace orvane {
@@ -117,6 +118,12 @@ class AppCommands final : public DelegateCommands,
   bool presentDeferredUpdate() override;
   bool isRelaunchingForUpdate() const override;
   void checkForUpdates() override;
+  // The install tree whose Info dictionary, help book and files these read:
+  // the running executable's unless set here.
+  void setBundle(platform::Bundle bundle) { bundle_ = std::move(bundle); }
+  // The update service the launch starts in place of the install tree's,
+  // which would fetch and install from the network.
+  void setUpdateService(std::shared_ptr<UpdateService> service) { updateService_ = std::move(service); }
 
   // ---- Desktop notifications (AppCommandsNotifications.cpp) ----
   void startNotifications() override;
@@ -130,6 +137,9 @@ class AppCommands final : public DelegateCommands,
   // the application and its windows, and the focused terminal's, are
   // enabled as the desktop can perform them now.
   std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) override;
+  // Whether the desktop offers secure keyboard entry: its own answer, or
+  // the one set here.
+  void setSecureKeyboardEntry(std::function<bool()> available) { secureEntry_ = std::move(available); }
   // What the menu runs when an item is chosen or its key typed.
   void performMenuCommand(const std::string& selector);
   // The jobs sidebar's activity and attention commands.
@@ -243,12 +253,14 @@ class AppCommands final : public DelegateCommands,
   std::optional<WindowSettings> windowSettings_;
   std::function<AccessibilityDisplayOptions()> displayOptions_;
   std::function<bool(const std::string&, const std::string&)> protectedQuestion_;
+  std::function<bool()> secureEntry_;
   std::shared_ptr<TerminalViewEnvironment> environment_;
   std::shared_ptr<CanvasSettings> canvasSettings_;
   std::shared_ptr<WorkingDirectoryStore> directories_;
   platform::WebViewFactory webViews_;
 
   // Welcome, changelog, help and updates.
+  platform::Bundle bundle_ = platform::Bundle::main();
   std::shared_ptr<UpdateService> updateService_;
 
   // The go-to switcher while it lives, and what was chosen in it.

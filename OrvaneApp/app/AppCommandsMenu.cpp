@@ -239,7 +239,8 @@ void AppCommands::updateMainMenu(platform::Menu& menu) const {
 std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std::string& title,
                                                   bool& checked) {
   (void)checked;
-  if (selector == "toggleSecureInput:" && !platform::SecureKeyboardEntry::isAvailable()) {
+  if (selector == "toggleSecureInput:" &&
+      !(secureEntry_ ? secureEntry_() : platform::SecureKeyboardEntry::isAvailable())) {
     title = kSecureInputUnavailable;
     return false;
   }

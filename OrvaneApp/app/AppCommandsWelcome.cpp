@@ -97,7 +97,7 @@ std::shared_ptr<PresentedWindow> AppCommands::makeChangelog(std::optional<std::s
 }
 
 std::optional<std::string> AppCommands::infoString(std::string_view key) const {
-  const platform::DefaultsDictionary info = platform::Bundle::main().infoDictionary();
+  const platform::DefaultsDictionary info = bundle_.infoDictionary();
   auto it = info.find(key);
   if (it == info.end()) return std::nullopt;
   if (const auto* text = std::get_if<std::string>(&it->second.value)) return *text;
@@ -106,7 +106,7 @@ std::optional<std::string> AppCommands::infoString(std::string_view key) const {
 
 bool AppCommands::openHelpBook(std::string_view book) {
   platform::HelpManager& help = platform::HelpManager::shared();
-  return help.registerBooks(platform::Bundle::main()).has_value() && help.openHelpAnchor("index", book);
+  return help.registerBooks(bundle_).has_value() && help.openHelpAnchor("index", book);
 }
 
 bool AppCommands::feedAccepted(std::string_view url) const { return UpdateConfiguration::validFeed(url); }
@@ -118,9 +118,10 @@ std::string AppCommands::feedbackURL() const {
 std::string AppCommands::feedbackAddress() const { return std::string(FeedbackEmail::address); }
 
 bool AppCommands::startUpdateService() {
+  if (updateService_) return true;
   auto delegate = delegate_.lock();
   if (!delegate || delegate->environment().isSmokeTest || !delegate->environment().defaults) return false;
-  const platform::Bundle bundle = platform::Bundle::main();
+  const platform::Bundle& bundle = bundle_;
   if (bundle.executablePath().empty()) return false;
   // <root>/bin/orvane: the whole install tree is what an update replaces.
   const std::filesystem::path root = std::filesystem::path(bundle.executablePath()).parent_path().parent_path();

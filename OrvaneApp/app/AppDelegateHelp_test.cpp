@@ -1,46 +1,24 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/welcome/ChangelogController.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/updater/UpdaterTestSupport.h"
 
 namespace orvane {
 namespace {
 
 using namespace testing;
 using platform::MainLoop;
-
-struct Window : PresentedWindow {
-  Log& log;
-  std::string name;
-  Window(Log& l, std::string n) : log(l), name(std::move(n)) {}
-  void present() override { log.add("present " + name); }
-};
-
-class HelpCommands : public PlainCommands {
- public:
-  explicit HelpCommands(Log& log) : log_(log) {}
-  std::map<std::string, std::string, std::less<>> info;
-  bool updates = false;
-  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feed, std::function<void()>) override {
-    return std::make_shared<Window>(log_, "changelog " + feed.value_or("without feed"));
-  }
-  std::optional<std::string> infoString(std::string_view key) const override {
-    auto it = info.find(key);
-    return it == info.end() ? std::nullopt : std::optional(it->second);
-  }
-  bool feedAccepted(std::string_view url) const override { return url.starts_with("https://"); }
-  bool openHelpBook(std::string_view book) override {
-    log_.add("help " + std::string(book));
-    return true;
-  }
-  bool startUpdateService() override { return updates; }
-  void checkForUpdates() override { log_.add("check"); }
-
- private:
-  Log& log_;
-};
+using platform::updater_test::LoopbackServer;
+namespace fs = std::filesystem;
 
 // A desktop with no mail application.
 class MaillessApplication : public FakeApplication {
@@ -58,13 +36,51 @@ class MaillessApplication : public FakeApplication {
   }
 };
 
+// A desk whose install tree is a folder of its own, with the Info
+// dictionary the test gives.
 struct Help {
-  Log log;
-  std::shared_ptr<MaillessApplication> application = std::make_shared<MaillessApplication>();
-  std::shared_ptr<HelpCommands> commands = std::make_shared<HelpCommands>(log);
-  std::shared_ptr<AppDelegate> delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr);
+  RealDesk d;
+  fs::path root = d.home.path / "opt/orvane";
+  fs::path resources = root / "share/orvane";
+  const size_t windowsBefore = platform::Window::windows().size();
+
+  explicit Help(const std::string& info = "") {
+    fs::create_directories(resources);
+    std::ofstream(resources / "Info.json") << "{\"CFBundleShortVersionString\": \"1.4.1\"" << info << "}\n";
+    d.commands->setBundle(platform::Bundle::at((root / "bin/orvane").string()));
+  }
+  ~Help() {
+    for (size_t i = windowsBefore; i < platform::Window::windows().size(); ++i) {
+      if (auto* window = dynamic_cast<ChangelogWindow*>(platform::Window::windows()[i])) window->performClose();
+    }
+    MainLoop::runUntilIdle();
+  }
+  // The root of the changelog window shown since the desk was made.
+  FeedChangelogView* changelog() const {
+    const auto& all = platform::Window::windows();
+    for (size_t i = windowsBefore; i < all.size(); ++i) {
+      if (auto* window = dynamic_cast<ChangelogWindow*>(all[i]); window && window->isVisible())
+        return dynamic_cast<FeedChangelogView*>(window->contentView());
+    }
+    return nullptr;
+  }
 };
+
+// The notes' rows as text, one line each.
+std::string rowsText(const ChangelogView& view) {
+  std::string text;
+  for (const auto& row : view.rows()) {
+    for (const auto& run : row.text) text += run.text;
+    text += "\n";
+  }
+  return text;
+}
+
+std::string feed() {
+  return R"(<?xml version="1.0"?><rss version="2.0" xmlns:updater="https://orvane.dev/xml-namespaces/updater">)"
+         "<channel><item><updater:version>1.10</updater:version><description updater:format=\"markdown\">"
+         "## 1.10\n- Seeds that sprout overnight</description></item></channel></rss>";
+}
 
 TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {
   RealDesk d;
@@ -98,26 +114,56 @@ TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {
   MainLoop::runUntilIdle();
 }
 
-TEST(AppDelegateHelp, TheChangelogGetsTheFeedOnlyWhenTheUpdateCodeAcceptsIt) {
-  for (const auto& [feed, shown] : std::vector<std::pair<std::string, std::string>>{
-           {"https://orvane.dev/appcast.xml", "present changelog https://orvane.dev/appcast.xml"},
-           {"http://example.com/appcast.xml", "present changelog without feed"}}) {
-    Help h;
-    h.commands->info[std::string(AppDelegate::kFeedURLKey)] = feed;
-    h.delegate->showChangelog();
-    EXPECT_EQ(h.log.calls, std::vector<std::string>{shown});
-  }
+TEST(AppDelegateHelp, TheChangelogShowsTheNotesTheFeedServes) {
+  LoopbackServer server(LoopbackServer::http(200, feed()), 1);
+  Help h(", \"SUFeedURL\": \"" + server.url() + "\"");
+  h.d.delegate->showChangelog();
+  ASSERT_NE(h.changelog(), nullptr);
+  FeedChangelogView& root = *h.changelog();
+  ASSERT_TRUE(waitFor([&] { return root.state() != FeedChangelogView::State::loading; }));
+  ASSERT_EQ(root.state(), FeedChangelogView::State::loaded) << root.error().value_or("");
+  EXPECT_NE(rowsText(*root.changelog()).find("Seeds that sprout overnight"), std::string::npos)
+      << rowsText(*root.changelog());
+  ASSERT_EQ(server.requests().size(), 1u);
+
+  h.d.delegate->showChangelog();
+  EXPECT_EQ(h.changelog(), &root) << "one changelog window while it is open";
 }
 
-TEST(AppDelegateHelp, HelpNeedsABookName) {
+TEST(AppDelegateHelp, AChangelogFeedThatFailsOffersRetry) {
+  // A port nothing listens on any more.
+  const auto [listening, closed] = platform::updater_test::listenOnLoopback(1);
+  ::close(listening);
+  Help h(", \"SUFeedURL\": \"http://127.0.0.1:" + std::to_string(closed) + "/feed.xml\"");
+  h.d.delegate->showChangelog();
+  ASSERT_NE(h.changelog(), nullptr);
+  FeedChangelogView& root = *h.changelog();
+  ASSERT_TRUE(waitFor([&] { return root.state() != FeedChangelogView::State::loading; }));
+  EXPECT_EQ(root.state(), FeedChangelogView::State::failed);
+  EXPECT_TRUE(root.showsRetry()) << root.error().value_or("");
+}
+
+TEST(AppDelegateHelp, AFeedTheUpdateCodeRefusesIsNeverFetched) {
+  // Plain HTTP away from this machine is no feed: the window says the
+  // build has none, with no Retry.
+  Help h(", \"SUFeedURL\": \"http://example.com/appcast.xml\"");
+  h.d.delegate->showChangelog();
+  ASSERT_NE(h.changelog(), nullptr);
+  const FeedChangelogView& root = *h.changelog();
+  EXPECT_EQ(root.state(), FeedChangelogView::State::failed);
+  EXPECT_EQ(root.error(), std::string(FeedChangelogView::noFeedMessage));
+  EXPECT_FALSE(root.showsRetry());
+}
+
+// A book that opens goes to the desktop's browser, which the staged
+// application's display tests meet with a browser of their own.
+TEST(AppDelegateHelp, HelpNeedsABookInTheInstallTree) {
   Help h;
-  h.delegate->showOrvaneHelp();
-  EXPECT_TRUE(h.log.calls.empty());
-  EXPECT_EQ(h.application->beeps, 1);
-  h.commands->info["CFBundleHelpBookName"] = "Orvane Help";
-  h.delegate->showOrvaneHelp();
-  EXPECT_EQ(h.log.calls, std::vector<std::string>{"help Orvane Help"});
-  EXPECT_EQ(h.application->beeps, 1);
+  h.d.delegate->showOrvaneHelp();
+  EXPECT_EQ(h.d.application->beeps, 1) << "no book named";
+  Help named(", \"CFBundleHelpBookName\": \"Orvane Help\", \"CFBundleHelpBookFolder\": \"Help\"");
+  named.d.delegate->showOrvaneHelp();
+  EXPECT_EQ(named.d.application->beeps, 1) << "a book named but not in the tree";
 }
 
 TEST(AppDelegateHelp, FeedbackWithoutMailOffersTheAddress) {
@@ -141,12 +187,6 @@ TEST(AppDelegateHelp, FeedbackWithoutMailOffersTheAddress) {
   application->answer = 0;
   delegate->sendFeedback();
   EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "feedback@orvane.dev"}}));
-}
-
-TEST(AppDelegateHelp, UpdateCommandsNeedTheUpdateService) {
-  Help h;
-  h.delegate->checkForUpdates();
-  EXPECT_TRUE(h.log.calls.empty());
 }
 
 }  // namespace

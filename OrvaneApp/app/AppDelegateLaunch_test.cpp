@@ -11,8 +11,11 @@
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/welcome/SoftwareUpdateService.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/MainLoop.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/updater/UpdaterTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -452,67 +455,75 @@ TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisib
 }  // namespace
 }  // namespace orvane
 
-// ---- At the update service's and the desktop appearance's boundary ----
-// The update service fetches and installs from the network, and a real
-// terminal reads the desktop's appearance itself: stand-ins here, over the
-// plain commands and stand-in windows.
+// ---- At the update service's boundary ----
+// The install tree's update service fetches and installs from the network:
+// the real commands start a stand-in in its place.
 namespace orvane {
 namespace {
 
 using namespace testing;
 
-class UpdateCommands : public PlainCommands {
+class StandInUpdates final : public UpdateService {
  public:
-  explicit UpdateCommands(Log& log) : log_(log) {}
   bool relaunching = false;
-  bool startUpdateService() override { return true; }
+  int checks = 0;
+  int presented = 0;
+  bool canCheckForUpdates() const override { return true; }
   bool isRelaunchingForUpdate() const override { return relaunching; }
-  bool presentDeferredUpdate() override {
-    log_.add("presentDeferredUpdate");
-    return true;
-  }
-
- private:
-  Log& log_;
+  void checkForUpdates() override { ++checks; }
+  void presentDeferredUpdate() override { ++presented; }
 };
 
-struct StandInLaunch {
-  TempFolder home;
-  Log log;
-  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
-  std::shared_ptr<UpdateCommands> commands = std::make_shared<UpdateCommands>(log);
-  std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("test", home.path);
-  std::shared_ptr<AppDelegate> delegate = makeTestDelegate(
-      AppEnvironment::make({home.path, std::nullopt, std::nullopt, std::nullopt, home.path}, defaults, nullptr),
-      application, commands, std::make_shared<FakeStore>());
-  ~StandInLaunch() {
-    if (delegate->plinket() != nullptr) delegate->applicationWillTerminate();
-    platform::MainLoop::runUntilIdle();
-  }
+struct UpdatingLaunch : Launch {
+  std::shared_ptr<StandInUpdates> updates = std::make_shared<StandInUpdates>();
+  UpdatingLaunch() { commands->setUpdateService(updates); }
 };
+
+TEST(AppDelegateLaunch, CheckForUpdatesNeedsTheUpdateService) {
+  // An install tree whose feed has no signing key has no update service:
+  // nothing asks its feed.
+  platform::updater_test::LoopbackServer feed(platform::updater_test::LoopbackServer::http(200, ""), 1);
+  Launch l;
+  const fs::path root = l.home.path / "opt/orvane";
+  fs::create_directories(root / "share/orvane");
+  std::ofstream(root / "share/orvane/Info.json") << "{\"SUFeedURL\": \"" << feed.url() << "\"}\n";
+  l.commands->setBundle(platform::Bundle::at((root / "bin/orvane").string()));
+  l.delegate->applicationDidFinishLaunching();
+  l.delegate->checkForUpdates();
+  MainLoop::runUntilIdle();
+  EXPECT_TRUE(feed.requests().empty());
+
+  UpdatingLaunch u;
+  u.delegate->applicationDidFinishLaunching();
+  u.delegate->checkForUpdates();
+  EXPECT_EQ(u.updates->checks, 1);
+}
 
 TEST(AppDelegateLaunch, EachActivationPresentsADeferredUpdate) {
-  StandInLaunch l;
+  UpdatingLaunch l;
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_FALSE(l.log.has("presentDeferredUpdate"));
+  EXPECT_EQ(l.updates->presented, 0) << "not while inactive";
   l.application->active = true;
   l.delegate->applicationDidBecomeActive();
   l.delegate->applicationDidBecomeActive();
-  EXPECT_EQ(l.log.count("presentDeferredUpdate"), 2);
+  EXPECT_EQ(l.updates->presented, 2);
 }
 
 TEST(AppDelegateLaunch, AnAppearanceChangeReachesEveryTerminalView) {
-  StandInLaunch l;
+  // What the desktop's appearance does to a real terminal's colours is its
+  // own; the delegate's part is to tell every one.
+  Launch l;
   l.delegate->applicationDidFinishLaunching();
-  auto w1 = std::make_shared<FakeWindow>(l.log, "w1");
-  auto w2 = std::make_shared<FakeWindow>(l.log, "w2");
-  w1->terminals = {std::make_shared<FakeTerminal>(l.log, "a"), std::make_shared<FakeTerminal>(l.log, "b")};
-  w2->terminals = {std::make_shared<FakeTerminal>(l.log, "c")};
+  const auto launched = l.delegate->terminalWindows();
+  Log log;
+  auto w1 = std::make_shared<FakeWindow>(log, "w1");
+  auto w2 = std::make_shared<FakeWindow>(log, "w2");
+  w1->terminals = {std::make_shared<FakeTerminal>(log, "a"), std::make_shared<FakeTerminal>(log, "b")};
+  w2->terminals = {std::make_shared<FakeTerminal>(log, "c")};
   l.delegate->terminalWindows() = {w1, w2};
-  l.log.calls.clear();
   l.delegate->appearanceChanged(true);
-  EXPECT_EQ(l.log.calls, (std::vector<std::string>{"a updateColorScheme", "b updateColorScheme", "c updateColorScheme"}));
-  l.delegate->terminalWindows().clear();
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a updateColorScheme", "b updateColorScheme", "c updateColorScheme"}));
+  l.delegate->terminalWindows() = launched;
 }
 
 TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {
@@ -533,15 +544,15 @@ TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {
        "windows and workspaces after relaunching."},
   };
   for (const auto& c : cases) {
-    StandInLaunch l;
-    l.commands->relaunching = true;
+    UpdatingLaunch l;
+    l.updates->relaunching = true;
     l.defaults->set(KeptOutputController::kModeKey, c.mode == Mode::ask ? "ask" : "always");
+    l.application->active = true;
+    if (!c.running) l.delegate->sharedTerminalSettings()->fallbackShell = "true";
     l.delegate->applicationDidFinishLaunching();
-    auto window = std::make_shared<FakeWindow>(l.log);
-    auto terminal = std::make_shared<FakeTerminal>(l.log);
-    terminal->running = c.running;
-    window->terminals = {terminal};
-    l.delegate->terminalWindows() = {window};
+    const auto terminal = l.onlyTerminal();
+    ASSERT_NE(terminal, nullptr) << c.name;
+    ASSERT_TRUE(waitFor([&] { return terminal->needsCloseConfirmation() == c.running; })) << c.name;
 
     EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now) << c.name;
     ASSERT_EQ(l.application->alerts.size(), 1u) << c.name;
@@ -551,7 +562,6 @@ TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {
     EXPECT_EQ(alert.detail, c.detail) << c.name;
     EXPECT_EQ(alert.action, "Install and Relaunch") << c.name;
     EXPECT_TRUE(l.delegate->terminating()) << c.name;
-    l.delegate->terminalWindows().clear();
   }
 }
 

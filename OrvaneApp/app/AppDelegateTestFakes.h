@@ -1,7 +1,7 @@
 // Small stand-ins for the delegate's tests: at the desktop's side an
 // application with scripted answers and kept output in memory; and, where a
 // test needs what no real one shows, terminal views, windows and canvases
-// answering as the test sets them, over commands that do nothing.
+// answering as the test sets them, with the commands that make them.
 #pragma once
 
 #include <stdio.h>
@@ -32,84 +32,6 @@ struct Log {
   int count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
-};
-
-// Commands that do nothing and answer no, for tests that use none of them:
-// the stand-ins below override what their tests look at.
-class PlainCommands : public DelegateCommands {
- public:
-  void closePreview(DelegatePane&) override {}
-  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) override {}
-  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view) override { return nullptr; }
-  std::optional<std::any> queryActor() const override { return std::nullopt; }
-  void recordPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
-  void recordTerminalEvent(std::string_view, DelegateTerminal&) override {}
-  void recordSettingsChanged(const std::vector<std::string>&) override {}
-  void registerLaunchEvent() override {}
-  void removeRemoteDownloads() override {}
-  void startAutomation() override {}
-  void stopAutomation() override {}
-  void loadShortcuts() override {}
-  void loadDirectoryStore() override {}
-  void startNotifications() override {}
-  void installMainMenu(const std::vector<MenuItem>&) override {}
-  void installObservers() override {}
-  bool startUpdateService() override { return false; }
-  bool presentDeferredUpdate() override { return false; }
-  bool isRelaunchingForUpdate() const override { return false; }
-  bool shouldShowWelcome() override { return false; }
-  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()>) override { return nullptr; }
-  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string>, std::function<void()>) override {
-    return nullptr;
-  }
-  std::optional<std::string> infoString(std::string_view) const override { return std::nullopt; }
-  bool feedAccepted(std::string_view) const override { return false; }
-  bool openHelpBook(std::string_view) override { return false; }
-  std::string feedbackURL() const override { return {}; }
-  std::string feedbackAddress() const override { return {}; }
-  void checkForUpdates() override {}
-  std::string launcherName(int) const override { return {}; }
-  void refreshNotificationAuthorization() override {}
-  void finishOutputExports() override {}
-  void outputWindowWillClose(AppWindow&) override {}
-  std::optional<bool> validateMenuItem(std::string_view, std::string&, bool&) override { return std::nullopt; }
-  bool performMenuItem(std::string_view) override { return false; }
-  void closeGoToPanel() override {}
-  plinket_config_t loadSavedConfig() override {
-    plinket_config_t config = plinket_config_new();
-    if (config != nullptr) plinket_config_finalize(config);
-    return config;
-  }
-  void makeWindowSettings(plinket_config_t) override {}
-  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview&, const SessionUUID&, bool) override {
-    return nullptr;
-  }
-  void recordAppEvent(std::string_view, std::string_view) override {}
-  bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool, const std::shared_ptr<QueryConnection>&,
-                          const QueryCompletion&) override {
-    return false;
-  }
-  bool performPreviewQuery(const TerminalQuery&, const std::optional<std::string>&,
-                           const QueryCompletion&) override {
-    return false;
-  }
-  void setUpAgentChannel(DelegateTerminal&, const std::string&, const std::string&) override {}
-  void presentTextSearch(const std::string&) override {}
-  void showGoTo(bool) override {}
-  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
-                                                          const std::string&) override {
-    return nullptr;
-  }
-  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override { return nullptr; }
-  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override { return nullptr; }
-  std::string startingDirectory() const override { return "/"; }
-  int inactiveDimming() const override { return 0; }
-  std::tuple<int, int, std::string> chromeSettings() const override { return {100, 0, ""}; }
-  bool hasWindowSettings() const override { return true; }
-  void goToSourceWillClose(DelegatePane*, DelegateWorkspace*) override {}
-  void recordWorkspaceEvent(std::string_view, const DelegateWorkspace&, const std::any*, bool,
-                            std::string_view) override {}
-  void recordAppPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
 };
 
 // A canvas of nothing; the session canvas below holds what its tests look at.
@@ -482,18 +404,17 @@ class FakeStore : public KeptOutputStore {
   }
 };
 
-// A delegate over the environment with the parts a test gives; the others
-// are the plain stand-ins above, and the application's own commands for
-// the settings.
+// A delegate over the environment with the parts a test gives; the
+// application's own commands and the desktop stand-in above otherwise.
 inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
                                                      std::shared_ptr<DelegateApplication> application = nullptr,
                                                      std::shared_ptr<DelegateCommands> commands = nullptr,
                                                      std::shared_ptr<KeptOutputStore> scrollback = nullptr,
                                                      std::shared_ptr<AppCommands> appCommands = nullptr) {
   if (!application) application = std::make_shared<FakeApplication>();
-  if (!commands) commands = std::make_shared<PlainCommands>();
   const bool ownCommands = !appCommands;
   if (ownCommands) appCommands = AppCommands::make();
+  if (!commands) commands = appCommands;
   auto delegate = AppDelegate::make(
       {std::move(environment), std::move(application), std::move(commands), appCommands, std::move(scrollback)});
   if (ownCommands) appCommands->setDelegate(delegate);
@@ -668,8 +589,9 @@ class SessionWindow : public FakeWindow {
 };
 
 // The creation points of windows, workspaces, canvases and panes, over the
-// fakes above; windows fail to open when told to.
-class SessionCommands : public PlainCommands {
+// fakes above; windows fail to open when told to. The other commands do
+// nothing and answer no, as the session tests use none of them.
+class SessionCommands : public DelegateCommands {
  public:
   explicit SessionCommands(Log& log) : log_(log) {}
   int nextPane = 100;
@@ -691,6 +613,72 @@ class SessionCommands : public PlainCommands {
     return std::make_shared<SessionTerminal>(log_, nextPane++);
   }
 
+  void closePreview(DelegatePane&) override {}
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) override {}
+  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view) override { return nullptr; }
+  std::optional<std::any> queryActor() const override { return std::nullopt; }
+  void recordPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
+  void recordTerminalEvent(std::string_view, DelegateTerminal&) override {}
+  void recordSettingsChanged(const std::vector<std::string>&) override {}
+  void registerLaunchEvent() override {}
+  void removeRemoteDownloads() override {}
+  void startAutomation() override {}
+  void stopAutomation() override {}
+  void loadShortcuts() override {}
+  void loadDirectoryStore() override {}
+  void startNotifications() override {}
+  void installMainMenu(const std::vector<MenuItem>&) override {}
+  void installObservers() override {}
+  bool startUpdateService() override { return false; }
+  bool presentDeferredUpdate() override { return false; }
+  bool isRelaunchingForUpdate() const override { return false; }
+  bool shouldShowWelcome() override { return false; }
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()>) override { return nullptr; }
+  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string>, std::function<void()>) override {
+    return nullptr;
+  }
+  std::optional<std::string> infoString(std::string_view) const override { return std::nullopt; }
+  bool feedAccepted(std::string_view) const override { return false; }
+  bool openHelpBook(std::string_view) override { return false; }
+  std::string feedbackURL() const override { return {}; }
+  std::string feedbackAddress() const override { return {}; }
+  void checkForUpdates() override {}
+  std::string launcherName(int) const override { return {}; }
+  void refreshNotificationAuthorization() override {}
+  void finishOutputExports() override {}
+  void outputWindowWillClose(AppWindow&) override {}
+  std::optional<bool> validateMenuItem(std::string_view, std::string&, bool&) override { return std::nullopt; }
+  bool performMenuItem(std::string_view) override { return false; }
+  void closeGoToPanel() override {}
+  plinket_config_t loadSavedConfig() override {
+    plinket_config_t config = plinket_config_new();
+    if (config != nullptr) plinket_config_finalize(config);
+    return config;
+  }
+  void makeWindowSettings(plinket_config_t) override {}
+  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview&, const SessionUUID&, bool) override {
+    return nullptr;
+  }
+  void recordAppEvent(std::string_view, std::string_view) override {}
+  bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool, const std::shared_ptr<QueryConnection>&,
+                          const QueryCompletion&) override {
+    return false;
+  }
+  bool performPreviewQuery(const TerminalQuery&, const std::optional<std::string>&,
+                           const QueryCompletion&) override {
+    return false;
+  }
+  void setUpAgentChannel(DelegateTerminal&, const std::string&, const std::string&) override {}
+  void presentTextSearch(const std::string&) override {}
+  void showGoTo(bool) override {}
+  std::string startingDirectory() const override { return "/"; }
+  int inactiveDimming() const override { return 0; }
+  std::tuple<int, int, std::string> chromeSettings() const override { return {100, 0, ""}; }
+  bool hasWindowSettings() const override { return true; }
+  void goToSourceWillClose(DelegatePane*, DelegateWorkspace*) override {}
+  void recordWorkspaceEvent(std::string_view, const DelegateWorkspace&, const std::any*, bool,
+                            std::string_view) override {}
+  void recordAppPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
  private:
   Log& log_;
 };

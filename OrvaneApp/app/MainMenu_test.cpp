@@ -225,11 +225,15 @@ TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDeskt
 }
 
 // Where the desktop has secure keyboard entry the commands leave the item to
-// the delegate; a display-free run has none, so plain commands stand in.
+// the delegate; a display-free run has none, so the commands are told it has.
 TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal) {
   Log log;
   auto application = std::make_shared<FakeApplication>();
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
+  auto commands = AppCommands::make();
+  commands->setSecureKeyboardEntry([] { return true; });
+  auto delegate =
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr, commands);
+  commands->setDelegate(delegate);
   auto window = std::make_shared<FakeWindow>(log);
   window->focused = std::make_shared<FakeTerminal>(log);
   application->key = window;

@@ -13,6 +13,8 @@ class Bundle {
  public:
   // The bundle the running executable belongs to.
   static Bundle main();
+  // The install tree of the executable at `executablePath`.
+  static Bundle at(std::string executablePath) { return Bundle(std::move(executablePath)); }
 
   const std::string& executablePath() const { return executablePath_; }
   std::string resourcePath() const;
