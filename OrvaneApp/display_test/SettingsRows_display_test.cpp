@@ -1,10 +1,10 @@
 // Settings whose desktop facility is missing, as a screen reader meets
 // them in the running application: in the virtual X server the window
 // shadow switch and, until a compositing manager that blurs is there,
-// the background opacity and blur controls are insensitive, each says
-// why under its description, and a stored value stays as it was; and a refused
-// notification permission offers no button to settings the desktop
-// does not have.
+// the background and chrome opacity and the blur controls are
+// insensitive, each says why under its description, and a stored value
+// stays as it was; and a refused notification permission offers no button
+// to settings the desktop does not have.
 #include <X11/Xatom.h>
 
 #include <regex>
@@ -17,6 +17,9 @@ namespace {
 constexpr const char* kNoShadow = "The window manager draws window shadows on this desktop.";
 constexpr const char* kNoBlur = "This desktop's compositor does not blur behind windows.";
 constexpr const char* kOpaque = "Without a compositing manager, this desktop shows nothing through windows.";
+constexpr const char* kChromeOpacity = "Chrome opacity in percent";
+// The chrome's sliders show for every style but the automatic one.
+constexpr const char* kDarkChrome = R"(\"--window-theme=dark\")";
 
 class SettingsRowsDisplay : public AutomationSettingsDisplay {
  protected:
@@ -76,10 +79,12 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
   ::Window compositor_ = 0;
 };
 
-TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutACompositorThatBlurs) {
-  // Shared from a desktop that has both: the values stay as stored.
+TEST_F(SettingsRowsDisplay, ShadowBlurAndOpacityAreInsensitiveAndSayWhyWithoutACompositorThatBlurs) {
+  // Shared from a desktop that has them: the values stay as stored.
   presetDefault(home, "importedTerminalSettings",
-                R"({"string": "[\"--macos-window-shadow=false\", \"--background-blur=true\"]"})");
+                R"({"string": "[\"--macos-window-shadow=false\", \"--background-blur=true\", )" +
+                    std::string(kDarkChrome) + "]\"}");
+  presetDefault(home, "chromeOpacity", R"({"integer": 60})");
   App app(home, environment());
   openWindowPage(app);
   const std::string shadow = states(app, "Window shadow");
@@ -99,6 +104,10 @@ TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutAComposit
   EXPECT_TRUE(described(read, "Window shadow", kNoShadow)) << read;
   EXPECT_TRUE(described(read, "Background blur", kNoBlur)) << read;
   EXPECT_TRUE(described(read, "Background opacity", kOpaque, "slider")) << read;
+  EXPECT_FALSE(has(states(app, kChromeOpacity, "slider"), "sensitive"));
+  EXPECT_TRUE(described(read, kChromeOpacity, kOpaque, "slider")) << read;
+  EXPECT_TRUE(has(states(app, "Chrome width in points", "slider"), "sensitive"));
+  EXPECT_NE(read.find("\tlabel\t60%\t"), std::string::npos) << read;
   const std::string kept = readFile(defaultsFile(home));
   EXPECT_NE(kept.find("--macos-window-shadow=false"), std::string::npos) << kept;
   EXPECT_NE(kept.find("--background-blur=true"), std::string::npos) << kept;
