@@ -1,13 +1,15 @@
 // Settings whose desktop facility is missing, as a screen reader meets
 // them in the running application: in the virtual X server the window
 // shadow switch and, until a compositing manager that blurs is there,
-// the background opacity and blur controls are insensitive, each says
-// why under its description, and a stored value stays as it was; and a refused
-// notification permission offers no button to settings the desktop
-// does not have.
+// the background and chrome opacity and the blur controls are
+// insensitive, each says why under its description, and a stored value
+// stays as it was; a wheel that passes over a slider scrolls the page
+// unless the slider has the focus; and a refused notification permission
+// offers no button to settings the desktop does not have.
 #include <X11/Xatom.h>
 
 #include <regex>
+#include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
@@ -17,6 +19,10 @@ namespace {
 constexpr const char* kNoShadow = "The window manager draws window shadows on this desktop.";
 constexpr const char* kNoBlur = "This desktop's compositor does not blur behind windows.";
 constexpr const char* kOpaque = "Without a compositing manager, this desktop shows nothing through windows.";
+constexpr const char* kBackgroundOpacity = "Background opacity";
+constexpr const char* kChromeOpacity = "Chrome opacity in percent";
+// The chrome's sliders show for every style but the automatic one.
+constexpr const char* kDarkChrome = R"(\"--window-theme=dark\")";
 
 class SettingsRowsDisplay : public AutomationSettingsDisplay {
  protected:
@@ -72,14 +78,34 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
   static bool labelled(const std::string& tree, const std::string& text) {
     return tree.find("\tlabel\t" + text + "\t") != std::string::npos;
   }
+  // Where a slider is in its window, and its value; none while it is not
+  // there.
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    int midX() const { return x + width / 2; }
+    int midY() const { return y + height / 2; }
+  };
+  std::optional<Box> extents(const App& app, const std::string& name) {
+    std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " slider '" + name + "'"));
+    Box box;
+    std::string done;
+    if (!(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return std::nullopt;
+    return box;
+  }
+  std::string value(const App& app, const std::string& name) {
+    const std::string out = atspi("value " + std::to_string(app.pid()) + " slider '" + name + "'");
+    return out.ends_with("done\n") ? out : "";
+  }
 
   ::Window compositor_ = 0;
 };
 
-TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutACompositorThatBlurs) {
-  // Shared from a desktop that has both: the values stay as stored.
+TEST_F(SettingsRowsDisplay, ShadowBlurAndOpacityAreInsensitiveAndSayWhyWithoutACompositorThatBlurs) {
+  // Shared from a desktop that has them: the values stay as stored.
   presetDefault(home, "importedTerminalSettings",
-                R"({"string": "[\"--macos-window-shadow=false\", \"--background-blur=true\"]"})");
+                R"({"string": "[\"--macos-window-shadow=false\", \"--background-blur=true\", )" +
+                    std::string(kDarkChrome) + "]\"}");
+  presetDefault(home, "chromeOpacity", R"({"integer": 60})");
   App app(home, environment());
   openWindowPage(app);
   const std::string shadow = states(app, "Window shadow");
@@ -99,6 +125,10 @@ TEST_F(SettingsRowsDisplay, ShadowAndBlurAreInsensitiveAndSayWhyWithoutAComposit
   EXPECT_TRUE(described(read, "Window shadow", kNoShadow)) << read;
   EXPECT_TRUE(described(read, "Background blur", kNoBlur)) << read;
   EXPECT_TRUE(described(read, "Background opacity", kOpaque, "slider")) << read;
+  EXPECT_FALSE(has(states(app, kChromeOpacity, "slider"), "sensitive"));
+  EXPECT_TRUE(described(read, kChromeOpacity, kOpaque, "slider")) << read;
+  EXPECT_TRUE(has(states(app, "Chrome width in points", "slider"), "sensitive"));
+  EXPECT_NE(read.find("\tlabel\t60%\t"), std::string::npos) << read;
   const std::string kept = readFile(defaultsFile(home));
   EXPECT_NE(kept.find("--macos-window-shadow=false"), std::string::npos) << kept;
   EXPECT_NE(kept.find("--background-blur=true"), std::string::npos) << kept;
@@ -117,6 +147,47 @@ TEST_F(SettingsRowsDisplay, OpacityAndBlurAreOfferedWhereACompositorAnnouncesBlu
   EXPECT_FALSE(labelled(read, kNoBlur)) << read;
   EXPECT_FALSE(labelled(read, kOpaque)) << read;
   EXPECT_TRUE(labelled(read, kNoShadow)) << read;
+}
+
+// A wheel turned while the pointer passes over a slider scrolls the page,
+// as anywhere else on it, and leaves the value alone; a slider the user
+// has clicked takes the wheel.
+TEST_F(SettingsRowsDisplay, TheWheelScrollsThePageOverASliderUntilTheSliderHasTheFocus) {
+  announceBlur();
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[)" + std::string(kDarkChrome) + "]\"}");
+  App app(home, environment());
+  openWindowPage(app);
+  EXPECT_TRUE(has(states(app, kChromeOpacity, "slider"), "sensitive"));
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  const std::optional<Box> before = extents(app, kBackgroundOpacity);
+  ASSERT_TRUE(before) << tree(app);
+  const std::string stored = value(app, kBackgroundOpacity);
+  ASSERT_FALSE(stored.empty());
+
+  x.click(*settings, before->midX(), before->midY(), 5);
+  std::optional<Box> scrolled;
+  EXPECT_TRUE(waitFor([&] { return (scrolled = extents(app, kBackgroundOpacity)) && scrolled->y < before->y; }, 10s))
+      << "the page stayed at " << before->y;
+  EXPECT_EQ(value(app, kBackgroundOpacity), stored);
+  ASSERT_TRUE(scrolled);
+
+  // The click may move the value to where it lands, then it rests.
+  x.click(*settings, scrolled->midX(), scrolled->midY());
+  std::string clicked;
+  ASSERT_TRUE(waitFor([&] {
+    const std::string first = value(app, kBackgroundOpacity);
+    std::this_thread::sleep_for(300ms);
+    return !(clicked = value(app, kBackgroundOpacity)).empty() && clicked == first;
+  }, 10s));
+  x.click(*settings, scrolled->midX(), scrolled->midY(), 5);
+  EXPECT_TRUE(waitFor([&] { return value(app, kBackgroundOpacity) != clicked; }, 10s)) << clicked;
+  const std::optional<Box> after = extents(app, kBackgroundOpacity);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->y, scrolled->y) << "the page scrolled too";
+  EXPECT_TRUE(waitFor(
+      [&] { return readFile(defaultsFile(home)).find("\"background-opacity\"") != std::string::npos; }, 10s))
+      << readFile(defaultsFile(home));
 }
 
 // With no notification service on the bus the desktop refuses, and the

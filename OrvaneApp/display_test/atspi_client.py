@@ -7,7 +7,9 @@
 # accessible with that role and name; "text PID ROLE NAME" prints its
 # caret offset on a line and then its text; "selection PID ROLE NAME"
 # prints its selected text; "states PID ROLE NAME" prints its states, one
-# a line (as "sensitive", "checked"). Exits 1 while the process has no
+# a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
+# current value; "extents PID ROLE NAME" prints its x, y, width and height
+# in its window, on one line. Exits 1 while the process has no
 # application on the bus, or the accessible is not there, so the caller
 # can ask again. Like accessibility test clients, it first tells the
 # desktop that an assistive technology listens (the accessibility bus's
@@ -65,7 +67,8 @@ def argument(i):
 def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
-              " | selection PID ROLE NAME | states PID ROLE NAME", file=sys.stderr)
+              " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME"
+              " | extents PID ROLE NAME", file=sys.stderr)
         return 2
     listen()
     app = application(int(sys.argv[2]))
@@ -76,13 +79,20 @@ def main():
             selected = "\tselected" if node.getState().contains(pyatspi.STATE_SELECTED) else ""
             print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}{selected}")
         return 0
-    if sys.argv[1] in ("press", "text", "selection", "states") and len(sys.argv) == 5:
+    if sys.argv[1] in ("press", "text", "selection", "states", "value", "extents") and len(sys.argv) == 5:
         for _, node in walk(app):
             if node.getRoleName() != argument(3) or node.name != argument(4):
                 continue
             if sys.argv[1] == "states":
                 for state in node.getState().getStates():
                     print(pyatspi.stateToString(state))
+                return 0
+            if sys.argv[1] == "value":
+                print(node.queryValue().currentValue)
+                return 0
+            if sys.argv[1] == "extents":
+                box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+                print(box.x, box.y, box.width, box.height)
                 return 0
             if sys.argv[1] == "selection":
                 text = node.queryText()

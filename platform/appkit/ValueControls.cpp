@@ -3,9 +3,13 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/TextMeasure.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane::platform {
 
@@ -41,11 +45,40 @@ void Slider::userDidSlide(double value) {
   if (onChange) onChange(value_);
 }
 
+bool Slider::wheelPassedOver(GtkEventControllerScroll* controller, double dx, double dy) {
+  if (hasNativeFocus()) return false;
+  Window* page = window();
+  if (page == nullptr) return false;
+  const ScrollDeltas deltas = eventScrollDeltas(dx, dy, gtk_event_controller_scroll_get_unit(controller));
+  ScrollEvent scroll;
+  // Where the window's hit test finds the slider again: the pointer is on
+  // the part of it that shows.
+  const Rect shown = convertRectTo(visibleRect(), nullptr);
+  scroll.locationInWindow = {shown.midX(), shown.midY()};
+  scroll.deltaX = deltas.x;
+  scroll.deltaY = deltas.y;
+  scroll.hasPreciseScrollingDeltas = deltas.precise;
+  GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+  if (event != nullptr) scroll.modifierFlags = eventModifierFlags(pointerModifierState(event));
+  scroll.timestamp = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  page->sendScrollWheel(scroll);
+  return true;
+}
+
 GtkWidget* Slider::makeWidget() {
   GtkWidget* scale = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, nullptr);
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   connect(scale, "value-changed",
           G_CALLBACK(+[](GtkRange* range, gpointer data) { of<Slider>(data)->userDidSlide(gtk_range_get_value(range)); }));
+  // Before the range's own wheel handling, which would take every wheel
+  // that passes over the slider on its way down a page.
+  GtkEventController* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+  gtk_event_controller_set_propagation_phase(wheel, GTK_PHASE_CAPTURE);
+  connect(wheel, "scroll",
+          G_CALLBACK(+[](GtkEventControllerScroll* controller, double dx, double dy, gpointer data) -> gboolean {
+            return of<Slider>(data)->wheelPassedOver(controller, dx, dy) ? TRUE : FALSE;
+          }));
+  gtk_widget_add_controller(scale, wheel);
   return scale;
 }
 

@@ -2,7 +2,9 @@
 // (continuous, reporting every position while the user drags), the
 // stepper (a pair of buttons that step up and down), the segmented control
 // (one of a row of segments) and the colour well (an opaque colour the user
-// picks). What the program sets reports nothing.
+// picks). What the program sets reports nothing. A slider takes the
+// mouse wheel only while it has the keyboard focus; a wheel that merely
+// passes over it scrolls the page it is on.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "platform/appkit/Control.h"
+
+typedef struct _GtkEventControllerScroll GtkEventControllerScroll;
 
 namespace orvane::platform {
 
@@ -34,6 +38,10 @@ class Slider final : public Control {
   Size naturalSize(Size proposal) const override;
 
  private:
+  // Hands an unfocused slider's wheel to the views under the pointer, as
+  // the window does anywhere else; false leaves it to the slider.
+  bool wheelPassedOver(GtkEventControllerScroll* controller, double dx, double dy);
+
   double min_ = 0;
   double max_ = 1;
   double step_ = 0;

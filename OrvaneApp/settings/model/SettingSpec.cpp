@@ -130,12 +130,12 @@ std::optional<std::string> SettingSpec::problem(std::string_view key, std::strin
          DisplayText::number(number->maximum) + ".";
 }
 
-std::optional<std::string_view> DesktopFacilities::missing(const SettingSpec& spec) const {
+std::optional<std::string_view> DesktopFacilities::missing(SettingSpec::Needs needs) const {
   const auto unless = [](bool offered, std::string_view reason) -> std::optional<std::string_view> {
     if (offered) return std::nullopt;
     return reason;
   };
-  switch (spec.needs) {
+  switch (needs) {
     case SettingSpec::Needs::nothing:
       return std::nullopt;
     case SettingSpec::Needs::translucency:

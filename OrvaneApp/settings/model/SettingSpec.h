@@ -80,8 +80,9 @@ struct DesktopFacilities {
   // A program can keep keyboard input from the others (an X11 grab).
   bool secureKeyboard = false;
 
-  // Why the setting does nothing here; none where it works.
-  std::optional<std::string_view> missing(const SettingSpec& spec) const;
+  // Why a setting that needs this does nothing here; none where it works.
+  std::optional<std::string_view> missing(SettingSpec::Needs needs) const;
+  std::optional<std::string_view> missing(const SettingSpec& spec) const { return missing(spec.needs); }
 
   friend bool operator==(const DesktopFacilities&, const DesktopFacilities&) = default;
 };

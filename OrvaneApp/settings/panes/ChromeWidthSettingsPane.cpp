@@ -70,9 +70,10 @@ std::vector<std::pair<ChromeWidthSettingsPane::Slider, SettingsSlider>> ChromeWi
   rows.push_back({Slider::width,
                   {"Width", model_.chromeWidth(), ChromeWidth::minimum, ChromeWidth::maximum, 1, " pt",
                    "Chrome width in points"}});
-  rows.push_back({Slider::opacity,
-                  {"Opacity", model_.chromeOpacity(), ChromeOpacity::minimum, ChromeOpacity::maximum, 5, "%",
-                   "Chrome opacity in percent"}});
+  SettingsSlider opacity{"Opacity", model_.chromeOpacity(), ChromeOpacity::minimum, ChromeOpacity::maximum, 5, "%",
+                         "Chrome opacity in percent"};
+  if (const auto reason = desktop_.missing(SettingSpec::Needs::translucency)) opacity.unavailable = std::string(*reason);
+  rows.push_back({Slider::opacity, std::move(opacity)});
   if (chromeStyleIsTinted(style))
     rows.push_back({Slider::tint,
                     {"Tint", model_.chromeTint(), ChromeTint::minimum, ChromeTint::maximum, 5, "%",

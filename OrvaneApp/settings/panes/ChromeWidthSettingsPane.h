@@ -3,6 +3,9 @@
 // the style is automatic, the width and opacity sliders, the tint slider
 // for the tinted styles and the colour well for the custom one, with the
 // explanations that depend on the style. The style is read once per draw.
+// Chrome below full opacity lets the desktop show through the window, which
+// needs a compositing manager as the background's opacity does: without
+// one, the opacity slider is unavailable.
 #pragma once
 
 #include <optional>
@@ -12,6 +15,7 @@
 
 #include "OrvaneApp/base/ChromeColor.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
+#include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/panes/SettingsSlider.h"
 
 namespace orvane {
@@ -38,7 +42,7 @@ class ChromeWidthSettingsPane {
   // None for the untinted styles.
   static std::optional<std::string> tintExplanation(ChromeStyle style);
 
-  explicit ChromeWidthSettingsPane(SettingsModel& model) : model_(model) {}
+  ChromeWidthSettingsPane(SettingsModel& model, DesktopFacilities desktop) : model_(model), desktop_(desktop) {}
 
   // Everything below is for one drawing of the pane at this style.
   ChromeStyle style() const;
@@ -57,6 +61,7 @@ class ChromeWidthSettingsPane {
 
  private:
   SettingsModel& model_;
+  DesktopFacilities desktop_;
 };
 
 }  // namespace orvane

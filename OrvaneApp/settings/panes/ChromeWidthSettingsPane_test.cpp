@@ -9,10 +9,12 @@ namespace {
 
 using Slider = ChromeWidthSettingsPane::Slider;
 
+constexpr DesktopFacilities kCompositing{.translucency = true};
+
 struct ChromeWidthPaneTest : panes_test::PanesFixture, ::testing::Test {};
 
 TEST_F(ChromeWidthPaneTest, ChromeRowsFollowTheStyle) {
-  ChromeWidthSettingsPane pane(*settings);
+  ChromeWidthSettingsPane pane(*settings, kCompositing);
   ASSERT_EQ(pane.style(), ChromeStyle::automatic);
   EXPECT_TRUE(pane.sliders(ChromeStyle::automatic).empty());
   EXPECT_EQ(ChromeWidthSettingsPane::styleTargets(ChromeStyle::automatic).size(), 2u);
@@ -59,6 +61,24 @@ TEST_F(ChromeWidthPaneTest, ChromeRowsFollowTheStyle) {
   EXPECT_EQ(pane.style(), ChromeStyle::automatic);
 }
 
+// Without a compositing manager nothing shows through the chrome: its
+// opacity slider says so and keeps the stored value; the others work.
+TEST_F(ChromeWidthPaneTest, OpacityIsUnavailableWithoutACompositingManager) {
+  ChromeWidthSettingsPane pane(*settings, DesktopFacilities{});
+  pane.chooseStyle(ChromeStyle::theme);
+  pane.slide(Slider::opacity, 60);
+  const auto rows = pane.sliders(pane.style());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].first, Slider::opacity);
+  EXPECT_EQ(rows[1].second.valueText(), "60%");
+  EXPECT_EQ(rows[1].second.unavailable,
+            "Without a compositing manager, this desktop shows nothing through windows.");
+  EXPECT_FALSE(rows[0].second.unavailable);
+  EXPECT_FALSE(rows[2].second.unavailable);
+  for (const auto& [which, row] : ChromeWidthSettingsPane(*settings, kCompositing).sliders(pane.style()))
+    EXPECT_FALSE(row.unavailable) << int(which);
+}
+
 TEST(ChromeWidthSettingsPane, PickerAndDescriptions) {
   const auto items = ChromeWidthSettingsPane::pickerItems();
   ASSERT_EQ(items.size(), 7u);
@@ -73,7 +93,7 @@ TEST(ChromeWidthSettingsPane, PickerAndDescriptions) {
 }
 
 TEST_F(ChromeWidthPaneTest, ChromeColorWellShowsGreyForNoColour) {
-  ChromeWidthSettingsPane pane(*settings);
+  ChromeWidthSettingsPane pane(*settings, kCompositing);
   EXPECT_EQ(pane.color(), (ChromeColor::RGB{0.5, 0.5, 0.5}));
 }
 

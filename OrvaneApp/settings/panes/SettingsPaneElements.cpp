@@ -113,7 +113,7 @@ Element sliderRow(std::string key, const SettingsSlider& model, std::function<vo
       std::move(key), across(12),
       {title("title", model.title).with({.width = 140}),
        slider("slider", double(model.minimum), double(model.maximum), model.step, double(model.value), std::move(onSlide),
-              model.accessibilityLabel)
+              model.accessibilityLabel, !model.unavailable, model.unavailable.value_or(""))
            .with({.flexible = true}),
        Element::of<platform::Label>("value", [value = model.valueText()](platform::Label& label) {
          label.setText(value);
@@ -170,6 +170,7 @@ Element chrome(SettingsBuild& build, ChromeWidthSettingsPane& pane) {
           if (auto note = ChromeWidthSettingsPane::tintExplanation(style)) sliders.push_back(caption(key + "-note", *note));
           break;
       }
+      if (model.unavailable) sliders.push_back(caption(key + "-unavailable", *model.unavailable));
     }
     items.push_back(divider("sliders-divider"));
     items.push_back(block("sliders", std::move(sliders)));

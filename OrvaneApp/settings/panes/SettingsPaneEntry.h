@@ -11,6 +11,7 @@
 
 namespace orvane {
 
+struct DesktopFacilities;
 class SettingsModel;
 class SettingsNavigation;
 class SettingsPanesModel;
@@ -19,6 +20,7 @@ class SettingsPanesModel;
 struct SettingsPaneContext {
   SettingsModel& model;
   SettingsNavigation& navigation;
+  const DesktopFacilities& desktop;
   SettingsPanesModel* panes = nullptr;  // the general panes' settings, when the window has them
 };
 

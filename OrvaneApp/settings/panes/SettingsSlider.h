@@ -1,10 +1,12 @@
 // A whole-number slider of the settings panes: its row as shown (title,
-// value with its unit, range, step, accessibility label) and the rounding
-// of a slider position to the whole number it stores.
+// value with its unit, range, step, accessibility label, and why it is
+// unavailable where the desktop lacks what it needs) and the rounding of a
+// slider position to the whole number it stores.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,9 @@ struct SettingsSlider {
   double step = 1;
   std::string unit;  // written straight after the number: " pt", "%"
   std::string accessibilityLabel;
+  // Why sliding does nothing on this desktop; none where it works. The
+  // stored value stays as it is either way.
+  std::optional<std::string> unavailable;
 
   std::string valueText() const { return std::to_string(value) + unit; }
   // The nearest whole number, halves away from zero.

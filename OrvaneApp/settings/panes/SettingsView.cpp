@@ -135,7 +135,10 @@ SettingsView::~SettingsView() = default;
 
 std::vector<SettingsPaneEntry> SettingsView::generalPanes() {
   std::vector<SettingsPaneEntry> out = {
-      modelPane<ChromeWidthSettingsPane>(P::chromeWidth, "Chrome", "macwindow"),
+      {std::string(P::chromeWidth), "Chrome", "macwindow",
+       [](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
+         return std::make_unique<SettingsPaneOf<ChromeWidthSettingsPane>>(c.model, c.desktop);
+       }},
       modelPane<InactiveTerminalSettingsPane>(P::inactiveTerminals, "Inactive terminals", "rectangle.dashed"),
       modelPane<AppIconSettingsPane>(P::appIcon, "Application icon", "app.badge"),
       panesPane<OutputRestorationSettingsPane>(P::outputRestoration, "Keep terminal output",
@@ -247,7 +250,7 @@ void SettingsView::move(Move direction) {
 void SettingsView::build(SettingsDestination destination) {
   page_ = std::make_unique<Page>();
   page_->destination = destination;
-  const SettingsPaneContext context{model_, navigation_, panesModel_};
+  const SettingsPaneContext context{model_, navigation_, desktop_, panesModel_};
   auto makePane = [&](std::string_view id) -> std::optional<PaneItem> {
     const SettingsPaneEntry* found = entry(id);
     if (!found || !found->make) return std::nullopt;

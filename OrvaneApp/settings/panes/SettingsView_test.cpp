@@ -112,7 +112,7 @@ TEST_F(SettingsViewTest, APaneJoinsEveryPageWithOneEntry) {
   auto entries = SettingsView::generalPanes();
   entries.push_back(
       {"about", "About", "info", [](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
-         return std::make_unique<SettingsPaneOf<ChromeWidthSettingsPane>>(c.model);
+         return std::make_unique<SettingsPaneOf<ChromeWidthSettingsPane>>(c.model, c.desktop);
        }});
   SettingsView withAbout{*settings, navigation, entries, panes.get()};
   navigation.select(SettingsDestination::about);

@@ -378,6 +378,10 @@ void SettingsWindowContent::rebuild() {
     resultsScroll_->setHidden(!searching || view_->results().empty());
   }
   rebuilding_ = false;
+  // A new page or result list is measured again: the scroll views keep
+  // their frames, which alone would lay them out.
+  pageScroll_->setNeedsLayout();
+  resultsScroll_->setNeedsLayout();
   setNeedsLayout();
   setNeedsDisplay();
 }

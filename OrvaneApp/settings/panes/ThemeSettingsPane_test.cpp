@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/settings/model/ImportedThemes_test_util.h"
+#include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
 #include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 
@@ -265,7 +266,7 @@ TEST(ThemeSettingsPaneModelTest, TheModelExportsTheColoursInForce) {
   // The pane the settings window makes lists the import over the real model.
   SettingsNavigation navigation(SettingsDestination::themes);
   auto entry = ThemeSettingsPane::paneEntry({});
-  auto made = entry.make({model, navigation});
+  auto made = entry.make({model, navigation, DesktopFacilities{}});
   auto* pane = dynamic_cast<SettingsPaneOf<ThemeSettingsPane>*>(made.get());
   ASSERT_TRUE(pane);
   EXPECT_EQ(entry.id, "themes");
