@@ -1,5 +1,6 @@
 #include "platform/appkit/EventTranslation.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace orvane::platform {
@@ -58,6 +59,22 @@ ScrollDeltas eventScrollDeltas(double dx, double dy, GdkScrollUnit unit) {
   // -0.0 would print oddly and compare as no motion anyway.
   auto flip = [](double v) { return v == 0 ? 0.0 : -v; };
   return {flip(dx), flip(dy), unit == GDK_SCROLL_UNIT_SURFACE};
+}
+
+double eventTimestamp() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+ScrollEvent eventScroll(double dx, double dy, GdkScrollUnit unit, Point at, GdkModifierType state) {
+  const ScrollDeltas deltas = eventScrollDeltas(dx, dy, unit);
+  ScrollEvent scroll;
+  scroll.locationInWindow = at;
+  scroll.deltaX = deltas.x;
+  scroll.deltaY = deltas.y;
+  scroll.hasPreciseScrollingDeltas = deltas.precise;
+  scroll.modifierFlags = eventModifierFlags(state);
+  scroll.timestamp = eventTimestamp();
+  return scroll;
 }
 
 Point eventWindowPoint(double x, double y, double height) { return {x, height - y}; }

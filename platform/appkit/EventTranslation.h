@@ -31,6 +31,10 @@ struct ScrollDeltas {
   bool precise = false;
 };
 ScrollDeltas eventScrollDeltas(double dx, double dy, GdkScrollUnit unit);
+// Now, on the clock of every event the view tree takes.
+double eventTimestamp();
+// A wheel's step at `at` in the window, as the view tree takes it.
+ScrollEvent eventScroll(double dx, double dy, GdkScrollUnit unit, Point at, GdkModifierType state);
 
 // A pinch's step as AppKit gives it: the change of GTK's scale (1 as the
 // gesture begins) since the step before.

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
@@ -49,10 +48,6 @@ G_DEFINE_TYPE(OrvaneViewTree, orvane_view_tree, GTK_TYPE_WIDGET)
 namespace orvane::platform {
 
 namespace {
-
-double uptimeSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void markTreeDirty(View& view) {
   view.setNeedsDisplay();
@@ -680,7 +675,7 @@ MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) {
   mouse.button = eventMouseButton(button);
   mouse.buttonNumber = eventButtonNumber(button);
   mouse.modifierFlags = eventModifierFlags(pointerModifierState(event));
-  mouse.timestamp = uptimeSeconds();
+  mouse.timestamp = eventTimestamp();
   return mouse;
 }
 
@@ -770,21 +765,13 @@ void GtkWindowBackend::scrollEvent(GdkEvent* event) {
     case GDK_SCROLL_LEFT: dx = -1; break;
     case GDK_SCROLL_RIGHT: dx = 1; break;
   }
-  const ScrollDeltas deltas = eventScrollDeltas(dx, dy, unit);
-  ScrollEvent scroll;
-  scroll.locationInWindow = widgetPoint(event);
-  scroll.deltaX = deltas.x;
-  scroll.deltaY = deltas.y;
-  scroll.hasPreciseScrollingDeltas = deltas.precise;
-  scroll.modifierFlags = eventModifierFlags(pointerModifierState(event));
-  scroll.timestamp = uptimeSeconds();
-  model_.sendScrollWheel(scroll);
+  model_.sendScrollWheel(eventScroll(dx, dy, unit, widgetPoint(event), pointerModifierState(event)));
 }
 
 MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
   MouseEvent mouse;
   mouse.locationInWindow = at;
-  mouse.timestamp = uptimeSeconds();
+  mouse.timestamp = eventTimestamp();
   return mouse;
 }
 
@@ -793,7 +780,7 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
   key.modifierFlags = eventModifierFlags(state);
-  key.timestamp = uptimeSeconds();
+  key.timestamp = eventTimestamp();
   key.characters = eventKeyText(keyval, state);
   // As AppKit: every modifier but Shift left out.
   unsigned plain = keyval;
@@ -901,7 +888,7 @@ void GtkWindowBackend::connectEvents() {
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key;
                      key.modifierFlags = eventModifierFlags(state);
-                     key.timestamp = uptimeSeconds();
+                     key.timestamp = eventTimestamp();
                      backend->model_.sendFlagsChanged(key);
                      return FALSE;
                    }),
@@ -991,7 +978,7 @@ GestureEvent GtkWindowBackend::gestureEvent(GtkGesture* gesture) const {
   }
   GdkEvent* current = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(gesture));
   if (current != nullptr) event.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(current));
-  event.timestamp = uptimeSeconds();
+  event.timestamp = eventTimestamp();
   return event;
 }
 
@@ -1036,7 +1023,7 @@ void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifie
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
   key.modifierFlags = eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed));
-  key.timestamp = uptimeSeconds();
+  key.timestamp = eventTimestamp();
   model_.sendFlagsChanged(key);
 }
 

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/appkit/EventTranslation.h"
@@ -49,19 +48,13 @@ bool Slider::wheelPassedOver(GtkEventControllerScroll* controller, double dx, do
   if (hasNativeFocus()) return false;
   Window* page = window();
   if (page == nullptr) return false;
-  const ScrollDeltas deltas = eventScrollDeltas(dx, dy, gtk_event_controller_scroll_get_unit(controller));
-  ScrollEvent scroll;
   // Where the window's hit test finds the slider again: the pointer is on
   // the part of it that shows.
   const Rect shown = convertRectTo(visibleRect(), nullptr);
-  scroll.locationInWindow = {shown.midX(), shown.midY()};
-  scroll.deltaX = deltas.x;
-  scroll.deltaY = deltas.y;
-  scroll.hasPreciseScrollingDeltas = deltas.precise;
   GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-  if (event != nullptr) scroll.modifierFlags = eventModifierFlags(pointerModifierState(event));
-  scroll.timestamp = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  page->sendScrollWheel(scroll);
+  page->sendScrollWheel(eventScroll(dx, dy, gtk_event_controller_scroll_get_unit(controller),
+                                    {shown.midX(), shown.midY()},
+                                    event != nullptr ? pointerModifierState(event) : GdkModifierType(0)));
   return true;
 }
 
