@@ -58,6 +58,7 @@ void drop_search(SearchThread& thread) {
   futex_mutex_unlock(thread.mutex);
   thread.search = TerminalSearch{};
   thread.active = false;
+  thread.pending_select.reset();
 }
 
 ReportedSelection reported_of(uint64_t index, const SearchHighlight& highlight) {
@@ -184,6 +185,10 @@ Result<void> select_locked(SearchThread& thread, terminal::SearchDirection direc
   if (screen == nullptr) return {};
   Result<bool> selected = terminal::screen_search_select(*screen, direction);
   if (!selected) return fail(selected.error());
+  // A move before the search reached any match (it may have started over
+  // after a resize) is made once the search completes.
+  thread.pending_select.reset();
+  if (!screen->selection && screen->state != terminal::ScreenSearchState::complete) thread.pending_select = direction;
   if (!*selected || !screen->selection) return {};
   terminal::Screen* shown = thread.terminal->active;
   if (shown == screen->screen) {
@@ -195,6 +200,16 @@ Result<void> select_locked(SearchThread& thread, terminal::SearchDirection direc
   }
   thread.reported_selection.reset();
   return {};
+}
+
+void select_pending(SearchThread& thread) {
+  const terminal::SearchDirection direction = *thread.pending_select;
+  search_thread_lock(thread.mutex);
+  Result<void> done = select_locked(thread, direction);
+  futex_mutex_unlock(thread.mutex);
+  if (done) return;
+  thread.pending_select.reset();
+  log_warn(kScope, "error selecting a match err={}", done.error());
 }
 
 void handle(SearchThread& thread, SearchThreadMessage& message) {
@@ -240,6 +255,7 @@ void run(SearchThread& thread) {
     if (thread.active) {
       report(thread);
       stepped = step(thread);
+      if (!stepped && thread.pending_select) select_pending(thread);
     }
     if (auto ran = loop_run_once(&thread.loop, stepped ? 0 : 1); !ran) {
       emit_tag(thread, SearchEventTag::quit);

@@ -123,6 +123,9 @@ struct SearchThread {
   std::optional<ReportedSelection> reported_selection;
   std::optional<terminal::ScreenKey> reported_key;
   bool complete_reported = false;
+  // A move asked for while the search had found nothing yet; made once it
+  // completes, so an early Enter still reaches the first match.
+  std::optional<terminal::SearchDirection> pending_select;
   FutexMutex* mutex = nullptr;
   terminal::Terminal* terminal = nullptr;
   SearchEventCallback callback = nullptr;

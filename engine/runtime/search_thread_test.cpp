@@ -167,6 +167,32 @@ TEST(SearchThreadTest, AResizeReplacesTheScreenSearchAtItsNextUse) {
   s.expect(at, is_total(2));
 }
 
+// A move asked for with the needle, before the history search reached the
+// only match, selects it once the search completes.
+TEST(SearchThreadTest, AMoveSentWithTheNeedleSelectsTheMatchFoundLater) {
+  SearchFixtureTerminal term;
+  term.locked([](terminal::SearchTerminal& t) {
+    t.feed("needle\r\n");
+    t.fill_last_page(10, true);
+    t.feed("a");
+  });
+  RunningSearch s(term);
+  s.needle("a");
+  size_t at = s.expect(0, is_tag(SearchEventTag::complete));
+  SearchThreadMessage needle;
+  needle.tag = SearchThreadMessageTag::change_needle;
+  std::copy_n("needle", 6, needle.needle.inline_data.begin());
+  needle.needle.inline_len = 6;
+  SearchThreadMessage move;
+  move.tag = SearchThreadMessageTag::select;
+  move.direction = SearchDirection::next;
+  // One wake-up for both, so the thread takes them in one pass.
+  search_thread_push(s.thread, needle);
+  search_thread_push(s.thread, move);
+  ASSERT_TRUE(async_notify(&s.thread->wakeup));
+  s.expect(at, is_selected(0));
+}
+
 // Output that pushes pages into a short history and prunes them while the
 // thread steps, reports and feeds (run under ThreadSanitizer too).
 TEST(SearchThreadTest, OutputIntoAPrunedHistoryWhileTheThreadSearches) {
