@@ -406,18 +406,15 @@ class FakeStore : public KeptOutputStore {
 
 // A delegate over the environment with the parts a test gives; the
 // application's own commands and the desktop stand-in above otherwise.
-inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
-                                                     std::shared_ptr<DelegateApplication> application = nullptr,
-                                                     std::shared_ptr<DelegateCommands> commands = nullptr,
-                                                     std::shared_ptr<KeptOutputStore> scrollback = nullptr,
-                                                     std::shared_ptr<AppCommands> appCommands = nullptr) {
+inline std::shared_ptr<AppDelegate> makeTestDelegate(
+    AppEnvironment environment, std::shared_ptr<DelegateApplication> application = nullptr,
+    std::shared_ptr<AppCommands> commands = nullptr, std::shared_ptr<KeptOutputStore> scrollback = nullptr) {
   if (!application) application = std::make_shared<FakeApplication>();
-  const bool ownCommands = !appCommands;
-  if (ownCommands) appCommands = AppCommands::make();
-  if (!commands) commands = appCommands;
-  auto delegate = AppDelegate::make(
-      {std::move(environment), std::move(application), std::move(commands), appCommands, std::move(scrollback)});
-  if (ownCommands) appCommands->setDelegate(delegate);
+  const bool ownCommands = !commands;
+  if (ownCommands) commands = AppCommands::make();
+  auto delegate =
+      AppDelegate::make({std::move(environment), std::move(application), commands, std::move(scrollback)});
+  if (ownCommands) commands->setDelegate(delegate);
   return delegate;
 }
 
