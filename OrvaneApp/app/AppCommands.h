@@ -5,20 +5,33 @@
 #pragma once
 
 #include <any>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
-#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/app/MainMenu.h"
+#include "OrvaneApp/automation/PermissionsHost.h"
+#include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/canvas/DelegateCanvas.h"
 #include "OrvaneApp/goto/GoToHost.h"
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToScope.h"
 #include "OrvaneApp/preview/PreviewHost.h"
+#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/DelegatePane.h"
+#include "OrvaneApp/ui/DelegateTerminal.h"
+#include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/ui/WindowSettings.h"
+#include "OrvaneApp/window/DelegateWindow.h"
+#include "engine/plinket.h"
+#include "platform/appkit/Geometry.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/webkit/WebView.h"
 
@@ -47,10 +60,7 @@ class Menu;
 class WindowRequestBus;
 }
 
-class AppCommands final : public DelegateCommands,
-                          public TerminalViewHost,
-                          public GoToHost,
-                          public PreviewHost {
+class AppCommands final : public TerminalViewHost, public GoToHost, public PreviewHost {
  public:
   static std::shared_ptr<AppCommands> make();
   // Set once the delegate exists; the commands never keep it alive.
@@ -58,25 +68,29 @@ class AppCommands final : public DelegateCommands,
 
   // ---- Making the real types ----
   std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
-                                                          const std::string& terminalID) override;
-  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) override;
-  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) override;
-  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) override;
-  void removeRemoteDownloads() override;
+                                                          const std::string& terminalID);
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect);
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window);
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
+  void removeRemoteDownloads();
 
   // ---- Configuration and settings ----
-  plinket_config_t loadSavedConfig() override;
-  void makeWindowSettings(plinket_config_t config) override;
-  bool hasWindowSettings() const override { return windowSettings_.has_value(); }
-  void loadShortcuts() override;
-  void loadDirectoryStore() override;
-  std::string startingDirectory() const override;
-  std::tuple<int, int, std::string> chromeSettings() const override;
+  plinket_config_t loadSavedConfig();
+  // Window colours and decorations from a configuration.
+  void makeWindowSettings(plinket_config_t config);
+  bool hasWindowSettings() const { return windowSettings_.has_value(); }
+  void loadShortcuts();
+  // The store of working directories that every terminal shares.
+  void loadDirectoryStore();
+  // The folder new terminals start in when nothing else names one.
+  std::string startingDirectory() const;
+  // Chrome opacity and tint (percentages) and the tint's source colour.
+  std::tuple<int, int, std::string> chromeSettings() const;
   // The "inactive terminals" setting, as the delegate applied it last.
-  int inactiveDimming() const override;
+  int inactiveDimming() const;
 
   // ---- The desktop's observers (AppCommandsObservers.cpp) ----
-  void installObservers() override;
+  void installObservers();
 
   // ---- What the delegate's settings code asks (AppCommandsSettings.cpp) ----
   // The desktop's display options as they are now, or as the reader set
@@ -104,20 +118,26 @@ class AppCommands final : public DelegateCommands,
   void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor);
 
   // ---- Welcome, changelog, help and updates (AppCommandsWelcome.cpp) ----
-  bool shouldShowWelcome() override;
-  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override;
+  bool shouldShowWelcome();
+  // The welcome and changelog windows; `onClose` runs when the window
+  // closes.
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose);
   std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
-                                                 std::function<void()> onClose) override;
-  std::optional<std::string> infoString(std::string_view key) const override;
-  bool openHelpBook(std::string_view book) override;
-  bool feedAccepted(std::string_view url) const override;
-  std::string feedbackURL() const override;
-  std::string feedbackAddress() const override;
-  std::string launcherName(int slot) const override;
-  bool startUpdateService() override;
-  bool presentDeferredUpdate() override;
-  bool isRelaunchingForUpdate() const override;
-  void checkForUpdates() override;
+                                                 std::function<void()> onClose);
+  // A string of the bundle's Info dictionary.
+  std::optional<std::string> infoString(std::string_view key) const;
+  // Registers the bundle's help books and opens `book` at "index".
+  bool openHelpBook(std::string_view book);
+  // Whether the update code accepts a feed URL.
+  bool feedAccepted(std::string_view url) const;
+  std::string feedbackURL() const;
+  std::string feedbackAddress() const;
+  // The name the user gave a launcher slot (0 to 9), empty for none.
+  std::string launcherName(int slot) const;
+  bool startUpdateService();
+  bool presentDeferredUpdate();
+  bool isRelaunchingForUpdate() const;
+  void checkForUpdates();
   // The install tree whose Info dictionary, help book and files these read:
   // the running executable's unless set here.
   void setBundle(platform::Bundle bundle) { bundle_ = std::move(bundle); }
@@ -126,24 +146,24 @@ class AppCommands final : public DelegateCommands,
   void setUpdateService(std::shared_ptr<UpdateService> service) { updateService_ = std::move(service); }
 
   // ---- Desktop notifications (AppCommandsNotifications.cpp) ----
-  void startNotifications() override;
-  void refreshNotificationAuthorization() override;
+  void startNotifications();
+  void refreshNotificationAuthorization();
 
   // ---- The main menu on the desktop (AppCommandsMenu.cpp) ----
   // The menu data as the desktop's main menu, shown in every terminal
   // window; a later call replaces it.
-  void installMainMenu(const std::vector<MenuItem>& menu) override;
+  void installMainMenu(const std::vector<MenuItem>& menu);
   // The commands the desktop has no handler for yet are disabled; those of
   // the application and its windows, and the focused terminal's, are
   // enabled as the desktop can perform them now.
-  std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) override;
+  std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked);
   // Whether the desktop offers secure keyboard entry: its own answer, or
   // the one set here.
   void setSecureKeyboardEntry(std::function<bool()> available) { secureEntry_ = std::move(available); }
   // What the menu runs when an item is chosen or its key typed.
   void performMenuCommand(const std::string& selector);
   // The jobs sidebar's activity and attention commands.
-  bool performMenuItem(std::string_view selector) override;
+  bool performMenuItem(std::string_view selector);
 
   // ---- The output tools (AppCommandsOutput.cpp) ----
   // Whether the command can run now for the key window's terminal.
@@ -151,8 +171,9 @@ class AppCommands final : public DelegateCommands,
   void performOutputCommand(std::string_view selector, TerminalView* terminal);
   // At termination: pending writes finish, every image and table window
   // closes.
-  void finishOutputExports() override;
-  void outputWindowWillClose(AppWindow& window) override;
+  void finishOutputExports();
+  // A terminal window is about to close: its save questions go with it.
+  void outputWindowWillClose(AppWindow& window);
 
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
@@ -165,10 +186,14 @@ class AppCommands final : public DelegateCommands,
   // ---- The go-to switcher (AppCommandsGoTo.cpp) ----
   // Opens the switcher over the key terminal window, or refocuses it.
   void presentGoTo(GoToScope scope, const std::string& query);
-  void presentTextSearch(const std::string& query) override { presentGoTo(GoToScope::text, query); }
-  void showGoTo(bool commands) override { presentGoTo(commands ? GoToScope::commands : GoToScope::all, ""); }
-  void closeGoToPanel() override;
-  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override;
+  // The go-to panel in its text scope with a query typed.
+  void presentTextSearch(const std::string& query) { presentGoTo(GoToScope::text, query); }
+  // The go-to panel over the key terminal window: every row, or the
+  // commands alone.
+  void showGoTo(bool commands) { presentGoTo(commands ? GoToScope::commands : GoToScope::all, ""); }
+  void closeGoToPanel();
+  // The go-to switcher, when open, forgets a pane or a workspace.
+  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace);
   std::optional<std::string> shortcutAction(const platform::KeyEvent& event) const override;
   std::vector<std::shared_ptr<TerminalWindow>> terminalWindows() const override;
   bool performAction(std::string_view action) override;
@@ -190,14 +215,20 @@ class AppCommands final : public DelegateCommands,
   // A pane on the desktop's web view, with the delegate as its host's
   // owner; none without a display.
   std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
-                                            bool deferred) override;
-  void closePreview(DelegatePane& pane) override;
+                                            bool deferred);
+  // Whether the web target policy still lets a preview show the address.
+  bool previewAllowed(std::string_view url) const { return sessionPreviewAllowed(url); }
+  // Closes a preview, asking first, and keeps it for undo.
+  void closePreview(DelegatePane& pane);
   // Where the panes' web views come from in place of WebKitGTK: a run
   // without a display has none of its own.
   void setWebViews(platform::WebViewFactory factory) { webViews_ = std::move(factory); }
-  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) override;
+  // The preview that has the alias, if any.
+  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias);
+  // The preview verbs, true when they took the query; `source` is the
+  // asking terminal's identifier.
   bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                           const QueryCompletion& completion) override;
+                           const QueryCompletion& completion);
   // What a preview asks of the application.
   std::expected<void, std::string> setAlias(const std::optional<std::string>& alias, PreviewView& pane) override;
   void closePreview(PreviewView& pane) override;
@@ -209,27 +240,35 @@ class AppCommands final : public DelegateCommands,
   // ---- Automation: the query socket, the D-Bus route and permissions ----
   // The D-Bus route's object, whose launch event works from here on and
   // its queries once automation starts.
-  void registerLaunchEvent() override;
-  void startAutomation() override;
-  void stopAutomation() override;
-  std::optional<std::any> queryActor() const override;
-  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) override;
+  void registerLaunchEvent();
+  void startAutomation();
+  void stopAutomation();
+  std::optional<std::any> queryActor() const;
+  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host);
   const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
   // The programs the permissions remember, as the settings pane lists
   // them, and forgetting one of them.
   std::vector<AutomationProgramListing> automationPrograms() const;
   void removeAutomationProgram(const std::string& id);
   // The event log's producers and readers (AppCommandsAutomationEvents.cpp).
-  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
-  void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) override;
-  void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
-  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace, const std::any* queryActor,
-                            bool byApp, std::string_view what) override;
-  void recordSettingsChanged(const std::vector<std::string>& keys) override;
-  void recordAppEvent(std::string_view type, std::string_view what) override;
+  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor);
+  // Appends an event of `type` about a terminal, with no actor (the
+  // terminal's own).
+  void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal);
+  // An event about a pane by the given actor, none for the application
+  // itself.
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor);
+  // The actor is the query's when given, else the application or the user.
+  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace,
+                            const std::any* queryActor, bool byApp, std::string_view what);
+  void recordSettingsChanged(const std::vector<std::string>& keys);
+  // An automation event about the application, by the user.
+  void recordAppEvent(std::string_view type, std::string_view what);
+  // The events verb, which may turn the connection into an event stream:
+  // true when it took the query.
   bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
                           const std::shared_ptr<QueryConnection>& connection,
-                          const QueryCompletion& completion) override;
+                          const QueryCompletion& completion);
   const std::shared_ptr<AutomationActivity>& activity() const { return activity_; }
 
  private:

@@ -47,8 +47,7 @@ AppDelegate::AppDelegate(Parts parts)
       commands_(std::move(parts.commands)),
       keptShared_(std::make_shared<KeptOutputShared>()),
       iconDesktop_(std::move(parts.iconDesktop)),
-      bundle_(std::move(parts.bundle)),
-      appCommands_(std::move(parts.appCommands)) {
+      bundle_(std::move(parts.bundle)) {
   keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
   quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
                                            const std::string& action) { return app->confirm(title, detail, action); };

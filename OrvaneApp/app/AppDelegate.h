@@ -3,11 +3,12 @@
 // application-wide services, runs the launch and the termination, bridges
 // the engine's wake-ups to paced ticks on the main queue, and is the first
 // to see every engine action and clipboard request. Operations of other
-// subsystems it reaches through the narrow faces in AppDelegateHosts.h, and
-// the application's own commands directly for the settings.
+// subsystems it reaches through the application's own commands.
 #pragma once
 
+#include <any>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <expected>
 #include <functional>
@@ -17,30 +18,44 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/app/AppDelegateHosts.h"
 #include "OrvaneApp/app/AppEnvironment.h"
+#include "OrvaneApp/app/DelegateApplication.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/MainMenu.h"
+#include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/automation/TerminalCommandContext.h"
 #include "OrvaneApp/automation/WorkspaceRecord.h"
 #include "OrvaneApp/automation/WorkspaceReference.h"
 #include "OrvaneApp/base/ClipboardPayload.h"
+#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalAlias.h"
+#include "OrvaneApp/canvas/DelegateCanvas.h"
 #include "OrvaneApp/launch/TerminalLaunchQueue.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
 #include "OrvaneApp/session/CloseHistory.h"
+#include "OrvaneApp/session/ClosedItem.h"
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/session/LayoutMatch.h"
 #include "OrvaneApp/session/SessionSaver.h"
+#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/settings/model/HostSetting.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/settings/model/SettingsDestination.h"
 #include "OrvaneApp/settings/model/SettingsExportResult.h"
+#include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/AppIcon.h"
+#include "OrvaneApp/ui/DelegatePane.h"
+#include "OrvaneApp/ui/DelegateTerminal.h"
+#include "OrvaneApp/ui/PaneFacts.h"
+#include "OrvaneApp/ui/PresentedWindow.h"
+#include "OrvaneApp/window/DelegateWindow.h"
 #include "engine/plinket.h"
+#include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
@@ -73,8 +88,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   struct Parts {
     AppEnvironment environment;
     std::shared_ptr<DelegateApplication> application;
-    std::shared_ptr<DelegateCommands> commands;
-    std::shared_ptr<AppCommands> appCommands;
+    std::shared_ptr<AppCommands> commands;
     std::shared_ptr<KeptOutputStore> scrollback;
     std::shared_ptr<AppIconDesktop> iconDesktop = nullptr;
     std::filesystem::path bundle = {};
@@ -704,7 +718,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::optional<std::string> clientID_;
   std::vector<std::string> launchArguments_;
   std::shared_ptr<DelegateApplication> application_;
-  std::shared_ptr<DelegateCommands> commands_;
+  std::shared_ptr<AppCommands> commands_;
   std::shared_ptr<KeptOutputShared> keptShared_;
   std::shared_ptr<AppIconDesktop> iconDesktop_;
   std::filesystem::path bundle_;
@@ -771,9 +785,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
 
   // ---- Settings application, settings queries and imports ----
-  // The application's own commands, which the settings code calls; the
-  // rest of the delegate still reaches them through `commands_`.
-  std::shared_ptr<AppCommands> appCommands_;
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
   AccessibilityDisplayOptions appliedDisplayOptions_;
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;

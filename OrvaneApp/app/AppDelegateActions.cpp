@@ -6,6 +6,7 @@
 // go to its view.
 // Layout work is queued: it runs after the engine call that delivered the
 // action has returned, and finds its window or terminal gone quietly.
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 

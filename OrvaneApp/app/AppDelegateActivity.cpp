@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 

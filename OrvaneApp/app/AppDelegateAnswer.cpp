@@ -1,5 +1,6 @@
 // The delegate's side of a query that passed the permission check: each
 // verb goes to the handler that owns it, exactly one completion per query.
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalID.h"
 

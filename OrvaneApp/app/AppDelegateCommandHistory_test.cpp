@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
+#include "OrvaneApp/terminal/TerminalSurfaceReads_test_util.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
@@ -297,22 +298,22 @@ TEST(AppDelegateCommandHistory, ContextReadsOneCommandWithItsDetails) {
   EXPECT_TRUE(reply["exitCode"].is_null());
 }
 
-// The screen no longer holds the command the marks listed: a stand-in, as
-// the engine's two reads see the same marks.
 TEST(AppDelegateCommandHistory, ACommandNoLongerFoundIsNamedMissing) {
-  SessionDesk d;
-  auto w = d.window();
-  auto canvas = w->addSpace(1);
-  auto t = d.terminal(*canvas, 1);
-  t->inputs = std::string("\0make\0", 6);
-  t->command = TerminalCommandRead{false, false, "", ""};
-  TerminalQuery q;
-  q.verb = TerminalQuery::Verb::context;
-  q.id = paneUUID(1);
-  q.at = 1;
-  auto missing = d.delegate->performTerminalQuery(q, std::nullopt);
+  Shown s(History().ran("make", "", 0).prompt(), finished);
+  ReplacedSurfaceReads reads;
+  // The screen changed between the listing of the commands and the read of
+  // the one asked for: the command is gone from it.
+  reads.calls().read_last_command = [](plinket_surface_t, bool, uintptr_t, uintptr_t, bool* found, bool* truncated,
+                                       plinket_string_s* command, plinket_string_s* output) {
+    *found = *truncated = false;
+    *command = *output = {};
+    return true;
+  };
+  auto missing = s.context(1);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().code, -1708);
+  EXPECT_EQ(missing.error(),
+            (QueryFailure{-1708, s.prefix() + " shows no completed command. Context needs Orvane's shell "
+                                              "integration and the command still on screen."}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct RealDesk {
   std::shared_ptr<AppDelegate> delegate = AppDelegate::make(
       {AppEnvironment::make({home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, defaults,
                             nullptr),
-       application, commands, commands, store});
+       application, commands, store});
   plinket_config_t config = nullptr;
   plinket_app_t app = nullptr;
   plinket_host_runtime_s runtime{};

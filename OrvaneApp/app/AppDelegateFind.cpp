@@ -3,6 +3,7 @@
 // opening of one result on its match.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalTextSearch.h"
 

@@ -1,6 +1,7 @@
 // Menu commands that lead away from the terminals: the welcome and
 // changelog windows (one of each at a time, forgotten a turn after they
 // close), the help book, a feedback mail, and the update checks.
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 

@@ -171,8 +171,7 @@ TEST(AppDelegateHelp, FeedbackWithoutMailOffersTheAddress) {
   auto application = std::make_shared<MaillessApplication>();
   auto board = std::make_shared<MemoryPasteboard>();
   auto commands = AppCommands::make();
-  auto delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, board), application, commands, nullptr, commands);
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, board), application, commands);
   commands->setDelegate(delegate);
 
   board->write({{"text/plain", "old"}, {"text/html", "<b>old</b>"}});

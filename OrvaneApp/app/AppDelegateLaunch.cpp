@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/ClientIdentity.h"
@@ -42,7 +43,7 @@ void AppDelegate::writeDiagnostics(plinket_config_t config) {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-  DelegateCommands& c = *commands_;
+  AppCommands& c = *commands_;
   const bool hasDefaults = environment_.defaults != nullptr;
   c.registerLaunchEvent();
   if (hasDefaults) clientID_ = ClientIdentity::loadOrCreate(*environment_.defaults);

@@ -44,7 +44,7 @@ struct Launch {
         {home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()},
         withDefaults ? defaults : nullptr, nullptr);
     if (!withDefaults) env.defaults = env.sessionDefaults = nullptr;
-    delegate = AppDelegate::make({std::move(env), application, commands, commands, store});
+    delegate = AppDelegate::make({std::move(env), application, commands, store});
     commands->setDelegate(delegate);
     // What the tests look at is which terminals there are, not what runs.
     delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";

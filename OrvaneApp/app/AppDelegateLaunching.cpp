@@ -4,6 +4,7 @@
 // terminal an alias names.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/LayoutResult.h"
 #include "OrvaneApp/base/TerminalID.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 
 namespace orvane {

@@ -4,6 +4,7 @@
 // with which directory and zoom, and what is recorded afterwards.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 
 namespace orvane {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalID.h"

@@ -3,6 +3,7 @@
 // Preview, New Preview Below and Reload Preview commands.
 #include <utility>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/preview/PreviewView.h"

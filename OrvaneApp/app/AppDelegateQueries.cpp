@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalCopyResult.h"
 #include "OrvaneApp/automation/TerminalForwardResult.h"

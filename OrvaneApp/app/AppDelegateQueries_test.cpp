@@ -9,6 +9,7 @@
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/SSHSession.h"
+#include "OrvaneApp/terminal/TerminalSurfaceReads_test_util.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
@@ -24,19 +25,6 @@ TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
   q.id = std::move(id);
   return q;
 }
-
-// A stand-in for what a real terminal cannot show: a read of its output
-// that fails. One window whose canvas holds terminals 1 and 2.
-struct Panes : SessionDesk {
-  std::shared_ptr<SessionWindow> w = window();
-  std::shared_ptr<SessionCanvas> canvas = w->addSpace(1, "Build");
-  std::shared_ptr<SessionTerminal> t1 = terminal(*canvas, 1);
-  std::shared_ptr<SessionTerminal> t2 = terminal(*canvas, 2);
-
-  QueryResult sync(const TerminalQuery& q, std::optional<std::string> source = std::nullopt) {
-    return delegate->performTerminalQuery(q, source);
-  }
-};
 
 std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
 
@@ -242,9 +230,12 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
 }
 
 TEST(AppDelegateQueries, AnOutputReadThatFailsIsNoLongerAvailable) {
-  Panes d;
-  d.t1->screen.reset();
-  auto failed = d.sync(query(Verb::cat, paneUUID(1)));
+  RealDesk d;
+  auto t = d.window()->terminalViews().at(0);
+  ReplacedSurfaceReads reads;
+  // The surface went between the listing and the read.
+  reads.calls().read_styled_screen = [](plinket_surface_t, bool, bool, uintptr_t, plinket_string_s*) { return false; };
+  auto failed = d.delegate->performTerminalQuery(query(Verb::cat, idOf(*t)), std::nullopt);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }

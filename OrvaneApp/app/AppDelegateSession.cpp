@@ -3,6 +3,7 @@
 // and canvases from one at launch and for Undo Close.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 

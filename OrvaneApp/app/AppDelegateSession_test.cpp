@@ -35,12 +35,6 @@ Session::Workspace workspace(std::vector<Session::Pane> columns, double viewport
   return saved;
 }
 
-// Stand-in windows, as the real ones always open.
-struct Restoring : SessionDesk {
-  Restoring() { delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1)); }
-  ~Restoring() { delegate->setPlinket(nullptr); }
-};
-
 TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
   RealDesk r;
   r.window();
@@ -185,17 +179,21 @@ TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
   EXPECT_TRUE(windows[1]->isVisible());
 }
 
-TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
-  Restoring r;
-  r.commands->failWindows = true;
+TEST(AppDelegateSession, ARestoreWhereNoWindowOpensFails) {
+  // The application's own commands with no window settings, as when the
+  // configuration gave none: no window opens, for any workspace. The
+  // engine is never reached.
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr));
+  delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
   Session session;
   session.groups.push_back({{workspace({terminalPane(1)}), workspace({terminalPane(2)})},
                             0,
                             std::nullopt,
                             std::nullopt,
                             std::nullopt});
-  EXPECT_FALSE(r.delegate->restoreSession(session, true));
-  EXPECT_EQ(r.log.count("window"), 2);
+  EXPECT_FALSE(delegate->restoreSession(session, true));
+  EXPECT_TRUE(delegate->terminalWindows().empty());
+  delegate->setPlinket(nullptr);
 }
 
 TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTerminal) {

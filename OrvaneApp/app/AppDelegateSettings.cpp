@@ -86,7 +86,7 @@ void AppDelegate::applySettings(plinket_config_t config) {
 }
 
 plinket_config_t AppDelegate::makeRuntimeConfig(plinket_config_t explicitConfig) {
-  appliedDisplayOptions_ = appCommands_->accessibilityOptions();
+  appliedDisplayOptions_ = commands_->accessibilityOptions();
   return SettingsConfig::runtime(explicitConfig, appliedDisplayOptions_, std::nullopt, {});
 }
 
@@ -112,7 +112,7 @@ void AppDelegate::screensChanged() { displayOptionsChanged(); }
 void AppDelegate::displayOptionsChanged() {
   // The open settings window says what the options make automatic.
   if (settingsModels_.settings) settingsModels_.settings->displayOptionsChanged();
-  if (appCommands_->accessibilityOptions() == appliedDisplayOptions_) return;
+  if (commands_->accessibilityOptions() == appliedDisplayOptions_) return;
   refreshRuntimeSettings();
 }
 
@@ -221,14 +221,14 @@ void AppDelegate::applyChromeOpacity(int64_t percent) {
 void AppDelegate::applyChromeTint(int64_t percent) {
   terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
   applyChrome(terminalWindows_, terminalSettings());
-  appCommands_->refreshGoToChromeColor();
+  commands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyChromeTintSource(const std::string& text) {
   terminalSettings().chromeTintSource =
       ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
   applyChrome(terminalWindows_, terminalSettings());
-  appCommands_->refreshGoToChromeColor();
+  commands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {

@@ -113,7 +113,7 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
   };
   callbacks.accessibility = [weak] {
     auto self = weak.lock();
-    return self ? self->appCommands_->accessibilityOptions() : AccessibilityDisplayOptions{};
+    return self ? self->commands_->accessibilityOptions() : AccessibilityDisplayOptions{};
   };
   callbacks.onApply = [weak](plinket_config_t config) {
     if (auto self = weak.lock()) self->applySettings(config);
@@ -172,12 +172,12 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
 void AppDelegate::showSettings() {
   if (!settingsController_) {
     settingsModels_ = makeSettingsModel();
-    settingsModels_.panes->setAutomationPrograms(appCommands_->automationPrograms());
+    settingsModels_.panes->setAutomationPrograms(commands_->automationPrograms());
     settingsModels_.panes->removeAutomationProgram = [weak = weak_from_this()](const std::string& id) {
-      if (auto self = weak.lock()) self->appCommands_->removeAutomationProgram(id);
+      if (auto self = weak.lock()) self->commands_->removeAutomationProgram(id);
     };
     settingsController_ = std::make_shared<SettingsController>(settingsModels_.settings);
-    settingsWindow_ = appCommands_->makeSettingsWindow(*settingsController_);
+    settingsWindow_ = commands_->makeSettingsWindow(*settingsController_);
     if (settingsWindow_) {
       settingsWindow_->showPage(settingsDestination_);
       if (settingsFrame_) settingsWindow_->setFrame(*settingsFrame_);
@@ -253,7 +253,7 @@ void AppDelegate::importPendingSettingsFiles() {
     const std::string name = file.filename().string();
     bool declined = false;
     const bool imported = model.importSettings(file, [&](const std::string& changes) {
-      const bool allowed = appCommands_->confirmProtected(name, changes);
+      const bool allowed = commands_->confirmProtected(name, changes);
       declined = !allowed;
       return allowed;
     });
@@ -300,7 +300,7 @@ bool AppDelegate::performSettingsQuery(const TerminalQuery& query, bool changeAl
       }
       if (!query.check && !result->keys.empty()) {
         std::optional<std::any> actor = commands_->queryActor();
-        appCommands_->recordSettingsChanged(result->keys, actor ? &*actor : nullptr);
+        commands_->recordSettingsChanged(result->keys, actor ? &*actor : nullptr);
         if (settingsController_ && model == &settingsController_->model())
           settingsBaseline_ = settingsFields(fieldPairs(model->cliExportedFields()));
       }
@@ -356,10 +356,10 @@ std::vector<SettingsExportResult::Field> AppDelegate::resolvedSettings(
 
   auto active = activeTerminalWindow();
   std::optional<bool> windowDark;
-  if (active) windowDark = appCommands_->windowIsDark(*active);
+  if (active) windowDark = commands_->windowIsDark(*active);
   resolved.push_back({"window-appearance", windowDark.value_or(dark) ? "dark" : "light"});
 
-  std::optional<WindowSettings> window = appCommands_->windowSettings(active.get());
+  std::optional<WindowSettings> window = commands_->windowSettings(active.get());
   if (!window) return resolved;
   const TerminalSettings& settings = terminalSettings();
   resolved.push_back({"background", colorText(WindowSettings::components(window->background))});

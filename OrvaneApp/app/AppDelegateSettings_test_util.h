@@ -80,7 +80,7 @@ struct SavedSettingsDesk {
     AppEnvironment environment = AppEnvironment::make(
         {home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, defaults.defaults, nullptr);
     environment.importedThemes = themes.path;
-    delegate = testing::makeTestDelegate(environment, application, commands, nullptr, commands);
+    delegate = testing::makeTestDelegate(environment, application, commands);
     commands->setDelegate(delegate);
     engine = std::make_unique<EngineApp>(delegate);
   }

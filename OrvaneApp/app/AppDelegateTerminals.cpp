@@ -4,6 +4,7 @@
 // pane beside an existing one.
 #include <cmath>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
 #include "platform/dispatch/DispatchQueue.h"

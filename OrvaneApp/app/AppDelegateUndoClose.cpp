@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"

@@ -4,6 +4,7 @@
 // pass that keeps every terminal's focus and visibility in step.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 

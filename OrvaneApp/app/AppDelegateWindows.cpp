@@ -4,6 +4,7 @@
 // preferences as the default for new ones.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/session/TerminalSession.h"
 

@@ -80,8 +80,7 @@ TEST(AppDelegateWindows, NoWindowWithoutEngineOrSettings) {
   RealDesk d;
   // Commands that have not made the window settings yet.
   auto commands = AppCommands::make();
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), d.application, commands, nullptr,
-                                   commands);
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), d.application, commands);
   commands->setDelegate(delegate);
   delegate->setPlinket(d.app);
   EXPECT_EQ(delegate->createTerminalWindow(nullptr), nullptr);
@@ -246,7 +245,7 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   auto defaults = platform::UserDefaults::open("prefs", folder.path);
   ASSERT_TRUE(defaults);
   auto commands = AppCommands::make();
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands, nullptr, commands);
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands);
   delegate->saveLastWindowPreferences();
   EXPECT_FALSE(defaults->object(WindowPreferences::lastUsedKey));
   delegate->windowPreferencesChanged(hiddenSidebar());
@@ -254,7 +253,7 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   delegate->saveLastWindowPreferences();
   EXPECT_FALSE(delegate->lastWindowPreferencesUnsaved());
   EXPECT_EQ(WindowPreferences::lastUsed(defaults.get()), hiddenSidebar());
-  auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands, nullptr, commands);
+  auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands);
   EXPECT_EQ(next->lastWindowPreferences(), hiddenSidebar()) << "read back at the next launch";
 }
 

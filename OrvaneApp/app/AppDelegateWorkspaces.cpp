@@ -4,6 +4,7 @@
 // a new one.
 #include <algorithm>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalID.h"
 

@@ -3,7 +3,7 @@
 // active, and its modal questions as the desktop's alerts.
 #pragma once
 
-#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/app/DelegateApplication.h"
 
 namespace orvane {
 

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/ui/DelegateTerminal.h"
+#include "OrvaneApp/window/DelegateWindow.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
 

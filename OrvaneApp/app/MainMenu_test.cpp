@@ -231,8 +231,7 @@ TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal
   auto application = std::make_shared<FakeApplication>();
   auto commands = AppCommands::make();
   commands->setSecureKeyboardEntry([] { return true; });
-  auto delegate =
-      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands, nullptr, commands);
+  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands);
   commands->setDelegate(delegate);
   auto window = std::make_shared<FakeWindow>(log);
   window->focused = std::make_shared<FakeTerminal>(log);

@@ -154,10 +154,9 @@ int main(int argc, char** argv) {
   // One store of kept output for the whole process.
   auto keptOutput = std::make_shared<orvane::ScrollbackKeptOutputStore>(
       std::make_shared<orvane::ScrollbackStore>(environment.scrollback));
-  auto delegate = AppDelegate::make(AppDelegate::Parts{environment, std::make_shared<orvane::DesktopApplication>(),
-                                                       commands, commands, std::move(keptOutput),
-                                                       std::make_shared<orvane::AppIconSessionDesktop>(),
-                                                       orvane::AppIconSessionDesktop::mainBundle()});
+  auto delegate = AppDelegate::make(AppDelegate::Parts{
+      environment, std::make_shared<orvane::DesktopApplication>(), commands, std::move(keptOutput),
+      std::make_shared<orvane::AppIconSessionDesktop>(), orvane::AppIconSessionDesktop::mainBundle()});
   commands->setDelegate(delegate);
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());

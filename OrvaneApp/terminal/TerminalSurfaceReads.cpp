@@ -12,6 +12,11 @@ uintptr_t count(int64_t value) { return static_cast<uintptr_t>(std::max<int64_t>
 
 }  // namespace
 
+TerminalSurfaceReadCalls& terminalSurfaceReadCalls() {
+  static TerminalSurfaceReadCalls calls;
+  return calls;
+}
+
 std::string terminalEngineText(plinket_string_s& text) {
   std::string bytes;
   if (text.ptr != nullptr) bytes.assign(text.ptr, text.len);
@@ -38,7 +43,7 @@ std::optional<std::string> terminalReadScreen(plinket_surface_t surface, bool sc
                                               int64_t lines) {
   if (surface == nullptr) return std::nullopt;
   plinket_string_s out{};
-  if (!zindle_surface_read_styled_screen(surface, screenOnly, styled, count(lines), &out))
+  if (!terminalSurfaceReadCalls().read_styled_screen(surface, screenOnly, styled, count(lines), &out))
     return std::nullopt;
   return terminalEngineText(out);
 }
@@ -63,8 +68,8 @@ std::optional<TerminalCommandRead> terminalReadCommand(plinket_surface_t surface
   TerminalCommandRead read;
   plinket_string_s command{};
   plinket_string_s output{};
-  const bool ok = zindle_surface_read_last_command(surface, styled, count(lines), count(position),
-                                                   &read.found, &read.truncated, &command, &output);
+  const bool ok = terminalSurfaceReadCalls().read_last_command(surface, styled, count(lines), count(position),
+                                                               &read.found, &read.truncated, &command, &output);
   read.command = terminalEngineText(command);
   read.output = terminalEngineText(output);
   if (!ok) return std::nullopt;

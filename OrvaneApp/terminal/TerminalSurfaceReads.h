@@ -22,6 +22,15 @@ class ScrollbackStore;
 // text is released and the record cleared.
 std::string terminalEngineText(plinket_string_s& text);
 
+// The engine's reads of a live surface that fail only when the surface goes
+// or its screen changes between two reads, in one table so that a test can
+// make them fail.
+struct TerminalSurfaceReadCalls {
+  decltype(&zindle_surface_read_styled_screen) read_styled_screen = zindle_surface_read_styled_screen;
+  decltype(&zindle_surface_read_last_command) read_last_command = zindle_surface_read_last_command;
+};
+TerminalSurfaceReadCalls& terminalSurfaceReadCalls();
+
 // ---- Kept output ----
 
 // The last `lines` lines of the terminal's history with their styles, as

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/welcome/FeedChangelogView.h"
 #include "platform/appkit/Window.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/welcome/WelcomeModel.h"
 #include "platform/appkit/Window.h"
 
