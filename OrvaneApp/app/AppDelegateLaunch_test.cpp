@@ -572,14 +572,17 @@ namespace orvane {
 namespace {
 
 TEST(AppDelegateTerminate, ADelegateWithNothingJoinedQuitsCleanly) {
-  testing::Log log;
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), nullptr, nullptr, nullptr);
-  auto window = std::make_shared<testing::FakeWindow>(log);
-  window->terminals = {std::make_shared<testing::FakeTerminal>(log)};
-  delegate->terminalWindows() = {window};
-  EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
-  delegate->applicationWillTerminate();
-  EXPECT_TRUE(delegate->terminating());
+  // Never launched: no engine app and no settings store, and so no window
+  // either, as none opens without the engine.
+  Launch l(false);
+  EXPECT_EQ(l.delegate->createTerminal(nullptr, l.home.path.string(), std::nullopt, std::nullopt, std::nullopt,
+                                       false, true),
+            nullptr);
+  EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+  EXPECT_TRUE(l.application->alerts.empty());
+  l.delegate->applicationWillTerminate();
+  EXPECT_TRUE(l.delegate->terminating());
+  EXPECT_FALSE(fs::exists(l.kept->directory())) << "nothing kept";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Small stand-ins for the delegate's tests: at the desktop's side an
-// application with scripted answers and kept output in memory; and, where a
-// test needs what no real one shows, terminal views, windows and canvases
-// answering as the test sets them, with the commands that make them.
+// Small stand-ins for the delegate's session tests: kept output in memory,
+// and terminal views, windows and canvases answering as the test sets them,
+// with the commands that make them.
 #pragma once
 
 #include <stdio.h>
@@ -17,6 +16,7 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/FakeApplication_test_util.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/ui/WindowSettings.h"
@@ -292,63 +292,6 @@ class FakeWindow : public DelegateWindow {
   void scheduleActivityRefresh() override {}
 };
 
-// A window of another kind (a settings window).
-class OtherWindow : public AppWindow {
- public:
-  explicit OtherWindow(Log& log) : log_(log) {}
-  void performClose() override { log_.add("other performClose"); }
-
- private:
-  Log& log_;
-};
-
-class FakeApplication : public DelegateApplication {
- public:
-  std::shared_ptr<AppWindow> key;
-  std::shared_ptr<AppWindow> main;
-  bool active = false;
-  bool dark = false;
-  bool quitting = false;
-  bool confirms = true;
-  std::pair<bool, bool> quitAnswer{true, true};
-  struct Alert {
-    std::string kind, title, detail, action;
-    bool checked = false;
-  };
-  std::vector<Alert> alerts;
-
-  std::shared_ptr<AppWindow> keyWindow() const override { return key; }
-  std::shared_ptr<AppWindow> mainWindow() const override { return main; }
-  bool isActive() const override { return active; }
-  int beeps = 0;
-  bool editing = false;
-  void beep() override { ++beeps; }
-  bool editingText() const override { return editing; }
-  bool isDark() const override { return dark; }
-  bool systemIsQuitting() const override { return quitting; }
-  void terminate() override {}
-  bool sendAction(std::string_view, DelegateTerminal*) override { return false; }
-  bool openURL(std::string_view) override { return false; }
-  bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
-    alerts.push_back({"confirm", title, detail, action});
-    return confirms;
-  }
-  std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
-                                  const std::string& action, bool checked) override {
-    alerts.push_back({"question", title, detail, action, checked});
-    return quitAnswer;
-  }
-  int activations = 0;
-  std::optional<double> screenScale;
-  void activateIgnoringOtherApps() override { ++activations; }
-  std::optional<double> mainScreenScale() const override { return screenScale; }
-  size_t alert(const std::string& message, const std::string& detail,
-               const std::vector<std::string>& buttons) override {
-    alerts.push_back({"alert", message, detail, buttons.empty() ? "" : buttons[0]});
-    return 0;
-  }
-};
-
 // Kept output in memory, one entry per terminal whatever the text form of
 // its identifier, as the store's files are.
 class FakeStore : public KeptOutputStore {
@@ -403,23 +346,6 @@ class FakeStore : public KeptOutputStore {
     return it != files.end() ? std::optional(it->second) : std::nullopt;
   }
 };
-
-// A delegate over the environment with the parts a test gives; the
-// application's own commands and the desktop stand-in above otherwise.
-inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
-                                                     std::shared_ptr<DelegateApplication> application = nullptr,
-                                                     std::shared_ptr<DelegateCommands> commands = nullptr,
-                                                     std::shared_ptr<KeptOutputStore> scrollback = nullptr,
-                                                     std::shared_ptr<AppCommands> appCommands = nullptr) {
-  if (!application) application = std::make_shared<FakeApplication>();
-  const bool ownCommands = !appCommands;
-  if (ownCommands) appCommands = AppCommands::make();
-  if (!commands) commands = appCommands;
-  auto delegate = AppDelegate::make(
-      {std::move(environment), std::move(application), std::move(commands), appCommands, std::move(scrollback)});
-  if (ownCommands) appCommands->setDelegate(delegate);
-  return delegate;
-}
 
 // ---- Session, records, queries and find ----
 
