@@ -8,16 +8,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/app/AutomationActivity.h"
 #include "OrvaneApp/app/FakeApplication_test_util.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
+#include "OrvaneApp/base/TerminalID_test_util.h"
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"

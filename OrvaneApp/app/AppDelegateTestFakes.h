@@ -17,6 +17,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/FakeApplication_test_util.h"
+#include "OrvaneApp/base/TerminalID_test_util.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/ui/WindowSettings.h"
@@ -349,13 +350,6 @@ class FakeStore : public KeptOutputStore {
 
 // ---- Session, records, queries and find ----
 
-// An identifier's canonical text from a small number.
-inline std::string paneUUID(int n) {
-  char text[40];
-  snprintf(text, sizeof text, "00000000-0000-4000-8000-%012x", n);
-  return text;
-}
-inline Uuid paneUuid(int n) { return *TerminalID::uuid(paneUUID(n)); }
 
 // A terminal with facts and reads of its own: what a real terminal cannot
 // show (a read that fails, the forwards an SSH session lists) and the
