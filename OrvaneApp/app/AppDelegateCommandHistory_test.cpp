@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads_test_util.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"

@@ -1,25 +1,30 @@
 // A delegate over the application's own commands: the windows, canvases and
 // terminals it makes are the real ones in the display-free view tree, on an
-// engine app whose callbacks reach the delegate. The desktop application,
-// the previews' web views and the kept-output files stay stand-ins, as the
-// desktop's side.
+// engine app whose callbacks reach the delegate, and the kept output is the
+// store's files in the desk's home. The desktop application and the
+// previews' web views stay stand-ins, as the desktop's side.
 #pragma once
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/app/AutomationActivity.h"
+#include "OrvaneApp/app/FakeApplication_test_util.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
+#include "OrvaneApp/base/TerminalID_test_util.h"
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "platform/dispatch/MainLoop.h"
@@ -34,7 +39,9 @@ struct RealDesk {
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("settings", home.path / "config");
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<AppCommands> commands = AppCommands::make();
-  std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+  // The kept output folder and its store.
+  std::shared_ptr<ScrollbackStore> kept = std::make_shared<ScrollbackStore>(home.path / "kept");
+  std::shared_ptr<KeptOutputStore> store = std::make_shared<ScrollbackKeptOutputStore>(kept);
   std::shared_ptr<AppDelegate> delegate = AppDelegate::make(
       {AppEnvironment::make({home.path, std::nullopt, std::nullopt, home.path / "run", home.path, getuid()}, defaults,
                             nullptr),
@@ -65,6 +72,8 @@ struct RealDesk {
     app = plinket_app_new(&runtime, config);
     delegate->setPlinket(app);
   }
+  // A desk whose terminals run `script` in the shell.
+  explicit RealDesk(std::string_view script) : RealDesk() { runScript(script); }
   ~RealDesk() {
     commands->stopAutomation();
     std::vector<std::shared_ptr<DelegateTerminal>> terminals;
@@ -85,6 +94,19 @@ struct RealDesk {
     const auto path = home.path / ("program" + std::to_string(++scripts) + ".sh");
     std::ofstream(path) << script;
     delegate->sharedTerminalSettings()->fallbackShell = "sh " + path.string();
+  }
+  // The terminal's kept output file, made as a save of `text` makes it.
+  void keep(const std::string& terminalID, const std::string& text) {
+    kept->save(text + "\n", *SessionUUID::parse(terminalID), ScrollbackStore::Clock::now(), false);
+  }
+  bool hasKept(const std::string& terminalID) const {
+    return std::filesystem::exists(kept->file(*SessionUUID::parse(terminalID)));
+  }
+  // Whether the terminal showed something before long.
+  static bool showsOutput(DelegateTerminal& terminal) {
+    // The one-argument wait: a display test that includes this has another.
+    bool (*wait)(const std::function<bool()>&) = waitFor;
+    return wait([&] { return !terminal.outputHistory(0).value_or("").empty(); });
   }
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.

@@ -509,23 +509,6 @@ TEST(AppDelegateLaunch, EachActivationPresentsADeferredUpdate) {
   EXPECT_EQ(l.updates->presented, 2);
 }
 
-TEST(AppDelegateLaunch, AnAppearanceChangeReachesEveryTerminalView) {
-  // What the desktop's appearance does to a real terminal's colours is its
-  // own; the delegate's part is to tell every one.
-  Launch l;
-  l.delegate->applicationDidFinishLaunching();
-  const auto launched = l.delegate->terminalWindows();
-  Log log;
-  auto w1 = std::make_shared<FakeWindow>(log, "w1");
-  auto w2 = std::make_shared<FakeWindow>(log, "w2");
-  w1->terminals = {std::make_shared<FakeTerminal>(log, "a"), std::make_shared<FakeTerminal>(log, "b")};
-  w2->terminals = {std::make_shared<FakeTerminal>(log, "c")};
-  l.delegate->terminalWindows() = {w1, w2};
-  l.delegate->appearanceChanged(true);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"a updateColorScheme", "b updateColorScheme", "c updateColorScheme"}));
-  l.delegate->terminalWindows() = launched;
-}
-
 TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {
   using Mode = KeptOutputSetting::Mode;
   const struct {
@@ -572,14 +555,17 @@ namespace orvane {
 namespace {
 
 TEST(AppDelegateTerminate, ADelegateWithNothingJoinedQuitsCleanly) {
-  testing::Log log;
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), nullptr, nullptr, nullptr);
-  auto window = std::make_shared<testing::FakeWindow>(log);
-  window->terminals = {std::make_shared<testing::FakeTerminal>(log)};
-  delegate->terminalWindows() = {window};
-  EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
-  delegate->applicationWillTerminate();
-  EXPECT_TRUE(delegate->terminating());
+  // Never launched: no engine app and no settings store, and so no window
+  // either, as none opens without the engine.
+  Launch l(false);
+  EXPECT_EQ(l.delegate->createTerminal(nullptr, l.home.path.string(), std::nullopt, std::nullopt, std::nullopt,
+                                       false, true),
+            nullptr);
+  EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+  EXPECT_TRUE(l.application->alerts.empty());
+  l.delegate->applicationWillTerminate();
+  EXPECT_TRUE(l.delegate->terminating());
+  EXPECT_FALSE(fs::exists(l.kept->directory())) << "nothing kept";
 }
 
 }  // namespace

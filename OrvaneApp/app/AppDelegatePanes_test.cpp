@@ -131,10 +131,12 @@ TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
 
 TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
   PaneDesk d;
+  d.runScript("echo out\nexec sleep 600\n");
   const auto b = d.append(*d.canvas);
   const auto c = d.append(*d.canvas);
   ASSERT_TRUE(d.a->needsCloseConfirmation()) << "a program runs in each";
-  for (const auto& t : {b, c}) d.store->files[t->terminalIDText()] = "kept";
+  ASSERT_TRUE(d.showsOutput(*b));
+  d.keep(c->terminalIDText(), "kept");
   d.application->confirms = false;
   d.delegate->closeTerminal(*d.a);
   EXPECT_EQ(d.canvas->paneCount(), 3) << "declined";
@@ -146,10 +148,10 @@ TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
   EXPECT_EQ(d.canvas->paneCount(), 2);
   EXPECT_EQ(d.canvas->columnIndexContaining(*b), std::nullopt);
   EXPECT_EQ(d.closed(), Calls{"pane"});
-  EXPECT_TRUE(d.store->files.contains(b->terminalIDText())) << "undoable: the kept output is the close history's";
+  EXPECT_TRUE(d.hasKept(b->terminalIDText())) << "undoable: the kept output is the close history's";
   d.delegate->closePane(*c, false, false);
   EXPECT_EQ(d.canvas->paneCount(), 1);
-  EXPECT_FALSE(d.store->files.contains(c->terminalIDText()));
+  EXPECT_FALSE(d.hasKept(c->terminalIDText()));
   EXPECT_EQ(d.closed(), Calls{"pane"});
   EXPECT_EQ(d.application->alerts.size(), 1u);
 }

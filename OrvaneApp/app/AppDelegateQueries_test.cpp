@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/SSHSession.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads_test_util.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/app/FakeApplication_test_util.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "platform/appkit/WindowBackend.h"
 #include "platform/dispatch/MainLoop.h"

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/automation/Permissions.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/automation/TerminalQuery.h"

@@ -120,13 +120,13 @@ TEST(AppDelegateTerminals, FocusRecordsOneEventPerNewlyFocusedPaneOfTheKeyWindow
 TEST(AppDelegateTerminals, CloseRequestIsDeferredAndNeverUndoable) {
   TerminalDesk d;
   auto view = d.placed();
-  d.store->files[kMadeID] = "kept";
+  d.keep(kMadeID, "kept");
   view->onCloseRequest(false);
   EXPECT_EQ(d.canvas->paneCount(), 2);
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.canvas->paneCount(), 1);
   EXPECT_EQ(d.canvas->columnIndexContaining(*view), std::nullopt);
-  EXPECT_FALSE(d.store->files.contains(kMadeID));
+  EXPECT_FALSE(d.hasKept(kMadeID));
   EXPECT_TRUE(d.closed().empty());
   EXPECT_TRUE(d.application->alerts.empty()) << "the engine said no confirmation";
 }
@@ -179,7 +179,7 @@ TEST(AppDelegateTerminals, FailedOnlySurfaceKeepsTheSessionAndClosesItsWorkspace
   auto w = d.window();
   d.delegate->setRestoringSession(false);
   auto view = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
-  d.store->files[view->terminalIDText()] = "kept";
+  d.keep(view->terminalIDText(), "kept");
   // Its surface gone, no terminal runs.
   view->shutdown();
   ASSERT_EQ(view->surface(), nullptr);
@@ -189,7 +189,7 @@ TEST(AppDelegateTerminals, FailedOnlySurfaceKeepsTheSessionAndClosesItsWorkspace
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.delegate->pendingRestoreDiscards(), 0);
   EXPECT_TRUE(d.delegate->preservingFailedSession()) << "until some surface starts";
-  EXPECT_FALSE(d.store->files.contains(view->terminalIDText()));
+  EXPECT_FALSE(d.hasKept(view->terminalIDText()));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 

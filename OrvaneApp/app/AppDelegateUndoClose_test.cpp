@@ -11,14 +11,14 @@ using namespace testing;
 using Calls = std::vector<std::string>;
 
 // One window whose workspace holds terminal 1 with terminal 2 below it,
-// the window key and the events logged.
+// the window key and the events logged; each terminal prints a line.
 struct Closing : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
   std::shared_ptr<DelegateTerminal> t1 = canvas->terminalFaces().at(0);
   std::shared_ptr<DelegateTerminal> t2;
 
-  Closing() {
+  Closing() : RealDesk("echo out\nexec sleep 600\n") {
     recordEvents();
     delegate->splitTerminal(*t1, PLINKET_SPLIT_DIRECTION_DOWN);
     t2 = canvas->terminalFaces().at(1);
@@ -33,6 +33,11 @@ struct Closing : RealDesk {
     return out;
   }
   // What the newest event of the log was about.
+  // Closes the terminal once it printed, so that it has output to keep.
+  void close(DelegateTerminal& terminal) {
+    EXPECT_TRUE(showsOutput(terminal));
+    delegate->closeTerminal(terminal);
+  }
   std::string lastEvent() const {
     const auto& entries = commands->activity()->log().entries().entries;
     if (entries.empty()) return "";
@@ -44,10 +49,10 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   Closing c;
   c.t2->setAlias("api");
   const std::string two = c.t2->terminalIDText();
-  c.delegate->closeTerminal(*c.t2);
+  c.close(*c.t2);
   c.t2.reset();
   ASSERT_EQ(c.canvas->paneCount(), 1);
-  EXPECT_TRUE(c.store->files.contains(two)) << "its output kept";
+  EXPECT_TRUE(c.hasKept(two)) << "its output kept";
   EXPECT_EQ(c.closed(), Calls{"pane"});
   EXPECT_EQ(c.delegate->undoCloseTitle(), c.delegate->closeHistory().newest()->undoTitle());
   EXPECT_TRUE(c.delegate->canUndoClose());
@@ -69,7 +74,7 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
   EXPECT_EQ(c.delegate->undoCloseTitle(), "Undo Close");
   EXPECT_FALSE(c.delegate->canUndoClose());
-  EXPECT_TRUE(c.store->files.contains(two)) << "the reopened terminal carries its identifier";
+  EXPECT_TRUE(c.hasKept(two)) << "the reopened terminal carries its identifier";
 }
 
 TEST(AppDelegateUndoClose, TheMenuItemFollowsTheHistory) {
@@ -114,7 +119,7 @@ TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow
 TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile) {
   Closing c;
   const std::string two = c.t2->terminalIDText();
-  c.delegate->closeTerminal(*c.t2);
+  c.close(*c.t2);
   // A terminal of that identifier opened meanwhile.
   c.canvas->appendTerminal(c.delegate->makeTerminalView({{0, 0}, {400, 300}}, "/", 1, std::nullopt, std::nullopt, two),
                            400);
@@ -122,7 +127,7 @@ TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile
   const auto now = c.ids(*c.canvas);
   ASSERT_EQ(now.size(), 3u);
   EXPECT_EQ(std::count(now.begin(), now.end(), two), 1) << "the reopened pane is a new terminal";
-  EXPECT_TRUE(c.store->files.contains(two));
+  EXPECT_TRUE(c.hasKept(two));
 }
 
 TEST(AppDelegateUndoClose, TheTwentyFirstCloseReleasesTheOldestOutput) {
@@ -131,11 +136,11 @@ TEST(AppDelegateUndoClose, TheTwentyFirstCloseReleasesTheOldestOutput) {
   for (size_t n = 0; n <= CloseHistory::depth; ++n) {
     const auto t = c.append(*c.canvas);
     closed.push_back(t->terminalIDText());
-    c.delegate->closeTerminal(*t);
+    c.close(*t);
   }
   EXPECT_EQ(c.delegate->closeHistory().items.size(), CloseHistory::depth);
-  EXPECT_FALSE(c.store->files.contains(closed[0]));
-  EXPECT_TRUE(c.store->files.contains(closed[1]));
+  EXPECT_FALSE(c.hasKept(closed[0]));
+  EXPECT_TRUE(c.hasKept(closed[1]));
   // Held as the store's files name them.
   EXPECT_EQ(c.delegate->heldTerminals().count(SessionUUID::parse(closed[1])->lowercase()), 1u);
   EXPECT_EQ(c.delegate->heldTerminals().count(SessionUUID::parse(closed[0])->lowercase()), 0u);
@@ -144,12 +149,12 @@ TEST(AppDelegateUndoClose, TheTwentyFirstCloseReleasesTheOldestOutput) {
 TEST(AppDelegateUndoClose, NeverKeepingOutputRemovesTheFileAtTheClose) {
   Closing c;
   const std::string two = c.t2->terminalIDText();
-  c.store->files[two] = "earlier";
+  c.keep(two, "earlier");
   KeptOutputSetting never;
   never.mode = KeptOutputSetting::Mode::never;
   c.delegate->keptOutput().apply(never, false);
   c.delegate->closeTerminal(*c.t2);
-  EXPECT_FALSE(c.store->files.contains(two));
+  EXPECT_FALSE(c.hasKept(two));
   EXPECT_FALSE(c.delegate->closeHistory().isEmpty());
 }
 

@@ -99,9 +99,15 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
 
 TEST(AppDelegateWindowSync, ShouldCloseAsksForBusyWindowsAndRecordsThem) {
   RealDesk d;
-  Log log;
-  OtherWindow settings(log);
-  EXPECT_TRUE(d.delegate->windowShouldClose(settings));
+  // A busy window the delegate no longer lists closes unasked.
+  auto unlisted = d.window();
+  auto& listed = d.delegate->terminalWindows();
+  std::erase(listed, unlisted);
+  ASSERT_TRUE(unlisted->terminalViews().at(0)->needsCloseConfirmation());
+  EXPECT_TRUE(d.delegate->windowShouldClose(*unlisted));
+  EXPECT_TRUE(d.closed().empty());
+  EXPECT_TRUE(d.application->alerts.empty());
+  listed.push_back(unlisted);
   // A window whose terminal's program has ended.
   auto idle = d.window();
   std::dynamic_pointer_cast<TerminalView>(idle->terminalViews().at(0))->shutdown();

@@ -105,7 +105,7 @@ TEST(AppDelegateWorkspaces, CloseAsksOnceHoweverManyAreBusy) {
   auto w = d.spaces(2);
   d.append(*d.canvas(*w, 1));
   const auto a = d.terminal(*w, 0);
-  d.store->files[a->terminalIDText()] = "kept";
+  d.keep(a->terminalIDText(), "kept");
   d.application->confirms = false;
   d.delegate->closeWorkspace(w->workspaceList()[1], *w, true, true);
   EXPECT_EQ(w->workspaceList().size(), 2u);
@@ -118,7 +118,7 @@ TEST(AppDelegateWorkspaces, CloseAsksOnceHoweverManyAreBusy) {
   EXPECT_EQ(d.closed(), Calls{"workspace"});
 
   d.delegate->closeWorkspace(w->workspaceList()[0], *w, false, false);
-  EXPECT_FALSE(d.store->files.contains(a->terminalIDText())) << "not undoable: the kept output goes";
+  EXPECT_FALSE(d.hasKept(a->terminalIDText())) << "not undoable: the kept output goes";
   EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "the last workspace takes its window";
   EXPECT_EQ(d.closed(), Calls{"workspace"});
 }

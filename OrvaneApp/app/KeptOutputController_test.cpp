@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -16,6 +18,10 @@ using Mode = KeptOutputSetting::Mode;
 using Files = std::map<std::string, std::string>;
 using platform::MainLoop;
 using platform::TestClock;
+namespace fs = std::filesystem;
+
+// An identifier in the one text form the store's files are named by.
+std::string key(const std::string& id) { return SessionUUID::parse(id)->lowercase(); }
 
 class Host : public KeptOutputHost {
  public:
@@ -24,8 +30,14 @@ class Host : public KeptOutputHost {
   bool preserving = false;
   bool ending = false;
   int forgets = 0;
+  // Run on the main queue once a periodic pass has begun, so that it runs
+  // after the pass's first step and before its second.
+  std::function<void()> afterFirstStep;
   std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return windows; }
-  std::set<std::string> heldTerminals() const override { return held; }
+  std::set<std::string> heldTerminals() const override {
+    if (afterFirstStep) platform::DispatchQueue::main().async(afterFirstStep);
+    return held;
+  }
   bool preservingFailedSession() const override { return preserving; }
   bool terminating() const override { return ending; }
   void forgetClosedItems() override {
@@ -35,30 +47,24 @@ class Host : public KeptOutputHost {
 };
 
 // The controller over a real window whose terminals print the lines 1 to
-// 1200 and "out", and the real store's files in the desk's home; the
-// stand-in window holds the terminal no real window can: one whose history
-// cannot be read.
+// 1200 and "out", and the real store's files in the desk's home.
 struct Kept {
   TestClock clock;
   RealDesk desk;
-  Log log;
   std::shared_ptr<Host> host = std::make_shared<Host>();
   std::shared_ptr<ScrollbackStore> folder = std::make_shared<ScrollbackStore>(desk.home.path / "kept");
   std::shared_ptr<KeptOutputShared> shared = std::make_shared<KeptOutputShared>(
       KeptOutputShared{{}, std::make_shared<ScrollbackKeptOutputStore>(folder)});
-  // The store that records the periodic passes' writes in order.
-  std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
   std::shared_ptr<DelegateWindow> real;
   // The identifier of the real window's first terminal.
   std::string live;
-  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log);
   std::shared_ptr<KeptOutputController> controller;
 
   explicit Kept(Mode mode, bool restoresAtQuit = true) {
     desk.runScript("seq 1 1200\nprintf out\nexec sleep 600\n");
     real = desk.window();
     live = printed(real->terminalViews().at(0));
-    host->windows = {real, window};
+    host->windows = {real};
     controller = KeptOutputController::make(shared, restoresAtQuit, host);
     controller->apply({mode, 1000}, false);
   }
@@ -67,7 +73,7 @@ struct Kept {
   // The identifier of `terminal`, once it printed all its lines.
   std::string printed(const std::shared_ptr<DelegateTerminal>& terminal) {
     EXPECT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
-    return FakeStore::Files::key(terminal->terminalIDText());
+    return key(terminal->terminalIDText());
   }
   // Files in the folder, by terminal.
   void keep(const Files& files) {
@@ -89,34 +95,41 @@ struct Kept {
     for (const auto& [id, output] : files()) ids.insert(id);
     return ids;
   }
-  std::shared_ptr<FakeTerminal> add(std::string id, std::string history = "out") {
-    auto t = std::make_shared<FakeTerminal>(log, std::move(id));
-    t->history = std::move(history);
-    window->terminals.push_back(t);
-    return t;
+  // Sets the time of each file of `ids` back by a day, so that a file
+  // written again shows as newer.
+  void age(const std::set<std::string>& ids) {
+    for (const auto& id : ids) {
+      const fs::path path = folder->file(*SessionUUID::parse(id));
+      fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24));
+    }
+  }
+  // The ids of `ids` whose files were written since they were aged.
+  std::set<std::string> rewritten(const std::set<std::string>& ids) const {
+    std::set<std::string> out;
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(12);
+    for (const auto& id : ids) {
+      std::error_code error;
+      const auto time = fs::last_write_time(folder->file(*SessionUUID::parse(id)), error);
+      if (!error && time > dayAgo) out.insert(id);
+    }
+    return out;
   }
 };
-
-// Identifiers in the one text form the stores use.
-std::vector<std::string> keys(const std::vector<std::string>& ids) {
-  std::vector<std::string> out;
-  for (const auto& id : ids) out.push_back(FakeStore::Files::key(id));
-  return out;
-}
 
 TEST(KeptOutputController, SavingSkipsSurfacelessTerminalsAndRemovesSecureOrUnwritableOnes) {
   Kept k(Mode::ask);
   auto secure = k.real->terminalViews().at(0);
   secure->toggleManualSecureInput();
   const std::string plain = k.another();
-  const std::string failing = paneUUID(1);
-  k.add(failing)->history = std::nullopt;
+  // A terminal that shows nothing leaves nothing to keep.
+  k.desk.delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
+  const std::string blank = key(k.desk.append(*k.real->activeDelegateCanvas())->terminalIDText());
   // A terminal whose surface was shut down stays in its window.
   auto unshownTerminal = k.desk.append(*k.real->activeDelegateCanvas());
   dynamic_cast<TerminalView&>(*unshownTerminal).shutdown();
   ASSERT_EQ(unshownTerminal->surface(), nullptr);
-  const std::string unshown = FakeStore::Files::key(unshownTerminal->terminalIDText());
-  k.keep({{k.live, "old\n"}, {failing, "old\n"}, {unshown, "kept\n"}, {paneUUID(2), "gone\n"}});
+  const std::string unshown = key(unshownTerminal->terminalIDText());
+  k.keep({{k.live, "old\n"}, {blank, "old\n"}, {unshown, "kept\n"}, {paneUUID(2), "gone\n"}});
   k.controller->saveAll();
   EXPECT_EQ(k.stored(), (std::set<std::string>{plain, unshown}));
   EXPECT_EQ(k.files()[unshown], "kept\n");
@@ -186,54 +199,47 @@ TEST(KeptOutputController, AtQuitTheModeAndTheCheckboxDecide) {
 
 TEST(KeptOutputController, AlwaysSavesEveryIntervalOneTerminalPerTurnWithoutRewritingUnchangedOutput) {
   Kept k(Mode::always);
-  k.shared->scrollback = k.store;
   EXPECT_TRUE(k.controller->savesPeriodically());
   const std::string last = k.another();
-  k.store->files = {{"closed", "c"}};
+  const std::string closed = paneUUID(9);
+  k.keep({{closed, "c\n"}});
+  std::set<std::string> afterFirst;
+  k.host->afterFirstStep = [&] { afterFirst = k.stored(); };
   k.clock.advance(KeptOutputController::kSaveInterval - std::chrono::seconds(1));
   MainLoop::runUntilIdle();
-  EXPECT_EQ(k.store->writes, 0);
+  EXPECT_EQ(k.stored(), std::set<std::string>{closed});
   k.clock.advance(std::chrono::seconds(1));
   MainLoop::runUntilIdle();
-  std::set<std::string> written;
-  for (const auto& [id, output] : k.store->files.byID) written.insert(id);
-  EXPECT_EQ(written, (std::set<std::string>{k.live, last}));
-  EXPECT_EQ(keys(k.store->order), (std::vector<std::string>{last, k.live})) << "from the last";
+  EXPECT_EQ(afterFirst, std::set<std::string>{last}) << "one terminal in the first turn, from the last";
+  EXPECT_EQ(k.stored(), (std::set<std::string>{k.live, last}));
+  EXPECT_TRUE(k.files()[k.live].ends_with("1200\nout\n"));
+  k.host->afterFirstStep = nullptr;
+  k.age({k.live, last});
   k.clock.advance(KeptOutputController::kSaveInterval);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(k.store->writes, 2) << "unchanged output is not written again";
+  EXPECT_EQ(k.rewritten({k.live, last}), std::set<std::string>{}) << "unchanged output is not written again";
 }
 
 TEST(KeptOutputController, LeavingAlwaysOrTerminatingStopsAPassAtItsNextStep) {
-  // The mode changes while the pass writes its first terminal.
-  struct SwitchingStore : FakeStore {
-    std::function<void()> onSave;
-    void save(const std::string& h, const std::string& id, std::chrono::system_clock::time_point at,
-              bool unchanged) override {
-      FakeStore::save(h, id, at, unchanged);
-      if (onSave) std::exchange(onSave, nullptr)();
-    }
-  };
-  auto store = std::make_shared<SwitchingStore>();
   Kept k(Mode::always);
-  k.shared->scrollback = store;
   k.another();
   const std::string last = k.another();
-  store->onSave = [&] { k.controller->apply({Mode::ask, 1000}, false); };
+  // The mode changes once the pass wrote its first terminal.
+  k.host->afterFirstStep = [&] { k.controller->apply({Mode::ask, 1000}, false); };
   k.clock.advance(KeptOutputController::kSaveInterval);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(keys(store->order), std::vector<std::string>{last});
+  EXPECT_EQ(k.stored(), std::set<std::string>{last});
   EXPECT_FALSE(k.controller->savesPeriodically());
+  k.host->afterFirstStep = nullptr;
   k.clock.advance(KeptOutputController::kSaveInterval * 2);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(store->writes, 1) << "no timer any more";
+  EXPECT_EQ(k.stored(), std::set<std::string>{last}) << "no timer any more";
 
   Kept t(Mode::always);
-  t.shared->scrollback = t.store;
   t.host->ending = true;
   t.clock.advance(KeptOutputController::kSaveInterval);
   MainLoop::runUntilIdle();
-  EXPECT_EQ(t.store->writes, 0);
+  EXPECT_TRUE(t.stored().empty());
 }
 
 TEST(KeptOutputController, TheStoredSettingAndQuitChoiceHaveDefaults) {

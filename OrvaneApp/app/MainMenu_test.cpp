@@ -227,23 +227,18 @@ TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDeskt
 // Where the desktop has secure keyboard entry the commands leave the item to
 // the delegate; a display-free run has none, so the commands are told it has.
 TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal) {
-  Log log;
-  auto application = std::make_shared<FakeApplication>();
-  auto commands = AppCommands::make();
-  commands->setSecureKeyboardEntry([] { return true; });
-  auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, commands);
-  commands->setDelegate(delegate);
-  auto window = std::make_shared<FakeWindow>(log);
-  window->focused = std::make_shared<FakeTerminal>(log);
-  application->key = window;
-  delegate->terminalWindows() = {window};
+  MenuDesk d;
+  d.commands->setSecureKeyboardEntry([] { return true; });
   MenuItem item;
   item.selector = "toggleSecureInput:";
   item.checked = true;
-  EXPECT_TRUE(delegate->validateMenuItem(item));
+  EXPECT_TRUE(d.delegate->validateMenuItem(item));
   EXPECT_FALSE(item.checked) << "the terminal's switch is off";
-  window->focused = nullptr;
-  EXPECT_FALSE(delegate->validateMenuItem(item)) << "no focused terminal";
+  d.delegate->toggleSecureInput();
+  EXPECT_TRUE(d.delegate->validateMenuItem(item));
+  EXPECT_TRUE(item.checked) << "the terminal's switch is on";
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  EXPECT_FALSE(d.delegate->validateMenuItem(item)) << "no focused terminal";
 }
 
 TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {

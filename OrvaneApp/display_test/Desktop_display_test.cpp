@@ -4,9 +4,12 @@
 // pointer and pasted by the middle button, the pointer's shape over a
 // link, find in the scrollback and across all terminals, a theme starting
 // in the desktop's dark or light appearance and following it when it
-// changes, and frames paced by the window's frame clock.
+// changes in every terminal of every window, and frames paced by the
+// window's frame clock.
 #include <algorithm>
+#include <fstream>
 
+#include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
@@ -299,6 +302,32 @@ TEST_F(DesktopDisplay, ATerminalFollowsTheDesktopsSchemeChangedWhileItRuns) {
   EXPECT_TRUE(waitFor([&] { return backgroundBrightness(window) >= kDark; })) << "the frame kept the dark variant";
   askScheme("light.txt");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "light.txt") == "2"; })) << readFile(home / "light.txt");
+}
+
+TEST_F(DesktopDisplay, EveryTerminalOfEveryWindowHearsTheDesktopTurnDark) {
+  SettingsPortal portal;
+  ASSERT_NO_FATAL_FAILURE(presetScheme(portal, SettingsPortal::kPreferLight));
+  // A program that asks to be told of scheme changes, says it listens, and
+  // writes "dark" once it hears the dark scheme.
+  std::ofstream(home / "listen.sh") << "printf '\\033[?2031h'\n"
+                                       ": >\"$HOME/$1.on\"\n"
+                                       "while IFS= read -rsd n reply; do [ \"${reply#*;}\" = 1 ] && break; done\n"
+                                       "echo dark >\"$HOME/$1.txt\"\n"
+                                       "exec cat\n";
+  App app(home);
+  const ::Window window = startShell(app);
+  ASSERT_NE(window, 0u);
+  x.type("bash $HOME/listen.sh first\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "first.on"); }));
+  const shell_test::Ran second = shell_test::run(std::string(ORVANE_STAGE_DIR) + "/bin/orvane +new-window -e bash '" +
+                                                 (home / "listen.sh").string() + "' second 2>&1");
+  ASSERT_EQ(second.status, 0) << second.output;
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second.on"); })) << "the second window's program did not run";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
+
+  portal.setScheme(SettingsPortal::kPreferDark);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "first.txt") == "dark\n"; })) << "the first window's terminal";
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "second.txt") == "dark\n"; })) << "the second window's terminal";
 }
 
 TEST_F(DesktopDisplay, FramesArePacedByTheWindowsFrameClock) {
