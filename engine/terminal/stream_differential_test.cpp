@@ -17,6 +17,7 @@
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
+#include "engine/terminal/terminal_resize.h"
 #include "engine/terminal/terminal_state_difference_test_util.h"
 #include "plinket_source_dir.h"
 
@@ -494,6 +495,57 @@ TEST_F(StreamDifferential, LinesOverAScreenWithoutHistory) {
     const std::string tail = lines.substr(lines.size() - 300);
     expect_same_at_every_cut("\x1b[99H" + tail, tail.size(), Size{cols, 5, 0});
     if (HasFailure()) return;
+  }
+}
+
+// Short plain lines over a screen without history whose rows held more,
+// each stretch fed in one slice and compared after it: wide characters in
+// colours and a coloured erase before the lines, a long line among the
+// first short ones over the rows, then a line longer than all before it
+// with short ones after, and the same again after a resize to a wider and
+// a narrower screen. Each row must lose what it held past its new line.
+TEST_F(StreamDifferential, ShortLinesOverRowsThatHeldMoreWithoutHistory) {
+  const auto old_rows = [](uint32_t cols, uint32_t rows) {
+    std::string out = "\x1b[44m\x1b[2J";
+    for (uint32_t y = 0; y < rows; y += 1 + y % 2) {
+      out += "\x1b[" + std::to_string(y + 1) + "H\x1b[1;35;42m";
+      for (uint32_t x = 0; x + 2 <= cols; x += 2) out += "\u4e00";
+    }
+    return out + "\x1b[0m\x1b[99H";
+  };
+  const auto lines = [](uint32_t count, uint32_t long_at, uint32_t long_cols) {
+    std::string out;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (i > 0) out += "\r\n";
+      out += std::string(i == long_at ? long_cols : 1 + i * 7 % 11, char('a' + i % 26));
+    }
+    return out;
+  };
+  struct Case {
+    Size size;
+    uint16_t cols_after;
+    uint16_t rows_after;
+  };
+  for (const Case& c : {Case{{120, 40, 0}, 126, 41}, Case{{120, 40, 0}, 80, 24}, Case{{37, 9, 0}, 13, 5}}) {
+    SCOPED_TRACE(::testing::Message() << c.size.cols << "x" << c.size.rows << " to " << c.cols_after);
+    Pair pair(c.size.cols, c.size.rows, c.size.history);
+    const auto feed_and_compare = [&](const std::string& input) {
+      stream_next_slice(pair.fast.stream, input);
+      for (const char ch : input) stream_next_byte(pair.general_stream, uint8_t(ch));
+      ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+    };
+    uint32_t cols = c.size.cols;
+    uint32_t rows = c.size.rows;
+    for (int round = 0; round < 2; ++round) {
+      feed_and_compare(old_rows(cols, rows) + lines(3 * rows, rows / 2, cols * 2 / 3));
+      feed_and_compare("\r\n" + lines(2 * rows, rows / 3, cols * 2 / 3) + "\r\n" + lines(3 * rows, rows + 1, cols - 1));
+      for (BenchTerminal* bench : {&pair.fast, &pair.general}) {
+        ASSERT_TRUE(terminal_resize(bench->terminal, bench->general.allocator(),
+                                    ResizeRequest{.cols = c.cols_after, .rows = c.rows_after}));
+      }
+      cols = c.cols_after;
+      rows = c.rows_after;
+    }
   }
 }
 

@@ -124,11 +124,21 @@ void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> i
   }
 }
 
-// The same with each row written whole in one pass and each line's end
-// found in a fixed number of steps, where the input reaches far enough
-// past the line: the branches no longer follow the lines' lengths. kBlank
-// for the default template, so that nothing the lines share is looked at
-// again for each.
+// The cells from 0 to past `n` a row's write must cover, four at a time,
+// and at least the four the row writer takes.
+[[gnu::always_inline]] inline uint32_t row_reach(size_t n, uint32_t cols) {
+  return std::min(cols, std::max(uint32_t(n + 3u) & ~3u, 4u));
+}
+
+// The same with each row written in one pass and each line's end found in
+// a fixed number of steps, where the input reaches far enough past the
+// line: the branches no longer follow the lines' lengths. A row is written
+// whole the first time the walk comes to it, as what it held may reach
+// its end; once the walk has come to every row, only as far as the longest
+// line it has written, past which every row is blank: a wide screen of
+// short lines keeps no more of its rows in the cache than its text takes.
+// kBlank for the default template, so that nothing the lines share is
+// looked at again for each.
 template <bool kBlank>
 [[gnu::target("avx2")]] void walk_rows_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input,
                                             uint64_t tmpl, LineWalk& walk) {
@@ -139,15 +149,20 @@ template <bool kBlank>
   size_t at = walk.at;
   size_t n = walk.n;
   size_t last = 0;
+  size_t longest = 0;
+  uint32_t reach = cols;
   uint32_t lines = 0;
   uint32_t y = 0;
   do {
     CellWord* words = row_for_line(page, rows[y]);
     y = y + 1 == height ? 0 : y + 1;
+    if (lines == height) [[unlikely]] reach = row_reach(longest, cols);
     ++lines;
     const uint8_t* text = bytes + at + 2;
+    if (n > reach) [[unlikely]] reach = row_reach(n, cols);
+    longest = std::max(longest, n);
     if (size - at - 2 >= cols) [[likely]] {
-      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), cols, tmpl);
+      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), reach, tmpl);
     } else {
       terminal_print_cells(words, text, uint32_t(n), tmpl);
       std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
