@@ -29,7 +29,7 @@ bool AppDelegate::launcherConfigured(int slot) const {
 void AppDelegate::launchSlot(int slot) {
   auto window = activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());
   if (terminal == nullptr || slot < 0 || static_cast<size_t>(slot) >= launchers.size()) return;
   const std::string title = launcherTitle(slot);

@@ -54,7 +54,7 @@ bool DesktopApplication::editingText() const {
 
 bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }
 
-bool DesktopApplication::sendAction(std::string_view selector, DelegateTerminal* terminal) {
+bool DesktopApplication::sendAction(std::string_view selector, TerminalView* terminal) {
   if (terminal != nullptr) {
     auto* view = dynamic_cast<TerminalView*>(terminal);
     return view != nullptr && view->performAction(selector);

@@ -243,7 +243,7 @@ class TerminalView : public CanvasTerminalPane,
                      public TerminalSidebarPane,
                      public JobsSidebarTerminal,
                      public AutomationTerminal,
-                     public DelegateTerminal {
+                     public TerminalView {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -612,7 +612,7 @@ class TerminalView : public CanvasTerminalPane,
   void forgetAccessibilityCache() { accessibilityCache_.reset(); }
 
   // ---- The delegate's pane and terminal (TerminalViewPane.cpp) ----
-  std::shared_ptr<DelegateTerminal> sharedTerminal() override;
+  std::shared_ptr<TerminalView> sharedSelf() override;
   std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;
@@ -655,9 +655,9 @@ class TerminalView : public CanvasTerminalPane,
   void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) override;
   void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) override;
   std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override;
-  void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force, TerminalCopyDone done) override;
   void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
-              CopyDone done) override;
+              TerminalCopyDone done) override;
   // The view as its remote operations see it; shares the view's ownership.
   std::shared_ptr<TerminalRemoteView> remoteView() const;
 

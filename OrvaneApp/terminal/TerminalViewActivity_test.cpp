@@ -210,7 +210,7 @@ TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
   f.enter();
   int reported = 0;
   f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
-  DelegateTerminal& terminal = *f.view;
+  TerminalView& terminal = *f.view;
   EXPECT_EQ(terminal.lastCommand(), std::nullopt);
 
   plinket_action_s finished{};

@@ -7,8 +7,8 @@
 
 namespace orvane {
 
-std::shared_ptr<DelegateTerminal> TerminalView::sharedTerminal() {
-  return std::shared_ptr<DelegateTerminal>(shared_from_this(), this);
+std::shared_ptr<TerminalView> TerminalView::sharedSelf() {
+  return std::shared_ptr<TerminalView>(shared_from_this(), this);
 }
 
 std::shared_ptr<DelegateCanvas> TerminalView::delegateCanvas() const {

@@ -21,9 +21,9 @@ std::shared_ptr<DelegatePane> paneFace(platform::View* view) {
   return pane != nullptr ? std::shared_ptr<DelegatePane>(view->shared_from_this(), pane) : nullptr;
 }
 
-std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view) {
-  auto* terminal = dynamic_cast<DelegateTerminal*>(view);
-  return terminal != nullptr ? std::shared_ptr<DelegateTerminal>(view->shared_from_this(), terminal) : nullptr;
+std::shared_ptr<TerminalView> TerminalView::fromView(platform::View* view) {
+  auto* terminal = dynamic_cast<TerminalView*>(view);
+  return terminal != nullptr ? std::shared_ptr<TerminalView>(view->shared_from_this(), terminal) : nullptr;
 }
 
 }  // namespace orvane

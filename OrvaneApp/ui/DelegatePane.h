@@ -18,7 +18,7 @@
 namespace orvane {
 
 class DelegateCanvas;
-class DelegateTerminal;
+class TerminalView;
 namespace platform {
 class View;
 }
@@ -30,7 +30,7 @@ class DelegatePane : public Pane {
   // the canvas's.
   virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
   // The terminal face of the pane; none for a preview.
-  virtual DelegateTerminal* asTerminal() = 0;
+  virtual TerminalView* asTerminal() = 0;
   // Closes the pane as its own close command does.
   virtual void close() = 0;
   virtual void setAlias(std::optional<std::string> alias) = 0;
@@ -68,6 +68,6 @@ platform::View* paneView(const DelegatePane& pane);
 // A handle on a pane's view that shares its ownership; none for no view.
 std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane);
 std::shared_ptr<DelegatePane> paneFace(platform::View* view);
-std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view);
+std::shared_ptr<TerminalView> TerminalView::fromView(platform::View* view);
 
 }  // namespace orvane

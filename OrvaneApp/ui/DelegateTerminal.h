@@ -24,15 +24,15 @@ namespace orvane {
 
 // What the delegate uses of a terminal view. This face is its surface's
 // userdata; fromUserdata() turns that pointer back into the face.
-class DelegateTerminal : public DelegatePane {
+class TerminalView : public DelegatePane {
  public:
-  static DelegateTerminal* fromUserdata(void* userdata) { return static_cast<DelegateTerminal*>(userdata); }
+  static TerminalView* fromUserdata(void* userdata) { return static_cast<TerminalView*>(userdata); }
   // The userdata to give plinket_surface_new for this view.
   void* userdata() { return this; }
-  DelegateTerminal* asTerminal() override { return this; }
+  TerminalView* asTerminal() override { return this; }
   // A handle that keeps the terminal alive.
-  virtual std::shared_ptr<DelegateTerminal> sharedTerminal() = 0;
-  std::weak_ptr<DelegateTerminal> weakTerminal() { return sharedTerminal(); }
+  virtual std::shared_ptr<TerminalView> sharedSelf() = 0;
+  std::weak_ptr<TerminalView> weakSelf() { return sharedSelf(); }
 
   virtual plinket_surface_t surface() const = 0;
   virtual bool handle(const plinket_action_s& action) = 0;
@@ -91,12 +91,12 @@ class DelegateTerminal : public DelegatePane {
   // local shell or a remote shell with a live SSH session.
   virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const = 0;
   // Transfers over the terminal's SSH session; the paths they produced.
-  using CopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
+  using TerminalCopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
   virtual void download(const std::vector<std::string>& remote, const std::string& to, bool force,
-                        CopyDone done) = 0;
+                        TerminalCopyDone done) = 0;
   // No destination: a fresh temporary folder on the host.
   virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
-                      bool force, CopyDone done) = 0;
+                      bool force, TerminalCopyDone done) = 0;
   // Find: the find bar with a needle (its field focused or not), a search
   // still pending run at once, and the grid's number of rows.
   virtual void showSearch(std::optional<std::string> needle, bool focusField) = 0;
@@ -112,8 +112,8 @@ class DelegateTerminal : public DelegatePane {
   std::function<void()> onWorkingDirectoryChange;
   std::function<void()> onPaneFocus;
   std::function<void(bool confirm)> onCloseRequest;
-  std::function<void(DelegateTerminal&)> onSurfaceReady;
-  std::function<void(DelegateTerminal&)> onSurfaceFailure;
+  std::function<void(TerminalView&)> onSurfaceReady;
+  std::function<void(TerminalView&)> onSurfaceFailure;
   virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) = 0;
   // Re-applies its zoom after the configuration changed.
   virtual void applyZoomFactor() = 0;
