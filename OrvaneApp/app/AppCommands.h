@@ -26,7 +26,6 @@
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/ui/WindowSettings.h"
 #include "OrvaneApp/window/DelegateWindow.h"

@@ -50,7 +50,6 @@
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/window/DelegateWindow.h"
@@ -67,6 +66,7 @@ class SettingsController;
 class SettingsWindowHost;
 class ShortcutSettings;
 class TerminalSettings;
+class TerminalView;
 struct WindowRequest;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public KeptOutputHost {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

@@ -9,6 +9,7 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/base/Utf8.h"
 #include "OrvaneApp/jobs/TerminalCommandContextMatching.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 

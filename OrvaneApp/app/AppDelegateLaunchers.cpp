@@ -5,6 +5,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/Pane.h"
 
 namespace orvane {

@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/WindowRequest.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 

@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/window/DelegateWindow.h"
 
 namespace orvane {
+
+class TerminalView;
 
 // The application's state the delegate asks of the toolkit.
 class DelegateApplication {

@@ -3,6 +3,7 @@
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

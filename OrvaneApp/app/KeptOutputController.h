@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/window/DelegateWindow.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,6 +44,7 @@ class KeptOutputStore {
 };
 
 class ScrollbackStore;
+class TerminalView;
 
 // The store's files in the kept output folder (ScrollbackStore), under the
 // terminals' ids in any form TerminalID reads; text that is no id names no

@@ -15,12 +15,12 @@
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {
 
 class DelegateWindow;
+class TerminalView;
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
 class DelegateCanvas {
@@ -44,10 +44,7 @@ class DelegateCanvas {
   virtual std::shared_ptr<DelegatePane> focusedPaneFace() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
   // The terminal nearest to a pane: the pane itself when it is one.
-  virtual std::shared_ptr<TerminalView> nearestTerminal(DelegatePane& pane) const {
-    auto* terminal = pane.asTerminal();
-    return terminal ? terminal->sharedSelf() : nullptr;
-  }
+  virtual std::shared_ptr<TerminalView> nearestTerminal(DelegatePane& pane) const = 0;
   virtual std::optional<TerminalSession::Canvas> sessionCanvas() const = 0;
   virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const = 0;
   virtual bool isFull() const = 0;

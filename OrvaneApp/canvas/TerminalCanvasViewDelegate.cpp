@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {

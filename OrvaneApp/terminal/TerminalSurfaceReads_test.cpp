@@ -66,7 +66,8 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   EXPECT_FALSE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
 
   // The store's ids are the terminals' in either text form.
-  shared->scrollback->purge(std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalID().text()))});
+  shared->scrollback->purge(
+      std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalID().text()))});
   EXPECT_EQ(files->saved().size(), 1u);
   shared->scrollback->purge(std::set<std::string>{"not an id"});
   EXPECT_TRUE(files->saved().empty());

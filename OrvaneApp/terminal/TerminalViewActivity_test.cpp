@@ -4,7 +4,6 @@
 // command reaching the activity model.
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {

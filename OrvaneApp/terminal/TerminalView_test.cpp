@@ -3,7 +3,6 @@
 #include "OrvaneApp/terminal/TerminalView.h"
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/metal/device_test_util.h"
 #include "platform/quartzcore/Layer.h"

@@ -16,7 +16,6 @@
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 
@@ -24,6 +23,7 @@ namespace orvane {
 
 class DelegateWindow;
 struct DelegateWorkspace;
+class TerminalView;
 // The menu's form of a chord; the delegate, which reads it, knows it whole.
 struct MenuChord;
 
