@@ -161,11 +161,7 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
 }
 
 void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals) {
-  std::vector<std::shared_ptr<TerminalView>> views;
-  for (const auto& terminal : terminals) {
-    if (auto view = std::dynamic_pointer_cast<TerminalView>(terminal)) views.push_back(std::move(view));
-  }
-  TerminalView::shutdown(views);
+  TerminalView::shutdown(terminals);
 }
 
 void AppCommands::removeRemoteDownloads() {

@@ -184,7 +184,7 @@ std::optional<std::any> AppCommands::queryActor() const {
 }
 
 void AppCommands::setUpAgentChannel(TerminalView& terminal, const std::string& token, const std::string& host) {
-  const auto view = std::dynamic_pointer_cast<TerminalView>(terminal.sharedSelf());
+  const auto view = terminal.sharedSelf();
   if (!permissions_ || !view) return;
   // Each step of the channel asks again, so a replaced session stops it.
   permissions_->setUpAgentChannel(view, view->sshSession(), token, host, [](const AutomationTerminal& pane) {

@@ -31,7 +31,7 @@ void fitFocusedColumn(AppDelegate& d, Kind kind) {
   auto pane = window->focusedDelegatePane();
   if (TerminalView* terminal = pane ? pane->asTerminal() : nullptr) {
     if (TerminalCanvasView* own = realCanvas(terminal->delegateCanvas().get())) {
-      own->fitTerminal(static_cast<TerminalView*>(terminal), {kind, 0});
+      own->fitTerminal(terminal, {kind, 0});
     }
     return;
   }

@@ -55,10 +55,7 @@ bool DesktopApplication::editingText() const {
 bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }
 
 bool DesktopApplication::sendAction(std::string_view selector, TerminalView* terminal) {
-  if (terminal != nullptr) {
-    auto* view = dynamic_cast<TerminalView*>(terminal);
-    return view != nullptr && view->performAction(selector);
-  }
+  if (terminal != nullptr) return terminal->performAction(selector);
   const Window* key = Window::keyWindow();
   auto* view = key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
   return view != nullptr && view->performAction(selector);

@@ -155,7 +155,7 @@ std::vector<std::shared_ptr<TerminalView>> TerminalWindow::terminalViews() const
   if (const TerminalWorkspacesView* host = workspaceHost()) {
     for (const auto& view : host->terminals()) {
       if (auto terminal = std::dynamic_pointer_cast<TerminalView>(view))
-        terminals.push_back(terminal->sharedSelf());
+        terminals.push_back(std::move(terminal));
     }
   }
   return terminals;
