@@ -29,7 +29,7 @@ std::shared_ptr<AppCommands> AppCommands::make() {
   return commands;
 }
 
-std::shared_ptr<DelegateTerminal> AppCommands::constructTerminalView(platform::Rect frame,
+std::shared_ptr<TerminalView> AppCommands::constructTerminalView(platform::Rect frame,
                                                                      const std::string& directory,
                                                                      const std::string& terminalID) {
   auto delegate = delegate_.lock();
@@ -160,12 +160,8 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
   return canvas;
 }
 
-void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {
-  std::vector<std::shared_ptr<TerminalView>> views;
-  for (const auto& terminal : terminals) {
-    if (auto view = std::dynamic_pointer_cast<TerminalView>(terminal)) views.push_back(std::move(view));
-  }
-  TerminalView::shutdown(views);
+void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals) {
+  TerminalView::shutdown(terminals);
 }
 
 void AppCommands::removeRemoteDownloads() {

@@ -26,7 +26,6 @@
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/ui/WindowSettings.h"
 #include "OrvaneApp/window/DelegateWindow.h"
@@ -67,11 +66,11 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void setDelegate(std::weak_ptr<AppDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // ---- Making the real types ----
-  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+  std::shared_ptr<TerminalView> constructTerminalView(platform::Rect frame, const std::string& directory,
                                                           const std::string& terminalID);
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect);
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window);
-  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
+  void shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void removeRemoteDownloads();
 
   // ---- Configuration and settings ----
@@ -244,7 +243,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void startAutomation();
   void stopAutomation();
   std::optional<std::any> queryActor() const;
-  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host);
+  void setUpAgentChannel(TerminalView& terminal, const std::string& token, const std::string& host);
   const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
   // The programs the permissions remember, as the settings pane lists
   // them, and forgetting one of them.
@@ -254,7 +253,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor);
   // Appends an event of `type` about a terminal, with no actor (the
   // terminal's own).
-  void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal);
+  void recordTerminalEvent(std::string_view type, TerminalView& terminal);
   // An event about a pane by the given actor, none for the application
   // itself.
   void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor);

@@ -183,8 +183,8 @@ std::optional<std::any> AppCommands::queryActor() const {
   return std::any(*permissions_->actor());
 }
 
-void AppCommands::setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
-  const auto view = std::dynamic_pointer_cast<TerminalView>(terminal.sharedTerminal());
+void AppCommands::setUpAgentChannel(TerminalView& terminal, const std::string& token, const std::string& host) {
+  const auto view = terminal.sharedSelf();
   if (!permissions_ || !view) return;
   // Each step of the channel asks again, so a replaced session stops it.
   permissions_->setUpAgentChannel(view, view->sshSession(), token, host, [](const AutomationTerminal& pane) {

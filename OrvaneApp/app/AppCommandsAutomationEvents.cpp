@@ -54,7 +54,7 @@ void AppCommands::recordPaneEvent(std::string_view type, DelegatePane& pane, con
   if (activity_ && made) activity_->record(std::move(*made), pane, actorOf(actor).value_or(OrvaneEvent::Actor::user()));
 }
 
-void AppCommands::recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) {
+void AppCommands::recordTerminalEvent(std::string_view type, TerminalView& terminal) {
   auto made = event(type);
   if (activity_ && made) activity_->record(std::move(*made), terminal, std::nullopt);
 }

@@ -50,7 +50,6 @@
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/window/DelegateWindow.h"
@@ -67,6 +66,7 @@ class SettingsController;
 class SettingsWindowHost;
 class ShortcutSettings;
 class TerminalSettings;
+class TerminalView;
 struct WindowRequest;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public KeptOutputHost {
@@ -130,7 +130,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setEngineTick(std::function<void(plinket_app_t)> tick) { engineTick_ = std::move(tick); }
 
   // ---- Engine actions and navigation commands ----
-  bool handleTerminalAction(const plinket_action_s& action, DelegateTerminal* from);
+  bool handleTerminalAction(const plinket_action_s& action, TerminalView* from);
   void focusPane(plinket_action_goto_split_e direction);
   void narrowColumn();
   void widenColumn();
@@ -156,7 +156,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Compares as Unicode text: case matters, canonical equivalents are equal.
   static bool aliasesEqual(std::string_view a, std::string_view b);
   // The terminal carrying exactly this alias (no at sign), or none.
-  std::shared_ptr<DelegateTerminal> aliasedTerminal(std::string_view alias) const;
+  std::shared_ptr<TerminalView> aliasedTerminal(std::string_view alias) const;
   // Sets, changes or clears a pane's alias; the error is the alias used.
   std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
                                                                    DelegatePane& pane);
@@ -202,7 +202,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // ---- Activity ----
   // Batches working-directory changes into one event per terminal per
   // main-queue turn.
-  void recordDirectoryChange(DelegateTerminal& terminal);
+  void recordDirectoryChange(TerminalView& terminal);
   // The settings window's exported fields, each name with its values
   // joined by line feeds.
   using SettingsFields = std::map<std::string, std::string, std::less<>>;
@@ -327,10 +327,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                        const std::vector<std::string>& requested, bool list,
                                                        std::function<void(const ClipboardPayload&)> complete,
                                                        std::function<void()> deny);
-  static void confirmClipboardRead(DelegateTerminal& view, std::optional<ClipboardPayload> payload,
+  static void confirmClipboardRead(TerminalView& view, std::optional<ClipboardPayload> payload,
                                    plinket_clipboard_request_e request, CloseConfirmation approval,
                                    std::function<void(const ClipboardPayload&)> complete, std::function<void()> deny);
-  static void writeClipboard(DelegateTerminal& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
+  static void writeClipboard(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
                              plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
                              CloseConfirmation approval);
   // The pasteboard of the standard clipboard: the environment's, taken
@@ -371,7 +371,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void recordWindowClose(DelegateWindow& window);
   void recordWorkspaceClose(const Uuid& workspace, DelegateWindow& window);
   void recordPaneClose(DelegatePane& pane);
-  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
+  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void releaseOutput(const std::vector<ClosedItem>& items);
   // A terminal's or a preview's identifier; none for a view of another kind.
   static std::optional<SessionUUID> paneID(const DelegatePane& pane);
@@ -411,22 +411,22 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void screenshot(const TerminalQuery& query, QueryCompletion completion);
 
   // Upload and download: the paths the copy produced, or its failure.
-  void copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion);
+  void copy(const TerminalQuery& query, TerminalView& target, TerminalCopyDone completion);
 
   // Text insertion and command history.
   static QueryFailure outputUnavailable();
   // The first digits by which messages name a pane.
   static std::string displayPrefix(const Uuid& id);
-  std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
+  std::expected<void, QueryFailure> insert(std::string_view text, TerminalView& view,
                                            const TerminalRecord& record, bool run);
-  std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, DelegateTerminal& view,
+  std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, TerminalView& view,
                                                                   const TerminalRecord& record);
   struct CompletedCommand {
     std::string input;
     int64_t position = 0;
   };
   std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
-                                                                               DelegateTerminal& view);
+                                                                               TerminalView& view);
   static std::string commandText(std::string_view bytes, bool styled);
   struct CommandDetails {
     std::string command;
@@ -435,9 +435,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     std::optional<std::string> finishedAt;
     std::optional<std::string> workingDirectory;
   };
-  CommandDetails commandDetails(int64_t at, const std::string& displayed, const DelegateTerminal& view) const;
+  CommandDetails commandDetails(int64_t at, const std::string& displayed, const TerminalView& view) const;
   static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
-  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view,
+  QueryResult commandContext(const TerminalQuery& query, TerminalView& view,
                              const TerminalRecord& record);
 
   // Find in the focused pane and across all panes.
@@ -452,7 +452,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     std::string title;
   };
   std::vector<SearchSource> searchSources() const;
-  void openSearchResult(DelegateTerminal& terminal, int64_t row, const std::string& query);
+  void openSearchResult(TerminalView& terminal, int64_t row, const std::string& query);
   void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
 
   // ---- KeptOutputHost ----
@@ -484,7 +484,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   // ---- Terminal, pane, window and workspace commands ----
   // Every terminal pane is made here; none without an engine app or a view.
-  std::shared_ptr<DelegateTerminal> makeTerminalView(
+  std::shared_ptr<TerminalView> makeTerminalView(
       platform::Rect frame, const std::string& directory, double zoom = 1,
       std::optional<std::string> launchCommand = std::nullopt,
       std::optional<std::string> launcherCompletionID = std::nullopt,
@@ -502,11 +502,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The canvas window's backing scale, else the main screen's, else 2.
   double backingScale(const DelegateCanvas* in) const;
 
-  void splitTerminal(DelegateTerminal& terminal, plinket_action_split_direction_e direction);
+  void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
   void addCanvasTerminal(DelegatePane& pane, bool right);
   void stackTerminal(DelegatePane& below, DelegateWindow& window);
-  void closePane(DelegateTerminal& terminal, bool confirm, bool undoable);
-  void closeTerminal(DelegateTerminal& terminal) { closePane(terminal, true, true); }
+  void closePane(TerminalView& terminal, bool confirm, bool undoable);
+  void closeTerminal(TerminalView& terminal) { closePane(terminal, true, true); }
 
   std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting);
   void newWindow();
@@ -665,11 +665,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
  private:
   explicit AppDelegate(Parts parts);
   // Launching (the delegate's joins).
-  std::shared_ptr<DelegateTerminal> terminalWithID(const Uuid& id) const;
+  std::shared_ptr<TerminalView> terminalWithID(const Uuid& id) const;
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
-  void focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
-  void revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
+  void focusLaunchedTerminal(TerminalView& view, DelegateWindow& window);
+  void revealLaunchedTerminal(TerminalView& view, DelegateWindow& window);
   TerminalLaunchFailure failedToCreate(std::string message);
   std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
   // A result record's JSON; an encoding failure is the query's error.
@@ -683,26 +683,26 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   }
   // The live terminal view of a record; none when it closed meanwhile or
   // has no engine surface yet.
-  std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> liveTerminal(const TerminalRecord& record) const;
+  std::expected<std::shared_ptr<TerminalView>, QueryFailure> liveTerminal(const TerminalRecord& record) const;
   // The record and view a terminal query names.
-  std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure> queryTerminal(
+  std::expected<std::pair<TerminalRecord, std::shared_ptr<TerminalView>>, QueryFailure> queryTerminal(
       const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
   void applyViewports(const Viewports& viewports);
   void queueTick();
-  std::vector<std::shared_ptr<DelegateTerminal>> allTerminalViews() const;
+  std::vector<std::shared_ptr<TerminalView>> allTerminalViews() const;
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
   // The settings the application applies itself, as stored.
   void loadHostSettings();
   // The terminal an action is for and the window it acts in.
-  std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> actionTargets(DelegateTerminal* from) const;
+  std::pair<TerminalView*, std::shared_ptr<DelegateWindow>> actionTargets(TerminalView* from) const;
   void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
   void resizeFocusedColumn(double by);
   template <typename Work>
   void queueForWindow(const std::shared_ptr<DelegateWindow>& window, Work work);
   template <typename Work>
-  void queueForTerminal(DelegateTerminal& terminal, Work work);
+  void queueForTerminal(TerminalView& terminal, Work work);
 
   static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
   static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
@@ -750,7 +750,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<MenuItem> mainMenu_;
   std::shared_ptr<PresentedWindow> welcomeController_;
   std::shared_ptr<PresentedWindow> changelogController_;
-  std::vector<std::weak_ptr<DelegateTerminal>> pendingDirectoryChanges_;
+  std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
   SettingsFields settingsBaseline_;
   bool settingsDiffScheduled_ = false;
   std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
@@ -758,17 +758,17 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::function<void(std::string_view)> diagnosticsSink_;
 
   // ---- Terminal, pane, window and workspace commands ----
-  void installTerminalCallbacks(DelegateTerminal& view);
-  void surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring);
+  void installTerminalCallbacks(TerminalView& view);
+  void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   void installWindowCallbacks(DelegateWindow& window);
   // Steps shared by New Window and a launch in a new window: the first
   // terminal, its canvas and the fitting of the first window.
-  std::shared_ptr<DelegateTerminal> fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+  std::shared_ptr<TerminalView> fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
                                                   std::optional<std::string> explicitDirectory,
                                                   std::optional<std::string> launchCommand,
                                                   std::optional<std::string> launcherCompletionID,
                                                   std::optional<std::string> terminalID);
-  std::shared_ptr<DelegateTerminal> fillNewWorkspace(DelegateWindow& window,
+  std::shared_ptr<TerminalView> fillNewWorkspace(DelegateWindow& window,
                                                      std::optional<std::string> explicitDirectory,
                                                      std::optional<std::string> launchCommand,
                                                      std::optional<std::string> launcherCompletionID,

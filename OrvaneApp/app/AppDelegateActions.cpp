@@ -25,8 +25,8 @@ void AppDelegate::queueForWindow(const std::shared_ptr<DelegateWindow>& window, 
 }
 
 template <typename Work>
-void AppDelegate::queueForTerminal(DelegateTerminal& terminal, Work work) {
-  DispatchQueue::main().async([weak = weak_from_this(), weakTerminal = terminal.weakTerminal(),
+void AppDelegate::queueForTerminal(TerminalView& terminal, Work work) {
+  DispatchQueue::main().async([weak = weak_from_this(), weakTerminal = terminal.weakSelf(),
                                work = std::move(work)]() mutable {
     auto self = weak.lock();
     auto terminal = weakTerminal.lock();
@@ -34,10 +34,10 @@ void AppDelegate::queueForTerminal(DelegateTerminal& terminal, Work work) {
   });
 }
 
-std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> AppDelegate::actionTargets(
-    DelegateTerminal* from) const {
+std::pair<TerminalView*, std::shared_ptr<DelegateWindow>> AppDelegate::actionTargets(
+    TerminalView* from) const {
   std::shared_ptr<DelegateWindow> front = activeTerminalWindow();
-  DelegateTerminal* terminal = from;
+  TerminalView* terminal = from;
   std::shared_ptr<DelegatePane> focused;
   if (terminal == nullptr && front) {
     focused = front->focusedDelegatePane();
@@ -55,7 +55,7 @@ std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> AppDelegate::actio
 
 namespace {
 
-bool canvasHasSplits(const DelegateTerminal* terminal) {
+bool canvasHasSplits(const TerminalView* terminal) {
   if (terminal == nullptr) return false;
   auto canvas = terminal->delegateCanvas();
   return canvas && canvas->paneCount() > 1;
@@ -74,7 +74,7 @@ std::optional<int64_t> workspaceForTab(int32_t tab, int64_t selected, int64_t co
 
 }  // namespace
 
-bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateTerminal* from) {
+bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalView* from) {
   auto [terminal, window] = actionTargets(from);
   switch (action.tag) {
     case PLINKET_ACTION_NEW_WINDOW:
@@ -109,7 +109,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
     case PLINKET_ACTION_NEW_SPLIT: {
       if (terminal == nullptr) return false;
       const plinket_action_split_direction_e direction = action.action.new_split;
-      queueForTerminal(*terminal, [direction](AppDelegate& self, DelegateTerminal& t) {
+      queueForTerminal(*terminal, [direction](AppDelegate& self, TerminalView& t) {
         self.splitTerminal(t, direction);
       });
       return true;
@@ -119,7 +119,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
       const bool windowHasMore = window && window->terminalViews().size() > 1;
       if (!windowHasMore && !canvasHasSplits(terminal)) return false;
       const plinket_action_goto_split_e direction = action.action.goto_split;
-      queueForTerminal(*terminal, [direction](AppDelegate& self, DelegateTerminal& t) {
+      queueForTerminal(*terminal, [direction](AppDelegate& self, TerminalView& t) {
         self.focusSplit(t, direction);
       });
       return true;
@@ -127,7 +127,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
     case PLINKET_ACTION_RESIZE_SPLIT: {
       if (!canvasHasSplits(terminal)) return false;
       const plinket_action_resize_split_s resize = action.action.resize_split;
-      queueForTerminal(*terminal, [resize](AppDelegate& self, DelegateTerminal& t) {
+      queueForTerminal(*terminal, [resize](AppDelegate& self, TerminalView& t) {
         auto w = paneWindow(t);
         auto canvas = t.delegateCanvas();
         if (!w || !canvas) return;
@@ -153,7 +153,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
     }
     case PLINKET_ACTION_TOGGLE_SPLIT_ZOOM:
       if (!canvasHasSplits(terminal)) return false;
-      queueForTerminal(*terminal, [](AppDelegate&, DelegateTerminal& t) {
+      queueForTerminal(*terminal, [](AppDelegate&, TerminalView& t) {
         if (auto canvas = t.delegateCanvas()) canvas->fitFocused();
       });
       return true;
@@ -210,7 +210,7 @@ bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, pli
       return false;
     case PLINKET_TARGET_SURFACE: {
       if (target.surface == nullptr) return false;
-      DelegateTerminal* view = DelegateTerminal::fromUserdata(plinket_surface_userdata(target.surface));
+      TerminalView* view = TerminalView::fromUserdata(plinket_surface_userdata(target.surface));
       if (view == nullptr) return false;
       if (delegate->handleTerminalAction(action, view)) return true;
       return view->handle(action);
@@ -234,7 +234,7 @@ AppDelegate::QueryRoute AppDelegate::queryRoute(std::string_view verb) {
 }
 
 void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
-  if (DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata)) view->closeRequested(needsConfirm);
+  if (TerminalView* view = TerminalView::fromUserdata(userdata)) view->closeRequested(needsConfirm);
 }
 
 void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction) {
@@ -275,7 +275,7 @@ void AppDelegate::splitDown() {
   auto window = activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   if (!pane) return;
-  if (DelegateTerminal* terminal = pane->asTerminal()) {
+  if (TerminalView* terminal = pane->asTerminal()) {
     terminal->binding("new_split:down");
   } else {
     stackTerminal(*pane, *window);
@@ -287,7 +287,7 @@ void AppDelegate::closeFocusedTerminal() {
   if (!key) return;
   if (auto window = std::dynamic_pointer_cast<DelegateWindow>(key)) {
     if (auto pane = window->focusedDelegatePane()) {
-      if (DelegateTerminal* terminal = pane->asTerminal()) {
+      if (TerminalView* terminal = pane->asTerminal()) {
         closeTerminal(*terminal);
       } else {
         commands_->closePreview(*pane);
@@ -300,7 +300,7 @@ void AppDelegate::closeFocusedTerminal() {
 
 namespace {
 
-DelegateTerminal* focusedTerminal(const std::shared_ptr<DelegateWindow>& window) {
+TerminalView* focusedTerminal(const std::shared_ptr<DelegateWindow>& window) {
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   return pane ? pane->asTerminal() : nullptr;
 }
@@ -308,16 +308,16 @@ DelegateTerminal* focusedTerminal(const std::shared_ptr<DelegateWindow>& window)
 }  // namespace
 
 void AppDelegate::renameTerminal() {
-  if (DelegateTerminal* t = focusedTerminal(activeTerminalWindow())) t->promptForTitle();
+  if (TerminalView* t = focusedTerminal(activeTerminalWindow())) t->promptForTitle();
 }
 
 void AppDelegate::resetTerminalTitle() {
-  if (DelegateTerminal* t = focusedTerminal(activeTerminalWindow())) t->setCustomTitle(std::nullopt);
+  if (TerminalView* t = focusedTerminal(activeTerminalWindow())) t->setCustomTitle(std::nullopt);
 }
 
 void AppDelegate::toggleSecureInput() {
   auto window = std::dynamic_pointer_cast<DelegateWindow>(application_->keyWindow());
-  if (DelegateTerminal* t = focusedTerminal(window)) t->toggleManualSecureInput();
+  if (TerminalView* t = focusedTerminal(window)) t->toggleManualSecureInput();
 }
 
 }  // namespace orvane

@@ -22,14 +22,14 @@ using platform::MainLoop;
 struct Desk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
-  std::shared_ptr<DelegateTerminal> t = canvas->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> t = canvas->terminalFaces().at(0);
 
   Desk() { application->key = w; }
-  bool act(plinket_action_s action, DelegateTerminal* from = nullptr) {
+  bool act(plinket_action_s action, TerminalView* from = nullptr) {
     return delegate->handleTerminalAction(action, from);
   }
   // The terminal split below `above`, which keeps the focus.
-  std::shared_ptr<DelegatePane> below(DelegateTerminal& above) {
+  std::shared_ptr<DelegatePane> below(TerminalView& above) {
     delegate->splitTerminal(above, PLINKET_SPLIT_DIRECTION_DOWN);
     const auto panes = canvas->paneFaces();
     const auto it = std::find_if(panes.begin(), panes.end(), [&](const auto& p) { return p.get() == &above; });

@@ -13,7 +13,7 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
-void AppDelegate::recordDirectoryChange(DelegateTerminal& terminal) {
+void AppDelegate::recordDirectoryChange(TerminalView& terminal) {
   if (pendingDirectoryChanges_.empty()) {
     DispatchQueue::main().async([weak = weak_from_this()] {
       auto self = weak.lock();
@@ -28,7 +28,7 @@ void AppDelegate::recordDirectoryChange(DelegateTerminal& terminal) {
   }
   const bool listed = std::any_of(pendingDirectoryChanges_.begin(), pendingDirectoryChanges_.end(),
                                   [&](const auto& entry) { return entry.lock().get() == &terminal; });
-  if (!listed) pendingDirectoryChanges_.push_back(terminal.weakTerminal());
+  if (!listed) pendingDirectoryChanges_.push_back(terminal.weakSelf());
 }
 
 AppDelegate::SettingsFields AppDelegate::settingsFields(

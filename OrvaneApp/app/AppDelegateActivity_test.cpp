@@ -34,7 +34,7 @@ TEST(AppDelegateActivity, DirectoryChangesOfOneTurnGiveOneEventPerLiveTerminal) 
   const auto one = w->terminalViews().at(0);
   const auto two = a.append(*w->activeDelegateCanvas());
   const auto closing = std::dynamic_pointer_cast<TerminalView>(a.append(*w->activeDelegateCanvas()));
-  const auto id = [](const DelegateTerminal& t) { return TerminalID::string(*Uuid::parse(t.terminalIDText())); };
+  const auto id = [](const TerminalView& t) { return TerminalID::string(*Uuid::parse(t.terminalID().text())); };
   a.delegate->recordDirectoryChange(*one);
   a.delegate->recordDirectoryChange(*two);
   a.delegate->recordDirectoryChange(*one);

@@ -49,7 +49,7 @@ bool AppDelegate::aliasesEqual(std::string_view a, std::string_view b) {
   return U_SUCCESS(status) && na == nb;
 }
 
-std::shared_ptr<DelegateTerminal> AppDelegate::aliasedTerminal(std::string_view alias) const {
+std::shared_ptr<TerminalView> AppDelegate::aliasedTerminal(std::string_view alias) const {
   for (const auto& view : allTerminalViews()) {
     if (auto own = view->alias(); own && aliasesEqual(*own, alias)) return view;
   }

@@ -15,8 +15,8 @@ using Calls = std::vector<std::string>;
 struct Aliases : RealDesk {
   std::shared_ptr<DelegateWindow> window1 = window();
   std::shared_ptr<DelegateWindow> window2 = window();
-  std::shared_ptr<DelegateTerminal> a = window1->terminalViews().at(0);
-  std::shared_ptr<DelegateTerminal> b = window2->terminalViews().at(0);
+  std::shared_ptr<TerminalView> a = window1->terminalViews().at(0);
+  std::shared_ptr<TerminalView> b = window2->terminalViews().at(0);
 
   Aliases() { recordEvents(); }
   std::string set(std::optional<std::string> alias, DelegatePane& pane) {

@@ -112,10 +112,10 @@ struct Layouts : RealDesk {
   const std::string srv = made(home.path / "srv");
   std::shared_ptr<DelegateWindow> first = window(srv);
   std::shared_ptr<DelegateCanvas> build = first->activeDelegateCanvas();
-  std::shared_ptr<DelegateTerminal> one = first->terminalViews().at(0);
-  std::shared_ptr<DelegateTerminal> two = append(*build, 1200);
+  std::shared_ptr<TerminalView> one = first->terminalViews().at(0);
+  std::shared_ptr<TerminalView> two = append(*build, 1200);
   std::shared_ptr<DelegateWindow> second = window();
-  std::shared_ptr<DelegateTerminal> three = second->terminalViews().at(0);
+  std::shared_ptr<TerminalView> three = second->terminalViews().at(0);
 
   Layouts() {
     first->setSelectedTitle("Build");
@@ -291,7 +291,7 @@ TEST(AppDelegateLayout, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
 }
 
 TEST(AppDelegateLayout, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
-  std::shared_ptr<DelegateTerminal> opened;
+  std::shared_ptr<TerminalView> opened;
   Layouts l;
   ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
   ASSERT_TRUE(l.delegate->setAlias("b", *l.two));

@@ -29,9 +29,9 @@ void fitFocusedColumn(AppDelegate& d, Kind kind) {
   auto window = d.activeTerminalWindow();
   if (!window) return;
   auto pane = window->focusedDelegatePane();
-  if (DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr) {
+  if (TerminalView* terminal = pane ? pane->asTerminal() : nullptr) {
     if (TerminalCanvasView* own = realCanvas(terminal->delegateCanvas().get())) {
-      own->fitTerminal(static_cast<TerminalView*>(terminal), {kind, 0});
+      own->fitTerminal(terminal, {kind, 0});
     }
     return;
   }

@@ -14,8 +14,8 @@ struct CanvasDesk : testing::RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> delegateCanvas = w->activeDelegateCanvas();
   TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*delegateCanvas);
-  std::shared_ptr<DelegateTerminal> a = delegateCanvas->terminalFaces().at(0);
-  std::shared_ptr<DelegateTerminal> b = append(*delegateCanvas);
+  std::shared_ptr<TerminalView> a = delegateCanvas->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> b = append(*delegateCanvas);
 
   CanvasDesk() {
     application->key = w;

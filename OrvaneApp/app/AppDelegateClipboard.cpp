@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -90,7 +91,7 @@ plinket_clipboard_read_result_e AppDelegate::readClipboard(ClipboardPasteboard& 
 namespace {
 
 // The view while it still has the surface a question was asked for.
-std::shared_ptr<DelegateTerminal> sameSurface(const std::weak_ptr<DelegateTerminal>& weak,
+std::shared_ptr<TerminalView> sameSurface(const std::weak_ptr<TerminalView>& weak,
                                               plinket_surface_t surface) {
   auto view = weak.lock();
   return view && view->surface() == surface ? view : nullptr;
@@ -98,7 +99,7 @@ std::shared_ptr<DelegateTerminal> sameSurface(const std::weak_ptr<DelegateTermin
 
 }  // namespace
 
-void AppDelegate::confirmClipboardRead(DelegateTerminal& view, std::optional<ClipboardPayload> payload,
+void AppDelegate::confirmClipboardRead(TerminalView& view, std::optional<ClipboardPayload> payload,
                                        plinket_clipboard_request_e request, CloseConfirmation approval,
                                        std::function<void(const ClipboardPayload&)> complete,
                                        std::function<void()> deny) {
@@ -108,7 +109,7 @@ void AppDelegate::confirmClipboardRead(DelegateTerminal& view, std::optional<Cli
     deny();
     return;
   }
-  DispatchQueue::main().async([weak = view.weakTerminal(), surface, payload = std::move(*payload), request,
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, payload = std::move(*payload), request,
                                approval = std::move(approval), complete = std::move(complete),
                                deny = std::move(deny)] {
     if (!sameSurface(weak, surface)) return;
@@ -135,7 +136,7 @@ void AppDelegate::confirmClipboardRead(DelegateTerminal& view, std::optional<Cli
   });
 }
 
-void AppDelegate::writeClipboard(DelegateTerminal& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
+void AppDelegate::writeClipboard(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
                                  plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
                                  CloseConfirmation approval) {
   const plinket_surface_t surface = view.surface();
@@ -144,7 +145,7 @@ void AppDelegate::writeClipboard(DelegateTerminal& view, std::shared_ptr<Clipboa
     pasteboard->write(contents);
     return;
   }
-  DispatchQueue::main().async([weak = view.weakTerminal(), surface, pasteboard = std::move(pasteboard),
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, pasteboard = std::move(pasteboard),
                                contents = std::move(contents), approval = std::move(approval)] {
     if (!sameSurface(weak, surface)) return;
     const bool approved = approval("Replace clipboard contents?",
@@ -157,7 +158,7 @@ void AppDelegate::writeClipboard(DelegateTerminal& view, std::shared_ptr<Clipboa
 plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdata, plinket_clipboard_e location,
                                                                    void* state, const char* const* types,
                                                                    size_t count, bool list) {
-  DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata);
+  TerminalView* view = TerminalView::fromUserdata(userdata);
   const std::shared_ptr<ClipboardPasteboard> board = pasteboard(location);
   if (view == nullptr || view->surface() == nullptr || !board) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
   std::vector<std::string> requested;
@@ -166,7 +167,7 @@ plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdat
   }
   const plinket_surface_t surface = view->surface();
   // The answer may come after the terminal closed or got a new surface.
-  const std::weak_ptr<DelegateTerminal> weak = view->weakTerminal();
+  const std::weak_ptr<TerminalView> weak = view->weakSelf();
   return readClipboard(
       *board, location, requested, list,
       [weak, surface, state](const ClipboardPayload& payload) {
@@ -179,7 +180,7 @@ plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdat
 
 void AppDelegate::confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,
                                       plinket_clipboard_request_e kind) {
-  DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata);
+  TerminalView* view = TerminalView::fromUserdata(userdata);
   if (view == nullptr || view->surface() == nullptr) return;
   const plinket_surface_t surface = view->surface();
   std::optional<ClipboardPayload> payload;
@@ -192,7 +193,7 @@ void AppDelegate::confirmReadCallback(void* userdata, const plinket_clipboard_co
 
 void AppDelegate::writeClipboardCallback(void* userdata, plinket_clipboard_e location,
                                          const plinket_clipboard_content_s* contents, size_t count, bool confirm) {
-  DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata);
+  TerminalView* view = TerminalView::fromUserdata(userdata);
   std::shared_ptr<ClipboardPasteboard> board = pasteboard(location);
   if (view == nullptr || !board) return;
   auto copied = ClipboardPayload::copy(contents, count);

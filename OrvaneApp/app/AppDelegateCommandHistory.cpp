@@ -9,6 +9,7 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/base/Utf8.h"
 #include "OrvaneApp/jobs/TerminalCommandContextMatching.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 
@@ -32,10 +33,10 @@ plinket_input_key_s returnKey(uint32_t action) {
 
 }  // namespace
 
-std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, DelegateTerminal& view,
+std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, TerminalView& view,
                                                       const TerminalRecord& record, bool run) {
   const std::string prefix = AppDelegate::displayPrefix(record.id);
-  if (view.uploadingDroppedFiles())
+  if (view.isUploadingDroppedFiles())
     return std::unexpected(QueryFailure{
         ReplyCode::cannotServe, prefix + " is uploading dropped files; try again when the upload ends."});
   const auto state = view.inputState();
@@ -73,7 +74,7 @@ std::string AppDelegate::commandText(std::string_view bytes, bool styled) {
 }
 
 std::expected<std::vector<AppDelegate::CompletedCommand>, QueryFailure> AppDelegate::completedCommands(
-    int64_t count, DelegateTerminal& view) {
+    int64_t count, TerminalView& view) {
   const auto running = view.runningCommands();
   const auto state = view.inputState();
   const bool atPrompt = state && state->atPrompt;
@@ -93,7 +94,7 @@ std::expected<std::vector<AppDelegate::CompletedCommand>, QueryFailure> AppDeleg
 }
 
 AppDelegate::CommandDetails AppDelegate::commandDetails(int64_t at, const std::string& displayed,
-                                                        const DelegateTerminal& view) const {
+                                                        const TerminalView& view) const {
   CommandDetails details{displayed, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   const auto results = view.recentResults();
   if (at >= 1 && static_cast<size_t>(at) <= results.size()) {
@@ -126,7 +127,7 @@ QueryFailure AppDelegate::noCommand(int64_t at, const TerminalRecord& record) {
 }
 
 std::expected<TerminalCommandList, QueryFailure> AppDelegate::recentCommands(int64_t count,
-                                                                             DelegateTerminal& view,
+                                                                             TerminalView& view,
                                                                              const TerminalRecord& record) {
   const auto completed = completedCommands(count, view);
   if (!completed) return std::unexpected(completed.error());
@@ -143,7 +144,7 @@ std::expected<TerminalCommandList, QueryFailure> AppDelegate::recentCommands(int
   return list;
 }
 
-QueryResult AppDelegate::commandContext(const TerminalQuery& query, DelegateTerminal& view,
+QueryResult AppDelegate::commandContext(const TerminalQuery& query, TerminalView& view,
                                         const TerminalRecord& record) {
   const int64_t at = query.at;
   const auto completed = completedCommands(at, view);

@@ -33,7 +33,7 @@ constexpr std::string_view kRunsTheLines =
 // A real terminal whose program prints `shown` (a printf format, marked as
 // a shell with Orvane's integration marks it), then runs `then`.
 struct Prompt : RealDesk {
-  std::shared_ptr<DelegateTerminal> t;
+  std::shared_ptr<TerminalView> t;
 
   explicit Prompt(std::string shown = std::string(kPrompt), std::string_view then = kRunsTheLines) {
     runScript("printf '" + shown + "'\n" + std::string(then));
@@ -192,7 +192,7 @@ struct History {
 // A real terminal whose program printed `history`, then sleeps; the
 // terminal has taken in all of it once `settled` holds.
 struct Shown : Prompt {
-  Shown(const History& history, const std::function<bool(DelegateTerminal&)>& settled)
+  Shown(const History& history, const std::function<bool(TerminalView&)>& settled)
       : Prompt(history.script, "exec sleep 600\n") {
     EXPECT_TRUE(waitFor([&] { return settled(*t); })) << screen();
   }
@@ -208,7 +208,7 @@ struct Shown : Prompt {
   std::string prefix() const { return AppDelegate::displayPrefix(t->paneID()); }
 };
 
-bool finished(DelegateTerminal& t) { return t.lastCommand().has_value(); }
+bool finished(TerminalView& t) { return t.lastCommand().has_value(); }
 
 TEST(AppDelegateCommandHistory, MissingCommandsNameTheirPosition) {
   Shown two(History().ran("make", "", 0).ran("ls", "", 0).prompt(), finished);
@@ -219,7 +219,7 @@ TEST(AppDelegateCommandHistory, MissingCommandsNameTheirPosition) {
                                                 "'orvane context --last 3'."}));
   ASSERT_TRUE(two.context(2)) << "the older of the two is there";
 
-  Shown none(History().prompt(), [](DelegateTerminal& t) {
+  Shown none(History().prompt(), [](TerminalView& t) {
     const auto state = t.inputState();
     return state && state->atPrompt;
   });
@@ -247,7 +247,7 @@ TEST(AppDelegateCommandHistory, RecentListsTheCompletedCommandsNewestFirst) {
   for (const auto* line : {"id", "date", "whoami"}) history.ran(line, "", 0);
   history.running("ssh build").start("r", "fedcba9876543210fedcba9876543210");
   history.ran("pwd", "", 0).ran("ls", "", 0).ran("make", "", 2, true).running("sleep 100");
-  Shown s(history, [](DelegateTerminal& t) { return t.runningCommands().size() == 2; });
+  Shown s(history, [](TerminalView& t) { return t.runningCommands().size() == 2; });
   // Five asked of six completed, past the two that run.
   auto listed = s.context(1, 5);
   ASSERT_TRUE(listed) << listed.error().message;
@@ -291,7 +291,7 @@ TEST(AppDelegateCommandHistory, ContextReadsOneCommandWithItsDetails) {
   }
   // But never for a remote shell.
   Shown remote(History("r").ran("make", output, 1).prompt(),
-               [](DelegateTerminal& t) { return t.hasRemoteShell(); });
+               [](TerminalView& t) { return t.hasRemoteShell(); });
   auto reply = json::parse(remote.context(1).value_or("{}"));
   EXPECT_EQ(reply["command"], "make") << reply.dump();
   EXPECT_TRUE(reply["exitCode"].is_null());

@@ -76,7 +76,7 @@ struct RealDesk {
   explicit RealDesk(std::string_view script) : RealDesk() { runScript(script); }
   ~RealDesk() {
     commands->stopAutomation();
-    std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+    std::vector<std::shared_ptr<TerminalView>> terminals;
     for (const auto& window : delegate->terminalWindows()) {
       for (const auto& terminal : window->terminalViews()) terminals.push_back(terminal);
     }
@@ -103,7 +103,7 @@ struct RealDesk {
     return std::filesystem::exists(kept->file(*SessionUUID::parse(terminalID)));
   }
   // Whether the terminal showed something before long.
-  static bool showsOutput(DelegateTerminal& terminal) {
+  static bool showsOutput(TerminalView& terminal) {
     // The one-argument wait: a display test that includes this has another.
     bool (*wait)(const std::function<bool()>&) = waitFor;
     return wait([&] { return !terminal.outputHistory(0).value_or("").empty(); });
@@ -115,7 +115,7 @@ struct RealDesk {
                                     true);
   }
   // A terminal appended to the canvas as a column of its own.
-  std::shared_ptr<DelegateTerminal> append(DelegateCanvas& canvas, double width = 400) {
+  std::shared_ptr<TerminalView> append(DelegateCanvas& canvas, double width = 400) {
     auto window = canvas.hostWindow();
     auto terminal = delegate->makeTerminalView(window ? window->contentBounds() : platform::Rect{}, "/");
     canvas.appendTerminal(terminal, width);
@@ -131,7 +131,7 @@ struct RealDesk {
   }
   // A terminal the delegate made that sits on no canvas, and so has no
   // surface either.
-  std::shared_ptr<DelegateTerminal> stray() { return delegate->makeTerminalView({{0, 0}, {400, 300}}, "/"); }
+  std::shared_ptr<TerminalView> stray() { return delegate->makeTerminalView({{0, 0}, {400, 300}}, "/"); }
   // Starts the event log, as the launch does with automation.
   void recordEvents() { commands->startAutomation(); }
   // The events logged, each as its type and who caused it.
@@ -170,7 +170,7 @@ struct RealDeskOverSSH : SSHMasterTest {
   }
   // Registers the master as the terminal's `orvane ssh` session, as that
   // query does.
-  QueryResult registerSession(const DelegateTerminal& terminal) {
+  QueryResult registerSession(const TerminalView& terminal) {
     TerminalQuery q;
     q.verb = TerminalQuery::Verb::sshSession;
     q.id = TerminalID::string(terminal.paneID());

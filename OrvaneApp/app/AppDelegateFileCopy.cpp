@@ -4,6 +4,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/session/LocalCopy.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -21,7 +22,7 @@ std::vector<std::string> resolvedIn(const std::vector<std::string>& files, const
 
 // Copies in the background and completes on the main queue.
 void copyLocally(std::vector<std::string> sources, std::string folder, bool force,
-                 DelegateTerminal::CopyDone done) {
+                 TerminalCopyDone done) {
   platform::DispatchQueue::global().async([sources = std::move(sources), folder = std::move(folder), force,
                                            done = std::move(done)]() mutable {
     auto copied = LocalCopy::copy(sources, folder, force);
@@ -37,8 +38,8 @@ void copyLocally(std::vector<std::string> sources, std::string folder, bool forc
 
 }  // namespace
 
-void AppDelegate::copy(const TerminalQuery& query, DelegateTerminal& target,
-                       DelegateTerminal::CopyDone completion) {
+void AppDelegate::copy(const TerminalQuery& query, TerminalView& target,
+                       TerminalCopyDone completion) {
   const auto files = query.files.value_or(std::vector<std::string>{});
   const auto fail = [&](QueryFailure failure) { completion(std::unexpected(std::move(failure))); };
   if (query.verb == TerminalQuery::Verb::download) {
@@ -51,7 +52,7 @@ void AppDelegate::copy(const TerminalQuery& query, DelegateTerminal& target,
   }
 
   std::vector<std::string> sources = files;
-  std::shared_ptr<DelegateTerminal> peer;
+  std::shared_ptr<TerminalView> peer;
   if (query.peer) {
     const auto record = TerminalReference::resolve(*query.peer, queryRecords());
     if (!record) return fail(record.error().queryFailure());

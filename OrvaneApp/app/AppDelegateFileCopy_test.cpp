@@ -36,8 +36,8 @@ QueryResult copied(AppDelegate& delegate, const TerminalQuery& q) {
 // shows a prompt.
 struct Copying : RealDesk {
   TempFolder folder;
-  std::shared_ptr<DelegateTerminal> target;
-  std::shared_ptr<DelegateTerminal> busy;
+  std::shared_ptr<TerminalView> target;
+  std::shared_ptr<TerminalView> busy;
 
   Copying() {
     runScript("cd '" + folder.path.string() + "'\nprintf '\\033]133;A\\007$ \\033]133;B\\007'\nread -r line\n");
@@ -105,7 +105,7 @@ TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
 struct AppDelegateRemoteCopy : RealDeskOverSSH {
   TempFolder here;
   std::filesystem::path host;
-  std::shared_ptr<DelegateTerminal> local, remote, other;
+  std::shared_ptr<TerminalView> local, remote, other;
 
   void SetUp() override {
     RealDeskOverSSH::SetUp();
@@ -117,14 +117,14 @@ struct AppDelegateRemoteCopy : RealDeskOverSSH {
     local = d->window()->terminalViews().at(0);
     remote = remoteTerminal();
     other = remoteTerminal();
-    const auto at = [](const DelegateTerminal& t, bool onHost) {
+    const auto at = [](const TerminalView& t, bool onHost) {
       const auto endpoint = t.copyEndpoint();
       return endpoint && endpoint->remote == onHost;
     };
     ASSERT_TRUE(waitFor([&] { return at(*local, false) && at(*remote, true) && at(*other, true); }))
         << remote->copyEndpoint().error().message;
   }
-  std::shared_ptr<DelegateTerminal> remoteTerminal() {
+  std::shared_ptr<TerminalView> remoteTerminal() {
     d->runScript("printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
                  "orvanedrop=" + (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" +
                  std::string(kPrompt) + "'\nread -r line\n");

@@ -105,9 +105,9 @@ std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
   return sources;
 }
 
-void AppDelegate::openSearchResult(DelegateTerminal& terminal, int64_t row, const std::string& query) {
+void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const std::string& query) {
   if (terminal.surface() == nullptr) return;
-  const auto self = terminal.sharedTerminal();
+  const auto self = terminal.sharedSelf();
   const auto window = std::find_if(terminalWindows_.begin(), terminalWindows_.end(), [&](const auto& w) {
     const auto views = w->terminalViews();
     return std::find(views.begin(), views.end(), self) != views.end();

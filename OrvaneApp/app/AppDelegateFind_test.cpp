@@ -17,7 +17,7 @@ using namespace testing;
 // 1 to 300, and a preview beside it.
 struct Finding : RealDesk {
   std::shared_ptr<DelegateWindow> w;
-  std::shared_ptr<DelegateTerminal> t;
+  std::shared_ptr<TerminalView> t;
   std::shared_ptr<DelegatePane> p;
   preview_view_test::FakeWebView* web = nullptr;
 

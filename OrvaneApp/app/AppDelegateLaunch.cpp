@@ -144,8 +144,8 @@ void AppDelegate::appearanceChanged(bool dark) {
   for (const auto& view : allTerminalViews()) view->updateColorScheme();
 }
 
-std::vector<std::shared_ptr<DelegateTerminal>> AppDelegate::allTerminalViews() const {
-  std::vector<std::shared_ptr<DelegateTerminal>> views;
+std::vector<std::shared_ptr<TerminalView>> AppDelegate::allTerminalViews() const {
+  std::vector<std::shared_ptr<TerminalView>> views;
   for (const auto& window : terminalWindows_) {
     for (auto& view : window->terminalViews()) views.push_back(std::move(view));
   }

@@ -85,7 +85,7 @@ struct Launch {
     overrides[std::move(key)] = platform::DefaultsValue{std::move(value)};
     defaults->set(SettingsConfig::overridesKey, platform::DefaultsValue{std::move(overrides)});
   }
-  std::shared_ptr<DelegateTerminal> onlyTerminal() const {
+  std::shared_ptr<TerminalView> onlyTerminal() const {
     const auto& windows = delegate->terminalWindows();
     return windows.size() == 1 && windows[0]->terminalViews().size() == 1 ? windows[0]->terminalViews()[0] : nullptr;
   }
@@ -362,7 +362,7 @@ TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
     const auto terminal = l.onlyTerminal();
     ASSERT_NE(terminal, nullptr);
     ASSERT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
-    const auto live = *SessionUUID::parse(terminal->terminalIDText());
+    const auto live = *SessionUUID::parse(terminal->terminalID().text());
     const auto held = *SessionUUID::parse(paneUUID(7));
     ASSERT_TRUE(l.kept->save("old\n", live, ScrollbackStore::Clock::now(), false));
     ASSERT_TRUE(l.kept->save("held for undo\n", held, ScrollbackStore::Clock::now(), false));

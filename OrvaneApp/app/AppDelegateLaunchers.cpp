@@ -5,6 +5,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/Pane.h"
 
 namespace orvane {
@@ -29,7 +30,7 @@ bool AppDelegate::launcherConfigured(int slot) const {
 void AppDelegate::launchSlot(int slot) {
   auto window = activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());
   if (terminal == nullptr || slot < 0 || static_cast<size_t>(slot) >= launchers.size()) return;
   const std::string title = launcherTitle(slot);

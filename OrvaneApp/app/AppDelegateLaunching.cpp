@@ -21,8 +21,8 @@ TerminalLaunchFailure unavailable(std::string message) {
 }
 
 // The identifier as results give it: 32 lower-case hexadecimal digits.
-std::string launchedID(const DelegateTerminal& view) {
-  return TerminalID::normalized(view.terminalIDText()).value_or(view.terminalIDText());
+std::string launchedID(const TerminalView& view) {
+  return TerminalID::normalized(view.terminalID().text()).value_or(view.terminalID().text());
 }
 
 }  // namespace
@@ -52,9 +52,9 @@ void AppDelegate::enqueueTerminalLaunch(TerminalLaunchRequest request,
   launchQueue().enqueue(std::move(request), std::move(completion));
 }
 
-std::shared_ptr<DelegateTerminal> AppDelegate::terminalWithID(const Uuid& id) const {
+std::shared_ptr<TerminalView> AppDelegate::terminalWithID(const Uuid& id) const {
   for (const auto& view : allTerminalViews()) {
-    const auto own = TerminalID::uuid(view->terminalIDText());
+    const auto own = TerminalID::uuid(view->terminalID().text());
     if (own && *own == id) return view;
   }
   return nullptr;
@@ -92,7 +92,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   if (!validated) return std::unexpected(validated.error());
   const TerminalLaunchRequest& request = *validated;
 
-  std::shared_ptr<DelegateTerminal> source = request.source ? terminalWithID(*request.source) : nullptr;
+  std::shared_ptr<TerminalView> source = request.source ? terminalWithID(*request.source) : nullptr;
 
   std::optional<WorkspaceMatch> named;
   if (request.workspace) {
@@ -180,7 +180,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   pendingWelcome_ = false;
 
   const auto command = request.surfaceCommand();
-  std::shared_ptr<DelegateTerminal> view;
+  std::shared_ptr<TerminalView> view;
   std::shared_ptr<DelegateWindow> window;
   bool madeWindow = false;
   int64_t previousWorkspace = 0;
@@ -225,14 +225,14 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       for (const auto& space : *spaces)
         if (space.selected) canvas = space.canvas;
     }
-    const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+    const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
     if (terminals.empty()) return std::unexpected(failedToCreate("Could not create workspace."));
     view = terminals.front();
   } else {
     window = createTerminal(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
                             false, true);
     const auto terminals =
-        window ? window->terminalViews() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+        window ? window->terminalViews() : std::vector<std::shared_ptr<TerminalView>>{};
     if (terminals.empty()) return std::unexpected(failedToCreate("Could not create terminal window."));
     madeWindow = true;
     view = terminals.front();
@@ -268,7 +268,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   return TerminalLaunchResult{1, launchedID(*view), true};
 }
 
-void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
+void AppDelegate::focusLaunchedTerminal(TerminalView& view, DelegateWindow& window) {
   window.makeKeyAndOrderFront();
   window.makePaneFirstResponder(view);
   // Selecting the pane shows its workspace too.
@@ -281,7 +281,7 @@ void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& 
 
 // The caller keeps the focus; the terminal only comes into view when its
 // workspace is the one shown.
-void AppDelegate::revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
+void AppDelegate::revealLaunchedTerminal(TerminalView& view, DelegateWindow& window) {
   const auto canvas = view.delegateCanvas();
   if (canvas && canvas == window.activeDelegateCanvas()) {
     canvas->layoutNow();

@@ -15,13 +15,13 @@ using Position = PanePlacement::Position;
 struct Launching : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
-  std::string one = canvas->terminalFaces().at(0)->terminalIDText();
+  std::string one = canvas->terminalFaces().at(0)->terminalID().text();
   std::string two;
 
   Launching() {
     auto named = append(*canvas);
     named->setAlias("build");
-    two = named->terminalIDText();
+    two = named->terminalID().text();
     application->key = w;
     delegate->launchQueue().start();
   }
@@ -32,7 +32,7 @@ struct Launching : RealDesk {
   std::vector<std::string> order() const {
     std::vector<std::string> ids;
     for (const auto& pane : canvas->paneFaces()) {
-      const std::string id = pane->asTerminal()->terminalIDText();
+      const std::string id = pane->asTerminal()->terminalID().text();
       ids.push_back(id == one ? "1" : id == two ? "2" : "new");
     }
     return ids;
@@ -40,14 +40,14 @@ struct Launching : RealDesk {
   // The terminal `id` names and the column it stands in.
   std::optional<int> column(const std::string& id) const {
     for (const auto& terminal : canvas->terminalFaces()) {
-      if (terminal->terminalIDText() == id) return canvas->columnIndexContaining(*terminal);
+      if (terminal->terminalID().text() == id) return canvas->columnIndexContaining(*terminal);
     }
     return std::nullopt;
   }
   // The terminal a launch made, by the identifier it answered.
-  std::shared_ptr<DelegateTerminal> made(const TerminalLaunchResult& result) const {
+  std::shared_ptr<TerminalView> made(const TerminalLaunchResult& result) const {
     for (const auto& terminal : canvas->terminalFaces()) {
-      if (TerminalID::string(*Uuid::parse(terminal->terminalIDText())) == result.id) return terminal;
+      if (TerminalID::string(*Uuid::parse(terminal->terminalID().text())) == result.id) return terminal;
     }
     return nullptr;
   }

@@ -48,7 +48,7 @@ void newColumn(AppDelegate& d, bool right) {
 void resizeSplit(AppDelegate& d, double delta) {
   auto window = d.activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   auto canvas = terminal ? terminal->delegateCanvas() : nullptr;
   if (!canvas) return;
   canvas->resize(*terminal, false, delta);
@@ -185,7 +185,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   auto key = application_->keyWindow();
   auto w = std::dynamic_pointer_cast<DelegateWindow>(key);
   auto pane = w ? w->focusedDelegatePane() : nullptr;
-  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const bool preview = pane && terminal == nullptr;
   auto canvas = w ? w->activeDelegateCanvas() : nullptr;
   const int panes = canvas ? canvas->paneCount() : 0;
@@ -211,7 +211,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   } else if (s == "showTerminalInspector:") {
     auto active = activeTerminalWindow();
     auto focused = active ? active->focusedDelegatePane() : nullptr;
-    DelegateTerminal* t = focused ? focused->asTerminal() : nullptr;
+    TerminalView* t = focused ? focused->asTerminal() : nullptr;
     enabled = t != nullptr && t->surface() != nullptr;
   } else if (s == "toggleSecureInput:") {
     enabled = terminal != nullptr;

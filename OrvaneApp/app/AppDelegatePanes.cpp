@@ -17,14 +17,14 @@ std::optional<std::string> AppDelegate::directoryNear(DelegatePane& pane,
   return commands_->startingDirectory();
 }
 
-void AppDelegate::splitTerminal(DelegateTerminal& terminal, plinket_action_split_direction_e direction) {
+void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction) {
   if (direction == PLINKET_SPLIT_DIRECTION_RIGHT || direction == PLINKET_SPLIT_DIRECTION_LEFT) {
     addCanvasTerminal(terminal, direction == PLINKET_SPLIT_DIRECTION_RIGHT);
     return;
   }
   auto canvas = terminal.delegateCanvas();
   auto window = terminalWindow(paneWindow(terminal).get());
-  const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+  const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
   const bool inCanvas =
       std::any_of(terminals.begin(), terminals.end(), [&](const auto& t) { return t.get() == &terminal; });
   if (plinket_ == nullptr || !window || !inCanvas || !canvas->canSplit(terminal)) {
@@ -72,7 +72,7 @@ void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
   scheduleSessionSave();
 }
 
-void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoable) {
+void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable) {
   auto window = terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
   if (confirm && terminal.needsCloseConfirmation() &&
@@ -80,14 +80,14 @@ void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoa
     return;
   }
   // The pane may be removed below; keep it alive to the end.
-  auto keep = terminal.sharedTerminal();
+  auto keep = terminal.sharedSelf();
   commands_->goToSourceWillClose(&terminal, nullptr);
   auto canvas = terminal.delegateCanvas();
   if (canvas && canvas->paneCount() > 1) {
     if (undoable) {
       recordPaneClose(terminal);
     } else {
-      keptShared_->scrollback->remove(terminal.terminalIDText());
+      keptShared_->scrollback->remove(terminal.terminalID().text());
     }
     window->removeDelegatePane(terminal);
     updateOcclusion(*window);

@@ -13,9 +13,9 @@ using Calls = std::vector<std::string>;
 struct PaneDesk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window("/tmp");
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
-  std::shared_ptr<DelegateTerminal> a = canvas->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> a = canvas->terminalFaces().at(0);
 
-  DelegateTerminal& at(size_t index) const { return *canvas->paneFaces().at(index)->asTerminal(); }
+  TerminalView& at(size_t index) const { return *canvas->paneFaces().at(index)->asTerminal(); }
   int column(const DelegatePane& pane) const { return canvas->columnIndexContaining(pane).value_or(-1); }
 };
 
@@ -26,7 +26,7 @@ TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
   d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
   ASSERT_EQ(d.canvas->paneCount(), 2);
   EXPECT_EQ(d.canvas->columnCount(), 1u);
-  DelegateTerminal& below = d.at(1);
+  TerminalView& below = d.at(1);
   EXPECT_NE(&below, d.a.get());
   EXPECT_EQ(below.workingDirectory(), "/tmp");
   EXPECT_EQ(below.zoomFactor(), 1.5);
@@ -67,7 +67,7 @@ TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
   PaneDesk d;
   d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_RIGHT);
   ASSERT_EQ(d.canvas->columnCount(), 2u);
-  DelegateTerminal& added = d.at(1);
+  TerminalView& added = d.at(1);
   EXPECT_EQ(d.column(*d.a), 0);
   EXPECT_EQ(d.column(added), 1);
   EXPECT_EQ(added.workingDirectory(), "/tmp");
@@ -91,7 +91,7 @@ TEST(AppDelegatePanes, NewColumnBesideAPreview) {
   ASSERT_TRUE(d.w->removeDelegatePane(*d.a));
   d.delegate->addCanvasTerminal(*preview, true);
   ASSERT_EQ(d.canvas->columnCount(), 2u);
-  DelegateTerminal& added = d.at(1);
+  TerminalView& added = d.at(1);
   EXPECT_EQ(d.column(added), 1);
   EXPECT_EQ(added.workingDirectory(), d.commands->startingDirectory()) << "no terminal on the canvas";
   EXPECT_EQ(added.zoomFactor(), 2);
@@ -116,7 +116,7 @@ TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
   d.delegate->sessionSaver().cancel();
   d.delegate->stackTerminal(*preview, *d.w);
   ASSERT_EQ(d.canvas->paneCount(), 3);
-  DelegateTerminal& added = d.at(2);
+  TerminalView& added = d.at(2);
   EXPECT_EQ(d.column(added), d.column(*preview)) << "below the preview, in its column";
   EXPECT_EQ(added.workingDirectory(), "/tmp");
   EXPECT_EQ(added.zoomFactor(), 2);
@@ -136,7 +136,7 @@ TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
   const auto c = d.append(*d.canvas);
   ASSERT_TRUE(d.a->needsCloseConfirmation()) << "a program runs in each";
   ASSERT_TRUE(d.showsOutput(*b));
-  d.keep(c->terminalIDText(), "kept");
+  d.keep(c->terminalID().text(), "kept");
   d.application->confirms = false;
   d.delegate->closeTerminal(*d.a);
   EXPECT_EQ(d.canvas->paneCount(), 3) << "declined";
@@ -148,10 +148,10 @@ TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
   EXPECT_EQ(d.canvas->paneCount(), 2);
   EXPECT_EQ(d.canvas->columnIndexContaining(*b), std::nullopt);
   EXPECT_EQ(d.closed(), Calls{"pane"});
-  EXPECT_TRUE(d.hasKept(b->terminalIDText())) << "undoable: the kept output is the close history's";
+  EXPECT_TRUE(d.hasKept(b->terminalID().text())) << "undoable: the kept output is the close history's";
   d.delegate->closePane(*c, false, false);
   EXPECT_EQ(d.canvas->paneCount(), 1);
-  EXPECT_FALSE(d.hasKept(c->terminalIDText()));
+  EXPECT_FALSE(d.hasKept(c->terminalID().text()));
   EXPECT_EQ(d.closed(), Calls{"pane"});
   EXPECT_EQ(d.application->alerts.size(), 1u);
 }

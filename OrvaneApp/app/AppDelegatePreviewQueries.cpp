@@ -255,7 +255,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
           QueryFailure{ReplyCode::cannotServe, "@" + *query.alias + " is a terminal. Aliases are unique."});
   }
   const auto sourceID = source ? Uuid::parse(*source) : std::nullopt;
-  std::shared_ptr<DelegateTerminal> caller = sourceID ? terminalWithID(*sourceID) : nullptr;
+  std::shared_ptr<TerminalView> caller = sourceID ? terminalWithID(*sourceID) : nullptr;
   const QueryFailure noWindow{ReplyCode::cannotServe, std::string(kNoWindow)};
 
   // Where the preview goes: a canvas, and a column index or a stack beside

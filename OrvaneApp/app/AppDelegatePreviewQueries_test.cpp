@@ -34,7 +34,7 @@ TEST(AppDelegatePreviewQueries, TextRepliesEndInOneLineFeedAndTailSkipsTrailingB
 // (alias "docs") and a preview without an alias.
 struct Desk : RealDesk {
   std::shared_ptr<DelegateWindow> main = window();
-  std::shared_ptr<DelegateTerminal> t1 = main->terminalViews().at(0);
+  std::shared_ptr<TerminalView> t1 = main->terminalViews().at(0);
   std::shared_ptr<DelegatePane> p2 = preview(*main->activeDelegateCanvas());
   std::shared_ptr<DelegatePane> p3 = preview(*main->activeDelegateCanvas());
   Desk() {

@@ -47,11 +47,11 @@ std::string AppDelegate::displayPrefix(const Uuid& id) {
   return TerminalID::string(id).substr(0, TerminalID::displayPrefix);
 }
 
-std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::liveTerminal(
+std::expected<std::shared_ptr<TerminalView>, QueryFailure> AppDelegate::liveTerminal(
     const TerminalRecord& record) const {
   for (const auto& window : terminalWindows_) {
     for (const auto& view : window->terminalViews()) {
-      if (!view || TerminalID::uuid(view->terminalIDText()) != record.id) continue;
+      if (!view || TerminalID::uuid(view->terminalID().text()) != record.id) continue;
       if (view->surface() == nullptr) break;
       return view;
     }
@@ -62,7 +62,7 @@ std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::live
   return std::unexpected(failure.queryFailure());
 }
 
-std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure>
+std::expected<std::pair<TerminalRecord, std::shared_ptr<TerminalView>>, QueryFailure>
 AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
   auto record = TerminalReference::resolve(query.id.value_or(""), records);
   if (!record) return std::unexpected(record.error().queryFailure());

@@ -32,12 +32,12 @@ std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.pane
 // preview 3 and terminal 4; the second window holds terminal 5.
 struct RealPanes : RealDesk {
   std::shared_ptr<DelegateWindow> first = window();
-  std::shared_ptr<DelegateTerminal> t1 = first->terminalViews().at(0);
-  std::shared_ptr<DelegateTerminal> t2 = append(*first->activeDelegateCanvas());
+  std::shared_ptr<TerminalView> t1 = first->terminalViews().at(0);
+  std::shared_ptr<TerminalView> t2 = append(*first->activeDelegateCanvas());
   std::shared_ptr<DelegatePane> p3;
-  std::shared_ptr<DelegateTerminal> t4;
+  std::shared_ptr<TerminalView> t4;
   std::shared_ptr<DelegateWindow> second;
-  std::shared_ptr<DelegateTerminal> t5;
+  std::shared_ptr<TerminalView> t5;
 
   RealPanes() {
     first->setSelectedTitle("Build");
@@ -302,7 +302,7 @@ TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
 }
 
 // The session a terminal's `orvane ssh` registers, as that query gives it.
-QueryResult registerSession(RealDesk& d, const DelegateTerminal& t, pid_t pid, std::string socket) {
+QueryResult registerSession(RealDesk& d, const TerminalView& t, pid_t pid, std::string socket) {
   auto q = query(Verb::sshSession, idOf(t));
   q.socket = std::move(socket);
   q.pid = pid;

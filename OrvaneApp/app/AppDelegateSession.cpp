@@ -13,11 +13,11 @@ namespace {
 
 constexpr double kSaveDelay = 0.2;
 
-std::vector<std::shared_ptr<DelegateTerminal>> terminalsOf(const DelegateCanvas& canvas) {
-  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+std::vector<std::shared_ptr<TerminalView>> terminalsOf(const DelegateCanvas& canvas) {
+  std::vector<std::shared_ptr<TerminalView>> terminals;
   for (const auto& pane : canvas.paneFaces()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->sharedTerminal());
+      terminals.push_back(terminal->sharedSelf());
   }
   return terminals;
 }
@@ -170,7 +170,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
                                            Viewports& viewports) {
   const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
   if (canvas) {
-    std::shared_ptr<DelegateTerminal> placeholder;
+    std::shared_ptr<TerminalView> placeholder;
     if (const auto old = window.activeDelegateCanvas()) {
       const auto terminals = terminalsOf(*old);
       if (!terminals.empty()) placeholder = terminals.front();

@@ -74,8 +74,8 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   ASSERT_EQ(panes.size(), 2u);
   // The terminal the window was made with carries the first saved
   // identifier; a missing folder starts the second at home.
-  EXPECT_EQ(panes[0]->asTerminal()->terminalIDText(), paneUUID(1));
-  EXPECT_EQ(panes[1]->asTerminal()->terminalIDText(), paneUUID(2));
+  EXPECT_EQ(panes[0]->asTerminal()->terminalID().text(), paneUUID(1));
+  EXPECT_EQ(panes[1]->asTerminal()->terminalID().text(), paneUUID(2));
   EXPECT_EQ(panes[1]->asTerminal()->workingDirectory(), WorkingDirectoryStore::homeFolder());
   size_t terminals = 0;
   for (const auto& w : windows) {

@@ -30,8 +30,8 @@ struct SettingsDesk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   TerminalWindow& terminalWindow = dynamic_cast<TerminalWindow&>(*w);
   TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*w->activeDelegateCanvas());
-  std::shared_ptr<DelegateTerminal> a = w->terminalViews().at(0);
-  std::shared_ptr<DelegateTerminal> b = append(canvas);
+  std::shared_ptr<TerminalView> a = w->terminalViews().at(0);
+  std::shared_ptr<TerminalView> b = append(canvas);
 
   SettingsDesk() {
     commands->setDisplayOptions([this] { return options; });

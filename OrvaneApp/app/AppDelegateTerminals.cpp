@@ -16,7 +16,7 @@ using platform::DispatchQueue;
 namespace {
 
 // A terminal whose zoom is the requested one, within the zoom tolerance.
-const DelegateTerminal* sameZoomTerminal(const DelegatePane* view, double zoom) {
+const TerminalView* sameZoomTerminal(const DelegatePane* view, double zoom) {
   auto* terminal = view ? const_cast<DelegatePane*>(view)->asTerminal() : nullptr;
   if (terminal == nullptr || terminal->surface() == nullptr) return nullptr;
   return PaneZoom::isZoomed(terminal->zoomFactor() + 1 - zoom) ? nullptr : terminal;
@@ -33,7 +33,7 @@ bool anySurface(const std::vector<std::shared_ptr<DelegateWindow>>& windows) {
 
 }  // namespace
 
-std::shared_ptr<DelegateTerminal> AppDelegate::makeTerminalView(
+std::shared_ptr<TerminalView> AppDelegate::makeTerminalView(
     platform::Rect frame, const std::string& directory, double zoom, std::optional<std::string> launchCommand,
     std::optional<std::string> launcherCompletionID, std::optional<std::string> terminalID) {
   if (plinket_ == nullptr) return nullptr;
@@ -46,9 +46,9 @@ std::shared_ptr<DelegateTerminal> AppDelegate::makeTerminalView(
   return view;
 }
 
-void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
+void AppDelegate::installTerminalCallbacks(TerminalView& view) {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  std::weak_ptr<DelegateTerminal> weakView = view.weakTerminal();
+  std::weak_ptr<TerminalView> weakView = view.weakSelf();
   // Each callback runs only while both the delegate and the view live.
   auto guarded = [weak, weakView](auto work) {
     return [weak, weakView, work](auto&&... args) {
@@ -57,23 +57,23 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
       if (self && v) work(*self, *v, args...);
     };
   };
-  view.onZoomChange = guarded([](AppDelegate& self, DelegateTerminal&) { self.scheduleSessionSave(); });
-  view.onWorkingDirectoryChange = guarded([](AppDelegate& self, DelegateTerminal& v) {
+  view.onZoomChange = guarded([](AppDelegate& self, TerminalView&) { self.scheduleSessionSave(); });
+  view.onWorkingDirectoryChange = guarded([](AppDelegate& self, TerminalView& v) {
     self.scheduleSessionSave();
     self.recordDirectoryChange(v);
   });
-  view.onPaneFocus = guarded([](AppDelegate& self, DelegateTerminal& v) {
+  view.onPaneFocus = guarded([](AppDelegate& self, TerminalView& v) {
     self.scheduleSessionSave();
     if (!v.isPaneFocused() || v.surface() == nullptr) return;
     auto window = paneWindow(v);
     if (!window || window != self.application_->keyWindow()) return;
-    const std::string key = v.terminalIDText();
+    const std::string key = v.terminalID().text();
     if (self.lastFocusedPane_ == key) return;
     self.lastFocusedPane_ = key;
     const std::optional<std::any> actor = self.commands_->queryActor();
     self.commands_->recordPaneEvent("pane.focused", v, actor ? &*actor : nullptr);
   });
-  view.onCloseRequest = guarded([weak, weakView](AppDelegate&, DelegateTerminal&, bool confirm) {
+  view.onCloseRequest = guarded([weak, weakView](AppDelegate&, TerminalView&, bool confirm) {
     // Never inside the view's own call.
     DispatchQueue::main().async([weak, weakView, confirm] {
       auto self = weak.lock();
@@ -81,22 +81,22 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
       if (self && v) self->closePane(*v, confirm, false);
     });
   });
-  view.onSurfaceReady = guarded([](AppDelegate& self, DelegateTerminal&, DelegateTerminal& v) {
+  view.onSurfaceReady = guarded([](AppDelegate& self, TerminalView&, TerminalView& v) {
     self.preservingFailedSession_ = false;
     self.commands_->recordAppPaneEvent("pane.opened", v, nullptr);
   });
   const bool restoring = restoringSession_;
-  view.onSurfaceFailure = guarded([restoring](AppDelegate& self, DelegateTerminal&, DelegateTerminal& v) {
+  view.onSurfaceFailure = guarded([restoring](AppDelegate& self, TerminalView&, TerminalView& v) {
     self.surfaceFailed(v, restoring);
   });
 }
 
-void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring) {
+void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
   if (madeWhileRestoring) ++pendingRestoreDiscards_;
   if (!anySurface(terminalWindows_)) preservingFailedSession_ = true;
   sessionSaver().cancel();
   DispatchQueue::main().async(
-      [weak = weak_from_this(), weakView = view.weakTerminal(), madeWhileRestoring] {
+      [weak = weak_from_this(), weakView = view.weakSelf(), madeWhileRestoring] {
         auto self = weak.lock();
         if (!self) return;
         auto v = weakView.lock();
@@ -157,14 +157,14 @@ double AppDelegate::newColumnWidth(int columns, double zoom, const DelegateCanva
 platform::Size AppDelegate::newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
                                             std::optional<int> columns) const {
   const int n = columns.value_or(static_cast<int>(newTerminalColumns_));
-  if (const DelegateTerminal* terminal = sameZoomTerminal(beside, zoom))
+  if (const TerminalView* terminal = sameZoomTerminal(beside, zoom))
     return terminal->measuredTerminalSize(n);
   return {newColumnWidth(n, zoom, in), 420};
 }
 
 CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double scale) const {
   CellMetrics cell = this->cell(zoom, scale);
-  if (const DelegateTerminal* terminal = sameZoomTerminal(top, zoom); terminal && scale > 0) {
+  if (const TerminalView* terminal = sameZoomTerminal(top, zoom); terminal && scale > 0) {
     const double width = terminal->surfaceCellWidth() / scale;
     if (width > 0) cell.width = width;
   }

@@ -25,7 +25,7 @@ std::shared_ptr<TerminalView> made(RealDesk& d, double zoom = 1) {
 struct TerminalDesk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
-  std::shared_ptr<DelegateTerminal> a = canvas->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> a = canvas->terminalFaces().at(0);
 
   std::shared_ptr<TerminalView> placed() {
     auto view = made(*this);
@@ -39,7 +39,7 @@ TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   d.delegate->applyInactiveDimming(30);
   auto view = made(d);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->terminalIDText(), kMadeID);
+  EXPECT_EQ(view->terminalID().text(), kMadeID);
   EXPECT_EQ(view->workingDirectory(), "/tmp");
   EXPECT_EQ(view->launchCommand, "top");
   EXPECT_EQ(view->launcherCompletionID, "launch-1");
@@ -47,8 +47,8 @@ TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   const std::pair<double, double> zooms[] = {{1.0004, 1}, {25, 1}, {NAN, 1}, {0.05, 0.05}, {1.5, 1.5}};
   for (auto [asked, got] : zooms) EXPECT_EQ(made(d, asked)->zoomFactor(), got) << asked;
   auto fresh = d.delegate->makeTerminalView({}, "/", 1);
-  EXPECT_EQ(fresh->terminalIDText().size(), 36u) << "a new identifier when none is given";
-  EXPECT_NE(fresh->terminalIDText(), kMadeID);
+  EXPECT_EQ(fresh->terminalID().text().size(), 36u) << "a new identifier when none is given";
+  EXPECT_NE(fresh->terminalID().text(), kMadeID);
 
   const plinket_app_t app = d.app;
   d.delegate->setPlinket(nullptr);
@@ -179,7 +179,7 @@ TEST(AppDelegateTerminals, FailedOnlySurfaceKeepsTheSessionAndClosesItsWorkspace
   auto w = d.window();
   d.delegate->setRestoringSession(false);
   auto view = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
-  d.keep(view->terminalIDText(), "kept");
+  d.keep(view->terminalID().text(), "kept");
   // Its surface gone, no terminal runs.
   view->shutdown();
   ASSERT_EQ(view->surface(), nullptr);
@@ -189,7 +189,7 @@ TEST(AppDelegateTerminals, FailedOnlySurfaceKeepsTheSessionAndClosesItsWorkspace
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.delegate->pendingRestoreDiscards(), 0);
   EXPECT_TRUE(d.delegate->preservingFailedSession()) << "until some surface starts";
-  EXPECT_FALSE(d.hasKept(view->terminalIDText()));
+  EXPECT_FALSE(d.hasKept(view->terminalID().text()));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 

@@ -14,11 +14,11 @@ namespace orvane {
 
 namespace {
 
-std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCanvas& canvas) {
-  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+std::vector<std::shared_ptr<TerminalView>> canvasTerminals(const DelegateCanvas& canvas) {
+  std::vector<std::shared_ptr<TerminalView>> terminals;
   for (const auto& pane : canvas.paneFaces()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->sharedTerminal());
+      terminals.push_back(terminal->sharedSelf());
   }
   return terminals;
 }
@@ -27,7 +27,7 @@ std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCan
 
 std::optional<SessionUUID> AppDelegate::paneID(const DelegatePane& pane) {
   if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
-    return SessionUUID::parse(terminal->terminalIDText());
+    return SessionUUID::parse(terminal->terminalID().text());
   if (const auto facts = pane.facts()) return sessionUUID(facts->id);
   if (const auto saved = pane.savedPane()) {
     if (const auto* preview = saved->preview()) return preview->id;
@@ -96,7 +96,7 @@ void AppDelegate::recordWorkspaceClose(const Uuid& workspace, DelegateWindow& wi
     item.neighbors.insert(item.neighbors.end(), ids.begin(), ids.end());
   }
   recordClose(ClosedItem{std::move(item)},
-              it->canvas ? canvasTerminals(*it->canvas) : std::vector<std::shared_ptr<DelegateTerminal>>{});
+              it->canvas ? canvasTerminals(*it->canvas) : std::vector<std::shared_ptr<TerminalView>>{});
 }
 
 void AppDelegate::recordPaneClose(DelegatePane& pane) {
@@ -110,20 +110,20 @@ void AppDelegate::recordPaneClose(DelegatePane& pane) {
   for (const auto& id : paneIDs(*canvas)) {
     if (id != own) item.neighbors.push_back(id);
   }
-  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
-  if (auto* terminal = pane.asTerminal()) terminals.push_back(terminal->sharedTerminal());
+  std::vector<std::shared_ptr<TerminalView>> terminals;
+  if (auto* terminal = pane.asTerminal()) terminals.push_back(terminal->sharedSelf());
   recordClose(ClosedItem{std::move(item)}, terminals);
 }
 
 void AppDelegate::recordClose(ClosedItem item,
-                              const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {
+                              const std::vector<std::shared_ptr<TerminalView>>& terminals) {
   const bool keeps = keptShared_->outputRestoration.mode != KeptOutputSetting::Mode::never;
   for (const auto& terminal : terminals) {
     if (!terminal) continue;
     if (keeps)
       keptOutput().save(*terminal);
     else
-      keptShared_->scrollback->remove(terminal->terminalIDText());
+      keptShared_->scrollback->remove(terminal->terminalID().text());
   }
   releaseOutput(closeHistory_.push(std::move(item)));
 }
@@ -133,7 +133,7 @@ void AppDelegate::releaseOutput(const std::vector<ClosedItem>& items) {
   std::set<SessionUUID> inUse = closeHistory_.heldTerminals();
   for (const auto& window : terminalWindows_) {
     for (const auto& terminal : window->terminalViews()) {
-      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalIDText()) : std::nullopt)
+      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID().text()) : std::nullopt)
         inUse.insert(*id);
     }
   }

@@ -15,8 +15,8 @@ using Calls = std::vector<std::string>;
 struct Closing : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
-  std::shared_ptr<DelegateTerminal> t1 = canvas->terminalFaces().at(0);
-  std::shared_ptr<DelegateTerminal> t2;
+  std::shared_ptr<TerminalView> t1 = canvas->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> t2;
 
   Closing() : RealDesk("echo out\nexec sleep 600\n") {
     recordEvents();
@@ -25,16 +25,16 @@ struct Closing : RealDesk {
     application->key = w;
   }
   static std::string id(const DelegatePane& pane) {
-    return const_cast<DelegatePane&>(pane).asTerminal()->terminalIDText();
+    return const_cast<DelegatePane&>(pane).asTerminal()->terminalID().text();
   }
   std::vector<std::string> ids(const DelegateCanvas& c) const {
     std::vector<std::string> out;
-    for (const auto& t : c.terminalFaces()) out.push_back(t->terminalIDText());
+    for (const auto& t : c.terminalFaces()) out.push_back(t->terminalID().text());
     return out;
   }
   // What the newest event of the log was about.
   // Closes the terminal once it printed, so that it has output to keep.
-  void close(DelegateTerminal& terminal) {
+  void close(TerminalView& terminal) {
     EXPECT_TRUE(showsOutput(terminal));
     delegate->closeTerminal(terminal);
   }
@@ -48,7 +48,7 @@ struct Closing : RealDesk {
 TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   Closing c;
   c.t2->setAlias("api");
-  const std::string two = c.t2->terminalIDText();
+  const std::string two = c.t2->terminalID().text();
   c.close(*c.t2);
   c.t2.reset();
   ASSERT_EQ(c.canvas->paneCount(), 1);
@@ -65,7 +65,7 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   ASSERT_EQ(c.canvas->paneCount(), 2);
   EXPECT_EQ(c.canvas->columnCount(), 1u) << "below terminal 1 again, not a column of its own";
   const auto back = c.canvas->terminalFaces().at(1);
-  EXPECT_EQ(back->terminalIDText(), two);
+  EXPECT_EQ(back->terminalID().text(), two);
   EXPECT_NE(back->surface(), nullptr);
   EXPECT_EQ(back->alias(), "api");
   EXPECT_EQ(c.w->focusedDelegatePane(), back);
@@ -95,7 +95,7 @@ TEST(AppDelegateUndoClose, TheMenuItemFollowsTheHistory) {
 TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow) {
   Closing c;
   const auto three = c.append(*c.canvas);
-  const std::string one = c.t1->terminalIDText(), two = c.t2->terminalIDText();
+  const std::string one = c.t1->terminalID().text(), two = c.t2->terminalID().text();
   auto other = c.window();
   const auto elsewhere = other->activeDelegateCanvas();
   c.application->key = other;
@@ -118,7 +118,7 @@ TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow
 
 TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile) {
   Closing c;
-  const std::string two = c.t2->terminalIDText();
+  const std::string two = c.t2->terminalID().text();
   c.close(*c.t2);
   // A terminal of that identifier opened meanwhile.
   c.canvas->appendTerminal(c.delegate->makeTerminalView({{0, 0}, {400, 300}}, "/", 1, std::nullopt, std::nullopt, two),
@@ -135,7 +135,7 @@ TEST(AppDelegateUndoClose, TheTwentyFirstCloseReleasesTheOldestOutput) {
   std::vector<std::string> closed;
   for (size_t n = 0; n <= CloseHistory::depth; ++n) {
     const auto t = c.append(*c.canvas);
-    closed.push_back(t->terminalIDText());
+    closed.push_back(t->terminalID().text());
     c.close(*t);
   }
   EXPECT_EQ(c.delegate->closeHistory().items.size(), CloseHistory::depth);
@@ -148,7 +148,7 @@ TEST(AppDelegateUndoClose, TheTwentyFirstCloseReleasesTheOldestOutput) {
 
 TEST(AppDelegateUndoClose, NeverKeepingOutputRemovesTheFileAtTheClose) {
   Closing c;
-  const std::string two = c.t2->terminalIDText();
+  const std::string two = c.t2->terminalID().text();
   c.keep(two, "earlier");
   KeptOutputSetting never;
   never.mode = KeptOutputSetting::Mode::never;
@@ -164,7 +164,7 @@ TEST(AppDelegateUndoClose, RefusedAndUnbuildableItems) {
   c.delegate->undoClose();
   EXPECT_EQ(c.application->beeps, 1);
 
-  const std::string two = c.t2->terminalIDText();
+  const std::string two = c.t2->terminalID().text();
   c.delegate->closeTerminal(*c.t2);
   const auto preview = c.preview(*c.canvas, "ftp://example.com/");
   ASSERT_NE(preview, nullptr);
@@ -173,7 +173,7 @@ TEST(AppDelegateUndoClose, RefusedAndUnbuildableItems) {
   // The preview's address is refused now: it is dropped and the terminal
   // before it reopens.
   c.delegate->undoClose();
-  EXPECT_EQ(c.ids(*c.canvas), (Calls{c.t1->terminalIDText(), two}));
+  EXPECT_EQ(c.ids(*c.canvas), (Calls{c.t1->terminalID().text(), two}));
   EXPECT_EQ(c.canvas->paneCount(), 2);
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
   EXPECT_EQ(c.application->beeps, 1);
@@ -197,7 +197,7 @@ TEST(AppDelegateUndoClose, AWorkspaceReturnsToTheActiveWindowAtItsOldPlace) {
   Closing c;
   ASSERT_TRUE(c.delegate->addWorkspace(*c.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   c.w->setSelectedTitle("Later");
-  const std::string later = c.w->activeDelegateCanvas()->terminalFaces().at(0)->terminalIDText();
+  const std::string later = c.w->activeDelegateCanvas()->terminalFaces().at(0)->terminalID().text();
   const std::vector<std::string> first = c.ids(*c.canvas);
   c.delegate->closeWorkspace(c.w->workspaceList().at(0), *c.w, false, true);
   ASSERT_EQ(c.w->workspaceList().size(), 1u);

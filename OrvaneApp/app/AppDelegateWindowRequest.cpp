@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/WindowRequest.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 
@@ -32,7 +33,7 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
   } else if (request.tab) {
     window = activeTerminalWindow();
   }
-  std::shared_ptr<DelegateTerminal> view;
+  std::shared_ptr<TerminalView> view;
   if (window && window->hasWorkspaceHost()) {
     view = fillNewWorkspace(*window, request.directory, request.launchCommand(), std::nullopt, std::nullopt);
     if (view) {
@@ -44,8 +45,8 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
     window = createTerminal(activeTerminalWindow().get(), request.directory, request.launchCommand(),
                             std::nullopt, std::nullopt, true, true);
     auto focused = window ? window->focusedDelegatePane() : nullptr;
-    DelegateTerminal* terminal = focused ? focused->asTerminal() : nullptr;
-    view = terminal ? terminal->sharedTerminal() : nullptr;
+    TerminalView* terminal = focused ? focused->asTerminal() : nullptr;
+    view = terminal ? terminal->sharedSelf() : nullptr;
   }
   if (!view) return std::unexpected(std::string("Orvane could not open a terminal."));
   if (request.title) view->setCustomTitle(*request.title);

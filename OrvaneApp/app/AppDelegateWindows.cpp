@@ -20,7 +20,7 @@ bool anyNeedsConfirmation(const DelegateWindow& window) {
 
 std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   return terminal ? std::optional(terminal->workingDirectory()) : std::nullopt;
 }
 
@@ -99,7 +99,7 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
       });
 }
 
-std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
                                                              std::optional<std::string> explicitDirectory,
                                                              std::optional<std::string> launchCommand,
                                                              std::optional<std::string> launcherCompletionID,
@@ -164,7 +164,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* prev
     discard(terminalWindows_, window);
     return nullptr;
   }
-  std::shared_ptr<DelegateTerminal> view;
+  std::shared_ptr<TerminalView> view;
   if (withTerminal) {
     view = fillNewWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
                          std::move(launcherCompletionID), std::move(terminalID));

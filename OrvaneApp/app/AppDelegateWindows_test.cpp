@@ -110,7 +110,7 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   ASSERT_TRUE(w);
   auto t = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->terminalIDText(), paneUUID(9));
+  EXPECT_EQ(t->terminalID().text(), paneUUID(9));
   EXPECT_EQ(t->workingDirectory(), "/tmp");
   EXPECT_EQ(t->launcherCompletionID, "run-7");
   EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(ran); })) << "the launch command ran";
@@ -281,7 +281,7 @@ TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
   d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
   w->selectWorkspace(0);
   d.application->key = w;
-  auto act = [&](plinket_action_tag_e tag, DelegateTerminal* from = nullptr) {
+  auto act = [&](plinket_action_tag_e tag, TerminalView* from = nullptr) {
     plinket_action_s action{};
     action.tag = tag;
     action.action.new_split = PLINKET_SPLIT_DIRECTION_RIGHT;

@@ -60,12 +60,12 @@ std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) 
   return canvas;
 }
 
-std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
+std::shared_ptr<TerminalView> AppDelegate::fillNewWorkspace(
     DelegateWindow& window, std::optional<std::string> explicitDirectory,
     std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
     std::optional<std::string> terminalID) {
   auto focused = window.focusedDelegatePane();
-  DelegateTerminal* terminal = focused ? focused->asTerminal() : nullptr;
+  TerminalView* terminal = focused ? focused->asTerminal() : nullptr;
   auto canvas = makeCanvas(window);
   if (!canvas) return nullptr;
   const std::string directory =
@@ -117,7 +117,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   const std::shared_ptr<DelegateWorkspace> workspace = closing;  // may point into the window's list
   if (!workspace || !window.hasWorkspaceHost() || !holds(window, workspace)) return;
   const auto terminals =
-      workspace->canvas ? workspace->canvas->terminalFaces() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+      workspace->canvas ? workspace->canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (confirm && asks &&
@@ -138,7 +138,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
       if (const auto id = TerminalID::uuid(workspace->id)) recordWorkspaceClose(*id, window);
     }
   } else {
-    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalIDText());
+    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID().text());
   }
   if (only) {
     window.close();

@@ -30,7 +30,7 @@ struct WorkspaceDesk : RealDesk {
   static std::shared_ptr<DelegateCanvas> canvas(const DelegateWindow& w, size_t index) {
     return w.workspaceList().at(index)->canvas;
   }
-  static std::shared_ptr<DelegateTerminal> terminal(const DelegateWindow& w, size_t index) {
+  static std::shared_ptr<TerminalView> terminal(const DelegateWindow& w, size_t index) {
     return canvas(w, index)->terminalFaces().at(0);
   }
   static std::vector<bool> collapsed(const DelegateWindow& w) {
@@ -89,7 +89,7 @@ TEST(AppDelegateWorkspaces, AddWorkspaceForALaunchOrEmptyForARestore) {
   d.delegate->addWorkspace(*w, "/tmp", "touch " + ran.string(), "run-1", paneUUID(5), true);
   auto t = std::dynamic_pointer_cast<TerminalView>(d.terminal(*w, 1));
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->terminalIDText(), paneUUID(5));
+  EXPECT_EQ(t->terminalID().text(), paneUUID(5));
   EXPECT_EQ(t->workingDirectory(), "/tmp");
   EXPECT_EQ(t->launcherCompletionID, "run-1");
   EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(ran); })) << "the launch command ran";
@@ -105,7 +105,7 @@ TEST(AppDelegateWorkspaces, CloseAsksOnceHoweverManyAreBusy) {
   auto w = d.spaces(2);
   d.append(*d.canvas(*w, 1));
   const auto a = d.terminal(*w, 0);
-  d.keep(a->terminalIDText(), "kept");
+  d.keep(a->terminalID().text(), "kept");
   d.application->confirms = false;
   d.delegate->closeWorkspace(w->workspaceList()[1], *w, true, true);
   EXPECT_EQ(w->workspaceList().size(), 2u);
@@ -118,7 +118,7 @@ TEST(AppDelegateWorkspaces, CloseAsksOnceHoweverManyAreBusy) {
   EXPECT_EQ(d.closed(), Calls{"workspace"});
 
   d.delegate->closeWorkspace(w->workspaceList()[0], *w, false, false);
-  EXPECT_FALSE(d.hasKept(a->terminalIDText())) << "not undoable: the kept output goes";
+  EXPECT_FALSE(d.hasKept(a->terminalID().text())) << "not undoable: the kept output goes";
   EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "the last workspace takes its window";
   EXPECT_EQ(d.closed(), Calls{"workspace"});
 }

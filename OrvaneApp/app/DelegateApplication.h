@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/window/DelegateWindow.h"
 
 namespace orvane {
+
+class TerminalView;
 
 // The application's state the delegate asks of the toolkit.
 class DelegateApplication {
@@ -35,7 +36,7 @@ class DelegateApplication {
   virtual bool editingText() const = 0;
   // Sends an action along the responder chain, from `terminal` when one is
   // given; true when something performed it.
-  virtual bool sendAction(std::string_view selector, DelegateTerminal* terminal) = 0;
+  virtual bool sendAction(std::string_view selector, TerminalView* terminal) = 0;
   // A modal alert with the action's button and "Cancel"; true for the
   // action.
   virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) = 0;

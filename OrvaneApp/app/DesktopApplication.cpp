@@ -54,11 +54,8 @@ bool DesktopApplication::editingText() const {
 
 bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }
 
-bool DesktopApplication::sendAction(std::string_view selector, DelegateTerminal* terminal) {
-  if (terminal != nullptr) {
-    auto* view = dynamic_cast<TerminalView*>(terminal);
-    return view != nullptr && view->performAction(selector);
-  }
+bool DesktopApplication::sendAction(std::string_view selector, TerminalView* terminal) {
+  if (terminal != nullptr) return terminal->performAction(selector);
   const Window* key = Window::keyWindow();
   auto* view = key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
   return view != nullptr && view->performAction(selector);

@@ -23,7 +23,7 @@ class DesktopApplication final : public DelegateApplication {
   std::optional<double> mainScreenScale() const override;
   // A text field of the key window has the keyboard.
   bool editingText() const override;
-  bool sendAction(std::string_view selector, DelegateTerminal* terminal) override;
+  bool sendAction(std::string_view selector, TerminalView* terminal) override;
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override;
   bool openURL(std::string_view url) override;
   size_t alert(const std::string& message, const std::string& detail,

@@ -40,7 +40,7 @@ class FakeApplication : public DelegateApplication {
   bool isDark() const override { return dark; }
   bool systemIsQuitting() const override { return quitting; }
   void terminate() override {}
-  bool sendAction(std::string_view, DelegateTerminal*) override { return false; }
+  bool sendAction(std::string_view, TerminalView*) override { return false; }
   bool openURL(std::string_view) override { return false; }
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
     alerts.push_back({"confirm", title, detail, action});

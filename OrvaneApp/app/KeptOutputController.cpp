@@ -3,6 +3,7 @@
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -81,10 +82,10 @@ void KeptOutputController::apply(const KeptOutputSetting& setting, bool purging)
   saveTimer_->schedule(platform::dispatchNow() + kSaveInterval, kSaveInterval);
 }
 
-void KeptOutputController::save(DelegateTerminal& terminal) {
+void KeptOutputController::save(TerminalView& terminal) {
   if (terminal.surface() == nullptr) return;
   KeptOutputStore& store = *settings_->scrollback;
-  const std::string id = terminal.terminalIDText();
+  const std::string id = terminal.terminalID().text();
   if (terminal.wantsSecureInput()) {
     store.remove(id);
     return;
@@ -97,8 +98,8 @@ void KeptOutputController::save(DelegateTerminal& terminal) {
   store.save(*history, id, std::chrono::system_clock::now(), terminal.nothingRanSinceRestore());
 }
 
-std::vector<std::shared_ptr<DelegateTerminal>> KeptOutputController::liveTerminals() const {
-  std::vector<std::shared_ptr<DelegateTerminal>> out;
+std::vector<std::shared_ptr<TerminalView>> KeptOutputController::liveTerminals() const {
+  std::vector<std::shared_ptr<TerminalView>> out;
   auto host = host_.lock();
   if (!host) return out;
   for (const auto& window : host->keptOutputWindows()) {
@@ -111,7 +112,7 @@ void KeptOutputController::purgeOutsideKeepSet() {
   auto host = host_.lock();
   if (!host || host->preservingFailedSession()) return;
   std::set<std::string> keep = host->heldTerminals();
-  for (const auto& terminal : liveTerminals()) keep.insert(terminal->terminalIDText());
+  for (const auto& terminal : liveTerminals()) keep.insert(terminal->terminalID().text());
   settings_->scrollback->purge(keep);
 }
 
@@ -161,7 +162,7 @@ void KeptOutputController::saveChanged() {
 // that a pass over many terminals never holds the main thread long.
 void KeptOutputController::passStep(std::shared_ptr<Queue> queue) {
   if (!passGoesOn() || queue->empty()) return;
-  std::weak_ptr<DelegateTerminal> next = queue->back();
+  std::weak_ptr<TerminalView> next = queue->back();
   queue->pop_back();
   if (auto terminal = next.lock()) save(*terminal);
   platform::DispatchQueue::main().async([weak = weak_from_this(), queue = std::move(queue)]() mutable {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "OrvaneApp/window/DelegateWindow.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,6 +44,7 @@ class KeptOutputStore {
 };
 
 class ScrollbackStore;
+class TerminalView;
 
 // The store's files in the kept output folder (ScrollbackStore), under the
 // terminals' ids in any form TerminalID reads; text that is no id names no
@@ -97,7 +97,7 @@ class KeptOutputController : public std::enable_shared_from_this<KeptOutputContr
                                                     std::weak_ptr<KeptOutputHost> host);
 
   void apply(const KeptOutputSetting& setting, bool purging);
-  void save(DelegateTerminal& terminal);
+  void save(TerminalView& terminal);
   void saveAll();
   void saveAtQuit();
   void purgeClosed();
@@ -112,11 +112,11 @@ class KeptOutputController : public std::enable_shared_from_this<KeptOutputContr
                        std::weak_ptr<KeptOutputHost> host)
       : settings_(std::move(settings)), host_(std::move(host)), restoresAtQuit_(restoresAtQuit) {}
 
-  using Queue = std::vector<std::weak_ptr<DelegateTerminal>>;
+  using Queue = std::vector<std::weak_ptr<TerminalView>>;
   void saveChanged();
   void passStep(std::shared_ptr<Queue> queue);
   bool passGoesOn() const;
-  std::vector<std::shared_ptr<DelegateTerminal>> liveTerminals() const;
+  std::vector<std::shared_ptr<TerminalView>> liveTerminals() const;
   void purgeOutsideKeepSet();
 
   std::shared_ptr<KeptOutputShared> settings_;

@@ -71,9 +71,9 @@ struct Kept {
   // A real terminal beside the others; its identifier.
   std::string another() { return printed(desk.append(*real->activeDelegateCanvas())); }
   // The identifier of `terminal`, once it printed all its lines.
-  std::string printed(const std::shared_ptr<DelegateTerminal>& terminal) {
+  std::string printed(const std::shared_ptr<TerminalView>& terminal) {
     EXPECT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
-    return key(terminal->terminalIDText());
+    return key(terminal->terminalID().text());
   }
   // Files in the folder, by terminal.
   void keep(const Files& files) {
@@ -123,12 +123,12 @@ TEST(KeptOutputController, SavingSkipsSurfacelessTerminalsAndRemovesSecureOrUnwr
   const std::string plain = k.another();
   // A terminal that shows nothing leaves nothing to keep.
   k.desk.delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
-  const std::string blank = key(k.desk.append(*k.real->activeDelegateCanvas())->terminalIDText());
+  const std::string blank = key(k.desk.append(*k.real->activeDelegateCanvas())->terminalID().text());
   // A terminal whose surface was shut down stays in its window.
   auto unshownTerminal = k.desk.append(*k.real->activeDelegateCanvas());
   dynamic_cast<TerminalView&>(*unshownTerminal).shutdown();
   ASSERT_EQ(unshownTerminal->surface(), nullptr);
-  const std::string unshown = key(unshownTerminal->terminalIDText());
+  const std::string unshown = key(unshownTerminal->terminalID().text());
   k.keep({{k.live, "old\n"}, {blank, "old\n"}, {unshown, "kept\n"}, {paneUUID(2), "gone\n"}});
   k.controller->saveAll();
   EXPECT_EQ(k.stored(), (std::set<std::string>{plain, unshown}));

@@ -149,7 +149,7 @@ struct MenuDesk : RealDesk {
   std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
-  std::shared_ptr<DelegateTerminal> t = canvas->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> t = canvas->terminalFaces().at(0);
 
   MenuDesk() {
     delegate->setShortcuts(shortcuts);

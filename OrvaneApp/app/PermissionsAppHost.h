@@ -13,7 +13,7 @@ namespace orvane {
 
 class AppDelegate;
 class AutomationActivity;
-class DelegateTerminal;
+class TerminalView;
 class PermissionsController;
 
 class PermissionsAppHost final : public PermissionsHost {

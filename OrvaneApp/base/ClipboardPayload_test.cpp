@@ -154,7 +154,7 @@ TEST(ClipboardBridge, ALaterAnswerCompletesWithContentsOrRefusesWhenTheTypesAreM
 // real terminal of the delegate's.
 struct Question {
   RealDesk desk;
-  std::shared_ptr<DelegateTerminal> view = desk.window()->terminalViews().at(0);
+  std::shared_ptr<TerminalView> view = desk.window()->terminalViews().at(0);
   std::vector<std::pair<std::string, std::string>> asked;
   bool answer = true;
   std::function<void()> whileAsking;

@@ -190,7 +190,7 @@ TEST(CanvasPanelViewTerminal, ATerminalReachesItsPanelAndCanvas) {
   // and it hands out the terminal view as the delegate's terminal.
   EXPECT_EQ(f.view->delegateCanvas(), canvas);
   ASSERT_EQ(canvas->terminalFaces().size(), 1u);
-  EXPECT_EQ(canvas->terminalFaces()[0].get(), static_cast<DelegateTerminal*>(f.view.get()));
+  EXPECT_EQ(canvas->terminalFaces()[0].get(), static_cast<TerminalView*>(f.view.get()));
   EXPECT_EQ(canvas->paneFaces().at(0).get(), static_cast<DelegatePane*>(f.view.get()));
 
   // The find bar is the panel's, made by the terminal.

@@ -15,19 +15,19 @@
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {
 
 class DelegateWindow;
+class TerminalView;
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
 class DelegateCanvas {
  public:
   virtual ~DelegateCanvas() = default;
   virtual int paneCount() const = 0;
-  virtual void resize(DelegateTerminal& terminal, bool vertical, double delta) = 0;
+  virtual void resize(TerminalView& terminal, bool vertical, double delta) = 0;
   virtual void equalizeSplits() = 0;
   virtual void fitFocused() = 0;
   virtual void select(DelegatePane& pane) = 0;
@@ -44,10 +44,7 @@ class DelegateCanvas {
   virtual std::shared_ptr<DelegatePane> focusedPaneFace() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedPreview() const = 0;
   // The terminal nearest to a pane: the pane itself when it is one.
-  virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
-    auto* terminal = pane.asTerminal();
-    return terminal ? terminal->sharedTerminal() : nullptr;
-  }
+  virtual std::shared_ptr<TerminalView> nearestTerminal(DelegatePane& pane) const = 0;
   virtual std::optional<TerminalSession::Canvas> sessionCanvas() const = 0;
   virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const = 0;
   virtual bool isFull() const = 0;
@@ -89,15 +86,15 @@ class DelegateCanvas {
   // the canvas applies them itself.
   std::function<void(const CanvasSidebarSettings&)> onSidebarSettingsChange;
   std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
-  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const = 0;
+  virtual std::vector<std::shared_ptr<TerminalView>> terminalFaces() const = 0;
   virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const = 0;
   virtual bool canSplit(const DelegatePane& pane) const = 0;
-  virtual void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
+  virtual void split(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool above,
                      double share, bool selecting) = 0;
-  virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
+  virtual void addColumn(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool right,
                          double width, bool selecting) = 0;
   // A new column of the terminal at the end.
-  virtual void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) = 0;
+  virtual void appendTerminal(std::shared_ptr<TerminalView> terminal, double width) = 0;
   // Preview panes: a new column (at the end without an index), a stack
   // beside a pane, and taking one out as it closes.
   virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) = 0;
@@ -108,7 +105,7 @@ class DelegateCanvas {
   // The selected workspace's canvas of its window.
   virtual bool isSelectedWorkspace() const = 0;
   virtual double fittingColumnWidth() const = 0;
-  virtual void fitTerminal(DelegateTerminal& terminal, int columns) = 0;
+  virtual void fitTerminal(TerminalView& terminal, int columns) = 0;
   virtual void setNewTerminalColumns(int columns) = 0;
   virtual void scheduleLayout() = 0;
   virtual void setPreferences(const WindowPreferences& preferences) = 0;

@@ -438,7 +438,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
 
   // ---- The delegate's canvas (TerminalCanvasViewDelegate.cpp) ----
   int paneCount() const override;
-  void resize(DelegateTerminal& terminal, bool vertical, double delta) override;
+  void resize(TerminalView& terminal, bool vertical, double delta) override;
   void fitFocused() override;
   void select(DelegatePane& pane) override;
   double columnWidth(int index) const override;
@@ -446,24 +446,24 @@ class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
   std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override;
   std::shared_ptr<DelegatePane> focusedPaneFace() const override;
   std::shared_ptr<DelegatePane> focusedPreview() const override;
-  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override;
+  std::shared_ptr<TerminalView> nearestTerminal(DelegatePane& pane) const override;
   void layoutNow() override;
   void revealKeepingFocus(DelegatePane& pane) override;
   void pan(double x) override;
   double height() const override;
-  std::vector<std::shared_ptr<DelegateTerminal>> terminalFaces() const override;
+  std::vector<std::shared_ptr<TerminalView>> terminalFaces() const override;
   std::optional<int> columnIndexContaining(const DelegatePane& pane) const override;
   bool canSplit(const DelegatePane& pane) const override;
-  void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
+  void split(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool above, double share,
              bool selecting) override;
-  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
+  void addColumn(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool right, double width,
                  bool selecting) override;
-  void appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) override;
+  void appendTerminal(std::shared_ptr<TerminalView> terminal, double width) override;
   void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) override;
   void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above, double share,
                     bool selecting) override;
   void removePreview(DelegatePane& preview) override;
-  void fitTerminal(DelegateTerminal& terminal, int columns) override;
+  void fitTerminal(TerminalView& terminal, int columns) override;
   void setNewTerminalColumns(int columns) override { newTerminalColumns = columns; }
   void scheduleLayout() override { setNeedsLayout(); }
   void setPreferences(const WindowPreferences& preferences) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -12,7 +13,7 @@ namespace {
 
 CanvasTerminalPane* terminalPane(DelegatePane& terminal) { return dynamic_cast<CanvasTerminalPane*>(paneView(terminal)); }
 
-std::shared_ptr<CanvasTerminalPane> heldTerminalPane(const std::shared_ptr<DelegateTerminal>& terminal) {
+std::shared_ptr<CanvasTerminalPane> heldTerminalPane(const std::shared_ptr<TerminalView>& terminal) {
   return std::dynamic_pointer_cast<CanvasTerminalPane>(heldPaneView(terminal));
 }
 
@@ -54,7 +55,7 @@ std::shared_ptr<TerminalCanvasView> TerminalCanvasView::sharedCanvas() {
 
 int TerminalCanvasView::paneCount() const { return static_cast<int>(paneViews().size()); }
 
-void TerminalCanvasView::resize(DelegateTerminal& terminal, bool vertical, double delta) {
+void TerminalCanvasView::resize(TerminalView& terminal, bool vertical, double delta) {
   resize(paneView(terminal), vertical, delta);
 }
 
@@ -91,9 +92,9 @@ std::shared_ptr<DelegatePane> TerminalCanvasView::focusedPreview() const {
   return std::find(all.begin(), all.end(), focused) != all.end() ? paneFace(focused.get()) : nullptr;
 }
 
-std::shared_ptr<DelegateTerminal> TerminalCanvasView::nearestTerminal(DelegatePane& pane) const {
+std::shared_ptr<TerminalView> TerminalCanvasView::nearestTerminal(DelegatePane& pane) const {
   platform::View* view = paneView(pane);
-  return view != nullptr ? terminalFace(nearestTerminal(view)) : nullptr;
+  return view != nullptr ? TerminalView::fromView(nearestTerminal(view)) : nullptr;
 }
 
 void TerminalCanvasView::layoutNow() {
@@ -108,10 +109,10 @@ void TerminalCanvasView::revealKeepingFocus(DelegatePane& pane) {
 void TerminalCanvasView::pan(double x) { pan({x, viewport().origin.y}, false); }
 double TerminalCanvasView::height() const { return bounds().size.height; }
 
-std::vector<std::shared_ptr<DelegateTerminal>> TerminalCanvasView::terminalFaces() const {
-  std::vector<std::shared_ptr<DelegateTerminal>> faces;
+std::vector<std::shared_ptr<TerminalView>> TerminalCanvasView::terminalFaces() const {
+  std::vector<std::shared_ptr<TerminalView>> faces;
   for (CanvasTerminalPane* pane : terminalPanes()) {
-    if (auto face = terminalFace(pane)) faces.push_back(std::move(face));
+    if (auto face = TerminalView::fromView(pane)) faces.push_back(std::move(face));
   }
   return faces;
 }
@@ -122,17 +123,17 @@ std::optional<int> TerminalCanvasView::columnIndexContaining(const DelegatePane&
 
 bool TerminalCanvasView::canSplit(const DelegatePane& pane) const { return canSplit(paneView(pane)); }
 
-void TerminalCanvasView::split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
+void TerminalCanvasView::split(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool above,
                                double share, bool selecting) {
   if (auto pane = heldTerminalPane(terminal)) split(std::move(pane), paneView(beside), above, share, selecting);
 }
 
-void TerminalCanvasView::addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
+void TerminalCanvasView::addColumn(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool right,
                                    double width, bool selecting) {
   if (auto pane = heldTerminalPane(terminal)) addColumn(std::move(pane), paneView(beside), right, width, selecting);
 }
 
-void TerminalCanvasView::appendTerminal(std::shared_ptr<DelegateTerminal> terminal, double width) {
+void TerminalCanvasView::appendTerminal(std::shared_ptr<TerminalView> terminal, double width) {
   if (auto pane = heldTerminalPane(terminal)) appendColumn(std::move(pane), width);
 }
 
@@ -152,7 +153,7 @@ void TerminalCanvasView::removePreview(DelegatePane& preview) {
   if (auto* pane = dynamic_cast<CanvasPreviewPane*>(paneView(preview))) removePreview(pane, true);
 }
 
-void TerminalCanvasView::fitTerminal(DelegateTerminal& terminal, int columns) {
+void TerminalCanvasView::fitTerminal(TerminalView& terminal, int columns) {
   fitTerminal(terminalPane(terminal), CanvasColumnFitMode::characterColumns(columns));
 }
 

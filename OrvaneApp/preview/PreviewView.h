@@ -227,7 +227,7 @@ class PreviewView : public CanvasPreviewPane,
   // The pane's protocol to the delegate; a page is no terminal.
   // Every canvas the delegate makes carries its face from the start.
   std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return canvasFace(); }
-  DelegateTerminal* asTerminal() override { return nullptr; }
+  TerminalView* asTerminal() override { return nullptr; }
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;
   std::optional<std::string> searchBarText() const override;

@@ -52,7 +52,7 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   shared->scrollback = std::make_shared<ScrollbackKeptOutputStore>(files);
   auto controller = KeptOutputController::make(shared, true, {});
   controller->save(*first.view);
-  const SessionUUID id = *SessionUUID::parse(first.view->terminalIDText());
+  const SessionUUID id = *SessionUUID::parse(first.view->terminalID().text());
   ASSERT_EQ(files->saved(), std::set<SessionUUID>{id});
 
   auto prepared = terminalPreparedOutputHistory(*files, id);
@@ -66,7 +66,8 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
   EXPECT_FALSE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
 
   // The store's ids are the terminals' in either text form.
-  shared->scrollback->purge(std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalIDText()))});
+  shared->scrollback->purge(
+      std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalID().text()))});
   EXPECT_EQ(files->saved().size(), 1u);
   shared->scrollback->purge(std::set<std::string>{"not an id"});
   EXPECT_TRUE(files->saved().empty());
@@ -77,7 +78,7 @@ TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
 // the one terminal of a real window of the delegate's.
 struct MarkedShell {
   RealDesk desk;
-  std::shared_ptr<DelegateTerminal> t;
+  std::shared_ptr<TerminalView> t;
   TerminalRecord record;
 
   MarkedShell() {
@@ -120,7 +121,7 @@ struct MarkedShell {
   QueryResult context(std::optional<int64_t> recent, int64_t at = 1, int64_t lines = 10) {
     TerminalQuery q;
     q.verb = TerminalQuery::Verb::context;
-    q.id = t->terminalIDText();
+    q.id = t->terminalID().text();
     q.at = at;
     q.recent = recent;
     q.lines = lines;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/base/ForwardTarget.h"
+#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/base/Uuid.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
@@ -30,8 +33,9 @@
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalViewAccessibilityText.h"
 #include "OrvaneApp/ui/AutomationPane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
+#include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/JobsSidebarTerminal.h"
+#include "OrvaneApp/ui/PaneFacts.h"
 #include "engine/plinket.h"
 #include "platform/appkit/AccessibleText.h"
 #include "platform/appkit/Cursor.h"
@@ -243,7 +247,7 @@ class TerminalView : public CanvasTerminalPane,
                      public TerminalSidebarPane,
                      public JobsSidebarTerminal,
                      public AutomationTerminal,
-                     public DelegateTerminal {
+                     public DelegatePane {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -288,7 +292,7 @@ class TerminalView : public CanvasTerminalPane,
   void setAlias(std::optional<std::string> alias) override;
   std::string workingDirectory() const override { return workingDirectory_; }
   plinket_app_t app() const { return app_; }
-  plinket_surface_t surface() const override { return surface_; }
+  plinket_surface_t surface() const { return surface_; }
   bool hasSurface() const override { return surface_ != nullptr; }
   int64_t foregroundPID() const override;
   std::shared_ptr<AutomationWindow> terminalWindow() const override;
@@ -299,30 +303,52 @@ class TerminalView : public CanvasTerminalPane,
   TerminalSettings& settings() const { return *settings_; }
   void setEnvironment(std::shared_ptr<TerminalViewEnvironment> environment) { environment_ = std::move(environment); }
 
+  // The view is its surface's userdata.
+  static TerminalView* fromUserdata(void* userdata) { return static_cast<TerminalView*>(userdata); }
+  void* userdata() { return this; }
+  // The terminal a view is; none for a view that is no terminal.
+  static std::shared_ptr<TerminalView> fromView(platform::View* view);
+  TerminalView* asTerminal() override { return this; }
+  std::shared_ptr<TerminalView> sharedSelf();
+  std::weak_ptr<TerminalView> weakSelf();
+
+  // Set once by the delegate when it makes the view.
+  std::function<void()> onZoomChange;
+  std::function<void()> onWorkingDirectoryChange;
+  std::function<void()> onPaneFocus;
+  std::function<void(bool confirm)> onCloseRequest;
+  std::function<void(TerminalView&)> onSurfaceReady;
+  std::function<void(TerminalView&)> onSurfaceFailure;
+
   // Key window, and this view its first responder.
   bool isKeyFirstResponder() const;
 
   // Secure keyboard entry.
-  bool wantsSecureInput() const override { return manualSecureInput_ || passwordInput; }
-  bool manualSecureInput() const override { return manualSecureInput_; }
+  bool wantsSecureInput() const { return manualSecureInput_ || passwordInput; }
+  bool manualSecureInput() const { return manualSecureInput_; }
   // Kept output was replayed into the surface, the shell has reported in
   // and no command has run since: the terminal shows only what it kept.
-  bool nothingRanSinceRestore() const override;
+  bool nothingRanSinceRestore() const;
   bool secureInputActive() const;
   void toggleManualSecureInput() override;
 
   // Surface control.
   void resizeSurface(bool force) override;
-  void updateFocus() override;
-  void updateColorScheme() override;
+  void updateFocus();
+  void updateColorScheme();
+  // Text and keys straight to the surface, as typed; nothing without one.
+  void sendText(std::string_view text);
+  void sendKey(const plinket_input_key_s& key);
+  // The grid's number of rows; 0 without a surface.
+  int64_t gridRows() const;
   void reportCell();
   void setSeen(bool seen, double grace);
   void shutdown() override;
   // The inspector window (TerminalViewInspector.cpp): shown by the menu
   // command, and on the engine's requests for this terminal's surface.
   void showInspector();
-  void queueInspectorAction(plinket_action_inspector_e action) override;
-  void queueInspectorRender() override;
+  void queueInspectorAction(plinket_action_inspector_e action);
+  void queueInspectorRender();
   const std::shared_ptr<TerminalInspectorController>& inspectorController() const { return inspectorController_; }
   void forgetInspector(const TerminalInspectorController& controller);
   void closeInspector();
@@ -390,7 +416,7 @@ class TerminalView : public CanvasTerminalPane,
   enum class ScrollMomentum : uint8_t { none = 0, began = 1, changed = 3, ended = 4, cancelled = 5 };
   void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
   void mouseExited(const platform::MouseEvent& event);
-  void clearMouseHover() override;
+  void clearMouseHover();
   // Presentation: title, zoom, focus dimming and the pane's own colours.
   static constexpr size_t kTitleLimit = 256;
   std::optional<std::string> customTitle() const override { return customTitle_; }
@@ -398,7 +424,7 @@ class TerminalView : public CanvasTerminalPane,
   void setCustomTitle(std::optional<std::string> title) override;
   std::string paneTitle() const override { return customTitle_ ? *customTitle_ : reportedTitle_; }
   void setPaneTitle(std::string title) { reportedTitle_ = std::move(title); }
-  void promptForTitle() override;
+  void promptForTitle();
   double zoomFactor() const override { return zoomFactor_; }
   void setZoomFactor(double factor) override;
   bool fontZoomed() const;
@@ -439,7 +465,7 @@ class TerminalView : public CanvasTerminalPane,
 
   // An engine action aimed at this terminal; false leaves it to the
   // engine's own handling.
-  bool handle(const plinket_action_s& action) override;
+  bool handle(const plinket_action_s& action);
   const std::string& reportedTitle() const { return reportedTitle_; }
   const std::optional<TerminalColor>& paneBackground() const { return paneBackground_; }
   const std::optional<TerminalColor>& paneForeground() const { return paneForeground_; }
@@ -501,10 +527,10 @@ class TerminalView : public CanvasTerminalPane,
   std::function<void(const std::string& command)> onCloseForwards;
   std::function<void(TerminalView&)> onSessionMetadataChange;
   // A remote shell, or the engine's view of a running program.
-  bool needsCloseConfirmation() const override;
+  bool needsCloseConfirmation() const;
 
   // Binding actions and menu commands.
-  bool binding(std::string_view action) override;
+  bool binding(std::string_view action);
   void applyZoomFactor() override;
   // A responder action of the menus ("copy:", "closeFromMenu:" ...); false
   // for one the view does not know.
@@ -520,11 +546,11 @@ class TerminalView : public CanvasTerminalPane,
   // The find bar: the engine searches, the bar shows and steers it.
   static constexpr double kShortNeedleDelay = 0.3;
   TerminalSearchBar* searchBar() const;
-  void showSearch(std::optional<std::string> needle, bool focusField) override;
+  void showSearch(std::optional<std::string> needle, bool focusField);
   // Debounced: a needle of one or two characters waits for a pause.
   void search(const std::string& needle);
   // Sends a search still waiting out its pause at once.
-  void performPendingSearch() override;
+  void performPendingSearch();
   void hideSearch();
   void updateSearchCount();
   // The engine's reports; a negative value clears the count.
@@ -612,7 +638,6 @@ class TerminalView : public CanvasTerminalPane,
   void forgetAccessibilityCache() { accessibilityCache_.reset(); }
 
   // ---- The delegate's pane and terminal (TerminalViewPane.cpp) ----
-  std::shared_ptr<DelegateTerminal> sharedTerminal() override;
   std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;
@@ -631,33 +656,50 @@ class TerminalView : public CanvasTerminalPane,
   void setFontScale(double /*scale*/) override {}
   platform::Rect bounds() const override { return View::bounds(); }
   bool isHiddenOrHasHiddenAncestor() const override { return View::isHiddenOrHasHiddenAncestor(); }
-  bool closeRequested(bool needsConfirm) override;
-  std::string terminalIDText() const override { return terminalID_.text(); }
-  std::optional<std::string> outputHistory(int lines) override;
-  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override;
-  bool uploadingDroppedFiles() const override { return isUploadingDroppedFiles(); }
-  std::optional<TerminalInputState> inputState() override;
-  std::optional<std::string> commandInputs(int64_t prompts) override;
-  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override;
-  std::vector<std::string> runningCommands() const override;
-  std::vector<TerminalCommandResult> recentResults() const override;
-  std::optional<TerminalLastCommand> lastCommand() const override;
-  void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) override;
-  void setFrameSize(platform::Size size) override { View::setFrameSize(size); }
-  platform::Size measuredTerminalSize(int columns) const override;
-  double surfaceCellWidth() const override;
+  // The close-surface callback's handler; false when the view has none.
+  bool closeRequested(bool needsConfirm);
+  // The history's bytes, none when the engine could not write them.
+  std::optional<std::string> outputHistory(int lines);
+  // The engine's text of the screen (or of scrollback and screen), styled
+  // or plain, at most `lines` last lines when not 0; none when the read
+  // failed.
+  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines);
+  // None when the engine cannot tell.
+  std::optional<TerminalInputState> inputState();
+  // The command lines of the last `prompts` prompts, newest first, each
+  // ended by a NUL; none when the read failed.
+  std::optional<std::string> commandInputs(int64_t prompts);
+  // The command at an engine position with its output, cut to `lines`
+  // last lines when not 0; none when the read failed.
+  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position);
+  std::vector<std::string> runningCommands() const;
+  std::vector<TerminalCommandResult> recentResults() const;
+  std::optional<TerminalLastCommand> lastCommand() const;
+  void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID);
+  // n of its own cells plus padding wide, 24 rows plus padding high.
+  platform::Size measuredTerminalSize(int columns) const;
+  // The engine's cell width in pixels; 0 when unknown.
+  double surfaceCellWidth() const;
 
   // ---- The remote side: SSH session, forwards and copies ----
   // (TerminalViewRemote.cpp)
-  bool hasRemoteShell() const override { return remoteShell.has_value(); }
-  void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) override;
+  bool hasRemoteShell() const { return remoteShell.has_value(); }
+  // Replaces the view's SSH control session.
+  void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath);
   std::shared_ptr<SSHSession> sshSession() const;
-  void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) override;
-  void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) override;
-  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override;
-  void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
-  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
-              CopyDone done) override;
+  // Opens a forward (its local port) or closes one, completing on the
+  // main thread.
+  void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done);
+  void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done);
+  // Where a copy reads or writes; refused unless the terminal is an idle
+  // local shell or a remote shell with a live SSH session.
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const;
+  // Transfers over the terminal's SSH session; the paths they produced.
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force,
+                TerminalCopyDone done);
+  // No destination: a fresh temporary folder on the host.
+  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
+              bool force, TerminalCopyDone done);
   // The view as its remote operations see it; shares the view's ownership.
   std::shared_ptr<TerminalRemoteView> remoteView() const;
 
@@ -695,7 +737,6 @@ class TerminalView : public CanvasTerminalPane,
     friend bool operator==(const SurfaceGeometry&, const SurfaceGeometry&) = default;
   };
 
-  std::weak_ptr<TerminalView> weakSelf();
   TerminalPanelHost* panel() const;
   TerminalUploadOverlay* uploadOverlay() const;
   bool applicationActive() const { return environment_->applicationIsActive(); }

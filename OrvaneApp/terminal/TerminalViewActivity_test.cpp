@@ -4,7 +4,6 @@
 // command reaching the activity model.
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
@@ -210,7 +209,7 @@ TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
   f.enter();
   int reported = 0;
   f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
-  DelegateTerminal& terminal = *f.view;
+  TerminalView& terminal = *f.view;
   EXPECT_EQ(terminal.lastCommand(), std::nullopt);
 
   plinket_action_s finished{};

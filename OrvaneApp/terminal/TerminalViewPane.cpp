@@ -7,8 +7,25 @@
 
 namespace orvane {
 
-std::shared_ptr<DelegateTerminal> TerminalView::sharedTerminal() {
-  return std::shared_ptr<DelegateTerminal>(shared_from_this(), this);
+std::shared_ptr<TerminalView> TerminalView::fromView(platform::View* view) {
+  auto* terminal = dynamic_cast<TerminalView*>(view);
+  return terminal != nullptr ? std::shared_ptr<TerminalView>(view->shared_from_this(), terminal) : nullptr;
+}
+
+std::shared_ptr<TerminalView> TerminalView::sharedSelf() {
+  return std::static_pointer_cast<TerminalView>(shared_from_this());
+}
+
+void TerminalView::sendText(std::string_view text) {
+  if (surface_ != nullptr) plinket_surface_text(surface_, text.data(), text.size());
+}
+
+void TerminalView::sendKey(const plinket_input_key_s& key) {
+  if (surface_ != nullptr) plinket_surface_key(surface_, key);
+}
+
+int64_t TerminalView::gridRows() const {
+  return surface_ != nullptr ? plinket_surface_size(surface_).rows : 0;
 }
 
 std::shared_ptr<DelegateCanvas> TerminalView::delegateCanvas() const {

@@ -19,7 +19,7 @@ TEST(TerminalViewPane, TheFindCommandsSteerTheTerminalsFindBarAndSearch) {
   auto panel = std::make_shared<testing::SearchPanel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
-  DelegateTerminal& terminal = *f.view;
+  TerminalView& terminal = *f.view;
   CallRecorder r;
 
   DelegatePane& pane = terminal;
@@ -80,10 +80,10 @@ TEST(TerminalViewPane, DroppedFilesBeingUploadedHoldTheTerminal) {
   auto panel = std::make_shared<Panel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
-  DelegateTerminal& terminal = *f.view;
-  EXPECT_FALSE(terminal.uploadingDroppedFiles());
+  TerminalView& terminal = *f.view;
+  EXPECT_FALSE(terminal.isUploadingDroppedFiles());
   panel->overlay = std::make_shared<TerminalUploadOverlay>();
-  EXPECT_TRUE(terminal.uploadingDroppedFiles());
+  EXPECT_TRUE(terminal.isUploadingDroppedFiles());
 }
 
 }  // namespace

@@ -378,14 +378,14 @@ std::expected<TerminalCopyEndpoint, QueryFailure> TerminalView::copyEndpoint() c
   return TerminalCopyEndpoint{true, {}};
 }
 
-void TerminalView::upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
-                                  bool force, CopyDone done) {
+void TerminalView::upload(const std::vector<std::string>& local,
+                          const std::optional<std::string>& destination, bool force, TerminalCopyDone done) {
   TerminalRemote::upload(remoteView(), local, destination, force, nullptr,
                          [done = std::move(done)](auto paths) mutable { done(std::move(paths)); });
 }
 
 void TerminalView::download(const std::vector<std::string>& remote, const std::string& to, bool force,
-                                    CopyDone done) {
+                            TerminalCopyDone done) {
   TerminalRemote::download(remoteView(), remote, to, force,
                            [done = std::move(done)](auto paths) mutable { done(std::move(paths)); });
 }

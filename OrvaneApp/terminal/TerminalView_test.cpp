@@ -3,7 +3,6 @@
 #include "OrvaneApp/terminal/TerminalView.h"
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/metal/device_test_util.h"
 #include "platform/quartzcore/Layer.h"
@@ -32,12 +31,12 @@ TEST(TerminalViewSurface, ItsProgramGetsTheEnvironmentAndRunsTheLaunchCommandOnc
                             "\"${ORVANE_SOCKET-unset}\" > " + out.string() + ".tmp; pwd >> " + out.string() +
                             ".tmp; mv " + out.string() + ".tmp " + out.string() + "; exec sleep 600'";
     int ready = 0;
-    f.view->onSurfaceReady = [&](DelegateTerminal&) { ++ready; };
+    f.view->onSurfaceReady = [&](TerminalView&) { ++ready; };
     f.enter();
     ASSERT_NE(f.view->surface(), nullptr);
     EXPECT_FALSE(f.view->launchCommand.has_value());
-    EXPECT_EQ(DelegateTerminal::fromUserdata(plinket_surface_userdata(f.view->surface())),
-              static_cast<DelegateTerminal*>(f.view.get()));
+    EXPECT_EQ(TerminalView::fromUserdata(plinket_surface_userdata(f.view->surface())),
+              static_cast<TerminalView*>(f.view.get()));
     ASSERT_TRUE(testing::tickUntil([&] { return std::filesystem::exists(out); }));
     EXPECT_EQ(testing::readFile(out),
               f.view->terminalID().hex() + "||" + c.expected + "|" + dir.path.string() + "\n");
@@ -69,7 +68,7 @@ TEST(TerminalViewSurface, AFailedCreationIsReportedOnceAndNeverRetried) {
   for (bool withCallback : {true, false}) {
     ViewFixture f("sleep 600", [](TerminalView::Options& o) { o.app = nullptr; });
     int failures = 0;
-    if (withCallback) f.view->onSurfaceFailure = [&](DelegateTerminal&) { ++failures; };
+    if (withCallback) f.view->onSurfaceFailure = [&](TerminalView&) { ++failures; };
     ::testing::internal::CaptureStderr();
     f.enter();
     f.view->removeFromSuperview();

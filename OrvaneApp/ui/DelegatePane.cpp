@@ -2,7 +2,6 @@
 // with handles that share the view's ownership.
 #include "OrvaneApp/ui/DelegatePane.h"
 
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -19,11 +18,6 @@ std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>
 std::shared_ptr<DelegatePane> paneFace(platform::View* view) {
   auto* pane = dynamic_cast<DelegatePane*>(view);
   return pane != nullptr ? std::shared_ptr<DelegatePane>(view->shared_from_this(), pane) : nullptr;
-}
-
-std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view) {
-  auto* terminal = dynamic_cast<DelegateTerminal*>(view);
-  return terminal != nullptr ? std::shared_ptr<DelegateTerminal>(view->shared_from_this(), terminal) : nullptr;
 }
 
 }  // namespace orvane

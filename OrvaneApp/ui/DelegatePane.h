@@ -1,7 +1,6 @@
 // The delegate's protocol of a pane on a canvas, which terminal and
 // preview panes both offer: the pane itself, where it sits, what its
-// record, saved form and find bar show, and the settings it follows. The
-// canvas and terminal it hands out are seen through the delegate's protocols.
+// record, saved form and find bar show, and the settings it follows.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,7 @@
 namespace orvane {
 
 class DelegateCanvas;
-class DelegateTerminal;
+class TerminalView;
 namespace platform {
 class View;
 }
@@ -29,8 +28,8 @@ class DelegatePane : public Pane {
   // The canvas the pane sits on, as the delegate holds it; its window is
   // the canvas's.
   virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
-  // The terminal face of the pane; none for a preview.
-  virtual DelegateTerminal* asTerminal() = 0;
+  // The terminal the pane is; none for a preview.
+  virtual TerminalView* asTerminal() = 0;
   // Closes the pane as its own close command does.
   virtual void close() = 0;
   virtual void setAlias(std::optional<std::string> alias) = 0;
@@ -62,12 +61,11 @@ class DelegatePane : public Pane {
   virtual bool isHiddenOrHasHiddenAncestor() const = 0;
 };
 
-// The view a pane is, and the pane or terminal a view is: none for a pane
-// that is no view (a test's) or a view that is no pane.
+// The view a pane is, and the pane a view is: none for a pane that is no
+// view (a test's) or a view that is no pane.
 platform::View* paneView(const DelegatePane& pane);
 // A handle on a pane's view that shares its ownership; none for no view.
 std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane);
 std::shared_ptr<DelegatePane> paneFace(platform::View* view);
-std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view);
 
 }  // namespace orvane

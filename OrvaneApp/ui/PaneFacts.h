@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "OrvaneApp/base/ForwardTarget.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/base/TerminalLaunchFailure.h"
 #include "OrvaneApp/base/TerminalRecord.h"
 #include "OrvaneApp/session/TerminalSession.h"
 
@@ -64,6 +67,10 @@ struct TerminalCopyEndpoint {
   bool remote = false;
   std::string directory;  // local shells
 };
+
+// Where a copy to or from a terminal ended: the paths it produced, or why
+// it failed (a query's failure).
+using TerminalCopyDone = std::function<void(std::expected<std::vector<std::string>, TerminalLaunchFailure>)>;
 
 // A result that the shell or a program reported for a command.
 struct TerminalCommandResult {

@@ -16,7 +16,6 @@
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/ui/DelegateTerminal.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 
@@ -24,6 +23,7 @@ namespace orvane {
 
 class DelegateWindow;
 struct DelegateWorkspace;
+class TerminalView;
 // The menu's form of a chord; the delegate, which reads it, knows it whole.
 struct MenuChord;
 
@@ -61,7 +61,7 @@ struct DelegateWorkspace {
 class DelegateWindow : public AppWindow {
  public:
   // Every terminal of every workspace, in order.
-  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const = 0;
+  virtual std::vector<std::shared_ptr<TerminalView>> terminalViews() const = 0;
   virtual std::vector<std::shared_ptr<DelegatePane>> previews() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedDelegatePane() const = 0;
   virtual std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const = 0;
@@ -147,7 +147,7 @@ class DelegateWindow : public AppWindow {
   virtual void placeTopLeft(platform::Point at) = 0;
   virtual bool restoreGeometry() = 0;
   virtual void saveFrame() = 0;
-  virtual void fitWindow(DelegateTerminal& to) = 0;
+  virtual void fitWindow(TerminalView& to) = 0;
   virtual void applyAppearance() = 0;
   virtual void reapplySettings() = 0;
   virtual void toggleFullScreen() = 0;

@@ -235,7 +235,7 @@ class TerminalWindow : public platform::Window,
   void close() override { platform::Window::close(); }
   bool isKey() const override { return isKeyWindow(); }
 
-  std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override;
+  std::vector<std::shared_ptr<TerminalView>> terminalViews() const override;
   std::vector<std::shared_ptr<DelegatePane>> previews() const override;
   std::shared_ptr<DelegatePane> focusedDelegatePane() const override;
   std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const override;
@@ -267,7 +267,7 @@ class TerminalWindow : public platform::Window,
   bool sheetShown() const override;
   void cascadeTopLeft(platform::Point from) override;
   void placeTopLeft(platform::Point at) override;
-  void fitWindow(DelegateTerminal& to) override;
+  void fitWindow(TerminalView& to) override;
   std::optional<double> backingScale() const override { return backingScaleFactor(); }
   void setChrome(double opacity, double tint, std::optional<std::string> tintSource) override;
   void setWorkspaceHostNeedsLayout() override;

@@ -150,12 +150,12 @@ void TerminalWindow::windowDidChangeBackingProperties() {
 
 // ---- Panes and focus ----
 
-std::vector<std::shared_ptr<DelegateTerminal>> TerminalWindow::terminalViews() const {
-  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+std::vector<std::shared_ptr<TerminalView>> TerminalWindow::terminalViews() const {
+  std::vector<std::shared_ptr<TerminalView>> terminals;
   if (const TerminalWorkspacesView* host = workspaceHost()) {
     for (const auto& view : host->terminals()) {
       if (auto terminal = std::dynamic_pointer_cast<TerminalView>(view))
-        terminals.push_back(terminal->sharedTerminal());
+        terminals.push_back(std::move(terminal));
     }
   }
   return terminals;
@@ -266,7 +266,7 @@ void TerminalWindow::placeTopLeft(platform::Point at) {
   setContentOrigin({at.x, at.y - contentRect().size.height});
 }
 
-void TerminalWindow::fitWindow(DelegateTerminal& to) {
+void TerminalWindow::fitWindow(TerminalView& to) {
   // The first terminal's measured size makes the window's content.
   const platform::Size wanted = to.measuredTerminalSize(80);
   if (!(wanted.width > 0) || !(wanted.height > 0)) return;
