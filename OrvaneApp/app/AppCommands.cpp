@@ -140,7 +140,7 @@ std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::R
   return window;
 }
 
-std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& window) {
+std::shared_ptr<TerminalCanvasView> AppCommands::constructCanvas(DelegateWindow& window) {
   auto* terminalWindow = dynamic_cast<TerminalWindow*>(&window);
   auto delegate = delegate_.lock();
   if (terminalWindow == nullptr || terminalWindow->workspaceHost() == nullptr || !delegate) return nullptr;

@@ -17,7 +17,7 @@
 #include "OrvaneApp/app/MainMenu.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/base/QueryCodec.h"
-#include "OrvaneApp/canvas/DelegateCanvas.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToHost.h"
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToScope.h"
@@ -69,7 +69,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   std::shared_ptr<TerminalView> constructTerminalView(platform::Rect frame, const std::string& directory,
                                                           const std::string& terminalID);
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect);
-  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window);
+  std::shared_ptr<TerminalCanvasView> constructCanvas(DelegateWindow& window);
   void shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void removeRemoteDownloads();
 

@@ -256,7 +256,7 @@ bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideI
   const auto window = TerminalWindow::of(terminal->window());
   const auto& windows = delegate->terminalWindows();
   if (!window || std::find(windows.begin(), windows.end(), window) == windows.end()) return false;
-  const auto canvas = terminal->delegateCanvas();
+  const auto canvas = terminal->canvasView();
   if (!canvas) return false;
   window->makeKeyAndOrderFront();
   canvas->select(*terminal);
@@ -295,7 +295,7 @@ bool AppCommands::hasSurface(const platform::View& terminal) const {
 std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
   const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
   // A terminal view's canvas is always a real one.
-  return terminal ? std::static_pointer_cast<TerminalCanvasView>(terminal->delegateCanvas()) : nullptr;
+  return terminal ? std::static_pointer_cast<TerminalCanvasView>(terminal->canvasView()) : nullptr;
 }
 
 std::string AppCommands::paneTitle(const platform::View& pane) const {

@@ -33,7 +33,7 @@
 #include "OrvaneApp/base/ClipboardPayload.h"
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalAlias.h"
-#include "OrvaneApp/canvas/DelegateCanvas.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/launch/TerminalLaunchQueue.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
 #include "OrvaneApp/session/CloseHistory.h"
@@ -315,7 +315,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool performCanvasCommand(std::string_view selector);
   // Their rules, given the key window's active canvas; none for another
   // selector.
-  std::optional<bool> validateCanvasItem(MenuItem& item, DelegateCanvas* active);
+  std::optional<bool> validateCanvasItem(MenuItem& item, TerminalCanvasView* active);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 
@@ -352,7 +352,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // ---- Session, close history, terminal queries and find ----
   // Session capture and restore. A viewport list pairs canvases with the
   // horizontal scroll positions to apply once everything is built.
-  using Viewports = std::vector<std::pair<std::shared_ptr<DelegateCanvas>, double>>;
+  using Viewports = std::vector<std::pair<std::shared_ptr<TerminalCanvasView>, double>>;
   void scheduleSessionSave();
   void saveSession(const std::optional<TerminalSession>& session);
   TerminalSession captureSession() const;
@@ -375,7 +375,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void releaseOutput(const std::vector<ClosedItem>& items);
   // A terminal's or a preview's identifier; none for a view of another kind.
   static std::optional<SessionUUID> paneID(const DelegatePane& pane);
-  static std::vector<SessionUUID> paneIDs(const DelegateCanvas& canvas);
+  static std::vector<SessionUUID> paneIDs(const TerminalCanvasView& canvas);
   struct OpenCanvas {
     std::shared_ptr<DelegateWindow> window;
     WorkspaceFacts workspace;
@@ -490,17 +490,17 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> launcherCompletionID = std::nullopt,
       std::optional<std::string> terminalID = std::nullopt);
   static double zoomFactor(const DelegatePane* view);
-  static double inheritedZoom(const DelegatePane* from, const DelegateCanvas* in);
+  static double inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in);
   // The zoom of a new window's or workspace's terminal: the one it is
   // opened from keeps its font size there while the configuration has
   // window-inherit-font-size on; else 1.
   double inheritedFontZoom(const DelegatePane* from) const;
-  double newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const;
-  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
+  double newColumnWidth(int columns, double zoom, const TerminalCanvasView* in) const;
+  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const TerminalCanvasView* in,
                                  std::optional<int> columns) const;
   CellMetrics columnCell(const DelegatePane* top, double zoom, double scale) const;
   // The canvas window's backing scale, else the main screen's, else 2.
-  double backingScale(const DelegateCanvas* in) const;
+  double backingScale(const TerminalCanvasView* in) const;
 
   void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
   void addCanvasTerminal(DelegatePane& pane, bool right);
@@ -531,7 +531,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The window when it is one of the open terminal windows.
   std::shared_ptr<DelegateWindow> terminalWindow(const AppWindow* window) const;
 
-  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window);
+  std::shared_ptr<TerminalCanvasView> makeCanvas(DelegateWindow& window);
   void newWorkspace();
   // False when no workspace could be added.
   bool addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
@@ -605,7 +605,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   LayoutDocument scoped(LayoutDocument document,
                         const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
   // A saved column's width in characters of its top pane.
-  double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
+  double characters(const TerminalSession::Canvas::Column& column, const TerminalCanvasView& canvas) const;
   QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
   // Applies the query's layout document to the workspace it names (its
   // panes rearranged, resized, renamed); the plan alone with `check`.
@@ -620,7 +620,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                    int maximumPanes = TerminalSession::maximumPanes);
   // A new pane's place beside an anchor on its canvas.
   struct PlacedPane {
-    std::shared_ptr<DelegateCanvas> canvas;
+    std::shared_ptr<TerminalCanvasView> canvas;
     std::shared_ptr<DelegatePane> anchor;  // none: after the canvas's last column
     PanePlacement::Position position = PanePlacement::Position::right;
   };
@@ -657,7 +657,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Places a new preview of a typed address beside, or below, the
   // window's focused pane.
   std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below, DelegateWindow& window,
-                                                      DelegateCanvas& canvas, const std::shared_ptr<DelegatePane>& focused,
+                                                      TerminalCanvasView& canvas, const std::shared_ptr<DelegatePane>& focused,
                                                       const std::optional<std::string>& folder);
   void performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record, const std::optional<std::string>& source,
                           const QueryCompletion& completion);
@@ -776,7 +776,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void switchWorkspace(int delta);
   void restoreTerminalFocusIfNeeded(DelegateWindow& window);
   void saveGeometry(AppWindow& window);
-  std::optional<std::string> directoryNear(DelegatePane& pane, const DelegateCanvas& canvas) const;
+  std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::function<void(double, std::function<void()>)> scheduleAfter_;
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;

@@ -57,7 +57,7 @@ namespace {
 
 bool canvasHasSplits(const TerminalView* terminal) {
   if (terminal == nullptr) return false;
-  auto canvas = terminal->delegateCanvas();
+  auto canvas = terminal->canvasView();
   return canvas && canvas->paneCount() > 1;
 }
 
@@ -129,7 +129,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
       const plinket_action_resize_split_s resize = action.action.resize_split;
       queueForTerminal(*terminal, [resize](AppDelegate& self, TerminalView& t) {
         auto w = paneWindow(t);
-        auto canvas = t.delegateCanvas();
+        auto canvas = t.canvasView();
         if (!w || !canvas) return;
         const bool vertical = resize.direction == PLINKET_RESIZE_SPLIT_LEFT ||
                               resize.direction == PLINKET_RESIZE_SPLIT_RIGHT;
@@ -142,11 +142,11 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
       return true;
     }
     case PLINKET_ACTION_EQUALIZE_SPLITS: {
-      auto canvas = window ? window->activeDelegateCanvas() : nullptr;
+      auto canvas = window ? window->activeCanvasView() : nullptr;
       if (!canvas || canvas->paneCount() <= 1) return false;
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
         if (!w) return;
-        if (auto c = w->activeDelegateCanvas()) c->equalizeSplits();
+        if (auto c = w->activeCanvasView()) c->equalizeSplits();
         self.updateOcclusion(*w);
       });
       return true;
@@ -154,7 +154,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
     case PLINKET_ACTION_TOGGLE_SPLIT_ZOOM:
       if (!canvasHasSplits(terminal)) return false;
       queueForTerminal(*terminal, [](AppDelegate&, TerminalView& t) {
-        if (auto canvas = t.delegateCanvas()) canvas->fitFocused();
+        if (auto canvas = t.canvasView()) canvas->fitFocused();
       });
       return true;
     case PLINKET_ACTION_INSPECTOR:
@@ -240,9 +240,9 @@ void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
 void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction) {
   auto window = paneWindow(pane);
   if (!window) return;
-  auto canvas = pane.delegateCanvas();
+  auto canvas = pane.canvasView();
   if (auto found = window->adjacentDelegatePane(pane, canvas.get(), direction, cycleWindowPanes_)) {
-    if (auto target = found->delegateCanvas()) target->select(*found);
+    if (auto target = found->canvasView()) target->select(*found);
   }
   updateOcclusion(*window);
 }
@@ -255,7 +255,7 @@ void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
 
 void AppDelegate::resizeFocusedColumn(double by) {
   auto window = activeTerminalWindow();
-  auto canvas = window ? window->activeDelegateCanvas() : nullptr;
+  auto canvas = window ? window->activeCanvasView() : nullptr;
   if (!canvas) return;
   const std::optional<int> index = canvas->focusedColumnIndex();
   if (!index) return;
@@ -268,7 +268,7 @@ void AppDelegate::widenColumn() { resizeFocusedColumn(10); }
 
 void AppDelegate::equalizePanes() {
   auto window = activeTerminalWindow();
-  if (auto canvas = window ? window->activeDelegateCanvas() : nullptr) canvas->equalizeSplits();
+  if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->equalizeSplits();
 }
 
 void AppDelegate::splitDown() {

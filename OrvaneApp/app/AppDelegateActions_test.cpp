@@ -21,7 +21,7 @@ using platform::MainLoop;
 // tests add panes, workspaces and previews as they need.
 struct Desk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
-  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> t = canvas->terminalFaces().at(0);
 
   Desk() { application->key = w; }
@@ -43,7 +43,7 @@ struct Desk : RealDesk {
   // The workspaces' count and the canvas's panes, once the queued work ran.
   std::pair<size_t, int> run() {
     MainLoop::runUntilIdle();
-    return {w->workspaceList().size(), w->activeDelegateCanvas() ? w->activeDelegateCanvas()->paneCount() : -1};
+    return {w->workspaceList().size(), w->activeCanvasView() ? w->activeCanvasView()->paneCount() : -1};
   }
 };
 
@@ -103,7 +103,7 @@ TEST(AppDelegateActions, GoToSplitNeedsAnotherTerminalInTheWindowOrOnTheCanvas) 
   EXPECT_FALSE(d.act(go, d.t.get())) << "a single terminal";
   // Another workspace's terminal, alone there.
   ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
-  const auto elsewhere = d.w->activeDelegateCanvas()->terminalFaces().at(0);
+  const auto elsewhere = d.w->activeCanvasView()->terminalFaces().at(0);
   d.w->selectWorkspace(0);
   d.w->makePaneFirstResponder(*d.t);
   d.delegate->setCycleWindowPanes(true);
@@ -206,7 +206,7 @@ TEST(AppDelegateCommands, ColumnsNarrowAndWidenByTenPointsWithinTheCanvasLimits)
   d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
   d.delegate->narrowColumn();
   d.delegate->widenColumn();
-  EXPECT_EQ(d.w->activeDelegateCanvas()->columnCount(), 0u) << "no focused column, nothing to change";
+  EXPECT_EQ(d.w->activeCanvasView()->columnCount(), 0u) << "no focused column, nothing to change";
   d.w->selectWorkspace(0);
   d.w->makePaneFirstResponder(*d.t);
   ASSERT_EQ(d.canvas->focusedColumnIndex(), 0u);

@@ -32,8 +32,8 @@ TEST(AppDelegateActivity, DirectoryChangesOfOneTurnGiveOneEventPerLiveTerminal) 
   Activity a;
   auto w = a.window();
   const auto one = w->terminalViews().at(0);
-  const auto two = a.append(*w->activeDelegateCanvas());
-  const auto closing = std::dynamic_pointer_cast<TerminalView>(a.append(*w->activeDelegateCanvas()));
+  const auto two = a.append(*w->activeCanvasView());
+  const auto closing = std::dynamic_pointer_cast<TerminalView>(a.append(*w->activeCanvasView()));
   const auto id = [](const TerminalView& t) { return TerminalID::string(*Uuid::parse(t.terminalID().text())); };
   a.delegate->recordDirectoryChange(*one);
   a.delegate->recordDirectoryChange(*two);

@@ -77,7 +77,7 @@ std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate
     const std::optional<std::any> actor = commands_->queryActor();
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   }
-  if (auto canvas = pane.delegateCanvas()) canvas->updateControls();
+  if (auto canvas = pane.canvasView()) canvas->updateControls();
   scheduleSessionSave();
   return {};
 }

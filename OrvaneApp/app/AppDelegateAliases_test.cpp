@@ -66,7 +66,7 @@ TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
     s.delegate->sessionSaver().cancel();
     return pending ? result : result + " without a save";
   };
-  auto& canvas = dynamic_cast<TerminalCanvasView&>(*s.window1->activeDelegateCanvas());
+  auto& canvas = dynamic_cast<TerminalCanvasView&>(*s.window1->activeCanvasView());
   s.delegate->sessionSaver().cancel();
   canvas.setNeedsControlsUpdate();
   EXPECT_EQ(saved("  build \n"), "ok");
@@ -83,7 +83,7 @@ TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
 
 TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCase) {
   Aliases s;
-  const auto preview = s.preview(*s.window1->activeDelegateCanvas());
+  const auto preview = s.preview(*s.window1->activeCanvasView());
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(s.set("docs", *preview), "ok");
   EXPECT_EQ(s.set("docs", *s.a), "@docs is already in use. Aliases are unique.");

@@ -31,7 +31,7 @@ TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
   RealDesk d;
   auto w = d.window();
   auto one = w->terminalViews().at(0);
-  auto two = d.append(*w->activeDelegateCanvas());
+  auto two = d.append(*w->activeCanvasView());
   // The settings verbs are the delegate's own, with the permission's flags.
   const auto keys = answered(*d.delegate, Verb::settingsKeys);
   ASSERT_TRUE(keys) << keys.error().message;
@@ -51,7 +51,7 @@ TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
   // the panes focusing another leaves Orvane's activation alone.
   d.application->activations = 0;
   ASSERT_TRUE(answered(*d.delegate, Verb::focus, one->paneID(), false, TerminalID::string(two->paneID())));
-  EXPECT_EQ(w->activeDelegateCanvas()->focusedPaneFace(), two);
+  EXPECT_EQ(w->activeCanvasView()->focusedPaneFace(), two);
   EXPECT_EQ(d.application->activations, 0);
   ASSERT_TRUE(answered(*d.delegate, Verb::focus, std::nullopt, false, TerminalID::string(one->paneID())));
   EXPECT_EQ(d.application->activations, 1);
@@ -111,7 +111,7 @@ std::string columnsOf(const std::vector<std::string>& ids, std::optional<std::st
 struct Layouts : RealDesk {
   const std::string srv = made(home.path / "srv");
   std::shared_ptr<DelegateWindow> first = window(srv);
-  std::shared_ptr<DelegateCanvas> build = first->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> build = first->activeCanvasView();
   std::shared_ptr<TerminalView> one = first->terminalViews().at(0);
   std::shared_ptr<TerminalView> two = append(*build, 1200);
   std::shared_ptr<DelegateWindow> second = window();

@@ -16,11 +16,11 @@ namespace {
 
 using Kind = CanvasColumnFitMode::Kind;
 
-TerminalCanvasView* realCanvas(DelegateCanvas* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
+TerminalCanvasView* realCanvas(TerminalCanvasView* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
 
 TerminalCanvasView* activeCanvas(const AppDelegate& d) {
   auto window = d.activeTerminalWindow();
-  return window ? realCanvas(window->activeDelegateCanvas().get()) : nullptr;
+  return window ? realCanvas(window->activeCanvasView().get()) : nullptr;
 }
 
 // The focused terminal's own canvas fits the terminal's column; with a
@@ -30,12 +30,12 @@ void fitFocusedColumn(AppDelegate& d, Kind kind) {
   if (!window) return;
   auto pane = window->focusedDelegatePane();
   if (TerminalView* terminal = pane ? pane->asTerminal() : nullptr) {
-    if (TerminalCanvasView* own = realCanvas(terminal->delegateCanvas().get())) {
+    if (TerminalCanvasView* own = realCanvas(terminal->canvasView().get())) {
       own->fitTerminal(terminal, {kind, 0});
     }
     return;
   }
-  TerminalCanvasView* canvas = realCanvas(window->activeDelegateCanvas().get());
+  TerminalCanvasView* canvas = realCanvas(window->activeCanvasView().get());
   if (!canvas) return;
   if (const auto focused = canvas->focusedColumnIndex()) canvas->fitColumn(*focused, {kind, 0});
 }
@@ -107,7 +107,7 @@ bool AppDelegate::performCanvasCommand(std::string_view selector) {
   return false;
 }
 
-std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, DelegateCanvas* active) {
+std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, TerminalCanvasView* active) {
   const std::string& s = item.selector;
   const TerminalCanvasView* canvas = realCanvas(active);
   if (s == "togglePinColumn:") {

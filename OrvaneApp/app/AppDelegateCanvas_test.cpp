@@ -12,10 +12,10 @@ namespace {
 // which has the focus.
 struct CanvasDesk : testing::RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
-  std::shared_ptr<DelegateCanvas> delegateCanvas = w->activeDelegateCanvas();
-  TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*delegateCanvas);
-  std::shared_ptr<TerminalView> a = delegateCanvas->terminalFaces().at(0);
-  std::shared_ptr<TerminalView> b = append(*delegateCanvas);
+  std::shared_ptr<TerminalCanvasView> canvasView = w->activeCanvasView();
+  TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*canvasView);
+  std::shared_ptr<TerminalView> a = canvasView->terminalFaces().at(0);
+  std::shared_ptr<TerminalView> b = append(*canvasView);
 
   CanvasDesk() {
     application->key = w;
@@ -36,8 +36,8 @@ struct CanvasDesk : testing::RealDesk {
   // The terminals' names in the order of their columns.
   std::vector<std::string> order() const {
     std::vector<std::string> out(2);
-    out.at(static_cast<size_t>(*delegateCanvas->columnIndexContaining(*a))) = "a";
-    out.at(static_cast<size_t>(*delegateCanvas->columnIndexContaining(*b))) = "b";
+    out.at(static_cast<size_t>(*canvasView->columnIndexContaining(*a))) = "a";
+    out.at(static_cast<size_t>(*canvasView->columnIndexContaining(*b))) = "b";
     return out;
   }
 };
@@ -93,7 +93,7 @@ TEST(AppDelegateCanvas, MovingAndPinningFollowTheFocusedColumn) {
 
   // An empty workspace has no column to pin.
   ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
-  ASSERT_EQ(d.w->activeDelegateCanvas()->columnCount(), 0u);
+  ASSERT_EQ(d.w->activeCanvasView()->columnCount(), 0u);
   EXPECT_FALSE(d.validated("togglePinColumn:").enabled);
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin").title, "Pin");
 }
@@ -132,9 +132,9 @@ TEST(AppDelegateCanvas, FittingNeedsAColumnAndATerminalToMeasure) {
   ASSERT_TRUE(d.perform("fitColumnToViewport:"));
   EXPECT_EQ(d.canvas.columns()[1].width, viewportWidth);
 
-  const auto preview = d.preview(*d.delegateCanvas);
+  const auto preview = d.preview(*d.canvasView);
   ASSERT_NE(preview, nullptr);
-  d.delegateCanvas->select(*preview);
+  d.canvasView->select(*preview);
   ASSERT_EQ(d.w->focusedDelegatePane(), preview);
   EXPECT_TRUE(d.validated("fitColumnToViewport:").enabled);
   EXPECT_FALSE(d.validated("fitColumnToText:").enabled) << "a preview's column has no text to fit";

@@ -115,14 +115,14 @@ struct RealDesk {
                                     true);
   }
   // A terminal appended to the canvas as a column of its own.
-  std::shared_ptr<TerminalView> append(DelegateCanvas& canvas, double width = 400) {
+  std::shared_ptr<TerminalView> append(TerminalCanvasView& canvas, double width = 400) {
     auto window = canvas.hostWindow();
     auto terminal = delegate->makeTerminalView(window ? window->contentBounds() : platform::Rect{}, "/");
     canvas.appendTerminal(terminal, width);
     return terminal;
   }
   // A preview of `url` appended to the canvas as a column of its own.
-  std::shared_ptr<DelegatePane> preview(DelegateCanvas& canvas, std::string url = "https://example.com/") {
+  std::shared_ptr<DelegatePane> preview(TerminalCanvasView& canvas, std::string url = "https://example.com/") {
     TerminalSession::Preview saved;
     saved.url = std::move(url);
     auto made = commands->makePreview(saved, SessionUUID::random(), false);

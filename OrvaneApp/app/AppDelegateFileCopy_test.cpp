@@ -45,7 +45,7 @@ struct Copying : RealDesk {
     EXPECT_TRUE(waitFor([&] { return target->copyEndpoint().has_value(); }))
         << target->copyEndpoint().error().message;
     delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
-    busy = append(*window()->activeDelegateCanvas());
+    busy = append(*window()->activeCanvasView());
   }
   TerminalQuery query(Verb verb, std::vector<std::string> files, std::optional<std::string> destination) {
     return copyQuery(verb, *target, std::move(files), std::move(destination));
@@ -128,7 +128,7 @@ struct AppDelegateRemoteCopy : RealDeskOverSSH {
     d->runScript("printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
                  "orvanedrop=" + (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" +
                  std::string(kPrompt) + "'\nread -r line\n");
-    auto terminal = d->append(*local->delegateCanvas());
+    auto terminal = d->append(*local->canvasView());
     EXPECT_TRUE(registerSession(*terminal));
     return terminal;
   }

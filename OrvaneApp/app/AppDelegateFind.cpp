@@ -89,7 +89,7 @@ std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
       const auto facts = pane->facts();
       std::string title = facts ? facts->title : std::string();
       if (workspaces.size() >= 2) {
-        const auto canvas = pane->delegateCanvas();
+        const auto canvas = pane->canvasView();
         const auto it = std::find_if(workspaces.begin(), workspaces.end(),
                                      [&](const WorkspaceFacts& w) { return canvas && w.canvas == canvas; });
         if (it != workspaces.end()) title += " \u00B7 " + it->displayName;
@@ -114,7 +114,7 @@ void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const st
   });
   if (window == terminalWindows_.end()) return;
   (*window)->makeKeyAndOrderFront();
-  if (const auto canvas = terminal.delegateCanvas())
+  if (const auto canvas = terminal.canvasView())
     canvas->select(terminal);
   else
     (*window)->makePaneFirstResponder(terminal);
@@ -125,7 +125,7 @@ void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const st
 }
 
 void AppDelegate::openSearchResult(DelegatePane& preview, int64_t line, const std::string& query) {
-  const auto canvas = preview.delegateCanvas();
+  const auto canvas = preview.canvasView();
   const auto window = std::find_if(terminalWindows_.begin(), terminalWindows_.end(), [&](const auto& w) {
     const auto previews = w->previews();
     return std::any_of(previews.begin(), previews.end(), [&](const auto& p) { return p.get() == &preview; });

@@ -26,7 +26,7 @@ struct Finding : RealDesk {
     w = window();
     t = w->terminalViews().at(0);
     w->setSelectedTitle("Build");
-    p = preview(*w->activeDelegateCanvas());
+    p = preview(*w->activeCanvasView());
     web = webViews.back();
   }
   TerminalView& view() { return dynamic_cast<TerminalView&>(*t); }
@@ -66,7 +66,7 @@ TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 0; }));
 
   // A focused preview takes them in its own form: its find bar and the page.
-  f.w->activeDelegateCanvas()->select(*f.p);
+  f.w->activeCanvasView()->select(*f.p);
   ASSERT_EQ(f.w->focusedDelegatePreview(), f.p);
   f.web->findResult = [](const auto&) { return true; };
   f.answerScripts("");
@@ -99,7 +99,7 @@ TEST(AppDelegateFind, FindInAllTerminalsStartsWithTheOpenFindBarsText) {
   EXPECT_EQ(query(), "");
   f.t->showSearch(std::string("error"), false);
   EXPECT_EQ(query(), "error");
-  f.w->activeDelegateCanvas()->select(*f.p);
+  f.w->activeCanvasView()->select(*f.p);
   f.answerScripts("");
   f.p->showSearch(std::string("title"), 0);
   EXPECT_EQ(query(), "title");
@@ -130,7 +130,7 @@ TEST(AppDelegateFind, OpeningATerminalMatchScrollsItToAThirdFromTheTop) {
   ASSERT_NE(first, nullptr);
   dynamic_cast<platform::Window&>(*other).makeKeyAndOrderFront();
   ASSERT_NE(platform::Window::keyWindow(), first);
-  f.w->activeDelegateCanvas()->select(*f.p);
+  f.w->activeCanvasView()->select(*f.p);
 
   f.delegate->openSearchResult(*f.t, 150, "needle");
   EXPECT_EQ(platform::Window::keyWindow(), first) << "its window comes to the front";

@@ -275,7 +275,7 @@ TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   saved.url = "https://example.com/";
   const auto preview = l.commands->makePreview(saved, SessionUUID::random(), false);
   ASSERT_NE(preview, nullptr);
-  terminal->delegateCanvas()->appendPreview(preview, 400, std::nullopt);
+  terminal->canvasView()->appendPreview(preview, 400, std::nullopt);
   ASSERT_EQ(webViews.size(), 1u);
   const int removals = webViews[0]->scriptRemovals;
 
@@ -397,7 +397,7 @@ TEST(AppDelegateTerminate, ACancelledQuitChangesNothing) {
 TEST(AppDelegateLaunch, ResigningActiveTakesTheFocusFromEveryTerminal) {
   RealDesk d;
   auto a = d.window();
-  d.append(*a->activeDelegateCanvas());
+  d.append(*a->activeCanvasView());
   d.window();
   d.application->active = true;
   CallRecorder recorder;

@@ -77,7 +77,7 @@ std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> AppDelegate:
 std::expected<AppDelegate::PlacedPane, TerminalLaunchFailure> AppDelegate::resolvePlacement(
     Position position, const std::shared_ptr<DelegatePane>& anchor,
     const TerminalLaunchFailure& missing) const {
-  auto canvas = anchor ? anchor->delegateCanvas() : nullptr;
+  auto canvas = anchor ? anchor->canvasView() : nullptr;
   if (!canvas || !canvas->columnIndexContaining(*anchor)) return std::unexpected(missing);
   if (!PanePlacement::stacks(position)) return PlacedPane{canvas, anchor, position};
   if (!canvas->canSplit(*anchor)) return std::unexpected(unavailable("That column is full."));
@@ -125,7 +125,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   // workspace of a window, or in a new window.
   std::optional<PlacedPane> beside;
   std::shared_ptr<DelegateWindow> workspaceWindow;
-  auto afterFocused = [](const std::shared_ptr<DelegateCanvas>& canvas) {
+  auto afterFocused = [](const std::shared_ptr<TerminalCanvasView>& canvas) {
     return PlacedPane{canvas, canvas->focusedPaneFace(), Position::right};
   };
   if (request.place) {
@@ -141,8 +141,8 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       anchor = *found;
     } else if (source) {
       anchor = source;
-    } else if (auto window = activeTerminalWindow(); window && window->activeDelegateCanvas()) {
-      anchor = window->activeDelegateCanvas()->focusedPaneFace();
+    } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+      anchor = window->activeCanvasView()->focusedPaneFace();
     }
     if (!anchor)
       return std::unexpected(failure(
@@ -156,18 +156,18 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   } else if (named) {
     const auto canvas = named->workspace.canvas;
     if (!canvas) return std::unexpected(unavailable("No active workspace."));
-    if (source && source->delegateCanvas() == canvas && canvas->columnIndexContaining(*source))
+    if (source && source->canvasView() == canvas && canvas->columnIndexContaining(*source))
       beside = PlacedPane{canvas, source, Position::right};
     else
       beside = afterFocused(canvas);
   } else if (request.workspace || request.newWorkspace) {
     auto window = source ? terminalWindow(paneWindow(*source).get()) : activeTerminalWindow();
     if (window && window->hasWorkspaceHost()) workspaceWindow = window;
-  } else if (auto canvas = source ? source->delegateCanvas() : nullptr;
+  } else if (auto canvas = source ? source->canvasView() : nullptr;
              canvas && canvas->columnIndexContaining(*source)) {
     beside = PlacedPane{canvas, source, Position::right};
-  } else if (auto window = activeTerminalWindow(); window && window->activeDelegateCanvas()) {
-    beside = afterFocused(window->activeDelegateCanvas());
+  } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+    beside = afterFocused(window->activeCanvasView());
   }
 
   if (beside) {
@@ -220,7 +220,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     }
     addWorkspace(*window, request.directory, command, request.launcherCompletionID, std::nullopt, true);
     if (request.workspace) window->setSelectedTitle(request.workspace);
-    std::shared_ptr<DelegateCanvas> canvas;
+    std::shared_ptr<TerminalCanvasView> canvas;
     if (const auto spaces = window->workspaces()) {
       for (const auto& space : *spaces)
         if (space.selected) canvas = space.canvas;
@@ -247,7 +247,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       window->close();
     } else if (workspaceWindow) {
       for (const auto& workspace : window->workspaceList()) {
-        if (workspace && workspace->canvas == view->delegateCanvas()) {
+        if (workspace && workspace->canvas == view->canvasView()) {
           window->removeWorkspace(workspace);
           break;
         }
@@ -272,7 +272,7 @@ void AppDelegate::focusLaunchedTerminal(TerminalView& view, DelegateWindow& wind
   window.makeKeyAndOrderFront();
   window.makePaneFirstResponder(view);
   // Selecting the pane shows its workspace too.
-  if (auto canvas = view.delegateCanvas()) canvas->select(view);
+  if (auto canvas = view.canvasView()) canvas->select(view);
   window.refreshWorkspaces(true);
   application_->activateIgnoringOtherApps();
   updateOcclusion(window);
@@ -282,8 +282,8 @@ void AppDelegate::focusLaunchedTerminal(TerminalView& view, DelegateWindow& wind
 // The caller keeps the focus; the terminal only comes into view when its
 // workspace is the one shown.
 void AppDelegate::revealLaunchedTerminal(TerminalView& view, DelegateWindow& window) {
-  const auto canvas = view.delegateCanvas();
-  if (canvas && canvas == window.activeDelegateCanvas()) {
+  const auto canvas = view.canvasView();
+  if (canvas && canvas == window.activeCanvasView()) {
     canvas->layoutNow();
     canvas->revealKeepingFocus(view);
   }

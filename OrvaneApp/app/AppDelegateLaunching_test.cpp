@@ -14,7 +14,7 @@ using Position = PanePlacement::Position;
 // the second "@build". The launch queue has started.
 struct Launching : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
-  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::string one = canvas->terminalFaces().at(0)->terminalID().text();
   std::string two;
 

@@ -33,7 +33,7 @@ std::vector<AppDelegate::WorkspacePair> AppDelegate::allWorkspaces() const {
 }
 
 double AppDelegate::characters(const TerminalSession::Canvas::Column& column,
-                               const DelegateCanvas& canvas) const {
+                               const TerminalCanvasView& canvas) const {
   const auto flat = LayoutDocument::flatten(column.layout);
   if (flat.empty()) return 0;
   const auto& first = flat.front().first;

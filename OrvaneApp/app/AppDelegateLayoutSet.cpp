@@ -112,7 +112,7 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
 }
 
 std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Plan& plan, const WorkspacePair& pair) {
-  DelegateCanvas& canvas = *pair.workspace.canvas;
+  TerminalCanvasView& canvas = *pair.workspace.canvas;
   std::map<SessionUUID, std::shared_ptr<DelegatePane>> panes;
   for (const auto& pane : canvas.paneFaces()) {
     if (const auto id = pane ? paneID(*pane) : std::nullopt) panes.emplace(*id, pane);
@@ -135,7 +135,7 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
   };
 
   const double scale = backingScale(&canvas);
-  std::vector<DelegateCanvas::ArrangedColumn> columns;
+  std::vector<TerminalCanvasView::ArrangedColumn> columns;
   for (const LayoutMatch::Column& column : plan.columns) {
     const LayoutMatch::Node* top = &column.node;
     while (const auto* split = std::get_if<LayoutMatch::NodeSplit>(&top->value)) top = &*split->first;
@@ -144,18 +144,18 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
     const double width =
         column.keep ? *column.keep
                     : PreviewScale::width(column.characters, columnCell(topView, zoomFactor(topView), scale));
-    std::function<std::shared_ptr<const DelegateCanvas::ArrangedPane>(const LayoutMatch::Node&)> convert =
-        [&](const LayoutMatch::Node& node) -> std::shared_ptr<const DelegateCanvas::ArrangedPane> {
+    std::function<std::shared_ptr<const TerminalCanvasView::ArrangedPane>(const LayoutMatch::Node&)> convert =
+        [&](const LayoutMatch::Node& node) -> std::shared_ptr<const TerminalCanvasView::ArrangedPane> {
       if (const auto* split = std::get_if<LayoutMatch::NodeSplit>(&node.value)) {
         auto first = convert(*split->first);
         auto second = convert(*split->second);
         if (!first || !second) return nullptr;
-        return std::make_shared<const DelegateCanvas::ArrangedPane>(
-            DelegateCanvas::ArrangedPane{nullptr, split->ratio, std::move(first), std::move(second)});
+        return std::make_shared<const TerminalCanvasView::ArrangedPane>(
+            TerminalCanvasView::ArrangedPane{nullptr, split->ratio, std::move(first), std::move(second)});
       }
       const auto found = panes.find(std::get<SessionUUID>(node.value));
       if (found == panes.end()) return nullptr;
-      return std::make_shared<const DelegateCanvas::ArrangedPane>(DelegateCanvas::ArrangedPane{found->second});
+      return std::make_shared<const TerminalCanvasView::ArrangedPane>(TerminalCanvasView::ArrangedPane{found->second});
     };
     auto tree = convert(column.node);
     if (!tree) return std::unexpected(refusal(ReplyCode::noMatch, "A pane closed while the layout was applied."));

@@ -49,7 +49,7 @@ void resizeSplit(AppDelegate& d, double delta) {
   auto window = d.activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
-  auto canvas = terminal ? terminal->delegateCanvas() : nullptr;
+  auto canvas = terminal ? terminal->canvasView() : nullptr;
   if (!canvas) return;
   canvas->resize(*terminal, false, delta);
   d.updateOcclusion(*window);
@@ -57,7 +57,7 @@ void resizeSplit(AppDelegate& d, double delta) {
 
 void fitFocused(AppDelegate& d) {
   auto window = d.activeTerminalWindow();
-  if (auto canvas = window ? window->activeDelegateCanvas() : nullptr) canvas->fitFocused();
+  if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->fitFocused();
 }
 
 // The delegate's own action methods, by selector.
@@ -187,7 +187,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   auto pane = w ? w->focusedDelegatePane() : nullptr;
   TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const bool preview = pane && terminal == nullptr;
-  auto canvas = w ? w->activeDelegateCanvas() : nullptr;
+  auto canvas = w ? w->activeCanvasView() : nullptr;
   const int panes = canvas ? canvas->paneCount() : 0;
 
   std::string title = item.title;

@@ -10,7 +10,7 @@
 namespace orvane {
 
 std::optional<std::string> AppDelegate::directoryNear(DelegatePane& pane,
-                                                      const DelegateCanvas& canvas) const {
+                                                      const TerminalCanvasView& canvas) const {
   // A terminal that has not reported a directory yet has none to give.
   if (auto nearest = canvas.nearestTerminal(pane); nearest && !nearest->workingDirectory().empty())
     return nearest->workingDirectory();
@@ -22,7 +22,7 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
     addCanvasTerminal(terminal, direction == PLINKET_SPLIT_DIRECTION_RIGHT);
     return;
   }
-  auto canvas = terminal.delegateCanvas();
+  auto canvas = terminal.canvasView();
   auto window = terminalWindow(paneWindow(terminal).get());
   const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
   const bool inCanvas =
@@ -41,7 +41,7 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
 }
 
 void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
-  auto canvas = pane.delegateCanvas();
+  auto canvas = pane.canvasView();
   auto window = canvas ? terminalWindow(paneWindow(pane).get()) : nullptr;
   if (plinket_ == nullptr || !window) return;
   if (canvas->isFull()) {
@@ -59,7 +59,7 @@ void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
 }
 
 void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
-  auto canvas = below.delegateCanvas();
+  auto canvas = below.canvasView();
   if (plinket_ == nullptr || !canvas || !canvas->canSplit(below)) {
     application_->beep();
     return;
@@ -82,7 +82,7 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   // The pane may be removed below; keep it alive to the end.
   auto keep = terminal.sharedSelf();
   commands_->goToSourceWillClose(&terminal, nullptr);
-  auto canvas = terminal.delegateCanvas();
+  auto canvas = terminal.canvasView();
   if (canvas && canvas->paneCount() > 1) {
     if (undoable) {
       recordPaneClose(terminal);

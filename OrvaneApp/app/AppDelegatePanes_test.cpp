@@ -12,7 +12,7 @@ using Calls = std::vector<std::string>;
 // A window whose one workspace holds terminal `a`, started in /tmp.
 struct PaneDesk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window("/tmp");
-  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> a = canvas->terminalFaces().at(0);
 
   TerminalView& at(size_t index) const { return *canvas->paneFaces().at(index)->asTerminal(); }

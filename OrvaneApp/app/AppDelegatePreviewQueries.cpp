@@ -156,7 +156,7 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
   switch (query.verb) {
     case Verb::focus: {
       if (auto window = terminalWindow(paneWindow(*pane).get())) window->makeKeyAndOrderFront();
-      if (auto canvas = pane->delegateCanvas()) canvas->select(*pane);
+      if (auto canvas = pane->canvasView()) canvas->select(*pane);
       const auto records = queryRecords();
       const bool inside = source && std::any_of(records.begin(), records.end(), [&](const TerminalRecord& r) {
                             return Uuid::parse(*source) == r.id;
@@ -260,7 +260,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
 
   // Where the preview goes: a canvas, and a column index or a stack beside
   // the anchor.
-  std::shared_ptr<DelegateCanvas> canvas;
+  std::shared_ptr<TerminalCanvasView> canvas;
   std::optional<int> column;
   std::shared_ptr<DelegatePane> anchor;
   std::optional<PanePlacement> placement = query.placement();
@@ -291,13 +291,13 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     }
     if (!canvas) return std::unexpected(noWindow);
   } else if (!placement) {
-    if (auto own = caller ? caller->delegateCanvas() : nullptr) {
+    if (auto own = caller ? caller->canvasView() : nullptr) {
       canvas = own;
       const auto index = own->columnIndexContaining(*caller);
       column = index ? std::optional(*index + 1) : std::nullopt;
     } else {
       auto window = activeTerminalWindow();
-      canvas = window ? window->activeDelegateCanvas() : nullptr;
+      canvas = window ? window->activeCanvasView() : nullptr;
       if (!canvas) return std::unexpected(noWindow);
       column = canvas->indexAfterFocusedColumn();
     }
@@ -315,8 +315,8 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       if (!anchor) return std::unexpected(notFound(record->id));
     } else if (caller) {
       anchor = caller;
-    } else if (auto window = activeTerminalWindow(); window && window->activeDelegateCanvas()) {
-      anchor = window->activeDelegateCanvas()->focusedPaneFace();
+    } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+      anchor = window->activeCanvasView()->focusedPaneFace();
     }
     if (!anchor) return std::unexpected(noWindow);
     auto placed = resolvePlacement(placement->position, anchor, notFound(sourceID.value_or(Uuid::random())));

@@ -35,8 +35,8 @@ TEST(AppDelegatePreviewQueries, TextRepliesEndInOneLineFeedAndTailSkipsTrailingB
 struct Desk : RealDesk {
   std::shared_ptr<DelegateWindow> main = window();
   std::shared_ptr<TerminalView> t1 = main->terminalViews().at(0);
-  std::shared_ptr<DelegatePane> p2 = preview(*main->activeDelegateCanvas());
-  std::shared_ptr<DelegatePane> p3 = preview(*main->activeDelegateCanvas());
+  std::shared_ptr<DelegatePane> p2 = preview(*main->activeCanvasView());
+  std::shared_ptr<DelegatePane> p3 = preview(*main->activeCanvasView());
   Desk() {
     EXPECT_TRUE(delegate->setAlias("dev", *t1));
     EXPECT_TRUE(delegate->setAlias("docs", *p2));

@@ -17,7 +17,7 @@ constexpr std::string_view kNewPreviewDetail =
     "Show a page beside your terminals: a URL, a localhost address such as localhost:3000, or a file such as an "
     "HTML page, a PDF or an image.";
 
-bool holdsCanvas(const DelegateWindow& window, const DelegateCanvas* canvas) {
+bool holdsCanvas(const DelegateWindow& window, const TerminalCanvasView* canvas) {
   for (const auto& workspace : window.workspaceList())
     if (workspace && workspace->canvas.get() == canvas) return true;
   return false;
@@ -51,7 +51,7 @@ void AppDelegate::recordPreviewEvent(std::string_view type, DelegatePane& previe
 }
 
 void AppDelegate::closePreviewPane(DelegatePane& preview) {
-  auto canvas = preview.delegateCanvas();
+  auto canvas = preview.canvasView();
   if (!canvas) return;
   auto window = canvas->hostWindow();
   if (canvas->paneCount() <= 1 && window && window->hasWorkspaceHost()) {
@@ -68,7 +68,7 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
 
 void AppDelegate::promptForPreview(bool below) {
   auto window = activeTerminalWindow();
-  auto canvas = window ? window->activeDelegateCanvas() : nullptr;
+  auto canvas = window ? window->activeCanvasView() : nullptr;
   if (!canvas || canvas->isFull()) return application_->beep();
   auto focused = window->focusedDelegatePane();
   if (below && (!focused || !canvas->canSplit(*focused))) return application_->beep();
@@ -79,7 +79,7 @@ void AppDelegate::promptForPreview(bool below) {
   window->promptForText(
       "New Preview", std::string(kNewPreviewDetail), "", "Open",
       [weak = weak_from_this(), weakWindow = std::weak_ptr<DelegateWindow>(window),
-       weakCanvas = std::weak_ptr<DelegateCanvas>(canvas), weakFocused = std::weak_ptr<DelegatePane>(focused), below,
+       weakCanvas = std::weak_ptr<TerminalCanvasView>(canvas), weakFocused = std::weak_ptr<DelegatePane>(focused), below,
        folder](std::optional<std::string> text) {
         auto self = weak.lock();
         auto w = weakWindow.lock();
@@ -91,7 +91,7 @@ void AppDelegate::promptForPreview(bool below) {
 }
 
 std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::string& text, bool below,
-                                                                 DelegateWindow& window, DelegateCanvas& canvas,
+                                                                 DelegateWindow& window, TerminalCanvasView& canvas,
                                                                  const std::shared_ptr<DelegatePane>& focused,
                                                                  const std::optional<std::string>& folder) {
   auto url = WebTarget::resolve(text, folder);

@@ -167,7 +167,7 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
           break;
         }
       }
-      if (auto canvas = view.delegateCanvas()) canvas->select(view);
+      if (auto canvas = view.canvasView()) canvas->select(view);
       const auto caller = source ? TerminalID::uuid(*source) : std::nullopt;
       const bool fromOwnPane = caller && std::any_of(records.begin(), records.end(),
                                                      [&](const auto& r) { return r.id == *caller; });

@@ -33,7 +33,7 @@ std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.pane
 struct RealPanes : RealDesk {
   std::shared_ptr<DelegateWindow> first = window();
   std::shared_ptr<TerminalView> t1 = first->terminalViews().at(0);
-  std::shared_ptr<TerminalView> t2 = append(*first->activeDelegateCanvas());
+  std::shared_ptr<TerminalView> t2 = append(*first->activeCanvasView());
   std::shared_ptr<DelegatePane> p3;
   std::shared_ptr<TerminalView> t4;
   std::shared_ptr<DelegateWindow> second;
@@ -42,8 +42,8 @@ struct RealPanes : RealDesk {
   RealPanes() {
     first->setSelectedTitle("Build");
     delegate->addWorkspace(*first, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
-    p3 = preview(*first->activeDelegateCanvas());
-    t4 = append(*first->activeDelegateCanvas());
+    p3 = preview(*first->activeCanvasView());
+    t4 = append(*first->activeCanvasView());
     second = window();
     t5 = second->terminalViews().at(0);
   }
@@ -87,7 +87,7 @@ TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
 
 TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
   RealPanes d;
-  d.first->activeDelegateCanvas()->select(*d.t4);
+  d.first->activeCanvasView()->select(*d.t4);
   d.first->makeKeyAndOrderFront();
   d.application->key = d.first;
   auto records = d.delegate->queryRecords();
@@ -130,7 +130,7 @@ TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
   RealPanes d;
   d.second->setWindowName("Deploy");
   d.first->selectWorkspace(0);
-  d.first->activeDelegateCanvas()->select(*d.t2);
+  d.first->activeCanvasView()->select(*d.t2);
   d.first->selectWorkspace(1);
   const auto records = d.delegate->workspaceRecords();
   ASSERT_EQ(records.size(), 3u);
@@ -245,7 +245,7 @@ TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
   auto t1 = first->terminalViews().at(0);
   auto second = d.window();
   auto t5 = second->terminalViews().at(0);
-  auto& canvas = *second->activeDelegateCanvas();
+  auto& canvas = *second->activeCanvasView();
   auto beside = d.append(canvas);
   canvas.select(*beside);
   first->makeKeyAndOrderFront();
@@ -286,7 +286,7 @@ TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
 
 TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
   RealDesk d;
-  auto preview = d.preview(*d.window()->activeDelegateCanvas());
+  auto preview = d.preview(*d.window()->activeCanvasView());
   auto web = d.delegate->performTerminalQuery(query(Verb::webReload, idOf(*preview)), std::nullopt);
   ASSERT_FALSE(web);
   EXPECT_EQ(web.error(), (QueryFailure{-10003, "Preview queries reply asynchronously."}));
@@ -347,7 +347,7 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   d->runScript(
       "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;user=ops;"
       "orvanekind=Server;cwd=/srv/app\\033\\\\'\nread -r line\n");
-  auto t = d->append(*d->window()->terminalViews().at(0)->delegateCanvas());
+  auto t = d->append(*d->window()->terminalViews().at(0)->canvasView());
   ASSERT_TRUE(waitFor([&] { return dynamic_cast<TerminalView&>(*t).hasRemoteShell(); }));
   TerminalQuery registration = query(Verb::sshSession, idOf(*t));
   registration.socket = master_->socket;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kSaveDelay = 0.2;
 
-std::vector<std::shared_ptr<TerminalView>> terminalsOf(const DelegateCanvas& canvas) {
+std::vector<std::shared_ptr<TerminalView>> terminalsOf(const TerminalCanvasView& canvas) {
   std::vector<std::shared_ptr<TerminalView>> terminals;
   for (const auto& pane : canvas.paneFaces()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
@@ -22,7 +22,7 @@ std::vector<std::shared_ptr<TerminalView>> terminalsOf(const DelegateCanvas& can
   return terminals;
 }
 
-std::vector<std::shared_ptr<DelegatePane>> previewsOf(const DelegateCanvas& canvas) {
+std::vector<std::shared_ptr<DelegatePane>> previewsOf(const TerminalCanvasView& canvas) {
   std::vector<std::shared_ptr<DelegatePane>> previews;
   for (const auto& pane : canvas.paneFaces()) {
     if (pane && pane->asTerminal() == nullptr) previews.push_back(pane);
@@ -171,7 +171,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
   const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
   if (canvas) {
     std::shared_ptr<TerminalView> placeholder;
-    if (const auto old = window.activeDelegateCanvas()) {
+    if (const auto old = window.activeCanvasView()) {
       const auto terminals = terminalsOf(*old);
       if (!terminals.empty()) placeholder = terminals.front();
     }
@@ -198,7 +198,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
     else if (!previews.empty())
       canvas->select(*previews.front());
   }
-  if (const auto active = window.activeDelegateCanvas()) viewports.emplace_back(active, saved.canvas.viewportX);
+  if (const auto active = window.activeCanvasView()) viewports.emplace_back(active, saved.canvas.viewportX);
   window.setSelectedTitle(saved.title);
   if (saved.id) {
     const Uuid id = queryUuid(*saved.id);

@@ -200,7 +200,7 @@ TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTermin
   RealDesk r;
   auto window = r.window();
   window->setSelectedTitle("Build");
-  auto& canvas = *window->activeDelegateCanvas();
+  auto& canvas = *window->activeCanvasView();
   r.append(canvas);
   auto preview = r.preview(canvas);
   canvas.select(*preview);

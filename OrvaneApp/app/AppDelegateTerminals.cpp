@@ -111,7 +111,7 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
               self->updateOcclusion(*window);
               self->scheduleSessionSave();
             } else {
-              auto canvas = v->delegateCanvas();
+              auto canvas = v->canvasView();
               for (const auto& workspace : window->workspaceList()) {
                 if (canvas && workspace->canvas == canvas) {
                   self->closeWorkspace(workspace, *window, false, false);
@@ -128,7 +128,7 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
 
 double AppDelegate::zoomFactor(const DelegatePane* view) { return view ? view->zoomFactor() : 1; }
 
-double AppDelegate::inheritedZoom(const DelegatePane* from, const DelegateCanvas* in) {
+double AppDelegate::inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in) {
   if (from == nullptr || in == nullptr || !in->columnIndexContaining(*from)) return 1;
   return zoomFactor(from);
 }
@@ -143,18 +143,18 @@ double AppDelegate::inheritedFontZoom(const DelegatePane* from) const {
   return terminal ? terminal->zoomFactor() : 1;
 }
 
-double AppDelegate::backingScale(const DelegateCanvas* in) const {
+double AppDelegate::backingScale(const TerminalCanvasView* in) const {
   if (in != nullptr) {
     if (std::optional<double> scale = in->backingScale()) return *scale;
   }
   return application_->mainScreenScale().value_or(2);
 }
 
-double AppDelegate::newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const {
+double AppDelegate::newColumnWidth(int columns, double zoom, const TerminalCanvasView* in) const {
   return PreviewScale::width(columns, cell(zoom, backingScale(in)));
 }
 
-platform::Size AppDelegate::newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
+platform::Size AppDelegate::newTerminalSize(const DelegatePane* beside, double zoom, const TerminalCanvasView* in,
                                             std::optional<int> columns) const {
   const int n = columns.value_or(static_cast<int>(newTerminalColumns_));
   if (const TerminalView* terminal = sameZoomTerminal(beside, zoom))

@@ -24,7 +24,7 @@ std::shared_ptr<TerminalView> made(RealDesk& d, double zoom = 1) {
 // A window of one terminal, `a`, with the made one beside it.
 struct TerminalDesk : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
-  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> a = canvas->terminalFaces().at(0);
 
   std::shared_ptr<TerminalView> placed() {
@@ -59,7 +59,7 @@ TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
 TEST(AppDelegateTerminals, InheritedZoomOnlyFromAPaneOfTheCanvas) {
   TerminalDesk d;
   d.a->setZoomFactor(1.5);
-  const auto elsewhere = d.window()->activeDelegateCanvas();
+  const auto elsewhere = d.window()->activeCanvasView();
   EXPECT_EQ(AppDelegate::inheritedZoom(d.a.get(), d.canvas.get()), 1.5);
   EXPECT_EQ(AppDelegate::inheritedZoom(d.a.get(), elsewhere.get()), 1);
   EXPECT_EQ(AppDelegate::inheritedZoom(nullptr, d.canvas.get()), 1);

@@ -14,7 +14,7 @@ namespace orvane {
 
 namespace {
 
-std::vector<std::shared_ptr<TerminalView>> canvasTerminals(const DelegateCanvas& canvas) {
+std::vector<std::shared_ptr<TerminalView>> canvasTerminals(const TerminalCanvasView& canvas) {
   std::vector<std::shared_ptr<TerminalView>> terminals;
   for (const auto& pane : canvas.paneFaces()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
@@ -46,7 +46,7 @@ void AppDelegate::forgetClosedItems() {
   closeHistory_.removeAll();
 }
 
-std::vector<SessionUUID> AppDelegate::paneIDs(const DelegateCanvas& canvas) {
+std::vector<SessionUUID> AppDelegate::paneIDs(const TerminalCanvasView& canvas) {
   std::vector<SessionUUID> ids;
   for (const auto& pane : canvas.paneFaces()) {
     if (const auto id = pane ? paneID(*pane) : std::nullopt) ids.push_back(*id);
@@ -100,7 +100,7 @@ void AppDelegate::recordWorkspaceClose(const Uuid& workspace, DelegateWindow& wi
 }
 
 void AppDelegate::recordPaneClose(DelegatePane& pane) {
-  const auto canvas = pane.delegateCanvas();
+  const auto canvas = pane.canvasView();
   if (!canvas) return;
   const auto place = canvas->closedPlace(pane);
   const auto saved = pane.savedPane();

@@ -14,7 +14,7 @@ using Calls = std::vector<std::string>;
 // the window key and the events logged; each terminal prints a line.
 struct Closing : RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
-  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> t1 = canvas->terminalFaces().at(0);
   std::shared_ptr<TerminalView> t2;
 
@@ -27,7 +27,7 @@ struct Closing : RealDesk {
   static std::string id(const DelegatePane& pane) {
     return const_cast<DelegatePane&>(pane).asTerminal()->terminalID().text();
   }
-  std::vector<std::string> ids(const DelegateCanvas& c) const {
+  std::vector<std::string> ids(const TerminalCanvasView& c) const {
     std::vector<std::string> out;
     for (const auto& t : c.terminalFaces()) out.push_back(t->terminalID().text());
     return out;
@@ -97,7 +97,7 @@ TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow
   const auto three = c.append(*c.canvas);
   const std::string one = c.t1->terminalID().text(), two = c.t2->terminalID().text();
   auto other = c.window();
-  const auto elsewhere = other->activeDelegateCanvas();
+  const auto elsewhere = other->activeCanvasView();
   c.application->key = other;
   c.delegate->closeTerminal(*c.t2);
   c.delegate->closeTerminal(*c.t1);
@@ -111,7 +111,7 @@ TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow
   const auto listed = std::exchange(c.delegate->terminalWindows(), {});
   c.delegate->undoClose();
   ASSERT_EQ(c.delegate->terminalWindows().size(), 1u) << "a new window";
-  EXPECT_EQ(c.ids(*c.delegate->terminalWindows()[0]->activeDelegateCanvas()), Calls{two});
+  EXPECT_EQ(c.ids(*c.delegate->terminalWindows()[0]->activeCanvasView()), Calls{two});
   for (const auto& w : listed) c.delegate->terminalWindows().push_back(w);
   c.delegate->terminalWindows().push_back(c.w);
 }
@@ -197,7 +197,7 @@ TEST(AppDelegateUndoClose, AWorkspaceReturnsToTheActiveWindowAtItsOldPlace) {
   Closing c;
   ASSERT_TRUE(c.delegate->addWorkspace(*c.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   c.w->setSelectedTitle("Later");
-  const std::string later = c.w->activeDelegateCanvas()->terminalFaces().at(0)->terminalID().text();
+  const std::string later = c.w->activeCanvasView()->terminalFaces().at(0)->terminalID().text();
   const std::vector<std::string> first = c.ids(*c.canvas);
   c.delegate->closeWorkspace(c.w->workspaceList().at(0), *c.w, false, true);
   ASSERT_EQ(c.w->workspaceList().size(), 1u);

@@ -37,7 +37,7 @@ struct SyncDesk : RealDesk {
 TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
   RealDesk d;
   auto w = d.window();
-  d.append(*w->activeDelegateCanvas());
+  d.append(*w->activeCanvasView());
   MainLoop::runUntilIdle();
   d.delegate->sessionSaver().cancel();
   CallRecorder engine;
@@ -66,7 +66,7 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
   ASSERT_TRUE(d.delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   auto* hidden = dynamic_cast<platform::Responder*>(w->workspaceList().at(1)->canvas->terminalFaces().at(0).get());
   w->selectWorkspace(0);
-  const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*w->activeDelegateCanvas()));
+  const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*w->activeCanvasView()));
   ended->shutdown();
   platform::Window elsewhere(platform::makeRect(0, 0, 200, 100));
   auto foreign = std::make_shared<platform::View>(platform::makeRect(0, 0, 20, 20));
@@ -149,7 +149,7 @@ TEST(AppDelegateWindowSync, WillCloseTearsDownAndRecordsWorkspacesUnlessQuitting
 TEST(AppDelegateWindowSync, WillCloseClosesTheWindowsPreviews) {
   RealDesk d;
   auto a = d.window();
-  const auto preview = std::dynamic_pointer_cast<PreviewView>(d.preview(*a->activeDelegateCanvas()));
+  const auto preview = std::dynamic_pointer_cast<PreviewView>(d.preview(*a->activeCanvasView()));
   ASSERT_NE(preview, nullptr);
   d.delegate->windowWillClose(*a);
   EXPECT_EQ(preview->loadState(), PreviewView::LoadState::failed("The preview was closed."));
@@ -239,7 +239,7 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
 TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
   RealDesk d;
   auto w = d.window();
-  d.append(*w->activeDelegateCanvas());
+  d.append(*w->activeCanvasView());
   MainLoop::runUntilIdle();
   CallRecorder engine;
   d.delegate->windowDidChangeScreen(*w);

@@ -73,7 +73,7 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
     self.windowPreferencesChanged(p);
   });
   window.onAppearanceChange = guarded([](AppDelegate&, DelegateWindow& w) {
-    if (auto canvas = w.activeDelegateCanvas()) {
+    if (auto canvas = w.activeCanvasView()) {
       canvas->refreshNavigationPlacement(false);
       canvas->setNeedsControlsUpdate();
     }

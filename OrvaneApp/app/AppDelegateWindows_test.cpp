@@ -39,8 +39,8 @@ TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
   const auto t = w->terminalViews().at(0);
   EXPECT_EQ(t->workingDirectory(), d.commands->startingDirectory());
   EXPECT_NE(t->surface(), nullptr);
-  w->activeDelegateCanvas()->layoutNow();
-  EXPECT_EQ(w->activeDelegateCanvas()->viewport().size.width, t->measuredTerminalSize(80).width)
+  w->activeCanvasView()->layoutNow();
+  EXPECT_EQ(w->activeCanvasView()->viewport().size.width, t->measuredTerminalSize(80).width)
       << "fitted to 80 columns";
   EXPECT_FALSE(w->fitsFirstTerminal);
   EXPECT_EQ(w->sessionFrame(), w->frame());
@@ -121,7 +121,7 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   auto empty = d.delegate->createTerminal(w.get(), std::nullopt, {}, {}, {}, true, false);
   ASSERT_TRUE(empty);
   ASSERT_EQ(empty->workspaceList().size(), 1u);
-  EXPECT_EQ(empty->activeDelegateCanvas()->paneCount(), 0) << "an empty workspace for the caller to fill";
+  EXPECT_EQ(empty->activeCanvasView()->paneCount(), 0) << "an empty workspace for the caller to fill";
   EXPECT_TRUE(empty->isKey());
   EXPECT_EQ(d.application->activations, 1) << "an empty window for a restore activates too";
 }
@@ -130,7 +130,7 @@ TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
   RealDesk d;
   auto a = d.window();
   auto b = d.window();
-  d.append(*b->activeDelegateCanvas());
+  d.append(*b->activeCanvasView());
   d.application->confirms = false;
   d.delegate->closeTerminals({a, b});
   EXPECT_EQ(d.delegate->terminalWindows().size(), 2u);
@@ -178,7 +178,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   EXPECT_EQ(a->alias(), "build");
   EXPECT_TRUE(d.application->alerts.empty());
 
-  const auto b = d.append(*w->activeDelegateCanvas());
+  const auto b = d.append(*w->activeCanvasView());
   w->makePaneFirstResponder(*b);
   ASSERT_EQ(w->focusedDelegatePane(), b);
   d.delegate->setTerminalAlias();
@@ -194,7 +194,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   prompts.answer(std::nullopt);
   EXPECT_EQ(a->alias(), "build") << "cancelled";
 
-  const auto preview = d.preview(*w->activeDelegateCanvas());
+  const auto preview = d.preview(*w->activeCanvasView());
   ASSERT_NE(preview, nullptr);
   d.delegate->promptForAlias(preview, w);
   EXPECT_EQ(prompts.asked.back().prompt.informative,
@@ -329,8 +329,8 @@ TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
   TerminalWindow& window = real(d, 0);
   d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
   d.application->key = w;
-  const auto a = w->activeDelegateCanvas()->terminalFaces().at(0);
-  d.delegate->closeTerminal(*d.append(*w->activeDelegateCanvas()));
+  const auto a = w->activeCanvasView()->terminalFaces().at(0);
+  d.delegate->closeTerminal(*d.append(*w->activeCanvasView()));
   ASSERT_EQ(d.closed(), Calls{"pane"});
   const MenuChord undo{"z", 0}, bottom{"end", 0}, next{"]", 0};
   window.makeFirstResponder(dynamic_cast<platform::Responder*>(a.get()));
@@ -341,7 +341,7 @@ TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
   ASSERT_FALSE(w->responderCanUndo()) << "a field without a display has no history";
   EXPECT_TRUE(w->onMenuShortcut(undo, true));
   EXPECT_EQ(d.closed(), Calls{"pane"}) << "nothing to undo: no closed pane comes back";
-  EXPECT_EQ(w->activeDelegateCanvas()->paneCount(), 1);
+  EXPECT_EQ(w->activeCanvasView()->paneCount(), 1);
   EXPECT_FALSE(w->onMenuShortcut(bottom, true)) << "the field keeps its keys";
   EXPECT_TRUE(w->onMenuShortcut(next, true));
   EXPECT_EQ(w->selectedIndex(), 0u) << "Next Workspace from the last goes to the first";

@@ -21,13 +21,13 @@ bool busy(const DelegateWindow& window) { return window.sheetShown() || window.i
 
 }  // namespace
 
-std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) {
+std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(DelegateWindow& window) {
   auto canvas = commands_->constructCanvas(window);
   if (!canvas) return nullptr;
   canvas->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
   canvas->setPreferences(window.windowPreferences());
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  std::weak_ptr<DelegateCanvas> weakCanvas = canvas;
+  std::weak_ptr<TerminalCanvasView> weakCanvas = canvas;
   // The window whose workspaces view holds the canvas now: a moved
   // workspace takes its canvas along.
   auto host = [weak,

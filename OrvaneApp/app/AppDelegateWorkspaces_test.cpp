@@ -27,7 +27,7 @@ struct WorkspaceDesk : RealDesk {
     w->selectWorkspace(0);
     return w;
   }
-  static std::shared_ptr<DelegateCanvas> canvas(const DelegateWindow& w, size_t index) {
+  static std::shared_ptr<TerminalCanvasView> canvas(const DelegateWindow& w, size_t index) {
     return w.workspaceList().at(index)->canvas;
   }
   static std::shared_ptr<TerminalView> terminal(const DelegateWindow& w, size_t index) {
@@ -189,7 +189,7 @@ TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferenc
   WorkspaceDesk d;
   auto w = d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, false);
   ASSERT_NE(w, nullptr);
-  auto canvas = std::dynamic_pointer_cast<TerminalCanvasView>(w->activeDelegateCanvas());
+  auto canvas = std::dynamic_pointer_cast<TerminalCanvasView>(w->activeCanvasView());
   ASSERT_NE(canvas, nullptr);
   JobsSidebarSettings narrow = JobsSidebarSettings::make(true, 200, JobsSidebarSettings::Style::full);
   canvas->onSidebarSettingsChange(canvasSidebar(narrow));

@@ -41,7 +41,7 @@ void AutomationActivity::setUp() {
   };
 }
 
-std::optional<AutomationActivity::Place> AutomationActivity::place(const DelegateCanvas* canvas) const {
+std::optional<AutomationActivity::Place> AutomationActivity::place(const TerminalCanvasView* canvas) const {
   auto delegate = delegate_.lock();
   if (!delegate || canvas == nullptr) return std::nullopt;
   int64_t number = 0;
@@ -70,7 +70,7 @@ void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane, std
     fill(untrusted.directory, facts->workingDirectory);
   }
   event.untrusted = std::move(untrusted);
-  if (auto where = place(pane.delegateCanvas().get())) {
+  if (auto where = place(pane.canvasView().get())) {
     event.workspace = where->workspace;
     event.workspaceId = where->workspaceId;
     event.window = where->window;

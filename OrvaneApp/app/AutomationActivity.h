@@ -19,7 +19,7 @@
 namespace orvane {
 
 class AppDelegate;
-class DelegateCanvas;
+class TerminalCanvasView;
 class DelegatePane;
 class PermissionsController;
 class QueryConnection;
@@ -61,7 +61,7 @@ class AutomationActivity : public std::enable_shared_from_this<AutomationActivit
     int64_t window = 0;
   };
 
-  std::optional<Place> place(const DelegateCanvas* canvas) const;
+  std::optional<Place> place(const TerminalCanvasView* canvas) const;
   bool maySee(const EventLog::Entry& entry, const QueryCaller& caller, bool once) const;
   void startFollowing(const TerminalQuery& query, EventFilter filter, const QueryCaller& caller, bool once,
                       const std::shared_ptr<QueryConnection>& connection, const QueryCompletion& completion);

@@ -69,7 +69,7 @@ struct Kept {
     controller->apply({mode, 1000}, false);
   }
   // A real terminal beside the others; its identifier.
-  std::string another() { return printed(desk.append(*real->activeDelegateCanvas())); }
+  std::string another() { return printed(desk.append(*real->activeCanvasView())); }
   // The identifier of `terminal`, once it printed all its lines.
   std::string printed(const std::shared_ptr<TerminalView>& terminal) {
     EXPECT_TRUE(waitFor([&] { return terminal->outputHistory(0).value_or("").ends_with("out"); }));
@@ -123,9 +123,9 @@ TEST(KeptOutputController, SavingSkipsSurfacelessTerminalsAndRemovesSecureOrUnwr
   const std::string plain = k.another();
   // A terminal that shows nothing leaves nothing to keep.
   k.desk.delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
-  const std::string blank = key(k.desk.append(*k.real->activeDelegateCanvas())->terminalID().text());
+  const std::string blank = key(k.desk.append(*k.real->activeCanvasView())->terminalID().text());
   // A terminal whose surface was shut down stays in its window.
-  auto unshownTerminal = k.desk.append(*k.real->activeDelegateCanvas());
+  auto unshownTerminal = k.desk.append(*k.real->activeCanvasView());
   dynamic_cast<TerminalView&>(*unshownTerminal).shutdown();
   ASSERT_EQ(unshownTerminal->surface(), nullptr);
   const std::string unshown = key(unshownTerminal->terminalID().text());

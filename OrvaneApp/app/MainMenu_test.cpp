@@ -148,7 +148,7 @@ TEST(MainMenu, KeysComeFromTheShortcutTableSkippingFunctionChords) {
 struct MenuDesk : RealDesk {
   std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
   std::shared_ptr<DelegateWindow> w = window();
-  std::shared_ptr<DelegateCanvas> canvas = w->activeDelegateCanvas();
+  std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> t = canvas->terminalFaces().at(0);
 
   MenuDesk() {
@@ -196,7 +196,7 @@ TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   d.w->selectWorkspace(0);
   ASSERT_EQ(d.w->terminalViews().size(), 2u);
-  ASSERT_EQ(d.w->activeDelegateCanvas(), d.canvas);
+  ASSERT_EQ(d.w->activeCanvasView(), d.canvas);
   EXPECT_FALSE(d.validated("previousPane:").enabled);
   d.delegate->setCycleWindowPanes(true);
   EXPECT_TRUE(d.validated("previousPane:").enabled);

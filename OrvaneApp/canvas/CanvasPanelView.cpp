@@ -19,7 +19,7 @@ TerminalCanvasView* CanvasMember::canvas() const {
   return static_cast<TerminalCanvasView*>(canvas_.lock().get());
 }
 
-std::shared_ptr<DelegateCanvas> CanvasMember::canvasFace() const {
+std::shared_ptr<TerminalCanvasView> CanvasMember::sharedCanvas() const {
   TerminalCanvasView* canvas = this->canvas();
   return canvas != nullptr ? canvas->sharedCanvas() : nullptr;
 }

@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-class DelegateCanvas;
+class TerminalCanvasView;
 class SidebarLabel;
 class TerminalCanvasView;
 
@@ -28,7 +28,7 @@ class CanvasMember {
   TerminalCanvasView* canvas() const;
   void setCanvas(TerminalCanvasView* canvas);
   // That canvas as the delegate holds it, sharing its ownership.
-  std::shared_ptr<DelegateCanvas> canvasFace() const;
+  std::shared_ptr<TerminalCanvasView> sharedCanvas() const;
 
  private:
   std::weak_ptr<platform::View> canvas_;

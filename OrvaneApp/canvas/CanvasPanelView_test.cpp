@@ -188,7 +188,7 @@ TEST(CanvasPanelViewTerminal, ATerminalReachesItsPanelAndCanvas) {
 
   // The delegate's canvas is the canvas itself, from the first column on,
   // and it hands out the terminal view as the delegate's terminal.
-  EXPECT_EQ(f.view->delegateCanvas(), canvas);
+  EXPECT_EQ(f.view->canvasView(), canvas);
   ASSERT_EQ(canvas->terminalFaces().size(), 1u);
   EXPECT_EQ(canvas->terminalFaces()[0].get(), static_cast<TerminalView*>(f.view.get()));
   EXPECT_EQ(canvas->paneFaces().at(0).get(), static_cast<DelegatePane*>(f.view.get()));

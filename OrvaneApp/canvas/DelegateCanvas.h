@@ -23,9 +23,9 @@ class DelegateWindow;
 class TerminalView;
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
-class DelegateCanvas {
+class TerminalCanvasView {
  public:
-  virtual ~DelegateCanvas() = default;
+  virtual ~TerminalCanvasView() = default;
   virtual int paneCount() const = 0;
   virtual void resize(TerminalView& terminal, bool vertical, double delta) = 0;
   virtual void equalizeSplits() = 0;

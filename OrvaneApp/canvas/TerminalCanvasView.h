@@ -25,7 +25,7 @@
 #include "OrvaneApp/canvas/CanvasDecorationViews.h"
 #include "OrvaneApp/canvas/CanvasHostCalls.h"
 #include "OrvaneApp/canvas/CanvasMetrics.h"
-#include "OrvaneApp/canvas/DelegateCanvas.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/SidebarEdgeDrag.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
@@ -86,7 +86,7 @@ class CanvasDocument : public platform::View {
   bool isFlipped() const override { return true; }
 };
 
-class TerminalCanvasView : public WorkspaceCanvas, public DelegateCanvas {
+class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
  public:
   static constexpr size_t kMaximumPanes = 256;
   static constexpr int kMaximumPaneDepth = 31;

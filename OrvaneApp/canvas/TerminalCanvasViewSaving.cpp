@@ -144,7 +144,7 @@ CanvasSavedPane canvasPane(const TerminalSession::Pane& saved) {
 }
 
 // None when a leaf has no view of its own.
-std::shared_ptr<const WorkspaceArrangedPane> arranged(const DelegateCanvas::ArrangedPane& node) {
+std::shared_ptr<const WorkspaceArrangedPane> arranged(const TerminalCanvasView::ArrangedPane& node) {
   if (!node.first || !node.second) {
     auto view = heldPaneView(node.pane);
     return view ? WorkspaceArrangedPane::pane(std::move(view)) : nullptr;

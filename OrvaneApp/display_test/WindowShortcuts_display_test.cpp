@@ -34,7 +34,7 @@ TEST(WindowShortcutsDisplay, UndoCloseInAFindFieldUndoesTheTypingAndReopensNoPan
     auto& window = dynamic_cast<TerminalWindow&>(*w);
     window.makeKeyAndOrderFront();
     d.application->key = w;
-    d.delegate->closeTerminal(*d.append(*w->activeDelegateCanvas()));
+    d.delegate->closeTerminal(*d.append(*w->activeCanvasView()));
     ASSERT_EQ(d.closed(), std::vector<std::string>{"pane"});
 
     auto terminal = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
@@ -54,7 +54,7 @@ TEST(WindowShortcutsDisplay, UndoCloseInAFindFieldUndoesTheTypingAndReopensNoPan
     EXPECT_TRUE(w->onMenuShortcut(undo.front(), true));
     EXPECT_TRUE(displayTestRunUntil([&] { return field.stringValue().empty(); })) << field.stringValue();
     EXPECT_EQ(d.closed(), std::vector<std::string>{"pane"}) << "the closed pane stays closed";
-    EXPECT_EQ(w->activeDelegateCanvas()->paneCount(), 1);
+    EXPECT_EQ(w->activeCanvasView()->paneCount(), 1);
   }
   platform::windowBackendSetFactory({});
 }

@@ -226,7 +226,7 @@ class PreviewView : public CanvasPreviewPane,
   std::shared_ptr<DelegatePane> delegatePane();
   // The pane's protocol to the delegate; a page is no terminal.
   // Every canvas the delegate makes carries its face from the start.
-  std::shared_ptr<DelegateCanvas> delegateCanvas() const override { return canvasFace(); }
+  std::shared_ptr<TerminalCanvasView> canvasView() const override { return sharedCanvas(); }
   TerminalView* asTerminal() override { return nullptr; }
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;

@@ -638,7 +638,7 @@ class TerminalView : public CanvasTerminalPane,
   void forgetAccessibilityCache() { accessibilityCache_.reset(); }
 
   // ---- The delegate's pane and terminal (TerminalViewPane.cpp) ----
-  std::shared_ptr<DelegateCanvas> delegateCanvas() const override;
+  std::shared_ptr<TerminalCanvasView> canvasView() const override;
   std::optional<PaneFacts> facts() const override;
   std::optional<TerminalSession::Pane> savedPane() const override;
   // Closes the terminal as its menu's Close does.

@@ -28,9 +28,9 @@ int64_t TerminalView::gridRows() const {
   return surface_ != nullptr ? plinket_surface_size(surface_).rows : 0;
 }
 
-std::shared_ptr<DelegateCanvas> TerminalView::delegateCanvas() const {
+std::shared_ptr<TerminalCanvasView> TerminalView::canvasView() const {
   auto* panel = dynamic_cast<CanvasPanelView*>(superview());
-  return panel != nullptr ? panel->canvasFace() : nullptr;
+  return panel != nullptr ? panel->sharedCanvas() : nullptr;
 }
 
 std::optional<PaneFacts> TerminalView::facts() const {

@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-class DelegateCanvas;
+class TerminalCanvasView;
 class TerminalView;
 namespace platform {
 class View;
@@ -27,7 +27,7 @@ class DelegatePane : public Pane {
  public:
   // The canvas the pane sits on, as the delegate holds it; its window is
   // the canvas's.
-  virtual std::shared_ptr<DelegateCanvas> delegateCanvas() const = 0;
+  virtual std::shared_ptr<TerminalCanvasView> canvasView() const = 0;
   // The terminal the pane is; none for a preview.
   virtual TerminalView* asTerminal() = 0;
   // Closes the pane as its own close command does.

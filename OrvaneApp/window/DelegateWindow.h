@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "OrvaneApp/base/Uuid.h"
-#include "OrvaneApp/canvas/DelegateCanvas.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/DelegatePane.h"
@@ -36,7 +36,7 @@ class AppWindow {
 
 // The terminal window a pane sits in: its canvas's.
 inline std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane) {
-  auto canvas = pane.delegateCanvas();
+  auto canvas = pane.canvasView();
   return canvas ? canvas->hostWindow() : nullptr;
 }
 
@@ -45,7 +45,7 @@ struct WorkspaceFacts {
   Uuid id;
   std::optional<std::string> title;  // the user's own
   std::string displayName;           // the title, or "Workspace N"
-  std::shared_ptr<DelegateCanvas> canvas;
+  std::shared_ptr<TerminalCanvasView> canvas;
   bool selected = false;
   bool sidebarCollapsed = true;
 };
@@ -53,7 +53,7 @@ struct WorkspaceFacts {
 // One workspace of a window, shared by reference like the real one.
 struct DelegateWorkspace {
   std::string id;
-  std::shared_ptr<DelegateCanvas> canvas;
+  std::shared_ptr<TerminalCanvasView> canvas;
   std::optional<std::string> title;
 };
 
@@ -64,10 +64,10 @@ class DelegateWindow : public AppWindow {
   virtual std::vector<std::shared_ptr<TerminalView>> terminalViews() const = 0;
   virtual std::vector<std::shared_ptr<DelegatePane>> previews() const = 0;
   virtual std::shared_ptr<DelegatePane> focusedDelegatePane() const = 0;
-  virtual std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const = 0;
+  virtual std::shared_ptr<TerminalCanvasView> activeCanvasView() const = 0;
   virtual bool isVisible() const = 0;
   virtual void makeKeyAndOrderFront() = 0;
-  virtual std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
+  virtual std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, TerminalCanvasView* canvas,
                                                              plinket_action_goto_split_e direction,
                                                              bool cycling) = 0;
   // ---- Session, records, queries and find ----
@@ -103,7 +103,7 @@ class DelegateWindow : public AppWindow {
   virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) = 0;
   virtual void reorderSelected(int64_t before) = 0;
   // Shows `canvas` in place of the selected workspace, keeping its title.
-  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) = 0;
+  virtual void replaceSelected(std::shared_ptr<TerminalCanvasView> canvas) = 0;
   virtual std::shared_ptr<DelegatePane> focusedDelegatePreview() const = 0;
 
   // ---- Terminal, pane, window and workspace commands ----
@@ -173,7 +173,7 @@ class DelegateWindow : public AppWindow {
   // The workspaces as shared handles, in order.
   virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const = 0;
   virtual size_t selectedIndex() const = 0;
-  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) = 0;
+  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas) = 0;
   // Shuts its terminals down and closes its previews.
   virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) = 0;
   // Releases it without closing its panes.

@@ -238,8 +238,8 @@ class TerminalWindow : public platform::Window,
   std::vector<std::shared_ptr<TerminalView>> terminalViews() const override;
   std::vector<std::shared_ptr<DelegatePane>> previews() const override;
   std::shared_ptr<DelegatePane> focusedDelegatePane() const override;
-  std::shared_ptr<DelegateCanvas> activeDelegateCanvas() const override;
-  std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
+  std::shared_ptr<TerminalCanvasView> activeCanvasView() const override;
+  std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, TerminalCanvasView* canvas,
                                                      plinket_action_goto_split_e direction,
                                                      bool cycling) override;
   std::optional<std::vector<WorkspaceFacts>> workspaces() const override;
@@ -259,7 +259,7 @@ class TerminalWindow : public platform::Window,
   void setSelectedSidebarCollapsed(bool collapsed) override;
   void setWorkspaceTitle(const Uuid& workspace, const std::string& title) override;
   void reorderSelected(int64_t before) override;
-  void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) override;
+  void replaceSelected(std::shared_ptr<TerminalCanvasView> canvas) override;
   std::shared_ptr<DelegatePane> focusedDelegatePreview() const override;
   bool responderCanUndo() const override;
   void responderUndo() override;
@@ -286,7 +286,7 @@ class TerminalWindow : public platform::Window,
   bool hasWorkspaceHost() const override { return workspaceHost() != nullptr; }
   std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override;
   size_t selectedIndex() const override;
-  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) override;
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas) override;
   void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override;
   void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override;
   void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,

@@ -14,16 +14,16 @@ TerminalCanvasView* terminalCanvas(WorkspaceCanvas* canvas) {
 }
 
 // The canvas view behind the delegate's canvas; none for another kind.
-TerminalCanvasView* terminalCanvas(DelegateCanvas* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
+TerminalCanvasView* terminalCanvas(TerminalCanvasView* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
 
 }  // namespace
 
-std::shared_ptr<DelegateCanvas> TerminalWindow::activeDelegateCanvas() const {
+std::shared_ptr<TerminalCanvasView> TerminalWindow::activeCanvasView() const {
   TerminalCanvasView* canvas = terminalCanvas(activeCanvas());
   return canvas != nullptr ? canvas->sharedCanvas() : nullptr;
 }
 
-std::shared_ptr<DelegatePane> TerminalWindow::adjacentDelegatePane(DelegatePane& from, DelegateCanvas* canvas,
+std::shared_ptr<DelegatePane> TerminalWindow::adjacentDelegatePane(DelegatePane& from, TerminalCanvasView* canvas,
                                                                    plinket_action_goto_split_e direction,
                                                                    bool cycling) {
   platform::View* view = paneView(from);
@@ -44,13 +44,13 @@ std::shared_ptr<DelegateWorkspace> TerminalWindow::record(
   return record;
 }
 
-void TerminalWindow::replaceSelected(std::shared_ptr<DelegateCanvas> canvas) {
+void TerminalWindow::replaceSelected(std::shared_ptr<TerminalCanvasView> canvas) {
   TerminalCanvasView* view = terminalCanvas(canvas.get());
   if (view == nullptr) return;
   workspaceHost()->replaceSelected(std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()));
 }
 
-std::shared_ptr<DelegateWorkspace> TerminalWindow::appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
+std::shared_ptr<DelegateWorkspace> TerminalWindow::appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas) {
   TerminalCanvasView* view = terminalCanvas(canvas.get());
   if (view == nullptr) return nullptr;
   canvas->setPreferences(preferences_);

@@ -270,7 +270,7 @@ void TerminalWindow::fitWindow(TerminalView& to) {
   // The first terminal's measured size makes the window's content.
   const platform::Size wanted = to.measuredTerminalSize(80);
   if (!(wanted.width > 0) || !(wanted.height > 0)) return;
-  const auto canvas = activeDelegateCanvas();
+  const auto canvas = activeCanvasView();
   const platform::Rect viewport = canvas ? canvas->viewport() : contentBounds();
   const platform::Size content = contentRect().size;
   setContentSize({std::max(content.width + wanted.width - viewport.size.width, 200.0),
