@@ -17,7 +17,6 @@
 #include "OrvaneApp/app/MainMenu.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/base/QueryCodec.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToHost.h"
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToScope.h"
@@ -41,6 +40,7 @@ struct AutomationProgramListing;
 class GoToController;
 struct CanvasSettings;
 class AutomationActivity;
+class TerminalCanvasView;
 class TerminalSettings;
 class PermissionsAppHost;
 class PreviewView;

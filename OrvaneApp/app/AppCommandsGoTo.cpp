@@ -294,8 +294,7 @@ bool AppCommands::hasSurface(const platform::View& terminal) const {
 
 std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
   const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
-  // A terminal view's canvas is always a real one.
-  return terminal ? std::static_pointer_cast<TerminalCanvasView>(terminal->canvasView()) : nullptr;
+  return terminal ? terminal->canvasView() : nullptr;
 }
 
 std::string AppCommands::paneTitle(const platform::View& pane) const {

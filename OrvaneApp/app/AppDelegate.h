@@ -33,7 +33,6 @@
 #include "OrvaneApp/base/ClipboardPayload.h"
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalAlias.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/launch/TerminalLaunchQueue.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
 #include "OrvaneApp/session/CloseHistory.h"
@@ -65,6 +64,7 @@ class SettingsPanesModel;
 class SettingsController;
 class SettingsWindowHost;
 class ShortcutSettings;
+class TerminalCanvasView;
 class TerminalSettings;
 class TerminalView;
 struct WindowRequest;
@@ -315,7 +315,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool performCanvasCommand(std::string_view selector);
   // Their rules, given the key window's active canvas; none for another
   // selector.
-  std::optional<bool> validateCanvasItem(MenuItem& item, TerminalCanvasView* active);
+  std::optional<bool> validateCanvasItem(MenuItem& item, const TerminalCanvasView* canvas);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 

@@ -8,6 +8,7 @@
 // action has returned, and finds its window or terminal gone quietly.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

@@ -66,7 +66,7 @@ TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
     s.delegate->sessionSaver().cancel();
     return pending ? result : result + " without a save";
   };
-  auto& canvas = dynamic_cast<TerminalCanvasView&>(*s.window1->activeCanvasView());
+  auto& canvas = *s.window1->activeCanvasView();
   s.delegate->sessionSaver().cancel();
   canvas.setNeedsControlsUpdate();
   EXPECT_EQ(saved("  build \n"), "ok");

@@ -1,8 +1,8 @@
 // The canvas's commands of the main menu and the shortcut table: the
 // overview, panning by dragging and by swiping, moving and pinning the
 // focused column, fitting columns, and the navigation bar; and the rules
-// that enable and title their items. They act on the front window's real
-// canvas; a window whose canvas is some other kind has none of them.
+// that enable and title their items. They act on the front window's
+// canvas; a window without one has none of them.
 #include <algorithm>
 #include <array>
 
@@ -16,11 +16,9 @@ namespace {
 
 using Kind = CanvasColumnFitMode::Kind;
 
-TerminalCanvasView* realCanvas(TerminalCanvasView* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
-
 TerminalCanvasView* activeCanvas(const AppDelegate& d) {
   auto window = d.activeTerminalWindow();
-  return window ? realCanvas(window->activeCanvasView().get()) : nullptr;
+  return window ? window->activeCanvasView().get() : nullptr;
 }
 
 // The focused terminal's own canvas fits the terminal's column; with a
@@ -30,12 +28,12 @@ void fitFocusedColumn(AppDelegate& d, Kind kind) {
   if (!window) return;
   auto pane = window->focusedDelegatePane();
   if (TerminalView* terminal = pane ? pane->asTerminal() : nullptr) {
-    if (TerminalCanvasView* own = realCanvas(terminal->canvasView().get())) {
+    if (TerminalCanvasView* own = terminal->canvasView().get()) {
       own->fitTerminal(terminal, {kind, 0});
     }
     return;
   }
-  TerminalCanvasView* canvas = realCanvas(window->activeCanvasView().get());
+  TerminalCanvasView* canvas = window->activeCanvasView().get();
   if (!canvas) return;
   if (const auto focused = canvas->focusedColumnIndex()) canvas->fitColumn(*focused, {kind, 0});
 }
@@ -107,9 +105,8 @@ bool AppDelegate::performCanvasCommand(std::string_view selector) {
   return false;
 }
 
-std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, TerminalCanvasView* active) {
+std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, const TerminalCanvasView* canvas) {
   const std::string& s = item.selector;
-  const TerminalCanvasView* canvas = realCanvas(active);
   if (s == "togglePinColumn:") {
     item.title = pinTitle(canvas, item.title);
     return canvas && canvas->focusedColumnIndex().has_value();

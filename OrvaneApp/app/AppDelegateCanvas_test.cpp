@@ -13,7 +13,7 @@ namespace {
 struct CanvasDesk : testing::RealDesk {
   std::shared_ptr<DelegateWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvasView = w->activeCanvasView();
-  TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*canvasView);
+  TerminalCanvasView& canvas = *canvasView;
   std::shared_ptr<TerminalView> a = canvasView->terminalFaces().at(0);
   std::shared_ptr<TerminalView> b = append(*canvasView);
 

@@ -21,6 +21,7 @@
 #include "OrvaneApp/app/FakeApplication_test_util.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/base/TerminalID_test_util.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"

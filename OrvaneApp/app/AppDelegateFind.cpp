@@ -6,6 +6,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalTextSearch.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 

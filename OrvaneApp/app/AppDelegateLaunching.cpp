@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 

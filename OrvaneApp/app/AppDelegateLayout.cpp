@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
 

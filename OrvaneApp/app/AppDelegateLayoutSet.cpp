@@ -12,6 +12,7 @@
 #include "OrvaneApp/automation/LayoutResult.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/session/LayoutMatch.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"

@@ -8,6 +8,7 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 

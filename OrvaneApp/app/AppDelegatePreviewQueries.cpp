@@ -11,6 +11,7 @@
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/preview/WebTarget.h"
 

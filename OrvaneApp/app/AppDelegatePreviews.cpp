@@ -6,6 +6,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/preview/WebTarget.h"
 

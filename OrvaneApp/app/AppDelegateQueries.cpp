@@ -10,6 +10,7 @@
 #include "OrvaneApp/automation/TerminalForwardResult.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/output/TerminalOutput.h"
 #include "OrvaneApp/output/TerminalScreenshot.h"
 #include "OrvaneApp/terminal/TerminalView.h"

@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 

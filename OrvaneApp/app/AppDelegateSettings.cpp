@@ -11,6 +11,7 @@
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/base/ChromeColor.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
@@ -184,7 +185,7 @@ void AppDelegate::applyNewTerminalColumns(int64_t columns) {
   newTerminalColumns_ = NewTerminalWidth::clamp(columns);
   for (const auto& window : terminalWindows_)
     for (const auto& workspace : window->workspaceList())
-      if (workspace->canvas) workspace->canvas->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
+      if (workspace->canvas) workspace->canvas->newTerminalColumns = static_cast<int>(newTerminalColumns_);
 }
 
 void AppDelegate::applyNewPreviewColumns(int64_t columns) {
@@ -195,7 +196,7 @@ void AppDelegate::applyChromeWidth(int64_t points) {
   terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
   for (const auto& window : terminalWindows_) {
     for (const auto& workspace : window->workspaceList())
-      if (workspace->canvas) workspace->canvas->scheduleLayout();
+      if (workspace->canvas) workspace->canvas->setNeedsLayout();
     window->setWorkspaceHostNeedsLayout();
   }
 }

@@ -29,7 +29,7 @@ struct SettingsDesk : RealDesk {
   AccessibilityDisplayOptions options;
   std::shared_ptr<DelegateWindow> w = window();
   TerminalWindow& terminalWindow = dynamic_cast<TerminalWindow&>(*w);
-  TerminalCanvasView& canvas = dynamic_cast<TerminalCanvasView&>(*w->activeCanvasView());
+  TerminalCanvasView& canvas = *w->activeCanvasView();
   std::shared_ptr<TerminalView> a = w->terminalViews().at(0);
   std::shared_ptr<TerminalView> b = append(canvas);
 

@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 
@@ -24,7 +25,7 @@ bool busy(const DelegateWindow& window) { return window.sheetShown() || window.i
 std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(DelegateWindow& window) {
   auto canvas = commands_->constructCanvas(window);
   if (!canvas) return nullptr;
-  canvas->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
+  canvas->newTerminalColumns = static_cast<int>(newTerminalColumns_);
   canvas->setPreferences(window.windowPreferences());
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   std::weak_ptr<TerminalCanvasView> weakCanvas = canvas;

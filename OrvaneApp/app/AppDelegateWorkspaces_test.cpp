@@ -189,7 +189,7 @@ TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferenc
   WorkspaceDesk d;
   auto w = d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, false);
   ASSERT_NE(w, nullptr);
-  auto canvas = std::dynamic_pointer_cast<TerminalCanvasView>(w->activeCanvasView());
+  auto canvas = w->activeCanvasView();
   ASSERT_NE(canvas, nullptr);
   JobsSidebarSettings narrow = JobsSidebarSettings::make(true, 200, JobsSidebarSettings::Style::full);
   canvas->onSidebarSettingsChange(canvasSidebar(narrow));
@@ -219,9 +219,9 @@ TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {
   EXPECT_EQ(moving->canvas->hostWindow(), b);
   EXPECT_EQ(paneWindow(*y), b) << "the panes now answer the new window";
   EXPECT_NE(y->surface(), nullptr) << "the terminal moved with its surface";
-  const auto movedCanvas = std::dynamic_pointer_cast<TerminalCanvasView>(moving->canvas);
+  const auto movedCanvas = moving->canvas;
   EXPECT_EQ(movedCanvas->jobsSidebarSettings(), canvasSidebar(hidden.sidebar)) << "the new window's preferences";
-  EXPECT_NE(std::dynamic_pointer_cast<TerminalCanvasView>(a->workspaceList()[0]->canvas)->jobsSidebarSettings(),
+  EXPECT_NE(a->workspaceList()[0]->canvas->jobsSidebarSettings(),
             movedCanvas->jobsSidebarSettings());
 }
 

@@ -18,7 +18,6 @@
 
 namespace orvane {
 
-class TerminalCanvasView;
 class SidebarLabel;
 class TerminalCanvasView;
 

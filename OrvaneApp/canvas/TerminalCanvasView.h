@@ -6,8 +6,8 @@
 // session. Every change of its columns re-establishes the pinned run, drops
 // the cached layout, lays the columns out again and then calls `onChange`;
 // a refused operation changes nothing and calls nothing. It is the
-// delegate's canvas too: the protocol's members that take and answer the
-// delegate's faces sit beside the view's own (TerminalCanvasViewDelegate.cpp).
+// delegate's canvas too: the members that take and answer the delegate's
+// panes and terminals sit beside the view's own.
 #pragma once
 
 #include <functional>
@@ -25,16 +25,21 @@
 #include "OrvaneApp/canvas/CanvasDecorationViews.h"
 #include "OrvaneApp/canvas/CanvasHostCalls.h"
 #include "OrvaneApp/canvas/CanvasMetrics.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/SidebarEdgeDrag.h"
+#include "OrvaneApp/session/ClosedItem.h"
+#include "OrvaneApp/session/TerminalSession.h"
+#include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
+#include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
+#include "platform/appkit/Geometry.h"
 
 namespace orvane {
 
 class CanvasNavigationView;
+class DelegateWindow;
 class NavigationRevealView;
-class TerminalCanvasView;
+class TerminalView;
 namespace platform {
 class Menu;
 }
@@ -86,7 +91,7 @@ class CanvasDocument : public platform::View {
   bool isFlipped() const override { return true; }
 };
 
-class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
+class TerminalCanvasView : public WorkspaceCanvas {
  public:
   static constexpr size_t kMaximumPanes = 256;
   static constexpr int kMaximumPaneDepth = 31;
@@ -130,7 +135,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   // Saved with the session: a write refreshes the controls and reports a
   // change.
   bool swipeToPan() const { return swipeToPan_; }
-  void setSwipeToPan(bool swipes) override;
+  void setSwipeToPan(bool swipes);
   // Set by the host while its overview covers the canvas: the panes and
   // the focus decorations hide and previews stop working.
   bool hidesTerminals() const { return hidesTerminals_; }
@@ -202,13 +207,13 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   double pinnedOffset() const;
   double pinnedVisibleWidth() const;
   platform::Rect navigationViewport() const;
-  double fittingColumnWidth() const override;
+  double fittingColumnWidth() const;
   double stackHeight() const;
   double columnHeight() const override;
   double panLimit() const;
 
   // Queries.
-  size_t columnCount() const override { return columns_.size(); }
+  size_t columnCount() const { return columns_.size(); }
   bool isPinned(size_t column) const { return column < columns_.size() && columns_[column].pinned; }
   std::optional<size_t> columnIndex(const CanvasUUID& id) const;
   // A terminal, a preview or (for any other view) none.
@@ -224,12 +229,12 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   std::vector<std::shared_ptr<platform::View>> panes() const override;
   std::vector<std::shared_ptr<platform::View>> terminals() const override;
   std::vector<std::shared_ptr<platform::View>> previews() const override;
-  bool isFull() const override;
+  bool isFull() const;
   int defaultColumns() const;
   std::string title(const std::vector<CanvasPanelView*>& panels, const CanvasPreviewPane* preview) const;
   platform::View* titlePane(size_t column) const;
   bool isOnScreen(const platform::View& view) const;
-  bool isSelectedWorkspace() const override;
+  bool isSelectedWorkspace() const;
   const ColumnLayout& currentColumnLayout() const;
 
   std::shared_ptr<platform::View> focusedPane() const override;
@@ -237,7 +242,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   void setFocusedPane(const std::shared_ptr<platform::View>& pane) override { setFocusedPane(pane.get()); }
   // A preview takes the keyboard in its page; a terminal itself.
   platform::Responder* focusView(platform::View& pane) const override;
-  std::optional<size_t> focusedColumnIndex() const override;
+  std::optional<size_t> focusedColumnIndex() const;
 
   // Layout.
   void placeRegions();
@@ -345,7 +350,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   void updateDividerLines();
   const CanvasLogoView& emptySpaceLogo() const { return *emptySpaceLogo_; }
   platform::Rect focusFrameRect() const { return focusFrameRect_; }
-  void setNeedsControlsUpdate() override;
+  void setNeedsControlsUpdate();
   bool controlsUpdatePending() const { return controlsUpdatePending_; }
   // The coalesced refresh of what depends on the columns and the focus.
   void updateControls() override;
@@ -373,7 +378,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   void appendPreview(std::shared_ptr<CanvasPreviewPane> preview, double width, std::optional<size_t> at, bool notifying);
   void addColumn(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool right, double width,
                  bool selecting = true);
-  size_t indexAfterFocusedColumn() const override;
+  size_t indexAfterFocusedColumn() const;
   bool canSplit(const platform::View* pane) const;
   // `above` puts the new terminal above the pane.
   void split(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool above, double share,
@@ -387,7 +392,7 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   void handFocus(platform::View* pane);
   CanvasTerminalPane* nearestTerminal(const platform::View* pane) const;
   void resize(const platform::View* pane, bool vertical, double delta);
-  void equalizeSplits() override;
+  void equalizeSplits();
   void setPinned(bool pinned, size_t column);
   void togglePinFocusedColumn();
   bool moveColumn(size_t from, size_t to);
@@ -437,46 +442,80 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   bool animates() const override { return settings_->animates; }
 
   // ---- The delegate's canvas (TerminalCanvasViewDelegate.cpp) ----
-  int paneCount() const override;
-  void resize(TerminalView& terminal, bool vertical, double delta) override;
-  void fitFocused() override;
-  void select(DelegatePane& pane) override;
-  double columnWidth(int index) const override;
-  void setColumnWidth(int index, double width) override;
-  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const override;
-  std::shared_ptr<DelegatePane> focusedPaneFace() const override;
-  std::shared_ptr<DelegatePane> focusedPreview() const override;
-  std::shared_ptr<TerminalView> nearestTerminal(DelegatePane& pane) const override;
-  void layoutNow() override;
-  void revealKeepingFocus(DelegatePane& pane) override;
-  void pan(double x) override;
-  double height() const override;
-  std::vector<std::shared_ptr<TerminalView>> terminalFaces() const override;
-  std::optional<int> columnIndexContaining(const DelegatePane& pane) const override;
-  bool canSplit(const DelegatePane& pane) const override;
+  // Its members take and answer the delegate's panes and terminals.
+  // After every change of the columns.
+  std::function<void()> onChange;
+  // The sidebar's and the navigation bar's wished settings; while unset,
+  // the canvas applies them itself.
+  std::function<void(const CanvasSidebarSettings&)> onSidebarSettingsChange;
+  std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
+  int paneCount() const;
+  void resize(TerminalView& terminal, bool vertical, double delta);
+  void fitFocused();
+  void select(DelegatePane& pane);
+  double columnWidth(int index) const;
+  void setColumnWidth(int index, double width);
+  // Terminals and previews in canvas order.
+  std::vector<std::shared_ptr<DelegatePane>> paneFaces() const;
+  // The pane the canvas remembers as focused, and its focused preview.
+  std::shared_ptr<DelegatePane> focusedPaneFace() const;
+  std::shared_ptr<DelegatePane> focusedPreview() const;
+  // The terminal nearest to a pane: the pane itself when it is one.
+  std::shared_ptr<TerminalView> nearestTerminal(DelegatePane& pane) const;
+  // Lays out at once and scrolls without animation.
+  void layoutNow();
+  // Scrolls the pane into view; the focus stays where it is.
+  void revealKeepingFocus(DelegatePane& pane);
+  void pan(double x);
+  double height() const;
+  std::vector<std::shared_ptr<TerminalView>> terminalFaces() const;
+  std::optional<int> columnIndexContaining(const DelegatePane& pane) const;
+  bool canSplit(const DelegatePane& pane) const;
   void split(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool above, double share,
-             bool selecting) override;
+             bool selecting);
   void addColumn(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool right, double width,
-                 bool selecting) override;
-  void appendTerminal(std::shared_ptr<TerminalView> terminal, double width) override;
-  void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) override;
+                 bool selecting);
+  // A new column of the terminal at the end.
+  void appendTerminal(std::shared_ptr<TerminalView> terminal, double width);
+  // Preview panes: a new column (at the end without an index), a stack
+  // beside a pane, and taking one out as it closes.
+  void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at);
   void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above, double share,
-                    bool selecting) override;
-  void removePreview(DelegatePane& preview) override;
-  void fitTerminal(TerminalView& terminal, int columns) override;
-  void setNewTerminalColumns(int columns) override { newTerminalColumns = columns; }
-  void scheduleLayout() override { setNeedsLayout(); }
-  void setPreferences(const WindowPreferences& preferences) override;
-  // Defined beside the delegate, whose face of the window it answers.
-  std::shared_ptr<DelegateWindow> hostWindow() const override;
-  std::optional<double> backingScale() const override;
+                    bool selecting);
+  void removePreview(DelegatePane& preview);
+  void fitTerminal(TerminalView& terminal, int columns);
+  void setPreferences(const WindowPreferences& preferences);
+  // The terminal window whose workspaces view holds the canvas, if any;
+  // defined beside the window.
+  std::shared_ptr<DelegateWindow> hostWindow() const;
+  // The backing scale of the canvas's window; none without a window.
+  std::optional<double> backingScale() const;
   // In the session's terms (TerminalCanvasViewSaving.cpp).
-  std::optional<TerminalSession::Canvas> sessionCanvas() const override;
+  std::optional<TerminalSession::Canvas> sessionCanvas() const;
+  using PaneMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Terminal&)>;
+  using PreviewMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Preview&)>;
+  // Appends a saved column, building its panes with the makers; the canvas
+  // applies aliases, titles and zooms and leaves out what cannot be built.
   void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
-                   const PreviewMaker& makePreview) override;
-  std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const override;
-  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) override;
-  bool rearrange(const std::vector<ArrangedColumn>& columns) override;
+                   const PreviewMaker& makePreview);
+  std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const;
+  // Puts a reopened pane at its old place, or as near as the canvas allows.
+  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place);
+  // A column of a rearrangement: a split tree of the canvas's own panes.
+  struct ArrangedPane {
+    std::shared_ptr<DelegatePane> pane;  // a leaf; none for a split
+    double ratio = 0.5;
+    std::shared_ptr<const ArrangedPane> first;
+    std::shared_ptr<const ArrangedPane> second;
+  };
+  struct ArrangedColumn {
+    double width = 0;
+    std::shared_ptr<const ArrangedPane> tree;
+    bool pinned = false;
+  };
+  // Puts every pane into these columns at once; false, changing nothing,
+  // when they do not hold exactly the canvas's panes.
+  bool rearrange(const std::vector<ArrangedColumn>& columns);
 
  private:
   void configureTrailingEdge();
@@ -564,5 +603,11 @@ class TerminalCanvasView : public WorkspaceCanvas, public TerminalCanvasView {
   std::weak_ptr<platform::View> hoveredHandle_;
   std::vector<std::weak_ptr<platform::View>> flashedLeaves_;
 };
+
+// The window's preferences in the canvas's terms, and back.
+CanvasSidebarSettings canvasSidebar(const JobsSidebarSettings& settings);
+JobsSidebarSettings jobsSidebar(const CanvasSidebarSettings& settings);
+CanvasNavigationSettings canvasNavigation(const NavigationBarSettings& settings);
+NavigationBarSettings navigationBar(const CanvasNavigationSettings& settings);
 
 }  // namespace orvane

@@ -1,5 +1,5 @@
-// The canvas as the delegate holds it: the protocol's members take and
-// answer pane and terminal faces, which are the pane views themselves, and
+// The canvas as the delegate holds it: these members take and answer
+// pane and terminal faces, which are the pane views themselves, and
 // turn the delegate's indices and window preferences into the canvas's.
 #include <algorithm>
 

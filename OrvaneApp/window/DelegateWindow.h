@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "OrvaneApp/base/Uuid.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/DelegatePane.h"
@@ -23,6 +22,7 @@ namespace orvane {
 
 class DelegateWindow;
 struct DelegateWorkspace;
+class TerminalCanvasView;
 class TerminalView;
 // The menu's form of a chord; the delegate, which reads it, knows it whole.
 struct MenuChord;
@@ -35,10 +35,7 @@ class AppWindow {
 };
 
 // The terminal window a pane sits in: its canvas's.
-inline std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane) {
-  auto canvas = pane.canvasView();
-  return canvas ? canvas->hostWindow() : nullptr;
-}
+std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane);
 
 // One workspace of a window, in the window's order.
 struct WorkspaceFacts {

@@ -13,9 +13,6 @@ TerminalCanvasView* terminalCanvas(WorkspaceCanvas* canvas) {
   return dynamic_cast<TerminalCanvasView*>(canvas);
 }
 
-// The canvas view behind the delegate's canvas; none for another kind.
-TerminalCanvasView* terminalCanvas(TerminalCanvasView* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
-
 }  // namespace
 
 std::shared_ptr<TerminalCanvasView> TerminalWindow::activeCanvasView() const {
@@ -28,8 +25,7 @@ std::shared_ptr<DelegatePane> TerminalWindow::adjacentDelegatePane(DelegatePane&
                                                                    bool cycling) {
   platform::View* view = paneView(from);
   if (view == nullptr) return nullptr;
-  const WorkspaceCanvas* in = terminalCanvas(canvas);
-  return paneFace(adjacentPane(*view, in, direction, cycling).get());
+  return paneFace(adjacentPane(*view, canvas, direction, cycling).get());
 }
 
 std::shared_ptr<DelegateWorkspace> TerminalWindow::record(
@@ -45,30 +41,30 @@ std::shared_ptr<DelegateWorkspace> TerminalWindow::record(
 }
 
 void TerminalWindow::replaceSelected(std::shared_ptr<TerminalCanvasView> canvas) {
-  TerminalCanvasView* view = terminalCanvas(canvas.get());
-  if (view == nullptr) return;
-  workspaceHost()->replaceSelected(std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()));
+  if (canvas) workspaceHost()->replaceSelected(canvas);
 }
 
 std::shared_ptr<DelegateWorkspace> TerminalWindow::appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas) {
-  TerminalCanvasView* view = terminalCanvas(canvas.get());
-  if (view == nullptr) return nullptr;
+  if (!canvas) return nullptr;
   canvas->setPreferences(preferences_);
-  workspaceHost()->append(std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()));
+  workspaceHost()->append(canvas);
   return record(workspaceHost()->workspaces().back());
 }
 
 void TerminalWindow::insertWorkspace(const std::shared_ptr<DelegateWorkspace>& record,
                                      const std::shared_ptr<DelegateWorkspace>& before) {
-  TerminalCanvasView* view = record ? terminalCanvas(record->canvas.get()) : nullptr;
-  if (view == nullptr) return;
-  auto workspace = std::make_shared<TerminalWorkspace>(
-      std::static_pointer_cast<WorkspaceCanvas>(view->shared_from_this()), record->title);
+  if (!record || !record->canvas) return;
+  auto workspace = std::make_shared<TerminalWorkspace>(record->canvas, record->title);
   workspace->id = record->id;
   workspaceHost()->insert(workspace, workspaceOf(before));
   records_[workspace.get()] = record;
 }
 
 std::shared_ptr<DelegateWindow> TerminalCanvasView::hostWindow() const { return TerminalWindow::of(window()); }
+
+std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane) {
+  auto canvas = pane.canvasView();
+  return canvas ? canvas->hostWindow() : nullptr;
+}
 
 }  // namespace orvane
