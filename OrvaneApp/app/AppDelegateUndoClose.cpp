@@ -262,7 +262,7 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
   if (canvas.isFull()) return false;
   std::shared_ptr<DelegatePane> rebuilt;
   if (const auto* terminal = pane.terminal()) {
-    auto view = makeTerminalView({{0, 0}, {place.width, canvas.height()}},
+    auto view = makeTerminalView({{0, 0}, {place.width, canvas.bounds().size.height}},
                                  WorkingDirectoryStore::startingDirectory(terminal->directory),
                                  PaneZoom::normalized(terminal->zoom), std::nullopt, std::nullopt,
                                  terminal->id.value_or(SessionUUID::random()).lowercase());

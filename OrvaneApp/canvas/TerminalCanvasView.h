@@ -467,7 +467,6 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // Scrolls the pane into view; the focus stays where it is.
   void revealKeepingFocus(DelegatePane& pane);
   void pan(double x);
-  double height() const;
   std::vector<std::shared_ptr<TerminalView>> terminalFaces() const;
   std::optional<int> columnIndexContaining(const DelegatePane& pane) const;
   bool canSplit(const DelegatePane& pane) const;

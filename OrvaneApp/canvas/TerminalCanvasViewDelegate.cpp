@@ -107,7 +107,6 @@ void TerminalCanvasView::revealKeepingFocus(DelegatePane& pane) {
 }
 
 void TerminalCanvasView::pan(double x) { pan({x, viewport().origin.y}, false); }
-double TerminalCanvasView::height() const { return bounds().size.height; }
 
 std::vector<std::shared_ptr<TerminalView>> TerminalCanvasView::terminalFaces() const {
   std::vector<std::shared_ptr<TerminalView>> faces;
