@@ -98,7 +98,7 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
 
 }  // namespace
 
-std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::Rect contentRect) {
+std::shared_ptr<TerminalWindow> AppCommands::constructTerminalWindow(platform::Rect contentRect) {
   auto delegate = delegate_.lock();
   if (!delegate || !windowSettings_) return nullptr;
   const plinket_app_t app = delegate->plinket();
@@ -140,7 +140,7 @@ std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::R
   return window;
 }
 
-std::shared_ptr<TerminalCanvasView> AppCommands::constructCanvas(DelegateWindow& window) {
+std::shared_ptr<TerminalCanvasView> AppCommands::constructCanvas(TerminalWindow& window) {
   auto* terminalWindow = dynamic_cast<TerminalWindow*>(&window);
   auto delegate = delegate_.lock();
   if (terminalWindow == nullptr || terminalWindow->workspaceHost() == nullptr || !delegate) return nullptr;

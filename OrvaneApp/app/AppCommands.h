@@ -27,7 +27,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/ui/WindowSettings.h"
-#include "OrvaneApp/window/DelegateWindow.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/foundation/Bundle.h"
@@ -68,8 +68,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // ---- Making the real types ----
   std::shared_ptr<TerminalView> constructTerminalView(platform::Rect frame, const std::string& directory,
                                                           const std::string& terminalID);
-  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect);
-  std::shared_ptr<TerminalCanvasView> constructCanvas(DelegateWindow& window);
+  std::shared_ptr<TerminalWindow> constructTerminalWindow(platform::Rect contentRect);
+  std::shared_ptr<TerminalCanvasView> constructCanvas(TerminalWindow& window);
   void shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void removeRemoteDownloads();
 
@@ -108,10 +108,10 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   }
   // A terminal window's effective appearance; none to follow the
   // application's.
-  std::optional<bool> windowIsDark(const DelegateWindow& window) const;
+  std::optional<bool> windowIsDark(const TerminalWindow& window) const;
   // The window colours of the active terminal window (none given: the
   // application's own); none before the first configuration.
-  std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const;
+  std::optional<WindowSettings> windowSettings(const TerminalWindow* active) const;
   // A settings.changed event; the actor is a query's when given, else the
   // application.
   void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor);

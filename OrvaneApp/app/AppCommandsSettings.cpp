@@ -53,7 +53,7 @@ bool AppCommands::confirmProtected(const std::string& file, const std::string& c
   return desktopSettingsAlerts().confirmProtected(file, changes);
 }
 
-std::optional<bool> AppCommands::windowIsDark(const DelegateWindow& window) const {
+std::optional<bool> AppCommands::windowIsDark(const TerminalWindow& window) const {
   const auto* terminal = dynamic_cast<const TerminalWindow*>(&window);
   if (terminal == nullptr) return std::nullopt;
   switch (terminal->appearance()) {
@@ -67,7 +67,7 @@ std::optional<bool> AppCommands::windowIsDark(const DelegateWindow& window) cons
   return std::nullopt;
 }
 
-std::optional<WindowSettings> AppCommands::windowSettings(const DelegateWindow* active) const {
+std::optional<WindowSettings> AppCommands::windowSettings(const TerminalWindow* active) const {
   if (const auto* terminal = dynamic_cast<const TerminalWindow*>(active)) return terminal->settings();
   return windowSettings_;
 }

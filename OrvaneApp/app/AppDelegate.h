@@ -51,7 +51,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
-#include "OrvaneApp/window/DelegateWindow.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -117,7 +117,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   TerminateReply applicationShouldTerminate();
   void applicationWillTerminate();
   bool applicationShouldHandleReopen();
-  std::shared_ptr<DelegateWindow> activeTerminalWindow() const;
+  std::shared_ptr<TerminalWindow> activeTerminalWindow() const;
 
   // ---- Engine callbacks and tick ----
   void tick();
@@ -187,7 +187,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The front window's focused pane asks for its alias.
   void setTerminalAlias();
   // Asks for a pane's alias in a sheet on its window (or on `window`).
-  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window = nullptr);
+  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window = nullptr);
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
@@ -356,20 +356,20 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void scheduleSessionSave();
   void saveSession(const std::optional<TerminalSession>& session);
   TerminalSession captureSession() const;
-  TerminalSession::Group capturedGroup(const DelegateWindow& window) const;
+  TerminalSession::Group capturedGroup(const TerminalWindow& window) const;
   TerminalSession::Workspace capturedWorkspace(const WorkspaceFacts& workspace) const;
   bool restoreSession(std::optional<TerminalSession> session, bool activate);
-  std::shared_ptr<DelegateWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
+  std::shared_ptr<TerminalWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
                                                Viewports& viewports);
-  void restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
+  void restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
                                 Viewports& viewports);
   SessionSaver& sessionSaver();
   bool restoringSession() const { return restoringSession_; }
   void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }
 
   // Close recording and Undo Close.
-  void recordWindowClose(DelegateWindow& window);
-  void recordWorkspaceClose(const Uuid& workspace, DelegateWindow& window);
+  void recordWindowClose(TerminalWindow& window);
+  void recordWorkspaceClose(const Uuid& workspace, TerminalWindow& window);
   void recordPaneClose(DelegatePane& pane);
   void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void releaseOutput(const std::vector<ClosedItem>& items);
@@ -377,7 +377,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static std::optional<SessionUUID> paneID(const DelegatePane& pane);
   static std::vector<SessionUUID> paneIDs(const TerminalCanvasView& canvas);
   struct OpenCanvas {
-    std::shared_ptr<DelegateWindow> window;
+    std::shared_ptr<TerminalWindow> window;
     WorkspaceFacts workspace;
   };
   std::optional<OpenCanvas> openCanvas(const std::vector<SessionUUID>& holding) const;
@@ -394,7 +394,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<TerminalRecord> queryRecords() const;
   std::vector<WorkspaceRecord> workspaceRecords() const;
   struct WorkspaceMatch {
-    std::shared_ptr<DelegateWindow> window;
+    std::shared_ptr<TerminalWindow> window;
     WorkspaceFacts workspace;
     WorkspaceCandidate candidate;
   };
@@ -456,7 +456,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
 
   // ---- KeptOutputHost ----
-  std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return terminalWindows_; }
+  std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override { return terminalWindows_; }
   std::set<std::string> heldTerminals() const override;
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
@@ -470,7 +470,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_config_t explicitConfig() const { return explicitConfig_; }
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
-  std::vector<std::shared_ptr<DelegateWindow>>& terminalWindows() { return terminalWindows_; }
+  std::vector<std::shared_ptr<TerminalWindow>>& terminalWindows() { return terminalWindows_; }
   KeptOutputController& keptOutput();
   bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
   bool pendingWelcome() const { return pendingWelcome_; }
@@ -504,13 +504,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
   void addCanvasTerminal(DelegatePane& pane, bool right);
-  void stackTerminal(DelegatePane& below, DelegateWindow& window);
+  void stackTerminal(DelegatePane& below, TerminalWindow& window);
   void closePane(TerminalView& terminal, bool confirm, bool undoable);
   void closeTerminal(TerminalView& terminal) { closePane(terminal, true, true); }
 
-  std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting);
+  std::shared_ptr<TerminalWindow> createTerminalWindow(TerminalWindow* inheriting);
   void newWindow();
-  std::shared_ptr<DelegateWindow> createTerminal(DelegateWindow* inheriting,
+  std::shared_ptr<TerminalWindow> createTerminal(TerminalWindow* inheriting,
                                                  std::optional<std::string> startingDirectory,
                                                  std::optional<std::string> launchCommand,
                                                  std::optional<std::string> launcherCompletionID,
@@ -523,21 +523,21 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeTerminalWindow();
   void closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows);
   void nameWindow();
-  void setName(const std::optional<std::string>& name, DelegateWindow& window);
+  void setName(const std::optional<std::string>& name, TerminalWindow& window);
   void toggleWindowFullScreen();
   void saveLastWindowPreferences();
   // What a terminal window's shortcut hook does with a key.
-  bool windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown);
+  bool windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown);
   // The window when it is one of the open terminal windows.
-  std::shared_ptr<DelegateWindow> terminalWindow(const AppWindow* window) const;
+  std::shared_ptr<TerminalWindow> terminalWindow(const AppWindow* window) const;
 
-  std::shared_ptr<TerminalCanvasView> makeCanvas(DelegateWindow& window);
+  std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
   void newWorkspace();
   // False when no workspace could be added.
-  bool addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+  bool addWorkspace(TerminalWindow& window, std::optional<std::string> startingDirectory,
                     std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
                     std::optional<std::string> terminalID, bool withTerminal);
-  void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow& window,
+  void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow& window,
                       bool confirm, bool undoable);
   void closeCurrentWorkspace();
   void renameWorkspace();
@@ -547,13 +547,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void nextWorkspace() { switchWorkspace(1); }
   // Into another window before a workspace (or at its end), or into a new
   // window at a screen point when `to` is null; false when refused.
-  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow* to,
+  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow* to,
                      const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at);
 
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
   void synchronizeWindows();
-  void updateOcclusion(DelegateWindow& window) { window.updateTerminalOcclusion(); }
+  void updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
   void windowPreferencesChanged(const WindowPreferences& preferences);
   bool windowShouldClose(AppWindow& window);
   void windowWillClose(AppWindow& window);
@@ -590,7 +590,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
               QueryCompletion completion);
   void performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin, QueryCompletion completion);
   struct WorkspacePair {
-    std::shared_ptr<DelegateWindow> window;
+    std::shared_ptr<TerminalWindow> window;
     WorkspaceFacts workspace;
   };
   // Every workspace of every terminal window, in window order.
@@ -656,7 +656,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
  private:
   // Places a new preview of a typed address beside, or below, the
   // window's focused pane.
-  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below, DelegateWindow& window,
+  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below, TerminalWindow& window,
                                                       TerminalCanvasView& canvas, const std::shared_ptr<DelegatePane>& focused,
                                                       const std::optional<std::string>& folder);
   void performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record, const std::optional<std::string>& source,
@@ -668,8 +668,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<TerminalView> terminalWithID(const Uuid& id) const;
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
-  void focusLaunchedTerminal(TerminalView& view, DelegateWindow& window);
-  void revealLaunchedTerminal(TerminalView& view, DelegateWindow& window);
+  void focusLaunchedTerminal(TerminalView& view, TerminalWindow& window);
+  void revealLaunchedTerminal(TerminalView& view, TerminalWindow& window);
   TerminalLaunchFailure failedToCreate(std::string message);
   std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
   // A result record's JSON; an encoding failure is the query's error.
@@ -696,11 +696,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The settings the application applies itself, as stored.
   void loadHostSettings();
   // The terminal an action is for and the window it acts in.
-  std::pair<TerminalView*, std::shared_ptr<DelegateWindow>> actionTargets(TerminalView* from) const;
+  std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
   void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
   void resizeFocusedColumn(double by);
   template <typename Work>
-  void queueForWindow(const std::shared_ptr<DelegateWindow>& window, Work work);
+  void queueForWindow(const std::shared_ptr<TerminalWindow>& window, Work work);
   template <typename Work>
   void queueForTerminal(TerminalView& terminal, Work work);
 
@@ -727,8 +727,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_app_t plinket_ = nullptr;
   plinket_config_t explicitConfig_ = nullptr;
   plinket_config_t currentConfig_ = nullptr;
-  std::vector<std::shared_ptr<DelegateWindow>> terminalWindows_;
-  std::weak_ptr<DelegateWindow> lastTerminalWindow_;
+  std::vector<std::shared_ptr<TerminalWindow>> terminalWindows_;
+  std::weak_ptr<TerminalWindow> lastTerminalWindow_;
   std::set<std::string> heldTerminals_;  // the undo-close history's terminals
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
@@ -760,21 +760,21 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // ---- Terminal, pane, window and workspace commands ----
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
-  void installWindowCallbacks(DelegateWindow& window);
+  void installWindowCallbacks(TerminalWindow& window);
   // Steps shared by New Window and a launch in a new window: the first
   // terminal, its canvas and the fitting of the first window.
-  std::shared_ptr<TerminalView> fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+  std::shared_ptr<TerminalView> fillNewWindow(TerminalWindow& window, TerminalWindow* previous,
                                                   std::optional<std::string> explicitDirectory,
                                                   std::optional<std::string> launchCommand,
                                                   std::optional<std::string> launcherCompletionID,
                                                   std::optional<std::string> terminalID);
-  std::shared_ptr<TerminalView> fillNewWorkspace(DelegateWindow& window,
+  std::shared_ptr<TerminalView> fillNewWorkspace(TerminalWindow& window,
                                                      std::optional<std::string> explicitDirectory,
                                                      std::optional<std::string> launchCommand,
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
   void switchWorkspace(int delta);
-  void restoreTerminalFocusIfNeeded(DelegateWindow& window);
+  void restoreTerminalFocusIfNeeded(TerminalWindow& window);
   void saveGeometry(AppWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::function<void(double, std::function<void()>)> scheduleAfter_;

@@ -16,9 +16,9 @@ namespace orvane {
 using platform::DispatchQueue;
 
 template <typename Work>
-void AppDelegate::queueForWindow(const std::shared_ptr<DelegateWindow>& window, Work work) {
+void AppDelegate::queueForWindow(const std::shared_ptr<TerminalWindow>& window, Work work) {
   DispatchQueue::main().async(
-      [weak = weak_from_this(), weakWindow = std::weak_ptr<DelegateWindow>(window), work = std::move(work)]() mutable {
+      [weak = weak_from_this(), weakWindow = std::weak_ptr<TerminalWindow>(window), work = std::move(work)]() mutable {
         auto self = weak.lock();
         if (!self) return;
         work(*self, weakWindow.lock());
@@ -35,16 +35,16 @@ void AppDelegate::queueForTerminal(TerminalView& terminal, Work work) {
   });
 }
 
-std::pair<TerminalView*, std::shared_ptr<DelegateWindow>> AppDelegate::actionTargets(
+std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> AppDelegate::actionTargets(
     TerminalView* from) const {
-  std::shared_ptr<DelegateWindow> front = activeTerminalWindow();
+  std::shared_ptr<TerminalWindow> front = activeTerminalWindow();
   TerminalView* terminal = from;
   std::shared_ptr<DelegatePane> focused;
   if (terminal == nullptr && front) {
     focused = front->focusedDelegatePane();
     if (focused) terminal = focused->asTerminal();
   }
-  std::shared_ptr<DelegateWindow> window;
+  std::shared_ptr<TerminalWindow> window;
   if (terminal != nullptr) {
     auto own = paneWindow(*terminal);
     if (own && std::find(terminalWindows_.begin(), terminalWindows_.end(), own) != terminalWindows_.end()) {
@@ -79,13 +79,13 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
   auto [terminal, window] = actionTargets(from);
   switch (action.tag) {
     case PLINKET_ACTION_NEW_WINDOW:
-      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<TerminalWindow> w) {
         (void)w;
         self.newWindow();
       });
       return true;
     case PLINKET_ACTION_NEW_TAB:
-      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<TerminalWindow> w) {
         if (w) self.addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
       });
       return true;
@@ -95,13 +95,13 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
           workspaceForTab(action.action.goto_tab, static_cast<int64_t>(window->selectedIndex()),
                           static_cast<int64_t>(window->workspaceList().size()));
       if (!index) return false;
-      queueForWindow(window, [index = *index](AppDelegate&, std::shared_ptr<DelegateWindow> w) {
+      queueForWindow(window, [index = *index](AppDelegate&, std::shared_ptr<TerminalWindow> w) {
         if (w && index < static_cast<int64_t>(w->workspaceList().size())) w->selectWorkspace(index);
       });
       return true;
     }
     case PLINKET_ACTION_CLOSE_TAB:
-      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<TerminalWindow> w) {
         if (!w) return;
         const auto list = w->workspaceList();
         if (w->selectedIndex() < list.size()) self.closeWorkspace(list[w->selectedIndex()], *w, true, true);
@@ -145,7 +145,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
     case PLINKET_ACTION_EQUALIZE_SPLITS: {
       auto canvas = window ? window->activeCanvasView() : nullptr;
       if (!canvas || canvas->paneCount() <= 1) return false;
-      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<TerminalWindow> w) {
         if (!w) return;
         if (auto c = w->activeCanvasView()) c->equalizeSplits();
         self.updateOcclusion(*w);
@@ -169,7 +169,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
       from->queueInspectorRender();
       return true;
     case PLINKET_ACTION_CLOSE_WINDOW:
-      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<TerminalWindow> w) {
         if (w) self.closeTerminals({w});
       });
       return true;
@@ -286,7 +286,7 @@ void AppDelegate::splitDown() {
 void AppDelegate::closeFocusedTerminal() {
   std::shared_ptr<AppWindow> key = application_->keyWindow();
   if (!key) return;
-  if (auto window = std::dynamic_pointer_cast<DelegateWindow>(key)) {
+  if (auto window = std::dynamic_pointer_cast<TerminalWindow>(key)) {
     if (auto pane = window->focusedDelegatePane()) {
       if (TerminalView* terminal = pane->asTerminal()) {
         closeTerminal(*terminal);
@@ -301,7 +301,7 @@ void AppDelegate::closeFocusedTerminal() {
 
 namespace {
 
-TerminalView* focusedTerminal(const std::shared_ptr<DelegateWindow>& window) {
+TerminalView* focusedTerminal(const std::shared_ptr<TerminalWindow>& window) {
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   return pane ? pane->asTerminal() : nullptr;
 }
@@ -317,7 +317,7 @@ void AppDelegate::resetTerminalTitle() {
 }
 
 void AppDelegate::toggleSecureInput() {
-  auto window = std::dynamic_pointer_cast<DelegateWindow>(application_->keyWindow());
+  auto window = std::dynamic_pointer_cast<TerminalWindow>(application_->keyWindow());
   if (TerminalView* t = focusedTerminal(window)) t->toggleManualSecureInput();
 }
 

@@ -20,7 +20,7 @@ using platform::MainLoop;
 // A real key window "w" whose canvas holds terminal t, which has the focus;
 // tests add panes, workspaces and previews as they need.
 struct Desk : RealDesk {
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> t = canvas->terminalFaces().at(0);
 

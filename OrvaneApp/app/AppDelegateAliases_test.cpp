@@ -13,8 +13,8 @@ using Calls = std::vector<std::string>;
 
 // Two windows of one terminal each, a and b, with the events logged.
 struct Aliases : RealDesk {
-  std::shared_ptr<DelegateWindow> window1 = window();
-  std::shared_ptr<DelegateWindow> window2 = window();
+  std::shared_ptr<TerminalWindow> window1 = window();
+  std::shared_ptr<TerminalWindow> window2 = window();
   std::shared_ptr<TerminalView> a = window1->terminalViews().at(0);
   std::shared_ptr<TerminalView> b = window2->terminalViews().at(0);
 

@@ -110,11 +110,11 @@ std::string columnsOf(const std::vector<std::string>& ids, std::optional<std::st
 // key window, whose selected workspace holds terminal 3.
 struct Layouts : RealDesk {
   const std::string srv = made(home.path / "srv");
-  std::shared_ptr<DelegateWindow> first = window(srv);
+  std::shared_ptr<TerminalWindow> first = window(srv);
   std::shared_ptr<TerminalCanvasView> build = first->activeCanvasView();
   std::shared_ptr<TerminalView> one = first->terminalViews().at(0);
   std::shared_ptr<TerminalView> two = append(*build, 1200);
-  std::shared_ptr<DelegateWindow> second = window();
+  std::shared_ptr<TerminalWindow> second = window();
   std::shared_ptr<TerminalView> three = second->terminalViews().at(0);
 
   Layouts() {

@@ -11,7 +11,7 @@ namespace {
 // A key window whose canvas holds terminal a and, right of it, terminal b,
 // which has the focus.
 struct CanvasDesk : testing::RealDesk {
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvasView = w->activeCanvasView();
   TerminalCanvasView& canvas = *canvasView;
   std::shared_ptr<TerminalView> a = canvasView->terminalFaces().at(0);

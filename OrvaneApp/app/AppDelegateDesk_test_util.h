@@ -111,7 +111,7 @@ struct RealDesk {
   }
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.
-  std::shared_ptr<DelegateWindow> window(std::optional<std::string> directory = std::nullopt) {
+  std::shared_ptr<TerminalWindow> window(std::optional<std::string> directory = std::nullopt) {
     return delegate->createTerminal(nullptr, std::move(directory), std::nullopt, std::nullopt, std::nullopt, false,
                                     true);
   }

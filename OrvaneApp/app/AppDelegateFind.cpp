@@ -38,7 +38,7 @@ int64_t occurrencesBefore(std::string_view text, int64_t line, std::string_view 
 
 // Sends a find command to the active window's focused preview, else to
 // its focused terminal as a binding action.
-void toFocusedPane(const std::shared_ptr<DelegateWindow>& window, std::string_view binding,
+void toFocusedPane(const std::shared_ptr<TerminalWindow>& window, std::string_view binding,
                    const std::function<void(DelegatePane&)>& previewCommand) {
   if (!window) return;
   if (const auto preview = window->focusedDelegatePreview()) return previewCommand(*preview);

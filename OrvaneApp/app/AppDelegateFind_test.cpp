@@ -16,7 +16,7 @@ using namespace testing;
 // A window whose workspace "Build" holds a terminal that printed the lines
 // 1 to 300, and a preview beside it.
 struct Finding : RealDesk {
-  std::shared_ptr<DelegateWindow> w;
+  std::shared_ptr<TerminalWindow> w;
   std::shared_ptr<TerminalView> t;
   std::shared_ptr<DelegatePane> p;
   preview_view_test::FakeWebView* web = nullptr;

@@ -177,9 +177,9 @@ void AppDelegate::keyboardChanged() {
   if (plinket_ != nullptr) plinket_app_keyboard_changed(plinket_);
 }
 
-std::shared_ptr<DelegateWindow> AppDelegate::activeTerminalWindow() const {
-  auto listed = [&](const std::shared_ptr<AppWindow>& window) -> std::shared_ptr<DelegateWindow> {
-    auto terminal = std::dynamic_pointer_cast<DelegateWindow>(window);
+std::shared_ptr<TerminalWindow> AppDelegate::activeTerminalWindow() const {
+  auto listed = [&](const std::shared_ptr<AppWindow>& window) -> std::shared_ptr<TerminalWindow> {
+    auto terminal = std::dynamic_pointer_cast<TerminalWindow>(window);
     if (!terminal) return nullptr;
     const bool in = std::find(terminalWindows_.begin(), terminalWindows_.end(), terminal) != terminalWindows_.end();
     return in ? terminal : nullptr;

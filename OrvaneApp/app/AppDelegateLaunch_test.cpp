@@ -430,7 +430,7 @@ TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisib
   auto c = d.window();
   auto stray = d.window();
   std::erase(d.delegate->terminalWindows(), stray);  // not in the list
-  const auto hide = [](const std::shared_ptr<DelegateWindow>& w) { dynamic_cast<TerminalWindow&>(*w).orderOut(); };
+  const auto hide = [](const std::shared_ptr<TerminalWindow>& w) { dynamic_cast<TerminalWindow&>(*w).orderOut(); };
   hide(c);
   EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "the last visible one";
   hide(b);

@@ -53,7 +53,7 @@ void AppDelegate::setTerminalAlias() {
   promptForAlias(window ? window->focusedDelegatePane() : nullptr, window);
 }
 
-void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window) {
+void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window) {
   if (!window && pane) window = terminalWindow(paneWindow(*pane).get());
   if (!pane || !window) return;
   window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",

@@ -125,7 +125,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   // Where the terminal goes: beside a pane of a canvas, or in a new
   // workspace of a window, or in a new window.
   std::optional<PlacedPane> beside;
-  std::shared_ptr<DelegateWindow> workspaceWindow;
+  std::shared_ptr<TerminalWindow> workspaceWindow;
   auto afterFocused = [](const std::shared_ptr<TerminalCanvasView>& canvas) {
     return PlacedPane{canvas, canvas->focusedPaneFace(), Position::right};
   };
@@ -182,7 +182,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
 
   const auto command = request.surfaceCommand();
   std::shared_ptr<TerminalView> view;
-  std::shared_ptr<DelegateWindow> window;
+  std::shared_ptr<TerminalWindow> window;
   bool madeWindow = false;
   int64_t previousWorkspace = 0;
   if (beside) {
@@ -269,7 +269,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   return TerminalLaunchResult{1, launchedID(*view), true};
 }
 
-void AppDelegate::focusLaunchedTerminal(TerminalView& view, DelegateWindow& window) {
+void AppDelegate::focusLaunchedTerminal(TerminalView& view, TerminalWindow& window) {
   window.makeKeyAndOrderFront();
   window.makePaneFirstResponder(view);
   // Selecting the pane shows its workspace too.
@@ -282,7 +282,7 @@ void AppDelegate::focusLaunchedTerminal(TerminalView& view, DelegateWindow& wind
 
 // The caller keeps the focus; the terminal only comes into view when its
 // workspace is the one shown.
-void AppDelegate::revealLaunchedTerminal(TerminalView& view, DelegateWindow& window) {
+void AppDelegate::revealLaunchedTerminal(TerminalView& view, TerminalWindow& window) {
   const auto canvas = view.canvasView();
   if (canvas && canvas == window.activeCanvasView()) {
     canvas->layoutNow();

@@ -13,7 +13,7 @@ using Position = PanePlacement::Position;
 // One window whose workspace holds two terminals in columns of their own,
 // the second "@build". The launch queue has started.
 struct Launching : RealDesk {
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::string one = canvas->terminalFaces().at(0)->terminalID().text();
   std::string two;

@@ -184,7 +184,7 @@ bool AppDelegate::performMenuItem(MenuItem item) {
 bool AppDelegate::validateMenuItem(MenuItem& item) {
   const std::string& s = item.selector;
   auto key = application_->keyWindow();
-  auto w = std::dynamic_pointer_cast<DelegateWindow>(key);
+  auto w = std::dynamic_pointer_cast<TerminalWindow>(key);
   auto pane = w ? w->focusedDelegatePane() : nullptr;
   TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const bool preview = pane && terminal == nullptr;

@@ -59,7 +59,7 @@ void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
   scheduleSessionSave();
 }
 
-void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
+void AppDelegate::stackTerminal(DelegatePane& below, TerminalWindow& window) {
   auto canvas = below.canvasView();
   if (plinket_ == nullptr || !canvas || !canvas->canSplit(below)) {
     application_->beep();

@@ -11,7 +11,7 @@ using Calls = std::vector<std::string>;
 
 // A window whose one workspace holds terminal `a`, started in /tmp.
 struct PaneDesk : RealDesk {
-  std::shared_ptr<DelegateWindow> w = window("/tmp");
+  std::shared_ptr<TerminalWindow> w = window("/tmp");
   std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> a = canvas->terminalFaces().at(0);
 

@@ -33,7 +33,7 @@ TEST(AppDelegatePreviewQueries, TextRepliesEndInOneLineFeedAndTailSkipsTrailingB
 // A window whose workspace holds a terminal (alias "dev"), a preview
 // (alias "docs") and a preview without an alias.
 struct Desk : RealDesk {
-  std::shared_ptr<DelegateWindow> main = window();
+  std::shared_ptr<TerminalWindow> main = window();
   std::shared_ptr<TerminalView> t1 = main->terminalViews().at(0);
   std::shared_ptr<DelegatePane> p2 = preview(*main->activeCanvasView());
   std::shared_ptr<DelegatePane> p3 = preview(*main->activeCanvasView());

@@ -18,7 +18,7 @@ constexpr std::string_view kNewPreviewDetail =
     "Show a page beside your terminals: a URL, a localhost address such as localhost:3000, or a file such as an "
     "HTML page, a PDF or an image.";
 
-bool holdsCanvas(const DelegateWindow& window, const TerminalCanvasView* canvas) {
+bool holdsCanvas(const TerminalWindow& window, const TerminalCanvasView* canvas) {
   for (const auto& workspace : window.workspaceList())
     if (workspace && workspace->canvas.get() == canvas) return true;
   return false;
@@ -79,7 +79,7 @@ void AppDelegate::promptForPreview(bool below) {
   }
   window->promptForText(
       "New Preview", std::string(kNewPreviewDetail), "", "Open",
-      [weak = weak_from_this(), weakWindow = std::weak_ptr<DelegateWindow>(window),
+      [weak = weak_from_this(), weakWindow = std::weak_ptr<TerminalWindow>(window),
        weakCanvas = std::weak_ptr<TerminalCanvasView>(canvas), weakFocused = std::weak_ptr<DelegatePane>(focused), below,
        folder](std::optional<std::string> text) {
         auto self = weak.lock();
@@ -92,7 +92,7 @@ void AppDelegate::promptForPreview(bool below) {
 }
 
 std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::string& text, bool below,
-                                                                 DelegateWindow& window, TerminalCanvasView& canvas,
+                                                                 TerminalWindow& window, TerminalCanvasView& canvas,
                                                                  const std::shared_ptr<DelegatePane>& focused,
                                                                  const std::optional<std::string>& folder) {
   auto url = WebTarget::resolve(text, folder);

@@ -31,12 +31,12 @@ std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.pane
 // holds terminals 1 and 2 in two columns, its selected second workspace a
 // preview 3 and terminal 4; the second window holds terminal 5.
 struct RealPanes : RealDesk {
-  std::shared_ptr<DelegateWindow> first = window();
+  std::shared_ptr<TerminalWindow> first = window();
   std::shared_ptr<TerminalView> t1 = first->terminalViews().at(0);
   std::shared_ptr<TerminalView> t2 = append(*first->activeCanvasView());
   std::shared_ptr<DelegatePane> p3;
   std::shared_ptr<TerminalView> t4;
-  std::shared_ptr<DelegateWindow> second;
+  std::shared_ptr<TerminalWindow> second;
   std::shared_ptr<TerminalView> t5;
 
   RealPanes() {

@@ -11,7 +11,7 @@ namespace orvane {
 
 namespace {
 
-bool isWindow(const std::shared_ptr<AppWindow>& window, const DelegateWindow& terminalWindow) {
+bool isWindow(const std::shared_ptr<AppWindow>& window, const TerminalWindow& terminalWindow) {
   return window && window.get() == static_cast<const AppWindow*>(&terminalWindow);
 }
 

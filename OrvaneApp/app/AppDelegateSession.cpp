@@ -68,7 +68,7 @@ TerminalSession AppDelegate::captureSession() const {
   return session;
 }
 
-TerminalSession::Group AppDelegate::capturedGroup(const DelegateWindow& window) const {
+TerminalSession::Group AppDelegate::capturedGroup(const TerminalWindow& window) const {
   TerminalSession::Group group;
   const auto remembered = window.sessionFrame();
   const auto frame = window.inFullScreen() && remembered ? *remembered : window.frame();
@@ -111,7 +111,7 @@ bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool ac
   if (unique.groups.empty()) return false;
   restoringSession_ = true;
   Viewports viewports;
-  std::vector<std::shared_ptr<DelegateWindow>> windows;
+  std::vector<std::shared_ptr<TerminalWindow>> windows;
   for (const auto& group : unique.groups) {
     if (auto window = restoreGroup(group, activate, viewports)) windows.push_back(std::move(window));
   }
@@ -134,9 +134,9 @@ void AppDelegate::applyViewports(const Viewports& viewports) {
   }
 }
 
-std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession::Group& group, bool activate,
+std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession::Group& group, bool activate,
                                                           Viewports& viewports) {
-  std::shared_ptr<DelegateWindow> window;
+  std::shared_ptr<TerminalWindow> window;
   for (const auto& workspace : group.workspaces) {
     const std::string directory =
         WorkingDirectoryStore::startingDirectory(workspace.canvas.startingDirectory());
@@ -167,7 +167,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
   return window;
 }
 
-void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
+void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
                                            Viewports& viewports) {
   const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
   if (canvas) {

@@ -203,7 +203,7 @@ void AppDelegate::applyChromeWidth(int64_t points) {
 
 namespace {
 
-void applyChrome(const std::vector<std::shared_ptr<DelegateWindow>>& windows,
+void applyChrome(const std::vector<std::shared_ptr<TerminalWindow>>& windows,
                  const TerminalSettings& settings) {
   for (const auto& window : windows) {
     window->setChrome(settings.chromeOpacity / 100.0, settings.chromeTint / 100.0,

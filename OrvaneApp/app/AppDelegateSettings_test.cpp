@@ -27,7 +27,7 @@ using Texts = std::vector<std::string>;
 // A real window of two terminals, whose display options the test sets.
 struct SettingsDesk : RealDesk {
   AccessibilityDisplayOptions options;
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   TerminalWindow& terminalWindow = dynamic_cast<TerminalWindow&>(*w);
   TerminalCanvasView& canvas = *w->activeCanvasView();
   std::shared_ptr<TerminalView> a = w->terminalViews().at(0);

@@ -23,7 +23,7 @@ const TerminalView* sameZoomTerminal(const DelegatePane* view, double zoom) {
   return PaneZoom::isZoomed(terminal->zoomFactor() + 1 - zoom) ? nullptr : terminal;
 }
 
-bool anySurface(const std::vector<std::shared_ptr<DelegateWindow>>& windows) {
+bool anySurface(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
   for (const auto& window : windows) {
     for (const auto& terminal : window->terminalViews()) {
       if (terminal->surface() != nullptr) return true;
@@ -172,7 +172,7 @@ CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double
   return cell;
 }
 
-std::shared_ptr<DelegateWindow> AppDelegate::terminalWindow(const AppWindow* window) const {
+std::shared_ptr<TerminalWindow> AppDelegate::terminalWindow(const AppWindow* window) const {
   if (window == nullptr) return nullptr;
   for (const auto& w : terminalWindows_) {
     if (w.get() == window) return w;

@@ -23,7 +23,7 @@ std::shared_ptr<TerminalView> made(RealDesk& d, double zoom = 1) {
 
 // A window of one terminal, `a`, with the made one beside it.
 struct TerminalDesk : RealDesk {
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> a = canvas->terminalFaces().at(0);
 

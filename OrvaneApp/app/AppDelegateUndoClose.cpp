@@ -72,7 +72,7 @@ std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(
   return std::nullopt;
 }
 
-void AppDelegate::recordWindowClose(DelegateWindow& window) {
+void AppDelegate::recordWindowClose(TerminalWindow& window) {
   const bool listed = std::any_of(terminalWindows_.begin(), terminalWindows_.end(),
                                   [&](const auto& w) { return w.get() == &window; });
   const auto workspaces = window.workspaces();
@@ -84,7 +84,7 @@ void AppDelegate::recordWindowClose(DelegateWindow& window) {
   recordClose(ClosedItem{ClosedItem::Window{capturedGroup(window)}}, window.terminalViews());
 }
 
-void AppDelegate::recordWorkspaceClose(const Uuid& workspace, DelegateWindow& window) {
+void AppDelegate::recordWorkspaceClose(const Uuid& workspace, TerminalWindow& window) {
   const auto workspaces = window.workspaces();
   if (!workspaces) return;
   const auto it = std::find_if(workspaces->begin(), workspaces->end(),

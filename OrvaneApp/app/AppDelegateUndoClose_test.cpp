@@ -13,7 +13,7 @@ using Calls = std::vector<std::string>;
 // One window whose workspace holds terminal 1 with terminal 2 below it,
 // the window key and the events logged; each terminal prints a line.
 struct Closing : RealDesk {
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> t1 = canvas->terminalFaces().at(0);
   std::shared_ptr<TerminalView> t2;

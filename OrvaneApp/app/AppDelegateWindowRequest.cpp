@@ -12,7 +12,7 @@ namespace orvane {
 
 namespace {
 
-std::shared_ptr<DelegateWindow> windowOfSurface(const std::vector<std::shared_ptr<DelegateWindow>>& windows,
+std::shared_ptr<TerminalWindow> windowOfSurface(const std::vector<std::shared_ptr<TerminalWindow>>& windows,
                                                 uint64_t id) {
   for (const auto& window : windows)
     for (const auto& terminal : window->terminalViews())
@@ -24,7 +24,7 @@ std::shared_ptr<DelegateWindow> windowOfSurface(const std::vector<std::shared_pt
 
 std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRequest& request) {
   if (plinket_ == nullptr || terminating_) return std::unexpected("Orvane is not ready to create terminals.");
-  std::shared_ptr<DelegateWindow> window;
+  std::shared_ptr<TerminalWindow> window;
   if (request.tab && request.surface) {
     window = windowOfSurface(terminalWindows_, *request.surface);
     if (!window)

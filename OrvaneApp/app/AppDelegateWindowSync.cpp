@@ -33,8 +33,8 @@ void AppDelegate::synchronizeWindows() {
   scheduleSessionSave();
 }
 
-void AppDelegate::restoreTerminalFocusIfNeeded(DelegateWindow& window) {
-  const DelegateWindow::ResponderFacts r = window.firstResponderFacts();
+void AppDelegate::restoreTerminalFocusIfNeeded(TerminalWindow& window) {
+  const TerminalWindow::ResponderFacts r = window.firstResponderFacts();
   const bool keeps = r.isView && r.inThisWindow && !r.hidden && (!r.isTerminal || r.hasSurface);
   if (!keeps) window.focusTerminal();
 }
@@ -108,7 +108,7 @@ void AppDelegate::saveGeometry(AppWindow& w) {
   if (frameSaveWork_) *frameSaveWork_ = false;
   auto pending = std::make_shared<bool>(true);
   frameSaveWork_ = pending;
-  auto work = [pending, weakWindow = std::weak_ptr<DelegateWindow>(window)] {
+  auto work = [pending, weakWindow = std::weak_ptr<TerminalWindow>(window)] {
     if (!*pending) return;
     if (auto still = weakWindow.lock()) still->saveFrame();
   };
@@ -124,7 +124,7 @@ void AppDelegate::saveGeometry(AppWindow& w) {
 void AppDelegate::windowDidChangeScreen(AppWindow& w) {
   auto window = terminalWindow(&w);
   if (!window) return;
-  DispatchQueue::main().async([weakWindow = std::weak_ptr<DelegateWindow>(window)] {
+  DispatchQueue::main().async([weakWindow = std::weak_ptr<TerminalWindow>(window)] {
     if (auto still = weakWindow.lock()) {
       for (const auto& terminal : still->terminalViews()) terminal->resizeSurface(true);
     }

@@ -20,7 +20,7 @@ using Calls = std::vector<std::string>;
 // one window made key.
 struct SyncDesk : RealDesk {
   std::vector<std::pair<double, std::function<void()>>> later;
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   TerminalWindow& real = dynamic_cast<TerminalWindow&>(*w);
   SyncDesk() {
     delegate->setScheduleAfter(
@@ -142,7 +142,7 @@ TEST(AppDelegateWindowSync, WillCloseTearsDownAndRecordsWorkspacesUnlessQuitting
     const auto after = d.events();
     EXPECT_EQ(std::count(after.begin() + static_cast<long>(before.size()), after.end(), "workspace.closed app"),
               quitting ? 0 : 2);
-    EXPECT_EQ(d.delegate->terminalWindows(), (std::vector<std::shared_ptr<DelegateWindow>>{b}));
+    EXPECT_EQ(d.delegate->terminalWindows(), (std::vector<std::shared_ptr<TerminalWindow>>{b}));
   }
 }
 

@@ -13,13 +13,13 @@ namespace orvane {
 
 namespace {
 
-bool anyNeedsConfirmation(const DelegateWindow& window) {
+bool anyNeedsConfirmation(const TerminalWindow& window) {
   const auto terminals = window.terminalViews();
   return std::any_of(terminals.begin(), terminals.end(),
                      [](const auto& t) { return t->needsCloseConfirmation(); });
 }
 
-std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
+std::optional<std::string> focusedDirectory(const TerminalWindow* window) {
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   return terminal ? std::optional(terminal->workingDirectory()) : std::nullopt;
@@ -27,7 +27,7 @@ std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
 
 }  // namespace
 
-std::shared_ptr<DelegateWindow> AppDelegate::createTerminalWindow(DelegateWindow* previous) {
+std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow* previous) {
   if (plinket_ == nullptr || !commands_->hasWindowSettings()) return nullptr;
   auto window = commands_->constructTerminalWindow({{0, 0}, {900, 560}});
   if (!window) return nullptr;
@@ -55,9 +55,9 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminalWindow(DelegateWindow
   return window;
 }
 
-void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
+void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  std::weak_ptr<DelegateWindow> weakWindow = terminalWindow(&window);
+  std::weak_ptr<TerminalWindow> weakWindow = terminalWindow(&window);
   auto guarded = [weak, weakWindow](auto work) {
     return [weak, weakWindow, work](auto&&... args) {
       auto self = weak.lock();
@@ -70,37 +70,37 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
     auto w = weakWindow.lock();
     return self && w && self->windowShortcut(*w, chord, keyDown);
   };
-  window.onPreferencesChange = guarded([](AppDelegate& self, DelegateWindow&, const WindowPreferences& p) {
+  window.onPreferencesChange = guarded([](AppDelegate& self, TerminalWindow&, const WindowPreferences& p) {
     self.windowPreferencesChanged(p);
   });
-  window.onAppearanceChange = guarded([](AppDelegate&, DelegateWindow& w) {
+  window.onAppearanceChange = guarded([](AppDelegate&, TerminalWindow& w) {
     if (auto canvas = w.activeCanvasView()) {
       canvas->refreshNavigationPlacement(false);
       canvas->setNeedsControlsUpdate();
     }
   });
-  window.onWorkspacesChange = guarded([](AppDelegate& self, DelegateWindow& w) {
+  window.onWorkspacesChange = guarded([](AppDelegate& self, TerminalWindow& w) {
     self.scheduleSessionSave();
     self.updateOcclusion(w);
   });
-  window.onWorkspaceActivity = guarded([](AppDelegate& self, DelegateWindow&, const std::string& kind,
+  window.onWorkspaceActivity = guarded([](AppDelegate& self, TerminalWindow&, const std::string& kind,
                                           const std::shared_ptr<DelegateWorkspace>& workspace) {
     if (!workspace) return;
     const std::optional<std::any> actor = self.commands_->queryActor();
     self.commands_->recordWorkspaceEvent(kind, *workspace, actor ? &*actor : nullptr, true, "");
   });
   window.onWorkspaceArranged =
-      guarded([](AppDelegate& self, DelegateWindow&, const std::shared_ptr<DelegateWorkspace>& workspace) {
+      guarded([](AppDelegate& self, TerminalWindow&, const std::shared_ptr<DelegateWorkspace>& workspace) {
         if (workspace)
           self.commands_->recordWorkspaceEvent("layout.changed", *workspace, nullptr, false, "arrange");
       });
   window.onWorkspaceClose =
-      guarded([](AppDelegate& self, DelegateWindow& w, const std::shared_ptr<DelegateWorkspace>& workspace) {
+      guarded([](AppDelegate& self, TerminalWindow& w, const std::shared_ptr<DelegateWorkspace>& workspace) {
         if (workspace) self.closeWorkspace(workspace, w, true, true);
       });
 }
 
-std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(TerminalWindow& window, TerminalWindow* previous,
                                                              std::optional<std::string> explicitDirectory,
                                                              std::optional<std::string> launchCommand,
                                                              std::optional<std::string> launcherCompletionID,
@@ -126,8 +126,8 @@ namespace {
 
 // A window that could not be filled leaves the list instead of staying open
 // and empty.
-void discard(std::vector<std::shared_ptr<DelegateWindow>>& windows,
-             const std::shared_ptr<DelegateWindow>& window) {
+void discard(std::vector<std::shared_ptr<TerminalWindow>>& windows,
+             const std::shared_ptr<TerminalWindow>& window) {
   std::erase(windows, window);
   window->close();
 }
@@ -152,7 +152,7 @@ void AppDelegate::newWindow() {
   synchronizeWindows();
 }
 
-std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* previous,
+std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* previous,
                                                             std::optional<std::string> startingDirectory,
                                                             std::optional<std::string> launchCommand,
                                                             std::optional<std::string> launcherCompletionID,
@@ -194,7 +194,7 @@ void AppDelegate::closeTerminalWindow() {
 }
 
 void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows) {
-  std::vector<std::shared_ptr<DelegateWindow>> terminal;
+  std::vector<std::shared_ptr<TerminalWindow>> terminal;
   for (const auto& w : windows) {
     if (auto t = terminalWindow(w.get())) terminal.push_back(t);
   }
@@ -220,14 +220,14 @@ void AppDelegate::nameWindow() {
   window->promptForText(
       "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""), "Save",
       [weak = weak_from_this(),
-       weakWindow = std::weak_ptr<DelegateWindow>(window)](std::optional<std::string> text) {
+       weakWindow = std::weak_ptr<TerminalWindow>(window)](std::optional<std::string> text) {
         auto self = weak.lock();
         auto w = weakWindow.lock();
         if (self && w && text) self->setName(*text, *w);
       });
 }
 
-void AppDelegate::setName(const std::optional<std::string>& name, DelegateWindow& window) {
+void AppDelegate::setName(const std::optional<std::string>& name, TerminalWindow& window) {
   window.setWindowName(TerminalSession::normalizedTitle(name));
   scheduleSessionSave();
 }
@@ -238,8 +238,8 @@ void AppDelegate::toggleWindowFullScreen() {
   if (window) window->toggleFullScreen();
 }
 
-bool AppDelegate::windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown) {
-  const DelegateWindow::ResponderFacts r = window.firstResponderFacts();
+bool AppDelegate::windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown) {
+  const TerminalWindow::ResponderFacts r = window.firstResponderFacts();
   // Terminal views look their shortcuts up themselves.
   if (r.isTerminal) return false;
   const std::optional<std::string> action = shortcuts_ ? shortcuts_->actionForChord(chord) : std::nullopt;

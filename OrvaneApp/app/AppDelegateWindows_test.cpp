@@ -151,7 +151,7 @@ struct Prompts {
     std::function<void(std::optional<std::string>)> answer;
   };
   std::vector<Asked> asked;
-  explicit Prompts(DelegateWindow& w) {
+  explicit Prompts(TerminalWindow& w) {
     dynamic_cast<TerminalWindow&>(w).answerTextPrompt = [this](const TextPromptAlert& prompt, auto done) {
       asked.push_back({prompt, std::move(done)});
     };

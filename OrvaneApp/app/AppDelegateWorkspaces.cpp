@@ -13,16 +13,16 @@ namespace orvane {
 
 namespace {
 
-bool holds(const DelegateWindow& window, const std::shared_ptr<DelegateWorkspace>& workspace) {
+bool holds(const TerminalWindow& window, const std::shared_ptr<DelegateWorkspace>& workspace) {
   const auto list = window.workspaceList();
   return std::find(list.begin(), list.end(), workspace) != list.end();
 }
 
-bool busy(const DelegateWindow& window) { return window.sheetShown() || window.isChangingFullscreen; }
+bool busy(const TerminalWindow& window) { return window.sheetShown() || window.isChangingFullscreen; }
 
 }  // namespace
 
-std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(DelegateWindow& window) {
+std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(TerminalWindow& window) {
   auto canvas = commands_->constructCanvas(window);
   if (!canvas) return nullptr;
   canvas->newTerminalColumns = static_cast<int>(newTerminalColumns_);
@@ -32,7 +32,7 @@ std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(DelegateWindow& wind
   // The window whose workspaces view holds the canvas now: a moved
   // workspace takes its canvas along.
   auto host = [weak,
-               weakCanvas]() -> std::pair<std::shared_ptr<AppDelegate>, std::shared_ptr<DelegateWindow>> {
+               weakCanvas]() -> std::pair<std::shared_ptr<AppDelegate>, std::shared_ptr<TerminalWindow>> {
     auto self = weak.lock();
     auto c = weakCanvas.lock();
     if (!self || !c) return {nullptr, nullptr};
@@ -62,7 +62,7 @@ std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(DelegateWindow& wind
 }
 
 std::shared_ptr<TerminalView> AppDelegate::fillNewWorkspace(
-    DelegateWindow& window, std::optional<std::string> explicitDirectory,
+    TerminalWindow& window, std::optional<std::string> explicitDirectory,
     std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
     std::optional<std::string> terminalID) {
   auto focused = window.focusedDelegatePane();
@@ -97,7 +97,7 @@ void AppDelegate::newWorkspace() {
   fillNewWorkspace(*window, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
 }
 
-bool AppDelegate::addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+bool AppDelegate::addWorkspace(TerminalWindow& window, std::optional<std::string> startingDirectory,
                                std::optional<std::string> launchCommand,
                                std::optional<std::string> launcherCompletionID,
                                std::optional<std::string> terminalID, bool withTerminal) {
@@ -113,7 +113,7 @@ bool AppDelegate::addWorkspace(DelegateWindow& window, std::optional<std::string
   return true;
 }
 
-void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closing, DelegateWindow& window,
+void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closing, TerminalWindow& window,
                                  bool confirm, bool undoable) {
   const std::shared_ptr<DelegateWorkspace> workspace = closing;  // may point into the window's list
   if (!workspace || !window.hasWorkspaceHost() || !holds(window, workspace)) return;
@@ -180,7 +180,7 @@ void AppDelegate::switchWorkspace(int delta) {
   window->selectWorkspace(index);
 }
 
-bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving, DelegateWindow* to,
+bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving, TerminalWindow* to,
                                 const std::shared_ptr<DelegateWorkspace>& anchor,
                                 std::optional<platform::Point> at) {
   // Copies: the caller's references may point into the lists changed below.
@@ -190,7 +190,7 @@ bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving
   if (auto host = workspace->canvas->hostWindow()) host->dismissOverview();
   if (to != nullptr && to != source.get()) to->dismissOverview();
   if (!source || !source->hasWorkspaceHost() || !holds(*source, workspace) || busy(*source)) return false;
-  std::shared_ptr<DelegateWindow> target;
+  std::shared_ptr<TerminalWindow> target;
   if (to == source.get()) {
     return source->reorderWorkspace(workspace, before);
   }

@@ -20,20 +20,20 @@ using Calls = std::vector<std::string>;
 struct WorkspaceDesk : RealDesk {
   // A window of `count` workspaces, each with its terminal; the first is
   // selected.
-  std::shared_ptr<DelegateWindow> spaces(size_t count, std::optional<std::string> directory = std::nullopt) {
+  std::shared_ptr<TerminalWindow> spaces(size_t count, std::optional<std::string> directory = std::nullopt) {
     auto w = window(std::move(directory));
     while (w->workspaceList().size() < count)
       delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
     w->selectWorkspace(0);
     return w;
   }
-  static std::shared_ptr<TerminalCanvasView> canvas(const DelegateWindow& w, size_t index) {
+  static std::shared_ptr<TerminalCanvasView> canvas(const TerminalWindow& w, size_t index) {
     return w.workspaceList().at(index)->canvas;
   }
-  static std::shared_ptr<TerminalView> terminal(const DelegateWindow& w, size_t index) {
+  static std::shared_ptr<TerminalView> terminal(const TerminalWindow& w, size_t index) {
     return canvas(w, index)->terminalFaces().at(0);
   }
-  static std::vector<bool> collapsed(const DelegateWindow& w) {
+  static std::vector<bool> collapsed(const TerminalWindow& w) {
     std::vector<bool> out;
     const auto facts = w.workspaces();
     for (const auto& fact : *facts) out.push_back(fact.sidebarCollapsed);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/window/DelegateWindow.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/window/DelegateWindow.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -72,7 +72,7 @@ struct KeptOutputShared {
 class KeptOutputHost {
  public:
   virtual ~KeptOutputHost() = default;
-  virtual std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const = 0;
+  virtual std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const = 0;
   virtual std::set<std::string> heldTerminals() const = 0;
   virtual bool preservingFailedSession() const = 0;
   virtual bool terminating() const = 0;

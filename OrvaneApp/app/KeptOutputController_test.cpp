@@ -25,7 +25,7 @@ std::string key(const std::string& id) { return SessionUUID::parse(id)->lowercas
 
 class Host : public KeptOutputHost {
  public:
-  std::vector<std::shared_ptr<DelegateWindow>> windows;
+  std::vector<std::shared_ptr<TerminalWindow>> windows;
   std::set<std::string> held;
   bool preserving = false;
   bool ending = false;
@@ -33,7 +33,7 @@ class Host : public KeptOutputHost {
   // Run on the main queue once a periodic pass has begun, so that it runs
   // after the pass's first step and before its second.
   std::function<void()> afterFirstStep;
-  std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return windows; }
+  std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override { return windows; }
   std::set<std::string> heldTerminals() const override {
     if (afterFirstStep) platform::DispatchQueue::main().async(afterFirstStep);
     return held;
@@ -55,7 +55,7 @@ struct Kept {
   std::shared_ptr<ScrollbackStore> folder = std::make_shared<ScrollbackStore>(desk.home.path / "kept");
   std::shared_ptr<KeptOutputShared> shared = std::make_shared<KeptOutputShared>(
       KeptOutputShared{{}, std::make_shared<ScrollbackKeptOutputStore>(folder)});
-  std::shared_ptr<DelegateWindow> real;
+  std::shared_ptr<TerminalWindow> real;
   // The identifier of the real window's first terminal.
   std::string live;
   std::shared_ptr<KeptOutputController> controller;

@@ -147,7 +147,7 @@ TEST(MainMenu, KeysComeFromTheShortcutTableSkippingFunctionChords) {
 // whose canvas holds terminal t, which has the focus.
 struct MenuDesk : RealDesk {
   std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
-  std::shared_ptr<DelegateWindow> w = window();
+  std::shared_ptr<TerminalWindow> w = window();
   std::shared_ptr<TerminalCanvasView> canvas = w->activeCanvasView();
   std::shared_ptr<TerminalView> t = canvas->terminalFaces().at(0);
 

@@ -13,7 +13,7 @@
 namespace orvane {
 namespace {
 
-std::shared_ptr<AutomationWindow> terminalWindow(const std::shared_ptr<DelegateWindow>& window) {
+std::shared_ptr<AutomationWindow> terminalWindow(const std::shared_ptr<TerminalWindow>& window) {
   return std::dynamic_pointer_cast<TerminalWindow>(window);
 }
 

@@ -37,7 +37,7 @@
 namespace orvane {
 
 class CanvasNavigationView;
-class DelegateWindow;
+class TerminalWindow;
 class NavigationRevealView;
 class TerminalView;
 namespace platform {
@@ -486,7 +486,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void setPreferences(const WindowPreferences& preferences);
   // The terminal window whose workspaces view holds the canvas, if any;
   // defined beside the window.
-  std::shared_ptr<DelegateWindow> hostWindow() const;
+  std::shared_ptr<TerminalWindow> hostWindow() const;
   // The backing scale of the canvas's window; none without a window.
   std::optional<double> backingScale() const;
   // In the session's terms (TerminalCanvasViewSaving.cpp).

@@ -20,7 +20,7 @@
 
 namespace orvane {
 
-class DelegateWindow;
+class TerminalWindow;
 struct DelegateWorkspace;
 class TerminalCanvasView;
 class TerminalView;
@@ -35,7 +35,7 @@ class AppWindow {
 };
 
 // The terminal window a pane sits in: its canvas's.
-std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane);
+std::shared_ptr<TerminalWindow> paneWindow(const DelegatePane& pane);
 
 // One workspace of a window, in the window's order.
 struct WorkspaceFacts {
@@ -55,7 +55,7 @@ struct DelegateWorkspace {
 };
 
 // What the delegate uses of a terminal window.
-class DelegateWindow : public AppWindow {
+class TerminalWindow : public AppWindow {
  public:
   // Every terminal of every workspace, in order.
   virtual std::vector<std::shared_ptr<TerminalView>> terminalViews() const = 0;

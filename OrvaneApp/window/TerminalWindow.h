@@ -12,7 +12,7 @@
 // through `WindowChrome`. The terminals reach the window as their
 // `TerminalPaneWindow`, the automation controller as its
 // `AutomationWindow`, which shows its permission questions as sheets, and
-// the application delegate as its `DelegateWindow`: the window keeps the
+// the application delegate as its `TerminalWindow`: the window keeps the
 // delegate's records of its workspaces and reports its events through the
 // callbacks its maker sets.
 #pragma once
@@ -29,7 +29,7 @@
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/AttentionSchedule.h"
 #include "OrvaneApp/ui/WindowSettings.h"
-#include "OrvaneApp/window/DelegateWindow.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/TitlebarDoubleClick.h"
 #include "platform/appkit/Window.h"
@@ -71,7 +71,7 @@ struct WindowTitlebarViews {
 };
 
 class TerminalWindow : public platform::Window,
-                       public DelegateWindow,
+                       public TerminalWindow,
                        public WorkspaceMover,
                        public TerminalPaneWindow,
                        public PreviewPaneWindow,

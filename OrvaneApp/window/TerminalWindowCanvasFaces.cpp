@@ -60,9 +60,9 @@ void TerminalWindow::insertWorkspace(const std::shared_ptr<DelegateWorkspace>& r
   records_[workspace.get()] = record;
 }
 
-std::shared_ptr<DelegateWindow> TerminalCanvasView::hostWindow() const { return TerminalWindow::of(window()); }
+std::shared_ptr<TerminalWindow> TerminalCanvasView::hostWindow() const { return TerminalWindow::of(window()); }
 
-std::shared_ptr<DelegateWindow> paneWindow(const DelegatePane& pane) {
+std::shared_ptr<TerminalWindow> paneWindow(const DelegatePane& pane) {
   auto canvas = pane.canvasView();
   return canvas ? canvas->hostWindow() : nullptr;
 }

@@ -188,7 +188,7 @@ bool TerminalWindow::removeDelegatePane(DelegatePane& pane) {
   return view != nullptr && removePane(*view);
 }
 
-DelegateWindow::ResponderFacts TerminalWindow::firstResponderFacts() const {
+TerminalWindow::ResponderFacts TerminalWindow::firstResponderFacts() const {
   ResponderFacts r;
   auto* view = dynamic_cast<platform::View*>(firstResponder());
   if (view == nullptr) return r;
