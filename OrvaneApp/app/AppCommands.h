@@ -27,7 +27,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/ui/WindowSettings.h"
-#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRecords.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/foundation/Bundle.h"

@@ -51,7 +51,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
-#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRecords.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -553,7 +553,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
   void synchronizeWindows();
-  void updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
+  void updateOcclusion(TerminalWindow& window);
   void windowPreferencesChanged(const WindowPreferences& preferences);
   bool windowShouldClose(AppWindow& window);
   void windowWillClose(AppWindow& window);

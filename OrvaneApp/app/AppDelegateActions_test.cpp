@@ -8,6 +8,7 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 

@@ -28,6 +28,7 @@
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 

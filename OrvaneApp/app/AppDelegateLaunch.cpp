@@ -16,6 +16,7 @@
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -420,7 +420,7 @@ TEST(AppDelegateReopen, FrontsTheActiveTerminalWindowOrOpensOne) {
   EXPECT_TRUE(l.delegate->applicationShouldHandleReopen());
   EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
   EXPECT_TRUE(window.isVisible()) << "brought to the front";
-  EXPECT_TRUE(window.isKey());
+  EXPECT_TRUE(window.isKeyWindow());
 }
 
 TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisible) {

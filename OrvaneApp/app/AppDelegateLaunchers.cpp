@@ -7,6 +7,7 @@
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/Pane.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

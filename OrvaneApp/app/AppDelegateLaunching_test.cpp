@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 namespace {

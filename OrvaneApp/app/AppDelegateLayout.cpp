@@ -8,6 +8,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

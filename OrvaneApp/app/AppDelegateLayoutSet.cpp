@@ -16,6 +16,7 @@
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/session/LayoutMatch.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

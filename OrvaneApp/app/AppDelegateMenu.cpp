@@ -9,6 +9,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -9,6 +9,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

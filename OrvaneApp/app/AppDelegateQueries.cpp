@@ -14,6 +14,7 @@
 #include "OrvaneApp/output/TerminalOutput.h"
 #include "OrvaneApp/output/TerminalScreenshot.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -253,12 +253,12 @@ TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
   d.application->activations = 0;
 
   ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t5)), std::nullopt));
-  EXPECT_TRUE(second->isKey());
+  EXPECT_TRUE(second->isKeyWindow());
   EXPECT_EQ(canvas.focusedPaneFace(), t5);
   EXPECT_EQ(d.application->activations, 1);
   // A program in a pane already has Orvane in front.
   ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t1)), idOf(*t5)));
-  EXPECT_TRUE(first->isKey());
+  EXPECT_TRUE(first->isKeyWindow());
   EXPECT_EQ(d.application->activations, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

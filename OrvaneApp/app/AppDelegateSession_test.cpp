@@ -106,8 +106,8 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   EXPECT_EQ(window.windowName(), "Main");
   EXPECT_EQ(window.windowPreferences(), hidden);
   // The active group's window is key, with its terminal focused.
-  EXPECT_TRUE(windows[1]->isKey());
-  EXPECT_FALSE(window.isKey());
+  EXPECT_TRUE(windows[1]->isKeyWindow());
+  EXPECT_FALSE(window.isKeyWindow());
   EXPECT_EQ(windows[1]->focusedDelegatePane(), windows[1]->terminalViews().at(0));
   // The window synchronisation it schedules leads to a save.
   EXPECT_FALSE(r.delegate->sessionSaver().pending());

@@ -22,6 +22,7 @@
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/ui/AppIcon.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

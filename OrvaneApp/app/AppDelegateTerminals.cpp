@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 

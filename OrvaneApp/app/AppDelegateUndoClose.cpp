@@ -10,6 +10,7 @@
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -26,7 +27,7 @@ void AppDelegate::scheduleWindowSync() {
 void AppDelegate::synchronizeWindows() {
   const auto windows = terminalWindows_;
   for (const auto& window : windows) {
-    if (window->isKey()) restoreTerminalFocusIfNeeded(*window);
+    if (window->isKeyWindow()) restoreTerminalFocusIfNeeded(*window);
     for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
     updateOcclusion(*window);
   }
@@ -45,6 +46,8 @@ void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences)
   lastWindowPreferencesUnsaved_ = true;
   scheduleSessionSave();
 }
+
+void AppDelegate::updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
 
 bool AppDelegate::windowShouldClose(AppWindow& w) {
   auto window = terminalWindow(&w);
@@ -104,7 +107,7 @@ void AppDelegate::saveGeometry(AppWindow& w) {
   if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
   window->setSessionFrame(window->frame());
   scheduleSessionSave();
-  if (restoringSession_ || !window->isKey()) return;
+  if (restoringSession_ || !window->isKeyWindow()) return;
   if (frameSaveWork_) *frameSaveWork_ = false;
   auto pending = std::make_shared<bool>(true);
   frameSaveWork_ = pending;

@@ -60,7 +60,7 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
   auto w = d.window();
   auto& window = dynamic_cast<TerminalWindow&>(*w);
   window.makeKeyAndOrderFront();
-  ASSERT_TRUE(w->isKey());
+  ASSERT_TRUE(w->isKeyWindow());
   const auto a = w->terminalViews().at(0);
   auto* terminal = dynamic_cast<platform::Responder*>(a.get());
   ASSERT_TRUE(d.delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
@@ -190,7 +190,7 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
 
 TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMoving) {
   SyncDesk d;
-  ASSERT_TRUE(d.w->isKey());
+  ASSERT_TRUE(d.w->isKeyWindow());
   d.later.clear();
   for (int x = 0; x < 5; ++x) {
     d.real.contentOriginDidChange({100.0 + x, 100});
@@ -205,7 +205,7 @@ TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMo
 
   d.later.clear();
   dynamic_cast<TerminalWindow&>(*d.window()).makeKeyAndOrderFront();
-  ASSERT_FALSE(d.w->isKey());
+  ASSERT_FALSE(d.w->isKeyWindow());
   d.real.contentSizeDidChange({700, 400});
   EXPECT_EQ(d.w->sessionFrame(), d.w->frame());
   EXPECT_TRUE(d.later.empty()) << "a window that is not key keeps its remembered frame";

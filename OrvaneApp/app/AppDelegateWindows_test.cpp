@@ -44,7 +44,7 @@ TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
       << "fitted to 80 columns";
   EXPECT_FALSE(w->fitsFirstTerminal);
   EXPECT_EQ(w->sessionFrame(), w->frame());
-  EXPECT_TRUE(w->isKey());
+  EXPECT_TRUE(w->isKeyWindow());
   EXPECT_EQ(window.firstResponder(), dynamic_cast<platform::Responder*>(t.get()));
   EXPECT_EQ(d.application->activations, 1);
   EXPECT_EQ(window.chromeOpacity, 0.8);
@@ -115,14 +115,14 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   EXPECT_EQ(t->launcherCompletionID, "run-7");
   EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(ran); })) << "the launch command ran";
   EXPECT_TRUE(w->isVisible());
-  EXPECT_FALSE(w->isKey()) << "not made key";
+  EXPECT_FALSE(w->isKeyWindow()) << "not made key";
   EXPECT_EQ(d.application->activations, 0);
 
   auto empty = d.delegate->createTerminal(w.get(), std::nullopt, {}, {}, {}, true, false);
   ASSERT_TRUE(empty);
   ASSERT_EQ(empty->workspaceList().size(), 1u);
   EXPECT_EQ(empty->activeCanvasView()->paneCount(), 0) << "an empty workspace for the caller to fill";
-  EXPECT_TRUE(empty->isKey());
+  EXPECT_TRUE(empty->isKeyWindow());
   EXPECT_EQ(d.application->activations, 1) << "an empty window for a restore activates too";
 }
 

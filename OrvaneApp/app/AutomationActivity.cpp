@@ -8,6 +8,7 @@
 #include "OrvaneApp/automation/QueryReply.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "OrvaneApp/window/WindowRecords.h"
 
-#include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
 

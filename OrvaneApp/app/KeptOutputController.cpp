@@ -4,6 +4,7 @@
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRecords.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
 

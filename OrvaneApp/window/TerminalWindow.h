@@ -11,12 +11,13 @@
 // title-bar preference, the power policy and the saved frames it reaches
 // through `WindowChrome`. The terminals reach the window as their
 // `TerminalPaneWindow`, the automation controller as its
-// `AutomationWindow`, which shows its permission questions as sheets, and
-// the application delegate as its `TerminalWindow`: the window keeps the
+// `AutomationWindow`, which shows its permission questions as sheets. The
+// application delegate holds the window itself: the window keeps the
 // delegate's records of its workspaces and reports its events through the
 // callbacks its maker sets.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,16 +27,20 @@
 #include <vector>
 
 #include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/session/TerminalSession.h"
+#include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/AttentionSchedule.h"
+#include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/WindowSettings.h"
-#include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WindowRecords.h"
 #include "platform/appkit/TitlebarDoubleClick.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
 
+class TerminalCanvasView;
 class WorkspaceCanvas;
 struct TextPromptAlert;
 
@@ -71,7 +76,7 @@ struct WindowTitlebarViews {
 };
 
 class TerminalWindow : public platform::Window,
-                       public TerminalWindow,
+                       public AppWindow,
                        public WorkspaceMover,
                        public TerminalPaneWindow,
                        public PreviewPaneWindow,
@@ -116,9 +121,9 @@ class TerminalWindow : public platform::Window,
   // Settings and appearance.
   const WindowSettings& settings() const { return settings_; }
   void updateSettings(const WindowSettings& settings);
-  void reapplySettings() override { applySettings(settings_); }
+  void reapplySettings() { applySettings(settings_); }
   void showColors(std::optional<WindowColor> background, std::optional<WindowColor> foreground);
-  void applyAppearance() override;
+  void applyAppearance();
   Appearance appearance() const { return appearance_; }
   bool isOpaque() const { return opaque_; }
   bool hasShadow() const { return settings_.shadow; }
@@ -157,10 +162,10 @@ class TerminalWindow : public platform::Window,
   // Geometry: true when a frame was saved under the name. A frame that no
   // screen shows any more is centred on the main screen instead.
   bool restoreGeometry(const std::string& name);
-  bool restoreGeometry() override { return restoreGeometry(kSavedFrameName); }
+  bool restoreGeometry() { return restoreGeometry(kSavedFrameName); }
   const std::string& frameAutosaveName() const { return frameAutosaveName_; }
   void saveFrame(const std::string& name);
-  void saveFrame() override { saveFrame(kSavedFrameName); }
+  void saveFrame() { saveFrame(kSavedFrameName); }
 
   // Window buttons, centred in the workspace header.
   WindowTitlebarViews titlebarViews;
@@ -182,16 +187,16 @@ class TerminalWindow : public platform::Window,
   void sendEvent(const platform::Event& event) override;
 
   // Title.
-  const std::optional<std::string>& windowName() const override { return windowName_; }
-  void setWindowName(std::optional<std::string> name) override;
+  const std::optional<std::string>& windowName() const { return windowName_; }
+  void setWindowName(std::optional<std::string> name);
   std::string composedTitle() const;
-  void showTitle() override;
+  void showTitle();
 
   // Panes and focus.
   std::shared_ptr<platform::View> focusedTerminal() const;
   std::shared_ptr<platform::View> focusedPreview() const;
   std::shared_ptr<platform::View> focusedPane() const;
-  void focusTerminal() override;
+  void focusTerminal();
   void paneTookFocus(const std::shared_ptr<platform::View>& pane);
 
   // The terminals' side of the window.
@@ -211,7 +216,7 @@ class TerminalWindow : public platform::Window,
   void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);
   void updateTerminalOcclusion(bool overviewClosed);
-  void updateTerminalOcclusion() override { updateTerminalOcclusion(false); }
+  void updateTerminalOcclusion() { updateTerminalOcclusion(false); }
   // One grid for the reminder pulses of every status ring in the window.
   AttentionSchedule& attentionSchedule() override { return attentionSchedule_; }
   std::shared_ptr<platform::View> adjacentPane(const platform::View& from, const WorkspaceCanvas* canvas,
@@ -224,81 +229,118 @@ class TerminalWindow : public platform::Window,
   void endSheet() override;
 
   // ---- The delegate's side (TerminalWindowDelegate.cpp) ----
-  // The desktop window's own answers under the protocol's names.
   void performClose() override { platform::Window::performClose(); }
-  bool isVisible() const override { return platform::Window::isVisible(); }
-  void makeKeyAndOrderFront() override { platform::Window::makeKeyAndOrderFront(); }
-  void orderFront() override { platform::Window::orderFront(); }
-  bool isFullScreen() const override { return platform::Window::isFullScreen(); }
-  bool isMiniaturized() const override { return platform::Window::isMiniaturized(); }
-  void deminiaturize() override { platform::Window::deminiaturize(); }
-  void close() override { platform::Window::close(); }
-  bool isKey() const override { return isKeyWindow(); }
 
-  std::vector<std::shared_ptr<TerminalView>> terminalViews() const override;
-  std::vector<std::shared_ptr<DelegatePane>> previews() const override;
-  std::shared_ptr<DelegatePane> focusedDelegatePane() const override;
-  std::shared_ptr<TerminalCanvasView> activeCanvasView() const override;
+  // Every terminal of every workspace, in order.
+  std::vector<std::shared_ptr<TerminalView>> terminalViews() const;
+  std::vector<std::shared_ptr<DelegatePane>> previews() const;
+  std::shared_ptr<DelegatePane> focusedDelegatePane() const;
+  std::shared_ptr<TerminalCanvasView> activeCanvasView() const;
   std::shared_ptr<DelegatePane> adjacentDelegatePane(DelegatePane& from, TerminalCanvasView* canvas,
-                                                     plinket_action_goto_split_e direction,
-                                                     bool cycling) override;
-  std::optional<std::vector<WorkspaceFacts>> workspaces() const override;
-  TerminalSession::Frame frame() const override;
-  void setFrame(const TerminalSession::Frame& frame) override;
-  bool inFullScreen() const override { return isFullScreen() || isChangingFullscreen; }
-  std::optional<TerminalSession::Frame> sessionFrame() const override { return sessionFrame_; }
-  void setSessionFrame(const TerminalSession::Frame& frame) override { sessionFrame_ = frame; }
-  bool onScreen() const override;
-  void centerContent() override;
-  std::optional<std::string> preferences() const override;
-  void setPreferences(const std::string& preferences) override;
-  void makePaneFirstResponder(DelegatePane& pane) override;
-  void selectWorkspace(int64_t index) override;
-  void setSelectedTitle(std::optional<std::string> title) override;
-  void setSelectedID(const Uuid& id) override;
-  void setSelectedSidebarCollapsed(bool collapsed) override;
-  void setWorkspaceTitle(const Uuid& workspace, const std::string& title) override;
-  void reorderSelected(int64_t before) override;
-  void replaceSelected(std::shared_ptr<TerminalCanvasView> canvas) override;
-  std::shared_ptr<DelegatePane> focusedDelegatePreview() const override;
-  bool responderCanUndo() const override;
-  void responderUndo() override;
-  platform::Rect contentBounds() const override;
-  bool sheetShown() const override;
-  void cascadeTopLeft(platform::Point from) override;
-  void placeTopLeft(platform::Point at) override;
-  void fitWindow(TerminalView& to) override;
-  std::optional<double> backingScale() const override { return backingScaleFactor(); }
-  void setChrome(double opacity, double tint, std::optional<std::string> tintSource) override;
-  void setWorkspaceHostNeedsLayout() override;
-  WindowPreferences windowPreferences() const override { return preferences_; }
-  void setWindowPreferences(const WindowPreferences& preferences) override;
+                                                     plinket_action_goto_split_e direction, bool cycling);
+  // The workspaces in order; none when the content is no workspaces view.
+  std::optional<std::vector<WorkspaceFacts>> workspaces() const;
+  TerminalSession::Frame frame() const;
+  void setFrame(const TerminalSession::Frame& frame);
+  // In full screen or going into or out of it.
+  bool inFullScreen() const { return isFullScreen() || isChangingFullscreen; }
+  // The frame outside full screen that the window commands keep.
+  std::optional<TerminalSession::Frame> sessionFrame() const { return sessionFrame_; }
+  void setSessionFrame(const TerminalSession::Frame& frame) { sessionFrame_ = frame; }
+  // Whether the frame meets the visible area of some screen.
+  bool onScreen() const;
+  // Puts the content in the middle of its screen's visible frame.
+  void centerContent();
+  // The window's preferences as their compact JSON object.
+  std::optional<std::string> preferences() const;
+  void setPreferences(const std::string& preferences);
+  void makePaneFirstResponder(DelegatePane& pane);
+  // The selected workspace: selection without animation, its title, id and
+  // sidebar, and moving it before the workspace at an index.
+  void selectWorkspace(int64_t index);
+  void setSelectedTitle(std::optional<std::string> title);
+  void setSelectedID(const Uuid& id);
+  void setSelectedSidebarCollapsed(bool collapsed);
+  // Any workspace's own title, by its identifier.
+  void setWorkspaceTitle(const Uuid& workspace, const std::string& title);
+  void reorderSelected(int64_t before);
+  // Shows `canvas` in place of the selected workspace, keeping its title.
+  void replaceSelected(std::shared_ptr<TerminalCanvasView> canvas);
+  std::shared_ptr<DelegatePane> focusedDelegatePreview() const;
+
+  // What the window's first responder is, for the focus repair.
+  struct ResponderFacts {
+    bool isView = false;
+    bool inThisWindow = false;
+    bool hidden = false;  // itself or an ancestor
+    bool isTerminal = false;
+    bool hasSurface = false;
+    bool isTextView = false;        // a field editor
+    bool inFocusedPreview = false;  // inside the focused preview's page
+  };
+  // The window offers every key-down and key equivalent here first; true
+  // when handled.
+  std::function<bool(const MenuChord& chord, bool keyDown)> onMenuShortcut;
+  // The first responder's undo manager.
+  bool responderCanUndo() const;
+  void responderUndo();
+  bool fitsFirstTerminal = false;
+  bool isChangingFullscreen = false;
+  std::function<void()> onAppearanceChange;
+  std::function<void(const WindowPreferences&)> onPreferencesChange;
+  // Of its workspaces view.
+  std::function<void()> onWorkspacesChange;
+  std::function<void(const std::string& kind, const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceActivity;
+  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceArranged;
+  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceClose;
+
+  platform::Rect contentBounds() const;
+  // A sheet or an alert is in front of it.
+  bool sheetShown() const;
+  void cascadeTopLeft(platform::Point from);
+  // Top-left corner at a screen point, kept on the screen holding it.
+  void placeTopLeft(platform::Point at);
+  void fitWindow(TerminalView& to);
+  std::optional<double> backingScale() const { return backingScaleFactor(); }
+  void setChrome(double opacity, double tint, std::optional<std::string> tintSource);
+  // The workspaces view lays itself out again (the chrome width changed).
+  void setWorkspaceHostNeedsLayout();
+  WindowPreferences windowPreferences() const { return preferences_; }
+  void setWindowPreferences(const WindowPreferences& preferences);
+  // Asks for a text in a sheet whose first button is `action`; none when
+  // cancelled. An empty detail shows none.
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                     const std::string& action,
-                     std::function<void(std::optional<std::string>)> done) override;
+                     const std::string& action, std::function<void(std::optional<std::string>)> done);
   // Where the window's questions for a line of text are answered in place
   // of its sheet, by a run without a display, which can show none; unset,
   // the sheet asks.
   std::function<void(const TextPromptAlert& prompt, std::function<void(std::optional<std::string>)> done)>
       answerTextPrompt;
-  ResponderFacts firstResponderFacts() const override;
-  bool removeDelegatePane(DelegatePane& pane) override;
-  bool hasWorkspaceHost() const override { return workspaceHost() != nullptr; }
-  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override;
-  size_t selectedIndex() const override;
-  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas) override;
-  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override;
-  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override;
+  ResponderFacts firstResponderFacts() const;
+  // False when the pane is the only one of its canvas.
+  bool removeDelegatePane(DelegatePane& pane);
+  // The workspaces view; false when the content view is something else.
+  bool hasWorkspaceHost() const { return workspaceHost() != nullptr; }
+  // The workspaces as shared handles, in order.
+  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const;
+  size_t selectedIndex() const;
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas);
+  // Shuts its terminals down and closes its previews.
+  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace);
+  // Releases it without closing its panes.
+  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace);
   void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                       const std::shared_ptr<DelegateWorkspace>& before) override;
+                       const std::shared_ptr<DelegateWorkspace>& before);
+  // True when the order changed.
   bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
-                        const std::shared_ptr<DelegateWorkspace>& before) override;
-  void renameWorkspace(size_t index) override;
-  void refreshWorkspaces(bool updatingControls) override;
-  void setAllWorkspacesCollapsed(bool collapsed) override;
-  void endOverview() override;
-  void dismissOverview() override;
-  void scheduleActivityRefresh() override;
+                        const std::shared_ptr<DelegateWorkspace>& before);
+  void renameWorkspace(size_t index);
+  void refreshWorkspaces(bool updatingControls);
+  void setAllWorkspacesCollapsed(bool collapsed);
+  void endOverview();
+  // Applies the overview's arrangement, chooses nothing, keeps the focus.
+  void dismissOverview();
+  void scheduleActivityRefresh();
   // The delegate's record of a workspace of the window, made when first
   // asked.
   std::shared_ptr<DelegateWorkspace> record(const std::shared_ptr<TerminalWorkspace>& workspace) const;

@@ -1,6 +1,7 @@
 // The terminal window's answers that hand the delegate a canvas, or take
-// one from it, and a canvas's answer of its window: the delegate's canvas
-// is the canvas view itself, and the window sits above the canvas.
+// one from it, and a canvas's answer of its window and a pane's: the
+// delegate's canvas is the canvas view itself, and the window sits above
+// the canvas.
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"

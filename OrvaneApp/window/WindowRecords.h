@@ -1,0 +1,48 @@
+// What the delegate keeps of the terminal windows beside the window type
+// itself: any window of the application, the facts and records of a
+// window's workspaces, and the window a pane sits in. Headers that only
+// name the window include this and not the window's own.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/base/Uuid.h"
+
+namespace orvane {
+
+class TerminalCanvasView;
+class DelegatePane;
+class TerminalWindow;
+// The menu's form of a chord; the delegate, which reads it, knows it whole.
+struct MenuChord;
+
+// Any window of the application; terminal windows are TerminalWindows.
+class AppWindow {
+ public:
+  virtual ~AppWindow() = default;
+  virtual void performClose() = 0;
+};
+
+// The terminal window a pane sits in: its canvas's.
+std::shared_ptr<TerminalWindow> paneWindow(const DelegatePane& pane);
+
+// One workspace of a window, in the window's order.
+struct WorkspaceFacts {
+  Uuid id;
+  std::optional<std::string> title;  // the user's own
+  std::string displayName;           // the title, or "Workspace N"
+  std::shared_ptr<TerminalCanvasView> canvas;
+  bool selected = false;
+  bool sidebarCollapsed = true;
+};
+
+// One workspace of a window, shared by reference like the real one.
+struct DelegateWorkspace {
+  std::string id;
+  std::shared_ptr<TerminalCanvasView> canvas;
+  std::optional<std::string> title;
+};
+
+}  // namespace orvane
