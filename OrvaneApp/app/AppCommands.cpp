@@ -53,7 +53,7 @@ namespace {
 void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& delegate) {
   std::weak_ptr<TerminalWindow> weak =
       std::static_pointer_cast<TerminalWindow>(window.weak_from_this().lock());
-  const auto tell = [weak, delegate](void (AppDelegate::*event)(AppWindow&)) {
+  const auto tell = [weak, delegate](void (AppDelegate::*event)(TerminalWindow&)) {
     return [weak, delegate, event] {
       auto self = weak.lock();
       auto to = delegate.lock();

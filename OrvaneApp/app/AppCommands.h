@@ -172,7 +172,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // closes.
   void finishOutputExports();
   // A terminal window is about to close: its save questions go with it.
-  void outputWindowWillClose(AppWindow& window);
+  void outputWindowWillClose(TerminalWindow& window);
 
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;

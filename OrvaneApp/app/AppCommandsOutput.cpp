@@ -155,7 +155,7 @@ void AppCommands::exportPreviewText(PreviewView& preview, TerminalOutputExport e
   }
 }
 
-void AppCommands::outputWindowWillClose(AppWindow& window) {
+void AppCommands::outputWindowWillClose(TerminalWindow& window) {
   auto* closing = dynamic_cast<platform::Window*>(&window);
   if (outputExporter_ && closing != nullptr) outputExporter_->windowClosed(closing);
 }

@@ -521,7 +521,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // process; a sentence for the caller when none could be opened.
   std::expected<void, std::string> openRequestedWindow(const WindowRequest& request);
   void closeTerminalWindow();
-  void closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows);
+  void closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows);
   void nameWindow();
   void setName(const std::optional<std::string>& name, TerminalWindow& window);
   void toggleWindowFullScreen();
@@ -529,7 +529,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // What a terminal window's shortcut hook does with a key.
   bool windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown);
   // The window when it is one of the open terminal windows.
-  std::shared_ptr<TerminalWindow> terminalWindow(const AppWindow* window) const;
+  std::shared_ptr<TerminalWindow> terminalWindow(const TerminalWindow* window) const;
 
   std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
   void newWorkspace();
@@ -555,18 +555,18 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void synchronizeWindows();
   void updateOcclusion(TerminalWindow& window);
   void windowPreferencesChanged(const WindowPreferences& preferences);
-  bool windowShouldClose(AppWindow& window);
-  void windowWillClose(AppWindow& window);
-  void windowDidBecomeKey(const std::shared_ptr<AppWindow>& window);
-  void windowDidResignKey(AppWindow& window);
-  void windowDidMove(AppWindow& window) { saveGeometry(window); }
-  void windowDidResize(AppWindow& window) { saveGeometry(window); }
-  void windowDidChangeScreen(AppWindow& window);
-  void windowDidChangeOcclusionState(AppWindow& window);
-  void windowWillEnterFullScreen(AppWindow& window);
-  void windowDidEnterFullScreen(AppWindow& window);
-  void windowWillExitFullScreen(AppWindow& window);
-  void windowDidExitFullScreen(AppWindow& window);
+  bool windowShouldClose(TerminalWindow& window);
+  void windowWillClose(TerminalWindow& window);
+  void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
+  void windowDidResignKey(TerminalWindow& window);
+  void windowDidMove(TerminalWindow& window) { saveGeometry(window); }
+  void windowDidResize(TerminalWindow& window) { saveGeometry(window); }
+  void windowDidChangeScreen(TerminalWindow& window);
+  void windowDidChangeOcclusionState(TerminalWindow& window);
+  void windowWillEnterFullScreen(TerminalWindow& window);
+  void windowDidEnterFullScreen(TerminalWindow& window);
+  void windowWillExitFullScreen(TerminalWindow& window);
+  void windowDidExitFullScreen(TerminalWindow& window);
   // The remembered frame is written this long after the last move.
   static constexpr double kFrameSaveDelay = 0.3;
   // Runs work on the main queue after a delay in seconds; tests replace it.
@@ -775,7 +775,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> terminalID);
   void switchWorkspace(int delta);
   void restoreTerminalFocusIfNeeded(TerminalWindow& window);
-  void saveGeometry(AppWindow& window);
+  void saveGeometry(TerminalWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::function<void(double, std::function<void()>)> scheduleAfter_;
   std::optional<std::string> lastFocusedPane_;

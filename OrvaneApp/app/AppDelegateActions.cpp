@@ -285,7 +285,7 @@ void AppDelegate::splitDown() {
 }
 
 void AppDelegate::closeFocusedTerminal() {
-  std::shared_ptr<AppWindow> key = application_->keyWindow();
+  std::shared_ptr<TerminalWindow> key = application_->keyWindow();
   if (!key) return;
   if (auto window = std::dynamic_pointer_cast<TerminalWindow>(key)) {
     if (auto pane = window->focusedDelegatePane()) {

@@ -179,7 +179,7 @@ void AppDelegate::keyboardChanged() {
 }
 
 std::shared_ptr<TerminalWindow> AppDelegate::activeTerminalWindow() const {
-  auto listed = [&](const std::shared_ptr<AppWindow>& window) -> std::shared_ptr<TerminalWindow> {
+  auto listed = [&](const std::shared_ptr<TerminalWindow>& window) -> std::shared_ptr<TerminalWindow> {
     auto terminal = std::dynamic_pointer_cast<TerminalWindow>(window);
     if (!terminal) return nullptr;
     const bool in = std::find(terminalWindows_.begin(), terminalWindows_.end(), terminal) != terminalWindows_.end();

@@ -12,8 +12,8 @@ namespace orvane {
 
 namespace {
 
-bool isWindow(const std::shared_ptr<AppWindow>& window, const TerminalWindow& terminalWindow) {
-  return window && window.get() == static_cast<const AppWindow*>(&terminalWindow);
+bool isWindow(const std::shared_ptr<TerminalWindow>& window, const TerminalWindow& terminalWindow) {
+  return window && window.get() == static_cast<const TerminalWindow*>(&terminalWindow);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double
   return cell;
 }
 
-std::shared_ptr<TerminalWindow> AppDelegate::terminalWindow(const AppWindow* window) const {
+std::shared_ptr<TerminalWindow> AppDelegate::terminalWindow(const TerminalWindow* window) const {
   if (window == nullptr) return nullptr;
   for (const auto& w : terminalWindows_) {
     if (w.get() == window) return w;

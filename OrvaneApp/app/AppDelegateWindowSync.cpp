@@ -49,7 +49,7 @@ void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences)
 
 void AppDelegate::updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
 
-bool AppDelegate::windowShouldClose(AppWindow& w) {
+bool AppDelegate::windowShouldClose(TerminalWindow& w) {
   auto window = terminalWindow(&w);
   if (!window) return true;
   const auto terminals = window->terminalViews();
@@ -61,7 +61,7 @@ bool AppDelegate::windowShouldClose(AppWindow& w) {
   return true;
 }
 
-void AppDelegate::windowWillClose(AppWindow& w) {
+void AppDelegate::windowWillClose(TerminalWindow& w) {
   auto window = terminalWindow(&w);
   if (!window) return;
   const auto terminals = window->terminalViews();
@@ -82,7 +82,7 @@ void AppDelegate::windowWillClose(AppWindow& w) {
   scheduleWindowSync();
 }
 
-void AppDelegate::windowDidBecomeKey(const std::shared_ptr<AppWindow>& w) {
+void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
   if (auto window = terminalWindow(w.get())) {
     lastTerminalWindow_ = window;
     if (window->windowPreferences() != lastWindowPreferences_ && !restoringSession_) {
@@ -95,14 +95,14 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<AppWindow>& w) {
   scheduleWindowSync();
 }
 
-void AppDelegate::windowDidResignKey(AppWindow& w) {
+void AppDelegate::windowDidResignKey(TerminalWindow& w) {
   if (auto window = terminalWindow(&w)) {
     for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
   }
   scheduleWindowSync();
 }
 
-void AppDelegate::saveGeometry(AppWindow& w) {
+void AppDelegate::saveGeometry(TerminalWindow& w) {
   auto window = terminalWindow(&w);
   if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
   window->setSessionFrame(window->frame());
@@ -124,7 +124,7 @@ void AppDelegate::saveGeometry(AppWindow& w) {
   }
 }
 
-void AppDelegate::windowDidChangeScreen(AppWindow& w) {
+void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {
   auto window = terminalWindow(&w);
   if (!window) return;
   DispatchQueue::main().async([weakWindow = std::weak_ptr<TerminalWindow>(window)] {
@@ -134,27 +134,27 @@ void AppDelegate::windowDidChangeScreen(AppWindow& w) {
   });
 }
 
-void AppDelegate::windowDidChangeOcclusionState(AppWindow& w) {
+void AppDelegate::windowDidChangeOcclusionState(TerminalWindow& w) {
   if (auto window = terminalWindow(&w)) updateOcclusion(*window);
 }
 
-void AppDelegate::windowWillEnterFullScreen(AppWindow& w) {
+void AppDelegate::windowWillEnterFullScreen(TerminalWindow& w) {
   saveGeometry(w);
   if (auto window = terminalWindow(&w)) window->isChangingFullscreen = true;
 }
 
-void AppDelegate::windowDidEnterFullScreen(AppWindow& w) {
+void AppDelegate::windowDidEnterFullScreen(TerminalWindow& w) {
   if (auto window = terminalWindow(&w)) {
     window->isChangingFullscreen = false;
     window->applyAppearance();
   }
 }
 
-void AppDelegate::windowWillExitFullScreen(AppWindow& w) {
+void AppDelegate::windowWillExitFullScreen(TerminalWindow& w) {
   if (auto window = terminalWindow(&w)) window->isChangingFullscreen = true;
 }
 
-void AppDelegate::windowDidExitFullScreen(AppWindow& w) {
+void AppDelegate::windowDidExitFullScreen(TerminalWindow& w) {
   if (auto window = terminalWindow(&w)) {
     window->isChangingFullscreen = false;
     window->reapplySettings();

@@ -194,7 +194,7 @@ void AppDelegate::closeTerminalWindow() {
   if (auto window = activeTerminalWindow()) closeTerminals({window});
 }
 
-void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows) {
+void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
   std::vector<std::shared_ptr<TerminalWindow>> terminal;
   for (const auto& w : windows) {
     if (auto t = terminalWindow(w.get())) terminal.push_back(t);

@@ -21,8 +21,8 @@ class TerminalView;
 class DelegateApplication {
  public:
   virtual ~DelegateApplication() = default;
-  virtual std::shared_ptr<AppWindow> keyWindow() const = 0;
-  virtual std::shared_ptr<AppWindow> mainWindow() const = 0;
+  virtual std::shared_ptr<TerminalWindow> keyWindow() const = 0;
+  virtual std::shared_ptr<TerminalWindow> mainWindow() const = 0;
   virtual bool isActive() const = 0;
   virtual bool isDark() const = 0;
   // The desktop itself is ending the session (logging out, shutting down).

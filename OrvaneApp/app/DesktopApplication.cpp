@@ -14,11 +14,11 @@ namespace orvane {
 using platform::Alert;
 using platform::Window;
 
-std::shared_ptr<AppWindow> DesktopApplication::keyWindow() const {
+std::shared_ptr<TerminalWindow> DesktopApplication::keyWindow() const {
   return TerminalWindow::of(Window::keyWindow());
 }
 
-std::shared_ptr<AppWindow> DesktopApplication::mainWindow() const {
+std::shared_ptr<TerminalWindow> DesktopApplication::mainWindow() const {
   if (auto key = keyWindow()) return key;
   return TerminalWindow::front();
 }

@@ -9,8 +9,8 @@ namespace orvane {
 
 class DesktopApplication final : public DelegateApplication {
  public:
-  std::shared_ptr<AppWindow> keyWindow() const override;
-  std::shared_ptr<AppWindow> mainWindow() const override;
+  std::shared_ptr<TerminalWindow> keyWindow() const override;
+  std::shared_ptr<TerminalWindow> mainWindow() const override;
   // Also before any window was shown: a start by the user is an
   // activation, and the first window is owed to it.
   bool isActive() const override;

@@ -17,8 +17,8 @@ namespace orvane::testing {
 
 class FakeApplication : public DelegateApplication {
  public:
-  std::shared_ptr<AppWindow> key;
-  std::shared_ptr<AppWindow> main;
+  std::shared_ptr<TerminalWindow> key;
+  std::shared_ptr<TerminalWindow> main;
   bool active = false;
   bool dark = false;
   bool quitting = false;
@@ -30,8 +30,8 @@ class FakeApplication : public DelegateApplication {
   };
   std::vector<Alert> alerts;
 
-  std::shared_ptr<AppWindow> keyWindow() const override { return key; }
-  std::shared_ptr<AppWindow> mainWindow() const override { return main; }
+  std::shared_ptr<TerminalWindow> keyWindow() const override { return key; }
+  std::shared_ptr<TerminalWindow> mainWindow() const override { return main; }
   bool isActive() const override { return active; }
   int beeps = 0;
   bool editing = false;

@@ -76,7 +76,7 @@ struct WindowTitlebarViews {
 };
 
 class TerminalWindow : public platform::Window,
-                       public AppWindow,
+                       public TerminalWindow,
                        public WorkspaceMover,
                        public TerminalPaneWindow,
                        public PreviewPaneWindow,

@@ -19,9 +19,9 @@ class TerminalWindow;
 struct MenuChord;
 
 // Any window of the application; terminal windows are TerminalWindows.
-class AppWindow {
+class TerminalWindow {
  public:
-  virtual ~AppWindow() = default;
+  virtual ~TerminalWindow() = default;
   virtual void performClose() = 0;
 };
 
