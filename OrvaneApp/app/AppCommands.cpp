@@ -141,9 +141,8 @@ std::shared_ptr<TerminalWindow> AppCommands::constructTerminalWindow(platform::R
 }
 
 std::shared_ptr<TerminalCanvasView> AppCommands::constructCanvas(TerminalWindow& window) {
-  auto* terminalWindow = dynamic_cast<TerminalWindow*>(&window);
   auto delegate = delegate_.lock();
-  if (terminalWindow == nullptr || terminalWindow->workspaceHost() == nullptr || !delegate) return nullptr;
+  if (window.workspaceHost() == nullptr || !delegate) return nullptr;
   if (!canvasSettings_) canvasSettings_ = std::make_shared<CanvasSettings>();
   const TerminalSettings& settings = delegate->terminalSettings();
   canvasSettings_->chromeWidth = settings.chromeWidth;
@@ -156,7 +155,7 @@ std::shared_ptr<TerminalCanvasView> AppCommands::constructCanvas(TerminalWindow&
     });
   }
   auto canvas = std::make_shared<TerminalCanvasView>(window.contentBounds(), canvasSettings_);
-  terminalWindow->workspaceHost()->hostCanvas(*canvas);
+  window.workspaceHost()->hostCanvas(*canvas);
   return canvas;
 }
 

@@ -227,14 +227,8 @@ std::optional<std::string> AppCommands::shortcutAction(const platform::KeyEvent&
 }
 
 std::vector<std::shared_ptr<TerminalWindow>> AppCommands::terminalWindows() const {
-  std::vector<std::shared_ptr<TerminalWindow>> windows;
   auto delegate = delegate_.lock();
-  if (!delegate) return windows;
-  for (const auto& window : delegate->terminalWindows()) {
-    if (auto terminal = std::dynamic_pointer_cast<TerminalWindow>(window))
-      windows.push_back(std::move(terminal));
-  }
-  return windows;
+  return delegate ? delegate->terminalWindows() : std::vector<std::shared_ptr<TerminalWindow>>{};
 }
 
 bool AppCommands::performAction(std::string_view action) {

@@ -156,8 +156,7 @@ void AppCommands::exportPreviewText(PreviewView& preview, TerminalOutputExport e
 }
 
 void AppCommands::outputWindowWillClose(TerminalWindow& window) {
-  auto* closing = dynamic_cast<platform::Window*>(&window);
-  if (outputExporter_ && closing != nullptr) outputExporter_->windowClosed(closing);
+  if (outputExporter_) outputExporter_->windowClosed(&window);
 }
 
 void AppCommands::finishOutputExports() {

@@ -43,7 +43,7 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
   options.openedOver = [weak = delegate_]() -> platform::Window* {
     const auto delegate = weak.lock();
     const auto active = delegate ? delegate->activeTerminalWindow() : nullptr;
-    return dynamic_cast<TerminalWindow*>(active.get());
+    return active.get();
   };
   return std::make_shared<SettingsWindowHost>(controller, std::move(options));
 }
@@ -54,9 +54,7 @@ bool AppCommands::confirmProtected(const std::string& file, const std::string& c
 }
 
 std::optional<bool> AppCommands::windowIsDark(const TerminalWindow& window) const {
-  const auto* terminal = dynamic_cast<const TerminalWindow*>(&window);
-  if (terminal == nullptr) return std::nullopt;
-  switch (terminal->appearance()) {
+  switch (window.appearance()) {
     case TerminalWindow::Appearance::light:
       return false;
     case TerminalWindow::Appearance::dark:
@@ -68,7 +66,7 @@ std::optional<bool> AppCommands::windowIsDark(const TerminalWindow& window) cons
 }
 
 std::optional<WindowSettings> AppCommands::windowSettings(const TerminalWindow* active) const {
-  if (const auto* terminal = dynamic_cast<const TerminalWindow*>(active)) return terminal->settings();
+  if (active != nullptr) return active->settings();
   return windowSettings_;
 }
 

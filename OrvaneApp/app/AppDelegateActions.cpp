@@ -287,15 +287,13 @@ void AppDelegate::splitDown() {
 void AppDelegate::closeFocusedTerminal() {
   std::shared_ptr<TerminalWindow> key = application_->keyWindow();
   if (!key) return;
-  if (auto window = std::dynamic_pointer_cast<TerminalWindow>(key)) {
-    if (auto pane = window->focusedDelegatePane()) {
-      if (TerminalView* terminal = pane->asTerminal()) {
-        closeTerminal(*terminal);
-      } else {
-        commands_->closePreview(*pane);
-      }
-      return;
+  if (auto pane = key->focusedDelegatePane()) {
+    if (TerminalView* terminal = pane->asTerminal()) {
+      closeTerminal(*terminal);
+    } else {
+      commands_->closePreview(*pane);
     }
+    return;
   }
   key->performClose();
 }
@@ -318,8 +316,7 @@ void AppDelegate::resetTerminalTitle() {
 }
 
 void AppDelegate::toggleSecureInput() {
-  auto window = std::dynamic_pointer_cast<TerminalWindow>(application_->keyWindow());
-  if (TerminalView* t = focusedTerminal(window)) t->toggleManualSecureInput();
+  if (TerminalView* t = focusedTerminal(application_->keyWindow())) t->toggleManualSecureInput();
 }
 
 }  // namespace orvane

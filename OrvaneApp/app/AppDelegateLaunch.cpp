@@ -180,10 +180,9 @@ void AppDelegate::keyboardChanged() {
 
 std::shared_ptr<TerminalWindow> AppDelegate::activeTerminalWindow() const {
   auto listed = [&](const std::shared_ptr<TerminalWindow>& window) -> std::shared_ptr<TerminalWindow> {
-    auto terminal = std::dynamic_pointer_cast<TerminalWindow>(window);
-    if (!terminal) return nullptr;
-    const bool in = std::find(terminalWindows_.begin(), terminalWindows_.end(), terminal) != terminalWindows_.end();
-    return in ? terminal : nullptr;
+    if (!window) return nullptr;
+    const bool in = std::find(terminalWindows_.begin(), terminalWindows_.end(), window) != terminalWindows_.end();
+    return in ? window : nullptr;
   };
   if (auto w = listed(application_->keyWindow())) return w;
   if (auto w = listed(application_->mainWindow())) return w;

@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 bool isWindow(const std::shared_ptr<TerminalWindow>& window, const TerminalWindow& terminalWindow) {
-  return window && window.get() == static_cast<const TerminalWindow*>(&terminalWindow);
+  return window.get() == &terminalWindow;
 }
 
 }  // namespace

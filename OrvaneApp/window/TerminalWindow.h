@@ -76,7 +76,6 @@ struct WindowTitlebarViews {
 };
 
 class TerminalWindow : public platform::Window,
-                       public TerminalWindow,
                        public WorkspaceMover,
                        public TerminalPaneWindow,
                        public PreviewPaneWindow,
@@ -229,8 +228,6 @@ class TerminalWindow : public platform::Window,
   void endSheet() override;
 
   // ---- The delegate's side (TerminalWindowDelegate.cpp) ----
-  void performClose() override { platform::Window::performClose(); }
-
   // Every terminal of every workspace, in order.
   std::vector<std::shared_ptr<TerminalView>> terminalViews() const;
   std::vector<std::shared_ptr<DelegatePane>> previews() const;
@@ -301,7 +298,6 @@ class TerminalWindow : public platform::Window,
   // Top-left corner at a screen point, kept on the screen holding it.
   void placeTopLeft(platform::Point at);
   void fitWindow(TerminalView& to);
-  std::optional<double> backingScale() const { return backingScaleFactor(); }
   void setChrome(double opacity, double tint, std::optional<std::string> tintSource);
   // The workspaces view lays itself out again (the chrome width changed).
   void setWorkspaceHostNeedsLayout();

@@ -1,6 +1,6 @@
 // What the delegate keeps of the terminal windows beside the window type
-// itself: any window of the application, the facts and records of a
-// window's workspaces, and the window a pane sits in. Headers that only
+// itself: the facts and records of a window's workspaces, and the window a
+// pane sits in. Headers that only
 // name the window include this and not the window's own.
 #pragma once
 
@@ -17,13 +17,6 @@ class DelegatePane;
 class TerminalWindow;
 // The menu's form of a chord; the delegate, which reads it, knows it whole.
 struct MenuChord;
-
-// Any window of the application; terminal windows are TerminalWindows.
-class TerminalWindow {
- public:
-  virtual ~TerminalWindow() = default;
-  virtual void performClose() = 0;
-};
 
 // The terminal window a pane sits in: its canvas's.
 std::shared_ptr<TerminalWindow> paneWindow(const DelegatePane& pane);
