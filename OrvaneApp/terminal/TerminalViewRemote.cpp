@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "OrvaneApp/base/PreviewAddress.h"
+#include "OrvaneApp/base/RecentValues.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/remote/RemoteTransferJob.h"
@@ -21,31 +22,8 @@
 
 namespace orvane {
 
-// Named, not anonymous: the remote side's fields hold these caches.
+// Named, not anonymous: the remote side's fields hold the card.
 namespace terminal_remote {
-
-using Clock = std::chrono::steady_clock;
-
-// Values that are forgotten a while after they were stored.
-template <class Value>
-class RecentValues {
- public:
-  explicit RecentValues(std::chrono::seconds lifetime) : lifetime_(lifetime) {}
-  std::optional<Value> get(const std::string& key) const {
-    auto found = values_.find(key);
-    if (found == values_.end() || Clock::now() - found->second.second > lifetime_) return std::nullopt;
-    return found->second.first;
-  }
-  void set(const std::string& key, Value value) {
-    std::erase_if(values_, [&](const auto& entry) { return Clock::now() - entry.second.second > lifetime_; });
-    values_[key] = {std::move(value), Clock::now()};
-  }
-  void clear() { values_.clear(); }
-
- private:
-  std::chrono::seconds lifetime_;
-  std::map<std::string, std::pair<Value, Clock::time_point>> values_;
-};
 
 // The card over the pane as the dropped upload drives it.
 class UploadCard final : public RemoteUploadOverlay {
@@ -60,8 +38,8 @@ class UploadCard final : public RemoteUploadOverlay {
 
 namespace {
 
-using terminal_remote::RecentValues;
 using terminal_remote::UploadCard;
+using RecentClock = RecentValues<std::string>::Clock;
 
 TerminalRemoteFailure noView() { return {-10003, "The terminal has closed."}; }
 
@@ -104,9 +82,9 @@ class TerminalView::Remote final : public TerminalRemoteView {
     auto records = records_;
     std::erase_if(records, [](const auto& record) { return RemoteForwardRecord::isForward(record.id); });
     setTransferRecords(std::move(records));
-    links_.clear();
-    downloads_.clear();
-    previews_.clear();
+    links_.removeAll();
+    downloads_.removeAll();
+    previews_.removeAll();
     session_ = std::move(session);
     if (session_) {
       std::weak_ptr<TerminalRemoteView> weak = handle();
@@ -148,19 +126,23 @@ class TerminalView::Remote final : public TerminalRemoteView {
     return view_.settings().remoteDownloadStore;
   }
   std::optional<std::string> recentRemoteDownload(const std::string& path) const override {
-    return downloads_.get(path);
+    return downloads_.value(path, RecentClock::now());
   }
   void rememberRemoteDownload(const std::string& path, const std::string& local) override {
-    downloads_.set(path, local);
+    downloads_.insert(local, path, RecentClock::now());
   }
   std::optional<std::string> recentRemotePreview(const std::string& path) const override {
-    return previews_.get(path);
+    return previews_.value(path, RecentClock::now());
   }
   void rememberRemotePreview(const std::string& path, const std::string& local) override {
-    previews_.set(path, local);
+    previews_.insert(local, path, RecentClock::now());
   }
-  std::optional<RemoteItem> cachedRemoteLink(const std::string& key) const override { return links_.get(key); }
-  void cacheRemoteLink(const std::string& key, const RemoteItem& item) override { links_.set(key, item); }
+  std::optional<RemoteItem> cachedRemoteLink(const std::string& key) const override {
+    return links_.value(key, RecentClock::now());
+  }
+  void cacheRemoteLink(const std::string& key, const RemoteItem& item) override {
+    links_.insert(item, key, RecentClock::now());
+  }
   RemoteLinkOutcome linkOutcome(const std::string& link, bool isHyperlink, bool preview) const override {
     const TerminalLinkOutcome local = view_.linkOutcome(link, isHyperlink, preview);
     const auto kind = static_cast<RemoteLinkOutcome::Kind>(local.kind);

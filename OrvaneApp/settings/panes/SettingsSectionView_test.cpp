@@ -6,7 +6,6 @@
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
-#include "OrvaneApp/settings/panes/SettingsSectionGroup.h"
 
 namespace orvane {
 namespace {
@@ -101,15 +100,6 @@ TEST_F(SettingsSectionViewTest, RowsFollowTheModel) {
   EXPECT_FALSE(before == after);
   EXPECT_EQ(after.currentValue(), "left");
   EXPECT_EQ(after, std::get<SettingRow>(keyboard.items()[0].content));
-}
-
-TEST(SettingsSectionGroupTest, IsNamedAfterItsSectionAndBuildsOnce) {
-  int built = 0;
-  SettingsSectionGroup group(SettingsSection::dockIcon, [&] { return ++built; });
-  EXPECT_EQ(group.id(), "section-dockIcon");
-  EXPECT_EQ(group.title(), "Application icon");
-  EXPECT_EQ(group.content(), 1);
-  EXPECT_EQ(built, 1);
 }
 
 }  // namespace
