@@ -240,6 +240,7 @@ void TerminalCanvasView::configureTrailingEdge() {
   edge.onFit = [this](CanvasColumnFitMode mode) {
     if (trailingColumn_) fitColumn(*trailingColumn_, mode);
   };
+  edge.onFitAll = [this] { fitAllColumns({}); };
 }
 
 void TerminalCanvasView::updateTrailingEdge() {

@@ -197,6 +197,20 @@ TEST(TerminalCanvasViewLayout, TheTrailingEdgeResizesTheColumnFlushWithTheViewpo
   EXPECT_TRUE(edge.isHidden());
 }
 
+// The edge's menu ends with the canvas's own fit of every column.
+TEST(TerminalCanvasViewLayout, TheTrailingEdgesMenuFitsAllColumnsInTheViewport) {
+  CanvasFixture f;
+  f.addTerminal("a", 400);
+  f.addTerminal("b", 570);
+  const auto menu = f.canvas->trailingEdge().menu();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->back().title, "Fit All Columns in Viewport");
+  menu->back().action();
+  const auto& columns = f.canvas->columns();
+  EXPECT_EQ(columns[0].width, columns[1].width);
+  EXPECT_NE(columns[0].width, 400);
+}
+
 TEST(TerminalCanvasViewLayout, MovingTheViewportRefreshesWhatDependsOnIt) {
   CanvasFixture f;
   auto a = f.addTerminal("a", 600);
