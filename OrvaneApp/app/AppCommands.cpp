@@ -123,6 +123,9 @@ std::shared_ptr<TerminalWindow> AppCommands::constructTerminalWindow(platform::R
     const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
     return shortcuts ? *shortcuts : ShortcutSettings();
   }));
+  workspaces->sendAction = [weak = delegate_](const std::string& action) {
+    if (auto delegate = weak.lock()) delegate->perform(action);
+  };
   workspaces->copyToPasteboard = [](const std::string& text) {
     if (const auto& pasteboard = AppEnvironment::current().pasteboard)
       pasteboard->write({{"text/plain", text}});

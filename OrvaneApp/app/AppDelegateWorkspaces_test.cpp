@@ -132,6 +132,20 @@ TEST(AppDelegateWorkspaces, ClosingTheOnlyWorkspaceUndoablyRecordsTheWindow) {
   EXPECT_EQ(d.closed(), Calls{"window"});
 }
 
+// The rail's new-terminal button of a workspace selects it and adds a
+// terminal in a column to the right there, as New Terminal Right does.
+TEST(AppDelegateWorkspaces, TheRailsNewTerminalButtonAddsAColumnToItsWorkspace) {
+  WorkspaceDesk d;
+  auto w = d.spaces(2);
+  d.application->key = w;
+  d.application->screenScale = 1;
+  ASSERT_EQ(d.canvas(*w, 1)->columnCount(), 1u);
+  w->workspaceHost()->railNewTerminal(1);
+  EXPECT_EQ(w->selectedIndex(), 1u);
+  EXPECT_EQ(d.canvas(*w, 1)->columnCount(), 2u);
+  EXPECT_EQ(d.canvas(*w, 0)->columnCount(), 1u);
+}
+
 TEST(AppDelegateWorkspaces, PreviousAndNextWrapAround) {
   WorkspaceDesk d;
   auto w = d.spaces(3);

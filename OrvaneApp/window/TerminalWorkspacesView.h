@@ -164,12 +164,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   void sidebarHandleDragged(double distance);
   void sidebarHandleDragEnded();
   void sidebarHandleDoubleClicked();
-  // Brings a window to the front and makes it key.
-  std::function<void(TerminalWindow&)> bringForward;
-  // Sends an action by its selector name to the first responder.
+  // Performs a command by its selector name, as the application's menu
+  // would.
   std::function<void(const std::string& action)> sendAction;
-  // Marks a terminal's pending notification as seen.
-  std::function<void(platform::View& terminal)> acknowledgeNotification;
 
   // The outline of a sidebar pulled towards the other style; no width
   // hides it.

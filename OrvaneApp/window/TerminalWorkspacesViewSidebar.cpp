@@ -3,6 +3,7 @@
 // selecting, opening a terminal, folding, and resizing the sidebar.
 #include <algorithm>
 
+#include "OrvaneApp/ui/JobsSidebarTerminal.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/WorkspaceManagement.h"
@@ -28,8 +29,9 @@ void TerminalWorkspacesView::chooseFromSidebar(const std::shared_ptr<View>& pane
   if (!pane) return;
   TerminalWorkspacesView* host = hostOf(*this, *pane);
   if (host == nullptr) return;
-  if (auto* terminalWindow = dynamic_cast<TerminalWindow*>(host->window()); terminalWindow != nullptr && bringForward) {
-    bringForward(*terminalWindow);
+  if (auto* terminalWindow = dynamic_cast<TerminalWindow*>(host->window());
+      terminalWindow != nullptr && !terminalWindow->isKeyWindow()) {
+    terminalWindow->makeKeyAndOrderFront();
   }
   host->workspaceOf(*pane)->canvas()->selectPane(*pane);
 }
@@ -39,7 +41,8 @@ void TerminalWorkspacesView::railSelectPane(size_t index, const std::shared_ptr<
     chooseFromSidebar(pane);
     const auto terminalsNow = hostOf(*this, *pane)->terminals();
     const bool terminal = std::find(terminalsNow.begin(), terminalsNow.end(), pane) != terminalsNow.end();
-    if (terminal && acknowledgeNotification) acknowledgeNotification(*pane);
+    if (auto* seen = terminal ? dynamic_cast<JobsSidebarTerminal*>(pane.get()) : nullptr)
+      seen->acknowledgeNotification();
     return;
   }
   if (index < workspaces().size()) select(index, false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ui/JobsSidebarTerminal.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
@@ -181,19 +182,27 @@ TEST(WorkspaceMenu, CopiesTheIDAndRenamesTheSameWorkspace) {
   EXPECT_EQ(closed, 1);
 }
 
+// A terminal pane that counts the notifications it was told were seen.
+struct SeenPane : platform::View, JobsSidebarTerminal {
+  int acknowledged = 0;
+  void dismissSidebarLine(const ActivityStatusLine&) override {}
+  void clearFromActivity(const ActivityClearance::Item&) override {}
+  void acknowledgeNotification() override { ++acknowledged; }
+  void toggleActivityFold(const std::string&) override {}
+  void scheduleStatusRefresh() override {}
+};
+
 TEST(WorkspaceRail, RequestsReachPanesInEveryWindow) {
   Windows w({2, 1});
-  std::vector<TerminalWindow*> forward;
   std::vector<std::string> actions;
-  int acknowledged = 0;
   auto& view = w.view();
-  view.bringForward = [&](TerminalWindow& window) { forward.push_back(&window); };
   view.sendAction = [&](const std::string& action) { actions.push_back(action); };
-  view.acknowledgeNotification = [&](platform::View&) { ++acknowledged; };
-  const auto elsewhere = w.view(1).terminals()[0];
+  auto elsewhere = std::make_shared<SeenPane>();
+  w.view(1).append(TestCanvas::with({{TestPane{elsewhere, OverviewPaneKind::terminal, "s"}}}));
+  w.windows[0]->makeKeyAndOrderFront();
   view.railSelectPane(0, elsewhere);
-  EXPECT_EQ(forward, (std::vector<TerminalWindow*>{w.windows[1].get()}));
-  EXPECT_EQ(acknowledged, 1);
+  EXPECT_EQ(platform::Window::keyWindow(), w.windows[1].get()) << "the pane's window comes forward";
+  EXPECT_EQ(elsewhere->acknowledged, 1);
   view.railSelectPane(0, std::make_shared<platform::View>());  // no pane: the index
   EXPECT_EQ(view.selectedIndex(), 0u);
   view.railNewTerminal(1);
