@@ -198,7 +198,7 @@ TEST(WorkspaceRail, RequestsReachPanesInEveryWindow) {
   auto& view = w.view();
   view.sendAction = [&](const std::string& action) { actions.push_back(action); };
   auto elsewhere = std::make_shared<SeenPane>();
-  w.view(1).append(TestCanvas::with({{TestPane{elsewhere, OverviewPaneKind::terminal, "s"}}}));
+  w.view(1).append(TestCanvas::with({{workspaces_test::TestPane{elsewhere, OverviewPaneKind::terminal, "s"}}}));
   w.windows[0]->makeKeyAndOrderFront();
   view.railSelectPane(0, elsewhere);
   EXPECT_EQ(platform::Window::keyWindow(), w.windows[1].get()) << "the pane's window comes forward";
