@@ -87,9 +87,4 @@ void RailCaretButton::mouseUp(const platform::MouseEvent& event) {
   if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
 }
 
-std::optional<RailCaretButton::Menu> RailCaretButton::menu() {
-  if (onPress) onPress();
-  return menuProvider ? menuProvider() : std::nullopt;
-}
-
 }  // namespace orvane

@@ -12,7 +12,6 @@
 #include "OrvaneApp/activity/RailHoverArea.h"
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
-#include "OrvaneApp/ui/PaneMenu.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -51,9 +50,6 @@ class RailCaretButton : public platform::View {
   std::string accessibilityValue;
   std::optional<std::string> accessibilityHelp;
   std::vector<AccessibilityAction> accessibilityCustomActions;
-  // A context menu as data: its items in order.
-  using Menu = std::vector<PaneMenu::Item>;
-  std::function<std::optional<Menu>()> menuProvider;
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
@@ -64,7 +60,6 @@ class RailCaretButton : public platform::View {
   void mouseExited(const platform::MouseEvent&) override {
     if (onHover) onHover(false);
   }
-  std::optional<Menu> menu();
   bool isHighlighted() const { return tracking_; }
   // The selection bar, or the pressed look; the chevron, and the disc
   // under a shown ring.

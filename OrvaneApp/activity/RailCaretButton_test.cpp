@@ -80,11 +80,7 @@ TEST(RailCaretButtonTest, PressesOptionClicksAndMenus) {
   caret->mouseUp(click);
   EXPECT_EQ(options, 1);
   EXPECT_EQ(actions, 1);
-  EXPECT_FALSE(caret->menu());
-  RailCaretButton::Menu menu = {PaneMenu::Item{false, "Collapse", "collapse:", "", "", ""}};
-  caret->menuProvider = [&] { return std::optional(menu); };
-  EXPECT_EQ(caret->menu(), menu);
-  EXPECT_EQ(presses, 4);
+  EXPECT_EQ(presses, 2);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 #include "OrvaneApp/sidebar/TerminalSidebarContent.h"
 #include "OrvaneApp/ui/PaneIcon.h"
-#include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/View.h"
 
@@ -84,9 +83,6 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
   // The colour of a workspace's status: needing you outranks failures.
   static std::optional<StatusColor> color(const ActivitySidebarStatus& status);
 
-  // A context menu as data: its items in order.
-  using Menu = std::vector<PaneMenu::Item>;
-
   explicit SidebarRailView(platform::Rect frame = {});
   ~SidebarRailView() override;
   bool isFlipped() const override { return true; }
@@ -115,8 +111,6 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
   std::function<void(int)> onNewTerminal;
   std::function<void(int)> onExpandAll;
   std::function<void()> onActivity;
-  std::function<std::optional<Menu>(int)> workspaceMenuProvider;
-  std::function<std::optional<Menu>()> menuProvider;
 
   std::function<void(bool)> onActivityHover() const;
   void setOnActivityHover(std::function<void(bool)> onHover);
@@ -148,8 +142,6 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
   // Reports the strip container's hover, as its tracking area does.
   void stripHoverChanged(bool inside);
 
-  // The background's context menu.
-  std::optional<Menu> menu() const { return menuProvider ? menuProvider() : std::nullopt; }
   std::string accessibilityLabel = "Workspaces";
   platform::AccessibilityProperties accessibilityProperties() const override {
     return {.role = platform::AccessibilityRole::group, .label = accessibilityLabel};

@@ -99,12 +99,6 @@ void SidebarRailView::setWorkspaces(std::vector<Workspace> workspaces, int selec
       auto c = weakCaret.lock();
       if (rail && c && rail->onSelect) rail->onSelect(c->tag);
     };
-    caret->menuProvider = [weak = weak_from_this(), weakCaret]() -> std::optional<Menu> {
-      auto rail = from(weak);
-      auto c = weakCaret.lock();
-      if (!rail || !c || !rail->workspaceMenuProvider) return std::nullopt;
-      return rail->workspaceMenuProvider(c->tag);
-    };
     carets_.push_back(caret);
     addSubview(caret);
     groups_.emplace_back();

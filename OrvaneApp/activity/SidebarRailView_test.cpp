@@ -245,13 +245,6 @@ TEST_F(SidebarRailViewLayoutTest, CaretClicksSelectExpandAndAskForMenus) {
   window.sendMouseDown(click);
   window.sendMouseUp(click);
   EXPECT_EQ(calls, (std::vector<std::string>{"select 1", "expand 1"}));
-
-  EXPECT_FALSE(rail->caret(1)->menu());
-  EXPECT_FALSE(rail->menu());
-  rail->workspaceMenuProvider = [](int i) { return SidebarRailView::Menu(static_cast<size_t>(i + 1)); };
-  rail->menuProvider = [] { return SidebarRailView::Menu{}; };
-  EXPECT_EQ(rail->caret(1)->menu()->size(), 2u);
-  EXPECT_TRUE(rail->menu());
 }
 
 TEST_F(SidebarRailViewLayoutTest, RailPaneButtonsFocusTheirPane) {
