@@ -12,6 +12,7 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
@@ -650,11 +651,25 @@ namespace {
 // past it. A recycled row's old cells are left to the writer, which writes
 // the row anyway: `stale` is set to their end, as the uncleared newline
 // sets it. `stepped` as the uncleared newlines of the ASCII run take it.
+// kDeferred, on a screen without history: the rows are left where they
+// are, `scroll` counting them for the caller to settle; once it has taken
+// every row, each holds nothing past `reach`, the furthest any line of it
+// has written, so the stale cells end there.
+template <bool kDeferred>
 bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at, Cell*& stale,
-                         bool& stepped) {
+                         bool& stepped, DeferredScroll& scroll, uint32_t reach) {
   if (bytes.size() - at < 5 || !stream_is_crlf(bytes.data() + at) ||
       slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0) {
     return false;
+  }
+  if constexpr (kDeferred) {
+    if (terminal_newline_into_top_row_deferred(terminal, scroll, stale)) {
+      Cell* const end = terminal.active->cursor.page_cell + reach;
+      if (stale != nullptr && scroll.lines > scroll.node->page.size.rows && end < stale) stale = end;
+      at += 2;
+      return true;
+    }
+    screen_deferred_scroll_settle(*terminal.active, scroll);
   }
   stepped = stepped ? terminal_newline_into_next_free_row_uncleared(terminal, stale)
                     : terminal_newline_into_free_row_uncleared(terminal, stale);
@@ -675,7 +690,9 @@ void clear_stale(const ScreenCursor& cursor, Cell*& stale) {
 // As ideograph_rows, with each row's codepoints decoded as they are written.
 // A line that CR LF ends goes on onto the free row below in the same
 // segment: the newline leaves the cursor at column 0 of a cleared row of
-// the same page, which is all that changes of it.
+// the same page, which is all that changes of it; kDeferred as
+// next_ideograph_line takes it.
+template <bool kDeferred>
 [[gnu::target("avx2")]] size_t ideograph_byte_rows(Terminal& terminal, std::span<const uint8_t> bytes,
                                                    Result<void>& result, Cell*& stale) {
   const ScreenCursor& cursor = terminal.active->cursor;
@@ -691,28 +708,36 @@ void clear_stale(const ScreenCursor& cursor, Cell*& stale) {
     // Where a read ended within a line, the rest of its row is still blank.
     if (!seg.cleared && cells_nonzero_end(seg.cells, seg.limit - seg.x) != 0) return at;
     // Only cells and the cursor's column change between the newlines of a
-    // segment; a wrap starts the next.
+    // segment; a wrap starts the next, after the rows are settled.
     bool stepped = false;
+    DeferredScroll scroll;
+    uint32_t reach = 0;
+    bool next_segment = false;
     while (true) {
       const auto k = uint32_t((seg.limit - seg.x) / 2u);
       const uint32_t q =
           wide_write_ideograph_bytes_avx2(seg.cells, bytes.data() + at, bytes.size() - at, k, seg.base);
-      if (q == 0) return at;
+      if (q == 0) break;
       seg.claims = 2 * q;
       seg.used = 2 * q;
       seg.last = slice_ideograph_from_bytes(bytes.data() + at + 3 * (q - 1u), 3);
+      if constexpr (kDeferred) reach = std::max(reach, seg.x + 2 * q);
       segment_end<false>(terminal, seg);
       clear_stale(cursor, stale);
       at += 3 * size_t{q};
-      if (q == k) break;
-      if (!next_ideograph_line(terminal, bytes, at, stale, stepped)) return at;
+      next_segment = q == k;
+      if (next_segment) break;
+      if (!next_ideograph_line<kDeferred>(terminal, bytes, at, stale, stepped, scroll, reach)) break;
       // A background the newline painted is the first step's to look at.
-      if (!cursor.page_row->cleared) break;
+      next_segment = !cursor.page_row->cleared;
+      if (next_segment) break;
       seg.row = cursor.page_row;
       seg.cells = cursor.page_cell;
       seg.x = 0;
       seg.cleared = true;
     }
+    if constexpr (kDeferred) screen_deferred_scroll_settle(*terminal.active, scroll);
+    if (!next_segment) return at;
   }
   return at;
 }
@@ -721,7 +746,8 @@ void clear_stale(const ScreenCursor& cursor, Cell*& stale) {
 
 size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes, Result<void>& result) {
   Cell* stale = nullptr;
-  const size_t at = ideograph_byte_rows(terminal, bytes, result, stale);
+  const size_t at = terminal.active->no_scrollback ? ideograph_byte_rows<true>(terminal, bytes, result, stale)
+                                                   : ideograph_byte_rows<false>(terminal, bytes, result, stale);
   // A row a newline took and nothing was written on.
   clear_stale(terminal.active->cursor, stale);
   return at;

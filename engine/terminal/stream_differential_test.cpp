@@ -498,12 +498,13 @@ TEST_F(StreamDifferential, LinesOverAScreenWithoutHistory) {
   }
 }
 
-// Short plain lines over a screen without history whose rows held more,
-// each stretch fed in one slice and compared after it: wide characters in
-// colours and a coloured erase before the lines, a long line among the
-// first short ones over the rows, then a line longer than all before it
-// with short ones after, and the same again after a resize to a wider and
-// a narrower screen. Each row must lose what it held past its new line.
+// Short lines over a screen without history whose rows held more, plain
+// and of ideographs, each stretch fed in one slice and compared after it:
+// wide characters in colours and a coloured erase before the lines, a long
+// line among the first short ones over the rows, then a line longer than
+// all before it (of ideographs, one that fills its row) with short ones
+// after, lines in a colour, and the same again after a resize to a wider
+// and a narrower screen. Each row must lose what it held past its new line.
 TEST_F(StreamDifferential, ShortLinesOverRowsThatHeldMoreWithoutHistory) {
   const auto old_rows = [](uint32_t cols, uint32_t rows) {
     std::string out = "\x1b[44m\x1b[2J";
@@ -513,11 +514,19 @@ TEST_F(StreamDifferential, ShortLinesOverRowsThatHeldMoreWithoutHistory) {
     }
     return out + "\x1b[0m\x1b[99H";
   };
-  const auto lines = [](uint32_t count, uint32_t long_at, uint32_t long_cols) {
+  // A line of n cells, or of ideographs the nearest even number of cells
+  // up from n.
+  bool wide = false;
+  const auto lines = [&wide](uint32_t count, uint32_t long_at, uint32_t long_cols) {
     std::string out;
     for (uint32_t i = 0; i < count; ++i) {
       if (i > 0) out += "\r\n";
-      out += std::string(i == long_at ? long_cols : 1 + i * 7 % 11, char('a' + i % 26));
+      const uint32_t n = i == long_at ? long_cols : 1 + i * 7 % 11;
+      if (!wide) {
+        out += std::string(n, char('a' + i % 26));
+        continue;
+      }
+      for (uint32_t k = 0; k < (n + 1) / 2; ++k) out += i % 2 ? "\u4e8c" : "\u4e00";
     }
     return out;
   };
@@ -526,25 +535,31 @@ TEST_F(StreamDifferential, ShortLinesOverRowsThatHeldMoreWithoutHistory) {
     uint16_t cols_after;
     uint16_t rows_after;
   };
-  for (const Case& c : {Case{{120, 40, 0}, 126, 41}, Case{{120, 40, 0}, 80, 24}, Case{{37, 9, 0}, 13, 5}}) {
-    SCOPED_TRACE(::testing::Message() << c.size.cols << "x" << c.size.rows << " to " << c.cols_after);
-    Pair pair(c.size.cols, c.size.rows, c.size.history);
-    const auto feed_and_compare = [&](const std::string& input) {
-      stream_next_slice(pair.fast.stream, input);
-      for (const char ch : input) stream_next_byte(pair.general_stream, uint8_t(ch));
-      ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
-    };
-    uint32_t cols = c.size.cols;
-    uint32_t rows = c.size.rows;
-    for (int round = 0; round < 2; ++round) {
-      feed_and_compare(old_rows(cols, rows) + lines(3 * rows, rows / 2, cols * 2 / 3));
-      feed_and_compare("\r\n" + lines(2 * rows, rows / 3, cols * 2 / 3) + "\r\n" + lines(3 * rows, rows + 1, cols - 1));
-      for (BenchTerminal* bench : {&pair.fast, &pair.general}) {
-        ASSERT_TRUE(terminal_resize(bench->terminal, bench->general.allocator(),
-                                    ResizeRequest{.cols = c.cols_after, .rows = c.rows_after}));
+  for (const bool ideographs : {false, true}) {
+    for (const Case& c : {Case{{120, 40, 0}, 126, 41}, Case{{120, 40, 0}, 80, 24}, Case{{37, 9, 0}, 13, 5}}) {
+      wide = ideographs;
+      SCOPED_TRACE(::testing::Message() << c.size.cols << "x" << c.size.rows << " to " << c.cols_after
+                                        << (wide ? " ideographs" : ""));
+      Pair pair(c.size.cols, c.size.rows, c.size.history);
+      const auto feed_and_compare = [&](const std::string& input) {
+        stream_next_slice(pair.fast.stream, input);
+        for (const char ch : input) stream_next_byte(pair.general_stream, uint8_t(ch));
+        ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+      };
+      uint32_t cols = c.size.cols;
+      uint32_t rows = c.size.rows;
+      for (int round = 0; round < 2; ++round) {
+        feed_and_compare(old_rows(cols, rows) + lines(3 * rows, rows / 2, cols * 2 / 3));
+        feed_and_compare("\r\n" + lines(2 * rows, rows / 3, cols * 2 / 3) + "\r\n" +
+                         lines(3 * rows, rows + 1, cols - 1));
+        feed_and_compare("\x1b[32m\r\n" + lines(rows + 2, rows, cols - 1) + "\x1b[0m");
+        for (BenchTerminal* bench : {&pair.fast, &pair.general}) {
+          ASSERT_TRUE(terminal_resize(bench->terminal, bench->general.allocator(),
+                                      ResizeRequest{.cols = c.cols_after, .rows = c.rows_after}));
+        }
+        cols = c.cols_after;
+        rows = c.rows_after;
       }
-      cols = c.cols_after;
-      rows = c.rows_after;
     }
   }
 }
