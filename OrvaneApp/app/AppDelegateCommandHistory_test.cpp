@@ -24,19 +24,21 @@ constexpr std::string_view kPrompt = "\\033]133;A\\007$ \\033]133;B\\007";
 // bytes past ASCII in cat's notation ("^[", "^I", "M-").
 constexpr std::string_view kRunsTheLines =
     "IFS= read -r line\n"
-    "printf '\\033]133;C\\007'\n"
+    "printf '\\033]133;C\\007\\n'\n"
     "printf 'ran %s\\n' \"$line\" | cat -vT\n"
     "IFS= read -r line\n"
     "printf 'ran %s\\n' \"$line\" | cat -vT\n"
     "exec sleep 600\n";
 
 // A real terminal whose program prints `shown` (a printf format, marked as
-// a shell with Orvane's integration marks it), then runs `then`.
+// a shell with Orvane's integration marks it), then runs `then`. The
+// terminal does not echo what is typed: the line discipline echoes a line
+// while the program already prints the one before, so the two would mix.
 struct Prompt : RealDesk {
   std::shared_ptr<TerminalView> t;
 
   explicit Prompt(std::string shown = std::string(kPrompt), std::string_view then = kRunsTheLines) {
-    runScript("printf '" + shown + "'\n" + std::string(then));
+    runScript("stty -echo\nprintf '" + shown + "'\n" + std::string(then));
     t = window()->terminalViews().at(0);
   }
   std::string screen() { return t->readScreen(false, false, 0).value_or(""); }
