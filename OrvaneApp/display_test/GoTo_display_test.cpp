@@ -3,7 +3,9 @@
 // what is typed straight after the shortcut reaches the search, not the
 // shell. Each shell names its pane with a title of its own and writes its
 // terminal's identifier to a file when it starts.
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include <set>
+
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -46,6 +48,14 @@ class GoToDisplay : public OrvaneDisplay {
 
   pid_t appPid = -1;
 
+  // The application's shells still running.
+  size_t liveShells() const {
+    size_t count = 0;
+    for (pid_t child : childrenOf(appPid))
+      if (readFile("/proc/" + std::to_string(child) + "/comm").starts_with("bash")) ++count;
+    return count;
+  }
+
   // The switcher's panel, once it shows above the terminal window.
   bool switcherShows() {
     return waitFor([&] { return x.windowsOf(appPid).size() >= 2; }, 20s);
@@ -60,6 +70,32 @@ class GoToDisplay : public OrvaneDisplay {
     if (!waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) return false;
     x.focus(x.windowsOf(appPid).front());
     return true;
+  }
+
+  // A preview of a local page titled "Garden Notes" beside the focused
+  // pane, through New Preview's shortcut (see previewShortcut()); the
+  // preview has the keys.
+  void openPreview(::Window window) {
+    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+    // The question takes the keys once it has drawn itself.
+    std::optional<::Window> question;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(appPid))
+        if (w != window) question = w;
+      return question && x.settle(*question);
+    })) << "New Preview asked nothing";
+    x.focus(*question);
+    x.type("site/index.html\n");
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the question stayed";
+    x.focus(window);
+    ASSERT_TRUE(x.settle(window));
+  }
+  // The page and the shortcut openPreview() uses, before the start.
+  void previewShortcut() {
+    stillTextCursor();
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
+    presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
   }
 
   // Three panes titled alpha, bravo and charlie, the last with the keys.
@@ -117,10 +153,7 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpe
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.
 TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
-  stillTextCursor();
-  fs::create_directories(home / "site");
-  std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
-  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  previewShortcut();
   App app(home, {.firstStart = true});
   appPid = app.pid();
   std::optional<::Window> welcome;
@@ -135,20 +168,7 @@ TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
   std::vector<std::string> ids = shells();
   ASSERT_FALSE(titleAndSplit("alpha", ids).empty()) << "no second pane";
   ASSERT_TRUE(name("bravo"));
-
-  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  // The question takes the keys once it has drawn itself.
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(appPid))
-      if (w != window) question = w;
-    return question && x.settle(*question);
-  })) << "New Preview asked nothing";
-  x.focus(*question);
-  x.type("site/index.html\n");
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the question stayed";
-  x.focus(window);
-  ASSERT_TRUE(x.settle(window));
+  openPreview(window);
 
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   x.type("alph");
@@ -159,6 +179,66 @@ TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
     EXPECT_TRUE(waitFor([&] { return fs::exists(ran); }, 15s)) << "the Return of line " << line << " ran nothing";
   }
   EXPECT_EQ(focusedShell(), ids[0]);
+}
+
+// The switcher opened over a preview runs its commands there, and a
+// preview's row gives the preview the keys: the close chord then closes
+// the preview, and every shell lives on.
+TEST_F(GoToDisplay, ACommandRunsOverAPreviewAndAPreviewsRowGivesItTheKeys) {
+  previewShortcut();
+  App app(home);
+  appPid = app.pid();
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 1; }));
+  const std::string first = shells().front();
+  openPreview(window);
+  const auto previewSaved = [&] { return savedSessionIn(home).dump().find("index.html") != std::string::npos; };
+  ASSERT_TRUE(waitFor(previewSaved, 20s)) << "the session holds no preview";
+
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+  x.type("New Workspace");
+  ASSERT_TRUE(choose()) << "the command palette stayed";
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2; }, 20s)) << "New Workspace ran nothing over the preview";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() != first; })) << "the new workspace's shell has no keys";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+  x.type("Garden");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return !previewSaved(); }, 20s)) << "the preview stayed";
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(liveShells(), 2u) << "a shell closed in place of the preview";
+}
+
+// Ctrl+Shift+Return on a workspace's row moves that workspace into a
+// window of its own; the first window keeps the other.
+TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
+  App app(home);
+  appPid = app.pid();
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 1; }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2; }, 20s));
+  ASSERT_TRUE(name("zulu"));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+  x.type("#zulu");
+  std::this_thread::sleep_for(300ms);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Return);
+  // Two terminal windows, each of whose shells answers when typed into.
+  std::vector<::Window> windows;
+  ASSERT_TRUE(waitFor([&] { return (windows = x.windowsOf(appPid)).size() == 2; }, 20s));
+  std::set<std::string> answered;
+  for (::Window shown : windows) {
+    x.focus(shown);
+    answered.insert(focusedShell());
+  }
+  const std::vector<std::string> all = shells();
+  EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
 // The panel is drawn in its window's chrome colour, and a change of that
