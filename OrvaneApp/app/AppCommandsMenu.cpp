@@ -281,15 +281,16 @@ void AppCommands::performMenuCommand(const std::string& selector) {
     if (delegate->validateMenuItem(item)) performApplicationCommand(selector);
     return;
   }
-  if (routeOf(selector) == Route::output) {
-    if (delegate->validateMenuItem(item)) performOutputCommand(selector, keyTerminal());
-    return;
-  }
-
   delegate->performMenuItem(std::move(item));
 }
 
 bool AppCommands::performMenuItem(std::string_view selector) {
+  // The key window's focused pane, a terminal or a preview, whichever way
+  // the command came.
+  if (routeOf(selector) == Route::output) {
+    performOutputCommand(selector, keyTerminal());
+    return true;
+  }
   if (routeOf(selector) != Route::activity) return false;
   JobsSidebarView* jobs = keyJobsSidebar();
   if (selector == "toggleActivity:") {

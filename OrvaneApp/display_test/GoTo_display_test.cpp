@@ -72,23 +72,10 @@ class GoToDisplay : public OrvaneDisplay {
     return true;
   }
 
-  // A preview of a local page titled "Garden Notes" beside the focused
-  // pane, through New Preview's shortcut (see previewShortcut()); the
-  // preview has the keys.
+  // A preview of the page of previewShortcut() beside the focused pane;
+  // the preview has the keys.
   void openPreview(::Window window) {
-    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-    // The question takes the keys once it has drawn itself.
-    std::optional<::Window> question;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(appPid))
-        if (w != window) question = w;
-      return question && x.settle(*question);
-    })) << "New Preview asked nothing";
-    x.focus(*question);
-    x.type("site/index.html\n");
-    ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the question stayed";
-    x.focus(window);
-    ASSERT_TRUE(x.settle(window));
+    OrvaneDisplay::openPreview(appPid, window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
   }
   // The page and the shortcut openPreview() uses, before the start.
   void previewShortcut() {
