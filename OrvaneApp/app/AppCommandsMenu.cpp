@@ -133,7 +133,7 @@ std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
 // a viewer, the inspector...) and stands on the desktop on its own: the
 // close chords close it as its title bar's button does.
 Window* keyOtherWindow() {
-  Window* key = Window::keyWindow();
+  Window* key = Window::keyWindowOrRequested();
   if (key == nullptr || dynamic_cast<TerminalWindow*>(key) != nullptr) return nullptr;
   return platform::childWindowPlacement(*key) == nullptr ? key : nullptr;
 }
@@ -143,7 +143,7 @@ bool closesWindow(std::string_view selector) {
 }
 
 TerminalView* keyTerminal() {
-  Window* key = Window::keyWindow();
+  Window* key = Window::keyWindowOrRequested();
   return key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
 }
 
@@ -155,7 +155,7 @@ bool anyWindow(bool (*test)(const Window&)) {
 
 bool applicationCommandEnabled(std::string_view selector) {
   if (selector == "terminate:") return true;
-  if (selector == "performMiniaturize:" || selector == "performZoom:") return Window::keyWindow() != nullptr;
+  if (selector == "performMiniaturize:" || selector == "performZoom:") return Window::keyWindowOrRequested() != nullptr;
   if (selector == "unhideAllApplications:")
     return anyWindow([](const Window& w) { return w.isMiniaturized(); });
   return anyWindow([](const Window& w) { return w.isVisible() && !w.isMiniaturized(); });
@@ -167,7 +167,7 @@ void performApplicationCommand(std::string_view selector) {
     // and the end of every window come next.
     platform::DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
   } else if (selector == "performMiniaturize:" || selector == "performZoom:") {
-    Window* key = Window::keyWindow();
+    Window* key = Window::keyWindowOrRequested();
     if (key == nullptr) return;
     if (selector == "performMiniaturize:") {
       key->miniaturize();
@@ -191,7 +191,7 @@ void performApplicationCommand(std::string_view selector) {
 
 // The jobs sidebar of the key terminal window, while it shows.
 JobsSidebarView* keyJobsSidebar() {
-  auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindow());
+  auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindowOrRequested());
   TerminalWorkspacesView* host = window != nullptr ? window->workspaceHost() : nullptr;
   auto* sidebar = host != nullptr ? dynamic_cast<WindowSidebarView*>(&host->sidebar()) : nullptr;
   return sidebar != nullptr && !sidebar->isHidden() ? &sidebar->jobs() : nullptr;

@@ -48,6 +48,13 @@ class GoToDisplay : public OrvaneDisplay {
 
   pid_t appPid = -1;
 
+  // The window once its first shell has started; 0 when it did not.
+  ::Window startWithShell(App& app) {
+    appPid = app.pid();
+    const ::Window window = start(app);
+    return window != 0 && waitFor([&] { return shells().size() == 1; }) ? window : 0;
+  }
+
   // The application's shells still running.
   size_t liveShells() const {
     size_t count = 0;
@@ -168,16 +175,48 @@ TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
   EXPECT_EQ(focusedShell(), ids[0]);
 }
 
+// A command chosen once the palette has the keyboard runs in the window it
+// was opened over, though the desktop gives that window the keyboard back
+// only after the palette has gone: Rename Workspace asks, and the answer
+// names the window.
+TEST_F(GoToDisplay, ACommandChosenAfterThePaletteTookTheKeysRunsInItsWindow) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+  std::optional<::Window> panel;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(appPid))
+      if (shown != window && x.focusIsIn(shown)) panel = shown;
+    return panel.has_value();
+  })) << "the palette never took the keyboard";
+  ASSERT_TRUE(x.settle(*panel));
+  x.type("Rename Workspace");
+  ASSERT_TRUE(x.settle(*panel));
+  x.type("\n");
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    question.reset();
+    for (::Window shown : x.windowsOf(appPid))
+      if (shown != window && shown != *panel) question = shown;
+    return question && x.settle(*question);
+  }, 20s)) << "Rename Workspace asked nothing";
+  x.focus(*question);
+  x.chord({XK_Control_L}, XK_a);
+  x.type("Tools\n");
+  EXPECT_TRUE(waitFor([&] { return x.titleOf(window) == "Tools"; }, 20s)) << x.titleOf(window);
+}
+
 // The switcher opened over a preview runs its commands there, and a
 // preview's row gives the preview the keys: the close chord then closes
 // the preview, and every shell lives on.
 TEST_F(GoToDisplay, ACommandRunsOverAPreviewAndAPreviewsRowGivesItTheKeys) {
   previewShortcut();
   App app(home);
-  appPid = app.pid();
-  const ::Window window = start(app);
+  const ::Window window = startWithShell(app);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitFor([&] { return shells().size() == 1; }));
   const std::string first = shells().front();
   openPreview(window);
   const auto previewSaved = [&] { return savedSessionIn(home).dump().find("index.html") != std::string::npos; };
@@ -203,10 +242,8 @@ TEST_F(GoToDisplay, ACommandRunsOverAPreviewAndAPreviewsRowGivesItTheKeys) {
 // window of its own; the first window keeps the other.
 TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   App app(home);
-  appPid = app.pid();
-  const ::Window window = start(app);
+  const ::Window window = startWithShell(app);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitFor([&] { return shells().size() == 1; }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   ASSERT_TRUE(waitFor([&] { return shells().size() == 2; }, 20s));
   ASSERT_TRUE(name("zulu"));
