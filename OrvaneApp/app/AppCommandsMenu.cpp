@@ -10,6 +10,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
@@ -189,22 +190,41 @@ void performApplicationCommand(std::string_view selector) {
   }
 }
 
-// The jobs sidebar of the key terminal window, while it shows.
-JobsSidebarView* keyJobsSidebar() {
+// The jobs sidebar of the key terminal window, shown or hidden.
+struct WindowJobs {
+  TerminalWindow* window = nullptr;
+  JobsSidebarView* jobs = nullptr;
+  bool shown = false;
+};
+
+WindowJobs keyJobs() {
   auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindowOrRequested());
   TerminalWorkspacesView* host = window != nullptr ? window->workspaceHost() : nullptr;
   auto* sidebar = host != nullptr ? dynamic_cast<WindowSidebarView*>(&host->sidebar()) : nullptr;
-  return sidebar != nullptr && !sidebar->isHidden() ? &sidebar->jobs() : nullptr;
+  if (sidebar == nullptr) return {window};
+  return {window, &sidebar->jobs(), !sidebar->isHidden()};
 }
 
 bool validateActivityCommand(std::string_view selector, std::string& title) {
-  JobsSidebarView* jobs = keyJobsSidebar();
-  if (selector == "goToNextAttention:") return jobs != nullptr;
-  const bool shown = jobs != nullptr && jobs->isActivityShown();
+  if (selector == "goToNextAttention:") return true;
+  const WindowJobs key = keyJobs();
+  const bool shown = key.shown && key.jobs->isActivityShown();
   title = shown ? "Hide Activity" : "Show Activity";
-  return jobs != nullptr && (shown || jobs->hasActivity());
+  if (key.jobs == nullptr || !key.window->activeCanvasView()) return false;
+  return shown || key.jobs->hasActivity();
 }
 
+// A hidden sidebar comes out with its activity card open.
+void toggleActivity(const WindowJobs& key) {
+  if (key.jobs == nullptr) return;
+  if (!key.shown) {
+    auto canvas = key.window->activeCanvasView();
+    if (!canvas) return;
+    canvas->setJobsSidebarDismissed(false);
+    if (key.jobs->isActivityShown()) return;
+  }
+  key.jobs->toggleActivity();
+}
 
 void update(const std::vector<MenuItem>& items, AppDelegate& delegate, platform::Menu& menu) {
   for (const MenuItem& item : items) {
@@ -292,10 +312,10 @@ bool AppCommands::performMenuItem(std::string_view selector) {
     return true;
   }
   if (routeOf(selector) != Route::activity) return false;
-  JobsSidebarView* jobs = keyJobsSidebar();
+  const WindowJobs key = keyJobs();
   if (selector == "toggleActivity:") {
-    if (jobs != nullptr) jobs->toggleActivity();
-  } else if (jobs == nullptr || !jobs->goToNextAttention(keyTerminal())) {
+    toggleActivity(key);
+  } else if (key.jobs == nullptr || !key.jobs->goToNextAttention(keyTerminal())) {
     // The only command that answers a miss.
     platform::Workspace::beep();
   }
