@@ -48,14 +48,14 @@ void newColumn(AppDelegate& d, bool right) {
   if (auto pane = window ? window->focusedDelegatePane() : nullptr) d.addCanvasTerminal(*pane, right);
 }
 
-// The divider beside the focused terminal moves up or down.
+// The divider beside the focused pane, a terminal or a preview, moves up
+// or down.
 void resizeSplit(AppDelegate& d, double delta) {
   auto window = d.activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
-  auto canvas = terminal ? terminal->canvasView() : nullptr;
+  auto canvas = pane ? pane->canvasView() : nullptr;
   if (!canvas) return;
-  canvas->resize(*terminal, false, delta);
+  canvas->resize(paneView(*pane), false, delta);
   d.updateOcclusion(*window);
 }
 
