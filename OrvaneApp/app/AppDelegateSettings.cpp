@@ -234,6 +234,9 @@ void AppDelegate::applyChromeTintSource(const std::string& text) {
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {
+  // The switcher, the find bars and the panes' menus read the terminals'
+  // table, not the menus'.
+  terminalSettings().shortcuts = std::make_shared<ShortcutSettings>(shortcuts);
   if (auto table = std::dynamic_pointer_cast<ShortcutMenuShortcuts>(shortcuts_))
     table->setTable(shortcuts);
   else

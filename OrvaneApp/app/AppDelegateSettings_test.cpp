@@ -205,5 +205,25 @@ TEST(AppDelegateSettings, ShortcutsReplaceTheMenuTable) {
   EXPECT_FALSE(d.delegate->mainMenu().empty());
 }
 
+// A chord recorded while running works in the open switcher too, which
+// reads the terminals' table rather than the menus'.
+TEST(AppDelegateSettings, ARecordedChordWorksInTheSwitcher) {
+  SettingsDesk d;
+  const uint32_t modifiers = platform::kModifierCommand | platform::kModifierOption;
+  ShortcutSettings shortcuts;
+  ASSERT_TRUE(shortcuts.set({ShortcutChord("y", modifiers)}, ShortcutAction::commandPalette));
+  d.delegate->applyShortcuts(shortcuts);
+  d.terminalWindow.makeKeyAndOrderFront();
+  d.commands->showGoTo(false);
+  const auto& panel = d.commands->goToPanel();
+  ASSERT_TRUE(panel && panel->isPresented());
+  platform::KeyEvent chord;
+  chord.characters = chord.charactersIgnoringModifiers = "y";
+  chord.modifierFlags = modifiers;
+  EXPECT_TRUE(panel->panelShortcut(chord));
+  EXPECT_EQ(panel->scope(), GoToScope::commands);
+  d.commands->closeGoToPanel();
+}
+
 }  // namespace
 }  // namespace orvane
