@@ -195,6 +195,7 @@ void AppDelegate::applyNewPreviewColumns(int64_t columns) {
 
 void AppDelegate::applyChromeWidth(int64_t points) {
   terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
+  commands_->setCanvasChromeWidth(terminalSettings().chromeWidth);
   for (const auto& window : terminalWindows_) {
     for (const auto& workspace : window->workspaceList())
       if (workspace->canvas) workspace->canvas->setNeedsLayout();

@@ -137,8 +137,10 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
   EXPECT_EQ(d.delegate->newPreviewColumns(), 20) << "beyond 64 bits reads as 0";
   d.canvas.setNeedsLayout(false);
   d.terminalWindow.workspaceHost()->setNeedsLayout(false);
+  const double gap = d.canvas.gap();
   d.delegate->applyHostSetting(HostSetting::chromeWidth, "1000");
   EXPECT_EQ(s.chromeWidth, 48);
+  EXPECT_GT(d.canvas.gap(), gap) << "the open canvas takes the new width";
   EXPECT_TRUE(d.canvas.needsLayout());
   EXPECT_TRUE(d.terminalWindow.workspaceHost()->needsLayout());
   d.delegate->applyHostSetting(HostSetting::chromeOpacity, " 50");
