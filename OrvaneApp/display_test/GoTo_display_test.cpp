@@ -181,15 +181,7 @@ TEST_F(GoToDisplay, AnOpenSwitcherTakesTheNewChromeColour) {
   const auto fill = [&] { return x.pixels(panel, 4, 4, 1, 1).at(0) & 0xffffff; };
   const unsigned long before = fill();
   std::ofstream(home / "go");
-  // The program is asked about; "Until It Exits", the last of three buttons.
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (w != terminal && w != panel) question = w;
-    return question && x.settle(*question);
-  })) << "no question about the settings";
-  const XServer::Size asked = x.sizeOf(*question);
-  x.click(*question, asked.width * 5 / 6, asked.height - 24);
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal, panel}));
   ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
       << readFile(home / "imported.txt");
   unsigned long now = before;
