@@ -167,7 +167,6 @@ void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value
       terminalSettings().linkFileAction = linkFileActionNamed(value).value_or(LinkFileAction::open);
       return;
     case HostSetting::cycleWindowPanes:
-      terminalSettings().cycleWindowPanes = value == "true";
       setCycleWindowPanes(value == "true");
       return;
   }

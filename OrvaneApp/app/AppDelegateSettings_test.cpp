@@ -150,9 +150,9 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
   EXPECT_EQ(s.chromeTint, 35);
   EXPECT_DOUBLE_EQ(d.terminalWindow.chromeTint, 0.35);
   d.delegate->applyHostSetting(HostSetting::cycleWindowPanes, "TRUE");
-  EXPECT_FALSE(s.cycleWindowPanes);
+  EXPECT_FALSE(d.delegate->cycleWindowPanes());
   d.delegate->applyHostSetting(HostSetting::cycleWindowPanes, "true");
-  EXPECT_TRUE(s.cycleWindowPanes);
+  EXPECT_TRUE(d.delegate->cycleWindowPanes());
   d.delegate->applyHostSetting(HostSetting::linkFileAction, "quick-look");
   EXPECT_EQ(s.linkFileAction, LinkFileAction::quickLook);
   d.delegate->applyHostSetting(HostSetting::linkFileAction, "shred");
