@@ -104,6 +104,28 @@ std::string eventKeyText(unsigned keyval, GdkModifierType state) {
   return std::string(utf8, size_t(length));
 }
 
+namespace {
+
+// The whole detents of `kept` plus `delta`; the fraction stays in `kept`.
+double wholeDetents(double& kept, double delta) {
+  if (delta == 0) return 0;
+  if ((kept < 0) != (delta < 0)) kept = 0;
+  kept += delta;
+  const double whole = std::trunc(kept);
+  kept -= whole;
+  return whole;
+}
+
+}  // namespace
+
+std::optional<std::pair<double, double>> WheelDetents::add(double dx, double dy) {
+  if (dx == 0 && dy == 0) return std::pair{0.0, 0.0};
+  const double x = wholeDetents(x_, dx);
+  const double y = wholeDetents(y_, dy);
+  if (x == 0 && y == 0) return std::nullopt;
+  return std::pair{x, y};
+}
+
 int ClickCounter::press(unsigned button, Point position, uint32_t timeMs, uint32_t intervalMs, double distance) {
   const bool continues = count_ > 0 && button == button_ && timeMs - timeMs_ <= intervalMs &&
                          std::abs(position.x - position_.x) <= distance && std::abs(position.y - position_.y) <= distance;

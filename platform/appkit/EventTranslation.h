@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gdk/gdk.h>
 
@@ -55,6 +56,21 @@ Point eventWindowPoint(double x, double y, double height);
 // The text of a key: its keyval as UTF-8, with Control applied to the
 // ASCII letters and the few punctuation keys that have a control code.
 std::string eventKeyText(unsigned keyval, GdkModifierType state);
+
+// A wheel's deltas in detents as AppKit gives them, one step per whole
+// detent: GDK reports a high-resolution wheel (and, on X11, a touchpad) in
+// fractions of one, each of which the engine would count as a whole detent.
+// The fractions add up until they make one; turning back drops them.
+class WheelDetents {
+ public:
+  // The whole detents of these deltas with what was kept, or none while
+  // they make less than one in both axes.
+  std::optional<std::pair<double, double>> add(double dx, double dy);
+
+ private:
+  double x_ = 0;
+  double y_ = 0;
+};
 
 // Counts clicks: a press of the same button within `intervalMs` of the
 // last and within `distance` of it in both axes continues the series.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -221,6 +222,7 @@ class GtkWindowBackend final : public WindowBackend {
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
   ClickCounter clicks_;
+  WheelDetents wheel_;
   unsigned pressedButton_ = 0;
   // The press a window move starts from: its device, surface point and
   // time, as the window manager asks for them.
@@ -759,6 +761,11 @@ void GtkWindowBackend::scrollEvent(GdkEvent* event) {
     case GDK_SCROLL_SMOOTH:
       gdk_scroll_event_get_deltas(event, &dx, &dy);
       unit = gdk_scroll_event_get_unit(event);
+      if (unit == GDK_SCROLL_UNIT_WHEEL) {
+        const std::optional<std::pair<double, double>> detents = wheel_.add(dx, dy);
+        if (!detents) return;
+        std::tie(dx, dy) = *detents;
+      }
       break;
     case GDK_SCROLL_UP: dy = -1; break;
     case GDK_SCROLL_DOWN: dy = 1; break;
