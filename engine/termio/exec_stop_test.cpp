@@ -146,7 +146,9 @@ TEST_F(ExecStopTest, TheExitIsToldOnceTheProgramsOutputIsApplied) {
     }
     futex_mutex_unlock(&s.mutex);
     EXPECT_FALSE(told_early) << run;
-    if (!told_early) ASSERT_TRUE(s.child_exited()) << run;
+    if (!told_early) {
+      ASSERT_TRUE(s.child_exited()) << run;
+    }
     const std::string screen = s.screen();
     s.stop();
     EXPECT_NE(screen.find("300\n"), std::string::npos) << run << "\n" << screen;
