@@ -37,6 +37,39 @@ GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyv
   return GdkModifierType(pressed ? (before | mask) : (before & ~mask));
 }
 
+namespace {
+
+struct ModifierSide {
+  unsigned keyval;
+  uint32_t side;
+  uint32_t modifier;
+};
+
+constexpr ModifierSide kModifierSides[] = {
+    {GDK_KEY_Shift_L, kDeviceLeftShift, kModifierShift},       {GDK_KEY_Shift_R, kDeviceRightShift, kModifierShift},
+    {GDK_KEY_Control_L, kDeviceLeftControl, kModifierControl}, {GDK_KEY_Control_R, kDeviceRightControl, kModifierControl},
+    {GDK_KEY_Alt_L, kDeviceLeftOption, kModifierOption},       {GDK_KEY_Alt_R, kDeviceRightOption, kModifierOption},
+    {GDK_KEY_Meta_L, kDeviceLeftOption, kModifierOption},      {GDK_KEY_Meta_R, kDeviceRightOption, kModifierOption},
+    {GDK_KEY_Super_L, kDeviceLeftCommand, kModifierCommand},   {GDK_KEY_Super_R, kDeviceRightCommand, kModifierCommand},
+    {GDK_KEY_Hyper_L, kDeviceLeftCommand, kModifierCommand},   {GDK_KEY_Hyper_R, kDeviceRightCommand, kModifierCommand},
+};
+
+}  // namespace
+
+uint32_t eventModifierSide(unsigned keyval) {
+  for (const ModifierSide& row : kModifierSides) {
+    if (row.keyval == keyval) return row.side;
+  }
+  return 0;
+}
+
+uint32_t eventWithSides(uint32_t flags, uint32_t sides) {
+  for (const ModifierSide& row : kModifierSides) {
+    if ((sides & row.side) != 0 && (flags & row.modifier) != 0) flags |= row.side;
+  }
+  return flags;
+}
+
 MouseButton eventMouseButton(unsigned gdkButton) {
   switch (gdkButton) {
     case GDK_BUTTON_PRIMARY: return MouseButton::left;

@@ -78,7 +78,8 @@ void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& c
   // A key the caller made up or changed (Option taken off) is not the
   // desktop's to compose.
   const bool desktopKey = pressed_ != nullptr && gdk_key_event_get_keycode(pressed_) == event.keyCode &&
-                          eventModifierFlags(gdk_event_get_modifier_state(pressed_)) == event.modifierFlags;
+                          eventModifierFlags(gdk_event_get_modifier_state(pressed_)) ==
+                              (event.modifierFlags & kModifierDeviceIndependent);
   if (!desktopKey) {
     InputMethod::interpretKeyEvent(event, client);
     return;

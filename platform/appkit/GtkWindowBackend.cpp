@@ -237,6 +237,8 @@ class GtkWindowBackend final : public WindowBackend {
   bool pinchBegins_ = false;
   std::unique_ptr<WindowScreenPlacement> placement_;
   std::unordered_set<unsigned> keysDown_;
+  // The device bits of the modifier keys down (kDeviceLeftShift ...).
+  uint32_t modifierSides_ = 0;
   Point lastPoint_;
   Size minimum_;
   std::unique_ptr<GtkInputMethod> input_;
@@ -779,7 +781,7 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
                                     GdkModifierType state) const {
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventModifierFlags(state);
+  key.modifierFlags = eventWithSides(eventModifierFlags(state), modifierSides_);
   key.timestamp = eventTimestamp();
   key.characters = eventKeyText(keyval, state);
   // As AppKit: every modifier but Shift left out.
@@ -887,7 +889,7 @@ void GtkWindowBackend::connectEvents() {
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key;
-                     key.modifierFlags = eventModifierFlags(state);
+                     key.modifierFlags = eventWithSides(eventModifierFlags(state), backend->modifierSides_);
                      key.timestamp = eventTimestamp();
                      backend->model_.sendFlagsChanged(key);
                      return FALSE;
@@ -1020,9 +1022,11 @@ void GtkWindowBackend::connectGestures() {
 }
 
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {
+  const uint32_t side = eventModifierSide(keyval);
+  modifierSides_ = pressed ? (modifierSides_ | side) : (modifierSides_ & ~side);
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed));
+  key.modifierFlags = eventWithSides(eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed)), modifierSides_);
   key.timestamp = eventTimestamp();
   model_.sendFlagsChanged(key);
 }

@@ -1,0 +1,233 @@
+// Keys as a program in the terminal receives them: a program puts the
+// terminal in raw mode (and, for some tests, in a keyboard mode of its
+// choosing), writes every byte it reads in hex to a file, and the test
+// presses chords through XTEST and compares what arrived.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// Reads the terminal raw and appends what it gets, in hex, to the file it
+// is given; sets the modes it is given first and says it is ready once the
+// terminal answered a request sent after them (so the modes are in force).
+constexpr std::string_view kRecorder = R"(import os, sys, tty
+tty.setraw(0)
+os.write(1, bytes.fromhex(sys.argv[2][1:]) + b'\x1b[c')
+seen = b''
+while not seen.endswith(b'c'):
+    seen += os.read(0, 1)
+open(sys.argv[1] + '.ready', 'w').close()
+out = open(sys.argv[1], 'w')
+while True:
+    out.write(os.read(0, 4096).hex())
+    out.flush()
+)";
+
+std::string hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 0xf];
+  }
+  return out;
+}
+
+struct Chord {
+  std::vector<KeySym> modifiers;
+  KeySym key;
+  std::string_view bytes;
+};
+
+class KeyBytesDisplay : public OrvaneDisplay {
+ protected:
+  // Starts the recorder in the application's terminal with the modes it
+  // sets, written as the terminal reads them (after an "m", so that no
+  // modes still make an argument).
+  void record(std::string_view modes) {
+    app_.emplace(home);
+    const ::Window window = start(*app_);
+    ASSERT_NE(window, 0u);
+    std::ofstream(home / "recorder.py") << kRecorder;
+    x.type("exec /usr/bin/python3 $HOME/recorder.py $HOME/keys m" + hex(modes) + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "keys.ready"); })) << "the recorder did not start";
+  }
+
+  // Presses each chord, then a full stop whose bytes (`marker`, in hex)
+  // close the chord's record, and compares what the program received.
+  void expectBytes(const std::vector<Chord>& chords, std::string_view marker = "2e") {
+    size_t seen = 0;
+    for (const Chord& chord : chords) {
+      x.chord(chord.modifiers, chord.key);
+      x.key(XK_period, false);
+      std::string got;
+      const bool closed = waitFor(
+          [&] {
+            const std::string all = readFile(home / "keys");
+            const size_t end = all.find(marker, seen);
+            if (end == std::string::npos) return false;
+            got = all.substr(seen, end - seen);
+            seen = end + marker.size();
+            return true;
+          },
+          10s);
+      ASSERT_TRUE(closed) << "nothing arrived for " << XKeysymToString(chord.key);
+      std::string names;
+      for (KeySym m : chord.modifiers) names += std::string(XKeysymToString(m)) + "+";
+      EXPECT_EQ(got, hex(chord.bytes)) << names << XKeysymToString(chord.key);
+    }
+  }
+
+  std::optional<App> app_;
+};
+
+const KeySym kCtrl = XK_Control_L, kAlt = XK_Alt_L, kShift = XK_Shift_L;
+
+TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
+  record("");
+  expectBytes({
+      {{}, XK_a, "a"},
+      {{kShift}, XK_a, "A"},
+      {{kCtrl}, XK_a, "\x01"},
+      {{kCtrl}, XK_c, "\x03"},
+      {{kCtrl}, XK_space, std::string_view("\x00", 1)},
+      {{kCtrl}, XK_slash, "\x1f"},
+      {{kCtrl}, XK_backslash, "\x1c"},
+      {{kAlt}, XK_b, "\x1b"
+                     "b"},
+      {{kAlt, kShift}, XK_b, "\x1b"
+                             "B"},
+      {{kCtrl, kAlt}, XK_a, "\x1b\x01"},
+      {{kCtrl, kShift}, XK_b, "\x1b[98;6u"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, CursorAndEditingKeysWithEachModifier) {
+  record("");
+  expectBytes({
+      {{}, XK_Up, "\x1b[A"},
+      {{kShift}, XK_Up, "\x1b[1;2A"},
+      {{kAlt}, XK_Up, "\x1b[1;3A"},
+      {{kCtrl}, XK_Up, "\x1b[1;5A"},
+      {{}, XK_Left, "\x1b[D"},
+      {{kCtrl}, XK_Left, "\x1b[1;5D"},
+      {{kCtrl}, XK_Right, "\x1b[1;5C"},
+      {{}, XK_Home, "\x1b[H"},
+      {{}, XK_End, "\x1b[F"},
+      {{kCtrl}, XK_End, "\x1b[1;5F"},
+      {{}, XK_Page_Up, "\x1b[5~"},
+      {{kCtrl}, XK_Page_Down, "\x1b[6;5~"},
+      {{kShift}, XK_Page_Up, "\x1b[5;2~"},
+      {{}, XK_Insert, "\x1b[2~"},
+      {{}, XK_Delete, "\x1b[3~"},
+      {{kCtrl}, XK_Delete, "\x1b[3;5~"},
+      {{kShift}, XK_Delete, "\x1b[3;2~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, FunctionKeysWithModifiers) {
+  record("");
+  expectBytes({
+      {{}, XK_F1, "\x1bOP"},
+      {{}, XK_F4, "\x1bOS"},
+      {{kShift}, XK_F1, "\x1b[1;2P"},
+      {{kCtrl}, XK_F3, "\x1b[13;5~"},
+      {{}, XK_F5, "\x1b[15~"},
+      {{kAlt}, XK_F9, "\x1b[20;3~"},
+      {{}, XK_F11, "\x1b[23~"},
+      {{}, XK_F12, "\x1b[24~"},
+      {{kCtrl, kShift}, XK_F12, "\x1b[24;6~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, BackspaceTabEnterAndEscape) {
+  record("");
+  expectBytes({
+      {{}, XK_BackSpace, "\x7f"},
+      {{kCtrl}, XK_BackSpace, "\x08"},
+      {{kAlt}, XK_BackSpace, "\x1b\x7f"},
+      {{}, XK_Tab, "\t"},
+      {{kShift}, XK_Tab, "\x1b[Z"},
+      {{kAlt}, XK_Tab, "\x1b\t"},
+      {{}, XK_Return, "\r"},
+      {{kAlt}, XK_Return, "\x1b\r"},
+      {{}, XK_Escape, "\x1b"},
+      {{kAlt}, XK_Escape, "\x1b\x1b"},
+  });
+}
+
+// The keypad's application mode needs mode 1035 off, which is on by default.
+TEST_F(KeyBytesDisplay, ApplicationCursorAndKeypadModes) {
+  record("\x1b[?1h\x1b=\x1b[?1035l");
+  expectBytes({
+      {{}, XK_Up, "\x1bOA"},
+      {{}, XK_Home, "\x1bOH"},
+      {{kShift}, XK_Up, "\x1b[1;2A"},
+      {{}, XK_KP_Add, "\x1bOk"},
+      {{}, XK_KP_Enter, "\x1bOM"},
+      {{}, XK_KP_Multiply, "\x1bOj"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, NumericKeypad) {
+  record("");
+  expectBytes({
+      {{}, XK_KP_Add, "+"},
+      {{}, XK_KP_Subtract, "-"},
+      {{}, XK_KP_Enter, "\r"},
+  });
+}
+
+// Alt on the configured side only is the terminal's Alt; the other Alt
+// types the key's text as it is.
+TEST_F(KeyBytesDisplay, OptionAsAltOnOneSide) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--macos-option-as-alt=left\"]"})");
+  record("");
+  expectBytes({
+      {{XK_Alt_L}, XK_b, "\x1b"
+                         "b"},
+      {{XK_Alt_R}, XK_b, "b"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, KittyDisambiguate) {
+  record("\x1b[>1u");
+  expectBytes({
+      {{}, XK_a, "a"},
+      {{}, XK_Escape, "\x1b[27u"},
+      {{kCtrl}, XK_a, "\x1b[97;5u"},
+      {{kAlt}, XK_a, "\x1b[97;3u"},
+      {{}, XK_Return, "\r"},
+      {{kShift}, XK_Return, "\x1b[13;2u"},
+      {{}, XK_Up, "\x1b[A"},
+      {{kCtrl}, XK_Up, "\x1b[1;5A"},
+      {{}, XK_F1, "\x1b[P"},
+      {{}, XK_F5, "\x1b[15~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, KittyEventTypes) {
+  record("\x1b[>3u");
+  expectBytes(
+      {
+          {{}, XK_a, "a\x1b[97;1:3u"},
+          {{}, XK_Up, "\x1b[1;1:1A\x1b[1;1:3A"},
+          {{}, XK_Return, "\r"},
+      },
+      hex(".\x1b[46;1:3u"));
+}
+
+TEST_F(KeyBytesDisplay, KittyAllKeysAlternatesAndText) {
+  record("\x1b[>29u");
+  expectBytes(
+      {
+          {{}, XK_a, "\x1b[97;;97u"},
+          {{kShift}, XK_a, "\x1b[57441;2u\x1b[97:65;2;65u"},
+          {{kCtrl}, XK_a, "\x1b[57442;5u\x1b[97;5u"},
+          {{}, XK_Return, "\x1b[13u"},
+      },
+      hex("\x1b[46;;46u"));
+}
+
+}  // namespace
+}  // namespace orvane::testing
