@@ -175,6 +175,9 @@ TEST_F(KeyBytesDisplay, NumericKeypad) {
       {{}, XK_KP_Add, "+"},
       {{}, XK_KP_Subtract, "-"},
       {{}, XK_KP_Enter, "\r"},
+      {{}, XK_KP_Up, "\x1b[A"},
+      {{}, XK_KP_Home, "\x1b[H"},
+      {{}, XK_KP_Delete, "\x1b[3~"},
   });
 }
 

@@ -70,6 +70,23 @@ uint32_t eventWithSides(uint32_t flags, uint32_t sides) {
   return flags;
 }
 
+uint16_t eventKeyCode(unsigned keyval, unsigned keycode) {
+  // XKB key codes (evdev + 8) of the cursor block.
+  switch (keyval) {
+    case GDK_KEY_KP_Up: return 111;
+    case GDK_KEY_KP_Down: return 116;
+    case GDK_KEY_KP_Left: return 113;
+    case GDK_KEY_KP_Right: return 114;
+    case GDK_KEY_KP_Home: return 110;
+    case GDK_KEY_KP_End: return 115;
+    case GDK_KEY_KP_Page_Up: return 112;
+    case GDK_KEY_KP_Page_Down: return 117;
+    case GDK_KEY_KP_Insert: return 118;
+    case GDK_KEY_KP_Delete: return 119;
+    default: return uint16_t(keycode);
+  }
+}
+
 MouseButton eventMouseButton(unsigned gdkButton) {
   switch (gdkButton) {
     case GDK_BUTTON_PRIMARY: return MouseButton::left;

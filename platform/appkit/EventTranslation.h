@@ -25,6 +25,11 @@ uint32_t eventModifierSide(unsigned keyval);
 // `flags` with the sides of `sides` whose modifier `flags` holds.
 uint32_t eventWithSides(uint32_t flags, uint32_t sides);
 
+// The key code a key reports: a keypad key that NumLock leaves moving the
+// cursor (KP_Up, KP_Home ...) is the matching key of the cursor block, as
+// the engine knows the keypad only as digits and operators.
+uint16_t eventKeyCode(unsigned keyval, unsigned keycode);
+
 // GDK's button numbers (1 left, 2 middle, 3 right, 8 and up extra).
 MouseButton eventMouseButton(unsigned gdkButton);
 int eventButtonNumber(unsigned gdkButton);

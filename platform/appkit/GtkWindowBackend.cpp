@@ -780,7 +780,7 @@ MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
 KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,
                                     GdkModifierType state) const {
   KeyEvent key;
-  key.keyCode = uint16_t(keycode);
+  key.keyCode = eventKeyCode(keyval, keycode);
   key.modifierFlags = eventWithSides(eventModifierFlags(state), modifierSides_);
   key.timestamp = eventTimestamp();
   key.characters = eventKeyText(keyval, state);
