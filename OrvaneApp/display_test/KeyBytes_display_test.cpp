@@ -99,6 +99,24 @@ TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
                              "B"},
       {{kCtrl, kAlt}, XK_a, "\x1b\x01"},
       {{kCtrl, kShift}, XK_b, "\x1b[98;6u"},
+      {{kCtrl}, XK_3, "\x1b"},
+      {{kCtrl}, XK_bracketright, "\x1d"},
+  });
+}
+
+// Caps Lock types capitals and leaves Ctrl's control bytes as they are.
+TEST_F(KeyBytesDisplay, CapsLock) {
+  record("");
+  struct Lock {
+    XServer& x;
+    explicit Lock(XServer& server) : x(server) { x.key(XK_Caps_Lock, false); }
+    ~Lock() { x.key(XK_Caps_Lock, false); }
+  } lock(x);
+  expectBytes({
+      {{}, XK_a, "A"},
+      {{kCtrl}, XK_c, "\x03"},
+      {{kAlt}, XK_b, "\x1b"
+                     "B"},
   });
 }
 
@@ -178,6 +196,58 @@ TEST_F(KeyBytesDisplay, NumericKeypad) {
       {{}, XK_KP_Up, "\x1b[A"},
       {{}, XK_KP_Home, "\x1b[H"},
       {{}, XK_KP_Delete, "\x1b[3~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, ModifyOtherKeysBackarrowAndAltWithoutPrefix) {
+  record("\x1b[>4;2m\x1b[?67h\x1b[?1036l");
+  expectBytes({
+      {{}, XK_a, "a"},
+      {{kCtrl}, XK_a, "\x1b[27;5;97~"},
+      {{kCtrl}, XK_Return, "\x1b[27;5;13~"},
+      {{}, XK_BackSpace, "\x08"},
+      {{kCtrl}, XK_BackSpace, "\x7f"},
+      {{kAlt}, XK_b, "\x1b[27;3;98~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
+  record("\x1b[?1036l");
+  expectBytes({
+      {{kAlt}, XK_b, "b"},
+  });
+}
+
+// A performable binding with nothing to act on leaves its key to the
+// program: copy and scrolling to the selection without a selection.
+TEST_F(KeyBytesDisplay, PerformableBindingsThatDoNothingPassTheKeyOn) {
+  record("");
+  expectBytes({
+      {{kCtrl, kShift}, XK_c, "\x1b[99;6u"},
+      {{kCtrl, kShift}, XK_j, "\x1b[106;6u"},
+  });
+}
+
+// A key held down repeats, and the program hears each repeat as one.
+TEST_F(KeyBytesDisplay, KittyRepeats) {
+  record("\x1b[>3u");
+  const KeyCode a = XKeysymToKeycode(x.display, XK_Up);
+  XTestFakeKeyEvent(x.display, a, True, CurrentTime);
+  XSync(x.display, False);
+  std::this_thread::sleep_for(1500ms);
+  XTestFakeKeyEvent(x.display, a, False, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s));
+  EXPECT_TRUE(readFile(home / "keys").starts_with(hex("\x1b[1;1:1A\x1b[1;1:2A\x1b[1;1:2A")));
+}
+
+// A leader key's bytes wait for the key after it, and go with it when that
+// key ends the sequence unbound.
+TEST_F(KeyBytesDisplay, AnUnfinishedKeySequenceSendsItsKeys) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--keybind=ctrl+x>ctrl+y=clear_screen\"]"})");
+  record("");
+  expectBytes({
+      {{kCtrl}, XK_x, "\x18"},
   });
 }
 
