@@ -99,6 +99,16 @@ TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
                              "B"},
       {{kCtrl, kAlt}, XK_a, "\x1b\x01"},
       {{kCtrl, kShift}, XK_b, "\x1b[98;6u"},
+      {{kAlt}, XK_f, "\x1b"
+                     "f"},
+      {{kAlt}, XK_e, "\x1b"
+                     "e"},
+      {{kAlt}, XK_v, "\x1b"
+                     "v"},
+      {{kAlt}, XK_w, "\x1b"
+                     "w"},
+      {{kAlt}, XK_h, "\x1b"
+                     "h"},
       {{kCtrl}, XK_3, "\x1b"},
       {{kCtrl}, XK_bracketright, "\x1d"},
   });
@@ -171,6 +181,8 @@ TEST_F(KeyBytesDisplay, BackspaceTabEnterAndEscape) {
       {{kAlt}, XK_Return, "\x1b\r"},
       {{}, XK_Escape, "\x1b"},
       {{kAlt}, XK_Escape, "\x1b\x1b"},
+      {{kShift}, XK_Escape, "\x1b[27;2;27~"},
+      {{}, XK_Menu, "\x1b[29~"},
   });
 }
 
@@ -239,6 +251,29 @@ TEST_F(KeyBytesDisplay, KittyRepeats) {
   XSync(x.display, False);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s));
   EXPECT_TRUE(readFile(home / "keys").starts_with(hex("\x1b[1;1:1A\x1b[1;1:2A\x1b[1;1:2A")));
+}
+
+// An unconsumed binding acts and leaves its key to the program too.
+TEST_F(KeyBytesDisplay, UnconsumedBindingsPassTheKeyOn) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--keybind=unconsumed:ctrl+g=scroll_to_top\"]"})");
+  record("");
+  expectBytes({
+      {{kCtrl}, XK_g, "\x07"},
+  });
+}
+
+// A key held as the window loses the keyboard is released for the program.
+TEST_F(KeyBytesDisplay, LosingTheKeyboardReleasesTheKeyHeld) {
+  record("\x1b[>3u");
+  const KeyCode up = XKeysymToKeycode(x.display, XK_Up);
+  XTestFakeKeyEvent(x.display, up, True, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "keys") == hex("\x1b[1;1:1A"); }, 10s));
+  x.focus(DefaultRootWindow(x.display));
+  const bool released = waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s);
+  XTestFakeKeyEvent(x.display, up, False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(released) << readFile(home / "keys");
 }
 
 // A leader key's bytes wait for the key after it, and go with it when that
