@@ -78,6 +78,22 @@ class KeyBytesDisplay : public OrvaneDisplay {
     }
   }
 
+  // Terminal settings for the next start, as a list's items.
+  void settings(std::string_view items) {
+    presetDefault(home, "importedTerminalSettings", R"({"string": "[)" + std::string(items) + R"(]"})");
+  }
+
+  KeyCode hold(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(x.display, sym);
+    XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+    XSync(x.display, False);
+    return code;
+  }
+  void release(KeyCode code) {
+    XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+    XSync(x.display, False);
+  }
+
   std::optional<App> app_;
 };
 
@@ -230,66 +246,46 @@ TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
   });
 }
 
-// A performable binding with nothing to act on leaves its key to the
-// program: copy and scrolling to the selection without a selection.
-TEST_F(KeyBytesDisplay, PerformableBindingsThatDoNothingPassTheKeyOn) {
+// Bindings that leave their key to the program: performable ones with
+// nothing to act on (copy and scrolling to the selection without a
+// selection), an unconsumed one, and a key sequence left unfinished, whose
+// leader goes with the key that ended it.
+TEST_F(KeyBytesDisplay, BindingsThatLeaveTheirKeyToTheProgram) {
+  settings(R"(\"--keybind=unconsumed:ctrl+g=scroll_to_top\", \"--keybind=ctrl+x>ctrl+y=clear_screen\")");
   record("");
   expectBytes({
       {{kCtrl, kShift}, XK_c, "\x1b[99;6u"},
       {{kCtrl, kShift}, XK_j, "\x1b[106;6u"},
+      {{kCtrl}, XK_g, "\x07"},
+      {{kCtrl}, XK_x, "\x18"},
   });
 }
 
 // A key held down repeats, and the program hears each repeat as one.
 TEST_F(KeyBytesDisplay, KittyRepeats) {
   record("\x1b[>3u");
-  const KeyCode a = XKeysymToKeycode(x.display, XK_Up);
-  XTestFakeKeyEvent(x.display, a, True, CurrentTime);
-  XSync(x.display, False);
+  const KeyCode up = hold(XK_Up);
   std::this_thread::sleep_for(1500ms);
-  XTestFakeKeyEvent(x.display, a, False, CurrentTime);
-  XSync(x.display, False);
+  release(up);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s));
   EXPECT_TRUE(readFile(home / "keys").starts_with(hex("\x1b[1;1:1A\x1b[1;1:2A\x1b[1;1:2A")));
-}
-
-// An unconsumed binding acts and leaves its key to the program too.
-TEST_F(KeyBytesDisplay, UnconsumedBindingsPassTheKeyOn) {
-  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--keybind=unconsumed:ctrl+g=scroll_to_top\"]"})");
-  record("");
-  expectBytes({
-      {{kCtrl}, XK_g, "\x07"},
-  });
 }
 
 // A key held as the window loses the keyboard is released for the program.
 TEST_F(KeyBytesDisplay, LosingTheKeyboardReleasesTheKeyHeld) {
   record("\x1b[>3u");
-  const KeyCode up = XKeysymToKeycode(x.display, XK_Up);
-  XTestFakeKeyEvent(x.display, up, True, CurrentTime);
-  XSync(x.display, False);
+  const KeyCode up = hold(XK_Up);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "keys") == hex("\x1b[1;1:1A"); }, 10s));
   x.focus(DefaultRootWindow(x.display));
   const bool released = waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s);
-  XTestFakeKeyEvent(x.display, up, False, CurrentTime);
-  XSync(x.display, False);
+  release(up);
   EXPECT_TRUE(released) << readFile(home / "keys");
-}
-
-// A leader key's bytes wait for the key after it, and go with it when that
-// key ends the sequence unbound.
-TEST_F(KeyBytesDisplay, AnUnfinishedKeySequenceSendsItsKeys) {
-  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--keybind=ctrl+x>ctrl+y=clear_screen\"]"})");
-  record("");
-  expectBytes({
-      {{kCtrl}, XK_x, "\x18"},
-  });
 }
 
 // Alt on the configured side only is the terminal's Alt; the other Alt
 // types the key's text as it is.
 TEST_F(KeyBytesDisplay, OptionAsAltOnOneSide) {
-  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--macos-option-as-alt=left\"]"})");
+  settings(R"(\"--macos-option-as-alt=left\")");
   record("");
   expectBytes({
       {{XK_Alt_L}, XK_b, "\x1b"
