@@ -181,6 +181,11 @@ TEST_F(KeyBytesDisplay, FunctionKeysWithModifiers) {
       {{}, XK_F11, "\x1b[23~"},
       {{}, XK_F12, "\x1b[24~"},
       {{kCtrl, kShift}, XK_F12, "\x1b[24;6~"},
+      {{kShift}, XK_F10, "\x1b[21;2~"},
+      {{}, XK_F6, "\x1b[17~"},
+      {{}, XK_F8, "\x1b[19~"},
+      {{kCtrl}, XK_F1, "\x1b[1;5P"},
+      {{kAlt}, XK_space, "\x1b "},
   });
 }
 
