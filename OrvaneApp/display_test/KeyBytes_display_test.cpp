@@ -46,8 +46,8 @@ class KeyBytesDisplay : public OrvaneDisplay {
   // modes still make an argument).
   void record(std::string_view modes) {
     app_.emplace(home);
-    const ::Window window = start(*app_);
-    ASSERT_NE(window, 0u);
+    window_ = start(*app_);
+    ASSERT_NE(window_, 0u);
     std::ofstream(home / "recorder.py") << kRecorder;
     x.type("exec /usr/bin/python3 $HOME/recorder.py $HOME/keys m" + hex(modes) + "\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "keys.ready"); })) << "the recorder did not start";
@@ -95,6 +95,7 @@ class KeyBytesDisplay : public OrvaneDisplay {
   }
 
   std::optional<App> app_;
+  ::Window window_ = 0;
 };
 
 const KeySym kCtrl = XK_Control_L, kAlt = XK_Alt_L, kShift = XK_Shift_L;
@@ -276,7 +277,9 @@ TEST_F(KeyBytesDisplay, KittyRepeats) {
   EXPECT_TRUE(readFile(home / "keys").starts_with(hex("\x1b[1;1:1A\x1b[1;1:2A\x1b[1;1:2A")));
 }
 
-// A key held as the window loses the keyboard is released for the program.
+// A key held as the window loses the keyboard is released for the program,
+// and pressed again after the window has it back it is a press, not a
+// repeat of the key released elsewhere.
 TEST_F(KeyBytesDisplay, LosingTheKeyboardReleasesTheKeyHeld) {
   record("\x1b[>3u");
   const KeyCode up = hold(XK_Up);
@@ -284,7 +287,13 @@ TEST_F(KeyBytesDisplay, LosingTheKeyboardReleasesTheKeyHeld) {
   x.focus(DefaultRootWindow(x.display));
   const bool released = waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s);
   release(up);
-  EXPECT_TRUE(released) << readFile(home / "keys");
+  ASSERT_TRUE(released) << readFile(home / "keys");
+  x.focus(window_);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window_); }, 10s));
+  std::this_thread::sleep_for(300ms);
+  x.key(XK_Up, false);
+  const std::string pressedTwice = hex("\x1b[1;1:1A\x1b[1;1:3A\x1b[1;1:1A\x1b[1;1:3A");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == pressedTwice; }, 10s)) << readFile(home / "keys");
 }
 
 // Alt on the configured side only is the terminal's Alt; the other Alt

@@ -931,12 +931,16 @@ void GtkWindowBackend::connectWindowEvents() {
                    }),
                    this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
-                     Window& model = static_cast<GtkWindowBackend*>(self)->model_;
-                     static_cast<GtkWindowBackend*>(self)->focusChanged();
+                     auto* backend = static_cast<GtkWindowBackend*>(self);
+                     backend->focusChanged();
                      if (gtk_window_is_active(GTK_WINDOW(object))) {
-                       model.becomeKeyWindow();
+                       backend->model_.becomeKeyWindow();
                      } else {
-                       model.resignKeyWindow();
+                       // Keys released in another window are released here
+                       // too: pressed again they are no repeats.
+                       backend->keysDown_.clear();
+                       backend->modifierSides_ = 0;
+                       backend->model_.resignKeyWindow();
                      }
                    }),
                    this);
