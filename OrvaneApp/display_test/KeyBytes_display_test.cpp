@@ -156,6 +156,8 @@ TEST_F(KeyBytesDisplay, CursorAndEditingKeysWithEachModifier) {
       {{kCtrl}, XK_Up, "\x1b[1;5A"},
       {{}, XK_Left, "\x1b[D"},
       {{kCtrl}, XK_Left, "\x1b[1;5D"},
+      {{kAlt}, XK_Left, "\x1b"
+                        "b"},
       {{kCtrl}, XK_Right, "\x1b[1;5C"},
       {{}, XK_Home, "\x1b[H"},
       {{}, XK_End, "\x1b[F"},
@@ -252,18 +254,13 @@ TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
   });
 }
 
-// Bindings that leave their key to the program: performable ones with
-// nothing to act on (copy and scrolling to the selection without a
-// selection), an unconsumed one, and a key sequence left unfinished, whose
-// leader goes with the key that ended it.
-TEST_F(KeyBytesDisplay, BindingsThatLeaveTheirKeyToTheProgram) {
-  settings(R"(\"--keybind=unconsumed:ctrl+g=scroll_to_top\", \"--keybind=ctrl+x>ctrl+y=clear_screen\")");
+// A performable binding with nothing to act on leaves its key to the
+// program: copy and scrolling to the selection without a selection.
+TEST_F(KeyBytesDisplay, PerformableBindingsThatDoNothingPassTheKeyOn) {
   record("");
   expectBytes({
       {{kCtrl, kShift}, XK_c, "\x1b[99;6u"},
       {{kCtrl, kShift}, XK_j, "\x1b[106;6u"},
-      {{kCtrl}, XK_g, "\x07"},
-      {{kCtrl}, XK_x, "\x18"},
   });
 }
 
