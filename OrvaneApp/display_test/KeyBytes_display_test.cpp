@@ -274,6 +274,18 @@ TEST_F(KeyBytesDisplay, KittyRepeats) {
   EXPECT_TRUE(readFile(home / "keys").starts_with(hex("\x1b[1;1:1A\x1b[1;1:2A\x1b[1;1:2A")));
 }
 
+// Each Shift key goes down and up on its own, and Shift stays held while
+// the other key holds it.
+TEST_F(KeyBytesDisplay, KittyReportsBothShiftKeys) {
+  record("\x1b[>10u");
+  const KeyCode left = hold(XK_Shift_L);
+  const KeyCode right = hold(XK_Shift_R);
+  release(right);
+  release(left);
+  const std::string expected = hex("\x1b[57441;2u\x1b[57447;2u\x1b[57447;2:3u\x1b[57441;1:3u");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
+}
+
 // A key held as the window loses the keyboard is released for the program,
 // and pressed again after the window has it back it is a press, not a
 // repeat of the key released elsewhere.

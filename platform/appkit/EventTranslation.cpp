@@ -87,6 +87,14 @@ uint16_t eventKeyCode(unsigned keyval, unsigned keycode) {
   }
 }
 
+uint32_t eventModifiersOfSides(uint32_t sides) {
+  uint32_t flags = 0;
+  for (const ModifierSide& row : kModifierSides) {
+    if ((sides & row.side) != 0) flags |= row.modifier;
+  }
+  return flags;
+}
+
 MouseButton eventMouseButton(unsigned gdkButton) {
   switch (gdkButton) {
     case GDK_BUTTON_PRIMARY: return MouseButton::left;

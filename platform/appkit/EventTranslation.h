@@ -24,6 +24,8 @@ GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyv
 uint32_t eventModifierSide(unsigned keyval);
 // `flags` with the sides of `sides` whose modifier `flags` holds.
 uint32_t eventWithSides(uint32_t flags, uint32_t sides);
+// The modifier flags that the keys of `sides` hold.
+uint32_t eventModifiersOfSides(uint32_t sides);
 
 // The key code a key reports: a keypad key that NumLock leaves moving the
 // cursor (KP_Up, KP_Home ...) is the matching key of the cursor block, as

@@ -1030,7 +1030,10 @@ void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifie
   modifierSides_ = pressed ? (modifierSides_ | side) : (modifierSides_ & ~side);
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventWithSides(eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed)), modifierSides_);
+  // Released, a modifier stays held while its other key is down.
+  const uint32_t flags =
+      eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed)) | eventModifiersOfSides(modifierSides_);
+  key.modifierFlags = eventWithSides(flags, modifierSides_);
   key.timestamp = eventTimestamp();
   model_.sendFlagsChanged(key);
 }
