@@ -37,6 +37,8 @@ struct Chord {
   std::vector<KeySym> modifiers;
   KeySym key;
   std::string_view bytes;
+  // The key by its code where the layout has no symbol `key`.
+  KeyCode code = 0;
 };
 
 class KeyBytesDisplay : public OrvaneDisplay {
@@ -56,18 +58,17 @@ class KeyBytesDisplay : public OrvaneDisplay {
   // Presses each chord, then a full stop whose bytes (`marker`, in hex)
   // close the chord's record, and compares what the program received.
   void expectBytes(const std::vector<Chord>& chords, std::string_view marker = "2e") {
-    size_t seen = 0;
     for (const Chord& chord : chords) {
-      x.chord(chord.modifiers, chord.key);
+      press(chord);
       x.key(XK_period, false);
       std::string got;
       const bool closed = waitFor(
           [&] {
             const std::string all = readFile(home / "keys");
-            const size_t end = all.find(marker, seen);
+            const size_t end = all.find(marker, seen_);
             if (end == std::string::npos) return false;
-            got = all.substr(seen, end - seen);
-            seen = end + marker.size();
+            got = all.substr(seen_, end - seen_);
+            seen_ = end + marker.size();
             return true;
           },
           10s);
@@ -76,6 +77,20 @@ class KeyBytesDisplay : public OrvaneDisplay {
       for (KeySym m : chord.modifiers) names += std::string(XKeysymToString(m)) + "+";
       EXPECT_EQ(got, hex(chord.bytes)) << names << XKeysymToString(chord.key);
     }
+  }
+
+  void press(const Chord& chord) {
+    if (chord.code == 0) {
+      x.chord(chord.modifiers, chord.key);
+      return;
+    }
+    for (KeySym m : chord.modifiers) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, m), True, CurrentTime);
+    XTestFakeKeyEvent(x.display, chord.code, True, CurrentTime);
+    XTestFakeKeyEvent(x.display, chord.code, False, CurrentTime);
+    for (auto m = chord.modifiers.rbegin(); m != chord.modifiers.rend(); ++m) {
+      XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, *m), False, CurrentTime);
+    }
+    XSync(x.display, False);
   }
 
   // Terminal settings for the next start, as a list's items.
@@ -96,6 +111,8 @@ class KeyBytesDisplay : public OrvaneDisplay {
 
   std::optional<App> app_;
   ::Window window_ = 0;
+  // How much of the record the chords so far took.
+  size_t seen_ = 0;
 };
 
 const KeySym kCtrl = XK_Control_L, kAlt = XK_Alt_L, kShift = XK_Shift_L;
@@ -284,6 +301,45 @@ TEST_F(KeyBytesDisplay, KittyReportsBothShiftKeys) {
   release(left);
   const std::string expected = hex("\x1b[57441;2u\x1b[57447;2u\x1b[57447;2:3u\x1b[57441;1:3u");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
+}
+
+// A keyboard layout of the server's for the test's life.
+class Layout {
+ public:
+  explicit Layout(const std::string& name)
+      : set_(std::system(("setxkbmap -layout " + name + " 2>/dev/null").c_str()) == 0) {
+    // The application hears of the new keymap.
+    std::this_thread::sleep_for(1s);
+  }
+  ~Layout() {
+    if (set_) std::system("setxkbmap -layout us");
+  }
+  bool set() const { return set_; }
+
+ private:
+  bool set_;
+};
+
+// Keys of other layouts: AltGr types the characters of its level and is no
+// Alt key; a Cyrillic letter types itself, and with Ctrl gives the control
+// byte of the Latin letter on its key.
+TEST_F(KeyBytesDisplay, OtherLayouts) {
+  record("");
+  {
+    Layout german("de");
+    if (!german.set()) GTEST_SKIP() << "needs setxkbmap";
+    expectBytes({
+        {{XK_ISO_Level3_Shift}, XK_q, "@"},
+        {{XK_ISO_Level3_Shift}, XK_7, "{"},
+    });
+  }
+  Layout russian("ru");
+  constexpr KeyCode kKeyC = 54;  // evdev's KEY_C + 8
+  expectBytes({
+      {{}, XK_Cyrillic_es, "\u0441", kKeyC},
+      {{kCtrl}, XK_Cyrillic_es, "\x03", kKeyC},
+      {{kAlt}, XK_Cyrillic_es, "\x1b\u0441", kKeyC},
+  });
 }
 
 // A key held as the window loses the keyboard is released for the program,
