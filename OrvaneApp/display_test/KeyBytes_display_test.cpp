@@ -321,8 +321,8 @@ class Layout {
 };
 
 // Keys of other layouts: AltGr types the characters of its level and is no
-// Alt key; a Cyrillic letter types itself, and with Ctrl gives the control
-// byte of the Latin letter on its key.
+// Alt key; a Cyrillic letter types itself, with Ctrl gives the control byte
+// of the Latin letter on its key, and finds the bindings of that letter.
 TEST_F(KeyBytesDisplay, OtherLayouts) {
   record("");
   {
@@ -333,13 +333,24 @@ TEST_F(KeyBytesDisplay, OtherLayouts) {
         {{XK_ISO_Level3_Shift}, XK_7, "{"},
     });
   }
-  Layout russian("ru");
-  constexpr KeyCode kKeyC = 54;  // evdev's KEY_C + 8
-  expectBytes({
-      {{}, XK_Cyrillic_es, "\u0441", kKeyC},
-      {{kCtrl}, XK_Cyrillic_es, "\x03", kKeyC},
-      {{kAlt}, XK_Cyrillic_es, "\x1b\u0441", kKeyC},
-  });
+  // Russian as the keyboard's second layout, in use: the full stop's key
+  // types "ю" there.
+  Layout russian("us,ru");
+  XkbLockGroup(x.display, XkbUseCoreKbd, 1);
+  XSync(x.display, False);
+  std::this_thread::sleep_for(500ms);
+  constexpr KeyCode kKeyC = 54, kKeyK = 45;  // evdev's KEY_C and KEY_K + 8
+  expectBytes(
+      {
+          {{}, XK_Cyrillic_es, "\u0441", kKeyC},
+          {{kCtrl}, XK_Cyrillic_es, "\x03", kKeyC},
+          {{kAlt}, XK_Cyrillic_es, "\x1b\u0441", kKeyC},
+          // Clearing the screen (Ctrl+Shift+K) sends nothing.
+          {{kCtrl, kShift}, XK_Cyrillic_el, "", kKeyK},
+      },
+      hex("\u044e"));
+  XkbLockGroup(x.display, XkbUseCoreKbd, 0);
+  XSync(x.display, False);
 }
 
 // A key held as the window loses the keyboard is released for the program,

@@ -116,6 +116,25 @@ std::string GtkInputMethod::charactersFor(const KeyEvent& event, uint32_t modifi
   return eventKeyText(keyval, GdkModifierType(state & ~consumed));
 }
 
+std::string GtkInputMethod::latinCharactersFor(const KeyEvent& event) const {
+  GdkKeymapKey* places = nullptr;
+  guint* keyvals = nullptr;
+  int count = 0;
+  if (!gdk_display_map_keycode(gtk_widget_get_display(widget_), event.keyCode, &places, &keyvals, &count)) return {};
+  std::string found;
+  int group = -1;
+  for (int i = 0; i < count; ++i) {
+    const gunichar c = gdk_keyval_to_unicode(keyvals[i]);
+    if (places[i].level == 0 && c < 0x80 && g_ascii_isalnum(char(c)) && (group < 0 || places[i].group < group)) {
+      group = places[i].group;
+      found = std::string(1, char(c));
+    }
+  }
+  g_free(places);
+  g_free(keyvals);
+  return found;
+}
+
 void GtkInputMethod::commit(const char* text) {
   if (TextInputClient* target = client()) target->insertText(text);
 }
