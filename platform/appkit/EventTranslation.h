@@ -19,6 +19,19 @@ uint32_t eventModifierFlags(GdkModifierType state);
 // A key event's state is the one before it: the state after a modifier
 // key of that keyval is pressed or released.
 GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyval, bool pressed);
+// The device bit of a modifier key's keyval (kDeviceLeftShift for
+// Shift_L ...); 0 for any other key. GDK's state names no side, so the
+// window keeps the sides of the modifier keys it saw go down.
+uint32_t eventModifierSide(unsigned keyval);
+// `flags` with the sides of `sides` whose modifier `flags` holds.
+uint32_t eventWithSides(uint32_t flags, uint32_t sides);
+// The modifier flags that the keys of `sides` hold.
+uint32_t eventModifiersOfSides(uint32_t sides);
+
+// The key code a key reports: a keypad key that NumLock leaves moving the
+// cursor (KP_Up, KP_Home ...) is the matching key of the cursor block, as
+// the engine knows the keypad only as digits and operators.
+uint16_t eventKeyCode(unsigned keyval, unsigned keycode);
 
 // GDK's button numbers (1 left, 2 middle, 3 right, 8 and up extra).
 MouseButton eventMouseButton(unsigned gdkButton);

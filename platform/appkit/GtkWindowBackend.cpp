@@ -239,6 +239,8 @@ class GtkWindowBackend final : public WindowBackend {
   bool pinchBegins_ = false;
   std::unique_ptr<WindowScreenPlacement> placement_;
   std::unordered_set<unsigned> keysDown_;
+  // The device bits of the modifier keys down (kDeviceLeftShift ...).
+  uint32_t modifierSides_ = 0;
   Point lastPoint_;
   Size minimum_;
   std::unique_ptr<GtkInputMethod> input_;
@@ -785,8 +787,8 @@ MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
 KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,
                                     GdkModifierType state) const {
   KeyEvent key;
-  key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventModifierFlags(state);
+  key.keyCode = eventKeyCode(keyval, keycode);
+  key.modifierFlags = eventWithSides(eventModifierFlags(state), modifierSides_);
   key.timestamp = eventTimestamp();
   key.characters = eventKeyText(keyval, state);
   // As AppKit: every modifier but Shift left out.
@@ -894,7 +896,7 @@ void GtkWindowBackend::connectEvents() {
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key;
-                     key.modifierFlags = eventModifierFlags(state);
+                     key.modifierFlags = eventWithSides(eventModifierFlags(state), backend->modifierSides_);
                      key.timestamp = eventTimestamp();
                      backend->model_.sendFlagsChanged(key);
                      return FALSE;
@@ -936,12 +938,16 @@ void GtkWindowBackend::connectWindowEvents() {
                    }),
                    this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
-                     Window& model = static_cast<GtkWindowBackend*>(self)->model_;
-                     static_cast<GtkWindowBackend*>(self)->focusChanged();
+                     auto* backend = static_cast<GtkWindowBackend*>(self);
+                     backend->focusChanged();
                      if (gtk_window_is_active(GTK_WINDOW(object))) {
-                       model.becomeKeyWindow();
+                       backend->model_.becomeKeyWindow();
                      } else {
-                       model.resignKeyWindow();
+                       // Keys released in another window are released here
+                       // too: pressed again they are no repeats.
+                       backend->keysDown_.clear();
+                       backend->modifierSides_ = 0;
+                       backend->model_.resignKeyWindow();
                      }
                    }),
                    this);
@@ -1027,9 +1033,14 @@ void GtkWindowBackend::connectGestures() {
 }
 
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {
+  const uint32_t side = eventModifierSide(keyval);
+  modifierSides_ = pressed ? (modifierSides_ | side) : (modifierSides_ & ~side);
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed));
+  // Released, a modifier stays held while its other key is down.
+  const uint32_t flags =
+      eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed)) | eventModifiersOfSides(modifierSides_);
+  key.modifierFlags = eventWithSides(flags, modifierSides_);
   key.timestamp = eventTimestamp();
   model_.sendFlagsChanged(key);
 }
