@@ -162,6 +162,10 @@ std::shared_ptr<TerminalCanvasView> AppCommands::constructCanvas(TerminalWindow&
   return canvas;
 }
 
+void AppCommands::setCanvasChromeWidth(int points) {
+  if (canvasSettings_) canvasSettings_->chromeWidth = points;
+}
+
 void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals) {
   TerminalView::shutdown(terminals);
 }

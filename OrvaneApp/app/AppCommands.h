@@ -70,6 +70,9 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
                                                           const std::string& terminalID);
   std::shared_ptr<TerminalWindow> constructTerminalWindow(platform::Rect contentRect);
   std::shared_ptr<TerminalCanvasView> constructCanvas(TerminalWindow& window);
+  // Every canvas shares its settings: a new chrome width reaches the open
+  // ones at their next layout.
+  void setCanvasChromeWidth(int points);
   void shutdownTerminals(const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void removeRemoteDownloads();
 

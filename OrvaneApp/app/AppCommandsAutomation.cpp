@@ -129,8 +129,9 @@ void AppCommands::startAutomation() {
   };
   PermissionsController::Place place{environment.querySockets, environment.windowDefaults};
   permissions_ = std::make_shared<PermissionsController>(
-      std::move(place), settings, automationHost_,
-      ProcessFacts::system(StartupShell::load(environment.defaults.get()).path));
+      std::move(place), settings, automationHost_, ProcessFacts::system([defaults = environment.defaults] {
+        return StartupShell::load(defaults.get()).path;
+      }));
   automationHost_->setController(permissions_);
   startActivity(settings);
   automationHost_->setActivity(activity_);

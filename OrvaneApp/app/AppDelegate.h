@@ -479,6 +479,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setCloseConfirmation(CloseConfirmation f) { closeConfirmation_ = std::move(f); }
   void setQuitQuestion(std::optional<QuitQuestion> f) { quitQuestion_ = std::move(f); }
   void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
+  bool cycleWindowPanes() const { return cycleWindowPanes_; }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
   void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
 

@@ -1,7 +1,8 @@
 // The engine's three clipboard services on the application's side: reads
 // answered at once from the pasteboard, reads that need the user's consent,
 // and writes with or without a question. The standard clipboard and the
-// selection clipboard (the desktop's primary selection) are served. A
+// selection clipboard are served; the selection clipboard is the desktop's
+// primary selection, which a program also names as the primary one. A
 // question runs on a later turn of the main queue and is modal, so the view
 // and its surface are looked at again before and after it: a terminal
 // closed meanwhile gets nothing.
@@ -28,7 +29,8 @@ std::shared_ptr<ClipboardPasteboard>& storedSelectionPasteboard() {
 }
 
 bool served(plinket_clipboard_e location) {
-  return location == PLINKET_CLIPBOARD_STANDARD || location == PLINKET_CLIPBOARD_SELECTION;
+  return location == PLINKET_CLIPBOARD_STANDARD || location == PLINKET_CLIPBOARD_SELECTION ||
+         location == PLINKET_CLIPBOARD_PRIMARY;
 }
 
 }  // namespace
@@ -48,7 +50,8 @@ void AppDelegate::setSelectionPasteboard(std::shared_ptr<ClipboardPasteboard> pa
 std::shared_ptr<ClipboardPasteboard> AppDelegate::pasteboard(plinket_clipboard_e location) {
   switch (location) {
     case PLINKET_CLIPBOARD_STANDARD: return pasteboard();
-    case PLINKET_CLIPBOARD_SELECTION: return selectionPasteboard();
+    case PLINKET_CLIPBOARD_SELECTION:
+    case PLINKET_CLIPBOARD_PRIMARY: return selectionPasteboard();
     default: return nullptr;
   }
 }

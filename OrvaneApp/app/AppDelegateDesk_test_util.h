@@ -110,6 +110,22 @@ struct RealDesk {
     bool (*wait)(const std::function<bool()>&) = waitFor;
     return wait([&] { return !terminal.outputHistory(0).value_or("").empty(); });
   }
+  // Whether the terminal's grid has taken its view's last size: the engine
+  // applies a burst of resizes a while after the last one, and a resize
+  // starts a search over and keeps the bottom row where it is.
+  static bool sizeTaken(TerminalView& terminal) {
+    plinket_surface_t surface = terminal.surface();
+    if (surface == nullptr) return false;
+    const plinket_surface_metrics_s size = plinket_surface_size(surface);
+    const plinket_text_range_s viewport{{PLINKET_POINT_VIEWPORT, PLINKET_POINT_COORD_TOP_LEFT, 0, 0},
+                                        {PLINKET_POINT_VIEWPORT, PLINKET_POINT_COORD_BOTTOM_RIGHT, 0, 0},
+                                        false};
+    plinket_text_result_s read{};
+    if (!plinket_surface_read_text(surface, &viewport, &read)) return false;
+    const uint64_t cells = uint64_t{read.offset_start} + read.offset_length + 1;
+    plinket_surface_free_text(surface, &read);
+    return cells == uint64_t{size.columns} * size.rows;
+  }
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.
   std::shared_ptr<TerminalWindow> window(std::optional<std::string> directory = std::nullopt) {

@@ -22,7 +22,10 @@ struct Finding : RealDesk {
   preview_view_test::FakeWebView* web = nullptr;
 
   Finding() {
-    delegate->sharedTerminalSettings()->fallbackShell = "seq 1 300; sleep 600";
+    // From a script: a command of the shell runs in place of the shell, so
+    // a sleep after it would never run and the terminal's program would
+    // end at once.
+    runScript("seq 1 300\nexec sleep 600\n");
     w = window();
     t = w->terminalViews().at(0);
     w->setSelectedTitle("Build");
@@ -31,8 +34,9 @@ struct Finding : RealDesk {
   }
   TerminalView& view() { return dynamic_cast<TerminalView&>(*t); }
   std::string screen() { return t->readScreen(true, false, 0).value_or(""); }
+  // The lines are shown, on the grid of the window's layout.
   bool printed() {
-    return waitFor([&] { return screen().find("300") != std::string::npos; });
+    return waitFor([&] { return screen().find("300") != std::string::npos && sizeTaken(*t); });
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;

@@ -167,7 +167,6 @@ void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value
       terminalSettings().linkFileAction = linkFileActionNamed(value).value_or(LinkFileAction::open);
       return;
     case HostSetting::cycleWindowPanes:
-      terminalSettings().cycleWindowPanes = value == "true";
       setCycleWindowPanes(value == "true");
       return;
   }
@@ -195,6 +194,7 @@ void AppDelegate::applyNewPreviewColumns(int64_t columns) {
 
 void AppDelegate::applyChromeWidth(int64_t points) {
   terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
+  commands_->setCanvasChromeWidth(terminalSettings().chromeWidth);
   for (const auto& window : terminalWindows_) {
     for (const auto& workspace : window->workspaceList())
       if (workspace->canvas) workspace->canvas->setNeedsLayout();
@@ -234,6 +234,9 @@ void AppDelegate::applyChromeTintSource(const std::string& text) {
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {
+  // The switcher, the find bars and the panes' menus read the terminals'
+  // table, not the menus'.
+  terminalSettings().shortcuts = std::make_shared<ShortcutSettings>(shortcuts);
   if (auto table = std::dynamic_pointer_cast<ShortcutMenuShortcuts>(shortcuts_))
     table->setTable(shortcuts);
   else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -145,6 +146,26 @@ TEST(AppDelegateSettingsQueries, TheStartupShellIsTheSavedOneUntilTheSettingsCha
   StartupShell none;
   models.panes->setStartupShell(none);
   EXPECT_EQ(d.delegate->terminalSettings().startupShellCommand(), none.usableCommand());
+}
+
+// A program started by a startup shell chosen while the application runs
+// is told from that shell when it calls: the shell counts among the
+// installed ones from the change on, not from the next launch.
+TEST(AppDelegateSettingsQueries, AStartupShellChosenWhileRunningCountsAsAShellForCallers) {
+  QueryDesk d;
+  d.startAutomation();
+  const auto& controller = d.commands->permissionsController();
+  ASSERT_TRUE(controller);
+  const std::filesystem::path shell = d.home.path / "myshell";
+  std::ofstream(shell) << "#!/bin/sh\n";
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  ASSERT_FALSE(controller->processes().installedShells().contains(shell.string()));
+
+  auto models = d.delegate->makeSettingsModel();
+  StartupShell chosen;
+  chosen.path = shell.string();
+  ASSERT_TRUE(models.panes->setStartupShell(chosen)) << models.panes->startupShellError().value_or("");
+  EXPECT_TRUE(controller->processes().installedShells().contains(shell.string()));
 }
 
 TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShownAgain) {

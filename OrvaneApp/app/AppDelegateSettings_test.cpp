@@ -137,8 +137,10 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
   EXPECT_EQ(d.delegate->newPreviewColumns(), 20) << "beyond 64 bits reads as 0";
   d.canvas.setNeedsLayout(false);
   d.terminalWindow.workspaceHost()->setNeedsLayout(false);
+  const double gap = d.canvas.gap();
   d.delegate->applyHostSetting(HostSetting::chromeWidth, "1000");
   EXPECT_EQ(s.chromeWidth, 48);
+  EXPECT_GT(d.canvas.gap(), gap) << "the open canvas takes the new width";
   EXPECT_TRUE(d.canvas.needsLayout());
   EXPECT_TRUE(d.terminalWindow.workspaceHost()->needsLayout());
   d.delegate->applyHostSetting(HostSetting::chromeOpacity, " 50");
@@ -148,9 +150,9 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
   EXPECT_EQ(s.chromeTint, 35);
   EXPECT_DOUBLE_EQ(d.terminalWindow.chromeTint, 0.35);
   d.delegate->applyHostSetting(HostSetting::cycleWindowPanes, "TRUE");
-  EXPECT_FALSE(s.cycleWindowPanes);
+  EXPECT_FALSE(d.delegate->cycleWindowPanes());
   d.delegate->applyHostSetting(HostSetting::cycleWindowPanes, "true");
-  EXPECT_TRUE(s.cycleWindowPanes);
+  EXPECT_TRUE(d.delegate->cycleWindowPanes());
   d.delegate->applyHostSetting(HostSetting::linkFileAction, "quick-look");
   EXPECT_EQ(s.linkFileAction, LinkFileAction::quickLook);
   d.delegate->applyHostSetting(HostSetting::linkFileAction, "shred");
@@ -203,6 +205,26 @@ TEST(AppDelegateSettings, ShortcutsReplaceTheMenuTable) {
   d.delegate->makeMenu();
   d.delegate->applyShortcuts(ShortcutSettings{});
   EXPECT_FALSE(d.delegate->mainMenu().empty());
+}
+
+// A chord recorded while running works in the open switcher too, which
+// reads the terminals' table rather than the menus'.
+TEST(AppDelegateSettings, ARecordedChordWorksInTheSwitcher) {
+  SettingsDesk d;
+  const uint32_t modifiers = platform::kModifierCommand | platform::kModifierOption;
+  ShortcutSettings shortcuts;
+  ASSERT_TRUE(shortcuts.set({ShortcutChord("y", modifiers)}, ShortcutAction::commandPalette));
+  d.delegate->applyShortcuts(shortcuts);
+  d.terminalWindow.makeKeyAndOrderFront();
+  d.commands->showGoTo(false);
+  const auto& panel = d.commands->goToPanel();
+  ASSERT_TRUE(panel && panel->isPresented());
+  platform::KeyEvent chord;
+  chord.characters = chord.charactersIgnoringModifiers = "y";
+  chord.modifierFlags = modifiers;
+  EXPECT_TRUE(panel->panelShortcut(chord));
+  EXPECT_EQ(panel->scope(), GoToScope::commands);
+  d.commands->closeGoToPanel();
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ struct ProcessFacts {
   std::string helperPath;
   std::function<std::set<std::string>()> installedShells;
 
-  static ProcessFacts system(std::optional<std::string> startupShell);
+  // The startup shell is asked for at each identification: the settings
+  // may change it while the application runs.
+  static ProcessFacts system(std::function<std::optional<std::string>()> startupShell);
 };
 
 class PermissionsController : public std::enable_shared_from_this<PermissionsController> {

@@ -55,12 +55,11 @@ std::string companionPath() {
 
 }  // namespace
 
-ProcessFacts ProcessFacts::system(std::optional<std::string> startupShell) {
+ProcessFacts ProcessFacts::system(std::function<std::optional<std::string>()> startupShell) {
   static const std::string helper = companionPath();
   return ProcessFacts{
-      ProcessTable::process, ProcessTable::isRunning, ProcessTable::root, ::getpid(), helper, [startupShell] {
-        return systemShells(startupShell);
-      }};
+      ProcessTable::process, ProcessTable::isRunning, ProcessTable::root, ::getpid(), helper,
+      [startupShell = std::move(startupShell)] { return systemShells(startupShell ? startupShell() : std::nullopt); }};
 }
 
 PermissionsController::PermissionsController(Place place, std::shared_ptr<TerminalSettings> settings,

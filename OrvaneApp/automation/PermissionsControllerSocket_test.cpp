@@ -41,7 +41,7 @@ struct SocketFixture {
     host->active = window;
     controller = std::make_shared<PermissionsController>(
         PermissionsController::Place{sockets.empty() ? folder.path / "Sockets" : sockets, nullptr}, settings,
-        host, ProcessFacts::system(std::nullopt));
+        host, ProcessFacts::system(nullptr));
     host->controller = controller.get();
   }
 };

@@ -102,7 +102,9 @@ TEST(ClipboardBridge, ReadsAnswerFromThePasteboardForTheStandardAndSelectionClip
   ASSERT_EQ(completed.size(), 1u);
   EXPECT_TRUE(completed[0].contents.empty());
   EXPECT_EQ(completed[0].available, std::vector<std::string>{"image/png"});
-  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_PRIMARY, {"image/png"}, true, complete, deny),
+  // A clipboard the engine does not name.
+  EXPECT_EQ(AppDelegate::readClipboard(board, static_cast<plinket_clipboard_e>(3), {"image/png"}, true, complete,
+                                       deny),
             PLINKET_CLIPBOARD_READ_NOT_SERVED);
   EXPECT_EQ(completed.size(), 1u);
   EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"image/png", "image/png"}, false,
@@ -265,11 +267,12 @@ TEST(ClipboardBridge, WritesReplaceThePasteboardAtOnceOrAfterConsent) {
   EXPECT_EQ(board->contents(), two);
 
   const int writes = board->writes();
-  AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_PRIMARY, two, false, q.approval());
+  AppDelegate::writeClipboard(*q.view, board, static_cast<plinket_clipboard_e>(3), two, false, q.approval());
   AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_STANDARD, {}, false, q.approval());
-  EXPECT_EQ(board->writes(), writes) << "the primary clipboard is not served, and nothing is no write";
+  EXPECT_EQ(board->writes(), writes) << "a clipboard the engine does not name is not served, and nothing is no write";
   AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_SELECTION, two, false, q.approval());
-  EXPECT_EQ(board->writes(), writes + 1) << "the selection writes to the pasteboard it is given";
+  AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_PRIMARY, two, false, q.approval());
+  EXPECT_EQ(board->writes(), writes + 2) << "the selection and the primary write to the pasteboard they are given";
 }
 
 }  // namespace

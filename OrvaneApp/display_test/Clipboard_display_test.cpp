@@ -1,7 +1,8 @@
 // The desktop's clipboard as a user of the running application meets it:
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
-// and a paste that could run a command asked about first.
+// a paste that could run a command asked about first, and a program's
+// writes to the clipboard and to the primary selection.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -59,6 +60,28 @@ TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {
   // Return takes the default answer, which pastes.
   x.key(XK_Return, false);
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "ran.txt") == "ran\n"; }, 20s));
+}
+
+TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  struct Case {
+    const char* letter;
+    bool primary;
+  };
+  for (const Case& c : {Case{"c", false}, Case{"s", true}, Case{"p", true}}) {
+    SCOPED_TRACE(c.letter);
+    const std::string text = std::string("written-") + c.letter;
+    other.offer("before");
+    // Base64 of the text, made by the shell the program runs in.
+    x.type(std::string("printf '\\e]52;") + c.letter + ";%s\\a' $(printf " + text + " | base64)\n");
+    std::optional<std::string> held;
+    EXPECT_TRUE(other.pumpUntil([&] {
+      held = other.readText(c.primary);
+      return held == text;
+    }, 20s)) << "it holds: " << held.value_or("nothing");
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // terminal's identifier to a file when it starts.
 #include <set>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -285,21 +287,42 @@ TEST_F(GoToDisplay, AnOpenSwitcherTakesTheNewChromeColour) {
   const auto fill = [&] { return x.pixels(panel, 4, 4, 1, 1).at(0) & 0xffffff; };
   const unsigned long before = fill();
   std::ofstream(home / "go");
-  // The program is asked about; "Until It Exits", the last of three buttons.
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (w != terminal && w != panel) question = w;
-    return question && x.settle(*question);
-  })) << "no question about the settings";
-  const XServer::Size asked = x.sizeOf(*question);
-  x.click(*question, asked.width * 5 / 6, asked.height - 24);
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal, panel}));
   ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
       << readFile(home / "imported.txt");
   unsigned long now = before;
   EXPECT_TRUE(waitFor([&] { return (now = fill()) != before; }, 20s))
       << std::hex << "the panel kept " << before;
   EXPECT_GE(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
+}
+
+// The switcher's commands show the chords the user has now, as a screen
+// reader reads them: one imported while the application runs stands beside
+// its command, not the one it had at launch.
+class GoToCommandsDisplay : public AutomationSettingsDisplay {};
+
+TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("$Q settingsImport 'text=shortcut.window-new = [\"ctrl+alt+y\"]' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+  std::optional<::Window> panel;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != terminal) panel = w;
+    return panel && x.settle(*panel);
+  })) << "the command palette did not open";
+  x.type("new window");
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    read = atspi("tree " + std::to_string(app.pid()));
+    return read.find("New Window, Window & App, Ctrl+Alt+Y") != std::string::npos;
+  })) << read;
 }
 
 }  // namespace

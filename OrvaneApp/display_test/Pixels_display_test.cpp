@@ -606,6 +606,26 @@ TEST_F(DimmingDisplay, TheUnfocusedPaneIsVeiledByTheSettingAndFollowsItsChange) 
   });
 }
 
+// The space around the terminal follows a chrome width set while the
+// application runs, here by a program in the terminal importing it.
+TEST_F(PixelsDisplay, AChromeWidthSetWhileRunningWidensTheSpaceAroundTheTerminal) {
+  static constexpr unsigned long kBackground = 0x102030;
+  importSettings({"--background=#102030"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  const Region before = picture(window).near(kBackground, 12);
+  x.type("$Q settingsImport 'text=layout.chrome-width = 40' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  Region after;
+  EXPECT_TRUE(waitFor([&] {
+    after = picture(window).near(kBackground, 12);
+    return after.left >= before.left + 25;
+  })) << "the terminal's left edge stayed at " << after.left << ", from " << before.left;
+}
+
 // Two panes of a light theme stacked in one column: the divider between
 // them is a line that stands apart from both panes and the chrome around
 // them.

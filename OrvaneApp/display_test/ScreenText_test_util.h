@@ -1,6 +1,7 @@
 // Finding printed text on a terminal window and pointing at it: the first
-// line of text from the top, once the screen holds still, the pointer and
-// keys a user holds over it, and the pointer's shape.
+// line of text from the top, once the screen holds still, the terminal's
+// cells, the pointer and keys a user holds over them, and the pointer's
+// shape.
 #pragma once
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -69,6 +70,65 @@ inline bool pointAtPrinted(XServer& x, ::Window window, const std::string& text)
   if (!line) return false;
   moveTo(x, line->first + 2, line->second + 3);
   return true;
+}
+
+// The terminal's cells in root coordinates.
+struct CellGrid {
+  double left = 0, top = 0, width = 0, height = 0;
+  // A point inside the cell of 0-based `column` and `row`.
+  std::pair<int, int> at(int column, int row) const {
+    return {int(left + (column + 0.5) * width), int(top + (row + 0.5) * height)};
+  }
+};
+
+// Measures the cells from full blocks printed on the cleared screen, in
+// rows 8 and 18 of column 1 and row 8 of column 11 (1-based), then ends
+// the program that printed them.
+inline std::optional<CellGrid> measureCells(XServer& x, ::Window window) {
+  x.type("clear; printf '\\e[8;1H\\342\\226\\210\\e[8;11H\\342\\226\\210\\e[18;1H\\342\\226\\210'; sleep 600\n");
+  const auto first = settledTopText(x, window);
+  if (!first) return std::nullopt;
+  int wx = 0, wy = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, first->first, first->second, &wx, &wy,
+                        &child);
+  const XServer::Size size = x.sizeOf(window);
+  const std::vector<unsigned long> all = x.pixels(window, 0, 0, size.width, size.height);
+  if (all.empty()) return std::nullopt;
+  const unsigned long background = all[size_t(size.height - 20) * size.width + size.width / 2];
+  const auto inked = [&](int px, int py) {
+    return XServer::distance(all[size_t(py) * size.width + px], background) > 200;
+  };
+  // Past the first block to the next one, rightwards and downwards.
+  int right = wx;
+  while (right < size.width && inked(right, wy + 2)) ++right;
+  while (right < size.width && !inked(right, wy + 2)) ++right;
+  int down = wy;
+  while (down < size.height && inked(wx + 1, down)) ++down;
+  while (down < size.height && !inked(wx + 1, down)) ++down;
+  x.chord({XK_Control_L}, XK_c);
+  if (right >= size.width || down >= size.height) return std::nullopt;
+  CellGrid grid{.width = (right - wx) / 10.0, .height = (down - wy) / 10.0};
+  grid.left = first->first;
+  grid.top = first->second - 7 * grid.height;
+  return grid;
+}
+
+// The pixels of text in the cells of `columns` (first, end) of 0-based `row`.
+inline size_t inkInCells(XServer& x, ::Window window, const CellGrid& grid, int row, std::pair<int, int> columns) {
+  int wx = 0, wy = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid.left), int(grid.top), &wx, &wy,
+                        &child);
+  const XServer::Size size = x.sizeOf(window);
+  const std::vector<unsigned long> corner = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
+  if (corner.empty()) return 0;
+  size_t ink = 0;
+  for (unsigned long p : x.pixels(window, wx + int(columns.first * grid.width), wy + int(row * grid.height),
+                                  int((columns.second - columns.first) * grid.width), int(grid.height))) {
+    ink += XServer::distance(p, corner[0]) > 200;
+  }
+  return ink;
 }
 
 }  // namespace orvane::testing

@@ -933,6 +933,20 @@ class OrvaneDisplay : public ::testing::Test {
     std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
   }
 
+  // Answers the question about a program in a terminal with "Until It
+  // Exits", the last of its three buttons: the question is the one window
+  // of the application besides `shown`.
+  void allowUntilItExits(App& app, const std::vector<::Window>& shown) {
+    std::optional<::Window> question;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (std::find(shown.begin(), shown.end(), w) == shown.end()) question = w;
+      return question && x.settle(*question);
+    })) << "no question about the program";
+    const XServer::Size asked = x.sizeOf(*question);
+    x.click(*question, asked.width * 5 / 6, asked.height - 24);
+  }
+
   // Runs `action`, which opens a save dialog, and answers the dialog with
   // the path typed into its name field (after stillTextCursor()).
   void saveAs(App& app, const std::function<void()>& action, const fs::path& file) {

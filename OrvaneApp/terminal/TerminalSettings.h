@@ -48,13 +48,6 @@ class TerminalCellWidths {
   std::map<double, TerminalCellMetrics> cells_;
 };
 
-// How much output is kept for the next launch.
-struct TerminalOutputKeeping {
-  enum class Mode : uint8_t { ask, always, never };
-  Mode mode = Mode::ask;
-  int lines = 5000;
-};
-
 // What a terminal reports to the event log.
 struct TerminalEvent {
   std::string kind;  // "pane.closed" ...
@@ -110,7 +103,6 @@ class TerminalSettings {
   // it has a problem (then the fallback shell or the engine's default runs).
   std::function<std::optional<std::string>()> startupShellCommand;
   TerminalLinkFileAction linkFileAction = TerminalLinkFileAction::open;
-  bool cycleWindowPanes = false;
   // The user's shortcut table, for the find bar's tooltips.
   std::shared_ptr<const ShortcutSettings> shortcuts;
   std::shared_ptr<TerminalNotificationController> notifications;
@@ -131,7 +123,6 @@ class TerminalSettings {
   std::shared_ptr<TerminalLinkPolicy> linkPolicy;
   std::optional<std::string> fallbackShell;
   bool animates = true;
-  TerminalOutputKeeping outputRestoration;
   // The kept output of every terminal, replayed into a terminal's new
   // surface; none keeps nothing.
   std::shared_ptr<KeptOutputStore> keptOutput;
@@ -157,9 +148,6 @@ class TerminalSettings {
   // 1, 2, 3 ... across every terminal.
   uint64_t nextTransferRevision() { return ++transferRevision_; }
 
-  // An application setting the user changed; true when the key is one of
-  // the terminal settings ("layout.chrome-width", "links.file-action" ...).
-  bool applySetting(std::string_view key, std::string_view value);
   // After an engine configuration was applied.
   void applyFont(double size, std::string_view family, std::string_view paddingX);
 

@@ -144,16 +144,14 @@ class TerminalViewEnvironment {
   virtual void alertAndExit(std::string_view message, std::string_view information) = 0;
 };
 
-// Modifier bits of an event beyond the device-independent ones: which side
-// of the keyboard a modifier is on (AppKit's device bits).
-inline constexpr uint32_t kDeviceLeftControl = 0x1;
-inline constexpr uint32_t kDeviceLeftShift = 0x2;
-inline constexpr uint32_t kDeviceRightShift = 0x4;
-inline constexpr uint32_t kDeviceLeftCommand = 0x8;
-inline constexpr uint32_t kDeviceRightCommand = 0x10;
-inline constexpr uint32_t kDeviceLeftOption = 0x20;
-inline constexpr uint32_t kDeviceRightOption = 0x40;
-inline constexpr uint32_t kDeviceRightControl = 0x2000;
+using platform::kDeviceLeftCommand;
+using platform::kDeviceLeftControl;
+using platform::kDeviceLeftOption;
+using platform::kDeviceLeftShift;
+using platform::kDeviceRightCommand;
+using platform::kDeviceRightControl;
+using platform::kDeviceRightOption;
+using platform::kDeviceRightShift;
 
 // XKB key codes the view treats specially.
 enum TerminalKeyCode : uint16_t {

@@ -79,6 +79,23 @@ uint32_t consumedMods(uint32_t flags) {
   return terminalMods(flags & ~(platform::kModifierControl | platform::kModifierCommand));
 }
 
+// A chord typed in a layout of other letters (Cyrillic, Greek ...) takes
+// the binding of the Latin letter its key types in another of the
+// keyboard's layouts, as the desktop's shortcuts do; the key is otherwise
+// described as it was typed.
+uint32_t bindingCodepoint(plinket_surface_t surface, const plinket_input_key_s& key, const KeyEvent& event,
+                          const platform::InputMethod& method) {
+  constexpr uint32_t kChord = PLINKET_INPUT_MODS_CTRL | PLINKET_INPUT_MODS_ALT | PLINKET_INPUT_MODS_SUPER;
+  if (key.action == PLINKET_INPUT_ACTION_RELEASE || (key.mods & kChord) == 0 || key.unshifted_codepoint < 0x80) {
+    return key.unshifted_codepoint;
+  }
+  const uint32_t latin = firstScalar(method.latinCharactersFor(event));
+  if (latin == 0 || plinket_surface_key_is_binding(surface, key, nullptr)) return key.unshifted_codepoint;
+  plinket_input_key_s probe = key;
+  probe.unshifted_codepoint = latin;
+  return plinket_surface_key_is_binding(surface, probe, nullptr) ? latin : key.unshifted_codepoint;
+}
+
 size_t utf16Length(std::string_view text) {
   size_t units = 0;
   for (char c : text) {
@@ -115,6 +132,7 @@ void TerminalView::sendKey(const KeyEvent& event, uint32_t action, const std::st
   key.text = text != nullptr && carriesText(*text) ? text->c_str() : nullptr;
   key.unshifted_codepoint = unshiftedCodepoint(event);
   key.composing = composing;
+  key.unshifted_codepoint = bindingCodepoint(surface_, key, event, environment_->inputMethod());
   terminalSurfaceCalls().key(surface_, key);
 }
 

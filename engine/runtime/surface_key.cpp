@@ -67,7 +67,7 @@ PointerState pointer_state(Surface& surface) {
 }
 
 Result<void> modifiers_changed(Surface& surface, input::Mods mods) {
-  surface.mouse.mods = mods;
+  surface_mods_changed(surface, mods);
   PointerState state = pointer_state(surface);
   if (!state.tracking) {
     refresh_pointer(surface);

@@ -56,8 +56,11 @@ bool previews(const Surface& surface, SurfaceLinkKind kind) {
   return setting == LinkPreviews::osc8 && kind == SurfaceLinkKind::hyperlink;
 }
 
+// The renderer underlines the link it was given until its rows are rebuilt.
 void not_over_link(Surface& surface, bool was_over) {
-  if (was_over) surface_mouse_leave_link(surface);
+  if (!was_over) return;
+  surface.terminal->active->dirty |= terminal::kScreenDirtyHover;
+  surface_mouse_leave_link(surface);
 }
 
 }  // namespace
@@ -82,6 +85,7 @@ Result<void> surface_link_hover(Surface& surface, float x, float y, ViewportCell
     return {};
   }
   surface.renderer_state.pointer = PointerCell{cell.x, cell.y};
+  surface.terminal->active->dirty |= terminal::kScreenDirtyHover;
   surface.mouse.over_link = true;
   surface_mouse_set_shape(surface, terminal::MouseShape::pointer);
   if (previews(surface, (*link)->kind))

@@ -43,6 +43,7 @@ void pointer_left(Surface& surface) {
   }
   futex_mutex_lock(&surface.mutex);
   surface.renderer_state.pointer.reset();
+  surface.terminal->active->dirty |= terminal::kScreenDirtyHover;
   futex_mutex_unlock(&surface.mutex);
 }
 
@@ -153,6 +154,8 @@ void surface_mods_changed(Surface& surface, uint16_t mods) {
     shown &= ~kMouseShift;
   }
   surface.renderer_state.mods = shown;
+  // The links shown depend on the modifiers held.
+  surface.terminal->active->dirty |= terminal::kScreenDirtyHover;
   futex_mutex_unlock(&surface.mutex);
   surface_wake_renderer(surface);
 }

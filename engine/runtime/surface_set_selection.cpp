@@ -27,7 +27,7 @@ Result<void> surface_set_selection(Surface& surface, std::optional<terminal::Sel
   const terminal::Pin start = terminal::selection_start(*selection);
   const terminal::Pin end = terminal::selection_end(*selection);
   if (screen.selection && terminal::selection_equal(*screen.selection, *selection)) {
-    screen.dirty |= 1;
+    screen.dirty |= terminal::kScreenDirtySelection;
     return {};
   }
   Result<terminal::Pin*> tracked_start = terminal::page_list_track_pin(screen.pages, start);
@@ -41,7 +41,7 @@ Result<void> surface_set_selection(Surface& surface, std::optional<terminal::Sel
   screen.selection = terminal::Selection{.tracked = {*tracked_start, *tracked_end},
                                          .tracking = terminal::SelectionTracking::tracked,
                                          .rectangle = selection->rectangle};
-  screen.dirty |= 1;
+  screen.dirty |= terminal::kScreenDirtySelection;
   tell_host(surface);
   return {};
 }

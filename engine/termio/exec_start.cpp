@@ -150,7 +150,7 @@ Result<pthread_t> start_reader(const Allocator& allocator, ReadThreadStart start
 Result<void> start_reader_thread(Termio& termio, IoThreadData& data, int master) {
   int quit[2];
   if (pipe2(quit, O_CLOEXEC) != 0) return fail(pipe_errno_error(errno));
-  auto reader = start_reader(termio.allocator, ReadThreadStart{master, &termio, quit[0]});
+  auto reader = start_reader(termio.allocator, ReadThreadStart{master, &termio, quit[0], &data.output_ended});
   if (!reader) {
     close(quit[0]);
     close(quit[1]);

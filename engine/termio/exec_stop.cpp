@@ -14,6 +14,7 @@
 #include "engine/runtime/app_mailbox.h"
 #include "engine/termio/io_pending_message.h"
 #include "engine/termio/io_thread.h"
+#include "engine/termio/io_timers.h"
 
 namespace plinket::termio {
 
@@ -95,9 +96,21 @@ void hang_up(pid_t group, pid_t pid) {
   }
 }
 
-void send_child_exited(IoThreadData* data, uint32_t exit_code, uint64_t runtime_ms) {
+void send_child_exited(IoThreadData* data) {
   io_pending_push(data->loop, data->pending_exit, data->termio->app,
-                  runtime::surface_message_child_exited(exit_code, runtime_ms));
+                  runtime::surface_message_child_exited(data->exit_code, data->exit_runtime_ms));
+}
+
+CallbackAction exit_wait_callback(void* userdata, Loop* loop, Completion* completion, CompletionResult result) {
+  auto* data = static_cast<IoThreadData*>(userdata);
+  if (result.value && completion_result_trigger(result) == TimerTrigger::cancel) return CallbackAction::disarm;
+  if (result.value && !data->output_ended.load(std::memory_order_acquire) &&
+      monotonic_ns() < data->exit_wait_deadline_ns) {
+    completion->op.timer.next = timespec_add_ns(loop->now, kExitOutputStepNs);
+    return CallbackAction::rearm;
+  }
+  send_child_exited(data);
+  return CallbackAction::disarm;
 }
 
 }  // namespace
@@ -119,9 +132,16 @@ CallbackAction io_process_exit_callback(void* userdata, Loop*, Completion* compl
     log_warn(kScope, "process exit watch failed, reporting exit code 1 err={}", result.value.error());
   }
   data->exited = true;
-  int64_t elapsed = monotonic_ns() - data->start_ns;
-  uint64_t runtime_ms = elapsed > 0 ? static_cast<uint64_t>(elapsed) / 1'000'000 : 0;
-  send_child_exited(data, exit_code, runtime_ms);
+  const int64_t now = monotonic_ns();
+  const int64_t elapsed = now - data->start_ns;
+  data->exit_code = exit_code;
+  data->exit_runtime_ms = elapsed > 0 ? static_cast<uint64_t>(elapsed) / 1'000'000 : 0;
+  if (data->output_ended.load(std::memory_order_acquire) || !data->reader_started) {
+    send_child_exited(data);
+  } else {
+    data->exit_wait_deadline_ns = now + kExitOutputBoundNs;
+    io_timer_start(*data, data->exit_wait, kExitOutputStepNs, exit_wait_callback);
+  }
   return CallbackAction::disarm;
 }
 

@@ -18,10 +18,17 @@ inline constexpr int64_t kHangupBoundNs = 1'000'000'000;
 inline constexpr int64_t kOwnGroupBoundNs = 1'000'000'000;
 // The step of both loops and of the child-exited message's retries.
 inline constexpr int64_t kRetryStepNs = 10'000'000;
+// How long the exit waits for the reader to apply the program's last
+// output, looking every step: a process the program left behind may hold
+// the pty open, and then the reader never sees its end.
+inline constexpr int64_t kExitOutputBoundNs = 100'000'000;
+inline constexpr int64_t kExitOutputStepNs = 2'000'000;
 
-// Reaps the child, sets `exited` and sends one child-exited message. A full
-// app mailbox is retried from a 10 ms timer, so the loop keeps draining the
-// io mailbox meanwhile.
+// Reaps the child, sets `exited` and sends one child-exited message once
+// the reader has applied everything the program wrote, so that what the
+// host shows of the end follows the program's output. A full app mailbox
+// is retried from a 10 ms timer, so the loop keeps draining the io mailbox
+// meanwhile.
 CallbackAction io_process_exit_callback(void* userdata, Loop* loop, Completion* completion,
                                         CompletionResult result);
 

@@ -130,6 +130,31 @@ TEST_F(ExecStopTest, LastOutputStaysOnTheScreenEveryRun) {
   }
 }
 
+TEST_F(ExecStopTest, TheExitIsToldOnceTheProgramsOutputIsApplied) {
+  // A program that prints and ends at once, while the reader cannot apply
+  // its output (a renderer holds the terminal): its exit is seen first, and
+  // told then the host would print its notice of the end above the output.
+  for (int run = 0; run < 5; ++run) {
+    TestSurface s({"/bin/sh", "-c", "seq 1 300; exit 3"});
+    futex_mutex_lock(&s.mutex);
+    s.start();
+    bool told_early = false;
+    const auto held_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+    while (!told_early && std::chrono::steady_clock::now() < held_until) {
+      const auto message = s.next_message(std::chrono::milliseconds(5));
+      told_early = message && message->tag == runtime::SurfaceMessageTag::child_exited;
+    }
+    futex_mutex_unlock(&s.mutex);
+    EXPECT_FALSE(told_early) << run;
+    if (!told_early) {
+      ASSERT_TRUE(s.child_exited()) << run;
+    }
+    const std::string screen = s.screen();
+    s.stop();
+    EXPECT_NE(screen.find("300\n"), std::string::npos) << run << "\n" << screen;
+  }
+}
+
 TEST_F(ExecStopTest, ChildExitWaitingForRoomKeepsTheIoMailboxDraining) {
   TestSurface s({"/bin/sh", "-c", "echo \"pid:$$:\"; exit 0"});
   // The host's mailbox is full before the child exits.

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/base/async.h"
@@ -50,6 +51,13 @@ struct IoThreadData {
   int64_t start_ns = 0;  // monotonic clock
   IoWriter writer;
   Completion process_exit;
+  // The exit is told once the reader has applied the program's last
+  // output (or after a bound, for a pty that a leftover process holds).
+  std::atomic<bool> output_ended{false};
+  Completion exit_wait;
+  int64_t exit_wait_deadline_ns = 0;
+  uint32_t exit_code = 0;
+  uint64_t exit_runtime_ms = 0;
   PendingSurfaceMessage pending_exit;
   PendingSurfaceMessage pending_password;
   Completion termios_timer;

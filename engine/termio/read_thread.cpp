@@ -109,6 +109,7 @@ void* read_thread_main(void* arg) {
   } else {
     log_error(kScope, "read thread exiting, pty fd must be non-blocking");
   }
+  if (own.output_ended != nullptr) own.output_ended->store(true, std::memory_order_release);
   crash_context_clear();
   close(own.quit_pipe);
   signal_stack_remove(signal_stack);

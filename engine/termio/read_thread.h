@@ -4,6 +4,7 @@
 // slots. It ends once the gatherer has ended and every slot is applied.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/base/allocator.h"
@@ -20,6 +21,9 @@ struct ReadThreadStart {
   int pty_fd = -1;
   Termio* termio = nullptr;
   int quit_pipe = -1;  // read end, closed by the thread
+  // Set once the program side is gone and all it wrote is applied; null
+  // when nobody waits for that.
+  std::atomic<bool>* output_ended = nullptr;
 };
 
 void* read_thread_main(void* start);

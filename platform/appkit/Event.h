@@ -18,6 +18,19 @@ enum ModifierFlags : uint32_t {
   kModifierCommand = 1u << 20,
   kModifierCapsLock = 1u << 16,
 };
+inline constexpr uint32_t kModifierDeviceIndependent =
+    kModifierShift | kModifierControl | kModifierOption | kModifierCommand | kModifierCapsLock;
+
+// Which key of a pair holds a modifier (AppKit's device-dependent bits),
+// set beside the modifier's own flag.
+inline constexpr uint32_t kDeviceLeftControl = 0x1;
+inline constexpr uint32_t kDeviceLeftShift = 0x2;
+inline constexpr uint32_t kDeviceRightShift = 0x4;
+inline constexpr uint32_t kDeviceLeftCommand = 0x8;
+inline constexpr uint32_t kDeviceRightCommand = 0x10;
+inline constexpr uint32_t kDeviceLeftOption = 0x20;
+inline constexpr uint32_t kDeviceRightOption = 0x40;
+inline constexpr uint32_t kDeviceRightControl = 0x2000;
 
 enum class MouseButton : uint8_t { left, right, other };
 

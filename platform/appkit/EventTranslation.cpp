@@ -37,6 +37,64 @@ GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyv
   return GdkModifierType(pressed ? (before | mask) : (before & ~mask));
 }
 
+namespace {
+
+struct ModifierSide {
+  unsigned keyval;
+  uint32_t side;
+  uint32_t modifier;
+};
+
+constexpr ModifierSide kModifierSides[] = {
+    {GDK_KEY_Shift_L, kDeviceLeftShift, kModifierShift},       {GDK_KEY_Shift_R, kDeviceRightShift, kModifierShift},
+    {GDK_KEY_Control_L, kDeviceLeftControl, kModifierControl}, {GDK_KEY_Control_R, kDeviceRightControl, kModifierControl},
+    {GDK_KEY_Alt_L, kDeviceLeftOption, kModifierOption},       {GDK_KEY_Alt_R, kDeviceRightOption, kModifierOption},
+    {GDK_KEY_Meta_L, kDeviceLeftOption, kModifierOption},      {GDK_KEY_Meta_R, kDeviceRightOption, kModifierOption},
+    {GDK_KEY_Super_L, kDeviceLeftCommand, kModifierCommand},   {GDK_KEY_Super_R, kDeviceRightCommand, kModifierCommand},
+    {GDK_KEY_Hyper_L, kDeviceLeftCommand, kModifierCommand},   {GDK_KEY_Hyper_R, kDeviceRightCommand, kModifierCommand},
+};
+
+}  // namespace
+
+uint32_t eventModifierSide(unsigned keyval) {
+  for (const ModifierSide& row : kModifierSides) {
+    if (row.keyval == keyval) return row.side;
+  }
+  return 0;
+}
+
+uint32_t eventWithSides(uint32_t flags, uint32_t sides) {
+  for (const ModifierSide& row : kModifierSides) {
+    if ((sides & row.side) != 0 && (flags & row.modifier) != 0) flags |= row.side;
+  }
+  return flags;
+}
+
+uint16_t eventKeyCode(unsigned keyval, unsigned keycode) {
+  // XKB key codes (evdev + 8) of the cursor block.
+  switch (keyval) {
+    case GDK_KEY_KP_Up: return 111;
+    case GDK_KEY_KP_Down: return 116;
+    case GDK_KEY_KP_Left: return 113;
+    case GDK_KEY_KP_Right: return 114;
+    case GDK_KEY_KP_Home: return 110;
+    case GDK_KEY_KP_End: return 115;
+    case GDK_KEY_KP_Page_Up: return 112;
+    case GDK_KEY_KP_Page_Down: return 117;
+    case GDK_KEY_KP_Insert: return 118;
+    case GDK_KEY_KP_Delete: return 119;
+    default: return uint16_t(keycode);
+  }
+}
+
+uint32_t eventModifiersOfSides(uint32_t sides) {
+  uint32_t flags = 0;
+  for (const ModifierSide& row : kModifierSides) {
+    if ((sides & row.side) != 0) flags |= row.modifier;
+  }
+  return flags;
+}
+
 MouseButton eventMouseButton(unsigned gdkButton) {
   switch (gdkButton) {
     case GDK_BUTTON_PRIMARY: return MouseButton::left;
@@ -102,6 +160,28 @@ std::string eventKeyText(unsigned keyval, GdkModifierType state) {
   char utf8[8] = {};
   const int length = c == 0 ? 1 : g_unichar_to_utf8(gunichar(c), utf8);
   return std::string(utf8, size_t(length));
+}
+
+namespace {
+
+// The whole detents of `kept` plus `delta`; the fraction stays in `kept`.
+double wholeDetents(double& kept, double delta) {
+  if (delta == 0) return 0;
+  if ((kept < 0) != (delta < 0)) kept = 0;
+  kept += delta;
+  const double whole = std::trunc(kept);
+  kept -= whole;
+  return whole;
+}
+
+}  // namespace
+
+std::optional<std::pair<double, double>> WheelDetents::add(double dx, double dy) {
+  if (dx == 0 && dy == 0) return std::pair{0.0, 0.0};
+  const double x = wholeDetents(x_, dx);
+  const double y = wholeDetents(y_, dy);
+  if (x == 0 && y == 0) return std::nullopt;
+  return std::pair{x, y};
 }
 
 int ClickCounter::press(unsigned button, Point position, uint32_t timeMs, uint32_t intervalMs, double distance) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gdk/gdk.h>
 
@@ -18,6 +19,19 @@ uint32_t eventModifierFlags(GdkModifierType state);
 // A key event's state is the one before it: the state after a modifier
 // key of that keyval is pressed or released.
 GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyval, bool pressed);
+// The device bit of a modifier key's keyval (kDeviceLeftShift for
+// Shift_L ...); 0 for any other key. GDK's state names no side, so the
+// window keeps the sides of the modifier keys it saw go down.
+uint32_t eventModifierSide(unsigned keyval);
+// `flags` with the sides of `sides` whose modifier `flags` holds.
+uint32_t eventWithSides(uint32_t flags, uint32_t sides);
+// The modifier flags that the keys of `sides` hold.
+uint32_t eventModifiersOfSides(uint32_t sides);
+
+// The key code a key reports: a keypad key that NumLock leaves moving the
+// cursor (KP_Up, KP_Home ...) is the matching key of the cursor block, as
+// the engine knows the keypad only as digits and operators.
+uint16_t eventKeyCode(unsigned keyval, unsigned keycode);
 
 // GDK's button numbers (1 left, 2 middle, 3 right, 8 and up extra).
 MouseButton eventMouseButton(unsigned gdkButton);
@@ -55,6 +69,21 @@ Point eventWindowPoint(double x, double y, double height);
 // The text of a key: its keyval as UTF-8, with Control applied to the
 // ASCII letters and the few punctuation keys that have a control code.
 std::string eventKeyText(unsigned keyval, GdkModifierType state);
+
+// A wheel's deltas in detents as AppKit gives them, one step per whole
+// detent: GDK reports a high-resolution wheel (and, on X11, a touchpad) in
+// fractions of one, each of which the engine would count as a whole detent.
+// The fractions add up until they make one; turning back drops them.
+class WheelDetents {
+ public:
+  // The whole detents of these deltas with what was kept, or none while
+  // they make less than one in both axes.
+  std::optional<std::pair<double, double>> add(double dx, double dy);
+
+ private:
+  double x_ = 0;
+  double y_ = 0;
+};
 
 // Counts clicks: a press of the same button within `intervalMs` of the
 // last and within `distance` of it in both axes continues the series.

@@ -69,6 +69,30 @@ TEST(EventTranslation, ScrollDeltasTurnAroundAndKeepTheirPrecision) {
   EXPECT_TRUE(touchpad.precise);
 }
 
+TEST(EventTranslation, FractionsOfADetentAddUpToWholeOnes) {
+  // Each event's deltas and the detents it steps, none while less than one.
+  struct Case {
+    double dx, dy;
+    std::optional<std::pair<double, double>> steps;
+  };
+  const Case cases[] = {
+      {0, 1, std::pair{0.0, 1.0}},       // a plain wheel's notch
+      {0, 0.25, std::nullopt},           // a high-resolution wheel
+      {0, 0.25, std::nullopt},           //
+      {0, 0.5, std::pair{0.0, 1.0}},     // makes one
+      {0, 2.75, std::pair{0.0, 2.0}},    // keeps three quarters
+      {0, -0.5, std::nullopt},           // turning back drops them
+      {0, -0.5, std::pair{0.0, -1.0}},   //
+      {0.6, 0, std::nullopt},            // sideways on its own
+      {0.6, 0.3, std::pair{1.0, 0.0}},   //
+      {0, 0, std::pair{0.0, 0.0}},       // a stop still passes
+  };
+  WheelDetents wheel;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(wheel.add(cases[i].dx, cases[i].dy), cases[i].steps) << i;
+  }
+}
+
 TEST(EventTranslation, KeyTextAppliesControlAndNamesTheKeysWithoutACharacter) {
   struct Case {
     unsigned keyval;

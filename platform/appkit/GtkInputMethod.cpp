@@ -78,7 +78,8 @@ void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& c
   // A key the caller made up or changed (Option taken off) is not the
   // desktop's to compose.
   const bool desktopKey = pressed_ != nullptr && gdk_key_event_get_keycode(pressed_) == event.keyCode &&
-                          eventModifierFlags(gdk_event_get_modifier_state(pressed_)) == event.modifierFlags;
+                          eventModifierFlags(gdk_event_get_modifier_state(pressed_)) ==
+                              (event.modifierFlags & kModifierDeviceIndependent);
   if (!desktopKey) {
     InputMethod::interpretKeyEvent(event, client);
     return;
@@ -113,6 +114,25 @@ std::string GtkInputMethod::charactersFor(const KeyEvent& event, uint32_t modifi
     return InputMethod::charactersFor(event, modifierFlags);
   }
   return eventKeyText(keyval, GdkModifierType(state & ~consumed));
+}
+
+std::string GtkInputMethod::latinCharactersFor(const KeyEvent& event) const {
+  GdkKeymapKey* places = nullptr;
+  guint* keyvals = nullptr;
+  int count = 0;
+  if (!gdk_display_map_keycode(gtk_widget_get_display(widget_), event.keyCode, &places, &keyvals, &count)) return {};
+  std::string found;
+  int group = -1;
+  for (int i = 0; i < count; ++i) {
+    const gunichar c = gdk_keyval_to_unicode(keyvals[i]);
+    if (places[i].level == 0 && c < 0x80 && g_ascii_isalnum(char(c)) && (group < 0 || places[i].group < group)) {
+      group = places[i].group;
+      found = std::string(1, char(c));
+    }
+  }
+  g_free(places);
+  g_free(keyvals);
+  return found;
 }
 
 void GtkInputMethod::commit(const char* text) {

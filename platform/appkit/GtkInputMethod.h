@@ -31,6 +31,8 @@ class GtkInputMethod final : public InputMethod {
   void interpretKeyEvent(const KeyEvent& event, TextInputClient& client) override;
   // From the layout of the key being dispatched.
   std::string charactersFor(const KeyEvent& event, uint32_t modifierFlags) const override;
+  // From the layouts the keyboard has, in their order.
+  std::string latinCharactersFor(const KeyEvent& event) const override;
 
   // The backend's side: a key press is dispatched with its GDK event at
   // hand; releases and the widget's focus go to the context as they come.

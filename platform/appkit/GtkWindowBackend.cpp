@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -221,6 +222,7 @@ class GtkWindowBackend final : public WindowBackend {
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
   ClickCounter clicks_;
+  WheelDetents wheel_;
   unsigned pressedButton_ = 0;
   // The press a window move starts from: its device, surface point and
   // time, as the window manager asks for them.
@@ -237,6 +239,8 @@ class GtkWindowBackend final : public WindowBackend {
   bool pinchBegins_ = false;
   std::unique_ptr<WindowScreenPlacement> placement_;
   std::unordered_set<unsigned> keysDown_;
+  // The device bits of the modifier keys down (kDeviceLeftShift ...).
+  uint32_t modifierSides_ = 0;
   Point lastPoint_;
   Size minimum_;
   std::unique_ptr<GtkInputMethod> input_;
@@ -759,6 +763,11 @@ void GtkWindowBackend::scrollEvent(GdkEvent* event) {
     case GDK_SCROLL_SMOOTH:
       gdk_scroll_event_get_deltas(event, &dx, &dy);
       unit = gdk_scroll_event_get_unit(event);
+      if (unit == GDK_SCROLL_UNIT_WHEEL) {
+        const std::optional<std::pair<double, double>> detents = wheel_.add(dx, dy);
+        if (!detents) return;
+        std::tie(dx, dy) = *detents;
+      }
       break;
     case GDK_SCROLL_UP: dy = -1; break;
     case GDK_SCROLL_DOWN: dy = 1; break;
@@ -778,8 +787,8 @@ MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
 KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,
                                     GdkModifierType state) const {
   KeyEvent key;
-  key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventModifierFlags(state);
+  key.keyCode = eventKeyCode(keyval, keycode);
+  key.modifierFlags = eventWithSides(eventModifierFlags(state), modifierSides_);
   key.timestamp = eventTimestamp();
   key.characters = eventKeyText(keyval, state);
   // As AppKit: every modifier but Shift left out.
@@ -887,7 +896,7 @@ void GtkWindowBackend::connectEvents() {
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key;
-                     key.modifierFlags = eventModifierFlags(state);
+                     key.modifierFlags = eventWithSides(eventModifierFlags(state), backend->modifierSides_);
                      key.timestamp = eventTimestamp();
                      backend->model_.sendFlagsChanged(key);
                      return FALSE;
@@ -929,12 +938,16 @@ void GtkWindowBackend::connectWindowEvents() {
                    }),
                    this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
-                     Window& model = static_cast<GtkWindowBackend*>(self)->model_;
-                     static_cast<GtkWindowBackend*>(self)->focusChanged();
+                     auto* backend = static_cast<GtkWindowBackend*>(self);
+                     backend->focusChanged();
                      if (gtk_window_is_active(GTK_WINDOW(object))) {
-                       model.becomeKeyWindow();
+                       backend->model_.becomeKeyWindow();
                      } else {
-                       model.resignKeyWindow();
+                       // Keys released in another window are released here
+                       // too: pressed again they are no repeats.
+                       backend->keysDown_.clear();
+                       backend->modifierSides_ = 0;
+                       backend->model_.resignKeyWindow();
                      }
                    }),
                    this);
@@ -1020,9 +1033,14 @@ void GtkWindowBackend::connectGestures() {
 }
 
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {
+  const uint32_t side = eventModifierSide(keyval);
+  modifierSides_ = pressed ? (modifierSides_ | side) : (modifierSides_ & ~side);
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
-  key.modifierFlags = eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed));
+  // Released, a modifier stays held while its other key is down.
+  const uint32_t flags =
+      eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed)) | eventModifiersOfSides(modifierSides_);
+  key.modifierFlags = eventWithSides(flags, modifierSides_);
   key.timestamp = eventTimestamp();
   model_.sendFlagsChanged(key);
 }

@@ -1,5 +1,7 @@
 #include "platform/appkit/TextInputClient.h"
 
+#include <cctype>
+
 namespace orvane::platform {
 
 namespace {
@@ -35,6 +37,12 @@ std::string InputMethod::charactersFor(const KeyEvent& event, uint32_t modifierF
     }
   }
   return text;
+}
+
+std::string InputMethod::latinCharactersFor(const KeyEvent& event) const {
+  const std::string& text = event.charactersIgnoringModifiers;
+  const bool latin = text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]));
+  return latin ? text : std::string();
 }
 
 InputMethod& InputMethod::plain() {

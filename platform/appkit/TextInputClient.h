@@ -48,6 +48,10 @@ class InputMethod {
   virtual void interpretKeyEvent(const KeyEvent& event, TextInputClient& client);
   // What the key of `event` types with `modifierFlags` in place of its own.
   virtual std::string charactersFor(const KeyEvent& event, uint32_t modifierFlags) const;
+  // What the key of `event` types unmodified in the first layout where it
+  // types a Latin letter or digit, as desktop shortcuts work in any layout;
+  // empty when none does.
+  virtual std::string latinCharactersFor(const KeyEvent& event) const;
 
   // The plain method, used while no other is installed.
   static InputMethod& plain();

@@ -94,7 +94,7 @@ void screen_clear_selection(Screen& screen) {
     if (screen.selection->tracked.start != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.start);
     if (screen.selection->tracked.end != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.end);
   }
-  screen.dirty |= 1;
+  screen.dirty |= kScreenDirtySelection;
   screen.selection.reset();
 }
 

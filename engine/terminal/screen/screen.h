@@ -93,6 +93,10 @@ enum class PromptClick : uint8_t {
 // The first allocator gives the page blocks; the second (general) one the
 // page list's bookkeeping, the cursor's hyperlink records and the images.
 // `dirty` set means the screen changed as a whole; the render state clears it.
+// Its bits: the selection changed, and what the pointer highlights changed
+// (the link under it, or the modifiers that decide which links show).
+inline constexpr uint8_t kScreenDirtySelection = 1;
+inline constexpr uint8_t kScreenDirtyHover = 2;
 struct Screen {
   ScreenCursor cursor;
   uint32_t next_implicit_hyperlink_id = 0;

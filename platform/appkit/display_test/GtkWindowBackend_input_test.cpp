@@ -98,9 +98,9 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
     bool repeat;
   } expected[] = {
       {"a", "a", 0, false},
-      {"A", "A", kModifierShift, false},
-      {"\x03", "c", kModifierControl, false},
-      {"a", "a", kModifierCommand, false},
+      {"A", "A", kModifierShift | kDeviceLeftShift, false},
+      {"\x03", "c", kModifierControl | kDeviceLeftControl, false},
+      {"a", "a", kModifierCommand | kDeviceLeftCommand, false},
       {"a", "a", 0, false},
       {"a", "a", 0, true},
   };

@@ -1,0 +1,427 @@
+// Keys as a program in the terminal receives them: a program puts the
+// terminal in raw mode (and, for some tests, in a keyboard mode of its
+// choosing), writes every byte it reads in hex to a file, and the test
+// presses chords through XTEST and compares what arrived.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// Reads the terminal raw and appends what it gets, in hex, to the file it
+// is given; sets the modes it is given first and says it is ready once the
+// terminal answered a request sent after them (so the modes are in force).
+constexpr std::string_view kRecorder = R"(import os, sys, tty
+tty.setraw(0)
+os.write(1, bytes.fromhex(sys.argv[2][1:]) + b'\x1b[c')
+seen = b''
+while not seen.endswith(b'c'):
+    seen += os.read(0, 1)
+open(sys.argv[1] + '.ready', 'w').close()
+out = open(sys.argv[1], 'w')
+while True:
+    out.write(os.read(0, 4096).hex())
+    out.flush()
+)";
+
+std::string hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 0xf];
+  }
+  return out;
+}
+
+struct Chord {
+  std::vector<KeySym> modifiers;
+  KeySym key;
+  std::string_view bytes;
+  // The key by its code where the layout has no symbol `key`.
+  KeyCode code = 0;
+};
+
+class KeyBytesDisplay : public OrvaneDisplay {
+ protected:
+  // Starts the recorder in the application's terminal with the modes it
+  // sets, written as the terminal reads them (after an "m", so that no
+  // modes still make an argument).
+  void record(std::string_view modes) {
+    app_.emplace(home);
+    window_ = start(*app_);
+    ASSERT_NE(window_, 0u);
+    std::ofstream(home / "recorder.py") << kRecorder;
+    x.type("exec /usr/bin/python3 $HOME/recorder.py $HOME/keys m" + hex(modes) + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "keys.ready"); })) << "the recorder did not start";
+  }
+
+  // Presses each chord, then a full stop whose bytes (`marker`, in hex)
+  // close the chord's record, and compares what the program received.
+  void expectBytes(const std::vector<Chord>& chords, std::string_view marker = "2e") {
+    for (const Chord& chord : chords) {
+      press(chord);
+      x.key(XK_period, false);
+      std::string got;
+      const bool closed = waitFor(
+          [&] {
+            const std::string all = readFile(home / "keys");
+            const size_t end = all.find(marker, seen_);
+            if (end == std::string::npos) return false;
+            got = all.substr(seen_, end - seen_);
+            seen_ = end + marker.size();
+            return true;
+          },
+          10s);
+      ASSERT_TRUE(closed) << "nothing arrived for " << XKeysymToString(chord.key);
+      std::string names;
+      for (KeySym m : chord.modifiers) names += std::string(XKeysymToString(m)) + "+";
+      EXPECT_EQ(got, hex(chord.bytes)) << names << XKeysymToString(chord.key);
+    }
+  }
+
+  void press(const Chord& chord) {
+    if (chord.code == 0) {
+      x.chord(chord.modifiers, chord.key);
+      return;
+    }
+    for (KeySym m : chord.modifiers) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, m), True, CurrentTime);
+    XTestFakeKeyEvent(x.display, chord.code, True, CurrentTime);
+    XTestFakeKeyEvent(x.display, chord.code, False, CurrentTime);
+    for (auto m = chord.modifiers.rbegin(); m != chord.modifiers.rend(); ++m) {
+      XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, *m), False, CurrentTime);
+    }
+    XSync(x.display, False);
+  }
+
+  // Terminal settings for the next start, as a list's items.
+  void settings(std::string_view items) {
+    presetDefault(home, "importedTerminalSettings", R"({"string": "[)" + std::string(items) + R"(]"})");
+  }
+
+  KeyCode hold(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(x.display, sym);
+    XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+    XSync(x.display, False);
+    return code;
+  }
+  void release(KeyCode code) {
+    XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  std::optional<App> app_;
+  ::Window window_ = 0;
+  // How much of the record the chords so far took.
+  size_t seen_ = 0;
+};
+
+const KeySym kCtrl = XK_Control_L, kAlt = XK_Alt_L, kShift = XK_Shift_L;
+
+TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
+  record("");
+  expectBytes({
+      {{}, XK_a, "a"},
+      {{kShift}, XK_a, "A"},
+      {{kCtrl}, XK_a, "\x01"},
+      {{kCtrl}, XK_c, "\x03"},
+      {{kCtrl}, XK_space, std::string_view("\x00", 1)},
+      {{kCtrl}, XK_slash, "\x1f"},
+      {{kCtrl}, XK_backslash, "\x1c"},
+      {{kAlt}, XK_b, "\x1b"
+                     "b"},
+      {{kAlt, kShift}, XK_b, "\x1b"
+                             "B"},
+      {{kCtrl, kAlt}, XK_a, "\x1b\x01"},
+      {{kCtrl, kShift}, XK_b, "\x1b[98;6u"},
+      {{kAlt}, XK_f, "\x1b"
+                     "f"},
+      {{kAlt}, XK_e, "\x1b"
+                     "e"},
+      {{kAlt}, XK_v, "\x1b"
+                     "v"},
+      {{kAlt}, XK_w, "\x1b"
+                     "w"},
+      {{kAlt}, XK_h, "\x1b"
+                     "h"},
+      {{kCtrl}, XK_3, "\x1b"},
+      {{kCtrl}, XK_bracketright, "\x1d"},
+  });
+}
+
+// Caps Lock types capitals and leaves Ctrl's control bytes as they are.
+TEST_F(KeyBytesDisplay, CapsLock) {
+  record("");
+  struct Lock {
+    XServer& x;
+    explicit Lock(XServer& server) : x(server) { x.key(XK_Caps_Lock, false); }
+    ~Lock() { x.key(XK_Caps_Lock, false); }
+  } lock(x);
+  expectBytes({
+      {{}, XK_a, "A"},
+      {{kCtrl}, XK_c, "\x03"},
+      {{kAlt}, XK_b, "\x1b"
+                     "B"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, CursorAndEditingKeysWithEachModifier) {
+  record("");
+  expectBytes({
+      {{}, XK_Up, "\x1b[A"},
+      {{kShift}, XK_Up, "\x1b[1;2A"},
+      {{kAlt}, XK_Up, "\x1b[1;3A"},
+      {{kCtrl}, XK_Up, "\x1b[1;5A"},
+      {{}, XK_Left, "\x1b[D"},
+      {{kCtrl}, XK_Left, "\x1b[1;5D"},
+      {{kAlt}, XK_Left, "\x1b"
+                        "b"},
+      {{kCtrl}, XK_Right, "\x1b[1;5C"},
+      {{}, XK_Home, "\x1b[H"},
+      {{}, XK_End, "\x1b[F"},
+      {{kCtrl}, XK_End, "\x1b[1;5F"},
+      {{}, XK_Page_Up, "\x1b[5~"},
+      {{kCtrl}, XK_Page_Down, "\x1b[6;5~"},
+      {{kShift}, XK_Page_Up, "\x1b[5;2~"},
+      {{}, XK_Insert, "\x1b[2~"},
+      {{}, XK_Delete, "\x1b[3~"},
+      {{kCtrl}, XK_Delete, "\x1b[3;5~"},
+      {{kShift}, XK_Delete, "\x1b[3;2~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, FunctionKeysWithModifiers) {
+  record("");
+  expectBytes({
+      {{}, XK_F1, "\x1bOP"},
+      {{}, XK_F4, "\x1bOS"},
+      {{kShift}, XK_F1, "\x1b[1;2P"},
+      {{kCtrl}, XK_F3, "\x1b[13;5~"},
+      {{}, XK_F5, "\x1b[15~"},
+      {{kAlt}, XK_F9, "\x1b[20;3~"},
+      {{}, XK_F11, "\x1b[23~"},
+      {{}, XK_F12, "\x1b[24~"},
+      {{kCtrl, kShift}, XK_F12, "\x1b[24;6~"},
+      {{kShift}, XK_F10, "\x1b[21;2~"},
+      {{}, XK_F6, "\x1b[17~"},
+      {{}, XK_F8, "\x1b[19~"},
+      {{kCtrl}, XK_F1, "\x1b[1;5P"},
+      {{kAlt}, XK_space, "\x1b "},
+  });
+}
+
+TEST_F(KeyBytesDisplay, BackspaceTabEnterAndEscape) {
+  record("");
+  expectBytes({
+      {{}, XK_BackSpace, "\x7f"},
+      {{kCtrl}, XK_BackSpace, "\x08"},
+      {{kAlt}, XK_BackSpace, "\x1b\x7f"},
+      {{}, XK_Tab, "\t"},
+      {{kShift}, XK_Tab, "\x1b[Z"},
+      {{kAlt}, XK_Tab, "\x1b\t"},
+      {{}, XK_Return, "\r"},
+      {{kAlt}, XK_Return, "\x1b\r"},
+      {{}, XK_Escape, "\x1b"},
+      {{kAlt}, XK_Escape, "\x1b\x1b"},
+      {{kShift}, XK_Escape, "\x1b[27;2;27~"},
+      {{}, XK_Menu, "\x1b[29~"},
+  });
+}
+
+// The keypad's application mode needs mode 1035 off, which is on by default.
+TEST_F(KeyBytesDisplay, ApplicationCursorAndKeypadModes) {
+  record("\x1b[?1h\x1b=\x1b[?1035l");
+  expectBytes({
+      {{}, XK_Up, "\x1bOA"},
+      {{}, XK_Home, "\x1bOH"},
+      {{kShift}, XK_Up, "\x1b[1;2A"},
+      {{}, XK_KP_Add, "\x1bOk"},
+      {{}, XK_KP_Enter, "\x1bOM"},
+      {{}, XK_KP_Multiply, "\x1bOj"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, NumericKeypad) {
+  record("");
+  expectBytes({
+      {{}, XK_KP_Add, "+"},
+      {{}, XK_KP_Subtract, "-"},
+      {{}, XK_KP_Enter, "\r"},
+      {{}, XK_KP_Up, "\x1b[A"},
+      {{}, XK_KP_Home, "\x1b[H"},
+      {{}, XK_KP_Delete, "\x1b[3~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, ModifyOtherKeysBackarrowAndAltWithoutPrefix) {
+  record("\x1b[>4;2m\x1b[?67h\x1b[?1036l");
+  expectBytes({
+      {{}, XK_a, "a"},
+      {{kCtrl}, XK_a, "\x1b[27;5;97~"},
+      {{kCtrl}, XK_Return, "\x1b[27;5;13~"},
+      {{}, XK_BackSpace, "\x08"},
+      {{kCtrl}, XK_BackSpace, "\x7f"},
+      {{kAlt}, XK_b, "\x1b[27;3;98~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, AltWithoutPrefixTypesTheText) {
+  record("\x1b[?1036l");
+  expectBytes({
+      {{kAlt}, XK_b, "b"},
+  });
+}
+
+// A performable binding with nothing to act on leaves its key to the
+// program: copy and scrolling to the selection without a selection.
+TEST_F(KeyBytesDisplay, PerformableBindingsThatDoNothingPassTheKeyOn) {
+  record("");
+  expectBytes({
+      {{kCtrl, kShift}, XK_c, "\x1b[99;6u"},
+      {{kCtrl, kShift}, XK_j, "\x1b[106;6u"},
+  });
+}
+
+// A key held down repeats, and the program hears each repeat as one.
+TEST_F(KeyBytesDisplay, KittyRepeats) {
+  record("\x1b[>3u");
+  const KeyCode up = hold(XK_Up);
+  std::this_thread::sleep_for(1500ms);
+  release(up);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s));
+  EXPECT_TRUE(readFile(home / "keys").starts_with(hex("\x1b[1;1:1A\x1b[1;1:2A\x1b[1;1:2A")));
+}
+
+// Each Shift key goes down and up on its own, and Shift stays held while
+// the other key holds it.
+TEST_F(KeyBytesDisplay, KittyReportsBothShiftKeys) {
+  record("\x1b[>10u");
+  const KeyCode left = hold(XK_Shift_L);
+  const KeyCode right = hold(XK_Shift_R);
+  release(right);
+  release(left);
+  const std::string expected = hex("\x1b[57441;2u\x1b[57447;2u\x1b[57447;2:3u\x1b[57441;1:3u");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
+}
+
+// A keyboard layout of the server's for the test's life.
+class Layout {
+ public:
+  explicit Layout(const std::string& name)
+      : set_(std::system(("setxkbmap -layout " + name + " 2>/dev/null").c_str()) == 0) {
+    // The application hears of the new keymap.
+    std::this_thread::sleep_for(1s);
+  }
+  ~Layout() {
+    if (set_) std::system("setxkbmap -layout us");
+  }
+  bool set() const { return set_; }
+
+ private:
+  bool set_;
+};
+
+// Keys of other layouts: AltGr types the characters of its level and is no
+// Alt key; a Cyrillic letter types itself, with Ctrl gives the control byte
+// of the Latin letter on its key, and finds the bindings of that letter.
+TEST_F(KeyBytesDisplay, OtherLayouts) {
+  record("");
+  {
+    Layout german("de");
+    if (!german.set()) GTEST_SKIP() << "needs setxkbmap";
+    expectBytes({
+        {{XK_ISO_Level3_Shift}, XK_q, "@"},
+        {{XK_ISO_Level3_Shift}, XK_7, "{"},
+    });
+  }
+  // Russian as the keyboard's second layout, in use: the full stop's key
+  // types "ю" there.
+  Layout russian("us,ru");
+  XkbLockGroup(x.display, XkbUseCoreKbd, 1);
+  XSync(x.display, False);
+  std::this_thread::sleep_for(500ms);
+  constexpr KeyCode kKeyC = 54, kKeyK = 45;  // evdev's KEY_C and KEY_K + 8
+  expectBytes(
+      {
+          {{}, XK_Cyrillic_es, "\u0441", kKeyC},
+          {{kCtrl}, XK_Cyrillic_es, "\x03", kKeyC},
+          {{kAlt}, XK_Cyrillic_es, "\x1b\u0441", kKeyC},
+          // Clearing the screen (Ctrl+Shift+K) sends nothing.
+          {{kCtrl, kShift}, XK_Cyrillic_el, "", kKeyK},
+      },
+      hex("\u044e"));
+  XkbLockGroup(x.display, XkbUseCoreKbd, 0);
+  XSync(x.display, False);
+}
+
+// A key held as the window loses the keyboard is released for the program,
+// and pressed again after the window has it back it is a press, not a
+// repeat of the key released elsewhere.
+TEST_F(KeyBytesDisplay, LosingTheKeyboardReleasesTheKeyHeld) {
+  record("\x1b[>3u");
+  const KeyCode up = hold(XK_Up);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "keys") == hex("\x1b[1;1:1A"); }, 10s));
+  x.focus(DefaultRootWindow(x.display));
+  const bool released = waitFor([&] { return readFile(home / "keys").ends_with(hex("\x1b[1;1:3A")); }, 10s);
+  release(up);
+  ASSERT_TRUE(released) << readFile(home / "keys");
+  x.focus(window_);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window_); }, 10s));
+  std::this_thread::sleep_for(300ms);
+  x.key(XK_Up, false);
+  const std::string pressedTwice = hex("\x1b[1;1:1A\x1b[1;1:3A\x1b[1;1:1A\x1b[1;1:3A");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == pressedTwice; }, 10s)) << readFile(home / "keys");
+}
+
+// Alt on the configured side only is the terminal's Alt; the other Alt
+// types the key's text as it is.
+TEST_F(KeyBytesDisplay, OptionAsAltOnOneSide) {
+  settings(R"(\"--macos-option-as-alt=left\")");
+  record("");
+  expectBytes({
+      {{XK_Alt_L}, XK_b, "\x1b"
+                         "b"},
+      {{XK_Alt_R}, XK_b, "b"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, KittyDisambiguate) {
+  record("\x1b[>1u");
+  expectBytes({
+      {{}, XK_a, "a"},
+      {{}, XK_Escape, "\x1b[27u"},
+      {{kCtrl}, XK_a, "\x1b[97;5u"},
+      {{kAlt}, XK_a, "\x1b[97;3u"},
+      {{}, XK_Return, "\r"},
+      {{kShift}, XK_Return, "\x1b[13;2u"},
+      {{}, XK_Up, "\x1b[A"},
+      {{kCtrl}, XK_Up, "\x1b[1;5A"},
+      {{}, XK_F1, "\x1b[P"},
+      {{}, XK_F5, "\x1b[15~"},
+  });
+}
+
+TEST_F(KeyBytesDisplay, KittyEventTypes) {
+  record("\x1b[>3u");
+  expectBytes(
+      {
+          {{}, XK_a, "a\x1b[97;1:3u"},
+          {{}, XK_Up, "\x1b[1;1:1A\x1b[1;1:3A"},
+          {{}, XK_Return, "\r"},
+      },
+      hex(".\x1b[46;1:3u"));
+}
+
+TEST_F(KeyBytesDisplay, KittyAllKeysAlternatesAndText) {
+  record("\x1b[>29u");
+  expectBytes(
+      {
+          {{}, XK_a, "\x1b[97;;97u"},
+          {{kShift}, XK_a, "\x1b[57441;2u\x1b[97:65;2;65u"},
+          {{kCtrl}, XK_a, "\x1b[57442;5u\x1b[97;5u"},
+          {{}, XK_Return, "\x1b[13u"},
+      },
+      hex("\x1b[46;;46u"));
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,47 @@
+// The link under the pointer as a user sees it: while Ctrl is held over a
+// web address or a program's hyperlink, the link is underlined, and the
+// underline goes with the pointer or with Ctrl.
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+TEST_F(OrvaneDisplay, ALinkIsUnderlinedWhileCtrlHoldsThePointerOnIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // An address on row 7 from column 4, a hyperlink on row 8 from column 0.
+  x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here\\n"
+         "\\e]8;;https://example.com/osc8\\e\\\\hyper-text\\e]8;;\\e\\\\ end'; sleep 600\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  struct Link {
+    int row;
+    std::pair<int, int> columns;
+  };
+  for (const Link& link : {Link{7, {4, 29}}, Link{8, {0, 10}}}) {
+    SCOPED_TRACE(link.row);
+    const auto ink = [&] { return inkInCells(x, window, *grid, link.row, link.columns); };
+    const auto point = [&](int column, int row) {
+      const auto [px, py] = grid->at(column, row);
+      moveTo(x, px, py);
+    };
+    point(link.columns.first + 2, link.row);
+    std::this_thread::sleep_for(300ms);
+    const size_t plain = ink();
+    ASSERT_GT(plain, 0u);
+    // Ctrl pressed with the pointer resting on the link.
+    holdKey(x, XK_Control_L, true);
+    EXPECT_TRUE(waitFor([&] { return ink() > plain; }, 10s)) << "not underlined while Ctrl is held";
+    point(link.columns.second + 2, 12);
+    EXPECT_TRUE(waitFor([&] { return ink() == plain; }, 10s)) << "still underlined after the pointer left";
+    point(link.columns.first + 3, link.row);
+    EXPECT_TRUE(waitFor([&] { return ink() > plain; }, 10s)) << "not underlined when the pointer came back";
+    holdKey(x, XK_Control_L, false);
+    EXPECT_TRUE(waitFor([&] { return ink() == plain; }, 10s)) << "still underlined after Ctrl was let go";
+  }
+}
+
+}  // namespace
+}  // namespace orvane::testing
