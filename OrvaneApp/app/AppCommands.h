@@ -164,7 +164,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void setSecureKeyboardEntry(std::function<bool()> available) { secureEntry_ = std::move(available); }
   // What the menu runs when an item is chosen or its key typed.
   void performMenuCommand(const std::string& selector);
-  // The jobs sidebar's activity and attention commands.
+  // The output tools' and the jobs sidebar's activity and attention
+  // commands, once validated.
   bool performMenuItem(std::string_view selector);
 
   // ---- The output tools (AppCommandsOutput.cpp) ----

@@ -18,6 +18,7 @@
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Screen.h"
+#include "platform/foundation/URL.h"
 
 namespace orvane {
 
@@ -69,15 +70,28 @@ Places goToPlaces(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
           if (terminal->surface() == nullptr) continue;
           const std::string alias = terminal->alias() ? "@" + *terminal->alias() : std::string();
           const std::string directory = abbreviated(terminal->workingDirectory());
+          const std::string program = terminal->applicationName().value_or("");
+          const std::string host = terminal->remoteShell ? terminal->remoteShell->host : std::string();
           fields.title = terminal->paneTitle();
           fields.tag = alias;
+          fields.subtitle = !host.empty() ? "ssh " + host : program;
           fields.path = directory;
           fields.symbol = "terminal";
-          fields.details = details({{"Workspace", name}, {"Window", label}, {"Directory", directory}, {"Alias", alias}});
+          fields.details = details({{"Workspace", name},
+                                    {"Window", label},
+                                    {"Program", program},
+                                    {"Host", host},
+                                    {"Directory", directory},
+                                    {"Alias", alias}});
         } else if (auto* preview = dynamic_cast<PreviewView*>(pane.get())) {
+          const std::string alias = preview->alias() ? "@" + *preview->alias() : std::string();
+          const std::optional<platform::URL> url = platform::URL::parse(preview->url());
+          const std::string page = url && url->isFileURL() ? abbreviated(url->path()) : preview->url();
           fields.title = preview->title();
+          fields.tag = alias;
+          fields.path = page;
           fields.symbol = "globe";
-          fields.details = details({{"Workspace", name}, {"Window", label}});
+          fields.details = details({{"Workspace", name}, {"Window", label}, {"Page", page}, {"Alias", alias}});
         } else {
           continue;
         }
@@ -245,27 +259,31 @@ bool AppCommands::performAction(std::string_view action) {
 
 bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideIt) {
   auto delegate = delegate_.lock();
-  auto* terminal = dynamic_cast<TerminalView*>(pane.get());
-  if (!delegate || terminal == nullptr || terminal->surface() == nullptr) return false;
-  const auto window = TerminalWindow::of(terminal->window());
+  auto* chosen = dynamic_cast<DelegatePane*>(pane.get());
+  if (!delegate || chosen == nullptr || !(hasSurface(*pane) || isPreview(*pane))) return false;
+  const auto window = TerminalWindow::of(pane->window());
   const auto& windows = delegate->terminalWindows();
   if (!window || std::find(windows.begin(), windows.end(), window) == windows.end()) return false;
-  const auto canvas = terminal->canvasView();
+  const auto canvas = chosen->canvasView();
   if (!canvas) return false;
+  const auto panes = canvas->panes();
+  if (std::find(panes.begin(), panes.end(), pane) == panes.end()) return false;
   window->makeKeyAndOrderFront();
-  canvas->select(*terminal);
-  if (besideIt) delegate->addCanvasTerminal(*terminal, true);
+  canvas->select(*chosen);
+  if (besideIt) delegate->addCanvasTerminal(*chosen, true);
   return true;
 }
 
 bool AppCommands::goTo(const std::shared_ptr<TerminalWorkspace>& workspace, bool newWindow) {
-  if (!workspace || newWindow) return false;
+  if (!workspace) return false;
   for (const auto& window : terminalWindows()) {
     TerminalWorkspacesView* container = window->workspaceHost();
     if (container == nullptr) continue;
     const auto& all = container->workspaces();
     const auto found = std::find(all.begin(), all.end(), workspace);
     if (found == all.end()) continue;
+    // A window's only workspace stays where it is.
+    if (newWindow) return all.size() >= 2 && window->moveWorkspace(workspace, nullptr, nullptr, std::nullopt);
     window->makeKeyAndOrderFront();
     container->select(static_cast<size_t>(found - all.begin()), false);
     return true;
@@ -287,8 +305,8 @@ bool AppCommands::hasSurface(const platform::View& terminal) const {
 }
 
 std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
-  const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
-  return terminal ? terminal->canvasView() : nullptr;
+  const auto* shown = dynamic_cast<const DelegatePane*>(&pane);
+  return shown ? shown->canvasView() : nullptr;
 }
 
 std::string AppCommands::paneTitle(const platform::View& pane) const {

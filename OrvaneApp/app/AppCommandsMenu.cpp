@@ -10,6 +10,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
@@ -133,7 +134,7 @@ std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
 // a viewer, the inspector...) and stands on the desktop on its own: the
 // close chords close it as its title bar's button does.
 Window* keyOtherWindow() {
-  Window* key = Window::keyWindow();
+  Window* key = Window::keyWindowOrRequested();
   if (key == nullptr || dynamic_cast<TerminalWindow*>(key) != nullptr) return nullptr;
   return platform::childWindowPlacement(*key) == nullptr ? key : nullptr;
 }
@@ -143,7 +144,7 @@ bool closesWindow(std::string_view selector) {
 }
 
 TerminalView* keyTerminal() {
-  Window* key = Window::keyWindow();
+  Window* key = Window::keyWindowOrRequested();
   return key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
 }
 
@@ -155,7 +156,7 @@ bool anyWindow(bool (*test)(const Window&)) {
 
 bool applicationCommandEnabled(std::string_view selector) {
   if (selector == "terminate:") return true;
-  if (selector == "performMiniaturize:" || selector == "performZoom:") return Window::keyWindow() != nullptr;
+  if (selector == "performMiniaturize:" || selector == "performZoom:") return Window::keyWindowOrRequested() != nullptr;
   if (selector == "unhideAllApplications:")
     return anyWindow([](const Window& w) { return w.isMiniaturized(); });
   return anyWindow([](const Window& w) { return w.isVisible() && !w.isMiniaturized(); });
@@ -167,7 +168,7 @@ void performApplicationCommand(std::string_view selector) {
     // and the end of every window come next.
     platform::DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
   } else if (selector == "performMiniaturize:" || selector == "performZoom:") {
-    Window* key = Window::keyWindow();
+    Window* key = Window::keyWindowOrRequested();
     if (key == nullptr) return;
     if (selector == "performMiniaturize:") {
       key->miniaturize();
@@ -189,22 +190,41 @@ void performApplicationCommand(std::string_view selector) {
   }
 }
 
-// The jobs sidebar of the key terminal window, while it shows.
-JobsSidebarView* keyJobsSidebar() {
-  auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindow());
+// The jobs sidebar of the key terminal window, shown or hidden.
+struct WindowJobs {
+  TerminalWindow* window = nullptr;
+  JobsSidebarView* jobs = nullptr;
+  bool shown = false;
+};
+
+WindowJobs keyJobs() {
+  auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindowOrRequested());
   TerminalWorkspacesView* host = window != nullptr ? window->workspaceHost() : nullptr;
   auto* sidebar = host != nullptr ? dynamic_cast<WindowSidebarView*>(&host->sidebar()) : nullptr;
-  return sidebar != nullptr && !sidebar->isHidden() ? &sidebar->jobs() : nullptr;
+  if (sidebar == nullptr) return {window};
+  return {window, &sidebar->jobs(), !sidebar->isHidden()};
 }
 
 bool validateActivityCommand(std::string_view selector, std::string& title) {
-  JobsSidebarView* jobs = keyJobsSidebar();
-  if (selector == "goToNextAttention:") return jobs != nullptr;
-  const bool shown = jobs != nullptr && jobs->isActivityShown();
+  if (selector == "goToNextAttention:") return true;
+  const WindowJobs key = keyJobs();
+  const bool shown = key.shown && key.jobs->isActivityShown();
   title = shown ? "Hide Activity" : "Show Activity";
-  return jobs != nullptr && (shown || jobs->hasActivity());
+  if (key.jobs == nullptr || !key.window->activeCanvasView()) return false;
+  return shown || key.jobs->hasActivity();
 }
 
+// A hidden sidebar comes out with its activity card open.
+void toggleActivity(const WindowJobs& key) {
+  if (key.jobs == nullptr) return;
+  if (!key.shown) {
+    auto canvas = key.window->activeCanvasView();
+    if (!canvas) return;
+    canvas->setJobsSidebarDismissed(false);
+    if (key.jobs->isActivityShown()) return;
+  }
+  key.jobs->toggleActivity();
+}
 
 void update(const std::vector<MenuItem>& items, AppDelegate& delegate, platform::Menu& menu) {
   for (const MenuItem& item : items) {
@@ -281,20 +301,21 @@ void AppCommands::performMenuCommand(const std::string& selector) {
     if (delegate->validateMenuItem(item)) performApplicationCommand(selector);
     return;
   }
-  if (routeOf(selector) == Route::output) {
-    if (delegate->validateMenuItem(item)) performOutputCommand(selector, keyTerminal());
-    return;
-  }
-
   delegate->performMenuItem(std::move(item));
 }
 
 bool AppCommands::performMenuItem(std::string_view selector) {
+  // The key window's focused pane, a terminal or a preview, whichever way
+  // the command came.
+  if (routeOf(selector) == Route::output) {
+    performOutputCommand(selector, keyTerminal());
+    return true;
+  }
   if (routeOf(selector) != Route::activity) return false;
-  JobsSidebarView* jobs = keyJobsSidebar();
+  const WindowJobs key = keyJobs();
   if (selector == "toggleActivity:") {
-    if (jobs != nullptr) jobs->toggleActivity();
-  } else if (jobs == nullptr || !jobs->goToNextAttention(keyTerminal())) {
+    toggleActivity(key);
+  } else if (key.jobs == nullptr || !key.jobs->goToNextAttention(keyTerminal())) {
     // The only command that answers a miss.
     platform::Workspace::beep();
   }

@@ -58,7 +58,7 @@ TEST(AppCommandsMenu, TheActivityCommandsFollowTheFrontWindowsJobsSidebar) {
   bool checked = false;
   EXPECT_EQ(commands->validateMenuItem("toggleActivity:", title, checked), false);
   EXPECT_EQ(title, "Show Activity");
-  EXPECT_EQ(commands->validateMenuItem("goToNextAttention:", title, checked), false);
+  EXPECT_EQ(commands->validateMenuItem("goToNextAttention:", title, checked), true) << "a miss beeps";
   EXPECT_TRUE(commands->performMenuItem("goToNextAttention:")) << "answered with the beep";
   EXPECT_TRUE(commands->performMenuItem("toggleActivity:"));
   EXPECT_FALSE(commands->performMenuItem("copy:"));

@@ -21,7 +21,7 @@ constexpr auto reportOnWindow = &TerminalOutputExportCoordinator::reportNativeAl
 // The key window's focused preview, when the key window is a terminal
 // window whose focused pane is one.
 PreviewView* keyPreview() {
-  auto* window = dynamic_cast<TerminalWindow*>(platform::Window::keyWindow());
+  auto* window = dynamic_cast<TerminalWindow*>(platform::Window::keyWindowOrRequested());
   return window != nullptr ? dynamic_cast<PreviewView*>(window->focusedPreview().get()) : nullptr;
 }
 

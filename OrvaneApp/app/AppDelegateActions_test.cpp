@@ -257,6 +257,25 @@ TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   EXPECT_EQ(platform::Window::keyWindow(), nullptr);
 }
 
+// Move Divider Up and Down move the divider next to the focused pane,
+// a preview as well as a terminal.
+TEST(AppDelegateCommands, TheDividerCommandsMoveTheFocusedPreviewsDivider) {
+  Desk d;
+  auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  d.canvas->select(*preview);
+  d.delegate->splitDown();
+  ASSERT_EQ(d.canvas->paneCount(), 3) << "a terminal below the preview";
+  d.canvas->select(*preview);
+  for (const auto& [selector, grows] : {std::pair{"resizeSplitDown:", 10.0}, {"resizeSplitUp:", -10.0}}) {
+    const double before = d.height(*preview);
+    MenuItem item;
+    item.selector = selector;
+    EXPECT_TRUE(d.delegate->performMenuItem(item)) << selector;
+    EXPECT_NEAR(d.height(*preview) - before, grows, 0.5) << selector;
+  }
+}
+
 TEST(AppDelegateCommands, FocusCommandsMoveFromTheFocusedPane) {
   Desk d;
   d.delegate->focusPane(PLINKET_GOTO_SPLIT_PREVIOUS);

@@ -3,12 +3,14 @@
 // actions reach the delegate, and running a command named by a chord or the
 // command palette. Menu items carry no target: a command that is not the
 // delegate's own travels the responder chain through the application.
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -46,14 +48,14 @@ void newColumn(AppDelegate& d, bool right) {
   if (auto pane = window ? window->focusedDelegatePane() : nullptr) d.addCanvasTerminal(*pane, right);
 }
 
-// The divider beside the focused terminal moves up or down.
+// The divider beside the focused pane, a terminal or a preview, moves up
+// or down.
 void resizeSplit(AppDelegate& d, double delta) {
   auto window = d.activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
-  auto canvas = terminal ? terminal->canvasView() : nullptr;
+  auto canvas = pane ? pane->canvasView() : nullptr;
   if (!canvas) return;
-  canvas->resize(*terminal, false, delta);
+  canvas->resize(paneView(*pane), false, delta);
   d.updateOcclusion(*window);
 }
 
@@ -200,11 +202,20 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     return item.enabled = *other;
   }
   if (std::optional<bool> rule = validateCanvasItem(item, canvas.get())) return item.enabled = *rule;
+  const bool findable = preview || (terminal != nullptr && terminal->surface() != nullptr);
+  const auto facts = w ? w->workspaces() : std::nullopt;
+  const auto anyCollapsed = [&facts](bool collapsed) {
+    return facts && std::any_of(facts->begin(), facts->end(),
+                                [collapsed](const auto& fact) { return fact.sidebarCollapsed == collapsed; });
+  };
   bool enabled = true;
   if (s.empty()) {
     enabled = true;
+  } else if (s == "showGoTo:" || s == "showCommandPalette:" || s == "findInAllTerminals:") {
+    // The open switcher only changes its scope.
+    enabled = (commands_->goToPanel() && commands_->goToPanel()->isPresented()) || findable;
   } else if (s == "findInTerminal:" || s == "findNext:" || s == "findPrevious:" || s == "useSelectionForFind:") {
-    enabled = preview || (terminal != nullptr && terminal->surface() != nullptr);
+    enabled = findable;
   } else if (s == "undoClose:") {
     item.title = undoCloseTitle();
     enabled = canUndoClose();
@@ -241,8 +252,18 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   } else if (const std::optional<int> slot = launcherSlot(s)) {
     item.title = launcherTitle(*slot);
     enabled = w != nullptr && launcherConfigured(*slot);
-  } else if (s == "renameTerminal:") {
-    enabled = canvas && terminal && canvas->focusedColumnIndex().has_value();
+  } else if (s == "renameTerminal:" || s == "resetTerminalTitle:") {
+    const std::optional<int> column = canvas ? canvas->focusedColumnIndex() : std::nullopt;
+    enabled = terminal && column && (s == "renameTerminal:" || canvas->customTitle(size_t(*column)).has_value());
+  } else if (s == "previousWorkspace:" || s == "nextWorkspace:") {
+    enabled = w && w->workspaceList().size() > 1;
+  } else if (s == "collapseAllWorkspaces:" || s == "expandAllWorkspaces:") {
+    enabled = anyCollapsed(s == "expandAllWorkspaces:");
+  } else if (s == "splitDown:" || s == "newPreviewBelow:") {
+    auto own = pane ? pane->canvasView() : nullptr;
+    enabled = own && own->canSplit(*pane);
+  } else if (s == "newPreview:") {
+    enabled = canvas && !canvas->isFull();
   } else if (s == "canvasFit:") {
     enabled = canvas != nullptr;
   }

@@ -15,7 +15,7 @@ using platform::Alert;
 using platform::Window;
 
 std::shared_ptr<TerminalWindow> DesktopApplication::keyWindow() const {
-  return TerminalWindow::of(Window::keyWindow());
+  return TerminalWindow::of(Window::keyWindowOrRequested());
 }
 
 std::shared_ptr<TerminalWindow> DesktopApplication::mainWindow() const {
@@ -56,7 +56,7 @@ bool DesktopApplication::isDark() const { return platform::DesktopAppearance::is
 
 bool DesktopApplication::sendAction(std::string_view selector, TerminalView* terminal) {
   if (terminal != nullptr) return terminal->performAction(selector);
-  const Window* key = Window::keyWindow();
+  const Window* key = Window::keyWindowOrRequested();
   auto* view = key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
   return view != nullptr && view->performAction(selector);
 }

@@ -207,6 +207,43 @@ TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   EXPECT_TRUE(d.validated("someoneElses:").enabled);
 }
 
+// Each command is offered only where it can act on what the key window
+// holds: the workspace commands on its workspaces, Reset Title on a title
+// of the user's, the find commands on a pane that can search.
+TEST(MainMenuValidation, WorkspaceTitleAndFindCommandsFollowTheKeyWindow) {
+  MenuDesk d;
+  const auto enabled = [&d](const char* selector) { return d.validated(selector).enabled; };
+  EXPECT_FALSE(enabled("previousWorkspace:")) << "a single workspace";
+  EXPECT_FALSE(enabled("nextWorkspace:"));
+  EXPECT_FALSE(enabled("resetTerminalTitle:")) << "no title of the user's";
+  EXPECT_TRUE(enabled("renameTerminal:"));
+  EXPECT_TRUE(enabled("splitDown:"));
+  EXPECT_TRUE(enabled("newPreview:"));
+  for (const char* find : {"showGoTo:", "showCommandPalette:", "findInAllTerminals:", "findInTerminal:"})
+    EXPECT_TRUE(enabled(find)) << find;
+  // New workspaces start collapsed in the sidebar.
+  EXPECT_FALSE(enabled("collapseAllWorkspaces:"));
+  EXPECT_TRUE(enabled("expandAllWorkspaces:"));
+  d.delegate->expandAllWorkspaces();
+  EXPECT_TRUE(enabled("collapseAllWorkspaces:"));
+  EXPECT_FALSE(enabled("expandAllWorkspaces:"));
+
+  d.canvas->setCustomTitle("Build", size_t(*d.canvas->focusedColumnIndex()));
+  EXPECT_TRUE(enabled("resetTerminalTitle:"));
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  EXPECT_TRUE(enabled("previousWorkspace:"));
+  EXPECT_TRUE(enabled("nextWorkspace:"));
+
+  // A key window whose workspace is empty has no pane to split or search.
+  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  for (const char* selector : {"splitDown:", "newPreviewBelow:", "resetTerminalTitle:", "renameTerminal:",
+                               "showGoTo:", "findInTerminal:"})
+    EXPECT_FALSE(enabled(selector)) << selector;
+  d.application->key = nullptr;
+  EXPECT_FALSE(enabled("previousWorkspace:")) << "no key terminal window";
+  EXPECT_FALSE(enabled("newPreview:"));
+}
+
 TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDesktopHasIt) {
   MenuDesk d;
   EXPECT_FALSE(d.t->manualSecureInput());

@@ -135,12 +135,12 @@ TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQ
   enter("bravo-dir");
   treeWith(app, {"text\t~/alpha-dir", "text\t~/bravo-dir"});
 
-  // The pane's row, by its title, folder and workspace, before Return;
-  // the other pane's is gone.
+  // The pane's row, by its title, program, folder and workspace, before
+  // Return; the other pane's is gone.
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "no switcher";
   x.type("alpha");
-  const std::string tree = treeWith(app, {"list item\t~/alpha-dir, ~/alpha-dir, Workspace 1"});
+  const std::string tree = treeWith(app, {"list item\t~/alpha-dir, bash, ~/alpha-dir, Workspace 1"});
   EXPECT_EQ(tree.find("list item\t~/bravo-dir, "), std::string::npos) << tree;
   x.key(XK_Return, false);
   ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s))

@@ -3,7 +3,10 @@
 // what is typed straight after the shortcut reaches the search, not the
 // shell. Each shell names its pane with a title of its own and writes its
 // terminal's identifier to a file when it starts.
+#include <set>
+
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -47,6 +50,21 @@ class GoToDisplay : public OrvaneDisplay {
 
   pid_t appPid = -1;
 
+  // The window once its first shell has started; 0 when it did not.
+  ::Window startWithShell(App& app) {
+    appPid = app.pid();
+    const ::Window window = start(app);
+    return window != 0 && waitFor([&] { return shells().size() == 1; }) ? window : 0;
+  }
+
+  // The application's shells still running.
+  size_t liveShells() const {
+    size_t count = 0;
+    for (pid_t child : childrenOf(appPid))
+      if (readFile("/proc/" + std::to_string(child) + "/comm").starts_with("bash")) ++count;
+    return count;
+  }
+
   // The switcher's panel, once it shows above the terminal window.
   bool switcherShows() {
     return waitFor([&] { return x.windowsOf(appPid).size() >= 2; }, 20s);
@@ -61,6 +79,19 @@ class GoToDisplay : public OrvaneDisplay {
     if (!waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) return false;
     x.focus(x.windowsOf(appPid).front());
     return true;
+  }
+
+  // A preview of the page of previewShortcut() beside the focused pane;
+  // the preview has the keys.
+  void openPreview(::Window window) {
+    OrvaneDisplay::openPreview(appPid, window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
+  }
+  // The page and the shortcut openPreview() uses, before the start.
+  void previewShortcut() {
+    stillTextCursor();
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
+    presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
   }
 
   // Three panes titled alpha, bravo and charlie, the last with the keys.
@@ -118,10 +149,7 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpe
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.
 TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
-  stillTextCursor();
-  fs::create_directories(home / "site");
-  std::ofstream(home / "site/index.html") << "<!doctype html><title>Garden Notes</title><body>Alpha beta";
-  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  previewShortcut();
   App app(home, {.firstStart = true});
   appPid = app.pid();
   std::optional<::Window> welcome;
@@ -136,20 +164,7 @@ TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
   std::vector<std::string> ids = shells();
   ASSERT_FALSE(titleAndSplit("alpha", ids).empty()) << "no second pane";
   ASSERT_TRUE(name("bravo"));
-
-  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  // The question takes the keys once it has drawn itself.
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(appPid))
-      if (w != window) question = w;
-    return question && x.settle(*question);
-  })) << "New Preview asked nothing";
-  x.focus(*question);
-  x.type("site/index.html\n");
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the question stayed";
-  x.focus(window);
-  ASSERT_TRUE(x.settle(window));
+  openPreview(window);
 
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   x.type("alph");
@@ -160,6 +175,96 @@ TEST_F(GoToDisplay, EveryReturnRunsItsLineAfterComingBackFromAPreview) {
     EXPECT_TRUE(waitFor([&] { return fs::exists(ran); }, 15s)) << "the Return of line " << line << " ran nothing";
   }
   EXPECT_EQ(focusedShell(), ids[0]);
+}
+
+// A command chosen once the palette has the keyboard runs in the window it
+// was opened over, though the desktop gives that window the keyboard back
+// only after the palette has gone: Rename Workspace asks, and the answer
+// names the window.
+TEST_F(GoToDisplay, ACommandChosenAfterThePaletteTookTheKeysRunsInItsWindow) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+  std::optional<::Window> panel;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(appPid))
+      if (shown != window && x.focusIsIn(shown)) panel = shown;
+    return panel.has_value();
+  })) << "the palette never took the keyboard";
+  ASSERT_TRUE(x.settle(*panel));
+  x.type("Rename Workspace");
+  ASSERT_TRUE(x.settle(*panel));
+  x.type("\n");
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    question.reset();
+    for (::Window shown : x.windowsOf(appPid))
+      if (shown != window && shown != *panel) question = shown;
+    return question && x.settle(*question);
+  }, 20s)) << "Rename Workspace asked nothing";
+  x.focus(*question);
+  x.chord({XK_Control_L}, XK_a);
+  x.type("Tools\n");
+  EXPECT_TRUE(waitFor([&] { return x.titleOf(window) == "Tools"; }, 20s)) << x.titleOf(window);
+}
+
+// The switcher opened over a preview runs its commands there, and a
+// preview's row gives the preview the keys: the close chord then closes
+// the preview, and every shell lives on.
+TEST_F(GoToDisplay, ACommandRunsOverAPreviewAndAPreviewsRowGivesItTheKeys) {
+  previewShortcut();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = shells().front();
+  openPreview(window);
+  const auto previewSaved = [&] { return savedSessionIn(home).dump().find("index.html") != std::string::npos; };
+  ASSERT_TRUE(waitFor(previewSaved, 20s)) << "the session holds no preview";
+
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+  x.type("New Workspace");
+  ASSERT_TRUE(choose()) << "the command palette stayed";
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2; }, 20s)) << "New Workspace ran nothing over the preview";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() != first; })) << "the new workspace's shell has no keys";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+  x.type("Garden");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return !previewSaved(); }, 20s)) << "the preview stayed";
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(liveShells(), 2u) << "a shell closed in place of the preview";
+}
+
+// Ctrl+Shift+Return on a workspace's row moves that workspace into a
+// window of its own; the first window keeps the other.
+TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2; }, 20s));
+  ASSERT_TRUE(name("zulu"));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+  x.type("#zulu");
+  std::this_thread::sleep_for(300ms);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Return);
+  // Two terminal windows, each of whose shells answers when typed into.
+  std::vector<::Window> windows;
+  ASSERT_TRUE(waitFor([&] { return (windows = x.windowsOf(appPid)).size() == 2; }, 20s));
+  std::set<std::string> answered;
+  for (::Window shown : windows) {
+    x.focus(shown);
+    answered.insert(focusedShell());
+  }
+  const std::vector<std::string> all = shells();
+  EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
 // The panel is drawn in its window's chrome colour, and a change of that

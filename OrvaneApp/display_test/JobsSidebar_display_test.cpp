@@ -134,6 +134,22 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   })) << "the terminal's row is not marked:\n" << tree;
 }
 
+// Show Activity's key while the sidebar is hidden brings the sidebar back
+// with its activity card open.
+TEST_F(JobsSidebarDisplay, ShowActivitysKeyBringsAHiddenSidebarBackWithItsCard) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Show activity"}); })) << "no activity card";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return !anyHas(named(app, "push button"), {"Show activity"}); }))
+      << "the sidebar's key left it shown";
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Hide activity"}); }, 20s))
+      << "the key left the sidebar hidden or its card closed:\n" << joined(named(app, "push button"));
+}
+
 // The sidebar as the rail, whose activity count opens the list beside it.
 class ActivityPopoverDisplay : public JobsSidebarDisplay {
  protected:

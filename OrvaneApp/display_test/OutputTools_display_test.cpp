@@ -28,7 +28,8 @@ class OutputToolsDisplay : public OrvaneDisplay {
                   R"("terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}, )"
                   R"("terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}, )"
                   R"("terminal-save-all-output": {"array": [{"string": "ctrl+alt+o"}]}, )"
-                  R"("terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}}})");
+                  R"("terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}, )"
+                  R"("web-new": {"array": [{"string": "ctrl+alt+n"}]}}})");
   }
 
   // Types the commands into the shell and waits until the terminal has
@@ -227,6 +228,20 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
   // The command as typed and what it printed.
   EXPECT_NE(text.find("echo saved-$((6 * 7))"), std::string::npos) << text;
   EXPECT_TRUE(hasLine(text, "saved-42")) << text;
+}
+
+// The shortcut reaches a focused preview as the menu does: its page's text
+// is saved.
+TEST_F(OutputToolsDisplay, SaveAllOutputOfAPreviewWritesItsPagesText) {
+  std::ofstream(home / "notes.html") << "<!doctype html><title>Notes</title><body><p>page-of-notes</p>";
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  openPreview(app.pid(), terminal, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_n); }, "notes.html");
+  const fs::path saved = home / "page.txt";
+  saveAs(app, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_o); }, saved);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(saved); })) << "nothing written";
+  EXPECT_TRUE(hasLine(readFile(saved), "page-of-notes")) << readFile(saved);
 }
 
 TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTextApplication) {

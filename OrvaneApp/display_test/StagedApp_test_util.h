@@ -906,6 +906,26 @@ class OrvaneDisplay : public ::testing::Test {
     return id;
   }
 
+  // Answers New Preview's question, which `ask` brings up over the
+  // application's one window, with the page's path (relative to the
+  // focused terminal's folder), and waits for the window to be still
+  // again with the preview in it and the keys.
+  void openPreview(pid_t pid, ::Window window, const std::function<void()>& ask, const std::string& page) {
+    ask();
+    // The question takes the keys once it has drawn itself.
+    std::optional<::Window> question;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(pid))
+        if (w != window) question = w;
+      return question && x.settle(*question);
+    })) << "New Preview asked nothing";
+    x.focus(*question);
+    x.type(page + "\n");
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(pid).size() == 1; }, 20s)) << "the question stayed";
+    x.focus(window);
+    ASSERT_TRUE(x.settle(window));
+  }
+
   // A still text cursor in the application's GTK widgets, so that a window
   // whose pixels stay the same has finished what it was doing.
   void stillTextCursor() {

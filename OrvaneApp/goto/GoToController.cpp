@@ -320,7 +320,7 @@ bool GoToController::restoreOrigin() {
       responder && responder->window() == origin.get()) {
     origin->makeFirstResponder(responder.get());
   }
-  return platform::Window::keyWindow() == origin.get() && origin->focusedPane() == pane;
+  return platform::Window::keyWindowOrRequested() == origin.get() && origin->focusedPane() == pane;
 }
 
 double GoToController::rowHeight(const Row& row) {

@@ -82,6 +82,8 @@ Window* Window::keyWindow() { return g_keyWindow; }
 
 Window* Window::keyWindowRequested() { return g_keyRequested; }
 
+Window* Window::keyWindowOrRequested() { return g_keyWindow != nullptr ? g_keyWindow : g_keyRequested; }
+
 void Window::setContentView(std::shared_ptr<View> view) {
   if (contentView_) {
     viewRemoved(*contentView_);

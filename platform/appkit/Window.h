@@ -32,6 +32,10 @@ class Window : public Responder {
   // The window last asked to become key while the desktop has not yet
   // made it key, or null.
   static Window* keyWindowRequested();
+  // The key window, or while there is none, the window asked to become
+  // it: the desktop hands it the keyboard a moment after the request, where
+  // the commands it was asked for run now.
+  static Window* keyWindowOrRequested();
 
   View* contentView() const { return contentView_.get(); }
   void setContentView(std::shared_ptr<View> view);
