@@ -3,6 +3,8 @@
 // what is typed straight after the shortcut reaches the search, not the
 // shell. Each shell names its pane with a title of its own and writes its
 // terminal's identifier to a file when it starts.
+#include <algorithm>
+#include <optional>
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -252,15 +254,26 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
 
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   ASSERT_TRUE(switcherShows());
+  std::optional<::Window> switcher;
+  for (::Window w : x.windowsOf(appPid))
+    if (w != window) switcher = w;
   x.type("#zulu");
   std::this_thread::sleep_for(300ms);
   x.chord({XK_Control_L, XK_Shift_L}, XK_Return);
-  // Two terminal windows, each of whose shells answers when typed into.
+  // Two terminal windows, the switcher gone, each of whose shells answers
+  // when typed into.
   std::vector<::Window> windows;
-  ASSERT_TRUE(waitFor([&] { return (windows = x.windowsOf(appPid)).size() == 2; }, 20s));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        windows = x.windowsOf(appPid);
+        return windows.size() == 2 && std::find(windows.begin(), windows.end(), switcher) == windows.end() &&
+               std::all_of(windows.begin(), windows.end(), [&](::Window w) { return x.settle(w); });
+      },
+      20s));
   std::set<std::string> answered;
   for (::Window shown : windows) {
     x.focus(shown);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(shown); })) << "the window takes no keys";
     answered.insert(focusedShell());
   }
   const std::vector<std::string> all = shells();

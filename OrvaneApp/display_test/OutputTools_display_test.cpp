@@ -239,9 +239,20 @@ TEST_F(OutputToolsDisplay, SaveAllOutputOfAPreviewWritesItsPagesText) {
   ASSERT_NE(terminal, 0u);
   openPreview(app.pid(), terminal, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_n); }, "notes.html");
   const fs::path saved = home / "page.txt";
-  saveAs(app, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_o); }, saved);
-  ASSERT_TRUE(waitFor([&] { return fs::exists(saved); })) << "nothing written";
-  EXPECT_TRUE(hasLine(readFile(saved), "page-of-notes")) << readFile(saved);
+  // The page loads in a process of its own: until it has, its text is
+  // empty, and the save is made again.
+  std::string text;
+  for (int attempt = 0; attempt < 5 && !hasLine(text, "page-of-notes"); ++attempt) {
+    if (attempt > 0) {
+      fs::remove(saved);
+      std::this_thread::sleep_for(1s);
+      x.focus(terminal);
+    }
+    saveAs(app, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_o); }, saved);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(saved); })) << "nothing written";
+    text = readFile(saved);
+  }
+  EXPECT_TRUE(hasLine(text, "page-of-notes")) << text;
 }
 
 TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTextApplication) {
