@@ -283,6 +283,22 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
+// A home whose saved session is the text given.
+void writeSession(const fs::path& home, const std::string& session) {
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << "{\"terminalSession\": {\"data\": \"" + base64(session) + "\"}}";
+}
+
+// A session as the user made it: without the preferences each window was
+// given and, unless asked for, the frames that the desktop decides.
+json asTheUserMadeIt(json session, bool frames) {
+  for (json& group : session["groups"]) {
+    group.erase("preferences");
+    if (!frames) group.erase("frame");
+  }
+  return session;
+}
+
 TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) {
   const std::string valid =
       R"({"version":2,"groups":[{"workspaces":[{"canvas":{"viewportX":0,"swipeToPan":false,"columns":[{"width":600,)"
@@ -484,6 +500,221 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
       << "the closed window did not come back";
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
   EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
+}
+
+// A session written as a user left it: a named window at its place, two
+// workspaces with titles, columns of their own widths (one pinned), a split
+// of its own ratio, aliases, a custom title and a zoom, a page scrolled
+// into view beside them, the second
+// workspace selected with its lower terminal focused. The next start
+// shows it all, types into that terminal, and saves it again as it was.
+TEST_F(SessionDisplay, EveryDetailOfASavedSessionComesBackAsItWas) {
+  for (const char* folder : {"a", "b", "c", "d"}) fs::create_directories(home / folder);
+  const auto terminal = [&](const char* folder, const char* id) {
+    return json{{"terminal", {{"directory", (home / folder).string()}, {"id", id}}}};
+  };
+  json upper = terminal("b", "0A1B2C3D-0000-4000-8000-0000000000B0");
+  upper["terminal"]["name"] = "builder";
+  upper["terminal"]["title"] = "Build logs";
+  json lower = terminal("c", "0A1B2C3D-0000-4000-8000-0000000000C0");
+  lower["terminal"]["zoom"] = 1.5;
+  std::ofstream(home / "page.html") << "<p>notes</p>";
+  const json page = {{"web",
+                      {{"url", "file://" + (home / "page.html").string()},
+                       {"name", "page"},
+                       {"id", "0A1B2C3D-0000-4000-8000-0000000000F0"},
+                       {"zoom", 1.25},
+                       {"background", "orvane"}}}};
+  const json written = {
+      {"version", 2},
+      {"groups",
+       json::array({{{"workspaces",
+                      json::array(
+                          {{{"canvas",
+                             {{"viewportX", 0.0},
+                              {"swipeToPan", false},
+                              {"columns", json::array({{{"width", 500.0}, {"layout", terminal("a", "0A1B2C3D-0000-4000-8000-0000000000A0")}}})}}},
+                            {"focusedPane", 0},
+                            {"title", "Notes"},
+                            {"sidebarCollapsed", false},
+                            {"id", "0A1B2C3D-0000-4000-8000-00000000AAAA"}},
+                           {{"canvas",
+                             {{"viewportX", 300.0},
+                              {"swipeToPan", true},
+                              {"columns",
+                               json::array({{{"width", 640.0},
+                                             {"layout", {{"split", {{"ratio", 0.25}, {"first", upper}, {"second", lower}}}}},
+                                             {"pinned", true}},
+                                            {{"width", 420.0}, {"layout", terminal("d", "0A1B2C3D-0000-4000-8000-0000000000D0")}},
+                                            {{"width", 900.0}, {"layout", page}}})}}},
+                            {"focusedPane", 1},
+                            {"title", "Build"},
+                            {"sidebarCollapsed", true},
+                            {"id", "0A1B2C3D-0000-4000-8000-00000000BBBB"}}})},
+                     {"selectedWorkspace", 1},
+                     {"frame", {{"x", 40}, {"y", 60}, {"width", 1200}, {"height", 700}}},
+                     {"name", "Main"}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(4));
+  EXPECT_EQ(readFile(home / "started" / "0a1b2c3d0000400080000000000000c0"), (home / "c").string() + "\n")
+      << "the folders: " << json(shells()).dump();
+  // The keyboard goes to the terminal that had it.
+  x.focus(window);
+  run("echo $ORVANE_TERMINAL_ID >$HOME/focused");
+  EXPECT_EQ(readFile(home / "focused"), "0a1b2c3d0000400080000000000000c0\n");
+  quit(app);
+
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+  const json frame = savedSession()["groups"][0]["frame"];
+  EXPECT_EQ(frame.value("width", 0.0), 1200.0) << frame.dump();
+  EXPECT_EQ(frame.value("height", 0.0), 700.0) << frame.dump();
+}
+
+// Two windows at their own places: the one that was active last comes
+// back in front with the keyboard, and each keeps its frame and name.
+TEST_F(SessionDisplay, TheWindowThatWasActiveComesBackInFrontAtItsPlace) {
+  const auto group = [&](const char* id, const char* workspace, const char* name, double x0) {
+    return json{{"workspaces",
+                 json::array({{{"canvas",
+                                {{"viewportX", 0.0},
+                                 {"swipeToPan", false},
+                                 {"columns",
+                                  json::array({{{"width", 500.0},
+                                                {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}}})}}},
+                               {"focusedPane", 0},
+                               {"sidebarCollapsed", true},
+                               {"id", workspace}}})},
+                {"selectedWorkspace", 0},
+                {"frame", {{"x", x0}, {"y", 30.0}, {"width", 700.0}, {"height", 500.0}}},
+                {"name", name}};
+  };
+  const json written = {{"version", 2},
+                        {"groups",
+                         json::array({group("0A1B2C3D-0000-4000-8000-000000000001", "0A1B2C3D-0000-4000-8000-00000000000A", "Left", 10.0),
+                                      group("0A1B2C3D-0000-4000-8000-000000000002", "0A1B2C3D-0000-4000-8000-00000000000B", "Right", 600.0)})},
+                        {"activeGroup", 1}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(2));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  std::this_thread::sleep_for(1s);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/who\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "who") == "0a1b2c3d000040008000000000000002\n"; }))
+      << "the keyboard went to " << readFile(home / "who");
+  quit(app);
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), true).dump(2), asTheUserMadeIt(written, true).dump(2));
+}
+
+// What the "keep terminal output" setting keeps over a quit, and what a
+// terminal closed meanwhile leaves for Undo Close.
+TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  const struct Case {
+    const char* mode;    // the stored setting, or none for the default
+    bool answer;         // the quit question's remembered answer
+    bool keptOverQuit;   // the output is above the prompt after the quit
+    bool keptForUndo;    // a closed terminal's output is on disk
+  } cases[] = {
+      {"never", true, false, false},
+      {"until-quit", true, false, true},
+      {"ask", false, false, true},
+      {nullptr, true, true, true},
+      {"always", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "the default");
+    fs::remove_all(home / ".config");
+    fs::remove_all(home / ".local");
+    forgetShells();
+    if (c.mode) presetDefault(home, "restoreOutput", std::string("{\"string\": \"") + c.mode + "\"}");
+    presetBoolean(home, "restoreOutputAtQuit", c.answer);
+    {
+      App app(home, environment());
+      const ::Window window = start(app);
+      ASSERT_NE(window, 0u);
+      ASSERT_TRUE(waitForShells(1));
+      const std::string first = shells().begin()->first;
+      run("echo kept-$((6 * 7))");
+      // A second terminal beside it, closed.
+      chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+      ASSERT_TRUE(waitForShells(2));
+      const std::string closed = newShell({{first, ""}});
+      ASSERT_TRUE(typeInto(window, closed));
+      run("echo closed-$((6 * 7))");
+      chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+      ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+      bool onDisk = false;
+      if (fs::exists(outputFolder)) {
+        for (const auto& file : fs::directory_iterator(outputFolder)) {
+          onDisk |= readFile(file.path()).find("closed-42") != std::string::npos;
+        }
+      }
+      EXPECT_EQ(onDisk, c.keptForUndo);
+      quit(app);
+    }
+    forgetShells();
+    App again(home, environment());
+    const ::Window window = start(again);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(1));
+    x.focus(window);
+    run("$Q tail id=. lines=40 >$HOME/tail.json");
+    const std::string text = json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+    EXPECT_EQ(text.find("kept-42") != std::string::npos, c.keptOverQuit) << text;
+    quit(again);
+  }
+}
+
+// A closed pinned column, with its alias, title, zoom and width, comes back
+// where it stood.
+TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
+  json pinned = {{"terminal",
+                 {{"directory", home.string()},
+                  {"id", "0A1B2C3D-0000-4000-8000-0000000000E0"},
+                  {"name", "logs"},
+                  {"title", "Logs"},
+                  {"zoom", 1.5}}}};
+  const json written = {
+      {"version", 2},
+      {"groups",
+       json::array({{{"workspaces",
+                      json::array({{{"canvas",
+                                     {{"viewportX", 0.0},
+                                      {"swipeToPan", false},
+                                      {"columns",
+                                       json::array({{{"width", 420.0}, {"layout", pinned}, {"pinned", true}},
+                                                    {{"width", 500.0},
+                                                     {"layout",
+                                                      {{"terminal",
+                                                        {{"directory", home.string()},
+                                                         {"id", "0A1B2C3D-0000-4000-8000-0000000000F0"}}}}}}})}}},
+                                    {"focusedPane", 0},
+                                    {"sidebarCollapsed", true},
+                                    {"id", "0A1B2C3D-0000-4000-8000-00000000CCCC"}}})},
+                     {"selectedWorkspace", 0}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  const auto columns = [&] {
+    const json saved = savedSession();
+    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
+  };
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000e0"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return columns() == 1; })) << savedSession().dump();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed column did not come back";
+  quit(app);
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
 }
 
 // Layout documents through the query socket, from a program in one of the
