@@ -609,6 +609,27 @@ TEST_F(SessionDisplay, TheWindowThatWasActiveComesBackInFrontAtItsPlace) {
       << "the keyboard went to " << readFile(home / "who");
   quit(app);
   EXPECT_EQ(asTheUserMadeIt(savedSession(), true).dump(2), asTheUserMadeIt(written, true).dump(2));
+
+  // Closed and brought back, the window that was not active comes back
+  // at its place, with its name, after the other.
+  forgetShells();
+  App again(home, environment());
+  ASSERT_NE(start(again), 0u);
+  ASSERT_TRUE(waitForShells(2));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(again.pid()).size() == 2; }));
+  std::optional<::Window> left, right;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(again.pid())) (x.titleOf(w).find("Left") != std::string::npos ? left : right) = w;
+    return left && right;
+  }));
+  x.closeWindow(*left);
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 1; })) << "the window did not close";
+  ASSERT_TRUE(typeInto(*right, "0a1b2c3d000040008000000000000002"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 2; })) << "the window did not come back";
+  quit(again);
+  const json back = asTheUserMadeIt(savedSession(), true);
+  EXPECT_EQ(back["groups"][1].dump(2), asTheUserMadeIt(written, true)["groups"][0].dump(2));
 }
 
 // What the "keep terminal output" setting keeps over a quit, and what a
