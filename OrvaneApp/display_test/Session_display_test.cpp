@@ -632,6 +632,52 @@ TEST_F(SessionDisplay, TheWindowThatWasActiveComesBackInFrontAtItsPlace) {
   EXPECT_EQ(back["groups"][1].dump(2), asTheUserMadeIt(written, true)["groups"][0].dump(2));
 }
 
+// A page closed beside a terminal comes back where it stood, with its
+// alias, zoom and background.
+TEST_F(SessionDisplay, AClosedPageComesBackWithItsNameZoomAndBackground) {
+  std::ofstream(home / "page.html") << "<p>notes</p>";
+  const json page = {{"web",
+                      {{"url", "file://" + (home / "page.html").string()},
+                       {"name", "page"},
+                       {"id", "0A1B2C3D-0000-4000-8000-0000000000F1"},
+                       {"zoom", 1.25},
+                       {"background", "orvane"}}}};
+  const json shell = {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F2"}}}};
+  const json written = {
+      {"version", 2},
+      {"groups",
+       json::array({{{"workspaces",
+                      json::array({{{"canvas",
+                                     {{"viewportX", 0.0},
+                                      {"swipeToPan", false},
+                                      {"columns",
+                                       json::array({{{"width", 600.0}, {"layout", page}},
+                                                    {{"width", 500.0}, {"layout", shell}}})}}},
+                                    {"focusedPane", 0},
+                                    {"sidebarCollapsed", true},
+                                    {"id", "0A1B2C3D-0000-4000-8000-00000000DDDD"}}})},
+                     {"selectedWorkspace", 0}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000f2"));
+  const auto columns = [&] {
+    const json saved = savedSession();
+    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
+  };
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return columns() == 1; })) << savedSession().dump();
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000f2"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed page did not come back";
+  quit(app);
+  json saved = asTheUserMadeIt(savedSession(), false);
+  EXPECT_EQ(saved.dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
 // What the "keep terminal output" setting keeps over a quit, and what a
 // terminal closed meanwhile leaves for Undo Close.
 TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
