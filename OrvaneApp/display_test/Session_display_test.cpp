@@ -678,6 +678,28 @@ TEST_F(SessionDisplay, AClosedPageComesBackWithItsNameZoomAndBackground) {
   EXPECT_EQ(saved.dump(2), asTheUserMadeIt(written, false).dump(2));
 }
 
+// With its last terminal closed, the next start opens a terminal in the
+// folder the user worked in last.
+TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorkedLast) {
+  fs::create_directories(home / "work/deep");
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("cd $HOME/work/deep");
+    EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("work/deep") != std::string::npos; }));
+    x.type("exit\n");
+    app.waitForExit();
+  }
+  forgetShells();
+  App again(home, environment());
+  ASSERT_NE(start(again), 0u);
+  ASSERT_TRUE(waitForShells(1));
+  EXPECT_EQ(shells().begin()->second, (home / "work/deep").string());
+  quit(again);
+}
+
 // What the "keep terminal output" setting keeps over a quit, and what a
 // terminal closed meanwhile leaves for Undo Close.
 TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
@@ -782,6 +804,58 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
   ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed column did not come back";
   quit(app);
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// The quit question's check box decides whether the output comes back,
+// and the next quit asks with the answer given last: each quit here turns
+// the box over.
+using QuitDisplay = AutomationDisplay;
+
+TEST_F(QuitDisplay, TheQuitQuestionsCheckBoxDecidesWhetherOutputComesBack) {
+  const struct Step {
+    const char* printed;  // what the terminal shows before the quit
+    bool kept;            // whether the box is checked when Quit is clicked
+  } steps[] = {{"first-", false}, {"second-", true}};
+  std::string shownBefore;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.printed);
+    App app(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}}});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.focus(window);
+    x.type("$Q tail id=. lines=40 >$HOME/tail.json; echo " + std::string(step.printed) + "$((6 * 7))\n");
+    ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "tail.json"), nullptr, false).is_object(); }));
+    const std::string shown = json::parse(readFile(home / "tail.json")).value("data", "");
+    if (!shownBefore.empty()) {
+      EXPECT_EQ(shown.find(shownBefore) != std::string::npos, steps[0].kept) << shown;
+    }
+    shownBefore = std::string(step.printed) + "42";
+    std::this_thread::sleep_for(500ms);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "quitting asked nothing";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x.display, *question, &attributes));
+    // The box stands on the line above the buttons, at its left.
+    x.click(*question, attributes.width / 8, attributes.height * 4 / 7);
+    std::this_thread::sleep_for(300ms);
+    clickButton(app.pid(), *question, 1, 2);
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_NE(readFile(defaultsFile(home)).find(std::string("\"restoreOutputAtQuit\": {\"boolean\":") +
+                                                (step.kept ? "true" : "false")),
+              std::string::npos)
+        << readFile(defaultsFile(home));
+  }
+  App last(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}}});
+  const ::Window window = start(last);
+  ASSERT_NE(window, 0u);
+  x.focus(window);
+  x.type("$Q tail id=. lines=40 >$HOME/last.json\n");
+  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "last.json"), nullptr, false).is_object(); }));
+  EXPECT_NE(json::parse(readFile(home / "last.json")).value("data", "").find(shownBefore), std::string::npos)
+      << readFile(home / "last.json");
+  ASSERT_EQ(kill(last.pid(), SIGTERM), 0);
+  EXPECT_EQ(last.waitForExit(), 0);
 }
 
 // Layout documents through the query socket, from a program in one of the
