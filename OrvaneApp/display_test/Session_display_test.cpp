@@ -299,6 +299,15 @@ json asTheUserMadeIt(json session, bool frames) {
   return session;
 }
 
+// A window of one workspace whose one column holds one terminal.
+json windowOfOne(const json& terminal, double x, double y) {
+  const json column = {{"width", 500.0}, {"layout", {{"terminal", terminal}}}};
+  const json canvas = {{"viewportX", 0.0}, {"swipeToPan", false}, {"columns", json::array({column})}};
+  return {{"workspaces", json::array({{{"canvas", canvas}, {"focusedPane", 0}}})},
+          {"selectedWorkspace", 0},
+          {"frame", {{"x", x}, {"y", y}, {"width", 700.0}, {"height", 500.0}}}};
+}
+
 TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) {
   const std::string valid =
       R"({"version":2,"groups":[{"workspaces":[{"canvas":{"viewportX":0,"swipeToPan":false,"columns":[{"width":600,)"
@@ -579,19 +588,11 @@ TEST_F(SessionDisplay, EveryDetailOfASavedSessionComesBackAsItWas) {
 // back in front with the keyboard, and each keeps its frame and name.
 TEST_F(SessionDisplay, TheWindowThatWasActiveComesBackInFrontAtItsPlace) {
   const auto group = [&](const char* id, const char* workspace, const char* name, double x0) {
-    return json{{"workspaces",
-                 json::array({{{"canvas",
-                                {{"viewportX", 0.0},
-                                 {"swipeToPan", false},
-                                 {"columns",
-                                  json::array({{{"width", 500.0},
-                                                {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}}})}}},
-                               {"focusedPane", 0},
-                               {"sidebarCollapsed", true},
-                               {"id", workspace}}})},
-                {"selectedWorkspace", 0},
-                {"frame", {{"x", x0}, {"y", 30.0}, {"width", 700.0}, {"height", 500.0}}},
-                {"name", name}};
+    json window = windowOfOne({{"directory", home.string()}, {"id", id}}, x0, 30.0);
+    window["workspaces"][0]["sidebarCollapsed"] = true;
+    window["workspaces"][0]["id"] = workspace;
+    window["name"] = name;
+    return window;
   };
   const json written = {{"version", 2},
                         {"groups",
@@ -698,6 +699,48 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
   ASSERT_TRUE(waitForShells(1));
   EXPECT_EQ(shells().begin()->second, (home / "work/deep").string());
   quit(again);
+}
+
+// A session from another desk: a window placed below every screen comes
+// back centred on one, a folder that is gone starts the shell at home, a
+// name with a tab and a line break is cleaned, and of two terminals with
+// one identifier and one alias the later gets its own and none.
+TEST_F(SessionDisplay, ASessionFromAnotherDeskComesBackOnThisOne) {
+  const auto group = [&](const std::string& folder, double x0, double y0) {
+    json window =
+        windowOfOne({{"directory", folder}, {"name", "twin"}, {"id", "0A1B2C3D-0000-4000-8000-000000000007"}}, x0, y0);
+    window["name"] = "  Far\tAway\n";
+    return window;
+  };
+  const json written = {
+      {"version", 2},
+      {"groups", json::array({group("/gone/folder", 9000.0, -9000.0), group(home.string(), 10.0, 10.0)})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_EQ(shells()["0a1b2c3d000040008000000000000007"], home.string()) << json(shells()).dump();
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  const int width = DisplayWidth(x.display, DefaultScreen(x.display));
+  const int height = DisplayHeight(x.display, DefaultScreen(x.display));
+  for (::Window w : x.windowsOf(app.pid())) {
+    EXPECT_EQ(x.titleOf(w), "FarAway");
+    const XServer::Place place = x.placeOf(w);
+    EXPECT_TRUE(place.x >= 0 && place.x < width && place.y >= 0 && place.y < height)
+        << "a window at " << place.x << ", " << place.y << " on a screen of " << width << " x " << height;
+  }
+  quit(app);
+  const json saved = savedSession();
+  ASSERT_EQ(saved["groups"].size(), 2u) << saved.dump();
+  const json first = saved["groups"][0]["workspaces"][0]["canvas"]["columns"][0]["layout"]["terminal"];
+  const json second = saved["groups"][1]["workspaces"][0]["canvas"]["columns"][0]["layout"]["terminal"];
+  EXPECT_EQ(first.value("id", ""), "0A1B2C3D-0000-4000-8000-000000000007");
+  EXPECT_EQ(first.value("name", ""), "twin");
+  EXPECT_NE(second.value("id", ""), first.value("id", "")) << saved.dump();
+  EXPECT_FALSE(second.contains("name")) << saved.dump();
+  const json frame = saved["groups"][0]["frame"];
+  EXPECT_TRUE(frame["x"].get<double>() >= 0 && frame["x"].get<double>() < width) << frame.dump();
 }
 
 // What the "keep terminal output" setting keeps over a quit, and what a
