@@ -743,6 +743,45 @@ TEST_F(SessionDisplay, ASessionFromAnotherDeskComesBackOnThisOne) {
   EXPECT_TRUE(frame["x"].get<double>() >= 0 && frame["x"].get<double>() < width) << frame.dump();
 }
 
+// A workspace whose window has gone since it closed comes back in the
+// window the user is in, after its workspaces.
+TEST_F(SessionDisplay, AClosedWorkspaceWhoseWindowWentComesBackInTheActiveWindow) {
+  const auto terminal = [&](const char* id) { return json{{"directory", home.string()}, {"id", id}}; };
+  json gone = windowOfOne(terminal("0A1B2C3D-0000-4000-8000-0000000000A1"), 10.0, 10.0);
+  gone["workspaces"].push_back(
+      windowOfOne(terminal("0A1B2C3D-0000-4000-8000-0000000000A2"), 0.0, 0.0)["workspaces"][0]);
+  gone["workspaces"][1]["title"] = "Closed";
+  gone["selectedWorkspace"] = 1;
+  const json stays = windowOfOne(terminal("0A1B2C3D-0000-4000-8000-0000000000B1"), 600.0, 10.0);
+  writeSession(home, json{{"version", 2}, {"groups", json::array({gone, stays})}, {"activeGroup", 0}}.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(3));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  std::optional<::Window> first, second;
+  for (::Window w : x.windowsOf(app.pid())) (x.titleOf(w).find("Closed") != std::string::npos ? first : second) = w;
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(typeInto(*first, "0a1b2c3d0000400080000000000000a2"));
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"].size() == 1; })) << savedSession().dump();
+  // The window's last terminal ends, and the window with it.
+  ASSERT_TRUE(typeInto(*first, "0a1b2c3d0000400080000000000000a1"));
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 1; })) << savedSession().dump();
+  fs::remove(home / "started" / "0a1b2c3d0000400080000000000000a2");
+  ASSERT_TRUE(typeInto(*second, "0a1b2c3d0000400080000000000000b1"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started" / "0a1b2c3d0000400080000000000000a2"); }))
+      << "the workspace did not come back";
+  quit(app);
+  const json saved = asTheUserMadeIt(savedSession(), false);
+  ASSERT_EQ(saved["groups"].size(), 1u) << saved.dump();
+  const json workspaces = saved["groups"][0]["workspaces"];
+  ASSERT_EQ(workspaces.size(), 2u) << saved.dump();
+  EXPECT_EQ(workspaces[1].value("title", ""), "Closed");
+  EXPECT_EQ(saved["groups"][0]["selectedWorkspace"], 1);
+}
+
 // What the "keep terminal output" setting keeps over a quit, and what a
 // terminal closed meanwhile leaves for Undo Close.
 TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
