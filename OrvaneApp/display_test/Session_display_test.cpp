@@ -562,6 +562,9 @@ TEST_F(SessionDisplay, EveryDetailOfASavedSessionComesBackAsItWas) {
                             {"id", "0A1B2C3D-0000-4000-8000-00000000BBBB"}}})},
                      {"selectedWorkspace", 1},
                      {"frame", {{"x", 40}, {"y", 60}, {"width", 1200}, {"height", 700}}},
+                     {"preferences",
+                      {{"navigation", {{"icons", "all"}, {"position", "bottom"}, {"style", "line"}, {"visible", false}}},
+                       {"sidebar", {{"style", "full"}, {"visible", false}, {"width", 320}}}}},
                      {"name", "Main"}}})},
       {"activeGroup", 0}};
   writeSession(home, written.dump());
@@ -579,6 +582,7 @@ TEST_F(SessionDisplay, EveryDetailOfASavedSessionComesBackAsItWas) {
   quit(app);
 
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+  EXPECT_EQ(savedSession()["groups"][0]["preferences"], written["groups"][0]["preferences"]);
   const json frame = savedSession()["groups"][0]["frame"];
   EXPECT_EQ(frame.value("width", 0.0), 1200.0) << frame.dump();
   EXPECT_EQ(frame.value("height", 0.0), 700.0) << frame.dump();
