@@ -846,6 +846,22 @@ TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
   }
 }
 
+// The lines the setting keeps are the newest ones, as many as it says.
+TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
+  presetDefault(home, "restoreOutputLines", "{\"integer\": 1000}");
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(1));
+  run("seq -f 'row-%g.' 1 3000");
+  quit(app);
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  std::string kept;
+  for (const auto& file : fs::directory_iterator(outputFolder)) kept += readFile(file.path());
+  EXPECT_NE(kept.find("row-3000."), std::string::npos);
+  EXPECT_NE(kept.find("row-2100."), std::string::npos);
+  EXPECT_EQ(kept.find("row-1900."), std::string::npos) << "more than 1000 lines were kept";
+}
+
 // A closed pinned column, with its alias, title, zoom and width, comes back
 // where it stood.
 TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
