@@ -686,14 +686,14 @@ TEST_F(SessionDisplay, AClosedPageComesBackWithItsNameZoomAndBackground) {
 // With its last terminal closed, the next start opens a terminal in the
 // folder the user worked in last.
 TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorkedLast) {
-  fs::create_directories(home / "work/deep");
+  fs::create_directories(home / "projects/deep");
   {
     App app(home, environment());
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForShells(1));
-    run("cd $HOME/work/deep");
-    EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("work/deep") != std::string::npos; }));
+    run("cd $HOME/projects/deep");
+    EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("projects/deep") != std::string::npos; }));
     x.type("exit\n");
     app.waitForExit();
   }
@@ -701,7 +701,7 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
   App again(home, environment());
   ASSERT_NE(start(again), 0u);
   ASSERT_TRUE(waitForShells(1));
-  EXPECT_EQ(shells().begin()->second, (home / "work/deep").string());
+  EXPECT_EQ(shells().begin()->second, (home / "projects/deep").string());
   quit(again);
 }
 
