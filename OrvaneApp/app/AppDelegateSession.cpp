@@ -151,7 +151,12 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
       if (group.frame) {
         window->setFrame(*group.frame);
-        if (!window->onScreen()) window->centerContent();
+        // Centred on a screen the desktop shows, and moved there, not in
+        // the model alone.
+        if (!window->onScreen()) {
+          window->centerContent();
+          window->setFrame(window->frame());
+        }
       }
       window->setSessionFrame(window->frame());
     } else if (!addWorkspace(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {

@@ -283,6 +283,31 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
+// A home whose saved session is the text given.
+void writeSession(const fs::path& home, const std::string& session) {
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << "{\"terminalSession\": {\"data\": \"" + base64(session) + "\"}}";
+}
+
+// A session as the user made it: without the preferences each window was
+// given and, unless asked for, the frames that the desktop decides.
+json asTheUserMadeIt(json session, bool frames) {
+  for (json& group : session["groups"]) {
+    group.erase("preferences");
+    if (!frames) group.erase("frame");
+  }
+  return session;
+}
+
+// A window of one workspace whose one column holds one terminal.
+json windowOfOne(const json& terminal, double x, double y) {
+  const json column = {{"width", 500.0}, {"layout", {{"terminal", terminal}}}};
+  const json canvas = {{"viewportX", 0.0}, {"swipeToPan", false}, {"columns", json::array({column})}};
+  return {{"workspaces", json::array({{{"canvas", canvas}, {"focusedPane", 0}}})},
+          {"selectedWorkspace", 0},
+          {"frame", {{"x", x}, {"y", y}, {"width", 700.0}, {"height", 500.0}}}};
+}
+
 TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) {
   const std::string valid =
       R"({"version":2,"groups":[{"workspaces":[{"canvas":{"viewportX":0,"swipeToPan":false,"columns":[{"width":600,)"
@@ -484,6 +509,486 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
       << "the closed window did not come back";
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
   EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
+}
+
+// A session written as a user left it: a named window at its place, two
+// workspaces with titles, columns of their own widths (one pinned), a split
+// of its own ratio, aliases, a custom title and a zoom, a page scrolled
+// into view beside them, the second
+// workspace selected with its lower terminal focused. The next start
+// shows it all, types into that terminal, and saves it again as it was.
+TEST_F(SessionDisplay, EveryDetailOfASavedSessionComesBackAsItWas) {
+  for (const char* folder : {"a", "b", "c", "d"}) fs::create_directories(home / folder);
+  const auto terminal = [&](const char* folder, const char* id) {
+    return json{{"terminal", {{"directory", (home / folder).string()}, {"id", id}}}};
+  };
+  json upper = terminal("b", "0A1B2C3D-0000-4000-8000-0000000000B0");
+  upper["terminal"]["name"] = "builder";
+  upper["terminal"]["title"] = "Build logs";
+  json lower = terminal("c", "0A1B2C3D-0000-4000-8000-0000000000C0");
+  lower["terminal"]["zoom"] = 1.5;
+  std::ofstream(home / "page.html") << "<p>notes</p>";
+  const json page = {{"web",
+                      {{"url", "file://" + (home / "page.html").string()},
+                       {"name", "page"},
+                       {"id", "0A1B2C3D-0000-4000-8000-0000000000F0"},
+                       {"zoom", 1.25},
+                       {"background", "orvane"}}}};
+  const json written = {
+      {"version", 2},
+      {"groups",
+       json::array({{{"workspaces",
+                      json::array(
+                          {{{"canvas",
+                             {{"viewportX", 0.0},
+                              {"swipeToPan", false},
+                              {"columns", json::array({{{"width", 500.0}, {"layout", terminal("a", "0A1B2C3D-0000-4000-8000-0000000000A0")}}})}}},
+                            {"focusedPane", 0},
+                            {"title", "Notes"},
+                            {"sidebarCollapsed", false},
+                            {"id", "0A1B2C3D-0000-4000-8000-00000000AAAA"}},
+                           {{"canvas",
+                             {{"viewportX", 300.0},
+                              {"swipeToPan", true},
+                              {"columns",
+                               json::array({{{"width", 640.0},
+                                             {"layout", {{"split", {{"ratio", 0.25}, {"first", upper}, {"second", lower}}}}},
+                                             {"pinned", true}},
+                                            {{"width", 420.0}, {"layout", terminal("d", "0A1B2C3D-0000-4000-8000-0000000000D0")}},
+                                            {{"width", 900.0}, {"layout", page}}})}}},
+                            {"focusedPane", 1},
+                            {"title", "Build"},
+                            {"sidebarCollapsed", true},
+                            {"id", "0A1B2C3D-0000-4000-8000-00000000BBBB"}}})},
+                     {"selectedWorkspace", 1},
+                     {"frame", {{"x", 40}, {"y", 60}, {"width", 1200}, {"height", 700}}},
+                     {"preferences",
+                      {{"navigation", {{"icons", "all"}, {"position", "bottom"}, {"style", "line"}, {"visible", false}}},
+                       {"sidebar", {{"style", "full"}, {"visible", false}, {"width", 320}}}}},
+                     {"name", "Main"}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(4));
+  EXPECT_EQ(readFile(home / "started" / "0a1b2c3d0000400080000000000000c0"), (home / "c").string() + "\n")
+      << "the folders: " << json(shells()).dump();
+  // The keyboard goes to the terminal that had it.
+  x.focus(window);
+  run("echo $ORVANE_TERMINAL_ID >$HOME/focused");
+  EXPECT_EQ(readFile(home / "focused"), "0a1b2c3d0000400080000000000000c0\n");
+  quit(app);
+
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+  EXPECT_EQ(savedSession()["groups"][0]["preferences"], written["groups"][0]["preferences"]);
+  const json frame = savedSession()["groups"][0]["frame"];
+  EXPECT_EQ(frame.value("width", 0.0), 1200.0) << frame.dump();
+  EXPECT_EQ(frame.value("height", 0.0), 700.0) << frame.dump();
+}
+
+// Two windows at their own places: the one that was active last comes
+// back in front with the keyboard, and each keeps its frame and name.
+TEST_F(SessionDisplay, TheWindowThatWasActiveComesBackInFrontAtItsPlace) {
+  const auto group = [&](const char* id, const char* workspace, const char* name, double x0) {
+    json window = windowOfOne({{"directory", home.string()}, {"id", id}}, x0, 30.0);
+    window["workspaces"][0]["sidebarCollapsed"] = true;
+    window["workspaces"][0]["id"] = workspace;
+    window["name"] = name;
+    return window;
+  };
+  const json written = {{"version", 2},
+                        {"groups",
+                         json::array({group("0A1B2C3D-0000-4000-8000-000000000001", "0A1B2C3D-0000-4000-8000-00000000000A", "Left", 10.0),
+                                      group("0A1B2C3D-0000-4000-8000-000000000002", "0A1B2C3D-0000-4000-8000-00000000000B", "Right", 600.0)})},
+                        {"activeGroup", 1}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(2));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  std::this_thread::sleep_for(1s);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/who\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "who") == "0a1b2c3d000040008000000000000002\n"; }))
+      << "the keyboard went to " << readFile(home / "who");
+  quit(app);
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), true).dump(2), asTheUserMadeIt(written, true).dump(2));
+
+  // Closed and brought back, the window that was not active comes back
+  // at its place, with its name, after the other.
+  forgetShells();
+  App again(home, environment());
+  ASSERT_NE(start(again), 0u);
+  ASSERT_TRUE(waitForShells(2));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(again.pid()).size() == 2; }));
+  std::optional<::Window> left, right;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(again.pid())) (x.titleOf(w).find("Left") != std::string::npos ? left : right) = w;
+    return left && right;
+  }));
+  x.closeWindow(*left);
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 1; })) << "the window did not close";
+  ASSERT_TRUE(typeInto(*right, "0a1b2c3d000040008000000000000002"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 2; })) << "the window did not come back";
+  quit(again);
+  const json back = asTheUserMadeIt(savedSession(), true);
+  EXPECT_EQ(back["groups"][1].dump(2), asTheUserMadeIt(written, true)["groups"][0].dump(2));
+}
+
+// A page closed beside a terminal comes back where it stood, with its
+// alias, zoom and background.
+TEST_F(SessionDisplay, AClosedPageComesBackWithItsNameZoomAndBackground) {
+  std::ofstream(home / "page.html") << "<p>notes</p>";
+  const json page = {{"web",
+                      {{"url", "file://" + (home / "page.html").string()},
+                       {"name", "page"},
+                       {"id", "0A1B2C3D-0000-4000-8000-0000000000F1"},
+                       {"zoom", 1.25},
+                       {"background", "orvane"}}}};
+  const json shell = {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F2"}}}};
+  const json written = {
+      {"version", 2},
+      {"groups",
+       json::array({{{"workspaces",
+                      json::array({{{"canvas",
+                                     {{"viewportX", 0.0},
+                                      {"swipeToPan", false},
+                                      {"columns",
+                                       json::array({{{"width", 600.0}, {"layout", page}},
+                                                    {{"width", 500.0}, {"layout", shell}}})}}},
+                                    {"focusedPane", 0},
+                                    {"sidebarCollapsed", true},
+                                    {"id", "0A1B2C3D-0000-4000-8000-00000000DDDD"}}})},
+                     {"selectedWorkspace", 0}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000f2"));
+  const auto columns = [&] {
+    const json saved = savedSession();
+    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
+  };
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return columns() == 1; })) << savedSession().dump();
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000f2"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed page did not come back";
+  quit(app);
+  json saved = asTheUserMadeIt(savedSession(), false);
+  EXPECT_EQ(saved.dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// With its last terminal closed, the next start opens a terminal in the
+// folder the user worked in last.
+TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorkedLast) {
+  fs::create_directories(home / "projects/deep");
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("cd $HOME/projects/deep");
+    EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("projects/deep") != std::string::npos; }));
+    x.type("exit\n");
+    app.waitForExit();
+  }
+  forgetShells();
+  App again(home, environment());
+  ASSERT_NE(start(again), 0u);
+  ASSERT_TRUE(waitForShells(1));
+  EXPECT_EQ(shells().begin()->second, (home / "projects/deep").string());
+  quit(again);
+}
+
+// A session from another desk: a window placed below every screen comes
+// back centred on one, a folder that is gone starts the shell at home, a
+// name with a tab and a line break is cleaned, and of two terminals with
+// one identifier and one alias the later gets its own and none.
+TEST_F(SessionDisplay, ASessionFromAnotherDeskComesBackOnThisOne) {
+  const auto group = [&](const std::string& folder, double x0, double y0) {
+    json window =
+        windowOfOne({{"directory", folder}, {"name", "twin"}, {"id", "0A1B2C3D-0000-4000-8000-000000000007"}}, x0, y0);
+    window["name"] = "  Far\tAway\n";
+    return window;
+  };
+  const json written = {
+      {"version", 2},
+      {"groups", json::array({group("/gone/folder", 9000.0, -9000.0), group(home.string(), 10.0, 10.0)})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_EQ(shells()["0a1b2c3d000040008000000000000007"], home.string()) << json(shells()).dump();
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  const int width = DisplayWidth(x.display, DefaultScreen(x.display));
+  const int height = DisplayHeight(x.display, DefaultScreen(x.display));
+  for (::Window w : x.windowsOf(app.pid())) {
+    EXPECT_EQ(x.titleOf(w), "FarAway");
+    const XServer::Place place = x.placeOf(w);
+    EXPECT_TRUE(place.x >= 0 && place.x < width && place.y >= 0 && place.y < height)
+        << "a window at " << place.x << ", " << place.y << " on a screen of " << width << " x " << height;
+  }
+  quit(app);
+  const json saved = savedSession();
+  ASSERT_EQ(saved["groups"].size(), 2u) << saved.dump();
+  const json first = saved["groups"][0]["workspaces"][0]["canvas"]["columns"][0]["layout"]["terminal"];
+  const json second = saved["groups"][1]["workspaces"][0]["canvas"]["columns"][0]["layout"]["terminal"];
+  EXPECT_EQ(first.value("id", ""), "0A1B2C3D-0000-4000-8000-000000000007");
+  EXPECT_EQ(first.value("name", ""), "twin");
+  EXPECT_NE(second.value("id", ""), first.value("id", "")) << saved.dump();
+  EXPECT_FALSE(second.contains("name")) << saved.dump();
+  const json frame = saved["groups"][0]["frame"];
+  EXPECT_TRUE(frame["x"].get<double>() >= 0 && frame["x"].get<double>() < width) << frame.dump();
+}
+
+// A workspace whose window has gone since it closed comes back in the
+// window the user is in, after its workspaces.
+TEST_F(SessionDisplay, AClosedWorkspaceWhoseWindowWentComesBackInTheActiveWindow) {
+  const auto terminal = [&](const char* id) { return json{{"directory", home.string()}, {"id", id}}; };
+  json gone = windowOfOne(terminal("0A1B2C3D-0000-4000-8000-0000000000A1"), 10.0, 10.0);
+  gone["workspaces"].push_back(
+      windowOfOne(terminal("0A1B2C3D-0000-4000-8000-0000000000A2"), 0.0, 0.0)["workspaces"][0]);
+  gone["workspaces"][1]["title"] = "Closed";
+  gone["selectedWorkspace"] = 1;
+  const json stays = windowOfOne(terminal("0A1B2C3D-0000-4000-8000-0000000000B1"), 600.0, 10.0);
+  writeSession(home, json{{"version", 2}, {"groups", json::array({gone, stays})}, {"activeGroup", 0}}.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(3));
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  std::optional<::Window> first, second;
+  for (::Window w : x.windowsOf(app.pid())) (x.titleOf(w).find("Closed") != std::string::npos ? first : second) = w;
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(typeInto(*first, "0a1b2c3d0000400080000000000000a2"));
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"].size() == 1; })) << savedSession().dump();
+  // The window's last terminal ends, and the window with it.
+  ASSERT_TRUE(typeInto(*first, "0a1b2c3d0000400080000000000000a1"));
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 1; })) << savedSession().dump();
+  fs::remove(home / "started" / "0a1b2c3d0000400080000000000000a2");
+  ASSERT_TRUE(typeInto(*second, "0a1b2c3d0000400080000000000000b1"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started" / "0a1b2c3d0000400080000000000000a2"); }))
+      << "the workspace did not come back";
+  quit(app);
+  const json saved = asTheUserMadeIt(savedSession(), false);
+  ASSERT_EQ(saved["groups"].size(), 1u) << saved.dump();
+  const json workspaces = saved["groups"][0]["workspaces"];
+  ASSERT_EQ(workspaces.size(), 2u) << saved.dump();
+  EXPECT_EQ(workspaces[1].value("title", ""), "Closed");
+  EXPECT_EQ(saved["groups"][0]["selectedWorkspace"], 1);
+}
+
+// What the "keep terminal output" setting keeps over a quit, and what a
+// terminal closed meanwhile leaves for Undo Close.
+TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  const struct Case {
+    const char* mode;    // the stored setting, or none for the default
+    bool answer;         // the quit question's remembered answer
+    bool keptOverQuit;   // the output is above the prompt after the quit
+    bool keptForUndo;    // a closed terminal's output is on disk
+  } cases[] = {
+      {"never", true, false, false},
+      {"until-quit", true, false, true},
+      {"ask", false, false, true},
+      {nullptr, true, true, true},
+      {"always", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "the default");
+    fs::remove_all(home / ".config");
+    fs::remove_all(home / ".local");
+    forgetShells();
+    if (c.mode) presetDefault(home, "restoreOutput", std::string("{\"string\": \"") + c.mode + "\"}");
+    presetBoolean(home, "restoreOutputAtQuit", c.answer);
+    {
+      App app(home, environment());
+      const ::Window window = start(app);
+      ASSERT_NE(window, 0u);
+      ASSERT_TRUE(waitForShells(1));
+      const std::string first = shells().begin()->first;
+      run("echo kept-$((6 * 7))");
+      // A second terminal beside it, closed.
+      chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+      ASSERT_TRUE(waitForShells(2));
+      const std::string closed = newShell({{first, ""}});
+      ASSERT_TRUE(typeInto(window, closed));
+      run("echo closed-$((6 * 7))");
+      chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+      ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+      bool onDisk = false;
+      if (fs::exists(outputFolder)) {
+        for (const auto& file : fs::directory_iterator(outputFolder)) {
+          onDisk |= readFile(file.path()).find("closed-42") != std::string::npos;
+        }
+      }
+      EXPECT_EQ(onDisk, c.keptForUndo);
+      quit(app);
+    }
+    forgetShells();
+    App again(home, environment());
+    const ::Window window = start(again);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(1));
+    x.focus(window);
+    run("$Q tail id=. lines=40 >$HOME/tail.json");
+    const std::string text = json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+    EXPECT_EQ(text.find("kept-42") != std::string::npos, c.keptOverQuit) << text;
+    quit(again);
+  }
+}
+
+// The lines the setting keeps are the newest ones, as many as it says.
+TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
+  presetDefault(home, "restoreOutputLines", "{\"integer\": 1000}");
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(1));
+  run("seq -f 'row-%g.' 1 3000");
+  quit(app);
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  std::string kept;
+  for (const auto& file : fs::directory_iterator(outputFolder)) kept += readFile(file.path());
+  EXPECT_NE(kept.find("row-3000."), std::string::npos);
+  EXPECT_NE(kept.find("row-2100."), std::string::npos);
+  EXPECT_EQ(kept.find("row-1900."), std::string::npos) << "more than 1000 lines were kept";
+}
+
+// Undo Close remembers twenty closes: the twenty-first lets the oldest go,
+// and its kept output with it.
+TEST_F(SessionDisplay, TheTwentyFirstCloseLetsTheOldestAndItsOutputGo) {
+  json columns = json::array();
+  for (int i = 0; i < 22; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "0A1B2C3D-0000-4000-8000-0000000001%02d", i);
+    columns.push_back({{"width", 300.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}});
+  }
+  json window = windowOfOne({{"directory", home.string()}}, 10.0, 10.0);
+  window["workspaces"][0]["canvas"]["columns"] = columns;
+  writeSession(home, json{{"version", 2}, {"groups", json::array({window})}, {"activeGroup", 0}}.dump());
+  App app(home, environment());
+  const ::Window shown = start(app);
+  ASSERT_NE(shown, 0u);
+  ASSERT_TRUE(waitForShells(22));
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  const auto files = [&] {
+    return fs::exists(outputFolder) ? std::distance(fs::directory_iterator(outputFolder), fs::directory_iterator()) : 0;
+  };
+  for (size_t open = 22; open > 1; --open) {
+    x.focus(shown);
+    run("echo kept-$((6 * 7))");
+    chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+    ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == open - 1; })) << open;
+    // Every closed terminal's output is on disk, as far as twenty of them.
+    EXPECT_TRUE(waitFor([&] { return files() == std::ptrdiff_t(std::min<size_t>(22 - open + 1, 20)); }, 10s))
+        << files() << " files after " << 22 - open + 1 << " closes";
+  }
+}
+
+// A closed pinned column, with its alias, title, zoom and width, comes back
+// where it stood.
+TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
+  json pinned = {{"terminal",
+                 {{"directory", home.string()},
+                  {"id", "0A1B2C3D-0000-4000-8000-0000000000E0"},
+                  {"name", "logs"},
+                  {"title", "Logs"},
+                  {"zoom", 1.5}}}};
+  const json written = {
+      {"version", 2},
+      {"groups",
+       json::array({{{"workspaces",
+                      json::array({{{"canvas",
+                                     {{"viewportX", 0.0},
+                                      {"swipeToPan", false},
+                                      {"columns",
+                                       json::array({{{"width", 420.0}, {"layout", pinned}, {"pinned", true}},
+                                                    {{"width", 500.0},
+                                                     {"layout",
+                                                      {{"terminal",
+                                                        {{"directory", home.string()},
+                                                         {"id", "0A1B2C3D-0000-4000-8000-0000000000F0"}}}}}}})}}},
+                                    {"focusedPane", 0},
+                                    {"sidebarCollapsed", true},
+                                    {"id", "0A1B2C3D-0000-4000-8000-00000000CCCC"}}})},
+                     {"selectedWorkspace", 0}}})},
+      {"activeGroup", 0}};
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  const auto columns = [&] {
+    const json saved = savedSession();
+    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
+  };
+  ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000e0"));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return columns() == 1; })) << savedSession().dump();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed column did not come back";
+  quit(app);
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// The quit question's check box decides whether the output comes back,
+// and the next quit asks with the answer given last: each quit here turns
+// the box over.
+using QuitDisplay = AutomationDisplay;
+
+TEST_F(QuitDisplay, TheQuitQuestionsCheckBoxDecidesWhetherOutputComesBack) {
+  const struct Step {
+    const char* printed;  // what the terminal shows before the quit
+    bool kept;            // whether the box is checked when Quit is clicked
+  } steps[] = {{"first-", false}, {"second-", true}};
+  std::string shownBefore;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.printed);
+    App app(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}}});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.focus(window);
+    x.type("$Q tail id=. lines=40 >$HOME/tail.json; echo " + std::string(step.printed) + "$((6 * 7))\n");
+    ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "tail.json"), nullptr, false).is_object(); }));
+    const std::string shown = json::parse(readFile(home / "tail.json")).value("data", "");
+    if (!shownBefore.empty()) {
+      EXPECT_EQ(shown.find(shownBefore) != std::string::npos, steps[0].kept) << shown;
+    }
+    shownBefore = std::string(step.printed) + "42";
+    std::this_thread::sleep_for(500ms);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "quitting asked nothing";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x.display, *question, &attributes));
+    // The box stands on the line above the buttons, at its left.
+    x.click(*question, attributes.width / 8, attributes.height * 4 / 7);
+    std::this_thread::sleep_for(300ms);
+    clickButton(app.pid(), *question, 1, 2);
+    EXPECT_EQ(app.waitForExit(), 0);
+    EXPECT_NE(readFile(defaultsFile(home)).find(std::string("\"restoreOutputAtQuit\": {\"boolean\":") +
+                                                (step.kept ? "true" : "false")),
+              std::string::npos)
+        << readFile(defaultsFile(home));
+  }
+  App last(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}}});
+  const ::Window window = start(last);
+  ASSERT_NE(window, 0u);
+  x.focus(window);
+  x.type("$Q tail id=. lines=40 >$HOME/last.json\n");
+  ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "last.json"), nullptr, false).is_object(); }));
+  EXPECT_NE(json::parse(readFile(home / "last.json")).value("data", "").find(shownBefore), std::string::npos)
+      << readFile(home / "last.json");
+  ASSERT_EQ(kill(last.pid(), SIGTERM), 0);
+  EXPECT_EQ(last.waitForExit(), 0);
 }
 
 // Layout documents through the query socket, from a program in one of the

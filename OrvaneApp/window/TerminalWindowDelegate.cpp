@@ -227,13 +227,21 @@ void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
 }
 
 bool TerminalWindow::onScreen() const {
-  // Without a known screen there is nothing to be off.
-  const auto screen = screenVisibleFrame();
-  return !screen || !screen->intersection(contentRect()).isEmpty();
+  if (const auto screen = screenVisibleFrame()) return !screen->intersection(contentRect()).isEmpty();
+  // A window the desktop has not placed yet knows no screen of its own:
+  // any of the desktop's counts, and without any there is nothing to be off.
+  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+  return screens.empty() || std::ranges::any_of(screens, [&](const platform::Rect& screen) {
+           return !screen.intersection(contentRect()).isEmpty();
+         });
 }
 
 void TerminalWindow::centerContent() {
-  const auto screen = screenVisibleFrame();
+  std::optional<platform::Rect> screen = screenVisibleFrame();
+  if (!screen) {
+    const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+    if (!screens.empty()) screen = screens.front();
+  }
   if (!screen) return;
   const platform::Size size = contentRect().size;
   setContentOrigin({screen->origin.x + (screen->size.width - size.width) / 2,
