@@ -2,9 +2,11 @@
 // shell of its own, the focus keys move between panes and what is typed
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
-// their programs read them, a column chosen in the navigator takes the
-// focus and comes into view, and the navigator's menus pin a column, move
-// the bar and turn on program icons that follow the foreground program;
+// their programs read them, a column's edge dragged narrows it and a
+// double click on it fits it to the viewport, a column chosen in the
+// navigator takes the focus and comes into view, and the navigator's menus
+// pin a column, move the bar and turn on program icons that follow the
+// foreground program;
 // with a dark theme the bar is dark and its column titles stand out.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
@@ -452,6 +454,37 @@ TEST_F(CanvasDisplay, TheBottomEdgesMenuMovesTheNavigatorThere) {
   chooseLine(app, 4, 2);
   EXPECT_TRUE(waitFor([&] { return !navigatorRow(window, across) && navigatorRowBelow(window, across); }, 20s))
       << "the bar is not below the panes: " << columnRuns(window, across);
+}
+
+TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheViewportAgain) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const auto width = [&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
+  };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+
+  // The column's right edge is where the pointer, walked from the right
+  // across the middle of the window, first says it resizes sideways.
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  int edge = -1;
+  for (int across = size.width - 2; across > size.width / 2 && edge < 0; across -= 3) {
+    x.pointerAt(window, across, down);
+    if (pointerShape(x) == "col-resize") edge = across;
+  }
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, edge - 150, down);
+  ASSERT_TRUE(waitFor([&] { return width() < before - 100; }, 20s)) << savedCanvas().dump();
+
+  // The edge followed the pointer; a double click on it there fits the
+  // column to the viewport, which it filled at the start.
+  x.click(window, edge - 150, down);
+  x.click(window, edge - 150, down);
+  EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
 }
 
 }  // namespace
