@@ -3,10 +3,10 @@
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, a column's edge dragged narrows it and a
-// double click on it fits it to the viewport, a column chosen in the
-// navigator takes the focus and comes into view, and the navigator's menus
-// pin a column, move the bar and turn on program icons that follow the
-// foreground program;
+// double click on it fits it to the viewport, Escape during a divider's
+// drag puts the divider back, a column chosen in the navigator takes the
+// focus and comes into view, and the navigator's menus pin a column, move
+// the bar and turn on program icons that follow the foreground program;
 // with a dark theme the bar is dark and its column titles stand out.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
@@ -485,6 +485,36 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   x.click(window, edge - 150, down);
   x.click(window, edge - 150, down);
   EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+TEST_F(CanvasDisplay, EscapeDuringADividerDragPutsTheDividerBackWhereTheDragBegan) {
+  App app(home);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({upper}).empty());
+  const int across = x.sizeOf(window).width * 3 / 4;
+  std::optional<int> start;
+  ASSERT_TRUE(waitFor([&] { return (start = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  const auto dividerNear = [&](int row) {
+    const std::optional<int> now = dividerRow(window, across);
+    return now && std::abs(*now - row) <= 4;
+  };
+
+  // Pressed and moved down, the divider follows; Escape while the button
+  // is still down puts it back, and letting go then changes nothing.
+  x.pointerAt(window, across, *start);
+  x.button(1, true);
+  for (int step = 1; step <= 10; ++step) x.pointerAt(window, across, *start + 8 * step);
+  EXPECT_TRUE(waitFor([&] { return dividerNear(*start + 80); }, 20s)) << columnRuns(window, across);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return dividerNear(*start); }, 20s)) << columnRuns(window, across);
+  x.button(1, false);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(x.settle(window));
+  EXPECT_TRUE(dividerNear(*start)) << columnRuns(window, across);
 }
 
 }  // namespace
