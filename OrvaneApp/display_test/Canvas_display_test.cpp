@@ -4,9 +4,10 @@
 // dragging the divider between two panes gives both new grid sizes, as
 // their programs read them, a column's edge dragged narrows it and a
 // double click on it fits it to the viewport, Escape during a divider's
-// drag puts the divider back, a column chosen in the navigator takes the
-// focus and comes into view, and the navigator's menus pin a column, move
-// the bar and turn on program icons that follow the foreground program;
+// drag puts the divider back, a press with Super and Alt held drags the
+// canvas along, a column chosen in the navigator takes the focus and
+// comes into view, and the navigator's menus pin a column, move the bar
+// and turn on program icons that follow the foreground program;
 // with a dark theme the bar is dark and its column titles stand out.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
@@ -515,6 +516,30 @@ TEST_F(CanvasDisplay, EscapeDuringADividerDragPutsTheDividerBackWhereTheDragBega
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(x.settle(window));
   EXPECT_TRUE(dividerNear(*start)) << columnRuns(window, across);
+}
+
+TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({left}).empty()) << "no new column";
+  double start = 0;
+  ASSERT_TRUE(waitFor([&] { return (start = savedCanvas().value("viewportX", 0.0)) > 200; }, 20s))
+      << savedCanvas().dump();
+
+  // The pane under the pointer gets no click: the canvas follows the
+  // pointer 200 pixels to the right, showing what lies left of it.
+  const XServer::Size size = x.sizeOf(window);
+  const std::array<KeySym, 2> held{XK_Super_L, XK_Alt_L};
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
+  XSync(x.display, False);
+  drag(window, size.width / 2, size.height / 2, size.width / 2 + 200, size.height / 2);
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 200)) < 2; }, 20s))
+      << savedCanvas().dump();
 }
 
 }  // namespace
