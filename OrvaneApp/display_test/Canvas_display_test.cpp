@@ -40,6 +40,16 @@ class CanvasDisplay : public OrvaneDisplay {
     const std::string id = shells().front();
     return focusedShell() == id ? id : std::string();
   }
+  // The same, then a second column whose shell takes the keys: both
+  // shells' identifiers, left first, or empty ones when that failed.
+  std::pair<std::string, std::string> startWithTwoColumns(App& app, ::Window& window) {
+    const std::string left = startWithOneShell(app, window);
+    if (left.empty()) return {};
+    chord({XK_Control_L, XK_Shift_L}, XK_d);
+    const std::string right = newShell({left});
+    if (right.empty() || !waitFor([&] { return focusedShell() == right; })) return {};
+    return {left, right};
+  }
   std::vector<std::string> shells() const {
     std::vector<std::string> ids;
     for (const auto& entry : fs::directory_iterator(home / "started")) ids.push_back(entry.path().filename());
@@ -332,12 +342,8 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
 TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) {
   App app(home);
   ::Window window = 0;
-  const std::string left = startWithOneShell(app, window);
-  ASSERT_FALSE(left.empty()) << "no shell took the keys";
-  chord({XK_Control_L, XK_Shift_L}, XK_d);
-  const std::string right = newShell({left});
-  ASSERT_FALSE(right.empty()) << "no new column";
-  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  const std::string left = startWithTwoColumns(app, window).first;
+  ASSERT_FALSE(left.empty()) << "no second column took the keys";
   ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s))
       << savedCanvas().dump();
 
@@ -521,10 +527,7 @@ TEST_F(CanvasDisplay, EscapeDuringADividerDragPutsTheDividerBackWhereTheDragBega
 TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   App app(home);
   ::Window window = 0;
-  const std::string left = startWithOneShell(app, window);
-  ASSERT_FALSE(left.empty()) << "no shell took the keys";
-  chord({XK_Control_L, XK_Shift_L}, XK_d);
-  ASSERT_FALSE(newShell({left}).empty()) << "no new column";
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
   double start = 0;
   ASSERT_TRUE(waitFor([&] { return (start = savedCanvas().value("viewportX", 0.0)) > 200; }, 20s))
       << savedCanvas().dump();
