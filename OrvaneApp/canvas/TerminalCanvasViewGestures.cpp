@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "platform/appkit/Application.h"
 
 namespace orvane {
 
@@ -103,10 +104,15 @@ View* TerminalCanvasView::hitTest(Point point) {
   const CanvasHostCalls* host = hostCalls();
   if (!host || !host->isShown()) return nullptr;
   if (host->isOverviewOpen()) return View::hitTest(point);
-  // Clicks only reach the hit test in this model, so pan mode captures
-  // every one over the panes.
+  // Pan mode, or Command-Option held, makes a left press over the panes
+  // the start of a pan drag: the panes beneath see none of it.
   const Point q = convertPointFrom(point, superview());
-  if (panMode_ && scrollView_->frame().contains(q)) return this;
+  const platform::Event* event = platform::Application::shared().currentEvent();
+  const bool leftButton = event && (event->type == platform::EventType::leftMouseDown ||
+                                    event->type == platform::EventType::leftMouseUp ||
+                                    event->type == platform::EventType::leftMouseDragged);
+  if (leftButton && (panMode_ || commandOption(event->modifierFlags())) && scrollView_->frame().contains(q))
+    return this;
   return View::hitTest(point);
 }
 

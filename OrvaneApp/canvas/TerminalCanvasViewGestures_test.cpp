@@ -137,26 +137,29 @@ TEST(TerminalCanvasViewGestures, SwipesAndScrollsPan) {
 TEST(TerminalCanvasViewGestures, PanModeCapturesClicksAndDragsTheDocument) {
   CanvasFixture f;
   auto a = f.addTerminal("a", 3000);
+  platform::Window window(platform::makeRect(0, 0, 1000, 600));
+  window.setContentView(f.canvas);
   EXPECT_EQ(f.canvas->hitTest({500, 300}), nullptr);  // not the selected workspace
   f.host->selected = f.canvas.get();
   EXPECT_EQ(f.canvas->hitTest({500, 300}), a.get());
   EXPECT_FALSE(f.canvas->panCursorRect());
   f.canvas->togglePan();
-  EXPECT_EQ(f.canvas->hitTest({500, 300}), f.canvas.get());
   EXPECT_EQ(f.canvas->panCursorRect(), f.canvas->scrollView().frame());
   f.canvas->pan({500, 0});
 
-  // Window coordinates grow upward; the canvas is flipped.
-  f.canvas->mouseDown(MouseEvent{{500, 300}});
+  // Window coordinates grow upward; the canvas is flipped. The press over
+  // the pane is the canvas's, not the pane's.
+  window.sendMouseDown(MouseEvent{{500, 300}});
   EXPECT_EQ(f.canvas->panCursor(), PanCursor::closedHand);
-  f.canvas->mouseDragged(MouseEvent{{400, 280}});
+  window.sendMouseDragged(MouseEvent{{400, 280}});
   EXPECT_EQ(f.canvas->viewport().minX(), 600);
-  f.canvas->mouseDragged(MouseEvent{{450, 280}});
+  window.sendMouseDragged(MouseEvent{{450, 280}});
   EXPECT_EQ(f.canvas->viewport().minX(), 550);
-  f.canvas->mouseUp(MouseEvent{{450, 280}});
+  window.sendMouseUp(MouseEvent{{450, 280}});
   EXPECT_EQ(f.canvas->panCursor(), PanCursor::openHand);
-  f.canvas->mouseDragged(MouseEvent{{0, 280}});
+  window.sendMouseDragged(MouseEvent{{0, 280}});
   EXPECT_EQ(f.canvas->viewport().minX(), 550);
+  EXPECT_EQ(a->presses, 0);
 
   // With the overview open, panes take their clicks again.
   f.host->overviewOpen = true;
@@ -166,21 +169,26 @@ TEST(TerminalCanvasViewGestures, PanModeCapturesClicksAndDragsTheDocument) {
   EXPECT_EQ(f.host->windowMoves, 1);
 }
 
-TEST(TerminalCanvasViewGestures, CommandOptionDragsPanWithoutPanMode) {
+TEST(TerminalCanvasViewGestures, CommandOptionDragsOverAPanePanWithoutPanMode) {
   CanvasFixture f;
-  f.addTerminal("a", 3000);
-  f.canvas->mouseDown(MouseEvent{{500, 300}});
-  f.canvas->mouseDragged(MouseEvent{{400, 300}});
+  f.host->selected = f.canvas.get();
+  auto a = f.addTerminal("a", 3000);
+  platform::Window window(platform::makeRect(0, 0, 1000, 600));
+  window.setContentView(f.canvas);
+  const auto dragBy100 = [&](uint32_t flags) {
+    window.sendMouseDown(MouseEvent{{500, 300}, platform::MouseButton::left, 0, 1, flags});
+    window.sendMouseDragged(MouseEvent{{400, 300}, platform::MouseButton::left, 0, 1, flags});
+    window.sendMouseUp(MouseEvent{{400, 300}, platform::MouseButton::left, 0, 1, flags});
+  };
+  dragBy100(0);
   EXPECT_EQ(f.canvas->viewport().minX(), 0);
-  f.canvas->mouseDown(MouseEvent{{500, 300}, platform::MouseButton::left, 0, 1, kCommandOption});
-  f.canvas->mouseDragged(MouseEvent{{400, 300}});
+  EXPECT_EQ(a->presses, 1);
+  dragBy100(kCommandOption);
   EXPECT_EQ(f.canvas->viewport().minX(), 100);
-  f.canvas->mouseUp(MouseEvent{{400, 300}});
+  EXPECT_EQ(a->presses, 1) << "the pane took a press that pans";
   EXPECT_EQ(f.canvas->panCursor(), PanCursor::none);
-  f.canvas->mouseDown(MouseEvent{{500, 300}, platform::MouseButton::left, 0, 1, kCtrlShiftAlt});
-  f.canvas->mouseDragged(MouseEvent{{400, 300}});
+  dragBy100(kCtrlShiftAlt);
   EXPECT_EQ(f.canvas->viewport().minX(), 200) << "Linux's mapping of the chord pans too";
-  f.canvas->mouseUp(MouseEvent{{400, 300}});
 }
 
 TEST(TerminalCanvasViewGestures, TheOverviewHidesTheContent) {

@@ -166,6 +166,7 @@ void TerminalCanvasView::arrangeColumns() {
       };
       view.doubleClickTitle = "Equalize";
       view.onFit = nullptr;
+      view.onFitAll = nullptr;
       view.toolTip = "Double-click: equalize";
     } else {
       view.onDrag = [canvas, column](double delta) {
@@ -175,7 +176,14 @@ void TerminalCanvasView::arrangeColumns() {
       };
       view.onDoubleClick = nullptr;
       view.doubleClickTitle.reset();
-      view.onFit = nullptr;
+      view.onFit = [canvas, column](CanvasColumnFitMode mode) {
+        auto* self = canvas();
+        if (!self) return;
+        if (const auto index = self->columnIndex(column)) self->fitColumn(*index, mode);
+      };
+      view.onFitAll = [canvas] {
+        if (auto* self = canvas()) self->fitAllColumns({});
+      };
       view.toolTip = d.previewsOnly ? "Double-click: viewport" : kGutterToolTip;
     }
     view.fitsViewportOnly = d.previewsOnly;

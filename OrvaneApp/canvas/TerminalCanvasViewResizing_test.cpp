@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "platform/appkit/Application.h"
 
 namespace orvane {
 namespace {
@@ -75,12 +76,23 @@ TEST(TerminalCanvasViewResizing, EscapeUndoesADrag) {
   press.locationInWindow.y = -60;
   f.divider(0).mouseDragged(press);
   EXPECT_NE(f.canvas->columns()[0].root, before);
-  platform::KeyEvent escape;
-  escape.keyCode = CanvasDividerView::kEscapeKeyCode;
-  EXPECT_TRUE(f.divider(0).handleKeyDown(escape));
+  // Escape, wherever the keyboard is, reaches the drag first and goes no
+  // further; once the drag is over keys pass again.
+  platform::Event escape;
+  escape.type = platform::EventType::keyDown;
+  escape.key.keyCode = CanvasDividerView::kEscapeKeyCode;
+  const auto reachesWindow = [&] {
+    bool reached = false;
+    platform::Application::shared().dispatchEvent(escape, [&](const platform::Event&) { reached = true; });
+    return reached;
+  };
+  EXPECT_FALSE(reachesWindow());
   EXPECT_EQ(f.canvas->columns()[0].root, before);
   EXPECT_FALSE(f.canvas->isResizing());
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
+  EXPECT_TRUE(reachesWindow());
+  f.divider(0).mouseUp(press);
+  EXPECT_TRUE(reachesWindow());
 }
 
 TEST(TerminalCanvasViewResizing, CancelAfterAPaneClosedRestoresOnlyTheWidth) {

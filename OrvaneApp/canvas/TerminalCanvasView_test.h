@@ -23,6 +23,9 @@ struct FakeTerminal : CanvasTerminalPane {
   int zoomsApplied = 0;
 
   explicit FakeTerminal(std::string n = "") : name(std::move(n)) {}
+  // A terminal keeps the clicks it gets, as the real one does.
+  int presses = 0;
+  void mouseDown(const platform::MouseEvent&) override { ++presses; }
   CanvasUUID terminalID() const override { return id; }
   void resizeSurface(bool) override { ++resizes; }
   std::string paneTitle() const override { return titleText.value_or(name); }

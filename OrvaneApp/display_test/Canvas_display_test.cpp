@@ -2,9 +2,12 @@
 // shell of its own, the focus keys move between panes and what is typed
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
-// their programs read them, a column chosen in the navigator takes the
-// focus and comes into view, and the navigator's menus pin a column, move
-// the bar and turn on program icons that follow the foreground program;
+// their programs read them, a column's edge dragged narrows it and a
+// double click on it fits it to the viewport, Escape during a divider's
+// drag puts the divider back, a press with Super and Alt held drags the
+// canvas along, a column chosen in the navigator takes the focus and
+// comes into view, and the navigator's menus pin a column, move the bar
+// and turn on program icons that follow the foreground program;
 // with a dark theme the bar is dark and its column titles stand out.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
@@ -36,6 +39,16 @@ class CanvasDisplay : public OrvaneDisplay {
     if (window == 0 || !waitFor([&] { return shells().size() == 1; })) return {};
     const std::string id = shells().front();
     return focusedShell() == id ? id : std::string();
+  }
+  // The same, then a second column whose shell takes the keys: both
+  // shells' identifiers, left first, or empty ones when that failed.
+  std::pair<std::string, std::string> startWithTwoColumns(App& app, ::Window& window) {
+    const std::string left = startWithOneShell(app, window);
+    if (left.empty()) return {};
+    chord({XK_Control_L, XK_Shift_L}, XK_d);
+    const std::string right = newShell({left});
+    if (right.empty() || !waitFor([&] { return focusedShell() == right; })) return {};
+    return {left, right};
   }
   std::vector<std::string> shells() const {
     std::vector<std::string> ids;
@@ -329,12 +342,8 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
 TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) {
   App app(home);
   ::Window window = 0;
-  const std::string left = startWithOneShell(app, window);
-  ASSERT_FALSE(left.empty()) << "no shell took the keys";
-  chord({XK_Control_L, XK_Shift_L}, XK_d);
-  const std::string right = newShell({left});
-  ASSERT_FALSE(right.empty()) << "no new column";
-  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  const std::string left = startWithTwoColumns(app, window).first;
+  ASSERT_FALSE(left.empty()) << "no second column took the keys";
   ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s))
       << savedCanvas().dump();
 
@@ -452,6 +461,88 @@ TEST_F(CanvasDisplay, TheBottomEdgesMenuMovesTheNavigatorThere) {
   chooseLine(app, 4, 2);
   EXPECT_TRUE(waitFor([&] { return !navigatorRow(window, across) && navigatorRowBelow(window, across); }, 20s))
       << "the bar is not below the panes: " << columnRuns(window, across);
+}
+
+TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheViewportAgain) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const auto width = [&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
+  };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+
+  // The column's right edge is where the pointer, walked from the right
+  // across the middle of the window, first says it resizes sideways.
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  int edge = -1;
+  for (int across = size.width - 2; across > size.width / 2 && edge < 0; across -= 3) {
+    x.pointerAt(window, across, down);
+    if (pointerShape(x) == "col-resize") edge = across;
+  }
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, edge - 150, down);
+  ASSERT_TRUE(waitFor([&] { return width() < before - 100; }, 20s)) << savedCanvas().dump();
+
+  // The edge followed the pointer; a double click on it there fits the
+  // column to the viewport, which it filled at the start.
+  x.click(window, edge - 150, down);
+  x.click(window, edge - 150, down);
+  EXPECT_TRUE(waitFor([&] { return std::abs(width() - before) < 1; }, 20s)) << savedCanvas().dump();
+}
+
+TEST_F(CanvasDisplay, EscapeDuringADividerDragPutsTheDividerBackWhereTheDragBegan) {
+  App app(home);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({upper}).empty());
+  const int across = x.sizeOf(window).width * 3 / 4;
+  std::optional<int> start;
+  ASSERT_TRUE(waitFor([&] { return (start = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  const auto dividerNear = [&](int row) {
+    const std::optional<int> now = dividerRow(window, across);
+    return now && std::abs(*now - row) <= 4;
+  };
+
+  // Pressed and moved down, the divider follows; Escape while the button
+  // is still down puts it back, and letting go then changes nothing.
+  x.pointerAt(window, across, *start);
+  x.button(1, true);
+  for (int step = 1; step <= 10; ++step) x.pointerAt(window, across, *start + 8 * step);
+  EXPECT_TRUE(waitFor([&] { return dividerNear(*start + 80); }, 20s)) << columnRuns(window, across);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return dividerNear(*start); }, 20s)) << columnRuns(window, across);
+  x.button(1, false);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(x.settle(window));
+  EXPECT_TRUE(dividerNear(*start)) << columnRuns(window, across);
+}
+
+TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  double start = 0;
+  ASSERT_TRUE(waitFor([&] { return (start = savedCanvas().value("viewportX", 0.0)) > 200; }, 20s))
+      << savedCanvas().dump();
+
+  // The pane under the pointer gets no click: the canvas follows the
+  // pointer 200 pixels to the right, showing what lies left of it.
+  const XServer::Size size = x.sizeOf(window);
+  const std::array<KeySym, 2> held{XK_Super_L, XK_Alt_L};
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), True, CurrentTime);
+  XSync(x.display, False);
+  drag(window, size.width / 2, size.height / 2, size.width / 2 + 200, size.height / 2);
+  for (KeySym key : held) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, key), False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 200)) < 2; }, 20s))
+      << savedCanvas().dump();
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include "OrvaneApp/ui/ContextMenu.h"
+#include "platform/appkit/Application.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
+
+CanvasDividerView::~CanvasDividerView() { stopWatchingEscape(); }
 
 double CanvasDividerView::movement(const platform::MouseEvent& /*event*/, bool vertical, platform::Point from,
                                    platform::Point to) {
@@ -77,6 +80,24 @@ void CanvasDividerView::mouseDown(const platform::MouseEvent& event) {
   }
   previousPoint_ = event.locationInWindow;
   if (onDragBegin) onDragBegin();
+  stopWatchingEscape();
+  if (onCancel) watchEscape();
+}
+
+void CanvasDividerView::watchEscape() {
+  const std::weak_ptr<View> weak = weak_from_this();
+  escapeMonitor_ = platform::Application::shared().addLocalMonitor(
+      platform::eventMask(platform::EventType::keyDown),
+      [weak](const platform::Event& event) -> std::optional<platform::Event> {
+        const auto self = std::static_pointer_cast<CanvasDividerView>(weak.lock());
+        if (self && self->handleKeyDown(event.key)) return std::nullopt;
+        return event;
+      });
+}
+
+void CanvasDividerView::stopWatchingEscape() {
+  if (escapeMonitor_ != 0) platform::Application::shared().removeMonitor(escapeMonitor_);
+  escapeMonitor_ = 0;
 }
 
 void CanvasDividerView::rightMouseDown(const platform::MouseEvent& event) {
@@ -97,6 +118,7 @@ void CanvasDividerView::mouseDragged(const platform::MouseEvent& event) {
 }
 
 void CanvasDividerView::mouseUp(const platform::MouseEvent& /*event*/) {
+  stopWatchingEscape();
   const bool dragging = isDragging();
   previousPoint_.reset();
   if (dragging && onDragEnd) onDragEnd();
@@ -114,12 +136,15 @@ bool CanvasDividerView::handleKeyDown(const platform::KeyEvent& event) {
   if (!onCancel || !isDragging() || event.keyCode != kEscapeKeyCode) return false;
   // A cancelled drag ends without onDragEnd: the button-up finds no drag.
   previousPoint_.reset();
+  stopWatchingEscape();
   onCancel();
   return true;
 }
 
 void CanvasDividerView::viewDidMoveToWindow() {
-  if (window() != nullptr || !isDragging()) return;
+  if (window() != nullptr) return;
+  stopWatchingEscape();
+  if (!isDragging()) return;
   previousPoint_.reset();
   if (onDragEnd) onDragEnd();
 }

@@ -47,6 +47,7 @@ class CanvasDividerView : public platform::View {
   static constexpr const char* kAccessibilityLabel = "Resize terminal divider";
 
   using platform::View::View;
+  ~CanvasDividerView() override;
 
   // Line orientation: a vertical divider moves along x.
   bool vertical = true;
@@ -96,13 +97,17 @@ class CanvasDividerView : public platform::View {
   void rightMouseDown(const platform::MouseEvent& event) override;
   void mouseEntered();
   void mouseExited();
-  // Offered every key-down while a drag runs; true when it cancelled the
-  // drag and swallowed the key.
-  bool handleKeyDown(const platform::KeyEvent& event);
   void viewDidMoveToWindow() override;
 
  private:
+  // While a cancellable drag runs, every key-down of the application is
+  // offered here first: Escape cancels the drag and is swallowed.
+  void watchEscape();
+  void stopWatchingEscape();
+  bool handleKeyDown(const platform::KeyEvent& event);
+
   std::optional<platform::Point> previousPoint_;
+  uint64_t escapeMonitor_ = 0;
   std::shared_ptr<platform::Menu> shownMenu_;
   std::optional<std::array<double, 4>> lineColor_;
   double lineInset_ = 0;
