@@ -124,6 +124,36 @@ TEST_F(PreviewPaneDisplay, APreviewAProgramOpensIsZoomedToTheFontAndLoggedAsTheP
   EXPECT_EQ(preview["actor"]["program"], "orvane_query_client");
 }
 
+// View > Increase and Decrease Font Size reach a focused preview as they
+// reach a terminal: its page zooms by a tenth a step, so that the page,
+// in a pane that keeps its width, is as many CSS pixels wide as before
+// divided by the zoom. A program in the terminal reads the width before
+// and between the steps, each request two seconds after the one before.
+TEST_F(PreviewPaneDisplay, TheFontSizeKeysZoomAFocusedPreview) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string width = " -- webEval id=@notes text=window.innerWidth";
+  x.type("$Q --delay=2 webOpen url=file://$HOME/site/index.html alias=notes -- focus id=@notes" + width + width +
+         width + " >$HOME/zoom.txt\n");
+  const std::vector<json> asked = answered(app.pid(), window, home / "zoom.txt", 3);
+  ASSERT_EQ(asked.size(), 3u) << readFile(home / "zoom.txt");
+  x.focus(window);
+  // Two steps up before the next read, one down before the last.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  ASSERT_EQ(replies(home / "zoom.txt", 4).size(), 4u) << readFile(home / "zoom.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  const std::vector<json> read = replies(home / "zoom.txt", 5);
+  ASSERT_EQ(read.size(), 5u) << readFile(home / "zoom.txt");
+  const auto widthOf = [](const json& reply) { return std::stod(reply.value("data", "0")); };
+  const double before = widthOf(read[2]);
+  ASSERT_GT(before, 0) << read[2].dump();
+  EXPECT_NEAR(widthOf(read[3]), before / 1.21, 3) << read[3].dump();
+  EXPECT_NEAR(widthOf(read[4]), before / 1.1, 3) << read[4].dump();
+}
+
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
   writePage();
   std::string id;

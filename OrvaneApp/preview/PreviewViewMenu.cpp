@@ -91,6 +91,9 @@ bool PreviewView::perform(const std::string& selector) {
       {"closeFromMenu:", &PreviewView::closeFromMenu},
       {"printPage:", &PreviewView::printPage},
       {"savePDF:", &PreviewView::savePDF},
+      {"increaseFont:", &PreviewView::increaseFont},
+      {"decreaseFont:", &PreviewView::decreaseFont},
+      {"resetFont:", &PreviewView::resetFont},
   };
   if (!validateMenuItem(selector)) return false;
   if (selector == "copyPreviewID:") {
