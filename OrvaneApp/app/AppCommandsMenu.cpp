@@ -85,9 +85,11 @@ std::optional<Route> routeOf(std::string_view selector) {
   return std::nullopt;
 }
 
-// The font size commands zoom a focused preview's page.
-bool zoomsPreview(std::string_view selector) {
-  return selector == "increaseFont:" || selector == "decreaseFont:" || selector == "resetFont:";
+// The commands of a focused terminal that a focused preview takes too: its
+// page zooms, copies, pastes and selects.
+bool previewTakes(std::string_view selector) {
+  return selector == "increaseFont:" || selector == "decreaseFont:" || selector == "resetFont:" ||
+         selector == "copy:" || selector == "paste:" || selector == "selectAll:";
 }
 
 // The items that show a check mark.
@@ -286,7 +288,7 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
       return validateActivityCommand(selector, title);
     case Route::terminal: {
       const TerminalView* view = keyTerminal();
-      if (view == nullptr && zoomsPreview(selector)) return keyPreview() != nullptr;
+      if (view == nullptr && previewTakes(selector)) return keyPreview() != nullptr;
       if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
       // Without a selection the chord is the program's.
       return selector != "copy:" || plinket_surface_has_selection(view->surface());
@@ -319,7 +321,7 @@ bool AppCommands::performMenuItem(std::string_view selector) {
     return true;
   }
   if (routeOf(selector) == Route::terminal) {
-    PreviewView* preview = zoomsPreview(selector) && keyTerminal() == nullptr ? keyPreview() : nullptr;
+    PreviewView* preview = previewTakes(selector) && keyTerminal() == nullptr ? keyPreview() : nullptr;
     return preview != nullptr && preview->perform(std::string(selector));
   }
   if (routeOf(selector) != Route::activity) return false;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
@@ -152,6 +153,41 @@ TEST_F(PreviewPaneDisplay, TheFontSizeKeysZoomAFocusedPreview) {
   ASSERT_GT(before, 0) << read[2].dump();
   EXPECT_NEAR(widthOf(read[3]), before / 1.21, 3) << read[3].dump();
   EXPECT_NEAR(widthOf(read[4]), before / 1.1, 3) << read[4].dump();
+}
+
+// Edit > Select All, Copy and Paste reach a focused preview's page as
+// they reach a terminal: all of the page is copied for another program,
+// and what that program offers is pasted into the page's field.
+TEST_F(PreviewPaneDisplay, SelectAllCopyAndPasteReachAFocusedPreview) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Form</title><body><p>copied-from-the-page</p><input id=field>";
+  OtherProgram other;
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=3 webOpen url=file://$HOME/site/index.html alias=form -- focus id=@form -- webEval id=@form "
+         "text=1 -- webEval id=@form 'text=document.getElementById(\"field\").focus()' -- webEval id=@form "
+         "'text=document.getElementById(\"field\").value' >$HOME/form.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "form.txt", 3).size(), 3u) << readFile(home / "form.txt");
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil(
+      [&] { return (copied = other.readText()).value_or("").find("copied-from-the-page") != std::string::npos; },
+      20s))
+      << copied.value_or("(nothing)");
+
+  other.offer("pasted-words");
+  ASSERT_EQ(replies(home / "form.txt", 4).size(), 4u) << readFile(home / "form.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  // The page reads the offer from the other program while it runs.
+  std::vector<json> read;
+  other.pumpUntil([&] { return (read = replies(home / "form.txt", 5, 0s)).size() >= 5; }, 40s);
+  ASSERT_EQ(read.size(), 5u) << readFile(home / "form.txt");
+  EXPECT_EQ(read[4].value("data", ""), "\"pasted-words\"") << read[4].dump();
 }
 
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
