@@ -5,6 +5,8 @@
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
 // terminal's folder; Find in All Panes finds a word on the page.
+#include <cairo.h>
+
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -188,6 +190,44 @@ TEST_F(PreviewPaneDisplay, SelectAllCopyAndPasteReachAFocusedPreview) {
   other.pumpUntil([&] { return (read = replies(home / "form.txt", 5, 0s)).size() >= 5; }, 40s);
   ASSERT_EQ(read.size(), 5u) << readFile(home / "form.txt");
   EXPECT_EQ(read[4].value("data", ""), "\"pasted-words\"") << read[4].dump();
+}
+
+// A preview opened beside the terminal lies off the screen, scrolled out
+// of the canvas: its screenshot is still of the page at the pane's size,
+// its text dark on the page's white.
+TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Shot</title><body style='background:#fff;color:#000;font-size:40px'>Alpha beta";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- screenshot id=@notes >$HOME/shot.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "shot.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "shot.txt");
+  const json shot = data(read[1]);
+  ASSERT_TRUE(shot.is_object()) << read[1].dump().substr(0, 400);
+  EXPECT_GT(shot.value("width", 0), 200);
+  EXPECT_GT(shot.value("height", 0), 100);
+  const fs::path png = home / "shot.png";
+  std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << "not a PNG";
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image) / 4;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+  int dark = 0, light = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int column = 0; column < width; ++column) {
+      const uint32_t pixel = pixels[y * stride + column];
+      const int shade = int(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3;
+      dark += shade < 80;
+      light += shade > 200;
+    }
+  }
+  cairo_surface_destroy(image);
+  EXPECT_GT(dark, 50) << "no text in a " << width << "x" << height << " picture";
+  EXPECT_GT(light, width * height / 2) << width << "x" << height;
 }
 
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
