@@ -172,6 +172,9 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   // Whether the command can run now for the key window's terminal.
   bool validateOutputCommand(std::string_view selector, const TerminalView* terminal);
   void performOutputCommand(std::string_view selector, TerminalView* terminal);
+  // The key window's focused preview, when the key window is a terminal
+  // window whose focused pane is one.
+  static PreviewView* keyPreview();
   // At termination: pending writes finish, every image and table window
   // closes.
   void finishOutputExports();

@@ -12,6 +12,7 @@
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -82,6 +83,13 @@ std::optional<Route> routeOf(std::string_view selector) {
   for (const CommandRoute& entry : kRoutes)
     if (entry.selector == selector) return entry.route;
   return std::nullopt;
+}
+
+// The commands of a focused terminal that a focused preview takes too: its
+// page zooms, copies, pastes and selects.
+bool previewTakes(std::string_view selector) {
+  return selector == "increaseFont:" || selector == "decreaseFont:" || selector == "resetFont:" ||
+         selector == "copy:" || selector == "paste:" || selector == "selectAll:";
 }
 
 // The items that show a check mark.
@@ -280,6 +288,7 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
       return validateActivityCommand(selector, title);
     case Route::terminal: {
       const TerminalView* view = keyTerminal();
+      if (view == nullptr && previewTakes(selector)) return keyPreview() != nullptr;
       if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
       // Without a selection the chord is the program's.
       return selector != "copy:" || plinket_surface_has_selection(view->surface());
@@ -310,6 +319,10 @@ bool AppCommands::performMenuItem(std::string_view selector) {
   if (routeOf(selector) == Route::output) {
     performOutputCommand(selector, keyTerminal());
     return true;
+  }
+  if (routeOf(selector) == Route::terminal) {
+    PreviewView* preview = previewTakes(selector) && keyTerminal() == nullptr ? keyPreview() : nullptr;
+    return preview != nullptr && preview->perform(std::string(selector));
   }
   if (routeOf(selector) != Route::activity) return false;
   const WindowJobs key = keyJobs();

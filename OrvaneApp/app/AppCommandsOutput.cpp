@@ -18,14 +18,12 @@ constexpr std::string_view kExportImage = "exportSelectionAsImage:";
 constexpr std::string_view kViewAsTable = "viewSelectionAsTable:";
 constexpr auto reportOnWindow = &TerminalOutputExportCoordinator::reportNativeAlert;
 
-// The key window's focused preview, when the key window is a terminal
-// window whose focused pane is one.
-PreviewView* keyPreview() {
+}  // namespace
+
+PreviewView* AppCommands::keyPreview() {
   auto* window = dynamic_cast<TerminalWindow*>(platform::Window::keyWindowOrRequested());
   return window != nullptr ? dynamic_cast<PreviewView*>(window->focusedPreview().get()) : nullptr;
 }
-
-}  // namespace
 
 TerminalOutputExportCoordinator& AppCommands::outputExporter() {
   if (!outputExporter_) outputExporter_ = TerminalOutputExportCoordinator::make({.reportError = reportOnWindow});

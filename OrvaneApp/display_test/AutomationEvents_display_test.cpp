@@ -6,7 +6,6 @@
 // until its program exits still holds for that process after Orvane
 // restarts, while a new process is asked again.
 #include <gio/gio.h>
-#include <openssl/evp.h>
 
 #include <future>
 
@@ -51,15 +50,6 @@ std::string sendFromHere(const std::string& eventID, const std::string& id) {
 std::string firstTerminal(const std::string& list) {
   const size_t at = list.find(R"("id":")");
   return at == std::string::npos ? std::string() : list.substr(at + 6, 32);
-}
-
-std::string base64Decoded(const std::string& text) {
-  std::string out(text.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return {};
-  out.resize(static_cast<size_t>(n) - (text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0));
-  return out;
 }
 
 uint32_t bigEndian(const std::string& bytes, size_t at) {

@@ -4,6 +4,8 @@
 // clicks.
 #pragma once
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,16 @@
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
+
+// The bytes of base64 text, such as a screenshot's PNG.
+inline std::string base64Decoded(const std::string& text) {
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return {};
+  out.resize(static_cast<size_t>(n) - (text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0));
+  return out;
+}
 
 using nlohmann::json;
 

@@ -5,9 +5,12 @@
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
 // terminal's folder; Find in All Panes finds a word on the page.
+#include <cairo.h>
+
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
@@ -122,6 +125,109 @@ TEST_F(PreviewPaneDisplay, APreviewAProgramOpensIsZoomedToTheFontAndLoggedAsTheP
   EXPECT_EQ(preview["kind"], "preview");
   EXPECT_EQ(preview["actor"]["kind"], "program") << preview.dump();
   EXPECT_EQ(preview["actor"]["program"], "orvane_query_client");
+}
+
+// View > Increase and Decrease Font Size reach a focused preview as they
+// reach a terminal: its page zooms by a tenth a step, so that the page,
+// in a pane that keeps its width, is as many CSS pixels wide as before
+// divided by the zoom. A program in the terminal reads the width before
+// and between the steps, each request two seconds after the one before.
+TEST_F(PreviewPaneDisplay, TheFontSizeKeysZoomAFocusedPreview) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string width = " -- webEval id=@notes text=window.innerWidth";
+  x.type("$Q --delay=2 webOpen url=file://$HOME/site/index.html alias=notes -- focus id=@notes" + width + width +
+         width + " >$HOME/zoom.txt\n");
+  const std::vector<json> asked = answered(app.pid(), window, home / "zoom.txt", 3);
+  ASSERT_EQ(asked.size(), 3u) << readFile(home / "zoom.txt");
+  x.focus(window);
+  // Two steps up before the next read, one down before the last.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  ASSERT_EQ(replies(home / "zoom.txt", 4).size(), 4u) << readFile(home / "zoom.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  const std::vector<json> read = replies(home / "zoom.txt", 5);
+  ASSERT_EQ(read.size(), 5u) << readFile(home / "zoom.txt");
+  const auto widthOf = [](const json& reply) { return std::stod(reply.value("data", "0")); };
+  const double before = widthOf(read[2]);
+  ASSERT_GT(before, 0) << read[2].dump();
+  EXPECT_NEAR(widthOf(read[3]), before / 1.21, 3) << read[3].dump();
+  EXPECT_NEAR(widthOf(read[4]), before / 1.1, 3) << read[4].dump();
+}
+
+// Edit > Select All, Copy and Paste reach a focused preview's page as
+// they reach a terminal: all of the page is copied for another program,
+// and what that program offers is pasted into the page's field.
+TEST_F(PreviewPaneDisplay, SelectAllCopyAndPasteReachAFocusedPreview) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Form</title><body><p>copied-from-the-page</p><input id=field>";
+  OtherProgram other;
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=3 webOpen url=file://$HOME/site/index.html alias=form -- focus id=@form -- webEval id=@form "
+         "text=1 -- webEval id=@form 'text=document.getElementById(\"field\").focus()' -- webEval id=@form "
+         "'text=document.getElementById(\"field\").value' >$HOME/form.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "form.txt", 3).size(), 3u) << readFile(home / "form.txt");
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil(
+      [&] { return (copied = other.readText()).value_or("").find("copied-from-the-page") != std::string::npos; },
+      20s))
+      << copied.value_or("(nothing)");
+
+  other.offer("pasted-words");
+  ASSERT_EQ(replies(home / "form.txt", 4).size(), 4u) << readFile(home / "form.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  // The page reads the offer from the other program while it runs.
+  std::vector<json> read;
+  other.pumpUntil([&] { return (read = replies(home / "form.txt", 5, 0s)).size() >= 5; }, 40s);
+  ASSERT_EQ(read.size(), 5u) << readFile(home / "form.txt");
+  EXPECT_EQ(read[4].value("data", ""), "\"pasted-words\"") << read[4].dump();
+}
+
+// A preview opened beside the terminal lies off the screen, scrolled out
+// of the canvas: its screenshot is still of the page at the pane's size,
+// its text dark on the page's white.
+TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Shot</title><body style='background:#fff;color:#000;font-size:40px'>Alpha beta";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- screenshot id=@notes >$HOME/shot.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "shot.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "shot.txt");
+  const json shot = data(read[1]);
+  ASSERT_TRUE(shot.is_object()) << read[1].dump().substr(0, 400);
+  EXPECT_GT(shot.value("width", 0), 200);
+  EXPECT_GT(shot.value("height", 0), 100);
+  const fs::path png = home / "shot.png";
+  std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << "not a PNG";
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image) / 4;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+  int dark = 0, light = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int column = 0; column < width; ++column) {
+      const uint32_t pixel = pixels[y * stride + column];
+      const int shade = int(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3;
+      dark += shade < 80;
+      light += shade > 200;
+    }
+  }
+  cairo_surface_destroy(image);
+  EXPECT_GT(dark, 50) << "no text in a " << width << "x" << height << " picture";
+  EXPECT_GT(light, width * height / 2) << width << "x" << height;
 }
 
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {

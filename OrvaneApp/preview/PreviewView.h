@@ -311,6 +311,10 @@ class PreviewView : public CanvasPreviewPane,
   void goBack();
   void goForward();
   void copyURL();
+  // Edit > Copy, Paste and Select All on the page.
+  void copyPage();
+  void pastePage();
+  void selectAllPage();
   void openInBrowser();
   void closeFromMenu();
   void promptForAliasFromMenu();

@@ -91,6 +91,12 @@ bool PreviewView::perform(const std::string& selector) {
       {"closeFromMenu:", &PreviewView::closeFromMenu},
       {"printPage:", &PreviewView::printPage},
       {"savePDF:", &PreviewView::savePDF},
+      {"increaseFont:", &PreviewView::increaseFont},
+      {"decreaseFont:", &PreviewView::decreaseFont},
+      {"resetFont:", &PreviewView::resetFont},
+      {"copy:", &PreviewView::copyPage},
+      {"paste:", &PreviewView::pastePage},
+      {"selectAll:", &PreviewView::selectAllPage},
   };
   if (!validateMenuItem(selector)) return false;
   if (selector == "copyPreviewID:") {
@@ -104,6 +110,12 @@ bool PreviewView::perform(const std::string& selector) {
   }
   return false;
 }
+
+void PreviewView::copyPage() { webView().runEditingCommand(platform::WebEditingCommand::copy); }
+
+void PreviewView::pastePage() { webView().runEditingCommand(platform::WebEditingCommand::paste); }
+
+void PreviewView::selectAllPage() { webView().runEditingCommand(platform::WebEditingCommand::selectAll); }
 
 void PreviewView::goBack() {
   if (canGoBack()) webView().goBack();

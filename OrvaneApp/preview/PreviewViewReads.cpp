@@ -152,7 +152,14 @@ void PreviewView::readSelection(Completion<std::string> completion) {
 }
 
 void PreviewView::snapshot(bool full, int64_t scale, Completion<Snapshot> completion) {
-  snapshotOnceSized(full, scale, std::move(completion), 0);
+  // In flight from the request on: a page hidden off the screen shows, so
+  // that GTK gives it the size it is captured at.
+  setCaptures(captures_ + 1);
+  Completion<Snapshot> done = [weak = weakSelf(), completion = std::move(completion)](auto result) {
+    if (auto self = weak.lock()) self->setCaptures(self->captures_ - 1);
+    completion(std::move(result));
+  };
+  snapshotOnceSized(full, scale, std::move(done), 0);
 }
 
 // GTK places a new web view some turns before it gives it its size: a
@@ -179,11 +186,7 @@ void PreviewView::snapshotOnceSized(bool full, int64_t scale, Completion<Snapsho
         });
     return;
   }
-  setCaptures(captures_ + 1);
-  Completion<Snapshot> done = [weak = weakSelf(), completion = std::move(completion)](auto result) {
-    if (auto self = weak.lock()) self->setCaptures(self->captures_ - 1);
-    completion(std::move(result));
-  };
+  Completion<Snapshot> done = std::move(completion);
   std::optional<CanvasColor> fill;
   if (background_ == PreviewBackground::orvane) fill = chromeColor();
   const double clampedScale = double(std::clamp<int64_t>(scale, 1, 3));

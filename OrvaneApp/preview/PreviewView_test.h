@@ -154,7 +154,9 @@ struct FakeWebView : platform::WebView {
   void createPDF(std::function<void(std::expected<std::string, platform::WebError>)> done) override {
     done(pdfResult);
   }
+  std::vector<platform::WebEditingCommand> editing;
   bool print() override { return ++prints > 0; }
+  void runEditingCommand(platform::WebEditingCommand command) override { editing.push_back(command); }
 };
 
 struct FakeHost : PreviewHost {

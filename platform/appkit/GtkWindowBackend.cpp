@@ -214,6 +214,8 @@ class GtkWindowBackend final : public WindowBackend {
     std::weak_ptr<View> view;
     Rect frame;  // in the root widget, y down
     bool visible = false;
+    // In the window and not hidden, perhaps clipped away.
+    bool placed = false;
   };
   std::vector<Hosted> hosted_;
   void dropStaleHosted();
@@ -562,7 +564,7 @@ void GtkWindowBackend::allocated(int width, int height) {
 void GtkWindowBackend::allocateHosted() {
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
-    if (!hosted.visible) continue;
+    if (!hosted.placed) continue;
     int minimum = 0, natural = 0;
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
@@ -612,9 +614,11 @@ void GtkWindowBackend::placeHosted() {
   for (auto& hosted : hosted_) {
     const std::shared_ptr<View> view = hosted.view.lock();
     // Scrolled wholly out of a clipping ancestor, it would still take
-    // clicks where it no longer shows.
-    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor() && !clippedAway(*view);
-    const Rect frame = visible ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
+    // clicks where it no longer shows; it keeps its size, which a page
+    // captured off the screen is drawn at.
+    const bool placed = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor();
+    const bool visible = placed && !clippedAway(*view);
+    const Rect frame = placed ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
     if (visible != hosted.visible) gtk_widget_set_child_visible(hosted.widget, visible);
     // One just shown that needs more than it was given (placed before its
     // widget was made) has the views around it place it again.
@@ -626,8 +630,9 @@ void GtkWindowBackend::placeHosted() {
         for (View* up = view->superview(); up != nullptr; up = up->superview()) up->setNeedsLayout();
       }
     }
-    moved = moved || visible != hosted.visible || frame != hosted.frame;
+    moved = moved || visible != hosted.visible || placed != hosted.placed || frame != hosted.frame;
     hosted.visible = visible;
+    hosted.placed = placed;
     hosted.frame = frame;
   }
   if (moved) gtk_widget_queue_allocate(root_);

@@ -176,6 +176,7 @@ class WebKitGtkWebView final : public WebView {
   void callAsync(const std::string& body, const std::vector<std::pair<std::string, std::string>>& arguments,
                  WebScriptWorld world, WebScriptCompletion completion) override;
   void find(const std::string& needle, WebFindOptions options, std::function<void(bool)> completion) override;
+  void runEditingCommand(WebEditingCommand command) override;
   void snapshotVisible(std::optional<double> width,
                        std::function<void(std::expected<WebImage, WebError>)> completion) override;
   void snapshotPage(Size size, std::function<void(std::expected<WebImage, WebError>)> completion) override;
@@ -815,6 +816,13 @@ void WebKitGtkWebView::createPDF(std::function<void(std::expected<std::string, W
   };
   g_signal_connect(operation, "finished", G_CALLBACK(finished), job);
   webkit_print_operation_print(operation);
+}
+
+void WebKitGtkWebView::runEditingCommand(WebEditingCommand command) {
+  const char* name = WEBKIT_EDITING_COMMAND_COPY;
+  if (command == WebEditingCommand::paste) name = WEBKIT_EDITING_COMMAND_PASTE;
+  if (command == WebEditingCommand::selectAll) name = WEBKIT_EDITING_COMMAND_SELECT_ALL;
+  webkit_web_view_execute_editing_command(view_, name);
 }
 
 bool WebKitGtkWebView::print() {

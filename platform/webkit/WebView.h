@@ -138,6 +138,9 @@ class WebViewDelegate {
   virtual bool webViewWillScroll(double deltaX, double deltaY, bool precise, uint64_t modifierFlags) = 0;
 };
 
+// The editing commands of the page's focused frame.
+enum class WebEditingCommand : uint8_t { copy, paste, selectAll };
+
 struct WebFindOptions {
   bool backwards = false;
   bool caseInsensitive = true;
@@ -186,6 +189,7 @@ class WebView {
 
   virtual void find(const std::string& needle, WebFindOptions options,
                     std::function<void(bool found)> completion) = 0;
+  virtual void runEditingCommand(WebEditingCommand command) = 0;
 
   // The visible area, at most `width` points wide when given.
   virtual void snapshotVisible(std::optional<double> width,
