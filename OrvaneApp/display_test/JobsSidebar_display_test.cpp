@@ -3,8 +3,9 @@
 // moves in its row until the row shows it done, Show Activity's key opens
 // the card, and a failed command marks the terminal's row and lists
 // itself. In the minimal style the same list opens in a popover beside
-// the rail's activity count. The rows are read as a screen reader reads
-// them, through AT-SPI on the session's bus.
+// the rail's activity count, and the rail's workspace and count buttons
+// are buttons a screen reader presses. The rows are read as a screen
+// reader reads them, through AT-SPI on the session's bus.
 #include <glib.h>
 
 #include <cstdlib>
@@ -239,6 +240,37 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
   x.type("first\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "first\n"; }, 20s))
       << "the row's terminal did not take the keys";
+}
+
+
+// A screen reader finds the rail's workspace buttons and its activity
+// count as buttons, and pressing them does what a click does.
+TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreenReaderPresses) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  // A second workspace takes the keys.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+
+  std::vector<std::string> buttons;
+  ASSERT_TRUE(waitFor([&] {
+    buttons = named(app, "push button");
+    return anyHas(buttons, {"Workspace 1"}) && anyHas(buttons, {"Workspace 2"}) && anyHas(buttons, {"Activity"});
+  })) << "the rail's buttons are not buttons:\n" << client("tree " + std::to_string(app.pid()));
+
+  ASSERT_TRUE(press(app, "Workspace 1"));
+  // The press has run once the workspace's terminal takes the keys.
+  EXPECT_TRUE(waitFor([&] {
+    x.type("first\n");
+    return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
+  }, 20s)) << "pressing the first workspace's button did not bring it back";
+
+  ASSERT_TRUE(press(app, "Activity"));
+  EXPECT_TRUE(popover(app)) << "pressing the count opened no list";
 }
 
 }  // namespace
