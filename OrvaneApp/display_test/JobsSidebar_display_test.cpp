@@ -1,11 +1,12 @@
 // The jobs list of the full sidebar as a user meets it: the activity card
 // under the terminal rows lists what programs report, a job's progress
 // moves in its row until the row shows it done, Show Activity's key opens
-// the card, and a failed command marks the terminal's row and lists
-// itself. In the minimal style the same list opens in a popover beside
-// the rail's activity count, and the rail's workspace and count buttons
-// are buttons a screen reader presses. The rows are read as a screen
-// reader reads them, through AT-SPI on the session's bus.
+// the card, a failed command marks the terminal's row and lists itself,
+// and a job's line is dismissed from its button. In the minimal style
+// the same list opens in a popover beside the rail's activity count, and
+// the rail's workspace and count buttons are buttons a screen reader
+// presses. The rows are read as a screen reader reads them, through
+// AT-SPI on the session's bus.
 #include <glib.h>
 
 #include <cstdlib>
@@ -133,6 +134,33 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
     tree = client("tree " + std::to_string(app.pid()));
     return tree.find("Last command failed with exit code 1") != std::string::npos;
   })) << "the terminal's row is not marked:\n" << tree;
+}
+
+// A job's line in the terminal's row offers its dismiss button to a
+// screen reader, named after the job, and pressing it clears the line.
+TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const auto starting = [&](const std::string& prefix) {
+    std::string found;
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with(prefix)) found = name;
+    return found;
+  };
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] { return !(unfold = starting("Show status for ")).empty(); }))
+      << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, unfold));
+  std::string dismiss;
+  ASSERT_TRUE(waitFor([&] { return !(dismiss = starting("Dismiss ")).empty(); }))
+      << "the line's button is no button:\n" << client("tree " + std::to_string(app.pid()));
+  EXPECT_EQ(dismiss, "Dismiss build");
+  ASSERT_TRUE(press(app, dismiss));
+  EXPECT_TRUE(waitFor([&] { return starting("Dismiss ").empty(); })) << "the line stayed";
+  EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
 }
 
 // Show Activity's key while the sidebar is hidden brings the sidebar back
