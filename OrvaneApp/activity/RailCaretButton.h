@@ -50,6 +50,19 @@ class RailCaretButton : public platform::View {
   std::string accessibilityValue;
   std::optional<std::string> accessibilityHelp;
   std::vector<AccessibilityAction> accessibilityCustomActions;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = accessibilityLabel,
+            .help = accessibilityHelp.value_or(std::string()),
+            .value = accessibilityValue,
+            .pressable = true};
+  }
+  // A press is a plain click: the workspace's action, without the
+  // tracking look.
+  bool performAccessibilityPress() override {
+    if (action) action();
+    return true;
+  }
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;

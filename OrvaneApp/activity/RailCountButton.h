@@ -38,6 +38,16 @@ class RailCountButton : public platform::View {
   std::function<void()> action;
   std::string accessibilityLabel;
   std::string accessibilityValue;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = accessibilityLabel,
+            .value = accessibilityValue,
+            .pressable = true};
+  }
+  bool performAccessibilityPress() override {
+    if (action) action();
+    return true;
+  }
   void mouseUp(const platform::MouseEvent& event) override {
     if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
   }

@@ -1,10 +1,12 @@
 // The jobs list of the full sidebar as a user meets it: the activity card
 // under the terminal rows lists what programs report, a job's progress
 // moves in its row until the row shows it done, Show Activity's key opens
-// the card, and a failed command marks the terminal's row and lists
-// itself. In the minimal style the same list opens in a popover beside
-// the rail's activity count. The rows are read as a screen reader reads
-// them, through AT-SPI on the session's bus.
+// the card, a failed command marks the terminal's row and lists itself,
+// and a job's line is dismissed from its button. In the minimal style
+// the same list opens in a popover beside the rail's activity count, and
+// the rail's workspace and count buttons are buttons a screen reader
+// presses. The rows are read as a screen reader reads them, through
+// AT-SPI on the session's bus.
 #include <glib.h>
 
 #include <cstdlib>
@@ -134,6 +136,33 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   })) << "the terminal's row is not marked:\n" << tree;
 }
 
+// A job's line in the terminal's row offers its dismiss button to a
+// screen reader, named after the job, and pressing it clears the line.
+TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const auto starting = [&](const std::string& prefix) {
+    std::string found;
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with(prefix)) found = name;
+    return found;
+  };
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] { return !(unfold = starting("Show status for ")).empty(); }))
+      << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, unfold));
+  std::string dismiss;
+  ASSERT_TRUE(waitFor([&] { return !(dismiss = starting("Dismiss ")).empty(); }))
+      << "the line's button is no button:\n" << client("tree " + std::to_string(app.pid()));
+  EXPECT_EQ(dismiss, "Dismiss build");
+  ASSERT_TRUE(press(app, dismiss));
+  EXPECT_TRUE(waitFor([&] { return starting("Dismiss ").empty(); })) << "the line stayed";
+  EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
+}
+
 // Show Activity's key while the sidebar is hidden brings the sidebar back
 // with its activity card open.
 TEST_F(JobsSidebarDisplay, ShowActivitysKeyBringsAHiddenSidebarBackWithItsCard) {
@@ -239,6 +268,37 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
   x.type("first\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "first\n"; }, 20s))
       << "the row's terminal did not take the keys";
+}
+
+
+// A screen reader finds the rail's workspace buttons and its activity
+// count as buttons, and pressing them does what a click does.
+TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreenReaderPresses) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  // A second workspace takes the keys.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+
+  std::vector<std::string> buttons;
+  ASSERT_TRUE(waitFor([&] {
+    buttons = named(app, "push button");
+    return anyHas(buttons, {"Workspace 1"}) && anyHas(buttons, {"Workspace 2"}) && anyHas(buttons, {"Activity"});
+  })) << "the rail's buttons are not buttons:\n" << client("tree " + std::to_string(app.pid()));
+
+  ASSERT_TRUE(press(app, "Workspace 1"));
+  // The press has run once the workspace's terminal takes the keys.
+  EXPECT_TRUE(waitFor([&] {
+    x.type("first\n");
+    return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
+  }, 20s)) << "pressing the first workspace's button did not bring it back";
+
+  ASSERT_TRUE(press(app, "Activity"));
+  EXPECT_TRUE(popover(app)) << "pressing the count opened no list";
 }
 
 }  // namespace

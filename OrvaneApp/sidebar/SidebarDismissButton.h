@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/appkit/View.h"
@@ -26,6 +27,21 @@ class SidebarDismissButton : public platform::View {
 
   std::function<void()> onDismiss;
   bool alwaysVisible = false;  // takes effect at the next refreshHover()
+  // What a screen reader hears; the owner names the row's action.
+  std::string accessibilityLabel{title};
+  std::string accessibilityHelp;
+  std::string accessibilityValue;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = accessibilityLabel,
+            .help = accessibilityHelp,
+            .value = accessibilityValue,
+            .pressable = true};
+  }
+  bool performAccessibilityPress() override {
+    dismiss();
+    return true;
+  }
   double alpha() const { return alpha_; }
 
   // The row whose area counts as hover.

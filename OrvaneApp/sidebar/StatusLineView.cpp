@@ -226,6 +226,9 @@ void StatusLineView::configureAction() {
   }
   a.image = SidebarButton::symbol(a.symbol, a.pointSize);
   a.accessibilityLabel = a.toolTip + " " + line_.headline();
+  dismissButton_->accessibilityLabel = a.accessibilityLabel;
+  dismissButton_->accessibilityHelp = a.accessibilityHelp.value_or(std::string());
+  dismissButton_->accessibilityValue = a.accessibilityValue.value_or(std::string());
   dismissButton_->alwaysVisible = a.rule == Action::Rule::track && line_.isCompletionTracked();
   dismissButton_->setHidden(!shown);
   action_ = std::move(a);
