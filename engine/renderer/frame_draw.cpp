@@ -4,7 +4,6 @@
 // context current for the read-back into the frame.
 #include "engine/renderer/frame_draw.h"
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include "engine/renderer/custom_shader_load.h"
 #include "engine/renderer/metal_atlas.h"
 #include "engine/renderer/metal_uniforms.h"
+#include "engine/renderer/renderer_trim.h"
 #include "engine/runtime/surface_message.h"
 #include "platform/metal/device.h"
 
@@ -607,7 +607,7 @@ void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
   // The frames' pixels and the driver's textures were blocks as large as the
   // frame, which malloc keeps in the drawing thread's arena: about 6 MiB a
   // hidden terminal, given back here.
-  if (frames) malloc_trim(0);
+  if (frames) renderer_trim_freed_memory();
 }
 
 }  // namespace plinket::renderer

@@ -2,7 +2,6 @@
 // custom-shader animation and frame-update deadlines, the pace timer that
 // holds back a render step woken too soon after the last, and the
 // scrollback compression that runs while the terminal stays unchanged.
-#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/renderer/frame_update.h"
 #include "engine/renderer/renderer_thread.h"
+#include "engine/renderer/renderer_trim.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/screen.h"
@@ -196,7 +196,7 @@ CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, 
 // driver) unless asked to give them back.
 CallbackAction renderer_settle_timer_callback(void*, Loop*, Completion*, CompletionResult result) {
   if (timer_ended(result, "error in settle timer err=")) return CallbackAction::disarm;
-  malloc_trim(0);
+  renderer_trim_freed_memory();
   return CallbackAction::disarm;
 }
 
