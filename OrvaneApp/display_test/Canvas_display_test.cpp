@@ -503,7 +503,8 @@ TEST_F(CanvasDisplay, EscapeDuringADividerDragPutsTheDividerBackWhereTheDragBega
   ASSERT_FALSE(newShell({upper}).empty());
   const int across = x.sizeOf(window).width * 3 / 4;
   std::optional<int> start;
-  ASSERT_TRUE(waitFor([&] { return (start = dividerRow(window, across)).has_value(); }, 20s))
+  // Where the split's layout has come to rest.
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (start = dividerRow(window, across)).has_value(); }, 20s))
       << "no divider between the panes: " << columnRuns(window, across);
   const auto dividerNear = [&](int row) {
     const std::optional<int> now = dividerRow(window, across);
