@@ -5,11 +5,11 @@
 // terminal's output is saved to a file, or opened in the desktop's
 // plain-text application. Every destination is typed into the desktop's
 // save dialog.
-#include <cairo.h>
 
 #include <sstream>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/PngPixels_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -169,9 +169,6 @@ bool hasLine(const std::string& text, const std::string& line) {
   return false;
 }
 
-// How bright a pixel of a cairo image is, 0 to 255.
-int brightness(uint32_t pixel) { return int(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3; }
-
 TEST_F(OutputToolsDisplay, ASelectionExportedAsAnImageIsSavedAsAPNGThatShowsTheText) {
   App app(home);
   const ::Window terminal = start(app);
@@ -190,11 +187,9 @@ TEST_F(OutputToolsDisplay, ASelectionExportedAsAnImageIsSavedAsAPNGThatShowsTheT
   saveAs(app, [&] { x.click(*exporter, runs.back(), bar); }, png);
   ASSERT_TRUE(waitFor([&] { return fs::exists(png) && fs::file_size(png) > 0; })) << "nothing written";
 
-  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << "not a PNG";
-  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image) / 4;
-  const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+  const std::optional<PngPixels> image = readPng(png);
+  ASSERT_TRUE(image) << "not a PNG";
+  const int width = image->width, height = image->height;
   // Three lines of letters: rows with both dark and light pixels, in three
   // bands apart from each other, on a background of one shade.
   std::vector<bool> lettered(size_t(height), false);
@@ -202,7 +197,7 @@ TEST_F(OutputToolsDisplay, ASelectionExportedAsAnImageIsSavedAsAPNGThatShowsTheT
   for (int y = 0; y < height; ++y) {
     int rowDark = 0, rowLight = 0;
     for (int column = 0; column < width; ++column) {
-      const int shade = brightness(data[y * stride + column]);
+      const int shade = brightness(image->at(column, y));
       rowDark += shade < 80;
       rowLight += shade > 180;
     }
@@ -210,7 +205,6 @@ TEST_F(OutputToolsDisplay, ASelectionExportedAsAnImageIsSavedAsAPNGThatShowsTheT
     light += size_t(rowLight);
     lettered[size_t(y)] = rowDark > width / 50 && rowLight > width / 50;
   }
-  cairo_surface_destroy(image);
   EXPECT_GT(dark, size_t(width) * 4) << width << "x" << height;
   EXPECT_GT(light, size_t(width) * 4) << width << "x" << height;
   EXPECT_EQ(XServer::runMiddles(lettered, 3).size(), 3u) << "lines of text in a " << width << "x" << height << " image";

@@ -5,12 +5,12 @@
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
 // terminal's folder; Find in All Panes finds a word on the page.
-#include <cairo.h>
 
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/PngPixels_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
@@ -211,21 +211,15 @@ TEST_F(PreviewPaneDisplay, APreviewOffTheScreenIsPhotographedAtItsSize) {
   EXPECT_GT(shot.value("height", 0), 100);
   const fs::path png = home / "shot.png";
   std::ofstream(png, std::ios::binary) << base64Decoded(shot["png"]);
-  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << "not a PNG";
-  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image) / 4;
-  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+  const std::optional<PngPixels> image = readPng(png);
+  ASSERT_TRUE(image) << "not a PNG";
+  const int width = image->width, height = image->height;
   int dark = 0, light = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int column = 0; column < width; ++column) {
-      const uint32_t pixel = pixels[y * stride + column];
-      const int shade = int(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3;
-      dark += shade < 80;
-      light += shade > 200;
-    }
+  for (const uint32_t pixel : image->pixels) {
+    const int shade = brightness(pixel);
+    dark += shade < 80;
+    light += shade > 200;
   }
-  cairo_surface_destroy(image);
   EXPECT_GT(dark, 50) << "no text in a " << width << "x" << height << " picture";
   EXPECT_GT(light, width * height / 2) << width << "x" << height;
 }

@@ -95,6 +95,11 @@ class SessionDisplay : public OrvaneDisplay {
 
   // The session the application saved, or null when there is none to read.
   json savedSession() const { return savedSessionIn(home); }
+  // The columns of the saved session's first workspace.
+  size_t savedColumns() const {
+    const json saved = savedSession();
+    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
+  }
 
   void quit(App& app) {
     ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
@@ -306,6 +311,15 @@ json windowOfOne(const json& terminal, double x, double y) {
   return {{"workspaces", json::array({{{"canvas", canvas}, {"focusedPane", 0}}})},
           {"selectedWorkspace", 0},
           {"frame", {{"x", x}, {"y", y}, {"width", 700.0}, {"height", 500.0}}}};
+}
+
+// A session of one window whose one workspace, its sidebar collapsed,
+// holds `columns`.
+json sessionOfColumns(const json& columns, const std::string& workspaceID) {
+  const json canvas = {{"viewportX", 0.0}, {"swipeToPan", false}, {"columns", columns}};
+  const json workspace = {{"canvas", canvas}, {"focusedPane", 0}, {"sidebarCollapsed", true}, {"id", workspaceID}};
+  const json window = {{"workspaces", json::array({workspace})}, {"selectedWorkspace", 0}};
+  return {{"version", 2}, {"groups", json::array({window})}, {"activeGroup", 0}};
 }
 
 TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) {
@@ -648,36 +662,20 @@ TEST_F(SessionDisplay, AClosedPageComesBackWithItsNameZoomAndBackground) {
                        {"zoom", 1.25},
                        {"background", "orvane"}}}};
   const json shell = {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F2"}}}};
-  const json written = {
-      {"version", 2},
-      {"groups",
-       json::array({{{"workspaces",
-                      json::array({{{"canvas",
-                                     {{"viewportX", 0.0},
-                                      {"swipeToPan", false},
-                                      {"columns",
-                                       json::array({{{"width", 600.0}, {"layout", page}},
-                                                    {{"width", 500.0}, {"layout", shell}}})}}},
-                                    {"focusedPane", 0},
-                                    {"sidebarCollapsed", true},
-                                    {"id", "0A1B2C3D-0000-4000-8000-00000000DDDD"}}})},
-                     {"selectedWorkspace", 0}}})},
-      {"activeGroup", 0}};
+  const json written = sessionOfColumns(
+      json::array({{{"width", 600.0}, {"layout", page}}, {{"width", 500.0}, {"layout", shell}}}),
+      "0A1B2C3D-0000-4000-8000-00000000DDDD");
   writeSession(home, written.dump());
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000f2"));
-  const auto columns = [&] {
-    const json saved = savedSession();
-    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
-  };
   chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
   chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
-  ASSERT_TRUE(waitFor([&] { return columns() == 1; })) << savedSession().dump();
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 1; })) << savedSession().dump();
   ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000f2"));
   chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
-  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed page did not come back";
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << "the closed page did not come back";
   quit(app);
   json saved = asTheUserMadeIt(savedSession(), false);
   EXPECT_EQ(saved.dump(2), asTheUserMadeIt(written, false).dump(2));
@@ -871,39 +869,20 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
                   {"name", "logs"},
                   {"title", "Logs"},
                   {"zoom", 1.5}}}};
-  const json written = {
-      {"version", 2},
-      {"groups",
-       json::array({{{"workspaces",
-                      json::array({{{"canvas",
-                                     {{"viewportX", 0.0},
-                                      {"swipeToPan", false},
-                                      {"columns",
-                                       json::array({{{"width", 420.0}, {"layout", pinned}, {"pinned", true}},
-                                                    {{"width", 500.0},
-                                                     {"layout",
-                                                      {{"terminal",
-                                                        {{"directory", home.string()},
-                                                         {"id", "0A1B2C3D-0000-4000-8000-0000000000F0"}}}}}}})}}},
-                                    {"focusedPane", 0},
-                                    {"sidebarCollapsed", true},
-                                    {"id", "0A1B2C3D-0000-4000-8000-00000000CCCC"}}})},
-                     {"selectedWorkspace", 0}}})},
-      {"activeGroup", 0}};
+  const json shell = {{"terminal", {{"directory", home.string()}, {"id", "0A1B2C3D-0000-4000-8000-0000000000F0"}}}};
+  const json written = sessionOfColumns(
+      json::array({{{"width", 420.0}, {"layout", pinned}, {"pinned", true}}, {{"width", 500.0}, {"layout", shell}}}),
+      "0A1B2C3D-0000-4000-8000-00000000CCCC");
   writeSession(home, written.dump());
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(waitForShells(2));
-  const auto columns = [&] {
-    const json saved = savedSession();
-    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"].size() : 0;
-  };
   ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000e0"));
   chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
-  ASSERT_TRUE(waitFor([&] { return columns() == 1; })) << savedSession().dump();
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 1; })) << savedSession().dump();
   chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
-  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << "the closed column did not come back";
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << "the closed column did not come back";
   quit(app);
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
 }

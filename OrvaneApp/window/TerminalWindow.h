@@ -358,6 +358,9 @@ class TerminalWindow : public platform::Window,
   void windowDidChangeBackingProperties() override;
 
  private:
+  // The visible frame of the window's screen, or before the desktop has
+  // placed it, those of all the desktop's screens.
+  std::vector<platform::Rect> placementScreens() const;
   void enterOpenWindows();
   void leaveOpenWindows();
   void applySettings(const WindowSettings& settings);

@@ -226,26 +226,27 @@ void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
   setFrameOrigin({frame.x, frame.y});
 }
 
+std::vector<platform::Rect> TerminalWindow::placementScreens() const {
+  // A window the desktop has not placed yet knows no screen of its own.
+  if (const auto screen = screenVisibleFrame()) return {*screen};
+  return chrome_->visibleScreenFrames();
+}
+
 bool TerminalWindow::onScreen() const {
-  if (const auto screen = screenVisibleFrame()) return !screen->intersection(contentRect()).isEmpty();
-  // A window the desktop has not placed yet knows no screen of its own:
-  // any of the desktop's counts, and without any there is nothing to be off.
-  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+  // Without any screen there is nothing to be off.
+  const std::vector<platform::Rect> screens = placementScreens();
   return screens.empty() || std::ranges::any_of(screens, [&](const platform::Rect& screen) {
            return !screen.intersection(contentRect()).isEmpty();
          });
 }
 
 void TerminalWindow::centerContent() {
-  std::optional<platform::Rect> screen = screenVisibleFrame();
-  if (!screen) {
-    const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
-    if (!screens.empty()) screen = screens.front();
-  }
-  if (!screen) return;
+  const std::vector<platform::Rect> screens = placementScreens();
+  if (screens.empty()) return;
+  const platform::Rect& screen = screens.front();
   const platform::Size size = contentRect().size;
-  setContentOrigin({screen->origin.x + (screen->size.width - size.width) / 2,
-                    screen->origin.y + (screen->size.height - size.height) / 2});
+  setContentOrigin({screen.origin.x + (screen.size.width - size.width) / 2,
+                    screen.origin.y + (screen.size.height - size.height) / 2});
 }
 
 std::optional<std::string> TerminalWindow::preferences() const { return preferences_.json().dump(); }
