@@ -65,8 +65,10 @@ test-tsan: setup $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS)
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=suppressions=$(CURDIR)/cmake/tsan.supp ctest -L tsan -j $(JOBS) --output-on-failure
 
+# The release build's default target is the application and what it runs;
+# its tests and benchmarks build only when named (`make bench`).
 $(BUILD_RELEASE)/build.ninja:
-	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLINKET_TESTS=OFF
 
 build-release: setup $(BUILD_RELEASE)/build.ninja
 	cmake --build $(BUILD_RELEASE) -j $(JOBS)
@@ -77,6 +79,7 @@ run: build-release
 # The staged application's benchmarks run on the display tests' session bus,
 # which starts none of the desktop's portals.
 bench: build-release
+	cmake --build $(BUILD_RELEASE) --target plinket_benches -j $(JOBS)
 	@bus="dbus-run-session"; [ -f $(BUILD_RELEASE)/display_test_bus.conf ] && bus="$$bus --config-file=$(BUILD_RELEASE)/display_test_bus.conf"; \
 	for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; \
