@@ -31,8 +31,24 @@ class GoToDisplay : public OrvaneDisplay {
   }
 
   // The shell's prompt gives the focused pane its title each time it is
-  // drawn, after the shell integration's own.
-  bool name(const std::string& title) { return runTyped("PS1='\\[\\e]0;" + title + "\\a\\]\\$ '"); }
+  // drawn, after the shell integration's own; true once the application
+  // lists the pane by it, as the switcher's rows then do. The title comes
+  // with the prompt after the command, and a command's own line is the
+  // title while it runs: the list is asked from outside the terminal.
+  bool name(const std::string& title) {
+    return runTyped("PS1='\\[\\e]0;" + title + "\\a\\]\\$ '") && listed(title);
+  }
+
+  // True once the application lists a pane titled `title`, as the
+  // switcher's rows then do; asked from outside every terminal.
+  bool listed(const std::string& title) {
+    return waitFor([&] {
+      const std::string list = send("LsTr", "{}");
+      // gdbus escapes the reply's quotes where the text holds a quote.
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos ||
+             list.find("\\\"title\\\":\\\"" + title + "\\\"") != std::string::npos;
+    });
+  }
 
   // Names the focused pane, then opens a new column beside it; the new
   // shell's identifier, once it has the keys.
@@ -232,6 +248,7 @@ TEST_F(GoToDisplay, ACommandRunsOverAPreviewAndAPreviewsRowGivesItTheKeys) {
   ASSERT_TRUE(waitFor([&] { return shells().size() == 2; }, 20s)) << "New Workspace ran nothing over the preview";
   ASSERT_TRUE(waitFor([&] { return focusedShell() != first; })) << "the new workspace's shell has no keys";
 
+  ASSERT_TRUE(listed("Garden Notes")) << "the preview's page never gave its title";
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   ASSERT_TRUE(switcherShows());
   x.type("Garden");
