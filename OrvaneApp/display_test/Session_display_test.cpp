@@ -860,6 +860,39 @@ TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
   EXPECT_EQ(kept.find("row-1900."), std::string::npos) << "more than 1000 lines were kept";
 }
 
+// Undo Close remembers twenty closes: the twenty-first lets the oldest go,
+// and its kept output with it.
+TEST_F(SessionDisplay, TheTwentyFirstCloseLetsTheOldestAndItsOutputGo) {
+  json columns = json::array();
+  for (int i = 0; i < 22; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "0A1B2C3D-0000-4000-8000-0000000001%02d", i);
+    columns.push_back({{"width", 300.0}, {"layout", {{"terminal", {{"directory", home.string()}, {"id", id}}}}}});
+  }
+  json window = windowOfOne({{"directory", home.string()}}, 10.0, 10.0);
+  window["workspaces"][0]["canvas"]["columns"] = columns;
+  writeSession(home, json{{"version", 2}, {"groups", json::array({window})}, {"activeGroup", 0}}.dump());
+  App app(home, environment());
+  const ::Window shown = start(app);
+  ASSERT_NE(shown, 0u);
+  ASSERT_TRUE(waitForShells(22));
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  const auto files = [&] {
+    return fs::exists(outputFolder) ? std::distance(fs::directory_iterator(outputFolder), fs::directory_iterator()) : 0;
+  };
+  for (size_t open = 22; open > 1; --open) {
+    x.focus(shown);
+    run("echo kept-$((6 * 7))");
+    // A close while the command still counts as running would ask first.
+    ASSERT_TRUE(commandEnded()) << open;
+    x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+    ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == open - 1; })) << open;
+    // Every closed terminal's output is on disk, as far as twenty of them.
+    EXPECT_TRUE(waitFor([&] { return files() == std::ptrdiff_t(std::min<size_t>(22 - open + 1, 20)); }, 10s))
+        << files() << " files after " << 22 - open + 1 << " closes";
+  }
+}
+
 // A closed pinned column, with its alias, title, zoom and width, comes back
 // where it stood.
 TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -884,8 +885,38 @@ class OrvaneDisplay : public ::testing::Test {
     fs::remove(home / "idle.txt");
     x.type("echo idle >$HOME/idle.txt\n");
     EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(commandEnded()) << "the application still takes the command for running";
     x.closeWindow(terminal);
+  }
+
+  // Waits until the application knows that the command run in the focused
+  // terminal has ended. The shell integration tells it with the prompt
+  // after the command's own output, and a close before then asks whether
+  // to end the program. The terminals are listed from outside them, over
+  // the session bus, as a command run in one would itself be running.
+  bool commandEnded() {
+    return waitFor([&] {
+      std::string list;
+      if (FILE* pipe = ::popen("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+                               "/dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send "
+                               "Orvn LsTr '{}' 2>/dev/null",
+                               "r")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) list.append(chunk, n);
+        ::pclose(pipe);
+      }
+      // The records' keys, whatever quoting gdbus gave the reply's text.
+      list.erase(std::remove(list.begin(), list.end(), '\\'), list.end());
+      const std::string start = "{\"id\":\"";
+      for (size_t at = list.find(start); at != std::string::npos;) {
+        const size_t next = list.find(start, at + 1);
+        const std::string record = list.substr(at, next - at);
+        if (record.find("\"focused\":true") != std::string::npos)
+          return record.find("\"commandRunning\":false") != std::string::npos;
+        at = next;
+      }
+      return false;
+    });
   }
 
   // Runs a command line in the terminal that has the keys and waits until
