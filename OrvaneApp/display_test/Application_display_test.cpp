@@ -82,6 +82,7 @@ TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   ASSERT_TRUE(waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }));
   const std::vector<pid_t> shells = childrenOf(app.pid());
   ASSERT_FALSE(shells.empty());
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
   x.type("exit\n");
   const std::optional<int> status = app.waitForExit();
   for (pid_t shell : shells) EXPECT_FALSE(alive(shell)) << "shell " << shell;

@@ -252,6 +252,7 @@ TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {
   EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "the key left it open";
 
   ASSERT_NE(openWithKey(app), 0u);
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
   x.focus(terminal);
   x.type("exit\n");
   EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "it outlived its terminal";

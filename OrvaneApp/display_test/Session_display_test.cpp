@@ -692,6 +692,7 @@ TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorked
     ASSERT_TRUE(waitForShells(1));
     run("cd $HOME/projects/deep");
     EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("projects/deep") != std::string::npos; }));
+    ASSERT_TRUE(shellsPastQuickExit(app.pid()));
     x.type("exit\n");
     app.waitForExit();
   }
@@ -768,6 +769,7 @@ TEST_F(SessionDisplay, AClosedWorkspaceWhoseWindowWentComesBackInTheActiveWindow
   ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"].size() == 1; })) << savedSession().dump();
   // The window's last terminal ends, and the window with it.
   ASSERT_TRUE(typeInto(*first, "0a1b2c3d0000400080000000000000a1"));
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
   x.type("exit\n");
   ASSERT_TRUE(waitFor([&] { return savedSession()["groups"].size() == 1; })) << savedSession().dump();
   fs::remove(home / "started" / "0a1b2c3d0000400080000000000000a2");

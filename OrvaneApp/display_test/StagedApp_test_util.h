@@ -85,6 +85,21 @@ inline double cpuSeconds(const fs::path& statFile) {
 
 inline double cpuSeconds(pid_t pid) { return cpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
 
+// Seconds since the process started, from its /proc stat file.
+inline double secondsRunning(pid_t pid) {
+  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  double startTicks = 0;
+  double uptime = 0;
+  if (!(fields >> startTicks) || !(std::istringstream(readFile("/proc/uptime")) >> uptime)) return 0;
+  return uptime - startTicks / double(sysconf(_SC_CLK_TCK));
+}
+
 // The processes whose parent is `pid`.
 inline std::vector<pid_t> childrenOf(pid_t pid) {
   std::vector<pid_t> children;
@@ -101,6 +116,19 @@ inline std::vector<pid_t> childrenOf(pid_t pid) {
     }
   }
   return children;
+}
+
+// Waits until each of the application's shells has run for longer than the
+// engine's quickest normal run (a quarter of a second): a program that ends
+// sooner is taken for one that could not start, and its terminal stays,
+// with the reason, until a key is pressed. A test that ends a shell on
+// purpose on a quick machine waits for this first.
+inline bool shellsPastQuickExit(pid_t app) {
+  return waitFor([&] {
+    const std::vector<pid_t> shells = childrenOf(app);
+    return !shells.empty() &&
+           std::all_of(shells.begin(), shells.end(), [](pid_t shell) { return secondsRunning(shell) > 0.3; });
+  });
 }
 
 inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
