@@ -82,9 +82,19 @@ class AutomationDisplay : public OrvaneDisplay {
           return found.has_value();
         },
         limit);
-    // Until it has drawn itself it takes no clicks.
-    if (found) std::this_thread::sleep_for(700ms);
+    // Until it has drawn itself it takes no clicks: its buttons' row then
+    // shows more than the window's fill, and stays so.
+    if (found && !waitFor([&] { return buttonsDrawn(*found); }, limit)) return std::nullopt;
     return found;
+  }
+
+  // Whether the bottom row of buttons shows, the same twice in a row.
+  bool buttonsDrawn(::Window dialog) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x.display, dialog, &attributes) || attributes.map_state != IsViewable) return false;
+    const std::vector<unsigned long> row = x.pixels(dialog, 0, attributes.height - 24, attributes.width, 1);
+    if (row.empty() || std::all_of(row.begin(), row.end(), [&](unsigned long p) { return p == row.front(); })) return false;
+    return x.settle(dialog);
   }
 
   // Clicks the dialog's button `index` of `count`, counted from the left

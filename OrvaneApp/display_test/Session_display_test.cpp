@@ -67,12 +67,17 @@ class SessionDisplay : public OrvaneDisplay {
     fs::create_directories(home / "started");
   }
 
-  // Runs a command line in the focused terminal and waits until it ended.
+  // Runs a command line in the focused terminal and waits until it ended,
+  // the terminal has taken in all it printed and the application knows
+  // the command is over (a close before then would ask first). The shell
+  // asks the terminal where its cursor is and reads the answer, which the
+  // terminal gives only once it has read what came before.
   void run(const std::string& command) {
     static int serial = 0;
     const fs::path done = home / ("done-" + std::to_string(++serial));
-    x.type(command + "; : >" + done.string() + "\n");
+    x.type(command + "; printf '\\e[6n'; read -rs -d R; : >" + done.string() + "\n");
     EXPECT_TRUE(waitFor([&] { return fs::exists(done); })) << command;
+    EXPECT_TRUE(commandEnded()) << command;
   }
 
   // Gives the keyboard to a window until what is typed reaches the
@@ -885,8 +890,6 @@ TEST_F(SessionDisplay, TheTwentyFirstCloseLetsTheOldestAndItsOutputGo) {
   for (size_t open = 22; open > 1; --open) {
     x.focus(shown);
     run("echo kept-$((6 * 7))");
-    // A close while the command still counts as running would ask first.
-    ASSERT_TRUE(commandEnded()) << open;
     x.chord({XK_Control_L, XK_Shift_L}, XK_w);
     ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == open - 1; })) << open;
     // Every closed terminal's output is on disk, as far as twenty of them.
