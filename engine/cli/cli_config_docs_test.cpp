@@ -84,8 +84,7 @@ TEST(CliEditConfig, TheShellReadsThePathAsOneWord) {
       {"/it's", "'/it'\\''s'"},
       {"", "''"},
   };
-  for (const Case& c : cases) EXPECT_EQ(shell_quote(c.path), c.quoted);
-  EXPECT_EQ(edit_config_command_line("vim -f", "/a b"), "vim -f '/a b'");
+  for (const Case& c : cases) EXPECT_EQ(edit_config_command_line("vim -f", c.path), "vim -f " + std::string(c.quoted));
 }
 
 TEST(CliEditConfig, RunsTheEditorOnThePreferredFile) {
