@@ -41,7 +41,8 @@ TEST(WindowRequest, RefusesWhatItCannotDoInASentence) {
        "The working directory /nonexistent-orvane is not a folder."},
       {{"--working-directory=relative"}, "The working directory relative is not a folder."},
       {{"-e"}, "-e needs the command to run after it."},
-      {{"--font-size=20"}, "A new tab takes --working-directory, --command, --title and -e, not --font-size=20."},
+      {{"--font-size=20"},
+       "A new tab takes --working-directory, --command, --title and -e, not --font-size=20."},
       {{"--help"}, "A new tab takes --working-directory, --command, --title and -e, not --help."},
   };
   for (const Case& c : cases) {

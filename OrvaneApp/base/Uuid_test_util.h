@@ -47,7 +47,8 @@ inline ForkedDraws drawInAForkedChild(const std::function<std::string()>& make) 
   ::close(pipe_ends[1]);
   ForkedDraws draws;
   char buffer[256];
-  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) draws.child.append(buffer, size_t(n));
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    draws.child.append(buffer, size_t(n));
   ::close(pipe_ends[0]);
   int status = 0;
   if (pid > 0) ::waitpid(pid, &status, 0);

@@ -98,10 +98,13 @@ TEST_F(AutomationDisplay, ARefusedCommandLineEndsWithStatusOneAndItsReasonAndOpe
     std::vector<std::string> arguments;
     std::string reason;
   } cases[] = {
-      {{"/nonexistent/dir"}, "Orvane: Working directory does not exist or is not a directory: /nonexistent/dir\n"},
+      {{"/nonexistent/dir"},
+       "Orvane: Working directory does not exist or is not a directory: /nonexistent/dir\n"},
       {{"ssh", "devbox"},
-       "Orvane: \"ssh\" is neither a folder here nor a command of orvane: orvane --help says what it takes.\n"},
-      {{"--bogus"}, "Orvane: A new window takes --working-directory, --command, --title and -e, not --bogus.\n"},
+       "Orvane: \"ssh\" is neither a folder here nor a command of orvane: orvane --help says what it "
+       "takes.\n"},
+      {{"--bogus"},
+       "Orvane: A new window takes --working-directory, --command, --title and -e, not --bogus.\n"},
   };
   const auto refuse = [&](const Case& c, const std::string& when) {
     App refused = startRefused(home, c.arguments);
@@ -119,7 +122,8 @@ TEST_F(AutomationDisplay, ARefusedCommandLineEndsWithStatusOneAndItsReasonAndOpe
   // once its window is there, any dialog they asked for would be too.
   const shell_test::Ran opened = orvane({"-e", "sh", "-c", "echo opened >\"$HOME/opened.txt\"; exec cat"});
   EXPECT_EQ(opened.status, 0) << opened.output;
-  EXPECT_TRUE(waitFor([&] { return readFile(home / "opened.txt") == "opened\n"; })) << "the window's command did not run";
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "opened.txt") == "opened\n"; }))
+      << "the window's command did not run";
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "a dialog opened";
 }
@@ -127,7 +131,8 @@ TEST_F(AutomationDisplay, ARefusedCommandLineEndsWithStatusOneAndItsReasonAndOpe
 // The application's version, the one About and the package give, without
 // the engine's name; the engine's +version keeps its own.
 TEST_F(AutomationDisplay, TheVersionIsTheApplications) {
-  const json info = json::parse(readFile(fs::path(ORVANE_STAGE_DIR) / "share/orvane/Info.json"), nullptr, false);
+  const json info =
+      json::parse(readFile(fs::path(ORVANE_STAGE_DIR) / "share/orvane/Info.json"), nullptr, false);
   ASSERT_TRUE(info.contains("CFBundleShortVersionString")) << info.dump();
   const shell_test::Ran version = orvane({"--version"});
   EXPECT_EQ(version.status, 0);

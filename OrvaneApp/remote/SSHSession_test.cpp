@@ -24,9 +24,8 @@ std::shared_ptr<RemoteProcess> sleeper() {
 // Sessions, their uploads and forwards, and automation clients are named
 // by these: a name must not be foretold from those seen before.
 TEST(SSHSessionNames, ComeFromTheKernelsGeneratorNotFromOneTheProcessCarries) {
-  for (const auto& make : {std::function<std::string()>(sshSessionUUID), std::function<std::string()>([] {
-                             return sshSessionRandomName(8);
-                           })}) {
+  for (const auto& make : {std::function<std::string()>(sshSessionUUID),
+                           std::function<std::string()>([] { return sshSessionRandomName(8); })}) {
     const testing::ForkedDraws draws = testing::drawInAForkedChild(make);
     ASSERT_EQ(draws.child.size(), draws.parent.size());
     EXPECT_NE(draws.child, draws.parent);

@@ -84,7 +84,8 @@ TEST(CliEditConfig, TheShellReadsThePathAsOneWord) {
       {"/it's", "'/it'\\''s'"},
       {"", "''"},
   };
-  for (const Case& c : cases) EXPECT_EQ(edit_config_command_line("vim -f", c.path), "vim -f " + std::string(c.quoted));
+  for (const Case& c : cases)
+    EXPECT_EQ(edit_config_command_line("vim -f", c.path), "vim -f " + std::string(c.quoted));
 }
 
 TEST(CliEditConfig, RunsTheEditorOnThePreferredFile) {

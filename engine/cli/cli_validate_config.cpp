@@ -63,7 +63,8 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
   return config;
 }
 
-Result<size_t> write_diagnostics(ByteWriter& err, const config::Config& config, std::span<const char* const> arguments) {
+Result<size_t> write_diagnostics(ByteWriter& err, const config::Config& config,
+                                 std::span<const char* const> arguments) {
   for (const config::Diagnostic& diagnostic : config._diagnostics.entries.span()) {
     if (auto r = cli_diagnostic_write(err, diagnostic, arguments); !r) return fail(r.error());
     if (auto r = byte_writer_write_byte(err, '\n'); !r) return fail(r.error());
@@ -85,7 +86,8 @@ CliResult cli_validate_config(const CliContext& context) {
   auto config = load(context, config_file);
   if (!config) return fail(config.error());
   Result<void> finalized = config::config_finalize(*config);
-  Result<size_t> written = finalized ? write_diagnostics(err, *config, context.arguments) : fail(finalized.error());
+  Result<size_t> written =
+      finalized ? write_diagnostics(err, *config, context.arguments) : fail(finalized.error());
   config::config_deinit(*config);
   Result<void> flushed = byte_writer_flush(err);
   if (!flushed) return fail(flushed.error());

@@ -12,8 +12,8 @@ namespace {
 std::optional<std::string_view> typed_option(const config::Diagnostic& diagnostic,
                                              std::span<const char* const> arguments) {
   const uint64_t position = diagnostic.location.index;
-  if (diagnostic.location.kind != config::DiagnosticLocationKind::cli || diagnostic.key.empty() || position == 0 ||
-      position > arguments.size() || arguments[position - 1] == nullptr) {
+  if (diagnostic.location.kind != config::DiagnosticLocationKind::cli || diagnostic.key.empty() ||
+      position == 0 || position > arguments.size() || arguments[position - 1] == nullptr) {
     return std::nullopt;
   }
   const std::string_view argument = arguments[position - 1];

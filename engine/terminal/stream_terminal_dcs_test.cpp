@@ -91,8 +91,8 @@ TEST(StreamTerminalDcs, XtgettcapTerminalName) {
     const std::string long_name(length, '\xfe');
     r.handler.terminal_name = std::span(reinterpret_cast<const uint8_t*>(long_name.data()), long_name.size());
     r.feed(xtgettcap("544E"));
-    EXPECT_EQ(r.replies, length == 128 ? Replies{"\x1bP1+r544E=" + hex(long_name) + "\x1b\\"}
-                                       : Replies{kUnknown})
+    EXPECT_EQ(r.replies,
+              length == 128 ? Replies{"\x1bP1+r544E=" + hex(long_name) + "\x1b\\"} : Replies{kUnknown})
         << length;
   }
 }

@@ -100,8 +100,10 @@ TEST(HandlerBasicTest, XtgettcapAnswersEveryNameFromTheTableUncopied) {
   ASSERT_TRUE(reply);
   using Writes = std::vector<std::pair<TermioMessageTag, std::string>>;
   const std::pair<TermioMessageTag, std::string> unknown{TermioMessageTag::write_static, "\x1bP0+r\x1b\\"};
-  EXPECT_EQ(writes(f), (Writes{{TermioMessageTag::write_static, std::string(reply->begin(), reply->end())}, unknown,
-                               unknown, unknown}));
+  EXPECT_EQ(writes(f), (Writes{{TermioMessageTag::write_static, std::string(reply->begin(), reply->end())},
+                               unknown,
+                               unknown,
+                               unknown}));
   EXPECT_EQ(StreamFixture::wakeups(f.io_wakeup), 1u);
   f.feed("\x1bP+q4141\x1b\\");
   EXPECT_EQ(writes(f), Writes{unknown});
