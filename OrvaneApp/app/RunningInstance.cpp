@@ -12,7 +12,7 @@ int RunningInstance::forward(platform::Application& application, const std::vect
   GtkApplication* gtk = application.gtkApplication();
   GDBusConnection* bus = gtk != nullptr ? g_application_get_dbus_connection(G_APPLICATION(gtk)) : nullptr;
   if (bus == nullptr) {
-    std::fputs("Orvane: Orvane is already running, and the session bus that reaches it is gone.\n", stderr);
+    std::fputs("Orvane: already running, but the session bus that reaches it is gone.\n", stderr);
     return 1;
   }
   const auto refusal = platform::WindowRequestBus::send(bus, platform::Application::kIdentifier,

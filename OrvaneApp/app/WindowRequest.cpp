@@ -64,9 +64,9 @@ std::expected<WindowRequest, std::string> WindowRequest::parse(bool tab,
     } else if (auto title = valueOf(argument, "--title")) {
       request.title = std::string(*title);
     } else {
-      return std::unexpected("Orvane cannot apply " + DisplayText::commandPreview(std::string(argument)) +
-                             " to a new " + (tab ? "tab" : "window") +
-                             ": it takes --working-directory, --command, --title and -e.");
+      return std::unexpected(std::string("A new ") + (tab ? "tab" : "window") +
+                             " takes --working-directory, --command, --title and -e, not " +
+                             DisplayText::commandPreview(std::string(argument)) + ".");
     }
   }
   return request;

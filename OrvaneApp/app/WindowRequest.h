@@ -33,7 +33,8 @@ struct WindowRequest {
       "  --title=<title>               give the window <title>\n"
       "  <folder>                      open a new workspace in <folder> (a path or a\n"
       "                                file:// address)\n"
-      "  --version                     print the version and how it was built\n"
+      "  --version                     print the version (+version: the engine's, and\n"
+      "                                how it was built)\n"
       "  --help                        print this help\n"
       "\n";
   bool tab = false;

@@ -42,10 +42,8 @@ TEST(WindowRequest, RefusesWhatItCannotDoInASentence) {
       {{"--working-directory=relative"}, "The working directory relative is not a folder."},
       {{"-e"}, "-e needs the command to run after it."},
       {{"--font-size=20"},
-       "Orvane cannot apply --font-size=20 to a new tab: it takes --working-directory, --command, --title "
-       "and -e."},
-      {{"--help"},
-       "Orvane cannot apply --help to a new tab: it takes --working-directory, --command, --title and -e."},
+       "A new tab takes --working-directory, --command, --title and -e, not --font-size=20."},
+      {{"--help"}, "A new tab takes --working-directory, --command, --title and -e, not --help."},
   };
   for (const Case& c : cases) {
     auto parsed = WindowRequest::parse(true, c.arguments, std::nullopt, kHome);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/AppIconSessionDesktop.h"
+#include "OrvaneApp/app/CommandLine.h"
 #include "OrvaneApp/app/DesktopApplication.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/RunningInstance.h"
@@ -21,6 +23,7 @@
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/terminal/ToolkitPasteboard.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
@@ -31,7 +34,6 @@
 #include "platform/appkit/ToolkitTheme.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/URL.h"
 #include "platform/updater/Relaunch.h"
 
 namespace {
@@ -40,12 +42,6 @@ using orvane::AppDelegate;
 using orvane::platform::Application;
 using orvane::platform::ApplicationDelegate;
 using orvane::platform::TerminateReply;
-
-// A settings file of Orvane's, which opening imports.
-bool isSettingsFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::path(path).extension() == ".orvane" && std::filesystem::is_regular_file(path, error);
-}
 
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
@@ -63,7 +59,8 @@ class DelegateLifecycle final : public ApplicationDelegate {
   // Settings files ask to be imported; folders open as workspaces.
   void applicationOpenFiles(const std::vector<std::string>& paths) override {
     std::vector<std::string> settings, folders;
-    for (const std::string& path : paths) (isSettingsFile(path) ? settings : folders).push_back(path);
+    for (const std::string& path : paths)
+      (orvane::CommandLine::isSettingsFile(path) ? settings : folders).push_back(path);
     if (!settings.empty()) delegate_.openFiles(settings);
     if (!folders.empty()) delegate_.newOrvaneWorkspaceHere(folders);
   }
@@ -105,6 +102,13 @@ int main(int argc, char** argv) {
   orvane::platform::toolkitRendererChoose();
   orvane::platform::toolkitThemeChoose({argv, static_cast<size_t>(argc)});
 
+  // "--version" is the application's own, the version About shows.
+  const std::span<char* const> arguments(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));
+  if (orvane::CommandLine::asksForVersion(arguments)) {
+    const orvane::AppVersion::Info info = orvane::AppVersion::bundleInfo();
+    std::fputs(orvane::CommandLine::versionText(orvane::AppVersion::current(&info)).c_str(), stdout);
+    return 0;
+  }
   if (plinket_init(static_cast<uintptr_t>(argc), argv) != PLINKET_SUCCESS) {
     std::fputs("Unable to initialize libplinket\n", stderr);
     return 1;
@@ -117,6 +121,17 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   plinket_cli_try_action();
+  // What the command line cannot take is refused before anything opens,
+  // here or in the Orvane already running.
+  const auto commandLine =
+      orvane::CommandLine::read(arguments, currentDirectory(), orvane::WorkingDirectoryStore::homeFolder());
+  if (!commandLine) {
+    std::fprintf(stderr, "Orvane: %s\n", commandLine.error().c_str());
+    std::fflush(stderr);
+    // At once: the engine's start-up thread may still run, and the
+    // destructors of an ordinary exit would race it.
+    std::_Exit(1);
+  }
 
   if (auto connected = Application::connectDisplay(); !connected) {
     std::fprintf(stderr, "%s\n", connected.error().c_str());
@@ -164,39 +179,20 @@ int main(int argc, char** argv) {
   // Files and folders as the file manager's "Open With" hands them over
   // (file URIs) or as typed (paths): a folder opens a new workspace, a
   // settings file asks to be imported, in this instance or the running
-  // one. What follows -e is the command's, whatever it looks like.
-  const std::string here = currentDirectory();
-  std::vector<std::string> options, files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "-e") {
-      options.insert(options.end(), argv + i, argv + argc);
-      break;
-    }
-    if (argument.starts_with("file://")) {
-      files.emplace_back(argument);
-    } else if (!argument.empty() && !argument.starts_with('-')) {
-      const std::filesystem::path path = std::filesystem::path(here) / argument;
-      files.push_back(orvane::platform::URL::fileURL(path.lexically_normal().string()).absoluteString());
-    } else {
-      options.emplace_back(argument);
-    }
-  }
-  application.setFilesToOpen(files);
-  // Terminal options on the command line: the first window runs them, or
-  // with Orvane already running, a new window of that instance.
-  const std::vector<std::string> arguments = orvane::WindowRequest::absoluteDirectories(
-      std::move(options), here, orvane::WorkingDirectoryStore::homeFolder());
-  delegate->setLaunchArguments(arguments);
+  // one. Terminal options open the first window, or with Orvane already
+  // running, a new window of that instance.
+  application.setFilesToOpen(commandLine->files);
+  const std::vector<std::string>& options = commandLine->options;
+  delegate->setLaunchArguments(options);
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
-  application.setActivatesRunningInstance(arguments.empty() && files.empty());
+  application.setActivatesRunningInstance(options.empty() && commandLine->files.empty());
   application.run();
   application.setDelegate(nullptr);
   orvane::platform::gpuFinishPreparingDevice();
-  if (!application.hasLaunched() && !arguments.empty()) {
-    return orvane::RunningInstance::forward(application, arguments);
+  if (!application.hasLaunched() && !options.empty()) {
+    return orvane::RunningInstance::forward(application, options);
   }
   // An installed update takes the process over once the loop has ended.
   orvane::platform::relaunchIfRequested(argv);

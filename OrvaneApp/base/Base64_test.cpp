@@ -14,5 +14,15 @@ TEST(Base64, RoundTripsEveryPaddingLength) {
   EXPECT_EQ(Base64::encode("ab"), "YWI=");
 }
 
+// GLib's decoder passes over what is not base64: the strict one refuses it.
+TEST(Base64, RefusesAnythingButThePaddedAlphabet) {
+  for (std::string_view text : {"YWI", "YW I=", "YWI=\n", "YW=I", "Y===", "YWI=YWI=", "YWI*", "YWI-"}) {
+    EXPECT_EQ(Base64::decodeStrict(text), std::nullopt) << text;
+    EXPECT_EQ(Base64::decodedSize(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(Base64::decodedSize("YWI="), 2u);
+  EXPECT_EQ(Base64::decodeStrict(""), "");
+}
+
 }  // namespace
 }  // namespace orvane

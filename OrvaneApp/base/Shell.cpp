@@ -1,19 +1,17 @@
 #include "OrvaneApp/base/Shell.h"
 
+#include <glib.h>
+
 #include "OrvaneApp/base/Base64.h"
 #include "OrvaneApp/base/QueryCodec.h"
 
 namespace orvane {
 
 std::string Shell::quote(std::string_view word) {
-  std::string out = "'";
-  for (char c : word) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out.push_back(c);
-  }
-  return out + "'";
+  char* quoted = g_shell_quote(std::string(word).c_str());
+  std::string out = quoted;
+  g_free(quoted);
+  return out;
 }
 
 std::string Shell::script(std::string_view script, const std::vector<std::string>& arguments) {

@@ -15,7 +15,8 @@ struct Shell {
   static constexpr std::string_view decoder =
       "s=$(printf %s \"$1\" | base64 -d 2>/dev/null || printf %s \"$1\" | base64 -D) && eval \"$s\"";
 
-  // A single quote inside becomes '\'' ; the empty text becomes ''.
+  // GLib's quoting, the one rule for every word a shell reads: in single
+  // quotes, a single quote inside becomes '\'' ; the empty text becomes ''.
   static std::string quote(std::string_view word);
   static std::string script(std::string_view script, const std::vector<std::string>& arguments);
   // The whole payload of a line made by script(), its "set --" line

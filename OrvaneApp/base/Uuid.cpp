@@ -2,9 +2,13 @@
 
 #include <sys/random.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
-#include <random>
+#include <span>
 
 namespace orvane {
 
@@ -30,6 +34,22 @@ std::string dashed(const Uuid& id, const char* digits) {
   return out;
 }
 
+// From the kernel's generator, whose values cannot be foretold from those
+// seen before, nor repeat in a forked process. Sixteen bytes never come
+// short once it is seeded; a signal may end the wait for its seeding.
+void randomBytes(std::span<uint8_t> bytes) {
+  ssize_t got = -1;
+  do {
+    got = getrandom(bytes.data(), bytes.size(), 0);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(bytes.size())) return;
+  // Where a sandbox refuses the call, the kernel's device gives the same.
+  std::ifstream device("/dev/urandom", std::ios::binary);
+  if (device.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return;
+  std::fputs("Orvane: the kernel gives no random bytes for an identifier\n", stderr);
+  std::abort();
+}
+
 constexpr char kLower[] = "0123456789abcdef";
 constexpr char kUpper[] = "0123456789ABCDEF";
 
@@ -37,14 +57,7 @@ constexpr char kUpper[] = "0123456789ABCDEF";
 
 Uuid Uuid::random() {
   Uuid id;
-  // The kernel's generator; a seeded one only where it cannot answer.
-  if (getrandom(id.bytes.data(), id.bytes.size(), 0) != static_cast<ssize_t>(id.bytes.size())) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    for (size_t i = 0; i < id.bytes.size(); i += 8) {
-      const uint64_t bits = generator();
-      for (size_t j = 0; j < 8; ++j) id.bytes[i + j] = static_cast<uint8_t>(bits >> (8 * j));
-    }
-  }
+  randomBytes(id.bytes);
   id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);  // version 4
   id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return id;

@@ -82,6 +82,66 @@ TEST_F(AutomationDisplay, TheCommandLineOpensAWindowAndATabInTheRunningApplicati
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the tab opened a window";
 }
 
+// The staged command started from the home with `arguments`, its standard
+// error alone in errors.txt there and its output in output.txt.
+App startRefused(const fs::path& home, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{"-c", "cd \"$HOME\" && exec \"$0\" \"$@\" 2>\"$HOME/errors.txt\"", kOrvane};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return App(home, AppOptions{.program = "/bin/sh", .output = home / "output.txt", .arguments = words});
+}
+
+// What the command line cannot carry out ends the command with status 1
+// and the reason on standard error, whether or not Orvane runs, and opens
+// nothing: no window, and no dialog in the running one.
+TEST_F(AutomationDisplay, ARefusedCommandLineEndsWithStatusOneAndItsReasonAndOpensNothing) {
+  const struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } cases[] = {
+      {{"/nonexistent/dir"},
+       "Orvane: Working directory does not exist or is not a directory: /nonexistent/dir\n"},
+      {{"ssh", "devbox"},
+       "Orvane: \"ssh\" is neither a folder here nor a command of orvane: orvane --help says what it "
+       "takes.\n"},
+      {{"--bogus"},
+       "Orvane: A new window takes --working-directory, --command, --title and -e, not --bogus.\n"},
+  };
+  const auto refuse = [&](const Case& c, const std::string& when) {
+    App refused = startRefused(home, c.arguments);
+    EXPECT_EQ(refused.waitForExit(), 1) << when << c.arguments[0] << ": " << readFile(home / "errors.txt");
+    EXPECT_EQ(readFile(home / "errors.txt"), c.reason) << when;
+    EXPECT_EQ(readFile(home / "output.txt"), "") << when;
+  };
+  for (const Case& c : cases) refuse(c, "with no Orvane running: ");
+
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const Case& c : cases) refuse(c, "with Orvane running: ");
+  // A request that the running one takes comes after the refused ones:
+  // once its window is there, any dialog they asked for would be too.
+  const shell_test::Ran opened = orvane({"-e", "sh", "-c", "echo opened >\"$HOME/opened.txt\"; exec cat"});
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "opened.txt") == "opened\n"; }))
+      << "the window's command did not run";
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "a dialog opened";
+}
+
+// The application's version, the one About and the package give, without
+// the engine's name; the engine's +version keeps its own.
+TEST_F(AutomationDisplay, TheVersionIsTheApplications) {
+  const json info =
+      json::parse(readFile(fs::path(ORVANE_STAGE_DIR) / "share/orvane/Info.json"), nullptr, false);
+  ASSERT_TRUE(info.contains("CFBundleShortVersionString")) << info.dump();
+  const shell_test::Ran version = orvane({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "Orvane " + info["CFBundleShortVersionString"].get<std::string>() + "\n");
+  const shell_test::Ran engine = orvane({"+version"});
+  EXPECT_EQ(engine.status, 0);
+  EXPECT_TRUE(engine.output.starts_with("Plinket ")) << engine.output;
+}
+
 // The words of the staged desktop entry's New Window command after the
 // program.
 std::vector<std::string> newWindowAction() {

@@ -150,8 +150,9 @@ TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowO
   const fs::path refusedOutput = home / "refused.txt";
   App refused(home, AppOptions{.output = refusedOutput, .arguments = {"--font-size=30"}});
   EXPECT_EQ(refused.waitForExit(), 1);
-  EXPECT_NE(readFile(refusedOutput).find("Orvane: Orvane cannot apply --font-size=30 to a new window: it takes "
-                                         "--working-directory, --command, --title and -e.\n"),
+  EXPECT_NE(readFile(refusedOutput)
+                .find("Orvane: A new window takes --working-directory, --command, --title and -e, "
+                      "not --font-size=30.\n"),
             std::string::npos)
       << readFile(refusedOutput);
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <random>
+
+#include "OrvaneApp/base/Uuid.h"
 
 namespace orvane {
 namespace {
@@ -75,18 +75,6 @@ std::string EventLog::timestamp(Date date) {
                      clock.hours().count(), clock.minutes().count(), clock.seconds().count(), milliseconds);
 }
 
-std::string EventLog::newRun() {
-  std::random_device device;
-  std::array<uint8_t, 16> bytes;
-  for (auto& byte : bytes) byte = static_cast<uint8_t>(device());
-  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
-  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += fmt::format("{:02x}", bytes[i]);
-  }
-  return text;
-}
+std::string EventLog::newRun() { return Uuid::random().lowercase(); }
 
 }  // namespace orvane

@@ -7,32 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <utility>
 
+#include "OrvaneApp/base/Uuid.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteTransfer.h"
 
 namespace orvane {
 
-std::string sshSessionUUID() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char kDigits[] = "0123456789abcdef";
-  uint8_t bytes[16];
-  for (int i = 0; i < 16; i += 8) {
-    const uint64_t bits = generator();
-    for (int k = 0; k < 8; ++k) bytes[i + k] = static_cast<uint8_t>(bits >> (k * 8));
-  }
-  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 0xF]);
-  }
-  return text;
-}
+std::string sshSessionUUID() { return Uuid::random().lowercase(); }
 
 std::string sshSessionRandomName(size_t length) {
   std::string name;

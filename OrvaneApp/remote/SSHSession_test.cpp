@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "OrvaneApp/base/Uuid_test_util.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/RemoteTransfer.h"
@@ -18,6 +19,20 @@ std::shared_ptr<RemoteProcess> sleeper() {
   auto process = RemoteProcess::launch("/bin/sleep", {"60"});
   EXPECT_TRUE(process);
   return process ? *process : nullptr;
+}
+
+// Sessions, their uploads and forwards, and automation clients are named
+// by these: a name must not be foretold from those seen before.
+TEST(SSHSessionNames, ComeFromTheKernelsGeneratorNotFromOneTheProcessCarries) {
+  for (const auto& make : {std::function<std::string()>(sshSessionUUID),
+                           std::function<std::string()>([] { return sshSessionRandomName(8); })}) {
+    const testing::ForkedDraws draws = testing::drawInAForkedChild(make);
+    ASSERT_EQ(draws.child.size(), draws.parent.size());
+    EXPECT_NE(draws.child, draws.parent);
+  }
+  const std::string id = sshSessionUUID();
+  EXPECT_TRUE(Uuid::parse(id)) << id;
+  EXPECT_EQ(id[14], '4') << id;
 }
 
 TEST(SSHSessionEnd, TheMasterExitingEndsTheSessionAndRunsItsHooksInOrder) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "OrvaneApp/base/Shell.h"
 #include "OrvaneApp/base/TerminalTextRange.h"
 
 namespace orvane {
@@ -57,7 +58,7 @@ std::optional<std::string> readPlain(const Pasteboard& pasteboard) {
   for (const PasteboardItem& item : pasteboard.items()) {
     std::optional<std::string> part;
     if (auto file = fileURL(item)) {
-      part = terminalShellQuote(file->path);
+      part = Shell::quote(file->path);
     } else {
       part = item.string(platform::kPasteboardTypeString);
     }
@@ -134,18 +135,6 @@ std::vector<char32_t> scalars(std::string_view text) {
 }
 
 }  // namespace
-
-std::string terminalShellQuote(std::string_view word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 std::optional<std::string> terminalFileURLPath(std::string_view url) {
   constexpr std::string_view kScheme = "file://";
@@ -292,7 +281,7 @@ std::optional<std::string> text(const Pasteboard& pasteboard) {
   const auto files = fileURLs(pasteboard);
   if (files.empty()) return std::nullopt;
   std::string typed;
-  for (const FileURL& f : files) typed += terminalShellQuote(f.path) + " ";
+  for (const FileURL& f : files) typed += Shell::quote(f.path) + " ";
   return typed;
 }
 

@@ -50,10 +50,6 @@ std::vector<std::string> paths(const platform::Pasteboard& pasteboard);
 
 }  // namespace TerminalFileDrop
 
-// A word quoted for a shell: in single quotes, each quote inside written
-// as '\''.
-std::string terminalShellQuote(std::string_view word);
-
 // The local path a "file:" URL names; none for anything else.
 std::optional<std::string> terminalFileURLPath(std::string_view url);
 

@@ -4,28 +4,13 @@
 
 #include <cmath>
 
+#include "OrvaneApp/base/Base64.h"
 #include "OrvaneApp/base/Screenshot.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
 namespace {
-
-std::string base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t chunk = uint32_t(uint8_t(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) chunk |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) chunk |= uint8_t(bytes[i + 2]);
-    out.push_back(kAlphabet[(chunk >> 18) & 63]);
-    out.push_back(kAlphabet[(chunk >> 12) & 63]);
-    out.push_back(i + 1 < bytes.size() ? kAlphabet[(chunk >> 6) & 63] : '=');
-    out.push_back(i + 2 < bytes.size() ? kAlphabet[chunk & 63] : '=');
-  }
-  return out;
-}
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -97,7 +82,7 @@ std::optional<std::string> TerminalBitmap::screenshotJSON(const std::string& id,
   reply.width = pixelWidth();
   reply.height = pixelHeight();
   reply.truncated = truncated;
-  reply.png = base64(*bytes);
+  reply.png = Base64::encode(*bytes);
   return reply.toJSON().dump();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/base/Uuid_test_util.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
@@ -53,6 +54,13 @@ struct Host {
     return out;
   }
 };
+
+TEST(TerminalWorkspacesList, NewIdentifiersCannotBeForetold) {
+  const testing::ForkedDraws draws = testing::drawInAForkedChild(newWorkspaceID);
+  ASSERT_EQ(draws.child.size(), 36u);
+  EXPECT_NE(draws.child, draws.parent);
+  EXPECT_EQ(Uuid::parse(draws.parent).value_or(Uuid()).text(), draws.parent);
+}
 
 TEST(TerminalWorkspacesList, UnnamedWorkspacesAreNamedByTheirPlace) {
   Host h;

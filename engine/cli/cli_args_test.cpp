@@ -100,14 +100,34 @@ TEST(CliArgs, ARecordWithAHelpFieldTakesHelpAsAnOption) {
   EXPECT_EQ(cli_args_parse(bad, fields).error(), Error::InvalidValue);
 }
 
-TEST(PrintConfigError, OneLineWithTheDiagnosticsText) {
-  std::string written;
-  uint8_t buffer[128];
-  ByteWriter writer = byte_writer_fixed(buffer);
-  config::Diagnostic diagnostic{{config::DiagnosticLocationKind::cli, 2}, "font-size", "invalid value \"zz\""};
-  ASSERT_TRUE(print_config_error(writer, diagnostic));
-  EXPECT_EQ(std::string_view(reinterpret_cast<char*>(buffer), writer.end),
-            "config error: cli:2:font-size: invalid value \"zz\"\n");
+// A command-line problem names the argument as the user typed it; where
+// that argument is not the one the diagnostic means, its own text stands.
+TEST(PrintConfigError, OneLineNamingTheArgumentAsTyped) {
+  using config::DiagnosticLocationKind;
+  const std::vector<const char*> arguments{"+show-face", "--font-size=zz", "extra", "--cp"};
+  struct Case {
+    config::Diagnostic diagnostic;
+    std::string_view line;
+  } cases[] = {
+      {{{DiagnosticLocationKind::cli, 2}, "font-size", "invalid value \"zz\""},
+       "config error: --font-size: invalid value \"zz\"\n"},
+      {{{DiagnosticLocationKind::cli, 3}, "extra", "invalid field"}, "config error: extra: invalid field\n"},
+      {{{DiagnosticLocationKind::cli, 4}, "cp", "value required"}, "config error: --cp: value required\n"},
+      {{{DiagnosticLocationKind::cli, 3}, "cp", "value required"},
+       "config error: cli:3:cp: value required\n"},
+      {{{DiagnosticLocationKind::cli, 5}, "cp", "value required"},
+       "config error: cli:5:cp: value required\n"},
+      {{{DiagnosticLocationKind::cli, 4}, "", "missing command after -e"},
+       "config error: cli:4: missing command after -e\n"},
+      {{{DiagnosticLocationKind::file, 0, "/c.conf", 7}, "font-size", "invalid value \"zz\""},
+       "config error: /c.conf:7:font-size: invalid value \"zz\"\n"},
+  };
+  for (const Case& c : cases) {
+    uint8_t buffer[128];
+    ByteWriter writer = byte_writer_fixed(buffer);
+    ASSERT_TRUE(print_config_error(writer, c.diagnostic, arguments));
+    EXPECT_EQ(std::string_view(reinterpret_cast<char*>(buffer), writer.end), c.line);
+  }
 }
 
 }  // namespace

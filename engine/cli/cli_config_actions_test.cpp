@@ -31,9 +31,9 @@ TEST(CliConfigActions, ValidateConfig) {
   } cases[] = {
       {{"--config-file=" + bad},
        1,
+       "",
        bad + ":1:bogus-key: unknown field\n" + bad + ":2:font-size: invalid value \"zz\"\n" + bad +
-           ":3:keybind: invalid value \"ctrl+a=new_tabb\": no such action; +list-actions lists them\n",
-       ""},
+           ":3:keybind: invalid value \"ctrl+a=new_tabb\": no such action; +list-actions lists them\n"},
       {{"--config-file=" + good}, 0, "", ""},
       {{"--config-file=" + bad, "--config-file=" + good}, 0, "", ""},
       {{"--config-file=" + missing},
@@ -51,8 +51,9 @@ TEST(CliConfigActions, ValidateConfig) {
        "",
        "CLI action failed error=error.InvalidField: \"extra\" is not an option of +validate-config; "
        "options are written --name or --name=value\n"},
-      // Configuration keys are read by the loader, like the files' lines.
-      {{"--font-size=zz"}, 1, "cli:2:font-size: invalid value \"zz\"\n", ""},
+      // Configuration keys are read by the loader, like the files' lines,
+      // and named as they were typed.
+      {{"--font-size=zz"}, 1, "", "--font-size: invalid value \"zz\"\n"},
       {{"--font-size=14"}, 0, "", ""},
       {{}, 0, "", ""},
   };

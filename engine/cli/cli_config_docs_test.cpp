@@ -22,22 +22,25 @@ TEST(CliExplainConfig, ChoosesTheNameAndWhereToLookItUp) {
   const std::string action = std::string(input::action_help_text("copy_to_clipboard")) + "\n";
   ASSERT_GT(key.size(), 1u);
   ASSERT_GT(action.size(), 1u);
+  // What was found is the output; a name without documentation is said on
+  // standard error.
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string out;
+    std::string err;
   } cases[] = {
-      {{"font-size"}, 0, key},
-      {{"copy_to_clipboard"}, 0, action},  // no key of that name: the action's
-      {{"--option=copy_to_clipboard"}, 1, "Unknown: 'copy_to_clipboard'.\n"},
-      {{"--keybind=font-size"}, 1, "Unknown: 'font-size'.\n"},
-      {{"--keybind=copy_to_clipboard", "--option=font-size"}, 0, action},
-      {{"--option=font-size", "--keybind=copy_to_clipboard"}, 0, action},
-      {{"--option", "font-size"}, 0, key},  // the bare option is passed over
-      {{"--no-such-flag", "copy_to_clipboard", "font-size"}, 0, key},
-      {{"--option="}, 1, "Unknown: ''.\n"},
-      {{""}, 1, "Unknown: ''.\n"},
-      {{"--no-pager", "nonsense"}, 1, "Unknown: 'nonsense'.\n"},
+      {{"font-size"}, 0, key, ""},
+      {{"copy_to_clipboard"}, 0, action, ""},  // no key of that name: the action's
+      {{"--option=copy_to_clipboard"}, 1, "", "Unknown: 'copy_to_clipboard'.\n"},
+      {{"--keybind=font-size"}, 1, "", "Unknown: 'font-size'.\n"},
+      {{"--keybind=copy_to_clipboard", "--option=font-size"}, 0, action, ""},
+      {{"--option=font-size", "--keybind=copy_to_clipboard"}, 0, action, ""},
+      {{"--option", "font-size"}, 0, key, ""},  // the bare option is passed over
+      {{"--no-such-flag", "copy_to_clipboard", "font-size"}, 0, key, ""},
+      {{"--option="}, 1, "", "Unknown: ''.\n"},
+      {{""}, 1, "", "Unknown: ''.\n"},
+      {{"--no-pager", "font-sizee"}, 1, "", "Unknown: 'font-sizee'.\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"+explain-config"};
@@ -45,7 +48,7 @@ TEST(CliExplainConfig, ChoosesTheNameAndWhereToLookItUp) {
     ToolRun run = run_tool(arguments, home.environment());
     EXPECT_EQ(run.status, c.status) << arguments[1];
     EXPECT_EQ(run.out, c.out) << arguments[1];
-    EXPECT_EQ(run.err, "") << arguments[1];
+    EXPECT_EQ(run.err, c.err) << arguments[1];
   }
   ToolRun usage = run_tool({"+explain-config", "--option"}, home.environment());
   EXPECT_EQ(usage.status, 1);
@@ -59,11 +62,16 @@ TEST(CliExplainConfig, ChoosesTheNameAndWhereToLookItUp) {
   EXPECT_TRUE(help.out.starts_with("The `explain-config` command prints the documentation for a single\n"));
 }
 
-TEST(CliExplainConfig, OnATerminalEvenTheUnknownGoesThroughThePager) {
+TEST(CliExplainConfig, OnATerminalTheTextGoesThroughThePagerAndTheUnknownDoesNot) {
   test::TestHome home;
-  ToolRun run = test::run_tool_on_pty({"+explain-config", "nonsense"}, home.environment({"PLINKET_PAGER=/usr/bin/rev"}));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find(".'esnesnon' :nwonknU"), std::string::npos) << run.out;
+  const std::vector<std::string> environment = home.environment({"PLINKET_PAGER=/usr/bin/rev"});
+  ToolRun found = test::run_tool_on_pty({"+explain-config", "font-size"}, environment);
+  EXPECT_EQ(found.status, 0);
+  EXPECT_NE(found.out.find(".stniop ni ezis tnoF"), std::string::npos) << found.out;
+  // Standard error is not the terminal here: nothing of it reaches the pager.
+  ToolRun unknown = test::run_tool_on_pty({"+explain-config", "nonsense"}, environment);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
 }
 
 TEST(CliEditConfig, TheShellReadsThePathAsOneWord) {
@@ -76,8 +84,8 @@ TEST(CliEditConfig, TheShellReadsThePathAsOneWord) {
       {"/it's", "'/it'\\''s'"},
       {"", "''"},
   };
-  for (const Case& c : cases) EXPECT_EQ(shell_quote(c.path), c.quoted);
-  EXPECT_EQ(edit_config_command_line("vim -f", "/a b"), "vim -f '/a b'");
+  for (const Case& c : cases)
+    EXPECT_EQ(edit_config_command_line("vim -f", c.path), "vim -f " + std::string(c.quoted));
 }
 
 TEST(CliEditConfig, RunsTheEditorOnThePreferredFile) {

@@ -1,5 +1,6 @@
 #include "engine/cli/cli_edit_config.h"
 
+#include <glib.h>
 #include <unistd.h>
 
 #include <array>
@@ -101,23 +102,10 @@ int exec_shell(const std::string& command, std::span<char* const> environment, c
 
 }  // namespace
 
-std::string shell_quote(std::string_view path) {
-  std::string quoted = "'";
-  for (char c : path) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
-
 std::string edit_config_command_line(std::string_view editor, std::string_view path) {
-  std::string command(editor);
-  command += ' ';
-  command += shell_quote(path);
+  char* quoted = g_shell_quote(std::string(path).c_str());
+  std::string command = std::string(editor) + ' ' + quoted;
+  g_free(quoted);
   return command;
 }
 

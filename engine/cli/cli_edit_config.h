@@ -11,11 +11,8 @@
 
 namespace plinket::cli {
 
-// The path as one word for "/bin/sh -c": in single quotes, each single
-// quote written as '\'' so that nothing in it is read by the shell.
-std::string shell_quote(std::string_view path);
-
-// The editor's command fragment, a blank and the quoted path.
+// The editor's command fragment, a blank and the path as one word for
+// "/bin/sh -c", quoted so that nothing in it is read by the shell.
 std::string edit_config_command_line(std::string_view editor, std::string_view path);
 
 // Does not return once the editor runs. 1 without an editor or when the

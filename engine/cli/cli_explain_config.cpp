@@ -55,16 +55,22 @@ std::string_view help_text(std::string_view name, Lookup lookup) {
   return text;
 }
 
-Result<void> write_explanation(ByteWriter& out, std::string_view name, std::string_view text) {
-  if (text.data() == nullptr) {
-    if (auto r = byte_writer_write_text(out, "Unknown: '"); !r) return r;
-    if (auto r = byte_writer_write_text(out, name); !r) return r;
-    if (auto r = byte_writer_write_text(out, "'.\n"); !r) return r;
-  } else {
-    if (auto r = byte_writer_write_text(out, text); !r) return r;
-    if (auto r = byte_writer_write_byte(out, '\n'); !r) return r;
-  }
+Result<void> write_explanation(ByteWriter& out, std::string_view text) {
+  if (auto r = byte_writer_write_text(out, text); !r) return r;
+  if (auto r = byte_writer_write_byte(out, '\n'); !r) return r;
   return byte_writer_flush(out);
+}
+
+// A name without documentation is a complaint: it goes to standard error,
+// never through the pager.
+CliResult write_unknown(const CliContext& context, std::string_view name) {
+  std::array<uint8_t, 1024> buffer;
+  ByteWriter err = fd_writer(context.err_fd, buffer);
+  for (std::string_view part : {std::string_view("Unknown: '"), name, std::string_view("'.\n")}) {
+    if (auto r = byte_writer_write_text(err, part); !r) return fail(r.error());
+  }
+  if (auto r = byte_writer_flush(err); !r) return fail(r.error());
+  return 1;
 }
 
 }  // namespace
@@ -90,16 +96,17 @@ CliResult cli_explain_config(const CliContext& context) {
     return 1;
   }
   const std::string_view text = help_text(name, lookup);
+  if (text.data() == nullptr) return write_unknown(context, name);
   Pager pager;
   if (names->no_pager) {
     pager.writer = fd_writer(context.out_fd, pager.buffer);
   } else {
     pager_open(pager, context.out_fd, context.environment);
   }
-  const Result<void> written = write_explanation(pager.writer, name, text);
+  const Result<void> written = write_explanation(pager.writer, text);
   pager_close(pager);
   if (!written) return fail(written.error());
-  return text.data() == nullptr ? 1 : 0;
+  return 0;
 }
 
 }  // namespace plinket::cli

@@ -8,7 +8,8 @@
 namespace plinket::cli {
 
 // 0 when a text was printed; 1 without a name (usage on standard error) or
-// for an unknown name. Errors: ActionHelpRequested, WriteFailed.
+// for an unknown name (said on standard error). Errors: ActionHelpRequested,
+// WriteFailed.
 CliResult cli_explain_config(const CliContext& context);
 
 }  // namespace plinket::cli

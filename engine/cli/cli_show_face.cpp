@@ -128,23 +128,25 @@ CliResult message(ByteWriter& err, std::string_view text, Error error) {
 }
 
 // Prints the action's own problems; true when there was one.
-Result<bool> print_own_diagnostics(ByteWriter& err, const ShowFaceOptions& options) {
+Result<bool> print_own_diagnostics(ByteWriter& err, const ShowFaceOptions& options,
+                                   std::span<const char* const> arguments) {
   bool printed = false;
   for (const OwnDiagnostic& own : options.diagnostics) {
     if (!is_own_key(own.key)) continue;
     const config::Diagnostic diagnostic{{config::DiagnosticLocationKind::cli, own.index}, own.key, own.message};
-    if (auto r = print_config_error(err, diagnostic); !r) return fail(r.error());
+    if (auto r = print_config_error(err, diagnostic, arguments); !r) return fail(r.error());
     printed = true;
   }
   return printed;
 }
 
-Result<void> print_loader_diagnostics(ByteWriter& err, const config::Config& config) {
+Result<void> print_loader_diagnostics(ByteWriter& err, const config::Config& config,
+                                      std::span<const char* const> arguments) {
   for (const config::Diagnostic& diagnostic : config._diagnostics.entries.span()) {
     const bool about_us = is_own_key(diagnostic.key) && (diagnostic.location.kind == config::DiagnosticLocationKind::cli ||
                                                          diagnostic.location.kind == config::DiagnosticLocationKind::none);
     if (about_us) continue;
-    if (auto r = print_config_error(err, diagnostic); !r) return r;
+    if (auto r = print_config_error(err, diagnostic, arguments); !r) return r;
   }
   return {};
 }
@@ -191,7 +193,7 @@ CliResult look_up_all(const CliContext& context, ByteWriter& out, ByteWriter& er
 CliResult run_with_config(const CliContext& context, ByteWriter& out, ByteWriter& err, const ShowFaceOptions& options) {
   auto config = config::config_load_all(context.allocator);
   if (!config) return message(err, "Unable to load config: ", config.error());
-  Result<void> printed = print_loader_diagnostics(err, *config);
+  Result<void> printed = print_loader_diagnostics(err, *config, context.arguments);
   const font::DerivedFontConfig fonts = derived_font_config(*config);
   const font::DesiredSize size{.points = config->font_size, .xdpi = 96, .ydpi = 96};
   font::SharedGridSet set{.allocator = context.allocator};
@@ -273,7 +275,7 @@ CliResult cli_show_face(const CliContext& context) {
   auto options = parse_options(context.arguments);
   if (!options) return fail(options.error());
   CliResult result = 0;
-  if (auto printed = print_own_diagnostics(err, *options); !printed) {
+  if (auto printed = print_own_diagnostics(err, *options, context.arguments); !printed) {
     result = fail(printed.error());
   } else if (*printed) {
     result = 1;

@@ -26,12 +26,14 @@ TEST(CliShowFace, OwnOptionProblemsStopBeforeAnyLookup) {
       {{}, "You must specify a codepoint with --cp or a string with --string\n"},
       {{"--string="}, "You must specify a codepoint with --cp or a string with --string\n"},
       {{"--cp=65", "--cp="}, "You must specify a codepoint with --cp or a string with --string\n"},
-      {{"--style=heavy", "--cp=65"}, "config error: cli:2:style: invalid value \"heavy\"" + std::string(kStyles)},
-      {{"--cp=65", "--style"}, "config error: cli:3:style: value required" + std::string(kStyles)},
-      {{"--cp=65", "--presentation"}, "config error: cli:3:presentation: value required\n"},
-      {{"--cp=0x200000"}, "config error: cli:2:cp: invalid value \"0x200000\"\n"},
+      {{"--style=heavy", "--cp=65"}, "config error: --style: invalid value \"heavy\"" + std::string(kStyles)},
+      {{"--cp=65", "--style"}, "config error: --style: value required" + std::string(kStyles)},
+      {{"--cp=65", "--presentation"}, "config error: --presentation: value required\n"},
+      // The option is named as the user typed it.
+      {{"--cp=zz"}, "config error: --cp: invalid value \"zz\"\n"},
+      {{"--cp=0x200000"}, "config error: --cp: invalid value \"0x200000\"\n"},
       {{"--cp=A", "--presentation=color"},
-       "config error: cli:2:cp: invalid value \"A\"\nconfig error: cli:3:presentation: invalid value \"color\"\n"},
+       "config error: --cp: invalid value \"A\"\nconfig error: --presentation: invalid value \"color\"\n"},
   };
   test::TestHome home;
   for (const Case& c : cases) {
@@ -82,9 +84,9 @@ TEST(CliShowFace, TheLoadersComplaintsArePrintedButDoNotStopIt) {
   test::ToolRun run = show_face(home, {"--cp=65", "extra", "--font-size=big"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("U+41 \xC2\xAB A \xC2\xBB found in face")) << run.out;
-  EXPECT_NE(run.err.find("config error: cli:3:extra: invalid field\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("config error: cli:4:font-size:"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find(":cp:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("config error: extra: invalid field\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("config error: --font-size: invalid value \"big\""), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("cp:"), std::string::npos) << run.err;
 }
 
 TEST(CliShowFace, InvalidUtf8IsRefusedBeforeAnyLookup) {

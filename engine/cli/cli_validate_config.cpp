@@ -10,6 +10,7 @@
 #include "engine/base/fd_writer.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_failure.h"
+#include "engine/cli/print_config_error.h"
 #include "engine/config/load/config_finalize.h"
 #include "engine/config/load/config_load.h"
 #include "engine/config/record/config.h"
@@ -62,10 +63,11 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
   return config;
 }
 
-Result<size_t> write_diagnostics(ByteWriter& out, const config::Config& config) {
+Result<size_t> write_diagnostics(ByteWriter& err, const config::Config& config,
+                                 std::span<const char* const> arguments) {
   for (const config::Diagnostic& diagnostic : config._diagnostics.entries.span()) {
-    if (auto r = config::diagnostic_format(diagnostic, out); !r) return fail(r.error());
-    if (auto r = byte_writer_write_byte(out, '\n'); !r) return fail(r.error());
+    if (auto r = cli_diagnostic_write(err, diagnostic, arguments); !r) return fail(r.error());
+    if (auto r = byte_writer_write_byte(err, '\n'); !r) return fail(r.error());
   }
   return config._diagnostics.entries.count;
 }
@@ -78,14 +80,16 @@ CliResult cli_validate_config(const CliContext& context) {
   if (auto parsed = cli_args_parse(context.arguments, fields, {.config_keys = true}); !parsed) {
     return fail(parsed.error());
   }
+  // The problems are complaints: a good configuration prints nothing.
   std::array<uint8_t, 1024> buffer;
-  ByteWriter out = fd_writer(context.out_fd, buffer);
+  ByteWriter err = fd_writer(context.err_fd, buffer);
   auto config = load(context, config_file);
   if (!config) return fail(config.error());
   Result<void> finalized = config::config_finalize(*config);
-  Result<size_t> written = finalized ? write_diagnostics(out, *config) : fail(finalized.error());
+  Result<size_t> written =
+      finalized ? write_diagnostics(err, *config, context.arguments) : fail(finalized.error());
   config::config_deinit(*config);
-  Result<void> flushed = byte_writer_flush(out);
+  Result<void> flushed = byte_writer_flush(err);
   if (!flushed) return fail(flushed.error());
   if (!written) return fail(written.error());
   return *written > 0 ? 1 : 0;

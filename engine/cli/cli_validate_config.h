@@ -1,6 +1,7 @@
 // +validate-config: loads the configuration (from the default places, or
-// one named file and its includes) and prints every problem found, one a
-// line; the status says whether there was any.
+// one named file and its includes) and prints every problem found on
+// standard error, one a line; a good configuration prints nothing, and the
+// status says whether there was any.
 #pragma once
 
 #include "engine/cli/cli_context.h"

@@ -107,10 +107,11 @@ void decrqss_body(Chain& out, DecrqssRequest request, const Terminal& terminal) 
   }
 }
 
-void write_terminal_name(StreamTerminalHandler& handler) {
-  if (!handler.terminal_name) return;
+// False when the handler has no name to give.
+bool write_terminal_name(StreamTerminalHandler& handler) {
+  if (!handler.terminal_name) return false;
   std::span<const uint8_t> name = *handler.terminal_name;
-  if (name.empty() || name.size() > kTerminalNameMax) return;
+  if (name.empty() || name.size() > kTerminalNameMax) return false;
   std::array<uint8_t, 269> buffer;
   ReplyWriter writer(buffer);
   Chain out{writer};
@@ -120,19 +121,17 @@ void write_terminal_name(StreamTerminalHandler& handler) {
   }
   out.text("\033\\");
   if (out.result) reply_send(handler, writer);
+  return true;
 }
 
 void run_xtgettcap(StreamTerminalHandler& handler, DcsXtgettcap& command) {
   if (handler.callbacks.write == nullptr) return;
   while (std::optional<std::span<const uint8_t>> name = xtgettcap_next(command)) {
-    if (std::ranges::equal(*name, kTerminalNameKey)) {
-      write_terminal_name(handler);
-      continue;
-    }
-    // The stored reply is followed by its NUL.
-    if (std::optional<std::span<const uint8_t>> reply = xtgettcap_reply(*name)) {
-      stream_terminal_write(handler, *reply);
-    }
+    const bool terminal_name = std::ranges::equal(*name, kTerminalNameKey);
+    if (terminal_name && write_terminal_name(handler)) continue;
+    // The table's TN is not this handler's: without a name of its own, TN
+    // is unknown here. An empty name is never in the table.
+    stream_terminal_write(handler, xtgettcap_answer(terminal_name ? std::span<const uint8_t>() : *name));
   }
 }
 

@@ -31,6 +31,8 @@ std::string capability(std::string_view name, std::optional<std::string_view> va
   return out + "\x1b\\";
 }
 
+const std::string kUnknown = "\x1bP0+r\x1b\\";
+
 struct XtgettcapCase {
   std::string_view request;
   Replies replies;
@@ -41,8 +43,8 @@ TEST(StreamTerminalDcs, Xtgettcap) {
       {"5463;636F6C6F7273", {capability("Tc"), capability("colors", "256")}},
       {"6b6d", {capability("km")}},  // lower-case hex is accepted
       {"436F", {"\x1bP1+r436F=323536\x1b\\"}},
-      {"6974;;6974;", {capability("it", "8"), capability("it", "8")}},
-      {";6B6273", {capability("kbs", "\x7f")}},
+      {"6974;;6974;", {capability("it", "8"), kUnknown, capability("it", "8")}},
+      {";6B6273", {kUnknown, capability("kbs", "\x7f")}},
       {"6B6633", {capability("kf3", "\x1bOR")}},
       {"6B6631", {capability("kf1", "\x1bOP")}},
       {"6B663132", {capability("kf12", "\x1b[24~")}},
@@ -59,11 +61,12 @@ TEST(StreamTerminalDcs, Xtgettcap) {
       {"5365", {capability("Se", "\x1b[0 q")}},
       {"536D756C78", {capability("Smulx", "\\E[4:%p1%dm")}},
       {"66756C6C6B6264", {capability("fullkbd")}},
-      {"7365747267626622", {}},  // setrgbf" is not a name
-      // Unknown, empty, odd, too short, too long and not hex at all: silence.
-      {"5A5A;;5A5;5A;5A5A5A5A5A5A5A5A;ZZZZ;74", {}},
+      {"7365747267626622", {kUnknown}},  // setrgbf" is not a name
+      // Unknown, empty, odd, too short, too long and not hex at all: each
+      // is answered as unknown, in its place.
+      {"5A5A;;5A5;5A;5A5A5A5A5A5A5A5A;ZZZZ;74", Replies(7, kUnknown)},
       {"", {}},
-      {"5463;5A5A;6B6D", {capability("Tc"), capability("km")}},
+      {"5463;5A5A;6B6D", {capability("Tc"), kUnknown, capability("km")}},
   };
   for (const XtgettcapCase& c : cases) {
     RecordingHandler r(80, 24);
@@ -75,7 +78,8 @@ TEST(StreamTerminalDcs, Xtgettcap) {
 TEST(StreamTerminalDcs, XtgettcapTerminalName) {
   RecordingHandler r(80, 24);
   r.feed(xtgettcap("544E"));
-  EXPECT_EQ(r.replies, Replies{}) << "no name set";
+  EXPECT_EQ(r.replies, Replies{kUnknown}) << "no name set";
+  r.replies.clear();
 
   const std::string name = "xterm-orvane";
   r.handler.terminal_name = std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size());
@@ -87,7 +91,8 @@ TEST(StreamTerminalDcs, XtgettcapTerminalName) {
     const std::string long_name(length, '\xfe');
     r.handler.terminal_name = std::span(reinterpret_cast<const uint8_t*>(long_name.data()), long_name.size());
     r.feed(xtgettcap("544E"));
-    EXPECT_EQ(r.replies, length == 128 ? Replies{"\x1bP1+r544E=" + hex(long_name) + "\x1b\\"} : Replies{})
+    EXPECT_EQ(r.replies,
+              length == 128 ? Replies{"\x1bP1+r544E=" + hex(long_name) + "\x1b\\"} : Replies{kUnknown})
         << length;
   }
 }
@@ -174,7 +179,7 @@ TEST_F(StreamTerminalDcsLog, XtgettcapLimit) {
   r.feed(xtgettcap("5463;6B6"));   // 8 bytes fit
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "info(terminal_dcs): error putting byte into DCS handler err=error.OutOfMemory\n");
-  EXPECT_EQ(r.replies, Replies{capability("Tc")});
+  EXPECT_EQ(r.replies, (Replies{capability("Tc"), kUnknown}));
 }
 
 TEST_F(StreamTerminalDcsLog, XtgettcapOverOneMebibyte) {

@@ -280,4 +280,9 @@ std::optional<std::span<const uint8_t>> xtgettcap_reply(std::span<const uint8_t>
   return std::nullopt;
 }
 
+std::span<const uint8_t> xtgettcap_answer(std::span<const uint8_t> hex_name) {
+  if (std::optional<std::span<const uint8_t>> reply = xtgettcap_reply(hex_name)) return *reply;
+  return {reinterpret_cast<const uint8_t*>(kXtgettcapUnknownReply.data()), kXtgettcapUnknownReply.size()};
+}
+
 }  // namespace plinket::terminal

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace plinket::terminal {
 
@@ -14,5 +15,13 @@ namespace plinket::terminal {
 // so 4 to 14 bytes of key), or nothing for a name the terminal does not
 // have.
 std::optional<std::span<const uint8_t>> xtgettcap_reply(std::span<const uint8_t> hex_name);
+
+// What a name the terminal does not have is answered with, so that the
+// asking program need not wait for its own time-out.
+inline constexpr std::string_view kXtgettcapUnknownReply = "\033P0+r\033\\";
+
+// Every name gets one answer: the table's reply, or the unknown one. Both
+// live as long as the program and are followed by a NUL.
+std::span<const uint8_t> xtgettcap_answer(std::span<const uint8_t> hex_name);
 
 }  // namespace plinket::terminal

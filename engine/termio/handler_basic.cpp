@@ -155,12 +155,11 @@ Result<void> tmux_notification(TermioStreamHandler& handler, const terminal::Tmu
   return {};
 }
 
-// The table's replies live as long as the program: only their address
-// travels. A name the table lacks gets no reply.
+// The answers live as long as the program: only their address travels.
 void answer_xtgettcap(TermioStreamHandler& handler, terminal::DcsXtgettcap& command) {
   while (std::optional<std::span<const uint8_t>> name = terminal::xtgettcap_next(command)) {
-    std::optional<std::span<const uint8_t>> reply = terminal::xtgettcap_reply(*name);
-    if (reply) handler_queue_static(handler, {reinterpret_cast<const char*>(reply->data()), reply->size()});
+    const std::span<const uint8_t> reply = terminal::xtgettcap_answer(*name);
+    handler_queue_static(handler, {reinterpret_cast<const char*>(reply.data()), reply.size()});
   }
 }
 

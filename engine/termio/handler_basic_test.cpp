@@ -89,7 +89,9 @@ std::vector<std::pair<TermioMessageTag, std::string>> writes(StreamFixture& f) {
   return out;
 }
 
-TEST(HandlerBasicTest, XtgettcapAnswersKnownNamesFromTheTableUncopied) {
+// A program that asks for a name the terminal lacks gets an answer rather
+// than waiting for its own time-out.
+TEST(HandlerBasicTest, XtgettcapAnswersEveryNameFromTheTableUncopied) {
   StreamFixture f;
   // TN, an unknown name, one too short and one too long.
   f.feed("\x1bP+q544e;FFFF;54;544E544E544E544E\x1b\\");
@@ -97,10 +99,14 @@ TEST(HandlerBasicTest, XtgettcapAnswersKnownNamesFromTheTableUncopied) {
   auto reply = terminal::xtgettcap_reply({reinterpret_cast<const uint8_t*>(tn.data()), tn.size()});
   ASSERT_TRUE(reply);
   using Writes = std::vector<std::pair<TermioMessageTag, std::string>>;
-  EXPECT_EQ(writes(f), (Writes{{TermioMessageTag::write_static, std::string(reply->begin(), reply->end())}}));
+  const std::pair<TermioMessageTag, std::string> unknown{TermioMessageTag::write_static, "\x1bP0+r\x1b\\"};
+  EXPECT_EQ(writes(f), (Writes{{TermioMessageTag::write_static, std::string(reply->begin(), reply->end())},
+                               unknown,
+                               unknown,
+                               unknown}));
   EXPECT_EQ(StreamFixture::wakeups(f.io_wakeup), 1u);
   f.feed("\x1bP+q4141\x1b\\");
-  EXPECT_TRUE(writes(f).empty());
+  EXPECT_EQ(writes(f), Writes{unknown});
 }
 
 constexpr std::string_view kTmuxStart = "\x1bP1000p%begin 1 1 0\n%end 1 1 0\n%session-changed $1 main\n";
