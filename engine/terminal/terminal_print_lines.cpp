@@ -257,12 +257,16 @@ void append_lines(PageList& list, Page& page, uint32_t cols, std::span<const uin
 }
 
 // Line after line from `walk` into the rows from y on, as append_lines
-// adds them, each row written whole in one pass through the cache where
-// the input reaches past its width, and each line's end found in a fixed
-// number of steps, as walk_lines_avx2 does; kBlank for the default
-// template, so that nothing the lines share is looked at again for each.
-// The row after the last one written.
-template <bool kBlank>
+// adds them, and each line's end found in a fixed number of steps, as
+// walk_lines_avx2 does. Where the input reaches past a row's width, the
+// row is written in one pass, whole, or with kReach as far as the longest
+// line the walk has written, as walk_rows_avx2 writes a screen's rows: a
+// recycled row's cells past that are only looked at, and a blank row's are
+// blank. kReach where the first line stops short of the row, so that a
+// walk of lines as wide as their rows makes no check of it for each.
+// kBlank for the default template, so that nothing the lines share is
+// looked at again for each. The row after the last one written.
+template <bool kBlank, bool kReach>
 [[gnu::target("avx2")]] uint32_t append_rows_avx2(Row* rows, uint8_t* block, uint32_t y, uint32_t height,
                                                   uint32_t total, uint32_t cols, bool stale,
                                                   std::span<const uint8_t> input, uint64_t tmpl,
@@ -274,6 +278,10 @@ template <bool kBlank>
   size_t at = walk.at;
   size_t n = walk.n;
   size_t last = 0;
+  uint32_t reach = kReach ? row_reach(n, total) : total;
+  // Whether the rows' cells past the reach are to be looked at: a
+  // recycled row's may hold old cells.
+  bool past = kReach && stale && reach < total;
   do {
     const uint8_t* text = bytes + at + 2;
     const size_t readable = size - at - 2;
@@ -281,8 +289,20 @@ template <bool kBlank>
     row.dirty = 1;
     row.cleared = 0;
     auto* words = reinterpret_cast<CellWord*>(block + row.cells);
+    if (kReach && n > reach) [[unlikely]] {
+      reach = row_reach(n, total);
+      past = stale && reach < total;
+    }
     if (readable >= total) [[likely]] {
-      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), total, tmpl);
+      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), reach, tmpl);
+      // A recycled row's old cells past the longest line are mostly blank
+      // already, having been past the line it held: a look at them costs
+      // loads where clearing them costs stores, and leaves their cache
+      // lines clean. The number of loads follows only the reach, which a
+      // walk seldom moves.
+      if (past && cells_bits_any_avx2(reinterpret_cast<Cell*>(words + reach), total - reach) != 0) {
+        std::memset(static_cast<void*>(words + reach), 0, size_t{total - reach} * sizeof(CellWord));
+      }
     } else if (stale) {
       write_over_stale(words, text, readable, uint32_t(n), total, tmpl, false);
     } else {
@@ -319,9 +339,9 @@ template <bool kBlank>
   return y;
 }
 
-// The same with each row written whole in one pass, blank or recycled, and
-// each line's end found in a fixed number of steps, as walk_lines_avx2
-// does; the rows are counted into the page once, after the last line.
+// The same with each row written in one pass, blank or recycled, and each
+// line's end found in a fixed number of steps, as walk_lines_avx2 does; the
+// rows are counted into the page once, after the last line.
 void append_lines_avx2(PageList& list, Page& page, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
                        bool uncached, LineWalk& walk) {
   const uint32_t total = page.capacity.cols;
@@ -331,12 +351,13 @@ void append_lines_avx2(PageList& list, Page& page, uint32_t cols, std::span<cons
   uint8_t* const block = page_block(page);
   const uint32_t first = page.size.rows;
   uint32_t y = 0;
+  const bool reach = row_reach(walk.n, total) < total;
   if (stale && uncached) {
     y = append_rows_uncached_avx2(rows, block, first, height, total, cols, input, tmpl, walk);
-  } else if (tmpl == 0) {
-    y = append_rows_avx2<true>(rows, block, first, height, total, cols, stale, input, tmpl, walk);
   } else {
-    y = append_rows_avx2<false>(rows, block, first, height, total, cols, stale, input, tmpl, walk);
+    const auto append = tmpl == 0 ? (reach ? append_rows_avx2<true, true> : append_rows_avx2<true, false>)
+                                  : (reach ? append_rows_avx2<false, true> : append_rows_avx2<false, false>);
+    y = append(rows, block, first, height, total, cols, stale, input, tmpl, walk);
   }
   page_list_add_rows_written(list, page, y - first);
 }
