@@ -262,10 +262,11 @@ void append_lines(PageList& list, Page& page, uint32_t cols, std::span<const uin
 // row is written in one pass, whole, or with kReach as far as the longest
 // line the walk has written, as walk_rows_avx2 writes a screen's rows: a
 // recycled row's cells past that are only looked at, and a blank row's are
-// blank. kReach where the first line stops short of the row, so that a
-// walk of lines as wide as their rows makes no check of it for each.
-// kBlank for the default template, so that nothing the lines share is
-// looked at again for each. The row after the last one written.
+// blank. kReach while the lines written stop short of the row, so that
+// lines as wide as their rows make no check of it: such a walk stops at
+// the first line that reaches the row's end. kBlank for the default
+// template, so that nothing the lines share is looked at again for each.
+// The row after the last one written.
 template <bool kBlank, bool kReach>
 [[gnu::target("avx2")]] uint32_t append_rows_avx2(Row* rows, uint8_t* block, uint32_t y, uint32_t height,
                                                   uint32_t total, uint32_t cols, bool stale,
@@ -278,21 +279,22 @@ template <bool kBlank, bool kReach>
   size_t at = walk.at;
   size_t n = walk.n;
   size_t last = 0;
+  // The first line stops short of the row where kReach is set.
   uint32_t reach = kReach ? row_reach(n, total) : total;
   // Whether the rows' cells past the reach are to be looked at: a
   // recycled row's may hold old cells.
-  bool past = kReach && stale && reach < total;
+  const bool past = kReach && stale;
   do {
+    if (kReach && n > reach) [[unlikely]] {
+      reach = row_reach(n, total);
+      if (reach == total) break;
+    }
     const uint8_t* text = bytes + at + 2;
     const size_t readable = size - at - 2;
     Row& row = rows[y++];
     row.dirty = 1;
     row.cleared = 0;
     auto* words = reinterpret_cast<CellWord*>(block + row.cells);
-    if (kReach && n > reach) [[unlikely]] {
-      reach = row_reach(n, total);
-      past = stale && reach < total;
-    }
     if (readable >= total) [[likely]] {
       print_row_detail::print_row<kBlank>(words, text, uint32_t(n), reach, tmpl);
       // A recycled row's old cells past the longest line are mostly blank
@@ -350,14 +352,16 @@ void append_lines_avx2(PageList& list, Page& page, uint32_t cols, std::span<cons
   Row* const rows = page_rows(page);
   uint8_t* const block = page_block(page);
   const uint32_t first = page.size.rows;
-  uint32_t y = 0;
-  const bool reach = row_reach(walk.n, total) < total;
+  uint32_t y = first;
   if (stale && uncached) {
     y = append_rows_uncached_avx2(rows, block, first, height, total, cols, input, tmpl, walk);
   } else {
-    const auto append = tmpl == 0 ? (reach ? append_rows_avx2<true, true> : append_rows_avx2<true, false>)
-                                  : (reach ? append_rows_avx2<false, true> : append_rows_avx2<false, false>);
-    y = append(rows, block, first, height, total, cols, stale, input, tmpl, walk);
+    const auto reaching = tmpl == 0 ? append_rows_avx2<true, true> : append_rows_avx2<false, true>;
+    const auto whole = tmpl == 0 ? append_rows_avx2<true, false> : append_rows_avx2<false, false>;
+    if (row_reach(walk.n, total) < total) {
+      y = reaching(rows, block, y, height, total, cols, stale, input, tmpl, walk);
+    }
+    if (walk.n != 0 && y < height) y = whole(rows, block, y, height, total, cols, stale, input, tmpl, walk);
   }
   page_list_add_rows_written(list, page, y - first);
 }
