@@ -600,6 +600,41 @@ TEST_F(StreamDifferential, ColouredLinesOverwriteRecycledRows) {
   }
 }
 
+// Plain lines onto the rows of pages the history limit brings round, whose
+// old cells reach further than the lines do: text in the row's last column
+// only, a wide character there, a coloured erase of the whole row
+// and rows of text in reverse video. The lines are short for stretches, so
+// that the walk writes only the first columns and must clear what the
+// rows held past them, with a line longer than all before it partway, in
+// protected text as well, and at widths the writer's steps do not divide.
+TEST_F(StreamDifferential, PlainLinesClearRecycledRowsThatHeldMore) {
+  for (const Size& size : {Size{120, 40, 500'000}, Size{80, 24, 500'000}, Size{37, 9, 1}, Size{13, 5, 1}}) {
+    const std::string last = std::to_string(size.cols - 1);
+    const std::string kOld[] = {
+        "\x1b[" + std::to_string(size.cols) + "Gy\r\n",
+        "\x1b[" + last + "G\u4e00\r\n",
+        "\x1b[44m\x1b[K\x1b[0m\r\n",
+        "\x1b[7m" + std::string(size.cols - 1u, 'O') + "\x1b[0m\r\n",
+        "\x1b[9Gz\x1b[" + last + "G\x1b[42m \x1b[0m\r\n",
+    };
+    std::string log;
+    for (size_t i = 0; log.size() < 400'000; ++i) {
+      if (i % 700 < 50) {
+        log += kOld[i % std::size(kOld)];
+        continue;
+      }
+      // Short lines, then now and then one as long as the row or longer
+      // than all before it, and stretches of protected text.
+      const size_t n = i % 97 == 0 ? size.cols : i % 41 == 0 ? size.cols / 2u + 1u : 1 + i % 6;
+      if (i % 300 == 100) log += "\x1b[1\"q";
+      if (i % 300 == 150) log += "\x1b[0\"q";
+      log += std::string(n, char('a' + i % 26)) + "\r\n";
+    }
+    expect_same(log, size, 37);
+    if (HasFailure()) return;
+  }
+}
+
 // Coloured lines that wrap onto rows of pages recycled at 132 columns,
 // which a switch to 80 without reflow leaves wider than the screen: each
 // row's old cells past the screen's width are cleared as a line takes it,
@@ -784,7 +819,8 @@ TEST_F(StreamDifferential, SgrRunsBringTheCursorUpToDateWhereItIsRead) {
 
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
-       {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {
+       {bench_plain_ascii(), bench_plain_ascii(bench_input_bytes(), 79), bench_sgr_heavy(),
+        bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {
     for (const Size& size : kSizes) expect_same(input.substr(0, 600'000), size, 3);
   }
 }

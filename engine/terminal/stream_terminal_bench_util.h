@@ -43,12 +43,15 @@ struct BenchTerminal {
 // The size of each generated shape of output.
 inline size_t bench_input_bytes() { return bench_size<size_t>(4u << 20, 256u << 10); }
 
-inline std::string bench_plain_ascii(size_t bytes = bench_input_bytes()) {
+// Printable ASCII in lines of 20 to 79 bytes (49.5 on average), each ended
+// by CR LF; with `length`, every line that long, as `cat` of a file of
+// 79-column lines gives a terminal.
+inline std::string bench_plain_ascii(size_t bytes = bench_input_bytes(), std::optional<int> length = std::nullopt) {
   std::mt19937 rng(1);
   std::string out;
   while (out.size() < bytes) {
-    const int length = 20 + int(rng() % 60);
-    for (int i = 0; i < length; ++i) out += char(0x20 + rng() % 95);
+    const int n = length ? *length : 20 + int(rng() % 60);
+    for (int i = 0; i < n; ++i) out += char(0x20 + rng() % 95);
     out += "\r\n";
   }
   return out;

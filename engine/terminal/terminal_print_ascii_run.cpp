@@ -252,21 +252,9 @@ template <bool kShort = false>
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
 }
 
-// The bits that any of the n cells from `cells` on has set, eight a step.
+// Out of line, for the walk's callers compiled without AVX2.
 [[gnu::target("avx2")]] uint64_t cells_any_avx2(const Cell* cells, uint32_t n) {
-  const auto* words = reinterpret_cast<const CellWord*>(cells);
-  __m256i any = _mm256_setzero_si256();
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i + 4));
-    any = _mm256_or_si256(any, _mm256_or_si256(a, b));
-  }
-  const __m128i half = _mm_or_si128(_mm256_castsi256_si128(any), _mm256_extracti128_si256(any, 1));
-  uint64_t bits =
-      uint64_t(_mm_cvtsi128_si64(half)) | uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
-  for (; i < n; ++i) bits |= words[i];
-  return bits;
+  return cells_bits_any_avx2(cells, n);
 }
 
 // A fitting run over cells in the cursor's style or the default one without

@@ -257,12 +257,17 @@ void append_lines(PageList& list, Page& page, uint32_t cols, std::span<const uin
 }
 
 // Line after line from `walk` into the rows from y on, as append_lines
-// adds them, each row written whole in one pass through the cache where
-// the input reaches past its width, and each line's end found in a fixed
-// number of steps, as walk_lines_avx2 does; kBlank for the default
+// adds them, and each line's end found in a fixed number of steps, as
+// walk_lines_avx2 does. Where the input reaches past a row's width, the
+// row is written in one pass, whole, or with kReach as far as the longest
+// line the walk has written, as walk_rows_avx2 writes a screen's rows: a
+// recycled row's cells past that are only looked at, and a blank row's are
+// blank. kReach while the lines written stop short of the row, so that
+// lines as wide as their rows make no check of it: such a walk stops at
+// the first line that reaches the row's end. kBlank for the default
 // template, so that nothing the lines share is looked at again for each.
 // The row after the last one written.
-template <bool kBlank>
+template <bool kBlank, bool kReach>
 [[gnu::target("avx2")]] uint32_t append_rows_avx2(Row* rows, uint8_t* block, uint32_t y, uint32_t height,
                                                   uint32_t total, uint32_t cols, bool stale,
                                                   std::span<const uint8_t> input, uint64_t tmpl,
@@ -274,7 +279,16 @@ template <bool kBlank>
   size_t at = walk.at;
   size_t n = walk.n;
   size_t last = 0;
+  // The first line stops short of the row where kReach is set.
+  uint32_t reach = kReach ? row_reach(n, total) : total;
+  // Whether the rows' cells past the reach are to be looked at: a
+  // recycled row's may hold old cells.
+  const bool past = kReach && stale;
   do {
+    if (kReach && n > reach) [[unlikely]] {
+      reach = row_reach(n, total);
+      if (reach == total) break;
+    }
     const uint8_t* text = bytes + at + 2;
     const size_t readable = size - at - 2;
     Row& row = rows[y++];
@@ -282,7 +296,15 @@ template <bool kBlank>
     row.cleared = 0;
     auto* words = reinterpret_cast<CellWord*>(block + row.cells);
     if (readable >= total) [[likely]] {
-      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), total, tmpl);
+      print_row_detail::print_row<kBlank>(words, text, uint32_t(n), reach, tmpl);
+      // A recycled row's old cells past the longest line are mostly blank
+      // already, having been past the line it held: a look at them costs
+      // loads where clearing them costs stores, and leaves their cache
+      // lines clean. The number of loads follows only the reach, which a
+      // walk seldom moves.
+      if (past && cells_bits_any_avx2(reinterpret_cast<Cell*>(words + reach), total - reach) != 0) {
+        std::memset(static_cast<void*>(words + reach), 0, size_t{total - reach} * sizeof(CellWord));
+      }
     } else if (stale) {
       write_over_stale(words, text, readable, uint32_t(n), total, tmpl, false);
     } else {
@@ -319,9 +341,9 @@ template <bool kBlank>
   return y;
 }
 
-// The same with each row written whole in one pass, blank or recycled, and
-// each line's end found in a fixed number of steps, as walk_lines_avx2
-// does; the rows are counted into the page once, after the last line.
+// The same with each row written in one pass, blank or recycled, and each
+// line's end found in a fixed number of steps, as walk_lines_avx2 does; the
+// rows are counted into the page once, after the last line.
 void append_lines_avx2(PageList& list, Page& page, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
                        bool uncached, LineWalk& walk) {
   const uint32_t total = page.capacity.cols;
@@ -330,13 +352,16 @@ void append_lines_avx2(PageList& list, Page& page, uint32_t cols, std::span<cons
   Row* const rows = page_rows(page);
   uint8_t* const block = page_block(page);
   const uint32_t first = page.size.rows;
-  uint32_t y = 0;
+  uint32_t y = first;
   if (stale && uncached) {
     y = append_rows_uncached_avx2(rows, block, first, height, total, cols, input, tmpl, walk);
-  } else if (tmpl == 0) {
-    y = append_rows_avx2<true>(rows, block, first, height, total, cols, stale, input, tmpl, walk);
   } else {
-    y = append_rows_avx2<false>(rows, block, first, height, total, cols, stale, input, tmpl, walk);
+    const auto reaching = tmpl == 0 ? append_rows_avx2<true, true> : append_rows_avx2<false, true>;
+    const auto whole = tmpl == 0 ? append_rows_avx2<true, false> : append_rows_avx2<false, false>;
+    if (row_reach(walk.n, total) < total) {
+      y = reaching(rows, block, y, height, total, cols, stale, input, tmpl, walk);
+    }
+    if (walk.n != 0 && y < height) y = whole(rows, block, y, height, total, cols, stale, input, tmpl, walk);
   }
   page_list_add_rows_written(list, page, y - first);
 }
