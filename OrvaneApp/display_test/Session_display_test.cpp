@@ -219,23 +219,6 @@ TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeB
   EXPECT_EQ(readFile(home / "again.log").find("Orvane: could not"), std::string::npos) << readFile(home / "again.log");
 }
 
-// Every terminal identifier a saved session names.
-std::set<std::string> terminalsOf(const json& node) {
-  std::set<std::string> ids;
-  if (node.is_object()) {
-    if (node.contains("terminal") && node["terminal"].contains("id")) {
-      std::string id = node["terminal"]["id"];
-      std::erase(id, '-');
-      std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
-      ids.insert(id);
-    }
-    for (const auto& [key, value] : node.items()) ids.merge(terminalsOf(value));
-  } else if (node.is_array()) {
-    for (const json& value : node) ids.merge(terminalsOf(value));
-  }
-  return ids;
-}
-
 TEST_F(SessionDisplay, KilledWhileItSavesEveryStartFindsAReadableSession) {
   std::mt19937 random(std::random_device{}());
   size_t worstLoss = 0;
