@@ -84,6 +84,7 @@ bool TerminalView::binding(std::string_view action) {
 // zoom then follows what the keys did, and new panes and the saved session
 // keep it.
 void TerminalView::noteFontSize() {
+  if (surface_ == nullptr) return;
   const plinket_surface_config_s inherited =
       plinket_surface_inherited_config(surface_, PLINKET_SURFACE_CONTEXT_SPLIT);
   if (inherited.working_directory != nullptr)
