@@ -1,8 +1,8 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
 // tree of the terminal window, a pane's text and selection, the go-to
-// switcher's rows as a query is typed, and presses buttons of the settings
-// window.
+// switcher's rows as a query is typed, the chords the terminal's own menu
+// shows, and presses buttons of the settings window.
 #include <cstdio>
 #include <regex>
 
@@ -215,6 +215,40 @@ TEST_F(AccessibilityDisplay, TheMenusOfferOnlyWhatThisDesktopDoes) {
   x.click(window, titles[6], 11);
   tree = treeWith(app, {"menu item\tMaximize"});
   for (const char* gone : {"Bring All to Front", "\tZoom"}) EXPECT_EQ(tree.find(gone), std::string::npos) << gone;
+}
+
+// The terminal's menu shows, beside an item, the chord the user gave its
+// action, and the default chord where the user gave none.
+TEST_F(AccessibilityDisplay, TheTerminalsMenuShowsTheUsersChordsBesideItsItems) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width / 2, size.height / 2, 3);
+  // An item's labels lie a level below it: its title, then its chord.
+  const auto chordOf = [](const std::string& tree, const std::string& title) -> std::string {
+    std::istringstream in(tree);
+    int item = -1;
+    std::vector<std::string> labels;
+    for (std::string line; std::getline(in, line);) {
+      const int depth = std::stoi(line);
+      const std::string rest = line.substr(line.find('\t') + 1);
+      if (item < 0) {
+        if (has(line, "menu item\t" + title)) item = depth;
+        continue;
+      }
+      if (depth <= item) break;
+      if (depth == item + 1 && rest.starts_with("label\t")) labels.push_back(rest.substr(6, rest.find('\t', 6) - 6));
+    }
+    if (item < 0) return "no item";
+    return labels.size() > 1 ? labels[1] : "";
+  };
+  const std::string tree = treeWith(app, {"menu item\tView as Table\u2026", "menu item\tClose Terminal"});
+  EXPECT_EQ(chordOf(tree, "View as Table\u2026"), "Ctrl+Alt+Y") << tree;
+  EXPECT_EQ(chordOf(tree, "Set Title\u2026"), "Shift+Ctrl+I") << tree;
+  EXPECT_EQ(chordOf(tree, "Copy Terminal ID"), "") << "an item without a chord";
 }
 
 TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook) {
