@@ -2,7 +2,8 @@
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
 // tree of the terminal window, a pane's text and selection, the go-to
 // switcher's rows as a query is typed, the chords the terminal's own menu
-// shows, and presses buttons of the settings window.
+// and the find bar's buttons show, and presses buttons of the settings
+// window.
 #include <cstdio>
 #include <regex>
 
@@ -249,6 +250,21 @@ TEST_F(AccessibilityDisplay, TheTerminalsMenuShowsTheUsersChordsBesideItsItems) 
   EXPECT_EQ(chordOf(tree, "View as Table\u2026"), "Ctrl+Alt+Y") << tree;
   EXPECT_EQ(chordOf(tree, "Set Title\u2026"), "Shift+Ctrl+I") << tree;
   EXPECT_EQ(chordOf(tree, "Copy Terminal ID"), "") << "an item without a chord";
+}
+
+// The find bar's buttons describe themselves with their chords, as their
+// tool tips show them: the one the user gave Find Next, the default one of
+// Find Previous.
+TEST_F(AccessibilityDisplay, TheFindBarsButtonsNameTheirChords) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-find-next": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tNext match\tNext match (Ctrl+Alt+Y)",
+                 "push button\tPrevious match\tPrevious match (Ctrl+Alt+Shift+G)",
+                 "push button\tClose find bar\tClose find bar (Escape)"});
 }
 
 TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook) {
