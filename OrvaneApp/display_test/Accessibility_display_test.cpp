@@ -2,8 +2,8 @@
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
 // tree of the terminal window, a pane's text and selection, the go-to
 // switcher's rows as a query is typed, the chords the terminal's own menu
-// and the find bar's buttons show, and presses buttons of the settings
-// window.
+// and the find bar's buttons show, the overview's panes as buttons that go
+// to them, and presses buttons of the settings window.
 #include <cstdio>
 #include <regex>
 
@@ -265,6 +265,36 @@ TEST_F(AccessibilityDisplay, TheFindBarsButtonsNameTheirChords) {
   treeWith(app, {"push button\tNext match\tNext match (Ctrl+Alt+Y)",
                  "push button\tPrevious match\tPrevious match (Ctrl+Alt+Shift+G)",
                  "push button\tClose find bar\tClose find bar (Escape)"});
+}
+
+// In the overview of all workspaces each pane is a button named after it
+// and its workspace, beside the overview's own description and its key
+// hints; pressing a pane's button goes to that pane.
+TEST_F(AccessibilityDisplay, TheOverviewListsEachPaneAsAButtonThatGoesThere) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; }))
+      << "no second workspace";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  // Each tile is named by its pane's title, the shell's folder here.
+  treeWith(app, {"panel\tAll terminals. Click a terminal to focus it. Drag it to move it, or drag a gap to resize; "
+                 "Space picks up the selected one, the arrow keys choose where it goes and Space drops it; "
+                 "Ctrl+Shift+Alt and an arrow key resizes it. Changes apply when the overview closes. Escape "
+                 "closes it without them.",
+                 "push button\t~, Workspace 1", "push button\t~, Workspace 2",
+                 "label\tClick: Go to a pane. Drag: Move a pane, or resize at a gap. Space: Pick up the selected "
+                 "pane. Return: Apply and close. Esc: Close without changes"});
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '~, Workspace 1'").second, 0);
+  // The press reaches the application in its own time: the keys wait
+  // until the overview has gone, or its Return would choose a tile.
+  ASSERT_TRUE(waitFor([&] {
+    return client("tree " + std::to_string(app.pid())).first.find("\tAll terminals.") == std::string::npos;
+  })) << "the overview stays";
+  EXPECT_EQ(focusedShell(), first) << "the first workspace's terminal did not get the keys";
 }
 
 TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook) {
