@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,31 @@ std::optional<DefaultsValue> decode(const Json& json);
 // dictionaries: the domain's object, then a type's object and its body for
 // each level, and the type's object of the innermost value.
 constexpr int jsonDepth(int depth) { return 2 * depth + 2; }
+
+// The most arrays and objects open at once in JSON text, in one pass;
+// brackets inside strings do not count. Text that is no JSON may give any
+// figure: the parser refuses it anyway.
+int nestingDepth(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 std::optional<DefaultsData> decodeData(const std::string& text) {
   // GLib's decoder skips what is not base64; insist on the alphabet.
@@ -121,17 +147,11 @@ std::string defaultsEncode(const DefaultsDictionary& domain) {
 }
 
 std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut) {
-  // The parser nests without recursion; reading the values recurses, so a
-  // domain deeper than the limit is not read at all.
-  bool tooDeep = false;
-  Json document = Json::parse(
-      text,
-      [&tooDeep](int depth, Json::parse_event_t, Json&) {
-        tooDeep |= depth > jsonDepth(defaultsDepthLimit);
-        return true;
-      },
-      false);
-  if (tooDeep || document.is_discarded() || !document.is_object()) return std::nullopt;
+  // Reading the values recurses, so a domain deeper than the limit is not
+  // parsed at all.
+  if (nestingDepth(text) > jsonDepth(defaultsDepthLimit)) return std::nullopt;
+  Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) return std::nullopt;
   DefaultsDictionary domain;
   for (const auto& [key, value] : document.items()) {
     if (auto decoded = decode(value)) {

@@ -75,8 +75,14 @@ TEST(DefaultsValue, NestingIsReadUpToItsLimitAndWrittenInLinearText) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->at("deep"), nested(defaultsDepthLimit));
   EXPECT_FALSE(defaultsDecode(nestedText(defaultsDepthLimit + 1)));
-  // Far deeper than any stack would take, read one level at a time.
+  // Far deeper than any stack would take, refused before it is parsed.
   EXPECT_FALSE(defaultsDecode(nestedText(20000)));
+  // Brackets in a text are no nesting, behind an escaped quote neither.
+  const std::string brackets = std::string(200, '[') + std::string(200, '{');
+  std::optional<DefaultsDictionary> text =
+      defaultsDecode(R"({")" + brackets + R"(": {"string": "\")" + brackets + R"("}})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->at(brackets), DefaultsValue("\"" + brackets));
 
   // Each level costs its few bytes, with no indentation growing per level.
   DefaultsDictionary deep;
