@@ -210,6 +210,7 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
                                     const std::optional<CallerIdentity::Process>& peer) const;
   QueryCaller identifyWith(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint,
                            const CallerIdentity::Table& table);
+  static bool typedAtPrompt(const CallerIdentity::Process& peer, const AutomationTerminal& pane);
   void busPeerJoined(const platform::BusCaller& caller);
   void askThenDispatch(TerminalQuery query, QueryCaller caller, std::optional<Uuid> origin,
                        Permission permission, const CallerIdentity::Program& program,
