@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -12,40 +13,76 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json encode(const DefaultsValue& value);
-
-Json encodeData(const DefaultsData& data) {
-  gchar* text = g_base64_encode(data.data(), data.size());
-  std::string copy(text);
-  g_free(text);
-  return copy;
+// A text as a JSON string. Most need no escape and are written as they
+// are; the rest go through the JSON library, which also replaces invalid
+// UTF-8 rather than throwing.
+void appendString(std::string& out, std::string_view text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+  });
+  if (plain && g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Each level is built once and moved into the one above, so a value costs
-// its size, however deep it nests.
-Json encode(const DefaultsValue& value) {
-  return std::visit(
-      [](const auto& v) -> Json {
+void appendData(std::string& out, const DefaultsData& data) {
+  gchar* text = g_base64_encode(data.data(), data.size());
+  out += '"';
+  out += text;
+  out += '"';
+  g_free(text);
+}
+
+// Written straight into the text, as compact as the JSON library writes
+// it: a value costs its size, however deep it nests, and a large domain is
+// written in a moment.
+void encode(std::string& out, const DefaultsValue& value) {
+  std::visit(
+      [&out](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        Json out = Json::object();
-        if constexpr (std::is_same_v<T, DefaultsData>) out["data"] = encodeData(v);
-        if constexpr (std::is_same_v<T, std::string>) out["string"] = v;
-        if constexpr (std::is_same_v<T, int64_t>) out["integer"] = v;
-        // JSON has no NaN or infinity; they are kept as null and read back as 0.
-        if constexpr (std::is_same_v<T, double>) out["real"] = std::isfinite(v) ? Json(v) : Json();
-        if constexpr (std::is_same_v<T, bool>) out["boolean"] = v;
-        if constexpr (std::is_same_v<T, DefaultsDate>) out["date"] = v.secondsSince1970;
-        if constexpr (std::is_same_v<T, DefaultsArray>) {
-          Json items = Json::array();
-          for (const DefaultsValue& item : v) items.push_back(encode(item));
-          out["array"] = std::move(items);
+        if constexpr (std::is_same_v<T, DefaultsData>) {
+          out += R"({"data":)";
+          appendData(out, v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          out += R"({"string":)";
+          appendString(out, v);
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+          char digits[24];
+          out += R"({"integer":)";
+          out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        } else if constexpr (std::is_same_v<T, double>) {
+          // JSON has no NaN or infinity; they are kept as null and read back as 0.
+          out += R"({"real":)";
+          out += std::isfinite(v) ? Json(v).dump() : std::string("null");
+        } else if constexpr (std::is_same_v<T, bool>) {
+          out += v ? R"({"boolean":true)" : R"({"boolean":false)";
+        } else if constexpr (std::is_same_v<T, DefaultsDate>) {
+          out += R"({"date":)";
+          out += Json(v.secondsSince1970).dump();
+        } else if constexpr (std::is_same_v<T, DefaultsArray>) {
+          out += R"({"array":[)";
+          for (size_t i = 0; i < v.size(); ++i) {
+            if (i > 0) out += ',';
+            encode(out, v[i]);
+          }
+          out += ']';
+        } else if constexpr (std::is_same_v<T, DefaultsDictionary>) {
+          out += R"({"dictionary":{)";
+          bool first = true;
+          for (const auto& [key, item] : v) {
+            if (!first) out += ',';
+            first = false;
+            appendString(out, key);
+            out += ':';
+            encode(out, item);
+          }
+          out += '}';
         }
-        if constexpr (std::is_same_v<T, DefaultsDictionary>) {
-          Json members = Json::object();
-          for (const auto& [key, item] : v) members[key] = encode(item);
-          out["dictionary"] = std::move(members);
-        }
-        return out;
+        out += '}';
       },
       value.value);
 }
@@ -136,10 +173,9 @@ std::string defaultsEncode(const DefaultsDictionary& domain) {
   for (const auto& [key, value] : domain) {
     out += separator;
     out += '\t';
-    // Invalid UTF-8 in a string is replaced rather than thrown.
-    out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+    appendString(out, key);
     out += ": ";
-    out += encode(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    encode(out, value);
     separator = ",\n";
   }
   out += domain.empty() ? "}\n" : "\n}\n";

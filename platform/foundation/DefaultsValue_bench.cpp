@@ -1,7 +1,8 @@
-// Reading a defaults domain as a start does: a file of 600,000 small values
-// in one array (some 8 MB, under the size a domain may have) is read in
-// well under a second, its cost growing with its size alone. The tests run
-// it once on a small domain (PLINKET_BENCH_SMOKE).
+// A defaults domain of 600,000 small values in one array (some 8 MB, about
+// the size a domain may have), read as a start does, and written as each
+// main-loop turn with a change does on the main thread: both in well under
+// a second, their cost growing with the size alone. The tests run them
+// once on a small domain (PLINKET_BENCH_SMOKE).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,6 +34,21 @@ void BM_DefaultsDecodeFlatArray(benchmark::State& state) {
   state.counters["values"] = static_cast<double>(count);
 }
 BENCHMARK(BM_DefaultsDecodeFlatArray)->Unit(benchmark::kMillisecond);
+
+void BM_DefaultsEncodeFlatArray(benchmark::State& state) {
+  const size_t count = values();
+  const std::optional<DefaultsDictionary> domain = defaultsDecode(flatDomain(count));
+  if (!domain) return state.SkipWithError("the domain did not read");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = defaultsEncode(*domain);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_DefaultsEncodeFlatArray)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane::platform

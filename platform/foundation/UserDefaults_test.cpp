@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -45,6 +46,29 @@ TEST(DefaultsValue, EveryTypeRoundTripsThroughTheFileFormat) {
   EXPECT_EQ(defaultsDecode(text), domain);
   EXPECT_EQ(defaultsEncode({}), "{}\n");
   EXPECT_EQ(defaultsDecode(defaultsEncode({})), DefaultsDictionary{});
+}
+
+TEST(DefaultsValue, EachValueIsWrittenAsCompactJSON) {
+  const struct Case {
+    DefaultsValue value;
+    std::string_view text;
+  } cases[] = {
+      {"a\"b\\\n\x01", R"({"string":"a\"b\\\n\u0001"})"},
+      {"\xff", "{\"string\":\"\xef\xbf\xbd\"}"},  // invalid UTF-8 replaced
+      {"é", "{\"string\":\"é\"}"},
+      {int64_t{-5}, R"({"integer":-5})"},
+      {0.1, R"({"real":0.1})"},
+      {std::nan(""), R"({"real":null})"},
+      {false, R"({"boolean":false})"},
+      {DefaultsDate{1.5e9}, R"({"date":1500000000.0})"},
+      {DefaultsData{0, 1, 2, 255}, R"({"data":"AAEC/w=="})"},
+      {DefaultsArray{}, R"({"array":[]})"},
+      {DefaultsDictionary{{"k\t", 1}, {"a", DefaultsArray{true}}},
+       R"({"dictionary":{"a":{"array":[{"boolean":true}]},"k\t":{"integer":1}}})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(defaultsEncode({{"v", c.value}}), "{\n\t\"v\": " + std::string(c.text) + "\n}\n");
+  }
 }
 
 // A value nested `depth` arrays deep, around an integer.
