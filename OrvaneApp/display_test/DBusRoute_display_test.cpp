@@ -83,12 +83,15 @@ TEST_F(AutomationSettingsDisplay, ABusToolExecdByAProgramIsAskedAndReadsNothingU
   std::ofstream(home / "exec.py") << "import os, sys\nos.execvp(sys.argv[1], sys.argv[1:])\n";
   x.type("echo mark-$((6*7)); echo $ORVANE_TERMINAL_ID >$HOME/first.id\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "first.id").size() > 1; }));
-  // A second pane, where the keys go from now on.
+  // A second pane, once the keys reach it.
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
   ASSERT_TRUE(waitFor([&] {
-    const std::string list = send("LsTr", "{}");
-    return list.find(R"("id":")") != list.rfind(R"("id":")");
-  })) << "no second pane";
+    fs::remove(home / "second.id");
+    x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
+    waitFor([&] { return fs::exists(home / "second.id"); }, 3s);
+    const std::string second = readFile(home / "second.id");
+    return second.size() > 1 && second != readFile(home / "first.id");
+  })) << "the keys did not reach a second pane";
   const std::string gdbus =
       "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
       "--method dev.orvane.Orvane.AppleEvents.Send Orvn CaTr \"{'----': <'$(cat ~/first.id)'>}\"";
