@@ -106,6 +106,9 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   static std::optional<std::string> runDetail(const TerminalQuery& query);
 
   // ---- Callers ----
+  // A peer the route's rule looks through (the companion, a bus tool, the
+  // application's own command line) is the user at a prompt only when the
+  // shell integration reports that prompt running it; else it is itself.
   QueryCaller identifyCaller(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint);
   // The same from a lineage read earlier (the peer first, then its
   // ancestors), as it was when the caller's connection was first seen.
