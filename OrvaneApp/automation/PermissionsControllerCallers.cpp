@@ -1,7 +1,9 @@
 // Who a sender is: the walk of its ancestry to a pane, and the whoami
 // answer that tells a caller how it is seen and treated.
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <thread>
 
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/base/DisplayText.h"
@@ -9,6 +11,10 @@
 namespace orvane {
 
 namespace {
+
+// How long a call from the foreground job waits for the shell's report of
+// the line it runs to reach the terminal.
+constexpr std::chrono::milliseconds kPromptReportWait{250};
 
 // What runs a D-Bus call from a prompt, as osascript runs an Apple event:
 // the call is the program's behind it, or the user's where the prompt ran
@@ -70,8 +76,17 @@ CallerIdentity::Skipping PermissionsController::skipping(
 // integration says the pane's prompt runs that very tool, as the job in
 // the terminal's foreground.
 bool PermissionsController::typedAtPrompt(const CallerIdentity::Process& peer, const AutomationTerminal& pane) {
-  const std::optional<std::string> command = pane.runningCommand();
-  if (!command || peer.group <= 0 || peer.group != pane.foregroundPID()) return false;
+  if (peer.group <= 0 || peer.group != pane.foregroundPID()) return false;
+  std::optional<std::string> command = pane.runningCommand();
+  // With the caller's job in the foreground the shell has written the line
+  // it runs before starting it; a busy machine's terminal may not have read
+  // it yet, so the report is waited for, a little.
+  const auto until = std::chrono::steady_clock::now() + kPromptReportWait;
+  while (!command && pane.waitsAtPrompt() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    command = pane.runningCommand();
+  }
+  if (!command) return false;
   return CallerIdentity::commandProgram(*command) == CallerIdentity::name(peer.executable);
 }
 

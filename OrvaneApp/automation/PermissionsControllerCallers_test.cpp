@@ -49,6 +49,17 @@ TEST(PermissionsControllerCallers, ALookedThroughToolIsTheUsersOnlyWhenThePrompt
   }
 }
 
+// The shell reports the line it runs before it starts it, and a busy
+// machine's terminal may read that report after the tool typed there has
+// called: the tool is still the user's, once the report arrives.
+TEST(PermissionsControllerCallers, AToolTypedAtAPromptIsTheUsersWhenTheReportComesLate) {
+  Fixture f;
+  f.processes.add(1701, 1002, "/usr/bin/gdbus", {"gdbus", "call"});
+  f.pane(2)->runs("gdbus call --session", 1701);
+  f.pane(2)->reportLate = 3;
+  EXPECT_EQ(f.controller->identifyCaller(1701, Route::appleEvent, std::nullopt).who.kind, Kind::user);
+}
+
 // A run keeps its process ID and start time across an exec. The tool in
 // pane 1, once seen as the program it is, is not looked through once it has
 // exec'd a shell in its place; the user's prompt stays the user's.

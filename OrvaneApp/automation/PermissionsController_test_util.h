@@ -51,7 +51,15 @@ class FakePane : public AutomationTerminal {
   std::shared_ptr<AutomationWindow> terminalWindow() const override;
   bool hasSurface() const override { return surface; }
   int64_t foregroundPID() const override { return foreground; }
-  std::optional<std::string> runningCommand() const override { return command; }
+  std::optional<std::string> runningCommand() const override {
+    return reportLate > 0 ? std::nullopt : command;
+  }
+  // Each look that finds the shell at its prompt brings the report nearer.
+  bool waitsAtPrompt() const override {
+    if (reportLate == 0) return false;
+    --reportLate;
+    return true;
+  }
 
   // Typed at the pane's prompt: the shell integration reports `line`, run
   // by `pid` in the foreground.
@@ -65,6 +73,9 @@ class FakePane : public AutomationTerminal {
   bool surface = true;
   int64_t foreground = 0;
   std::optional<std::string> command;
+  // Looks at the pane that still find the shell at its prompt before the
+  // report of the command arrives.
+  mutable int reportLate = 0;
 
  private:
   Uuid key_;

@@ -103,6 +103,11 @@ std::optional<std::string> TerminalView::commandInputs(int64_t prompts) {
   return terminalCommandInputs(surface_, prompts);
 }
 
+bool TerminalView::waitsAtPrompt() const {
+  const std::optional<TerminalInputState> state = terminalInputState(surface_);
+  return state && state->atPrompt;
+}
+
 std::optional<std::string> TerminalView::runningCommand() const {
   // The shell's marks tell its prompt and the line typed there; once the
   // shell has left the prompt, that line is the command it runs.
