@@ -12,6 +12,7 @@
 
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
@@ -38,12 +39,12 @@ WorkspaceOverview::PlaceMap placesOf(const WorkspaceCanvas& canvas, const View& 
 
 bool TerminalWorkspacesView::animatesOverview() const {
   const auto workspace = selected();
-  return workspace && workspace->canvas()->animates() && windowVisible() && !reducesMotion;
+  return workspace && workspace->canvas()->animates() && windowVisible() && !AmbientMotion::reduceMotion();
 }
 
 bool TerminalWorkspacesView::animatesArrangement() const {
   const auto workspace = selected();
-  return workspace && workspace->canvas()->animates() && !reducesMotion;
+  return workspace && workspace->canvas()->animates() && !AmbientMotion::reduceMotion();
 }
 
 double TerminalWorkspacesView::mediaTime() const {
