@@ -109,5 +109,23 @@ TEST_F(OverviewDisplay, WithLessMotionItOpensAndClosesAtOnce) {
     EXPECT_TRUE(seen.empty() || seen.near(inPane) || seen.near(inTile)) << seen << " on the way back to " << inPane;
 }
 
+// While the tile flies back onto the canvas, the pane under it stays
+// transparent: the blocks show once, in the tile, never also in the pane.
+TEST_F(OverviewDisplay, ClosingShowsEachPaneOnce) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  const Box inPane = frame(window).of(kBlocks);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  watch(window, [&](const Box& now) { return !now.near(inPane); });
+
+  x.key(XK_Escape, false);
+  for (const Box& seen : watch(window, [&](const Box& now) { return now.near(inPane); }))
+    EXPECT_LE(double(seen.count), 1.1 * double(inPane.count)) << seen << ": the blocks show twice";
+}
+
 }  // namespace
 }  // namespace orvane::testing
