@@ -127,5 +127,21 @@ TEST_F(OverviewDisplay, ClosingShowsEachPaneOnce) {
     EXPECT_LE(double(seen.count), 1.1 * double(inPane.count)) << seen << ": the blocks show twice";
 }
 
+// A program's failure shows on its tile as a red dot.
+TEST_F(OverviewDisplay, ATileShowsItsPanesStatus) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app, "printf '\\e]7501;state=error:app=make\\a'\n");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  // The rail marks the failure already; the tile's dot comes on top.
+  const size_t before = frame(window).of(kStatusRed, 40).count;
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  size_t after = before;
+  EXPECT_TRUE(waitFor([&] { return (after = frame(window).of(kStatusRed, 40).count) >= before + 30; }, 20s))
+      << "red pixels before " << before << ", with the overview " << after;
+}
+
 }  // namespace
 }  // namespace orvane::testing
