@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/appkit/Accessibility.h"
@@ -116,11 +117,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual Size sizeThatFits(Size /*proposal*/) const { return frame_.size; }
 
   // The key-view loop, which Tab and Shift-Tab follow. A view takes part
-  // when it can become key; the window orders those views top to bottom,
-  // then left to right, unless a view names the one after it.
+  // when it can become key; the window orders those views column by
+  // column, each top to bottom, then left to right, unless a view names
+  // the one after it.
   virtual bool canBecomeKeyView() const;
   View* nextKeyView() const { return nextKeyView_.lock().get(); }
   void setNextKeyView(const std::shared_ptr<View>& view) { nextKeyView_ = view; }
+  // The column of the loop that the view and the views inside it belong
+  // to (a window's sidebar before its page); the enclosing view's when
+  // none is given, the first column at the top.
+  void setKeyViewColumn(int column) { keyViewColumn_ = column; }
+  std::optional<int> keyViewColumn() const { return keyViewColumn_; }
 
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout(bool needs = true);
@@ -168,6 +175,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsLayout_ = false;
   Rect dirty_;
   std::weak_ptr<View> nextKeyView_;
+  std::optional<int> keyViewColumn_;
   std::shared_ptr<Layer> layer_;
 };
 
