@@ -1,8 +1,8 @@
 #include "engine/renderer/renderer_warm_up.h"
 
+#include "engine/base/allocator.h"
 #include "engine/base/log.h"
 #include "engine/base/signal_stack.h"
-#include "engine/renderer/metal_device.h"
 #include "engine/renderer/metal_log.h"
 #include "engine/renderer/metal_pipelines.h"
 #include "platform/metal/device.h"
@@ -11,32 +11,37 @@ namespace plinket::renderer {
 
 namespace {
 
-// Quiet when there is no device: the warm-up is only ever a head start.
-orvane::metal::Device* quiet_device() { return orvane::metal::device_create(nullptr); }
+void warm_up(void* warmup) {
+  if (auto warmed = metal_warmup_pipelines(*static_cast<const MetalWarmup*>(warmup)); !warmed) {
+    log_warn(kMetalScope, "metal warmup shader init failed err={}", warmed.error());
+  }
+}
 
 }  // namespace
 
-Result<void> metal_warmup_pipelines(PixelFormat pixel_format) {
-  auto pipelines = metal_pipelines_init(c_allocator(), {}, pixel_format);
+Result<void> metal_warmup_pipelines(const MetalWarmup& warmup) {
+  // A program serves every colour format: one build is enough.
+  auto pipelines = metal_pipelines_init(c_allocator(), {}, PixelFormat::bgra8_unorm_srgb);
   if (!pipelines) return fail(pipelines.error());
-  auto built = pipelines_build_all(*pipelines);
+  Result<void> built = pipelines_build(*pipelines, BuiltInPipeline::cell_text);
+  if (built && warmup.linear_blending) built = pipelines_build(*pipelines, BuiltInPipeline::bg_color);
+  // The group keeps the programs for the first frame; the compiler's
+  // built-in functions would otherwise stay with this context for good.
   pipelines_deinit(*pipelines);
+  orvane::metal::pipeline_compiler_release();
   return built;
 }
 
-void* metal_warmup_thread_main(void*) {
+void* metal_warmup_thread_main(void* argument) {
   SignalStack stack = signal_stack_install();
-  if (orvane::metal::Device* device = quiet_device()) {
-    if (orvane::metal::device_begin_drawing(device)) {
-      for (PixelFormat format : {PixelFormat::bgra8_unorm_srgb, PixelFormat::bgra8_unorm}) {
-        if (auto warmed = metal_warmup_pipelines(format); !warmed) {
-          log_warn(kMetalScope, "metal warmup shader init failed err={}", warmed.error());
-        }
-      }
-      orvane::metal::device_end_drawing(device);
-    }
-    orvane::metal::device_release(device);
+  MetalWarmup warmup;
+  if (argument != nullptr) {
+    warmup = *static_cast<MetalWarmup*>(argument);
+    c_allocator().destroy(static_cast<MetalWarmup*>(argument));
   }
+  // Quiet when there is no device or a surface has it already: the
+  // warm-up is only ever a head start.
+  orvane::metal::device_work_on_first(warm_up, &warmup);
   signal_stack_remove(stack);
   return nullptr;
 }

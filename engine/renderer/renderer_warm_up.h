@@ -1,20 +1,28 @@
-// The renderer's warm-up: built once per process on a short-lived thread,
-// the built-in pipelines for both colour formats a surface may use are made
-// and thrown away, so that the driver's shader caches are filled before the
-// first surface needs them. The thread keeps nothing; only a freed app
-// waits for it to end.
+// The renderer's warm-up: once per process, on a short-lived thread, the
+// pipelines a terminal's first frame draws with are linked on the
+// process's first GPU device before any surface has it, so that the first
+// frame finds them in the share group; the driver's compiler is let go
+// again. Nothing else is built: the other pipelines are linked when a frame
+// first needs them, and a surface that took the first device already links
+// its own. Only a freed app waits for the thread to end.
 #pragma once
 
 #include "engine/base/error.h"
-#include "engine/renderer/metal_pixel_format.h"
 
 namespace plinket::renderer {
 
-// The thread body; its argument is not read.
-void* metal_warmup_thread_main(void*);
+// What the first frame draws besides its text: a pass of the background
+// colour where blending is linear (a clear paints it otherwise).
+struct MetalWarmup {
+  bool linear_blending = false;
+};
 
-// The pipelines for one colour format, built and released on the calling
-// thread's current device context.
-Result<void> metal_warmup_pipelines(PixelFormat pixel_format);
+// The thread body; its argument is an owned MetalWarmup from the C heap,
+// or null for the one of native blending.
+void* metal_warmup_thread_main(void* warmup);
+
+// The pipelines of a first frame, built and released on the calling
+// thread's current device context, and then the compiler's memory let go.
+Result<void> metal_warmup_pipelines(const MetalWarmup& warmup);
 
 }  // namespace plinket::renderer

@@ -401,6 +401,18 @@ void device_prepare() {
   if (!state.chosen.decided) state.prepared = decide(state);
 }
 
+bool device_work_on_first(void (*work)(void* argument), void* argument) {
+  if (!epoxy_has_egl()) return false;
+  Process& state = process();
+  std::lock_guard guard(state.lock);
+  if (!state.chosen.decided) state.prepared = decide(state);
+  if (state.prepared == nullptr) return false;
+  DrawingScope scope(state.prepared);
+  if (!scope.current()) return false;
+  work(argument);
+  return true;
+}
+
 bool device_current_is_grouped() {
   const EGLContext current = eglGetCurrentContext();
   if (current == EGL_NO_CONTEXT) return false;

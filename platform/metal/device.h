@@ -67,6 +67,12 @@ Device* device_create(std::string* failure);
 // the caller's, once the host display is set), and keeps it for the first
 // device_create, which then waits at most for this one to be done.
 void device_prepare();
+// Runs `work` on the calling thread with that first device current (made
+// now when there is none yet) while nobody has taken it, so that what it
+// makes in the share group is there when the first caller gets the
+// device; device_create waits for it meanwhile. False, and `work` does not
+// run, once the device has been taken or when none can be made.
+bool device_work_on_first(void (*work)(void* argument), void* argument);
 // Releases the context; objects made on it must be released before.
 void device_release(Device* device);
 

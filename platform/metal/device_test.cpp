@@ -197,6 +197,33 @@ TEST_F(DeviceDisplay, ThePreparedDeviceServesTheFirstCallerOnItsThread) {
               ::testing::ExitedWithCode(0), "");
 }
 
+// Work done on the first device before anyone has it is done on the
+// device the first caller gets; once it is taken, no work runs on it.
+TEST_F(DeviceDisplay, WorkOnTheFirstDeviceIsDoneOnTheOneTheFirstCallerGets) {
+  EXPECT_EXIT(in_child([] {
+                std::thread(device_prepare).join();
+                void* worked_on = nullptr;
+                const auto note = [](void* into) { *static_cast<void**>(into) = device_current_context().context; };
+                if (!device_work_on_first(note, &worked_on)) return std::string();
+                if (worked_on == nullptr) return std::string("the work ran without a context");
+                std::string failure;
+                Device* device = device_create(&failure);
+                if (device == nullptr) return "no device after the work: " + failure;
+                void* drawn_on = nullptr;
+                {
+                  DrawingScope scope(device);
+                  drawn_on = device_current_context().context;
+                }
+                void* late = nullptr;
+                const bool ran_late = device_work_on_first(note, &late);
+                device_release(device);
+                if (drawn_on != worked_on) return std::string("the first caller got another device");
+                if (ran_late || late != nullptr) return std::string("work ran on a device already taken");
+                return std::string();
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
 // On a desktop the device is made on the toolkit's own X11 display.
 TEST_F(DeviceDisplay, TheDesktopsX11DisplayServesWhenNamed) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X11 display";
