@@ -14,7 +14,7 @@ namespace {
 // The warm-up links what the configuration's first frame draws with.
 void start_renderer_warmup(const config::Config& config) {
   auto* warmup = c_allocator().create<renderer::MetalWarmup>(
-      renderer::MetalWarmup{.linear_blending = (config.alpha_blending & 0x3) != 0});
+      renderer::MetalWarmup{.blending = static_cast<renderer::BlendingMode>(config.alpha_blending)});
   if (auto spawned = app_spawn_warmup_thread(renderer::metal_warmup_thread_main, warmup); !spawned) {
     c_allocator().destroy(warmup);
     runtime_log(RuntimeLog::renderer_warmup, spawned.error());
