@@ -150,7 +150,7 @@ void BM_StartToPromptFrame(benchmark::State& state) {
   const auto ms = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count() * 1e3;
   };
-  std::vector<double> samples, mapped, painted, windowToPrompt;
+  std::vector<double> samples, mapped, painted, windowToPrompt, mappedToPrompt;
   for (auto _ : state) {
     const auto start = Clock::now();
     Started started = startWithPrompt(x, home.path);
@@ -160,11 +160,15 @@ void BM_StartToPromptFrame(benchmark::State& state) {
     mapped.push_back(ms(start, started.mapped));
     painted.push_back(ms(start, started.painted));
     windowToPrompt.push_back(ms(started.painted, started.prompt));
+    mappedToPrompt.push_back(ms(started.mapped, started.prompt));
   }
   std::printf("  until the window was mapped, median %.2f ms; until its first frame, median %.2f ms\n",
               median(mapped), median(painted));
   printAgainst("start to the first frame with a prompt, median", median(samples), "ms", "<= 150 ms, warm");
   printAgainst("window's first frame to the prompt, median", median(windowToPrompt), "ms", "<= 30 ms");
+  // Where a window manager frames the window as it maps, that is the first
+  // change of the screen.
+  printAgainst("window mapped to the prompt, median", median(mappedToPrompt), "ms", "<= 30 ms");
 }
 BENCHMARK(BM_StartToPromptFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
