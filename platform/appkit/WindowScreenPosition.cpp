@@ -93,6 +93,32 @@ Point frameExtents(const X11Surface& x11) {
   return extents;
 }
 
+// The manager's frame on all four sides, in points: left, right, top,
+// bottom.
+struct Extents {
+  double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Extents allExtents(const X11Surface& x11) {
+  const Atom atom = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", True);
+  Extents extents;
+  if (atom == None) return extents;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x11.display, x11.xid, atom, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    if (format == 32 && items == 4) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      extents = {values[0] / x11.scale, values[1] / x11.scale, values[2] / x11.scale, values[3] / x11.scale};
+    }
+    XFree(data);
+  }
+  return extents;
+}
+
 bool near(Point a, Point b) { return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1; }
 
 }  // namespace
@@ -103,9 +129,11 @@ struct WindowScreenPlacement::Native {
     const std::optional<X11Surface> x11 = x11SurfaceOf(self->model_);
     if (!x11 || event->xany.window != x11->xid) return FALSE;
     if (event->type == ConfigureNotify) self->configured();
-    if (event->type == PropertyNotify && self->target_ &&
+    if (event->type == PropertyNotify &&
         event->xproperty.atom == XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False)) {
-      self->request();
+      // The frame it fitted the screen with has changed.
+      if (!self->target_) self->keepOnScreen();
+      if (self->target_) self->request();
     }
     return FALSE;
   }
@@ -185,6 +213,40 @@ void WindowScreenPlacement::report() {
   if (!origin) return;
   model_.setScreenVisibleFrame(screenVisibleFrameOf(model_));
   model_.contentOriginDidChange(*origin);
+  if (!kept_) keepOnScreen();
+}
+
+void WindowScreenPlacement::keepOnScreen() {
+  const std::optional<X11Surface> x11 = x11SurfaceOf(model_);
+  const std::optional<Rect> screen = model_.screenVisibleFrame();
+  if (!x11 || !screen) return;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(x11->display, x11->xid, &root, &x, &y, &width, &height, &border, &depth)) return;
+  const std::optional<Point> offset = contentOffset(model_, *x11);
+  if (!offset) return;
+  kept_ = true;
+  // What surrounds the content as shown: the menu bar and a client-side
+  // margin in the X window, and the manager's frame around it.
+  GtkWidget* widget = model_.backend()->widget();
+  const Size shown{double(gtk_widget_get_width(widget)), double(gtk_widget_get_height(widget))};
+  const Extents frame = allExtents(*x11);
+  const double left = offset->x + frame.left;
+  const double top = offset->y + frame.top;
+  const double right = width / x11->scale - offset->x - shown.width + frame.right;
+  const double bottom = height / x11->scale - offset->y - shown.height + frame.bottom;
+  const Size fits{std::min(shown.width, screen->size.width - left - right),
+                  std::min(shown.height, screen->size.height - top - bottom)};
+  // Where a window that fits was put, even partly off its screen, is the
+  // program's or the user's to say, as long as its title can be reached.
+  const Point at = model_.contentRect().origin;
+  const bool titleAbove = at.y + shown.height + top > screen->maxY() + 0.5;
+  if (fits == shown && !titleAbove) return;
+  const Point origin{std::clamp(at.x, screen->minX() + left, screen->maxX() - right - fits.width),
+                     std::clamp(at.y, screen->minY() + bottom, screen->maxY() - top - fits.height)};
+  model_.setContentSize(fits);
+  model_.setFrameOrigin(origin);
 }
 
 void windowsReadScreenPositions() {
