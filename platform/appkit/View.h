@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/appkit/Accessibility.h"
@@ -122,6 +123,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   View* nextKeyView() const { return nextKeyView_.lock().get(); }
   void setNextKeyView(const std::shared_ptr<View>& view) { nextKeyView_ = view; }
 
+  // Whether the view's own drawing and its native widgets resolve their
+  // colours as on a dark background, as AppKit's appearance: the nearest
+  // view at or above it that names one, else its window's. A view that
+  // draws a background of its own names it.
+  void setAppearanceDark(std::optional<bool> dark);
+  bool effectiveAppearanceDark() const;
+  // The effective appearance of the view changed.
+  virtual void viewDidChangeEffectiveAppearance() {}
+
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout(bool needs = true);
   bool needsDisplay() const { return !dirty_.isEmpty(); }
@@ -155,8 +165,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Point toWindow(Point point) const;
   Point fromWindow(Point point) const;
   void markLayoutPending();
+  // Redraws the subtree and tells it of a new appearance.
+  void appearanceDidChange();
   void markDisplayPending();
 
+  std::optional<bool> appearanceDark_;
   Rect frame_;
   Rect bounds_;
   View* superview_ = nullptr;
