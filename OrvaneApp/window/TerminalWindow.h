@@ -243,7 +243,8 @@ class TerminalWindow : public platform::Window,
   // A saved frame set at this window's display scale, wholly on the screen
   // that shows most of it or else the nearest.
   void setFrameOnScreen(const TerminalSession::Frame& frame);
-  void fitOnScreen() { setFrameOnScreen(savedFrame()); }
+  // The window's own frame made to fit the screen, as a new one opens.
+  void fitOnScreen();
   // The frame with its display scale, as it is saved.
   TerminalSession::Frame savedFrame() const;
   // In full screen or going into or out of it.

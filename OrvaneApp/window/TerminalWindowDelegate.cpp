@@ -235,6 +235,13 @@ void TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
   setFrameOrigin(placed.origin);
 }
 
+void TerminalWindow::fitOnScreen() {
+  const platform::Rect placed = frameOnScreens(contentRect(), placementScreens());
+  setContentSize(placed.size);
+  // Where the desktop places a window of its own accord, it still does.
+  setContentOrigin(placed.origin);
+}
+
 TerminalSession::Frame TerminalWindow::savedFrame() const {
   TerminalSession::Frame saved = frame();
   saved.scale = backingScaleFactor();

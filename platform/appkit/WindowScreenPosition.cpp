@@ -71,35 +71,13 @@ std::optional<Point> contentOrigin(const Window& window) {
   return Point{left, screenHeight(*x11) - top - window.contentRect().size.height};
 }
 
-// The frame a window manager puts around the window, as it announces it:
-// left and top in device pixels; none without a manager that says.
-Point frameExtents(const X11Surface& x11) {
-  const Atom atom = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", True);
-  if (atom == None) return {};
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  Point extents;
-  if (XGetWindowProperty(x11.display, x11.xid, atom, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
-                         &data) == Success &&
-      data != nullptr) {
-    if (format == 32 && items == 4) {
-      const auto* values = reinterpret_cast<const long*>(data);
-      extents = {double(values[0]), double(values[2])};
-    }
-    XFree(data);
-  }
-  return extents;
-}
-
-// The manager's frame on all four sides, in points: left, right, top,
-// bottom.
+// The frame a window manager puts around the window, as it announces it,
+// in device pixels; none without a manager that says.
 struct Extents {
   double left = 0, right = 0, top = 0, bottom = 0;
 };
 
-Extents allExtents(const X11Surface& x11) {
+Extents frameExtents(const X11Surface& x11) {
   const Atom atom = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", True);
   Extents extents;
   if (atom == None) return extents;
@@ -112,7 +90,7 @@ Extents allExtents(const X11Surface& x11) {
       data != nullptr) {
     if (format == 32 && items == 4) {
       const auto* values = reinterpret_cast<const long*>(data);
-      extents = {values[0] / x11.scale, values[1] / x11.scale, values[2] / x11.scale, values[3] / x11.scale};
+      extents = {double(values[0]), double(values[1]), double(values[2]), double(values[3])};
     }
     XFree(data);
   }
@@ -185,9 +163,9 @@ void WindowScreenPlacement::request() {
   if (!offset) return;
   ++requests_;
   const double top = screenHeight(*x11) - target_->y - model_.contentRect().size.height;
-  const Point extents = frameExtents(*x11);
-  XMoveWindow(x11->display, x11->xid, int(std::lround((target_->x - offset->x) * x11->scale - extents.x)),
-              int(std::lround((top - offset->y) * x11->scale - extents.y)));
+  const Extents extents = frameExtents(*x11);
+  XMoveWindow(x11->display, x11->xid, int(std::lround((target_->x - offset->x) * x11->scale - extents.left)),
+              int(std::lround((top - offset->y) * x11->scale - extents.top)));
   // Without a window manager the window is there once the server has it.
   XSync(x11->display, False);
   if (const std::optional<Point> origin = contentOrigin(model_); origin && near(*origin, *target_)) {
@@ -231,11 +209,11 @@ void WindowScreenPlacement::keepOnScreen() {
   // margin in the X window, and the manager's frame around it.
   GtkWidget* widget = model_.backend()->widget();
   const Size shown{double(gtk_widget_get_width(widget)), double(gtk_widget_get_height(widget))};
-  const Extents frame = allExtents(*x11);
-  const double left = offset->x + frame.left;
-  const double top = offset->y + frame.top;
-  const double right = width / x11->scale - offset->x - shown.width + frame.right;
-  const double bottom = height / x11->scale - offset->y - shown.height + frame.bottom;
+  const Extents frame = frameExtents(*x11);
+  const double left = offset->x + frame.left / x11->scale;
+  const double top = offset->y + frame.top / x11->scale;
+  const double right = width / x11->scale - offset->x - shown.width + frame.right / x11->scale;
+  const double bottom = height / x11->scale - offset->y - shown.height + frame.bottom / x11->scale;
   const Size fits{std::min(shown.width, screen->size.width - left - right),
                   std::min(shown.height, screen->size.height - top - bottom)};
   // Where a window that fits was put, even partly off its screen, is the
