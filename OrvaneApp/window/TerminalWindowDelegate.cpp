@@ -326,9 +326,11 @@ void TerminalWindow::setWindowPreferences(const WindowPreferences& preferences) 
 
 void TerminalWindow::promptForText(const std::string& message, const std::string& detail,
                                    const std::string& text, const std::string& action,
-                                   std::function<void(std::optional<std::string>)> done) {
-  const TextPromptAlert prompt =
+                                   std::function<void(std::optional<std::string>)> done,
+                                   const std::string& placeholder) {
+  TextPromptAlert prompt =
       TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action);
+  prompt.placeholder = placeholder;
   if (answerTextPrompt) return answerTextPrompt(prompt, std::move(done));
   prompt.beginSheet(*this, std::move(done));
 }
