@@ -13,6 +13,7 @@
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/welcome/SoftwareUpdateService.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Alert.h"
 #include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/updater/UpdaterTestSupport.h"
@@ -507,6 +508,23 @@ TEST(AppDelegateLaunch, EachActivationPresentsADeferredUpdate) {
   l.delegate->applicationDidBecomeActive();
   l.delegate->applicationDidBecomeActive();
   EXPECT_EQ(l.updates->presented, 2);
+}
+
+// An update found while a question was open is offered once the question
+// has gone, not only at the next activation.
+TEST(AppDelegateLaunch, AQuestionEndingPresentsADeferredUpdate) {
+  UpdatingLaunch l;
+  l.application->active = true;
+  l.delegate->applicationDidFinishLaunching();
+  MainLoop::runUntilIdle();
+  const int before = l.updates->presented;
+  platform::Alert question;
+  question.messageText = "Set Title";
+  question.buttons = {"OK", "Cancel"};
+  question.runModal();
+  EXPECT_EQ(l.updates->presented, before) << "not while the question's own turn runs";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(l.updates->presented, before + 1);
 }
 
 TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {
