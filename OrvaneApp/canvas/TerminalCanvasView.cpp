@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/PinnedColumns.h"
+#include "OrvaneApp/settings/model/OrvaneFile.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -17,7 +18,7 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::shared_ptr<CanvasSetting
       scrollView_(std::make_shared<View>()),
       document_(std::make_shared<CanvasDocument>()),
       pinnedDocument_(std::make_shared<CanvasDocument>()),
-      emptySpaceLogo_(std::make_shared<CanvasLogoView>("")),
+      emptySpaceLogo_(std::make_shared<CanvasLogoView>(std::string(OrvaneLogo::braille))),
       chromeBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       pinnedBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       focusClip_(std::make_shared<CanvasFocusClipView>()),
