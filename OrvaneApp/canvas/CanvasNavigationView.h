@@ -206,6 +206,8 @@ class CanvasNavigationView : public platform::View {
   void updateTrackingAreas();
   std::vector<platform::CursorRect> cursorRects() const;
   platform::View* hitTest(platform::Point point) override;
+  // Hover follows the pointer over the bar while the window is key.
+  std::vector<platform::TrackingArea> trackingAreas() const override;
   void mouseMoved(const platform::MouseEvent& event) override;
   void mouseEntered(const platform::MouseEvent& event) override { mouseMoved(event); }
   void mouseExited(const platform::MouseEvent& event) override;

@@ -39,7 +39,7 @@ struct Resizing : CanvasFixture {
 
 TEST(TerminalCanvasViewResizing, RestingOnAHandleOutlinesWhatItResizes) {
   Resizing f;
-  f.divider(1).mouseEntered();  // a's column edge
+  f.divider(1).mouseEntered({});  // a's column edge
   ASSERT_EQ(f.scheduled.size(), 1u);
   EXPECT_EQ(f.scheduled[0].first, 0.15);
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
@@ -48,17 +48,17 @@ TEST(TerminalCanvasViewResizing, RestingOnAHandleOutlinesWhatItResizes) {
   EXPECT_EQ(f.canvas->outlinedPanes(), (std::vector<platform::View*>{f.a.get(), f.b.get()}));
 
   // Leaving before the delay shows nothing.
-  f.divider(1).mouseExited();
+  f.divider(1).mouseExited({});
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
-  f.divider(0).mouseEntered();
-  f.divider(0).mouseExited();
+  f.divider(0).mouseEntered({});
+  f.divider(0).mouseExited({});
   f.runScheduled();
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
 
   // A late exit from an old handle keeps the hover of the new one.
-  f.divider(0).mouseEntered();
-  f.divider(2).mouseEntered();
-  f.divider(0).mouseExited();
+  f.divider(0).mouseEntered({});
+  f.divider(2).mouseEntered({});
+  f.divider(0).mouseExited({});
   f.runScheduled();
   EXPECT_EQ(f.canvas->outlinedPanes(), std::vector<platform::View*>{f.c.get()});
 }
@@ -67,7 +67,7 @@ TEST(TerminalCanvasViewResizing, EscapeUndoesADrag) {
   Resizing f;
   f.canvas->pan({40, 0});
   const CanvasStack before = f.canvas->columns()[0].root;
-  f.divider(0).mouseEntered();
+  f.divider(0).mouseEntered({});
   platform::MouseEvent press;
   f.divider(0).mouseDown(press);
   EXPECT_TRUE(f.canvas->isResizing());

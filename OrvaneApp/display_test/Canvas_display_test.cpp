@@ -8,7 +8,9 @@
 // canvas along, a column chosen in the navigator takes the focus and
 // comes into view, and the navigator's menus pin a column, move the bar
 // and turn on program icons that follow the foreground program;
-// with a dark theme the bar is dark and its column titles stand out.
+// with a dark theme the bar is dark and its column titles stand out;
+// the rings around panes a divider resizes, a notification's mark and the
+// pointer's highlight on the navigator, and the secure-input badge show.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -231,6 +233,22 @@ class CanvasDisplay : public OrvaneDisplay {
       return g > r + 30 && g >= b;
     }));
   }
+
+  // Pixels of the accent colour in a rectangle of the window (all of it
+  // by default): the rings the canvas draws around panes, the
+  // secure-input badge, the focused column's dot on the navigator.
+  size_t accentPixels(::Window window, std::optional<std::array<int, 4>> region = std::nullopt) {
+    const XServer::Size size = x.sizeOf(window);
+    const auto [x0, y0, width, height] = region.value_or(std::array<int, 4>{0, 0, size.width, size.height});
+    const std::vector<unsigned long> shown = x.pixels(window, x0, y0, width, height);
+    return size_t(std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return b > 200 && r < 90 && g > 80 && g < 170;
+    }));
+  }
+  // Fewer than any ring, more than the navigator's dot of the focused
+  // column.
+  static constexpr size_t kNoRing = 100;
 
   // Presses the left button at one point of the window, moves the
   // pointer in small steps to another and lets go there.
@@ -544,6 +562,100 @@ TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   XSync(x.display, False);
   EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 200)) < 2; }, 20s))
       << savedCanvas().dump();
+}
+
+// Resting the pointer on the divider between two stacked panes rings both
+// in the accent colour, as a drag of it would change both; the rings go
+// when the pointer leaves it.
+TEST_F(CanvasDisplay, RestingThePointerOnADividerRingsThePanesADragWouldResize) {
+  App app(home);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({upper}).empty());
+  const int across = x.sizeOf(window).width * 3 / 4;
+  std::optional<int> divider;
+  ASSERT_TRUE(waitFor([&] { return (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  // The flash around the new pane has ended.
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  // From the pane below onto the divider, as a hand moves there.
+  x.pointerAt(window, across, *divider + 60);
+  x.pointerAt(window, across, *divider);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) > 10 * kNoRing; }, 20s)) << accentPixels(window);
+  x.pointerAt(window, across, *divider - 100);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+}
+
+// A program that asks for the user's attention in a column out of focus
+// marks that column's piece of the navigator's track in blue.
+TEST_F(CanvasDisplay, AColumnWhoseProgramPostsANotificationIsMarkedOnTheNavigator) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  x.type("sleep 2; printf '\\033]9;Build done\\007'\n");
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  // The left piece, clear of its title in the middle.
+  const auto blueInLeftPiece = [&] {
+    const std::vector<unsigned long> band = x.pixels(window, across - 40, *track - 6, 30, 12);
+    return std::count_if(band.begin(), band.end(), [](unsigned long p) {
+      return int(p & 0xff) > int((p >> 16) & 0xff) + 30;
+    });
+  };
+  EXPECT_TRUE(waitFor([&] { return blueInLeftPiece() > 300; }, 20s)) << columnRuns(window, across);
+}
+
+// The pointer over another column's piece of the navigator's track darkens
+// that piece; it lightens again when the pointer leaves.
+TEST_F(CanvasDisplay, TheNavigatorsPieceUnderThePointerIsHighlighted) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  const int probe = across - 40;
+  const auto shade = [&] {
+    const unsigned long p = x.pixels(window, probe, *track, 1, 1).at(0);
+    return int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff);
+  };
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  ASSERT_TRUE(x.settle(window));
+  const int resting = shade();
+  x.pointerAt(window, probe, *track);
+  EXPECT_TRUE(waitFor([&] { return shade() < resting - 12; }, 20s)) << shade() << " against " << resting;
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return shade() == resting; }, 20s)) << shade() << " against " << resting;
+}
+
+// Secure input, turned on with its key, shows its badge on the pane; the
+// badge goes when it is turned off again.
+TEST_F(CanvasDisplay, SecureInputShowsItsBadgeOnThePane) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  const XServer::Size size = x.sizeOf(window);
+  const std::array<int, 4> topRight{size.width / 2, 0, size.width / 2, size.height / 3};
+  const size_t before = accentPixels(window, topRight);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window, topRight) > before + 120; }, 20s))
+      << accentPixels(window, topRight);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window, topRight) <= before; }, 20s))
+      << accentPixels(window, topRight);
 }
 
 }  // namespace

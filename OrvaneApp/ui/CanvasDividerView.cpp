@@ -124,11 +124,16 @@ void CanvasDividerView::mouseUp(const platform::MouseEvent& /*event*/) {
   if (dragging && onDragEnd) onDragEnd();
 }
 
-void CanvasDividerView::mouseEntered() {
+std::vector<platform::TrackingArea> CanvasDividerView::trackingAreas() const {
+  using namespace platform;
+  return {{{}, kTrackingMouseEnteredAndExited | kTrackingActiveInKeyWindow | kTrackingInVisibleRect, nullptr}};
+}
+
+void CanvasDividerView::mouseEntered(const platform::MouseEvent&) {
   if (onDrag && onHoverBegin) onHoverBegin();
 }
 
-void CanvasDividerView::mouseExited() {
+void CanvasDividerView::mouseExited(const platform::MouseEvent&) {
   if (onHoverEnd) onHoverEnd();
 }
 

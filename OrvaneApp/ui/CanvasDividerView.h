@@ -95,8 +95,11 @@ class CanvasDividerView : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
   // Shows `menu()`; without one the press goes on up the chain.
   void rightMouseDown(const platform::MouseEvent& event) override;
-  void mouseEntered();
-  void mouseExited();
+  // The pointer over the divider: entering begins the hover only while
+  // the divider drags, leaving always ends it.
+  std::vector<platform::TrackingArea> trackingAreas() const override;
+  void mouseEntered(const platform::MouseEvent& event) override;
+  void mouseExited(const platform::MouseEvent& event) override;
   void viewDidMoveToWindow() override;
 
  private:
