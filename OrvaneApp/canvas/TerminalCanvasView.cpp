@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/canvas/PinnedColumns.h"
 #include "OrvaneApp/settings/model/OrvaneFile.h"
+#include "platform/corevideo/DisplayLink.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -30,6 +31,24 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::shared_ptr<CanvasSetting
         [work = std::move(work)] { work(); });
   };
   scheduleSoon = [](std::function<void()> work) { platform::DispatchQueue::main().async([work = std::move(work)] { work(); }); };
+  // The canvas owns the link, so the link never outlives it.
+  eachFrame = [this](std::function<bool()> step) {
+    platform::Window* shown = window();
+    if (shown == nullptr) return false;
+    if (!frameLink_ || frameLinkWindow_ != shown) {
+      frameLinkWindow_ = shown;
+      frameLink_ = platform::DisplayLink::create(*shown, [this] {
+        if (!frameStep_ || !frameStep_()) {
+          frameStep_ = nullptr;
+          frameLink_->stop();
+        }
+      });
+    }
+    if (!frameLink_) return false;
+    frameStep_ = std::move(step);
+    frameLink_->start();
+    return true;
+  };
   scrollView_->addSubview(document_);
   chromeBackdrop_->setHidden(true);
   document_->addSubview(chromeBackdrop_);

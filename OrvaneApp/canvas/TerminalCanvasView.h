@@ -41,7 +41,9 @@ class TerminalWindow;
 class NavigationRevealView;
 class TerminalView;
 namespace platform {
+class DisplayLink;
 class Menu;
+class Window;
 }
 
 // The settings shared by a window's terminals that the canvas reads.
@@ -304,8 +306,14 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void mouseDragged(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
 
-  // Panning and revealing.
+  // Panning and revealing. An animated pan glides there unless the
+  // settings or the desktop turn animations off.
+  static constexpr double kPanDuration = 0.16;
   void pan(platform::Point to, bool animated = false) override;
+  bool isPanning() const { return panMotion_.has_value(); }
+  // Runs a step on each frame of the window's display until it answers
+  // false; false when there is no display to follow. Tests replace it.
+  std::function<bool(std::function<bool()> step)> eachFrame;
   void reveal(platform::View* pane);
   void revealFrame(platform::Rect frame);
   // Selects the canvas's workspace, focuses and reveals the pane.
@@ -583,6 +591,18 @@ class TerminalCanvasView : public WorkspaceCanvas {
     platform::Point origin;    // of the clip view's bounds
   };
   std::optional<PanStart> panStart_;
+  // A pan under way, from and to a scroll position, since a media time.
+  struct PanMotion {
+    double from;
+    double to;
+    double start;
+  };
+  std::optional<PanMotion> panMotion_;
+  bool stepPan();
+  // The display frames that step a pan.
+  std::shared_ptr<platform::DisplayLink> frameLink_;
+  const platform::Window* frameLinkWindow_ = nullptr;
+  std::function<bool()> frameStep_;
   // The chrome's context menu while it is open.
   std::shared_ptr<platform::Menu> shownMenu_;
   PanCursor panCursor_ = PanCursor::none;
