@@ -379,6 +379,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void fitTerminal(CanvasTerminalPane* terminal, CanvasColumnFitMode mode);
   void fitAllColumns(CanvasColumnFitMode mode);
   void resizeNavigationColumn(const CanvasUUID& id, double width);
+  // Widens or narrows the window so that a column fills the viewport, on
+  // the screen; for a pane, then reveals it.
+  void fitWindow(size_t column);
+  void fitWindow(platform::View& pane);
 
   // Column and pane operations.
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);
@@ -459,6 +463,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
   int paneCount() const;
   void resize(TerminalView& terminal, bool vertical, double delta);
+  // The window fitted to the focused pane's column, which is then revealed.
   void fitFocused();
   void select(DelegatePane& pane);
   double columnWidth(int index) const;

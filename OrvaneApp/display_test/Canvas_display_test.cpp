@@ -658,5 +658,36 @@ TEST_F(CanvasDisplay, SecureInputShowsItsBadgeOnThePane) {
       << accentPixels(window, topRight);
 }
 
+// Fit Window to Pane's key narrows the window by what the focused column
+// lacks of the viewport's width, keeping its height.
+TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const auto width = [&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
+  };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  int edge = -1;
+  for (int across = size.width - 2; across > size.width / 2 && edge < 0; across -= 3) {
+    x.pointerAt(window, across, down);
+    if (pointerShape(x) == "col-resize") edge = across;
+  }
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, edge - 150, down);
+  double narrowed = 0;
+  ASSERT_TRUE(waitFor([&] { return (narrowed = width()) < before - 100; }, 20s)) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Return);
+  EXPECT_TRUE(waitFor([&] { return std::abs(x.sizeOf(window).width - (size.width - (before - narrowed))) <= 1; }, 20s))
+      << x.sizeOf(window).width << " wide, " << size.width << " before, the column " << before - narrowed
+      << " narrower";
+  EXPECT_EQ(x.sizeOf(window).height, size.height);
+}
+
 }  // namespace
 }  // namespace orvane::testing
