@@ -689,5 +689,29 @@ TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
   EXPECT_EQ(x.sizeOf(window).height, size.height);
 }
 
+// With the navigation bar hidden, the band above the panes offers the
+// bar's menu, whose Show Navigation brings it back.
+TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 2;
+  ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  // The pane's top edge: the first row of its background below the chrome.
+  const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
+  const unsigned long background = column[column.size() * 3 / 4];
+  int paneTop = 1;
+  while (paneTop < size.height && !(column[size_t(paneTop)] == background && column[size_t(paneTop - 1)] != background))
+    ++paneTop;
+  ASSERT_LT(paneTop, size.height / 2) << columnRuns(window, across);
+  ASSERT_TRUE(openMenuAt(app, window, across, paneTop - 4)) << "no menu opened: " << columnRuns(window, across);
+  // All Columns and its three, Show Navigation and the settings.
+  chooseLine(app, 6, 4);
+  EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+}
+
 }  // namespace
 }  // namespace orvane::testing
