@@ -713,5 +713,27 @@ TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
 }
 
+// A pane shows as a rounded card: its corners are the chrome's, not its
+// own background.
+TEST_F(CanvasDisplay, APanesCornersAreRounded) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  ASSERT_TRUE(x.settle(window));
+  const XServer::Size size = x.sizeOf(window);
+  const auto at = [&](int across, int down) { return x.pixels(window, across, down, 1, 1).at(0); };
+  const unsigned long background = at(size.width - 20, size.height * 3 / 4);
+  // The pane's top and left edges, followed from inside it where no text is.
+  int top = size.height * 3 / 4;
+  while (top > 0 && at(size.width - 20, top - 1) == background) --top;
+  int left = size.width - 20;
+  while (left > 0 && at(left - 1, size.height * 3 / 4) == background) --left;
+  ASSERT_GT(top, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_NE(at(left, top), background) << "a square corner at " << left << ", " << top;
+  EXPECT_EQ(at(left + 8, top + 8), background);
+}
+
 }  // namespace
 }  // namespace orvane::testing
