@@ -331,6 +331,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void cancelResize();
   void hoverResizeHandle(size_t column, std::optional<SplitPath> divider, CanvasDividerView* handle);
   void leaveResizeHandle(CanvasDividerView* handle);
+  // Scrolling moves handles, not the pointer: the hover goes to whatever
+  // handle is under the pointer now.
+  void recheckResizeHover();
   void showOutline(size_t column, std::optional<SplitPath> divider);
   void placeResizeOutline();
   std::vector<platform::View*> leaves(const CanvasUUID& column, const std::optional<SplitPath>& divider) const;

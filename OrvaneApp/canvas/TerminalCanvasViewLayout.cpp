@@ -416,6 +416,7 @@ bool TerminalCanvasView::stepPan() {
 void TerminalCanvasView::viewportDidChange() {
   placeFocusFrame();
   placeResizeOutline();
+  recheckResizeHover();
   updateEmptySpaceLogo();
   updateTrailingEdge();
   // The owner's handler saves the session and refreshes the previews'
