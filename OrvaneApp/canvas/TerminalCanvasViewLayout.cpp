@@ -414,6 +414,8 @@ bool TerminalCanvasView::stepPan() {
 }
 
 void TerminalCanvasView::viewportDidChange() {
+  // The navigator's thumb shows the part in view.
+  if (navigation_) navigation_->setNeedsDisplay();
   placeFocusFrame();
   placeResizeOutline();
   recheckResizeHover();

@@ -735,5 +735,32 @@ TEST_F(CanvasDisplay, APanesCornersAreRounded) {
   EXPECT_EQ(at(left + 8, top + 8), background);
 }
 
+// Scrolling the canvas moves the navigator's thumb, the lighter part of
+// its track that shows what is in view.
+TEST_F(CanvasDisplay, ScrollingTheCanvasMovesTheNavigatorsThumb) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  // Out of the way of the hover, then a moment for the bar to settle.
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  ASSERT_TRUE(x.settle(window));
+  // Just left of the middle of the track: the first column's piece, out of
+  // view while the second column shows.
+  const int probe = size.width / 2 - 30;
+  const unsigned long outOfView = x.pixels(window, probe, *track, 1, 1).at(0);
+  // The wheel's horizontal steps over the band above the panes pan the
+  // canvas left.
+  for (int step = 0; step < 40; ++step) x.click(window, size.width / 2, *track + 20, 6);
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return x.pixels(window, probe, *track, 1, 1).at(0) != outOfView; }, 20s))
+      << std::hex << outOfView << " still at " << std::dec << probe;
+}
+
 }  // namespace
 }  // namespace orvane::testing
