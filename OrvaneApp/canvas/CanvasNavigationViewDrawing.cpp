@@ -12,6 +12,7 @@
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/quartzcore/LayerDrawing.h"
@@ -101,8 +102,9 @@ CanvasTerminalPane* CanvasNavigationView::paneTerminal(const TerminalCanvasView:
 }
 
 std::function<bool()>& CanvasNavigationView::increasedContrast() {
-  // GTK 4.8 offers no contrast preference to ask.
-  static std::function<bool()> read = [] { return false; };
+  // The desktop's high-contrast setting, as libadwaita follows it; a
+  // change of it redraws the bar through the motion policy's listeners.
+  static std::function<bool()> read = [] { return platform::DesktopAppearance::isHighContrast(); };
   return read;
 }
 

@@ -18,6 +18,7 @@
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -760,6 +761,33 @@ TEST_F(CanvasDisplay, ScrollingTheCanvasMovesTheNavigatorsThumb) {
   EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
   EXPECT_TRUE(waitFor([&] { return x.pixels(window, probe, *track, 1, 1).at(0) != outOfView; }, 20s))
       << std::hex << outOfView << " still at " << std::dec << probe;
+}
+
+// High contrast turned on in the desktop's settings (its settings portal)
+// draws the navigator's track stronger.
+TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(false));
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  ASSERT_TRUE(x.settle(window));
+  // The first column's piece, out of view, clear of its title.
+  const int probe = across - 40;
+  const auto shade = [&] {
+    const unsigned long p = x.pixels(window, probe, *track, 1, 1).at(0);
+    return int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff);
+  };
+  const int normal = shade();
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(true));
+  EXPECT_TRUE(waitFor([&] { return shade() < normal - 30; }, 20s)) << shade() << " against " << normal;
 }
 
 }  // namespace
