@@ -575,15 +575,18 @@ TEST_F(CanvasDisplay, RestingThePointerOnADividerRingsThePanesADragWouldResize) 
   ASSERT_FALSE(upper.empty()) << "no shell took the keys";
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
   ASSERT_FALSE(newShell({upper}).empty());
+  // The two panes drawn, and the flash around the new one ended.
+  ASSERT_TRUE(x.settle(window));
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
   const int across = x.sizeOf(window).width * 3 / 4;
   std::optional<int> divider;
   ASSERT_TRUE(waitFor([&] { return (divider = dividerRow(window, across)).has_value(); }, 20s))
       << "no divider between the panes: " << columnRuns(window, across);
-  // The flash around the new pane has ended.
-  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
   // From the pane below onto the divider, as a hand moves there.
   x.pointerAt(window, across, *divider + 60);
   x.pointerAt(window, across, *divider);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "row-resize"; }, 20s))
+      << "the pointer is " << pointerShape(x) << " at " << *divider << ": " << columnRuns(window, across);
   EXPECT_TRUE(waitFor([&] { return accentPixels(window) > 10 * kNoRing; }, 20s)) << accentPixels(window);
   x.pointerAt(window, across, *divider - 100);
   EXPECT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
