@@ -534,6 +534,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
 
  private:
   void configureTrailingEdge();
+  // The user's chords, as the dividers' menus show them.
+  std::function<std::optional<std::string>(std::string_view)> dividerChords() const;
   void makeNavigation();
   void placeNavigation();
   struct DividerKey {

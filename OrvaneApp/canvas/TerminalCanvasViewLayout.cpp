@@ -189,6 +189,7 @@ void TerminalCanvasView::arrangeColumns() {
       view.toolTip = d.previewsOnly ? "Double-click: viewport" : kGutterToolTip;
     }
     view.fitsViewportOnly = d.previewsOnly;
+    view.chords = dividerChords();
     if (const auto index = columnIndex(column)) wireDivider(view, *index, d.path);
     if (moved) view.setNeedsDisplay();
   }
@@ -251,6 +252,13 @@ void TerminalCanvasView::configureTrailingEdge() {
     if (trailingColumn_) fitColumn(*trailingColumn_, mode);
   };
   edge.onFitAll = [this] { fitAllColumns({}); };
+  edge.chords = dividerChords();
+}
+
+std::function<std::optional<std::string>(std::string_view)> TerminalCanvasView::dividerChords() const {
+  return [settings = settings_](std::string_view action) -> std::optional<std::string> {
+    return settings->shortcut ? settings->shortcut(action) : std::nullopt;
+  };
 }
 
 void TerminalCanvasView::updateTrailingEdge() {
