@@ -201,7 +201,7 @@ TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMo
   for (size_t i = 0; i + 1 < d.later.size(); ++i) d.later[i].second();
   EXPECT_EQ(d.savedFrame(), std::nullopt) << "a step followed by another saves nothing";
   d.later.back().second();
-  EXPECT_EQ(d.savedFrame(), DesktopWindowChrome::frameText(d.real.contentRect()));
+  EXPECT_EQ(d.savedFrame(), DesktopWindowChrome::frameText(d.real.savedFrame()));
 
   d.later.clear();
   dynamic_cast<TerminalWindow&>(*d.window()).makeKeyAndOrderFront();
@@ -234,6 +234,28 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   EXPECT_EQ(d.w->sessionFrame(), d.w->frame());
   EXPECT_EQ(d.w->frame(), (TerminalSession::Frame{20, 20, 800, 500}));
   EXPECT_EQ(d.real.isTitled(), settings.decorations);
+}
+
+// The desktop minimising a window: its terminals stop drawing once the
+// grace of a terminal that was on screen has passed, and draw again when
+// the window is restored.
+TEST(AppDelegateWindowSync, AMinimisedWindowsTerminalsStopDrawing) {
+  RealDesk d;
+  auto w = d.window();
+  auto& window = dynamic_cast<TerminalWindow&>(*w);
+  window.makeKeyAndOrderFront();
+  const auto terminal = w->terminalViews().at(0);
+  window.updateTerminalOcclusion();
+  ASSERT_TRUE(terminal->everSeen());
+  CallRecorder engine;
+  window.miniaturize();
+  EXPECT_TRUE(terminal->hasPendingUnseen()) << "still drawn for the grace";
+  ASSERT_TRUE(waitFor([&] { return !terminal->surfaceSeen(); }));
+  window.deminiaturize();
+  EXPECT_TRUE(terminal->surfaceSeen());
+  std::vector<uint32_t> told;
+  for (const auto& call : engine.named("occlusion")) told.push_back(call.c);
+  EXPECT_EQ(told, (std::vector<uint32_t>{0, 1})) << "hidden, then shown";
 }
 
 TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {

@@ -475,13 +475,16 @@ struct XServer {
     return pixels(window, 0, 0, size.width, size.height);
   }
   // Waits until the window shows the same pixels twice in a row (a
-  // blinking text cursor keeps it from that: see gtk-cursor-blink).
+  // blinking text cursor keeps it from that: see gtk-cursor-blink). A
+  // window mapped but not drawn yet shows one colour throughout, as still
+  // as a drawn one: it is waited for too.
   bool settle(::Window window) {
     std::vector<unsigned long> last;
     return waitFor([&] {
       std::this_thread::sleep_for(150ms);
       std::vector<unsigned long> now = pixels(window);
-      const bool same = !now.empty() && now == last;
+      const bool drawn = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
+      const bool same = drawn && now == last;
       last = std::move(now);
       return same;
     });
@@ -922,7 +925,11 @@ class OrvaneDisplay : public ::testing::Test {
   // after the command's own output, and a close before then asks whether
   // to end the program. The terminals are listed from outside them, over
   // the session bus, as a command run in one would itself be running.
-  bool commandEnded() {
+  bool commandEnded() { return commandRunningIs(false); }
+  // Waits until the application knows that a command runs there, as it
+  // does once the shell integration has reported it.
+  bool commandStarted() { return commandRunningIs(true); }
+  bool commandRunningIs(bool running) {
     return waitFor([&] {
       std::string list;
       if (FILE* pipe = ::popen("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
@@ -940,7 +947,7 @@ class OrvaneDisplay : public ::testing::Test {
         const size_t next = list.find(start, at + 1);
         const std::string record = list.substr(at, next - at);
         if (record.find("\"focused\":true") != std::string::npos)
-          return record.find("\"commandRunning\":false") != std::string::npos;
+          return record.find(running ? "\"commandRunning\":true" : "\"commandRunning\":false") != std::string::npos;
         at = next;
       }
       return false;

@@ -71,6 +71,9 @@ struct TerminalSession {
 
   struct Frame {
     double x = 0, y = 0, width = 0, height = 0;
+    // The display scale the frame's points were taken at; absent in a
+    // session of an older version.
+    std::optional<double> scale;
     bool isValid() const;
     friend bool operator==(const Frame&, const Frame&) = default;
   };
@@ -165,6 +168,8 @@ struct TerminalSession {
   int64_t activeGroup = 0;
 
   bool isValid() const;
+  // Terminals in every window and workspace (previews are not counted).
+  int64_t terminalCount() const;
 
   // Earlier holders keep an id or alias; later ones lose it.
   TerminalSession withUniqueTerminalIDs(const std::set<SessionUUID>& excluding = {}) const;

@@ -57,7 +57,7 @@ class SecureInputBadge : public platform::View {
   platform::Rect iconFrame() const { return iconFrame_; }
   platform::Rect labelFrame() const { return labelFrame_; }
 
-  // Shows with an entrance unless the desktop reduces motion.
+  // Grows in from its middle unless the desktop asks for less motion.
   void show();
   void hide();
   const platform::Layer& layer() const { return *layer_; }
