@@ -241,6 +241,39 @@ TEST_F(JobsSidebarDisplay, AJobsRowDrawsItsProgressAndShowsItsClearButtonUnderTh
       << "the click left the job listed:\n" << joined(jobRows(app));
 }
 
+// A job whose tasks fold shows its disclosure triangle on its line in the
+// terminal's row, and a click on it folds them.
+TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "tasks.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                      "s 'state=working:id=agent'\n"
+                                      "for i in 1 2 3 4 5; do s \"state=working:id=agent/t$i\"; done\n"
+                                      "read line\n";
+  x.type("bash tasks.sh\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with("Show status for ")) unfold = name;
+    return !unfold.empty();
+  })) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, unfold));
+  std::optional<Spot> triangle;
+  ASSERT_TRUE(waitFor([&] { return (triangle = spot(app, "push button", "Collapse tasks for agent")).has_value(); }))
+      << client("tree " + std::to_string(app.pid()));
+  x.pointerAt(window, x.sizeOf(window).width - 40, x.sizeOf(window).height / 2);
+  const auto box = [&] { return x.pixels(window, triangle->x - 8, triangle->y - 8, 16, 16); };
+  ASSERT_TRUE(x.settle(window));
+  const std::vector<unsigned long> open = box();
+  EXPECT_GE(inkIn(window, triangle->x - 8, triangle->y - 8, 16, 16).count, 6u) << "no triangle on the job's line";
+  x.click(window, triangle->x, triangle->y);
+  ASSERT_TRUE(waitFor([&] { return spot(app, "push button", "Expand tasks for agent").has_value(); }))
+      << "the click did not fold the tasks";
+  EXPECT_TRUE(waitFor([&] { return box() != open; })) << "the folded triangle looks as the open one did";
+}
+
 // Show Activity's key while the sidebar is hidden brings the sidebar back
 // with its activity card open.
 TEST_F(JobsSidebarDisplay, ShowActivitysKeyBringsAHiddenSidebarBackWithItsCard) {
