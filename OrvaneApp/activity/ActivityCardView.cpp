@@ -9,18 +9,6 @@ namespace orvane {
 
 using platform::Rect;
 
-CardButton::CardButton(Rect frame) : SidebarButton(frame), label_(std::make_shared<SidebarLabel>()) {
-  addSubview(label_);
-}
-
-void CardButton::layout() {
-  label_->setText(title);
-  label_->alignment = alignment;
-  if (font) label_->font = *font;
-  if (contentTint) label_->textColor = *contentTint;
-  label_->setFrame(bounds());
-}
-
 ActivityCardView::ActivityCardView(Rect frame)
     : View(frame), header_(std::make_shared<WorkspaceHeaderCell>()), moreButton_(std::make_shared<CardButton>()) {
   moreButton_->font = SidebarFont::system(11, SidebarFont::Weight::medium);

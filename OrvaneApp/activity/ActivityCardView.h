@@ -19,11 +19,7 @@ namespace orvane {
 // clicks stay its own.
 class CardButton : public SidebarButton {
  public:
-  explicit CardButton(platform::Rect frame = {});
-  void layout() override;
-
- private:
-  std::shared_ptr<SidebarLabel> label_;
+  explicit CardButton(platform::Rect frame = {}) : SidebarButton(frame) {}
 };
 
 class ActivityCardView : public platform::View {

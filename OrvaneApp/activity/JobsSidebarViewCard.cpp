@@ -176,7 +176,7 @@ std::optional<double> JobsSidebarView::prepareCard(double width, double listTop,
     card_->moreButton()->title = showsAllActivity_
                                      ? "Show Less"
                                      : "Show " + std::to_string(entries_.size() - activityRowLimit) + " More";
-    card_->moreButton()->setNeedsLayout();
+    card_->moreButton()->setNeedsDisplay();
   }
   return card_->preferredHeight();
 }

@@ -67,9 +67,7 @@ void RailCaretButton::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (!cr) return;
   const bool dark = sidebarDrawsDark(*this);
-  if (showsSelection()) {
-    WorkspaceCard::drawRailSelection(cr, bounds(), dark);
-  } else if (tracking_) {
+  if (!showsSelection() && tracking_) {
     sidebarFillRoundedRect(cr, bounds(), 7,
                            SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
   }

@@ -100,15 +100,16 @@ std::pair<int, int> paint(platform::View& button) {
   return {bitmap.alpha(4, 13), bitmap.alpha(19, 13)};
 }
 
-TEST(RailButtonDrawing, SelectionBarsStandLeftOfTheButton) {
+// A selected button's bar stands outside its bounds, where the view that
+// holds it draws it; the button itself draws only its hover look.
+TEST(RailButtonDrawing, SelectionBarsStandLeftOfTheButtonDrawnByTheRail) {
   RailCaretButton caret;
   caret.setFrame(Rect{{0, 0}, {26, 26}});
-  EXPECT_EQ(paint(caret), (std::pair{0, 0}));
   caret.setActive(true);
-  EXPECT_EQ(paint(caret), (std::pair{255, 0}));
-  caret.setUnfolded(true);  // an unfolded caret shows its panes' selection instead
   EXPECT_EQ(paint(caret), (std::pair{0, 0}));
-  EXPECT_FALSE(caret.clipsToBounds());
+  EXPECT_TRUE(caret.showsSelection());
+  caret.setUnfolded(true);  // an unfolded caret shows its panes' selection instead
+  EXPECT_FALSE(caret.showsSelection());
 
   RailPaneButton button;
   button.setFrame(Rect{{0, 0}, {26, 26}});
@@ -120,7 +121,22 @@ TEST(RailButtonDrawing, SelectionBarsStandLeftOfTheButton) {
   EXPECT_GT(hovered.second, 0);
   pane.focused = true;
   button.set(pane, false);
-  EXPECT_EQ(paint(button), (std::pair{255, 0}));
+  EXPECT_EQ(paint(button), (std::pair{0, 0}));
+
+  auto rail = std::make_shared<SidebarRailView>(Rect{{0, 0}, {46, 200}});
+  pane.view = std::make_shared<platform::View>();
+  rail->setWorkspaces({{"Main", {}, {}, false}, {"Side", {}, {pane}, true}}, 0);
+  rail->layout();
+  SidebarBitmap bitmap(46, 200);
+  bitmap.draw(*rail);
+  const auto barLeftOf = [&](const platform::Rect& frame) {
+    return std::pair{bitmap.alpha(int(frame.minX()) - 1, int(frame.midY())),
+                     bitmap.alpha(int(frame.minX()) + 3, int(frame.midY()))};
+  };
+  EXPECT_EQ(barLeftOf(*rail->caretFrame(0)), (std::pair{255, 0}));
+  ASSERT_EQ(rail->railButtons(1).size(), 1u);
+  EXPECT_EQ(barLeftOf(rail->railButtons(1)[0]->frame()), (std::pair{255, 0}));
+  EXPECT_EQ(barLeftOf(*rail->caretFrame(1)), (std::pair{0, 0}));
 }
 
 // The alpha inside the top-right corner of a button, where a ring stands.

@@ -85,6 +85,10 @@ void railDrawRingDisc(cairo_t* cr, const platform::Rect& buttonBounds, bool dark
   cairo_fill(cr);
 }
 
+void railDrawSelectionBar(cairo_t* cr, const platform::View& button, bool selected, bool dark) {
+  if (selected && !button.isHidden()) WorkspaceCard::drawRailSelection(cr, button.frame(), dark);
+}
+
 RailPaneButton::RailPaneButton() : ringView_(railMakeRing()) {
   setClipsToBounds(false);
   addSubview(ringView_);
@@ -156,9 +160,7 @@ void RailPaneButton::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (!cr || !pane_) return;
   const bool dark = sidebarDrawsDark(*this);
-  if (pane_->focused) {
-    WorkspaceCard::drawRailSelection(cr, bounds(), dark);
-  } else if (hovered_) {
+  if (!showsSelection() && hovered_) {
     sidebarFillRoundedRect(cr, bounds(), 6,
                            SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
   }

@@ -38,6 +38,9 @@ void railShowRing(StatusRingView& ring, const std::optional<RailStatusMark>& mar
                   const platform::Rect& buttonBounds);
 void railDrawRingDisc(cairo_t* cr, const platform::Rect& buttonBounds, bool dark);
 platform::Rect railRingFrame(const platform::Rect& buttonBounds);
+// A selected rail button's bar stands left of it, outside its bounds, so
+// the view holding the button draws it, at the button's frame.
+void railDrawSelectionBar(cairo_t* cr, const platform::View& button, bool selected, bool dark);
 
 class RailPaneButton : public platform::View {
  public:
@@ -82,8 +85,11 @@ class RailPaneButton : public platform::View {
   std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
   void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
-  // The selection bar of the focused pane, or the hover look; the icon,
-  // and the disc under a shown ring.
+  // The focused pane's selection bar stands left of the button, outside
+  // its bounds: the view holding the button draws it (railDrawSelectionBar).
+  bool showsSelection() const { return pane_ && pane_->focused; }
+  // The hover look unless selected; the icon, and the disc under a shown
+  // ring.
   void draw(const platform::Rect& dirtyRect) override;
   void layout() override;
   const StatusRingView& ringView() const { return *ringView_; }

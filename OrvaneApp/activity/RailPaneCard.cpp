@@ -46,7 +46,7 @@ void setShown(SidebarLabel& label, const std::string& text) {
 
 RailPaneCard::RailPaneCard(platform::Rect frame)
     : View(frame),
-      icon_(std::make_shared<platform::View>()),
+      icon_(std::make_shared<SidebarImageView>()),
       title_(label(SidebarFont::system(13, Weight::semibold), SidebarColor::labelColor(),
                    SidebarLabel::LineBreak::truncateTail)),
       location_(label(SidebarFont::system(11), TerminalSidebarView::secondaryColor(false),
@@ -56,10 +56,8 @@ RailPaneCard::RailPaneCard(platform::Rect frame)
       more_(label(SidebarFont::system(11), kTertiary, SidebarLabel::LineBreak::truncateTail)),
       hint_(label(SidebarFont::system(10), kTertiary, SidebarLabel::LineBreak::truncateTail)) {
   hint_->setText(std::string(hintText));
-  for (const auto& view :
-       {icon_, std::shared_ptr<platform::View>(title_), std::shared_ptr<platform::View>(location_),
-        std::shared_ptr<platform::View>(detail_), std::shared_ptr<platform::View>(more_),
-        std::shared_ptr<platform::View>(hint_)}) {
+  for (const std::shared_ptr<platform::View>& view : std::initializer_list<std::shared_ptr<platform::View>>{
+           icon_, title_, location_, detail_, more_, hint_}) {
     addSubview(view);
   }
 }
@@ -126,10 +124,12 @@ platform::Size RailPaneCard::set(const SidebarRailView::Pane& pane, bool dark) {
   model = RailPaneCardModel(pane);
   dark_ = dark;
   const SidebarColor secondary = TerminalSidebarView::secondaryColor(dark);
-  iconImage_ = pane.icon.icon.image(dark);
+  icon_->image = pane.icon.icon.image(dark);
   const auto s = secondary.resolved(dark);
-  iconTint_ = PaneIcon::tint(pane.icon.icon, dark, {s[0], s[1], s[2]}, std::nullopt);
-  iconAlpha_ = pane.icon.icon.tinted ? 0.8 : 1.0;
+  const auto tint = PaneIcon::tint(pane.icon.icon, dark, {s[0], s[1], s[2]}, std::nullopt);
+  icon_->contentTint = tint ? std::optional(SidebarColor::rgba((*tint)[0], (*tint)[1], (*tint)[2])) : std::nullopt;
+  icon_->setAlphaValue(pane.icon.icon.tinted ? 0.8 : 1.0);
+  icon_->setNeedsDisplay();
 
   std::vector<SidebarTextRun> title{
       {model->name, SidebarFont::system(13, Weight::semibold), SidebarColor::labelColor()}};

@@ -12,6 +12,7 @@
 
 #include "OrvaneApp/activity/RailPaneCardModel.h"
 #include "OrvaneApp/ui/PaneIcon.h"
+#include "OrvaneApp/ui/SidebarButton.h"
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/View.h"
@@ -40,15 +41,12 @@ class RailPaneCard : public platform::View {
     std::shared_ptr<SidebarLabel> trailing;
   };
   const std::vector<Row>& rows() const { return rows_; }
-  const std::shared_ptr<platform::View>& icon() const { return icon_; }
+  const std::shared_ptr<SidebarImageView>& icon() const { return icon_; }
   const std::shared_ptr<SidebarLabel>& title() const { return title_; }
   const std::shared_ptr<SidebarLabel>& location() const { return location_; }
   const std::shared_ptr<SidebarLabel>& detail() const { return detail_; }
   const std::shared_ptr<SidebarLabel>& more() const { return more_; }
   const std::shared_ptr<SidebarLabel>& hint() const { return hint_; }
-  const PaneIcon::Image& iconImage() const { return iconImage_; }
-  std::optional<PaneIcon::Colour> iconTint() const { return iconTint_; }
-  double iconAlpha() const { return iconAlpha_; }
 
   const std::vector<std::pair<platform::Rect, SidebarColor>>& dots() const { return dots_; }
   std::optional<double> separator() const { return separator_; }
@@ -68,16 +66,13 @@ class RailPaneCard : public platform::View {
   void fillRows(const std::vector<Line>& lines);
   double layoutRows(const std::vector<Line>& lines, double width, double y);
 
-  std::shared_ptr<platform::View> icon_;
+  std::shared_ptr<SidebarImageView> icon_;
   std::shared_ptr<SidebarLabel> title_;
   std::shared_ptr<SidebarLabel> location_;
   std::shared_ptr<SidebarLabel> detail_;
   std::shared_ptr<SidebarLabel> more_;
   std::shared_ptr<SidebarLabel> hint_;
   std::vector<Row> rows_;
-  PaneIcon::Image iconImage_;
-  std::optional<PaneIcon::Colour> iconTint_;
-  double iconAlpha_ = 1;
   bool dark_ = false;
   std::vector<std::pair<platform::Rect, SidebarColor>> dots_;
   std::optional<double> separator_;

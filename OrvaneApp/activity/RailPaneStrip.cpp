@@ -3,24 +3,45 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 namespace {
 
-// Until a text layer measures: characters of 0.6 of the font size.
-std::function<double(const std::string&)> estimate(double fontSize) {
-  return [fontSize](const std::string& text) { return static_cast<double>(text.size()) * fontSize * 0.6; };
+const SidebarFont kTitleFont = SidebarFont::system(13, SidebarFont::Weight::semibold);
+const SidebarFont kOverflowFont = SidebarFont::system(11);
+
+std::function<double(const std::string&)> widthIn(SidebarFont font) {
+  return [font](const std::string& text) { return SidebarTextMeasure::widthOf(text, font); };
 }
 
 }  // namespace
 
+RailStripPlusButton::RailStripPlusButton() {
+  image = symbol("plus", 13);
+  contentTint = TerminalSidebarView::secondaryColor(false);
+  toolTip = std::string(RailPaneStrip::newTerminalToolTip);
+  accessibilityLabel = "New Terminal";
+}
+
 RailPaneStrip::RailPaneStrip(Measure measure)
     : measure_(std::move(measure)),
-      title_(std::make_shared<platform::View>()),
-      overflow_(std::make_shared<platform::View>()),
-      newTerminal_(std::make_shared<CardButton>()) {
-  if (!measure_.titleWidth) measure_.titleWidth = estimate(13);
-  if (!measure_.overflowWidth) measure_.overflowWidth = estimate(11);
-  newTerminal_->title = "New Terminal";
+      title_(std::make_shared<SidebarLabel>()),
+      overflow_(std::make_shared<SidebarLabel>()),
+      newTerminal_(std::make_shared<RailStripPlusButton>()) {
+  title_->font = kTitleFont;
+  title_->lineBreak = SidebarLabel::LineBreak::truncateTail;
+  overflow_->font = kOverflowFont;
+  overflow_->textColor = TerminalSidebarView::secondaryColor(false);
+  if (!measure_.titleWidth) {
+    measure_.titleWidth = widthIn(kTitleFont);
+    measure_.titleHeight = title_->lineHeight();
+  }
+  if (!measure_.overflowWidth) {
+    measure_.overflowWidth = widthIn(kOverflowFont);
+    measure_.overflowHeight = overflow_->lineHeight();
+  }
   addSubview(title_);
   addSubview(overflow_);
   addSubview(newTerminal_);
@@ -47,7 +68,12 @@ platform::Size RailPaneStrip::set(const SidebarRailView::Workspace& workspace, b
   }
   for (size_t i = 0; i < shown; ++i) buttons_[i]->set(workspace.panes[i], dark);
   overflowText_ = left >= 1 ? "+" + std::to_string(left) : "";
+  overflow_->setText(overflowText_);
   overflow_->setHidden(left == 0);
+  title_->setText(workspace.title);
+  const SidebarColor secondary = TerminalSidebarView::secondaryColor(dark);
+  overflow_->textColor = secondary;
+  newTerminal_->contentTint = secondary;
 
   double ch = std::ceil(measure_.titleHeight);
   double tw = std::ceil(measure_.titleWidth(workspace.title));
@@ -67,6 +93,13 @@ platform::Size RailPaneStrip::set(const SidebarRailView::Workspace& workspace, b
   platform::Size size{newTerminal_->frame().maxX() + 10, 44};
   setFrameSize(size);
   return size;
+}
+
+void RailPaneStrip::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr) return;
+  const bool dark = sidebarDrawsDark(*this);
+  for (const auto& button : buttons_) railDrawSelectionBar(cr, *button, button->showsSelection(), dark);
 }
 
 }  // namespace orvane

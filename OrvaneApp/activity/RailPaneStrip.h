@@ -9,15 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/activity/ActivityCardView.h"
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/ui/SidebarButton.h"
+#include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
+// The strip's borderless "+" that opens a terminal in its workspace, under
+// a pointing hand.
+class RailStripPlusButton : public SidebarButton {
+ public:
+  RailStripPlusButton();
+  std::vector<platform::CursorRect> cursorRects() const override {
+    return {{0, 0, bounds().size.width, bounds().size.height, platform::Cursor::pointingHand}};
+  }
+};
+
 // The width of a strip label's text, and the height of its line; the
-// backend's text layer supplies the real ones.
+// labels' own text measure unless a test gives others.
 struct RailPaneStripMeasure {
   std::function<double(const std::string&)> titleWidth;
   std::function<double(const std::string&)> overflowWidth;
@@ -42,11 +53,16 @@ class RailPaneStrip : public platform::View, public RailPaneButtonOwner {
   std::function<void()> onPressEnd;
 
   platform::Size set(const SidebarRailView::Workspace& workspace, bool dark);
+  // The focused pane's selection bar, left of its button.
+  void draw(const platform::Rect& dirtyRect) override;
   const std::string& name() const { return workspace_.title; }
   const std::string& overflowText() const { return overflowText_; }
-  const std::shared_ptr<platform::View>& title() const { return title_; }
-  const std::shared_ptr<platform::View>& overflow() const { return overflow_; }
-  const std::shared_ptr<CardButton>& newTerminalButton() const { return newTerminal_; }
+  const std::shared_ptr<SidebarLabel>& title() const { return title_; }
+  const std::shared_ptr<SidebarLabel>& overflow() const { return overflow_; }
+  const std::shared_ptr<RailStripPlusButton>& newTerminalButton() const { return newTerminal_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = workspace_.title};
+  }
 
   std::vector<std::shared_ptr<RailPaneButton>> paneButtons() const override { return buttons_; }
   void paneButtonSelected(platform::View& pane) override {
@@ -66,9 +82,9 @@ class RailPaneStrip : public platform::View, public RailPaneButtonOwner {
   Measure measure_;
   SidebarRailView::Workspace workspace_;
   std::string overflowText_;
-  std::shared_ptr<platform::View> title_;
-  std::shared_ptr<platform::View> overflow_;
-  std::shared_ptr<CardButton> newTerminal_;
+  std::shared_ptr<SidebarLabel> title_;
+  std::shared_ptr<SidebarLabel> overflow_;
+  std::shared_ptr<RailStripPlusButton> newTerminal_;
   std::vector<std::shared_ptr<RailPaneButton>> buttons_;
 };
 

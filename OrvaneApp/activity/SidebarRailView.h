@@ -148,6 +148,9 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
   }
 
   void layout() override;
+  // The selection bars of the selected workspace's caret and the focused
+  // pane's button, left of them.
+  void draw(const platform::Rect& dirtyRect) override;
   void viewDidMoveToWindow() override;
   void viewDidHide() override;
 

@@ -13,6 +13,7 @@
 #include "OrvaneApp/base/LocaleNumberFormat.h"
 #include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
 #include "OrvaneApp/ui/SidebarLayoutMetrics.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 namespace {
@@ -176,6 +177,15 @@ void SidebarRailView::setPaneButtons(int i) {
   for (size_t j = 0; j < wanted; ++j) group[j]->set(w.panes[j], dark_);
 }
 
+void SidebarRailView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr) return;
+  const bool dark = sidebarDrawsDark(*this);
+  for (const auto& caret : carets_) railDrawSelectionBar(cr, *caret, caret->showsSelection(), dark);
+  for (const auto& group : groups_)
+    for (const auto& button : group) railDrawSelectionBar(cr, *button, button->showsSelection(), dark);
+}
+
 void SidebarRailView::layout() {
   const double s = caretSize;
   const double width = bounds().size.width;
@@ -216,6 +226,8 @@ void SidebarRailView::layout() {
     if (unfolds) unfolded_.insert(static_cast<int>(i));
     gap = unfolds ? groupSpacing : caretSpacing;
   }
+  // The selection bars follow their buttons to where they now stand.
+  setNeedsDisplay();
 }
 
 void SidebarRailView::setActivity(int count, int attention, const ActivitySidebarStatus& status) {

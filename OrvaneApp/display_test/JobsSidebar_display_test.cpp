@@ -74,6 +74,43 @@ class JobsSidebarDisplay : public OrvaneDisplay {
     return out;
   }
 
+  // The middle of an element as a screen reader finds it, in the window
+  // (the toolkit insets a button's extents by its padding, evenly).
+  struct Spot {
+    int x = 0, y = 0;
+  };
+  std::optional<Spot> spot(const App& app, const std::string& role, const std::string& name) {
+    std::istringstream out(client("extents " + std::to_string(app.pid()) + " '" + role + "' '" + name + "'"));
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!(out >> left >> top >> width >> height)) return std::nullopt;
+    return Spot{left + width / 2, top + height / 2};
+  }
+  // The pixels of a box of the window that stand out from its commonest
+  // colour by more than `contrast`, as marks and text do from a row's
+  // ground.
+  struct Ink {
+    size_t count = 0;
+    int longestRun = 0;  // of marked pixels side by side in one line
+  };
+  Ink inkIn(::Window window, int left, int top, int width, int height, int contrast = 120) {
+    const std::vector<unsigned long> shown = x.pixels(window, left, top, width, height);
+    Ink ink;
+    if (shown.size() != size_t(width) * size_t(height)) return ink;
+    std::map<unsigned long, size_t> seen;
+    for (unsigned long pixel : shown) ++seen[pixel];
+    const unsigned long ground = std::ranges::max_element(seen, {}, [](const auto& e) { return e.second; })->first;
+    for (int y = 0; y < height; ++y) {
+      int run = 0;
+      for (int column = 0; column < width; ++column) {
+        const bool marked = XServer::distance(shown[size_t(y * width + column)], ground) > contrast;
+        run = marked ? run + 1 : 0;
+        ink.longestRun = std::max(ink.longestRun, run);
+        if (marked) ++ink.count;
+      }
+    }
+    return ink;
+  }
+
   // Opens the folded activity card from its header's disclosure button.
   void showActivity(const App& app) {
     ASSERT_TRUE(press(app, "Show activity")) << "no activity card to open:\n"
@@ -161,6 +198,80 @@ TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
   ASSERT_TRUE(press(app, dismiss));
   EXPECT_TRUE(waitFor([&] { return starting("Dismiss ").empty(); })) << "the line stayed";
   EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
+}
+
+// A job's row in the activity card draws its progress as a bar that grows
+// with the job, and shows its clear button while the pointer is over the
+// row, whose click clears it.
+TEST_F(JobsSidebarDisplay, AJobsRowDrawsItsProgressAndShowsItsClearButtonUnderThePointer) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "s 'state=working:id=build:app=make:progress=30'\n"
+                                    "while [ ! -e \"$HOME/more\" ]; do sleep 0.05; done\n"
+                                    "s 'state=working:id=build:app=make:progress=90'\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  const std::string clear = "Clear from Activity build";
+  std::optional<Spot> button;
+  ASSERT_TRUE(waitFor([&] { return anyHas(jobRows(app), {"ID: build", "30%"}) && (button = spot(app, "push button", clear)); }))
+      << client("tree " + std::to_string(app.pid()));
+  // The bar lies under the job's texts, left of its button; its faint
+  // track does not count.
+  const auto bar = [&] { return inkIn(window, 50, button->y - 8, button->x - 60, 60, 300).longestRun; };
+  const auto away = [&] { x.pointerAt(window, x.sizeOf(window).width - 40, x.sizeOf(window).height / 2); };
+  away();
+  int third = 0;
+  ASSERT_TRUE(waitFor([&] { return (third = bar()) >= 20; })) << "no bar at 30%: the longest mark is " << third;
+  std::ofstream(home / "more");
+  ASSERT_TRUE(waitFor([&] { return anyHas(jobRows(app), {"ID: build", "90%"}); }));
+  int most = 0;
+  EXPECT_TRUE(waitFor([&] { return (most = bar()) >= third * 2.5; }))
+      << "the bar did not grow from " << third << " to three times that: " << most;
+
+  // The button stands out only while the pointer is over its row.
+  const auto buttonInk = [&] { return inkIn(window, button->x - 7, button->y - 7, 14, 14); };
+  EXPECT_TRUE(waitFor([&] { return buttonInk().count == 0; })) << "the clear button shows away from its row";
+  x.pointerAt(window, button->x - 120, button->y + 4);
+  ASSERT_TRUE(waitFor([&] { return buttonInk().count >= 4; })) << "no clear button under the pointer";
+  x.click(window, button->x, button->y);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(jobRows(app), {"ID: build"}); }))
+      << "the click left the job listed:\n" << joined(jobRows(app));
+}
+
+// A job whose tasks fold shows its disclosure triangle on its line in the
+// terminal's row, and a click on it folds them.
+TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "tasks.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                      "s 'state=working:id=agent'\n"
+                                      "for i in 1 2 3 4 5; do s \"state=working:id=agent/t$i\"; done\n"
+                                      "read line\n";
+  x.type("bash tasks.sh\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with("Show status for ")) unfold = name;
+    return !unfold.empty();
+  })) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, unfold));
+  std::optional<Spot> triangle;
+  ASSERT_TRUE(waitFor([&] { return (triangle = spot(app, "push button", "Collapse tasks for agent")).has_value(); }))
+      << client("tree " + std::to_string(app.pid()));
+  x.pointerAt(window, x.sizeOf(window).width - 40, x.sizeOf(window).height / 2);
+  const auto box = [&] { return x.pixels(window, triangle->x - 8, triangle->y - 8, 16, 16); };
+  ASSERT_TRUE(x.settle(window));
+  const std::vector<unsigned long> open = box();
+  EXPECT_GE(inkIn(window, triangle->x - 8, triangle->y - 8, 16, 16).count, 6u) << "no triangle on the job's line";
+  x.click(window, triangle->x, triangle->y);
+  ASSERT_TRUE(waitFor([&] { return spot(app, "push button", "Expand tasks for agent").has_value(); }))
+      << "the click did not fold the tasks";
+  EXPECT_TRUE(waitFor([&] { return box() != open; })) << "the folded triangle looks as the open one did";
 }
 
 // A forward's row offers its dismiss button, and dismissing it closes the

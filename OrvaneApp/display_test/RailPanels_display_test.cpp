@@ -129,6 +129,67 @@ TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilT
   EXPECT_FALSE(x.popUpWindows(app.pid()).empty()) << "the panel closed under the pointer";
 }
 
+// The selected workspace's caret, and once unfolded its focused pane's
+// button, carry the accent bar at their left; the strip of a folded
+// workspace names it, and a pane's card shows the pane's icon.
+TEST_F(RailPanelsDisplay, TheRailMarksWhatIsSelectedAndItsPanelsShowWhatTheyStandFor) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  // The bar stands left of the button column, 10 points in from the
+  // rail's right edge.
+  const auto accentLeftOf = [&](int middle) {
+    const std::vector<unsigned long> strip = x.pixels(window, 0, middle - 8, 9, 16);
+    return std::count_if(strip.begin(), strip.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), b = int(p & 0xff);
+      return b > 150 && b > r + 60;
+    });
+  };
+  EXPECT_TRUE(waitFor([&] { return accentLeftOf(*caret) >= 6; })) << "no bar beside the selected workspace";
+
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  std::optional<::Window> strip;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    if (!shown.empty()) strip = shown.front();
+    return strip.has_value();
+  }, 20s)) << "no strip beside the caret";
+  // Its title stands at its left, before the pane buttons.
+  const auto inked = [&](::Window in, int left, int top, int width, int height) {
+    const std::vector<unsigned long> shown = x.pixels(in, left, top, width, height);
+    const std::vector<unsigned long> all = x.pixels(in);
+    if (shown.empty() || all.empty()) return 0L;
+    const unsigned long sheet = all[size_t(x.sizeOf(in).height / 2 * x.sizeOf(in).width + 4)];
+    return long(std::count_if(shown.begin(), shown.end(), [&](unsigned long p) { return XServer::distance(p, sheet) > 200; }));
+  };
+  EXPECT_TRUE(waitFor([&] { return inked(*strip, 10, 8, 50, 28) > 30; }, 20s)) << "the strip shows no title";
+
+  // Alt-click unfolds every workspace, and the focused pane's button
+  // stands under the caret with its bar.
+  x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
+  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
+  x.click(window, kRailWidth / 2, *caret);
+  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
+  XSync(x.display, False);
+  const int pane = *caret + 13 + 2 + 13;
+  EXPECT_TRUE(waitFor([&] { return accentLeftOf(pane) >= 6; })) << "no bar beside the focused pane's button";
+
+  // Its card shows the pane's icon at its top left.
+  x.pointerAt(window, kRailWidth / 2, pane);
+  std::optional<::Window> card;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    if (!shown.empty()) card = shown.front();
+    return card.has_value();
+  }, 20s)) << "no card beside the pane's button";
+  EXPECT_TRUE(waitFor([&] { return inked(*card, 10, 10, 22, 22) > 60; }, 20s)) << "the card shows no icon";
+}
+
 TEST_F(RailPanelsDisplay, LowPowerModeShowsATileAtTheRailsFootThatExplainsItself) {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (bus == nullptr) GTEST_SKIP() << "needs a session bus";

@@ -35,7 +35,9 @@ void TerminalActivity::toggleFold(const std::string& id, std::set<std::string>& 
 
 bool TerminalActivity::toggleReportedTasks(const ActivityStatusLine& line) {
   const auto* record = recordOf(line);
-  if (!record || !record->tasksFoldable) return false;
+  // The task tree says which jobs fold: a line found again in the store
+  // carries no presentation of its own.
+  if (!record || !programStatus_.presentation()->groupIDs().contains(record->id)) return false;
   if (timelineStale_) buildTaskTimeline();
   toggleFold(record->id, collapsedReportedTasks_);
   return true;

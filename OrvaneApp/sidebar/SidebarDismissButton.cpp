@@ -1,25 +1,35 @@
 #include "OrvaneApp/sidebar/SidebarDismissButton.h"
 
 #include "OrvaneApp/activity/RailSidePanel.h"
+#include "OrvaneApp/ui/SidebarButton.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
-SidebarDismissButton::SidebarDismissButton(PointerLocation pointer) : View(platform::Rect{}), pointer_(std::move(pointer)) {}
+SidebarDismissButton::SidebarDismissButton(PointerLocation pointer)
+    : View(platform::Rect{}),
+      pointer_(pointer ? std::move(pointer) : PointerLocation([](const platform::Window& window) {
+        return window.pointerLocation();
+      })) {
+  setAlphaValue(0);
+}
 
 bool SidebarDismissButton::isFocused() const { return window() && window()->firstResponder() == this; }
 
 void SidebarDismissButton::refreshHover() {
   if (alwaysVisible || isFocused()) {
-    alpha_ = 1;
+    setAlphaValue(1);
     return;
   }
   auto row = hoverView_.lock();
-  alpha_ = 0;
-  if (!row || !row->window() || !pointer_) return;
-  auto location = pointer_(*row->window());
-  if (location && row->bounds().contains(row->convertPointFrom(*location, nullptr))) alpha_ = 1;
+  bool over = false;
+  if (row && row->window()) {
+    auto location = pointer_(*row->window());
+    over = location && row->visibleRect().contains(row->convertPointFrom(*location, nullptr));
+  }
+  setAlphaValue(over ? 1 : 0);
 }
 
 bool SidebarDismissButton::acceptsFirstMouse() const {
@@ -28,7 +38,7 @@ bool SidebarDismissButton::acceptsFirstMouse() const {
 
 bool SidebarDismissButton::becomeFirstResponder() {
   if (!View::becomeFirstResponder()) return false;
-  alpha_ = 1;
+  setAlphaValue(1);
   return true;
 }
 
@@ -41,6 +51,12 @@ bool SidebarDismissButton::resignFirstResponder() {
     if (auto button = std::static_pointer_cast<SidebarDismissButton>(weak.lock())) button->refreshHover();
   });
   return true;
+}
+
+void SidebarDismissButton::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || !image) return;
+  sidebarDrawImage(cr, *image, sidebarSymbolBox(*image, bounds()), tint, sidebarDrawsDark(*this));
 }
 
 void SidebarDismissButton::mouseUp(const platform::MouseEvent& event) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "OrvaneApp/ui/PaneIcon.h"
+#include "OrvaneApp/ui/SidebarColor.h"
+#include "platform/appkit/TrackingArea.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -20,13 +23,20 @@ class SidebarDismissButton : public platform::View {
   static constexpr std::string_view symbol = "xmark";
   static constexpr double symbolPointSize = 9;
 
-  // Where the pointer is, in window coordinates; none when unknown.
+  // Where the pointer is, in window coordinates; none when unknown. The
+  // window's own knowledge of it unless a test gives another.
   using PointerLocation = std::function<std::optional<platform::Point>(const platform::Window&)>;
 
   explicit SidebarDismissButton(PointerLocation pointer = {});
+  bool isFlipped() const override { return true; }
 
   std::function<void()> onDismiss;
   bool alwaysVisible = false;  // takes effect at the next refreshHover()
+  // The symbol the owner's action shows, in its tint, with its tool tip.
+  PaneIcon::Image image;
+  SidebarColor tint = SidebarColor::secondaryLabelColor();
+  std::string toolTip{title};
+  std::string toolTipAt(platform::Point) const override { return toolTip; }
   // What a screen reader hears; the owner names the row's action.
   std::string accessibilityLabel{title};
   std::string accessibilityHelp;
@@ -42,30 +52,37 @@ class SidebarDismissButton : public platform::View {
     dismiss();
     return true;
   }
-  double alpha() const { return alpha_; }
+  double alpha() const { return alphaValue(); }
 
-  // The row whose area counts as hover.
+  // The row whose area counts as hover: the row reports the button's area
+  // among its own (hoverArea()).
   void track(const std::shared_ptr<platform::View>& row) { hoverView_ = row; }
+  platform::TrackingArea hoverArea() {
+    return {{}, platform::kTrackingMouseEnteredAndExited | platform::kTrackingActiveAlways |
+                    platform::kTrackingInVisibleRect, this};
+  }
   void refreshHover();
   void dismiss() {
     if (onDismiss) onDismiss();
   }
 
   // The row's hover reaches the button here.
-  void mouseEntered() { alpha_ = 1; }
-  void mouseExited() { alpha_ = alwaysVisible || isFocused() ? 1 : 0; }
+  void mouseEntered() { setAlphaValue(1); }
+  void mouseExited() { setAlphaValue(alwaysVisible || isFocused() ? 1 : 0); }
+  void mouseEntered(const platform::MouseEvent&) override { mouseEntered(); }
+  void mouseExited(const platform::MouseEvent&) override { mouseExited(); }
   bool acceptsFirstMouse() const;
   bool acceptsFirstResponder() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void mouseUp(const platform::MouseEvent& event) override;
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   bool isFocused() const;
 
   PointerLocation pointer_;
   std::weak_ptr<platform::View> hoverView_;
-  double alpha_ = 0;
 };
 
 }  // namespace orvane

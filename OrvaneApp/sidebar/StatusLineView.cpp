@@ -226,6 +226,10 @@ void StatusLineView::configureAction() {
   }
   a.image = SidebarButton::symbol(a.symbol, a.pointSize);
   a.accessibilityLabel = a.toolTip + " " + line_.headline();
+  dismissButton_->image = a.image;
+  dismissButton_->tint = a.tint;
+  dismissButton_->toolTip = a.toolTip;
+  dismissButton_->setNeedsDisplay();
   dismissButton_->accessibilityLabel = a.accessibilityLabel;
   dismissButton_->accessibilityHelp = a.accessibilityHelp.value_or(std::string());
   dismissButton_->accessibilityValue = a.accessibilityValue.value_or(std::string());

@@ -109,6 +109,9 @@ class StatusLineView : public platform::View, public SidebarAppearanceSource {
   const std::shared_ptr<SidebarButton>& taskDisclosure() const { return taskDisclosure_; }
   const std::shared_ptr<SidebarButton>& childAttention() const { return childAttention_; }
 
+  // The whole line is the action button's hover area.
+  std::vector<platform::TrackingArea> trackingAreas() const override { return {dismissButton_->hoverArea()}; }
+
   // Geometry and measuring.
   void layout() override;
   void draw(const platform::Rect& dirtyRect) override;

@@ -1,6 +1,11 @@
 #include "OrvaneApp/ui/JobProgressView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+
+#include "OrvaneApp/ui/SidebarColor.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -26,8 +31,15 @@ std::vector<JobProgressView::Fill> JobProgressView::fills() const {
   return out;
 }
 
-// The view tree has no painter of its own yet: drawing records the shapes
-// for the backend that paints them.
-void JobProgressView::draw(const platform::Rect&) { lastDrawn_ = fills(); }
+void JobProgressView::draw(const platform::Rect&) {
+  lastDrawn_ = fills();
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr) return;
+  for (const Fill& fill : lastDrawn_) {
+    sidebarRoundedPath(cr, fill.rect, fill.radius);
+    cairo_set_source_rgba(cr, fill.color.red, fill.color.green, fill.color.blue, fill.color.alpha);
+    cairo_fill(cr);
+  }
+}
 
 }  // namespace orvane

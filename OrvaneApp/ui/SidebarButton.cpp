@@ -48,8 +48,15 @@ platform::Rect sidebarSymbolBox(const PaneImage& image, const platform::Rect& in
 
 void SidebarButton::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
-  if (!cr || !image) return;
-  sidebarDrawImage(cr, *image, sidebarSymbolBox(*image, bounds()), contentTint, sidebarDrawsDark(*this));
+  if (!cr) return;
+  const bool dark = sidebarDrawsDark(*this);
+  if (image) {
+    sidebarDrawImage(cr, *image, sidebarSymbolBox(*image, bounds()), contentTint, dark);
+  } else if (!title.empty()) {
+    const SidebarTextRun run{title, font.value_or(SidebarFont::system(13)),
+                             contentTint.value_or(SidebarColor::labelColor())};
+    sidebarDrawLine(cr, {run}, bounds(), alignment, dark);
+  }
 }
 
 void SidebarImageView::draw(const platform::Rect&) {

@@ -60,7 +60,8 @@ class SidebarButton : public platform::View {
   static const PaneIcon::Image& disclosureChevron(bool collapsed);
   // A system symbol at a point size, medium weight.
   static PaneIcon::Image symbol(const std::string& name, double pointSize);
-  // The image, a symbol at its own size, centred in the button.
+  // The image, a symbol at its own size, centred in the button; else the
+  // title on one line, in the font and tint, centred vertically.
   void draw(const platform::Rect& dirtyRect) override;
 };
 

@@ -167,6 +167,38 @@ platform::Size SidebarLabel::fittingSize() const {
 
 void SidebarLabel::sizeToFit() { setFrameSize(fittingSize()); }
 
+namespace {
+
+PangoAlignment pangoAlignment(SidebarLabel::Alignment alignment) {
+  switch (alignment) {
+    case SidebarLabel::Alignment::center:
+      return PANGO_ALIGN_CENTER;
+    case SidebarLabel::Alignment::right:
+      return PANGO_ALIGN_RIGHT;
+    case SidebarLabel::Alignment::left:
+      return PANGO_ALIGN_LEFT;
+  }
+  return PANGO_ALIGN_LEFT;
+}
+
+}  // namespace
+
+void sidebarDrawLine(cairo_t* cr, const std::vector<SidebarTextRun>& runs, const platform::Rect& box,
+                     SidebarLabel::Alignment alignment, bool dark) {
+  if (cr == nullptr || runs.empty() || box.size.width <= 0) return;
+  const Layout layout = layoutFor(pango_cairo_create_context(cr), runs, dark);
+  pango_layout_set_width(layout.get(), static_cast<int>(box.size.width * PANGO_SCALE));
+  pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+  pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+  const double height = double(logical.height) / PANGO_SCALE;
+  cairo_save(cr);
+  cairo_move_to(cr, box.origin.x, box.origin.y + (box.size.height - height) / 2);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+}
+
 void SidebarLabel::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   const auto runs = attributed();
@@ -180,9 +212,7 @@ void SidebarLabel::draw(const platform::Rect&) {
   }
   pango_layout_set_ellipsize(
       layout.get(), lineBreak == LineBreak::truncateMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
-  pango_layout_set_alignment(layout.get(), alignment == Alignment::center  ? PANGO_ALIGN_CENTER
-                                           : alignment == Alignment::right ? PANGO_ALIGN_RIGHT
-                                                                           : PANGO_ALIGN_LEFT);
+  pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
   cairo_save(cr);
   cairo_move_to(cr, b.origin.x, b.origin.y);
   pango_cairo_show_layout(cr, layout.get());

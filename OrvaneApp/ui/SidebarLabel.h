@@ -98,4 +98,9 @@ class SidebarLabel : public platform::View {
   std::vector<SidebarTextRun> runs_;
 };
 
+// Draws runs on one line, truncated at the tail and centred vertically in
+// the box, as a button shows its title.
+void sidebarDrawLine(cairo_t* cr, const std::vector<SidebarTextRun>& runs, const platform::Rect& box,
+                     SidebarLabel::Alignment alignment, bool dark);
+
 }  // namespace orvane
