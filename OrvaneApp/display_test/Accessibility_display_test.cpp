@@ -314,5 +314,33 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   EXPECT_NE(readFile(page.substr(0, page.find('#'))).find("id=\"agent-skills\""), std::string::npos) << page;
 }
 
+// The table viewer's grid is a table named and described for a screen
+// reader, its column names are buttons and its cells are cells named by
+// their row and column; pressing a column's name sorts by it, as a click
+// on it does, and the name says so.
+TEST_F(AccessibilityDisplay, TheTableViewerListsItsColumnsAndCellsAndAPressedColumnSortsIt) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\ngamma 3\n";
+  // The table alone on the screen while `read` holds the prompt back; the
+  // terminal answers the cursor report once it has taken the table in.
+  x.type("printf '\\033[H\\033[2J\\033[3J'; column -t ~/sizes.txt; stty -echo; printf '\\033[6n'; "
+         "read -rs -d R; stty echo; echo shown >~/shown.txt; read\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; })) << "the table was not printed";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Selected Output \u2014 Table").has_value(); }, 20s));
+  const std::string tree = treeWith(
+      app, {"table\tSelected output table\tSelect cells with arrows or drag. Hold Shift to extend, Ctrl+Shift+A "
+            "for all cells, Ctrl+Shift+C to copy.",
+            "push button\tname", "push button\tsize", "table cell\tRow 1, name", "table cell\tRow 3, size"});
+  EXPECT_EQ(depthOf(tree, "table cell\tRow 1, name"), depthOf(tree, "table\tSelected output table") + 1) << tree;
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' size").second, 0);
+  treeWith(app, {"push button\tsize, sorted ascending", "push button\tname"});
+}
+
 }  // namespace
 }  // namespace orvane::testing
