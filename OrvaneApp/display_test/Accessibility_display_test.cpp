@@ -314,5 +314,82 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   EXPECT_NE(readFile(page.substr(0, page.find('#'))).find("id=\"agent-skills\""), std::string::npos) << page;
 }
 
+// The table viewer's grid is a table named and described for a screen
+// reader, its column names are buttons and its cells are cells named by
+// their row and column; pressing a column's name sorts by it, as a click
+// on it does, and the name says so.
+TEST_F(AccessibilityDisplay, TheTableViewerListsItsColumnsAndCellsAndAPressedColumnSortsIt) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\ngamma 3\n";
+  // The table alone on the screen while `read` holds the prompt back; the
+  // terminal answers the cursor report once it has taken the table in.
+  x.type("printf '\\033[H\\033[2J\\033[3J'; column -t ~/sizes.txt; stty -echo; printf '\\033[6n'; "
+         "read -rs -d R; stty echo; echo shown >~/shown.txt; read\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; })) << "the table was not printed";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Selected Output \u2014 Table").has_value(); }, 20s));
+  const std::string tree = treeWith(
+      app, {"table\tSelected output table\tSelect cells with arrows or drag. Hold Shift to extend, Ctrl+Shift+A "
+            "for all cells, Ctrl+Shift+C to copy.",
+            "push button\tname", "push button\tsize", "table cell\tRow 1, name", "table cell\tRow 3, size"});
+  EXPECT_EQ(depthOf(tree, "table cell\tRow 1, name"), depthOf(tree, "table\tSelected output table") + 1) << tree;
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' size").second, 0);
+  treeWith(app, {"push button\tsize, sorted ascending", "push button\tname"});
+}
+
+// The welcome window, as a screen reader finds it: its headings, the
+// slide's demonstration named by the slide's text, its buttons and slide
+// dots (the shown one selected), the checkbox and the play/pause button,
+// each doing its work when pressed; on the share slide the site address is
+// a link that the desktop's browser opens, pressed or clicked.
+TEST_F(AccessibilityDisplay, TheWelcomeWindowsControlsAreNamedAndPressedThroughTheBus) {
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/https");
+  App app(home, AppOptions{.firstStart = true, .environment = kOnTheBus});
+  ASSERT_GT(app.pid(), 0);
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), "Welcome to Orvane")).has_value(); }));
+  const std::string pid = std::to_string(app.pid());
+  const std::string first = "push button\tSlide 1 of 10: Give your work room to spread out.";
+  std::string tree = treeWith(
+      app, {"heading\tWelcome to Orvane", "heading\tGive your work room to spread out.", first + "\t\tselected",
+            "push button\tSlide 10 of 10: Share the love", "push button\tBack", "push button\tContinue",
+            "check box\tDon\u2019t show this next time", "push button\tPause animation\tPause animation",
+            "label\tAlways available in Help \u2192 Welcome to Orvane."});
+  EXPECT_TRUE(std::regex_search(tree, std::regex("\timage\tAdd a terminal with [^\t]+ to extend your workspace")))
+      << tree;
+  EXPECT_EQ(client("states " + pid + " 'push button' Back").first.find("sensitive"), std::string::npos)
+      << "Back is enabled on the first slide";
+
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Pause animation'").second, 0);
+  treeWith(app, {"push button\tPlay animation\tPlay animation"});
+  ASSERT_EQ(client("press " + pid + " 'check box' 'Don\u2019t show this next time'").second, 0);
+  EXPECT_TRUE(waitFor([&] { return client("states " + pid + " 'check box' 'Don\u2019t show this next time'")
+                                       .first.find("checked") != std::string::npos; }));
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("OrvaneWelcomeDontShowAgain") != std::string::npos; }))
+      << "the preference was not stored";
+
+  // The share slide: no play/pause, "Get Started", and the address a link.
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Slide 10 of 10: Share the love'").second, 0);
+  tree = treeWith(app, {"push button\tSlide 10 of 10: Share the love\t\tselected", "push button\tGet Started",
+                        "link\thttps://orvane.dev/"});
+  EXPECT_FALSE(has(tree, first + "\t\tselected")) << tree;
+  EXPECT_EQ(tree.find("animation"), std::string::npos) << tree;
+  ASSERT_EQ(client("press " + pid + " link https://orvane.dev/").second, 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(opened) == "https://orvane.dev/\n"; }, 20s)) << "the link opened nothing";
+
+  // A click on the address opens it too.
+  fs::remove(opened);
+  std::istringstream extents(client("extents " + pid + " link https://orvane.dev/").first);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(extents >> left >> top >> width >> height);
+  x.click(*welcome, left + width / 2, top + height / 2);
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == "https://orvane.dev/\n"; }, 20s)) << "the click opened nothing";
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -132,6 +132,21 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnCopiesAndEx
   EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
 }
 
+// A cell's value shows in a tool tip while the pointer rests on the cell.
+TEST_F(OutputToolsDisplay, TheValueOfACellShowsInAToolTipUnderThePointer) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+  std::vector<int> lines;
+  ASSERT_TRUE(waitFor([&] { return (lines = textLines(*viewer, 20, 60)).size() >= 6; })) << lines.size();
+  const int firstRow = lines[lines.size() - 3];
+  std::vector<int> values;
+  ASSERT_TRUE(waitFor([&] { return (values = x.textRuns(*viewer, firstRow)).size() >= 2; })) << values.size();
+  ASSERT_TRUE(x.popUpWindows(app.pid()).empty());
+  x.pointerAt(*viewer, values[0], firstRow);
+  EXPECT_TRUE(waitFor([&] { return !x.popUpWindows(app.pid()).empty(); })) << "no tool tip";
+}
+
 // The viewer has no title bar without a window manager: Escape closes it,
 // and so do the close chords, Ctrl+Shift+W and Close Window's Ctrl+Alt+W,
 // each leaving the terminal window open.

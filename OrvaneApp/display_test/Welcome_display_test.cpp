@@ -4,6 +4,7 @@
 // and moves on its own (the share card stands still), and a start after
 // "Don’t show this next time" was ticked shows only the terminal. While
 // its demonstration stands still the window draws nothing.
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -177,6 +178,25 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
   EXPECT_EQ(x.windowsOf(again.pid()).size(), 1u);
   closeIdle(terminal);
   EXPECT_EQ(again.waitForExit(), 0);
+}
+
+// The window keeps the one size its content is laid out for: the desktop
+// is told that its smallest and largest sizes are that size.
+TEST_F(WelcomeDisplay, TheDesktopIsToldTheWindowCannotBeResized) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return XGetWMNormalHints(x.display, *welcome, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 &&
+           (hints.flags & PMaxSize) != 0;
+  })) << "no smallest and largest size";
+  EXPECT_EQ(hints.min_width, hints.max_width);
+  EXPECT_EQ(hints.min_height, hints.max_height);
+  EXPECT_GE(hints.min_width, 800);
+  EXPECT_GE(hints.min_height, 720);
 }
 
 }  // namespace

@@ -52,6 +52,16 @@ class TerminalTableCell : public platform::View {
   bool dark = false;
 
   void draw(const platform::Rect& dirtyRect) override;
+  // The value itself, line breaks and all, under the pointer.
+  std::string toolTipAt(platform::Point) const override { return toolTip; }
+  // A cell of the grid, named by its row and column, read as its value,
+  // selected while marked.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::cell,
+            .label = accessibilityLabel,
+            .value = accessibilityValue,
+            .selected = marked_};
+  }
 
   // Text on one line in `rect`, vertically centred, truncated at the tail.
   static void drawText(cairo_t* cr, std::string_view text, const platform::Rect& rect,

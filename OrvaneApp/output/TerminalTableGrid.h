@@ -80,6 +80,9 @@ class TerminalTableGrid : public platform::View {
 
   std::string accessibilityLabel;
   std::string accessibilityHelp;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::table, .label = accessibilityLabel, .help = accessibilityHelp};
+  }
   // Posted each time the marks are refreshed.
   int selectedCellsChangedNotifications() const { return notifications_; }
   bool dark = false;

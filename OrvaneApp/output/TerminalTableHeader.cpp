@@ -46,6 +46,27 @@ platform::Rect TerminalTableHeader::headerRectOfColumn(int64_t column) const {
   return {{x, bounds().minY()}, {columns_[size_t(column)].width, bounds().size.height}};
 }
 
+std::vector<platform::AccessibilityElement> TerminalTableHeader::accessibilityElements() const {
+  std::vector<platform::AccessibilityElement> elements;
+  const std::weak_ptr<const View> weak = weak_from_this();
+  for (int64_t c = 0; c < static_cast<int64_t>(columns_.size()); ++c) {
+    platform::AccessibilityElement element;
+    element.key = "column " + std::to_string(c);
+    element.properties = {.role = platform::AccessibilityRole::button,
+                          .label = columns_[size_t(c)].accessibilityLabel,
+                          .pressable = true};
+    element.frame = headerRectOfColumn(c);
+    element.press = [weak, c] {
+      const auto self = std::static_pointer_cast<const TerminalTableHeader>(weak.lock());
+      if (!self || !self->didClick) return false;
+      self->didClick(c);
+      return true;
+    };
+    elements.push_back(std::move(element));
+  }
+  return elements;
+}
+
 int64_t TerminalTableHeader::columnAtX(double x) const {
   for (int64_t c = 0; c < static_cast<int64_t>(columns_.size()); ++c) {
     const platform::Rect rect = headerRectOfColumn(c);

@@ -57,6 +57,9 @@ class TerminalTableHeader : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
   void draw(const platform::Rect& dirtyRect) override;
   void layout() override;
+  // One button per column, as AppKit's header cells are, named as its
+  // label (with its sort) and pressed as it is clicked.
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
 
  private:
   std::vector<Column> columns_;

@@ -7,6 +7,8 @@ namespace orvane {
 
 WelcomeWindow::WelcomeWindow() : Window(platform::Rect{{0, 0}, contentSize}) {
   setTitle("Welcome to Orvane");
+  // Its content is laid out for this size alone.
+  setResizable(false);
 }
 
 bool WelcomeWindow::isNavigationKey(const platform::KeyEvent& event) {

@@ -9,6 +9,7 @@
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/welcome/WelcomeDemoPictures.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -324,9 +325,28 @@ void WelcomeView::tick() {
 
 void WelcomeView::showOnStage(WelcomeStageView::Content content) { stage_->show(std::move(content)); }
 
+std::optional<Rect> WelcomeView::linkFrame() const {
+  if (model_->slide() != WelcomeSlide::share) return std::nullopt;
+  const std::vector<ChangelogContent::Run> runs = message(WelcomeSlide::share);
+  std::string before, whole;
+  for (const ChangelogContent::Run& run : runs) {
+    if (!run.link) before += run.text;
+    whole += run.text;
+  }
+  // One line, centred in the text's frame.
+  const Font font{14};
+  const platform::Size line = Draw::measure(whole, font);
+  const Rect text = layout(false).slideMessage;
+  const double start = text.midX() - line.width / 2;
+  const double link = Draw::measure(before, font).width;
+  return Rect{{start + link, text.minY()}, {line.width - link, line.height}};
+}
+
 void WelcomeView::click(platform::Point p) {
   const Layout l = layout(showsPlayPause());
-  if (l.playPause && l.playPause->contains(p)) {
+  if (const std::optional<Rect> link = linkFrame(); link && link->contains(p)) {
+    platform::Workspace::openURL(std::string(welcome::kSiteURL));
+  } else if (l.playPause && l.playPause->contains(p)) {
     model_->setPlaying(!model_->isPlaying());
   } else if (l.back.contains(p)) {
     model_->back();
@@ -339,6 +359,62 @@ void WelcomeView::click(platform::Point p) {
       if (l.dots[i].contains(p)) model_->select(static_cast<WelcomeSlide>(i));
     }
   }
+}
+
+std::vector<platform::AccessibilityElement> WelcomeView::accessibilityElements() const {
+  using platform::AccessibilityRole;
+  const Drawing d = drawing(model_->now());
+  const Layout l = layout(d.playPauseSymbol.has_value());
+  std::string message;
+  for (const ChangelogContent::Run& run : d.message) message += run.text;
+  const std::weak_ptr<const View> weak = weak_from_this();
+  // A press on what is still this window's view.
+  const auto pressing = [weak](std::function<void(const WelcomeView&)> act) {
+    return [weak, act = std::move(act)] {
+      const auto self = std::static_pointer_cast<const WelcomeView>(weak.lock());
+      if (!self) return false;
+      act(*self);
+      return true;
+    };
+  };
+  std::vector<platform::AccessibilityElement> elements;
+  const auto add = [&elements](std::string key, platform::AccessibilityProperties properties, Rect frame,
+                               std::function<bool()> press = {}) {
+    properties.pressable = press != nullptr;
+    elements.push_back({std::move(key), std::move(properties), frame, std::move(press)});
+  };
+  add("heading", {.role = AccessibilityRole::heading, .label = std::string(heading)}, l.title);
+  add("subtitle", {.role = AccessibilityRole::staticText, .label = std::string(subtitle)}, l.subtitle);
+  add("stage", {.role = AccessibilityRole::image, .label = message}, l.stage);
+  add("slide title", {.role = AccessibilityRole::heading, .label = d.slideTitle}, l.slideTitle);
+  add("message", {.role = AccessibilityRole::staticText, .label = message}, l.slideMessage);
+  if (const std::optional<Rect> link = linkFrame()) {
+    add("link", {.role = AccessibilityRole::link, .label = std::string(welcome::kSiteURL)}, *link,
+        pressing([](const WelcomeView&) { platform::Workspace::openURL(std::string(welcome::kSiteURL)); }));
+  }
+  add("back", {.role = AccessibilityRole::button, .label = "Back", .enabled = d.backEnabled}, l.back,
+      pressing([](const WelcomeView& view) { view.model_->back(); }));
+  for (size_t i = 0; i < l.dots.size(); ++i) {
+    const auto slide = static_cast<WelcomeSlide>(i);
+    add("dot " + std::to_string(i),
+        {.role = AccessibilityRole::button,
+         .label = dotLabel(slide),
+         .selected = static_cast<int>(i) == d.selectedDot},
+        l.dots[i], pressing([slide](const WelcomeView& view) { view.model_->select(slide); }));
+  }
+  add("primary", {.role = AccessibilityRole::button, .label = d.primaryTitle}, l.primary,
+      pressing([](const WelcomeView& view) { view.model_->advance(view.finish_); }));
+  add("dont show again",
+      {.role = AccessibilityRole::checkBox, .label = std::string(checkboxTitle), .checked = d.dontShowAgain},
+      l.checkbox,
+      pressing([](const WelcomeView& view) { view.model_->setDontShowAgain(!view.model_->dontShowAgain()); }));
+  add("footnote", {.role = AccessibilityRole::staticText, .label = std::string(footnote)}, l.footnote);
+  if (l.playPause) {
+    add("play pause",
+        {.role = AccessibilityRole::button, .label = d.playPauseLabel, .help = d.playPauseLabel}, *l.playPause,
+        pressing([](const WelcomeView& view) { view.model_->setPlaying(!view.model_->isPlaying()); }));
+  }
+  return elements;
 }
 
 void WelcomeView::mouseUp(const platform::MouseEvent& event) {

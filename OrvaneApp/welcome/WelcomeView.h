@@ -72,8 +72,16 @@ class WelcomeView : public platform::View {
   // address as a link on the share slide.
   std::vector<ChangelogContent::Run> message(WelcomeSlide slide) const;
 
+  // Where the site address lies in the share slide's text; none on the
+  // other slides.
+  std::optional<platform::Rect> linkFrame() const;
+
   void mouseUp(const platform::MouseEvent& event) override;
   void keyDown(const platform::KeyEvent& event) override;
+  // What a screen reader finds: the headings and texts, the slide's
+  // demonstration as a picture named by its text, the buttons, the slide
+  // dots, the checkbox and the site address, each pressed as it is clicked.
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   bool acceptsFirstResponder() const override { return true; }
   void draw(const platform::Rect& dirty) override;
   const std::optional<Drawing>& lastDrawn() const { return lastDrawn_; }

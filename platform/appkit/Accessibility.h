@@ -24,8 +24,13 @@ enum class AccessibilityRole : uint8_t {
   none,
   group,
   button,
+  // A cell of a table. (GTK 4.8 carries no column header to AT-SPI: it
+  // names one a filler.)
+  cell,
   checkBox,
+  heading,
   image,
+  link,
   list,
   listItem,
   slider,

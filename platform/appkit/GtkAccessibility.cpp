@@ -65,8 +65,11 @@ GtkAccessibleRole gtkRole(AccessibilityRole role) {
     case AccessibilityRole::none: return GTK_ACCESSIBLE_ROLE_NONE;
     case AccessibilityRole::group: return GTK_ACCESSIBLE_ROLE_GROUP;
     case AccessibilityRole::button: return GTK_ACCESSIBLE_ROLE_BUTTON;
+    case AccessibilityRole::cell: return GTK_ACCESSIBLE_ROLE_GRID_CELL;
     case AccessibilityRole::checkBox: return GTK_ACCESSIBLE_ROLE_CHECKBOX;
+    case AccessibilityRole::heading: return GTK_ACCESSIBLE_ROLE_HEADING;
     case AccessibilityRole::image: return GTK_ACCESSIBLE_ROLE_IMG;
+    case AccessibilityRole::link: return GTK_ACCESSIBLE_ROLE_LINK;
     case AccessibilityRole::list: return GTK_ACCESSIBLE_ROLE_LIST;
     case AccessibilityRole::listItem: return GTK_ACCESSIBLE_ROLE_LIST_ITEM;
     case AccessibilityRole::slider: return GTK_ACCESSIBLE_ROLE_SLIDER;

@@ -145,6 +145,7 @@ class GtkWindowBackend final : public WindowBackend {
     minimum_ = size;
     gtk_widget_queue_resize(root_);
   }
+  void setResizable(bool resizable) override { gtk_window_set_resizable(window_, resizable); }
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }

@@ -241,6 +241,7 @@ void Window::orderFront() {
       mainMenuChanged();
       backend_->setContentSize(contentRect_.size);
       backend_->setContentMinSize(contentMinSize_);
+      if (!resizable_) backend_->setResizable(false);
       if (needsCycle_) backend_->displayCycleRequested();
       if (contentView_) tellBackendChanged(*contentView_);
       if (placed_) backend_->moveContent(contentRect_.origin);
@@ -336,6 +337,11 @@ void Window::miniaturizedDidChange(bool miniaturized) {
 void Window::setContentMinSize(Size size) {
   contentMinSize_ = size;
   if (backend_) backend_->setContentMinSize(size);
+}
+
+void Window::setResizable(bool resizable) {
+  resizable_ = resizable;
+  if (backend_) backend_->setResizable(resizable);
 }
 
 double Window::backingScaleFactor() const { return backend_ ? backend_->scaleFactor() : 1.0; }

@@ -142,6 +142,9 @@ class Window : public Responder {
   bool isMiniaturized() const { return miniaturized_; }
   Size contentMinSize() const { return contentMinSize_; }
   void setContentMinSize(Size size);
+  // Whether the desktop lets the user change the window's size.
+  bool isResizable() const { return resizable_; }
+  void setResizable(bool resizable);
   virtual void windowDidEnterFullScreen() {}
   virtual void windowDidExitFullScreen() {}
   virtual void windowDidMiniaturize() {}
@@ -303,6 +306,7 @@ class Window : public Responder {
   // The program placed the window: the backend puts it there once shown.
   bool placed_ = false;
   Size contentMinSize_;
+  bool resizable_ = true;
   std::unique_ptr<WindowBackend> backend_;
   // The view that took the last press, until its release.
   std::weak_ptr<View> mouseCapture_;
