@@ -3,6 +3,8 @@
 // sidebar's progress bar; the overlay draws the dimming and the card.
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
