@@ -78,6 +78,11 @@ void surface_scale_paddings(Surface& surface) {
   surface.size.padding_right = pixels.right;
 }
 
+void surface_apply_padding(Surface& surface) {
+  surface_scale_paddings(surface);
+  surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
+}
+
 Result<void> surface_set_font_size(Surface& surface, font::DesiredSize size) {
   SurfaceRecord& record = surface_record(surface);
   App& app = *surface.app->app;

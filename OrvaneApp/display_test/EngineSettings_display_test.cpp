@@ -1,13 +1,13 @@
-// The typography settings reaching the running terminals: line spacing,
-// which sets the height of every row, and the weight axis of a variable
-// font, each changed while the application runs by a program in the
-// terminal importing it, as the companion does.
+// Engine settings reaching the running terminals: line spacing, which sets
+// the height of every row, the padding, which takes columns, and the weight
+// axis of a variable font, each changed while the application runs by a
+// program in the terminal importing it, as the companion does.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
 namespace {
 
-class TypographyDisplay : public OrvaneDisplay {
+class EngineSettingsDisplay : public OrvaneDisplay {
  protected:
   // The engine settings the application starts with, as an imported
   // settings file leaves them.
@@ -17,14 +17,16 @@ class TypographyDisplay : public OrvaneDisplay {
     presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
   }
 
-  // The terminal's rows as its shell reads them from the pty.
-  int rows(const std::string& name) {
+  // The terminal's rows and columns as its shell reads them from the pty.
+  std::pair<int, int> size(const std::string& name) {
     const fs::path file = home / (name + ".txt");
     x.type("stty size >$HOME/" + name + ".txt\n");
     std::string text;
-    if (!waitFor([&] { return (text = readFile(file)).ends_with('\n'); })) return 0;
-    return std::stoi(text);
+    if (!waitFor([&] { return (text = readFile(file)).ends_with('\n'); })) return {0, 0};
+    return {std::stoi(text), std::stoi(text.substr(text.find(' ') + 1))};
   }
+  int rows(const std::string& name) { return size(name).first; }
+  int columns(const std::string& name) { return size(name).second; }
 
   // Imports one setting through the companion in the terminal and answers
   // the question about it.
@@ -38,7 +40,7 @@ class TypographyDisplay : public OrvaneDisplay {
   }
 };
 
-TEST_F(TypographyDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRowsAndStaysAfterARestart) {
+TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRowsAndStaysAfterARestart) {
   int spaced = 0;
   {
     App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
@@ -55,9 +57,24 @@ TEST_F(TypographyDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRowsAn
   EXPECT_EQ(rows("restarted"), spaced);
 }
 
+// Unbalanced, the padding is the configured one alone: a wider one leaves
+// fewer columns.
+TEST_F(EngineSettingsDisplay, AnUnbalancedPaddingSetWhileRunningGivesTheTerminalFewerColumns) {
+  presetSettings({"--window-padding-balance=false"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = columns("before");
+  ASSERT_GT(before, 0);
+  ASSERT_NO_FATAL_FAILURE(importSetting(app, terminal, "window-padding-x = 80"));
+  int padded = 0;
+  EXPECT_TRUE(waitFor([&] { return (padded = columns("padded")) < before; }))
+      << padded << " columns, as many as the " << before << " before";
+}
+
 // A heavier weight of a variable font's axis draws the same letters with
 // more ink.
-TEST_F(TypographyDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
+TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
   static constexpr unsigned long kWhite = 0xffffff;
   presetSettings({"--font-family=Inter", "--font-thicken=false", "--background=#ffffff", "--foreground=#000000",
                   "--font-variation=wght=300"});
