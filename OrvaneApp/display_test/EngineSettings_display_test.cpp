@@ -51,6 +51,10 @@ TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRo
     ASSERT_NO_FATAL_FAILURE(importSetting(app, terminal, "adjust-cell-height = 50%"));
     EXPECT_TRUE(waitFor([&] { return (spaced = rows("spaced")) < before; }))
         << spaced << " rows, as many as the " << before << " before";
+    // The settings are written a moment after the import answers.
+    ASSERT_TRUE(waitFor([&] {
+      return readFile(defaultsFile(home)).find("adjust-cell-height") != std::string::npos;
+    })) << "the line spacing was not saved";
   }
   App again(home);
   ASSERT_NE(start(again), 0u);
