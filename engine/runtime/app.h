@@ -80,6 +80,9 @@ struct EmbeddedApp {
   // Gives a surface a new font size in points (with its DPI), its grid
   // and cell size following; set by the same module.
   Result<void> (*surface_set_font_points)(Surface& surface, float points) = nullptr;
+  // Gives a surface the paddings of its configuration at its content
+  // scale, its grid following; set by the same module.
+  void (*surface_apply_padding)(Surface& surface) = nullptr;
 };
 
 inline EmbeddedApp& embedded_app_from_handle(plinket_app_t handle) { return *static_cast<EmbeddedApp*>(handle); }

@@ -2,13 +2,15 @@
 // light or dark appearance, the surface's snapshot is replaced whole, and
 // the host learns the configuration now in force. The pending key sequence
 // and the active key tables point into the old snapshot's bindings, so
-// they end with it. The renderer and the io thread get snapshots of their
-// own in their configuration-change messages, so colours, cursor and
-// palette change in running terminals.
+// they end with it. The paddings and the grid follow the new snapshot. The
+// renderer and the io thread get snapshots of their own in their
+// configuration-change messages, so colours, cursor and palette change in
+// running terminals.
 #include "engine/base/async.h"
 #include "engine/base/crash.h"
 #include "engine/config/record/config.h"
 #include "engine/plinket.h"
+#include "engine/runtime/app.h"
 #include "engine/runtime/config_change_conditional_state.h"
 #include "engine/runtime/io_derived_config.h"
 #include "engine/runtime/renderer_derived_config.h"
@@ -68,6 +70,9 @@ Result<void> apply(Surface& surface, const config::Config& config) {
     }
     surface_end_key_sequence(surface, true, true);
     surface_deactivate_all_key_tables(surface);
+    if (surface.app != nullptr && surface.app->surface_apply_padding != nullptr) {
+      surface.app->surface_apply_padding(surface);
+    }
   }
   if (auto sent = send_thread_configs(surface, config); !sent) return sent;
   Action action(PLINKET_ACTION_CONFIG_CHANGE);

@@ -113,6 +113,7 @@ Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request, 
   }
   app.surface_destroy = surface_destroy;
   app.surface_set_font_points = surface_set_font_points;
+  app.surface_apply_padding = surface_apply_padding;
   return &record->surface();
 }
 

@@ -20,6 +20,12 @@ constexpr uint32_t kSyntheticBold = 1u << 0;
 constexpr uint32_t kSyntheticItalic = 1u << 1;
 constexpr uint32_t kSyntheticBoldItalic = 1u << 2;
 
+// The configuration's variations as the fonts take them: the same record.
+std::span<const font::FontVariation> variations(const config::List<config::FontVariation>& list) {
+  static_assert(sizeof(config::FontVariation) == sizeof(font::FontVariation));
+  return {reinterpret_cast<const font::FontVariation*>(list.span().data()), list.span().size()};
+}
+
 }  // namespace
 
 font::DerivedFontConfig surface_font_config(const SurfaceDerivedConfig& config) {
@@ -28,6 +34,17 @@ font::DerivedFontConfig surface_font_config(const SurfaceDerivedConfig& config) 
                     config.font_family_italic.list.span(), config.font_family_bold_italic.list.span()};
   fonts.styles = {config.font_style, config.font_style_bold, config.font_style_italic,
                   config.font_style_bold_italic};
+  fonts.variations = {variations(config.font_variation), variations(config.font_variation_bold),
+                      variations(config.font_variation_italic), variations(config.font_variation_bold_italic)};
+  fonts.codepoint_map = config.font_codepoint_map;
+  // In `font::Metric` order.
+  fonts.metric_modifiers = {config.adjust_cell_width,          config.adjust_cell_height,
+                            config.adjust_font_baseline,       config.adjust_underline_position,
+                            config.adjust_underline_thickness, config.adjust_strikethrough_position,
+                            config.adjust_strikethrough_thickness, config.adjust_overline_position,
+                            config.adjust_overline_thickness,  config.adjust_box_thickness,
+                            config.adjust_cursor_thickness,    config.adjust_cursor_height,
+                            config.adjust_icon_height};
   uint32_t synthetic = config.font_synthetic_style;
   fonts.synthetic_styles = font::SyntheticStyles{.bold = (synthetic & kSyntheticBold) != 0,
                                                  .italic = (synthetic & kSyntheticItalic) != 0,
@@ -59,6 +76,11 @@ void surface_scale_paddings(Surface& surface) {
   surface.size.padding_bottom = pixels.bottom;
   surface.size.padding_left = pixels.left;
   surface.size.padding_right = pixels.right;
+}
+
+void surface_apply_padding(Surface& surface) {
+  surface_scale_paddings(surface);
+  surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
 }
 
 Result<void> surface_set_font_size(Surface& surface, font::DesiredSize size) {

@@ -34,6 +34,10 @@ Result<void> surface_set_font_points(Surface& surface, float points);
 // The paddings in pixels from the configured points and the content scale.
 void surface_scale_paddings(Surface& surface);
 
+// The same paddings, then the grid resized to them (balanced when the
+// configuration balances it).
+void surface_apply_padding(Surface& surface);
+
 // Tells the host the cell size.
 void surface_report_cell_size(Surface& surface);
 

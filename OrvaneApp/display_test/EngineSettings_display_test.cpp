@@ -1,0 +1,124 @@
+// Engine settings reaching the running terminals: line spacing, which sets
+// the height of every row, the padding, which takes columns, and the weight
+// axis of a variable font, each changed while the application runs by a
+// program in the terminal importing it, as the companion does.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class EngineSettingsDisplay : public OrvaneDisplay {
+ protected:
+  // The engine settings the application starts with, as an imported
+  // settings file leaves them.
+  void presetSettings(const std::vector<std::string>& arguments) {
+    std::string list;
+    for (const std::string& argument : arguments) list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
+    presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  }
+
+  // The terminal's rows and columns as its shell reads them from the pty.
+  std::pair<int, int> size(const std::string& name) {
+    const fs::path file = home / (name + ".txt");
+    x.type("stty size >$HOME/" + name + ".txt\n");
+    std::string text;
+    if (!waitFor([&] { return (text = readFile(file)).ends_with('\n'); })) return {0, 0};
+    return {std::stoi(text), std::stoi(text.substr(text.find(' ') + 1))};
+  }
+  int rows(const std::string& name) { return size(name).first; }
+  int columns(const std::string& name) { return size(name).second; }
+
+  // Imports one setting through the companion in the terminal and answers
+  // the question about it.
+  void importSetting(App& app, ::Window terminal, const std::string& line) {
+    fs::remove(home / "imported.txt");
+    x.type("$Q settingsImport 'text=" + line + "' >$HOME/imported.txt\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    x.focus(terminal);
+  }
+};
+
+TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRowsAndStaysAfterARestart) {
+  int spaced = 0;
+  {
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    const int before = rows("before");
+    ASSERT_GT(before, 0);
+    ASSERT_NO_FATAL_FAILURE(importSetting(app, terminal, "adjust-cell-height = 50%"));
+    EXPECT_TRUE(waitFor([&] { return (spaced = rows("spaced")) < before; }))
+        << spaced << " rows, as many as the " << before << " before";
+    // The settings are written a moment after the import answers.
+    ASSERT_TRUE(waitFor([&] {
+      return readFile(defaultsFile(home)).find("adjust-cell-height") != std::string::npos;
+    })) << "the line spacing was not saved";
+  }
+  App again(home);
+  ASSERT_NE(start(again), 0u);
+  EXPECT_EQ(rows("restarted"), spaced);
+}
+
+// Unbalanced, the padding is the configured one alone: a wider one leaves
+// fewer columns.
+TEST_F(EngineSettingsDisplay, AnUnbalancedPaddingSetWhileRunningGivesTheTerminalFewerColumns) {
+  presetSettings({"--window-padding-balance=false"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = columns("before");
+  ASSERT_GT(before, 0);
+  ASSERT_NO_FATAL_FAILURE(importSetting(app, terminal, "window-padding-x = 80"));
+  int padded = 0;
+  EXPECT_TRUE(waitFor([&] { return (padded = columns("padded")) < before; }))
+      << padded << " columns, as many as the " << before << " before";
+}
+
+// A heavier weight of a variable font's axis draws the same letters with
+// more ink.
+TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
+  static constexpr unsigned long kWhite = 0xffffff;
+  presetSettings({"--font-family=Inter", "--font-thicken=false", "--background=#ffffff", "--foreground=#000000",
+                  "--font-variation=wght=300"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  // The letters stay on screen and the cursor away while the same shell
+  // imports the weight, once the test has looked.
+  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH'\n"
+                                  << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                  << "\"$Q\" settingsImport 'text=font-variation = wght=900' >\"$HOME/imported.txt\"\n"
+                                  << "exec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  // The dark pixels inside the terminal's white.
+  const auto ink = [&] {
+    const XServer::Size size = x.sizeOf(terminal);
+    const std::vector<unsigned long> pixels = x.pixels(terminal, 0, 0, size.width, size.height);
+    int left = size.width, top = size.height, right = -1, bottom = -1;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        if ((pixels[size_t(y) * size.width + x] & 0xffffff) == kWhite) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    size_t dark = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) dark += XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > 384;
+    return dark;
+  };
+  size_t light = 0;
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (light = ink()) > 200; })) << "no letters drawn";
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  size_t heavy = light;
+  EXPECT_TRUE(waitFor([&] { return (heavy = ink()) > light * 3 / 2; }))
+      << heavy << " dark pixels at weight 900, " << light << " at 300";
+}
+
+}  // namespace
+}  // namespace orvane::testing
