@@ -8,6 +8,8 @@
 #include "OrvaneApp/sidebar/TerminalSidebarView_test_util.h"
 #include "OrvaneApp/sidebar/WorkspaceHeaderCell.h"
 #include "platform/dispatch/MainLoop.h"
+#include "platform/iosurface/frame.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane::terminal_sidebar_test {
 namespace {
@@ -384,6 +386,42 @@ TEST_F(TerminalSidebarViewTest, ProcessPollFollowsVisibilityAndActivity) {
   list->setHidden(true);
   advance(1);
   EXPECT_FALSE(list->processTimerInterval());
+  window.setContentView(nullptr);
+}
+
+// Polls that find nothing new put the poll to sleep until a pane shows a
+// new frame; a row that moves by itself (a running command) keeps it awake.
+TEST_F(TerminalSidebarViewTest, AQuietListsPollSleepsUntilAPaneShowsAFrame) {
+  platform::TestClock clock;
+  const auto advance = [&](int seconds) {
+    clock.advance(std::chrono::seconds(seconds));
+    platform::MainLoop::runUntilIdle();
+  };
+  auto a = terminal("a");
+  auto layer = std::make_shared<platform::Layer>();
+  a->setLayer(layer);
+  addWorkspace({a});
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.setContentView(list);
+  window.orderFront();
+  refresh();
+  advance(TerminalSidebarView::quietPolls);
+  EXPECT_TRUE(list->processPollAsleep());
+  EXPECT_FALSE(list->processTimerInterval());
+
+  a->content.title = "vim";
+  advance(5);
+  EXPECT_EQ(titles()[1], "a") << "an asleep poll looked";
+  iosurface::Frame* frame = iosurface::frame_create(1, 1);
+  layer->setContents(frame);
+  iosurface::frame_release(frame);
+  EXPECT_EQ(list->processTimerInterval(), 1.0);
+  advance(1);
+  EXPECT_EQ(titles()[1], "vim");
+
+  a->content.running = true;
+  advance(2 * TerminalSidebarView::quietPolls);
+  EXPECT_FALSE(list->processPollAsleep()) << "a running command's row went still";
   window.setContentView(nullptr);
 }
 

@@ -16,7 +16,10 @@ void View::setLayer(std::shared_ptr<Layer> layer) {
   layer_ = std::move(layer);
   if (!layer_) return;
   layer_->frame = {{}, frame_.size};
-  layer_->onContentsChange = [this] { setNeedsDisplay(); };
+  layer_->onContentsChange = [this] {
+    setNeedsDisplay();
+    layerObservers_.announce();
+  };
   setNeedsDisplay();
 }
 

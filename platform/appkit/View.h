@@ -13,6 +13,7 @@
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/TrackingArea.h"
+#include "platform/dispatch/ObserverList.h"
 
 namespace orvane::iosurface {
 struct Frame;
@@ -75,6 +76,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // display.
   const std::shared_ptr<Layer>& layer() const { return layer_; }
   void setLayer(std::shared_ptr<Layer> layer);
+  // Calls `observer` at each new contents of that layer while the token is
+  // held: what watches a terminal's programs sleeps until its screen moves.
+  [[nodiscard]] std::shared_ptr<void> observeLayerContents(std::function<void()> observer) {
+    return layerObservers_.add(std::move(observer));
+  }
 
   // Between this view's bounds and another's; null is the window.
   Point convertPointFrom(Point point, const View* view) const;
@@ -169,6 +175,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Rect dirty_;
   std::weak_ptr<View> nextKeyView_;
   std::shared_ptr<Layer> layer_;
+  ObserverList layerObservers_;
 };
 
 }  // namespace orvane::platform
