@@ -111,7 +111,7 @@ void CanvasNavigationView::sleepProgramWatch() {
   std::weak_ptr<const View> weak = weak_from_this();
   for (const auto& column : c->navigationColumns()) {
     if (CanvasTerminalPane* terminal = paneTerminal(column)) {
-      programWakes_.push_back(terminal->observeLayerContents([weak] {
+      programWakes_.push_back(terminal->observeNewFrames([weak] {
         if (const auto view = weak.lock()) static_cast<const CanvasNavigationView&>(*view).wakeProgramWatch();
       }));
     }

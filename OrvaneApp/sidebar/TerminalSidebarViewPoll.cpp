@@ -74,7 +74,7 @@ void TerminalSidebarView::sleepPoll() {
   std::weak_ptr<TerminalSidebarView> self = weakSelf();
   for (const auto& item : items_) {
     if (auto pane = item->pane()) {
-      pollWakes_.push_back(pane->observeLayerContents([self] {
+      pollWakes_.push_back(pane->observeNewFrames([self] {
         if (auto view = self.lock()) view->wakePoll();
       }));
     }

@@ -390,8 +390,9 @@ TEST_F(TerminalSidebarViewTest, ProcessPollFollowsVisibilityAndActivity) {
 }
 
 // Polls that find nothing new put the poll to sleep until a pane shows a
-// new frame; a row that moves by itself (a running command) keeps it awake.
-TEST_F(TerminalSidebarViewTest, AQuietListsPollSleepsUntilAPaneShowsAFrame) {
+// new frame (not one it showed before, as a cursor's blink does); a row
+// that moves by itself (a running command) keeps it awake.
+TEST_F(TerminalSidebarViewTest, AQuietListsPollSleepsUntilAPaneShowsANewFrame) {
   platform::TestClock clock;
   const auto advance = [&](int seconds) {
     clock.advance(std::chrono::seconds(seconds));
@@ -400,6 +401,10 @@ TEST_F(TerminalSidebarViewTest, AQuietListsPollSleepsUntilAPaneShowsAFrame) {
   auto a = terminal("a");
   auto layer = std::make_shared<platform::Layer>();
   a->setLayer(layer);
+  std::vector<iosurface::Frame*> frames;
+  for (int i = 0; i < 3; ++i) frames.push_back(iosurface::frame_create(1, 1));
+  layer->setContents(frames[0]);
+  layer->setContents(frames[1]);
   addWorkspace({a});
   platform::Window window(platform::makeRect(0, 0, 260, 400));
   window.setContentView(list);
@@ -410,11 +415,11 @@ TEST_F(TerminalSidebarViewTest, AQuietListsPollSleepsUntilAPaneShowsAFrame) {
   EXPECT_FALSE(list->processTimerInterval());
 
   a->content.title = "vim";
+  layer->setContents(frames[0]);
   advance(5);
   EXPECT_EQ(titles()[1], "a") << "an asleep poll looked";
-  iosurface::Frame* frame = iosurface::frame_create(1, 1);
-  layer->setContents(frame);
-  iosurface::frame_release(frame);
+  layer->setContents(frames[2]);
+  for (iosurface::Frame* frame : frames) iosurface::frame_release(frame);
   EXPECT_EQ(list->processTimerInterval(), 1.0);
   advance(1);
   EXPECT_EQ(titles()[1], "vim");

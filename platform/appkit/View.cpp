@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/Window.h"
+#include "platform/iosurface/frame.h"
 #include "platform/quartzcore/Layer.h"
 
 namespace orvane::platform {
@@ -18,7 +19,11 @@ void View::setLayer(std::shared_ptr<Layer> layer) {
   layer_->frame = {{}, frame_.size};
   layer_->onContentsChange = [this] {
     setNeedsDisplay();
-    layerObservers_.announce();
+    // Serials grow with every frame's new pixels.
+    const uint64_t serial = layer_->contents() != nullptr ? iosurface::frame_serial(layer_->contents()) : 0;
+    if (serial <= newestFrameSerial_) return;
+    newestFrameSerial_ = serial;
+    newFrameObservers_.announce();
   };
   setNeedsDisplay();
 }

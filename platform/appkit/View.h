@@ -5,6 +5,7 @@
 // that the window's display cycle (Window::displayIfNeeded) honours.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -76,10 +77,12 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // display.
   const std::shared_ptr<Layer>& layer() const { return layer_; }
   void setLayer(std::shared_ptr<Layer> layer);
-  // Calls `observer` at each new contents of that layer while the token is
-  // held: what watches a terminal's programs sleeps until its screen moves.
-  [[nodiscard]] std::shared_ptr<void> observeLayerContents(std::function<void()> observer) {
-    return layerObservers_.add(std::move(observer));
+  // Calls `observer` while the token is held, each time that layer shows a
+  // frame of content it never showed (a cursor's blink shows the frames of
+  // its two phases again): what watches a terminal's programs sleeps until
+  // its screen changes.
+  [[nodiscard]] std::shared_ptr<void> observeNewFrames(std::function<void()> observer) {
+    return newFrameObservers_.add(std::move(observer));
   }
 
   // Between this view's bounds and another's; null is the window.
@@ -175,7 +178,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Rect dirty_;
   std::weak_ptr<View> nextKeyView_;
   std::shared_ptr<Layer> layer_;
-  ObserverList layerObservers_;
+  ObserverList newFrameObservers_;
+  uint64_t newestFrameSerial_ = 0;
 };
 
 }  // namespace orvane::platform
