@@ -285,8 +285,9 @@ Result<void> build_for_pass(Pipelines& pipelines, bool cleared, BackgroundState 
   return {};
 }
 
-// Steps 18 and 19.
-Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count) {
+// Steps 18 and 19, over every row or those alone.
+Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count,
+                              std::optional<gl::TargetRows> rows) {
   gl::Texture& attachment = slot.custom ? slot.custom->front.texture : slot.target.texture.texture;
   const gl::Texture* image = nullptr;
   BackgroundState background = BackgroundState::none;
@@ -298,7 +299,7 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
       !built) {
     return built;
   }
-  auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}));
+  auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}), rows);
   if (!pass) return fail(Error::OpenGLFailed);
   // Bound before anything is drawn: image placements below the cell
   // backgrounds read the uniforms too, also when no background is drawn.
@@ -351,6 +352,45 @@ Result<void> encode_custom_passes(FrameDraw& draw, FrameState& slot) {
   return {};
 }
 
+FrameRows& rows_of(FrameDraw& draw, const FrameState& slot) { return draw.slot_rows[&slot - draw.chain.slots]; }
+
+// The rows a slot that holds the frame whose rows are `held` draws anew for
+// the next one: none where all of them (rows not known, a new target).
+std::optional<gl::TargetRows> rows_to_draw(const FrameRows& held, const FrameRows& next, uint32_t height) {
+  const std::optional<PixelRows> band = frame_rows_damage(held, next);
+  if (!band) return std::nullopt;
+  return gl::TargetRows{std::min(band->top, height), std::min(std::max(band->bottom, band->top), height)};
+}
+
+// Hands the slot's frame to the layer, saying where it differs from the
+// frame shown before when the rows of both are known.
+void show(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous) {
+  iosurface::Frame* frame = slot.target.surface;
+  const FrameRows& rows = rows_of(draw, slot);
+  iosurface::FrameDamage damage;
+  if (draw.presented_serial != 0) {
+    if (const auto band = rows_to_draw(draw.presented_rows, rows, slot.target.height)) {
+      damage = {draw.presented_serial, band->top, band->bottom};
+    }
+  }
+  iosurface::frame_set_damage(frame, damage);
+  if (synchronous) {
+    frame_layer_set_contents(draw.layer, frame);
+  } else if (!frame_layer_present(draw.layer, frame,
+                                  LayerGeometry{static_cast<double>(renderer.size.screen_width),
+                                                static_cast<double>(renderer.size.screen_height), 1})) {
+    return;
+  }
+  draw.presented_serial = iosurface::frame_serial(frame);
+  (void)frame_rows_copy(draw.presented_rows, draw.allocator, rows);
+}
+
+void forget_frames_rows(FrameDraw& draw) {
+  for (FrameRows& rows : draw.slot_rows) rows.known = false;
+  draw.presented_rows.known = false;
+  draw.presented_serial = 0;
+}
+
 void complete_one(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
   gl::FenceStatus status = gl::fence_wait(slot.in_flight->fence, kFrameWaitNs);
   frame_completed(draw, renderer, slot, false, status != gl::FenceStatus::completed);
@@ -378,8 +418,14 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   const uint32_t max = draw.device.max_texture_size;
   const uint32_t width = std::min(renderer.size.screen_width, max);
   const uint32_t height = std::min(renderer.size.screen_height, max);
+  FrameRows& held = rows_of(draw, slot);
+  const iosurface::Frame* before = slot.target.surface;
   if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared) return prepared;
   if (auto claimed = render_target_claim(slot.target, draw.device, draw.blending); !claimed) return claimed;
+  // A new target holds nothing drawn.
+  if (slot.target.surface != before) held.known = false;
+  slot.drawn_rows = rows_to_draw(held, draw.next_rows, height);
+  held.known = false;
   if (draw.images.upload != nullptr) draw.images.upload(draw.images.ctx, renderer, draw.device);
   if (draw.images.upload_background != nullptr) {
     if (auto uploaded = draw.images.upload_background(draw.images.ctx, renderer, draw.device); !uploaded)
@@ -387,10 +433,11 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   }
   auto text_count = sync_slot(draw, renderer, slot);
   if (!text_count) return fail(text_count.error());
-  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count); !encoded) return encoded;
+  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count, slot.drawn_rows); !encoded) return encoded;
   if (slot.custom) {
     if (auto encoded = encode_custom_passes(draw, slot); !encoded) return encoded;
   }
+  (void)frame_rows_copy(held, draw.allocator, draw.next_rows);
   const bool gl_failed = gl::device_take_error(draw.device.device) != 0;
   gl::Fence fence = gl::fence_insert();
   if (!synchronous) {
@@ -415,18 +462,27 @@ uint64_t bytes_key(uint64_t seed, std::span<const T> items) {
   return (seed ^ std::hash<std::string_view>{}(bytes)) * 0x9e3779b97f4a7c15ull + items.size();
 }
 
+// What every row of a frame drawn from cells depends on beside the uniforms.
+uint64_t rows_seed(const Renderer& renderer) {
+  const uint64_t background[] = {renderer.background_image.version, renderer.images.background_present,
+                                 renderer.images.storage_generation, renderer.pipeline_generation};
+  return bytes_key(0, std::span<const uint64_t>(background));
+}
+
 // A key of everything a frame is drawn from, for a frame of the drawable's
 // recorded size drawn only from cells and uniforms; none for one that also
 // shows images, custom shaders or an animation, whose output the cells do
 // not decide.
+bool drawn_from_cells(const FrameDraw& draw, const Renderer& renderer, uint32_t width, uint32_t height) {
+  return width == draw.width && height == draw.height && draw.pipelines && !renderer.marks.shaders_stale &&
+         !renderer.marks.custom_shaders_present && !deadline_pending(renderer) &&
+         renderer.images.placements.count == 0 && renderer.images.overlay_placements.count == 0 &&
+         draw.cells != nullptr && draw.cells->contents.bg != nullptr;
+}
+
 std::optional<uint64_t> content_key(const FrameDraw& draw, Renderer& renderer, uint32_t width, uint32_t height,
                                     bool synchronous) {
-  if (synchronous || width != draw.width || height != draw.height || !draw.pipelines ||
-      renderer.marks.shaders_stale || renderer.marks.custom_shaders_present || deadline_pending(renderer) ||
-      renderer.images.placements.count != 0 || renderer.images.overlay_placements.count != 0 ||
-      draw.cells == nullptr || draw.cells->contents.bg == nullptr) {
-    return std::nullopt;
-  }
+  if (synchronous || !drawn_from_cells(draw, renderer, width, height)) return std::nullopt;
   const CellContents& contents = draw.cells->contents;
   const Uniforms uniforms = frame_uniforms(draw, renderer);
   uint64_t key = bytes_key(renderer.pipeline_generation, std::span<const Uniforms>(&uniforms, 1));
@@ -434,9 +490,17 @@ std::optional<uint64_t> content_key(const FrameDraw& draw, Renderer& renderer, u
   for (size_t i = 0; i < cell_contents_list_count(contents); ++i) {
     key = bytes_key(key, std::span<const CellText>(contents.text[i].span()));
   }
-  const uint64_t background[] = {renderer.background_image.version, renderer.images.background_present,
-                                 renderer.images.storage_generation};
-  return bytes_key(key, std::span<const uint64_t>(background));
+  const uint64_t seed = rows_seed(renderer);
+  return bytes_key(key, std::span<const uint64_t>(&seed, 1));
+}
+
+// The rows of the frame the cells make now, where the cells alone tell its
+// pixels.
+void compute_next_rows(FrameDraw& draw, Renderer& renderer, uint32_t width, uint32_t height) {
+  draw.next_rows.known = false;
+  if (!drawn_from_cells(draw, renderer, width, height)) return;
+  (void)frame_rows_compute(draw.next_rows, draw.allocator, draw.cells->contents, frame_uniforms(draw, renderer),
+                           width, height, rows_seed(renderer));
 }
 
 // A slot that holds a finished frame drawn from the same inputs.
@@ -481,6 +545,9 @@ void frame_draw_deinit(FrameDraw& draw) {
     release_pipelines(draw);
   }
   frame_layer_deinit(draw.layer);
+  for (FrameRows& rows : draw.slot_rows) frame_rows_forget(rows, draw.allocator);
+  frame_rows_forget(draw.next_rows, draw.allocator);
+  frame_rows_forget(draw.presented_rows, draw.allocator);
   draw.allocator.free_array(draw.text_scratch);
   draw.text_scratch = {};
   if (draw.device.device != nullptr) gpu_device_deinit(draw.device);
@@ -491,17 +558,20 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
     gl::fence_release(slot.in_flight->fence);
     slot.in_flight.reset();
   }
-  if (failed) slot.content_key.reset();
+  if (failed) {
+    slot.content_key.reset();
+    rows_of(draw, slot).known = false;
+  }
   if (!failed) {
-    if (auto read = render_target_read_back(slot.target); !read) {
+    const std::optional<gl::TargetRows> rows = slot.drawn_rows;
+    if (auto read = rows ? render_target_read_back_rows(slot.target, rows->top, rows->bottom)
+                         : render_target_read_back(slot.target);
+        !read) {
       slot.content_key.reset();
+      rows_of(draw, slot).known = false;
       log_warn(kScope, "error reading back frame err={}", read.error());
-    } else if (synchronous) {
-      frame_layer_set_contents(draw.layer, slot.target.surface);
     } else {
-      LayerGeometry geometry{static_cast<double>(renderer.size.screen_width),
-                             static_cast<double>(renderer.size.screen_height), 1};
-      frame_layer_present(draw.layer, slot.target.surface, geometry);
+      show(draw, renderer, slot, synchronous);
     }
   }
   if (draw.unhealthy.exchange(failed) != failed) post_health(renderer, failed);
@@ -547,19 +617,19 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   // A cursor blinking on a still screen goes back and forth between two
   // frames: the one already drawn is shown again, the GPU left idle.
   const std::optional<uint64_t> key = content_key(draw, renderer, width, height, synchronous);
+  compute_next_rows(draw, renderer, width, height);
   if (FrameState* same = key ? slot_holding(draw, renderer, *key, width, height) : nullptr) {
     // A cursor's blink shows another frame; cells rebuilt to the same
     // screen show none.
     if (!frame_layer_holds(draw.layer, same->target.surface)) renderer.last_frame_ns.store(renderer_uptime_ns());
-    frame_layer_present(draw.layer, same->target.surface,
-                        LayerGeometry{static_cast<double>(renderer.size.screen_width),
-                                      static_cast<double>(renderer.size.screen_height), 1});
+    show(draw, renderer, *same, false);
     post_surface_report(renderer);
     return DrawResult{};
   }
   FrameState& slot = take_slot(draw, renderer);
   slot.content_key.reset();
   if (auto drawn = draw_slot(draw, renderer, slot, synchronous); !drawn) {
+    rows_of(draw, slot).known = false;
     if (slot.in_flight) {
       gl::fence_release(slot.in_flight->fence);
       slot.in_flight.reset();
@@ -568,8 +638,13 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     return fail(drawn.error());
   }
   renderer.last_frame_ns.store(renderer_uptime_ns());
-  // Now drawn at this size with pipelines built, which the key reads.
+  // Now drawn at this size with pipelines built, which the key and the rows
+  // read (a frame in flight is shown with them).
   slot.content_key = content_key(draw, renderer, width, height, synchronous);
+  if (!rows_of(draw, slot).known && !draw.next_rows.known) {
+    compute_next_rows(draw, renderer, width, height);
+    (void)frame_rows_copy(rows_of(draw, slot), draw.allocator, draw.next_rows);
+  }
   post_surface_report(renderer);
   return DrawResult{};
 }
@@ -582,6 +657,8 @@ void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer) {
 }
 
 void frame_draw_font_grid_changed(FrameDraw& draw) {
+  // The same cells name other glyphs in the new grid's atlas.
+  forget_frames_rows(draw);
   if (!draw.chain.built) return;
   for (FrameState& slot : draw.chain.slots) {
     slot.grayscale_modified = 0;
@@ -600,6 +677,7 @@ void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
       for (uint32_t i = 0; i < kSwapChainSlots; ++i) frame_semaphore_wait(draw.chain);
       swap_chain_release(draw.chain);
     }
+    forget_frames_rows(draw);
     draw.width = 0;
     draw.height = 0;
     if (!renderer.active.load(std::memory_order_acquire)) release_pipelines(draw);

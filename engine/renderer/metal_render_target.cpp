@@ -56,6 +56,17 @@ Result<void> render_target_read_back(RenderTarget& target) {
   return {};
 }
 
+Result<void> render_target_read_back_rows(RenderTarget& target, uint32_t top, uint32_t bottom) {
+  if (iosurface::frame_retain_count(target.surface) != 1) return fail(Error::InvalidState);
+  if (!target.shared && top < bottom &&
+      !orvane::metal::texture_read_rows(target.texture.texture, iosurface::frame_pixels(target.surface), top,
+                                        bottom)) {
+    return fail(Error::OpenGLFailed);
+  }
+  iosurface::frame_pixels_changed(target.surface);
+  return {};
+}
+
 void render_target_deinit(RenderTarget& target) {
   if (target.shared) {
     // The frame deletes the texture once no view holds it.

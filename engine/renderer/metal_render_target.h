@@ -33,6 +33,9 @@ Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode bl
 // that a view still holds is never written over: InvalidState then.
 // OpenGLFailed when the read fails.
 Result<void> render_target_read_back(RenderTarget& target);
+// The same for pixel rows [top, bottom) alone, over a frame that holds what
+// the texture held before it was drawn there.
+Result<void> render_target_read_back_rows(RenderTarget& target, uint32_t top, uint32_t bottom);
 // Before drawing into a shared target: one whose frame a view still holds
 // is replaced by a new one, since drawing would change what the view shows.
 Result<void> render_target_claim(RenderTarget& target, const GpuDevice& device, BlendingMode blending);

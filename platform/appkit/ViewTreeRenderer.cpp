@@ -225,8 +225,17 @@ const ViewTreeRenderer::Tiles& ViewTreeRenderer::frameTiles(const View& view, Si
     release(tiles);
     return tiles;
   }
-  // Serials are unique in the process.
-  updateTiles(tiles, {pixels.data(), width, height, size_t(width) * 4, iosurface::frame_serial(frame)}, size);
+  // Serials are unique in the process. Where the renderer says which rows
+  // differ from the frame the tiles hold, only the tiles on them are looked at.
+  const iosurface::FrameDamage damage = iosurface::frame_damage(frame);
+  PixelBox changed;
+  const bool known = damage.base != 0 && damage.base == tiles.serial && tiles.width == width &&
+                     tiles.height == height && tiles.size == size;
+  if (known) changed = {0, int(damage.top), int(width), int(std::min(damage.bottom, height))};
+  updateTiles(tiles,
+              {pixels.data(), width, height, size_t(width) * 4, iosurface::frame_serial(frame),
+               known ? &changed : nullptr},
+              size);
   return tiles;
 }
 

@@ -26,9 +26,17 @@ struct RenderPass {
   const Pipeline* pipeline = nullptr;
 };
 
+// Pixel rows [top, bottom) of a target, top row 0.
+struct TargetRows {
+  uint32_t top = 0;
+  uint32_t bottom = 0;
+};
+
 // Draws into `target` from here on, cleared first when a colour is given and
-// kept as it is otherwise. None when the texture cannot be drawn into.
-std::optional<RenderPass> render_pass_begin(Texture& target, std::optional<ClearColor> clear);
+// kept as it is otherwise; with `rows`, only those rows are cleared and
+// drawn. None when the texture cannot be drawn into.
+std::optional<RenderPass> render_pass_begin(Texture& target, std::optional<ClearColor> clear,
+                                            std::optional<TargetRows> rows = std::nullopt);
 void render_pass_set_pipeline(RenderPass& pass, const Pipeline& pipeline);
 // After the pipeline: its instance records, from `offset`.
 void render_pass_set_vertex_buffer(RenderPass& pass, const Buffer& buffer, size_t offset);
