@@ -469,29 +469,14 @@ uint64_t rows_seed(const Renderer& renderer) {
   return bytes_key(0, std::span<const uint64_t>(background));
 }
 
-// A key of everything a frame is drawn from, for a frame of the drawable's
-// recorded size drawn only from cells and uniforms; none for one that also
-// shows images, custom shaders or an animation, whose output the cells do
-// not decide.
+// Whether a frame of the drawable's recorded size is drawn only from cells
+// and uniforms: not one that also shows images, custom shaders or an
+// animation, whose output the cells do not decide.
 bool drawn_from_cells(const FrameDraw& draw, const Renderer& renderer, uint32_t width, uint32_t height) {
   return width == draw.width && height == draw.height && draw.pipelines && !renderer.marks.shaders_stale &&
          !renderer.marks.custom_shaders_present && !deadline_pending(renderer) &&
          renderer.images.placements.count == 0 && renderer.images.overlay_placements.count == 0 &&
          draw.cells != nullptr && draw.cells->contents.bg != nullptr;
-}
-
-std::optional<uint64_t> content_key(const FrameDraw& draw, Renderer& renderer, uint32_t width, uint32_t height,
-                                    bool synchronous) {
-  if (synchronous || !drawn_from_cells(draw, renderer, width, height)) return std::nullopt;
-  const CellContents& contents = draw.cells->contents;
-  const Uniforms uniforms = frame_uniforms(draw, renderer);
-  uint64_t key = bytes_key(renderer.pipeline_generation, std::span<const Uniforms>(&uniforms, 1));
-  key = bytes_key(key, std::span<const CellBg>(contents.bg, cell_contents_bg_count(contents)));
-  for (size_t i = 0; i < cell_contents_list_count(contents); ++i) {
-    key = bytes_key(key, std::span<const CellText>(contents.text[i].span()));
-  }
-  const uint64_t seed = rows_seed(renderer);
-  return bytes_key(key, std::span<const uint64_t>(&seed, 1));
 }
 
 // The rows of the frame the cells make now, where the cells alone tell its
@@ -501,6 +486,13 @@ void compute_next_rows(FrameDraw& draw, Renderer& renderer, uint32_t width, uint
   if (!drawn_from_cells(draw, renderer, width, height)) return;
   (void)frame_rows_compute(draw.next_rows, draw.allocator, draw.cells->contents, frame_uniforms(draw, renderer),
                            width, height, rows_seed(renderer));
+}
+
+// A key of everything the next frame is drawn from, where its rows are
+// known (a synchronous draw always draws).
+std::optional<uint64_t> content_key(const FrameDraw& draw, bool synchronous) {
+  if (synchronous || !draw.next_rows.known) return std::nullopt;
+  return frame_rows_key(draw.next_rows);
 }
 
 // A slot that holds a finished frame drawn from the same inputs.
@@ -616,8 +608,8 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   renderer.marks.images_changed = false;
   // A cursor blinking on a still screen goes back and forth between two
   // frames: the one already drawn is shown again, the GPU left idle.
-  const std::optional<uint64_t> key = content_key(draw, renderer, width, height, synchronous);
   compute_next_rows(draw, renderer, width, height);
+  const std::optional<uint64_t> key = content_key(draw, synchronous);
   if (FrameState* same = key ? slot_holding(draw, renderer, *key, width, height) : nullptr) {
     // A cursor's blink shows another frame; cells rebuilt to the same
     // screen show none.
@@ -640,11 +632,11 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   renderer.last_frame_ns.store(renderer_uptime_ns());
   // Now drawn at this size with pipelines built, which the key and the rows
   // read (a frame in flight is shown with them).
-  slot.content_key = content_key(draw, renderer, width, height, synchronous);
-  if (!rows_of(draw, slot).known && !draw.next_rows.known) {
+  if (!draw.next_rows.known) {
     compute_next_rows(draw, renderer, width, height);
     (void)frame_rows_copy(rows_of(draw, slot), draw.allocator, draw.next_rows);
   }
+  slot.content_key = content_key(draw, synchronous);
   post_surface_report(renderer);
   return DrawResult{};
 }

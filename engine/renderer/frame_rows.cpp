@@ -38,6 +38,7 @@ Result<void> size_rows(FrameRows& rows, const Allocator& allocator, size_t count
   if (count == 0) return {};
   rows.rows = allocator.alloc_array<RowPaint>(count);
   if (rows.rows.empty()) return fail(Error::OutOfMemory);
+  std::fill(rows.rows.begin(), rows.rows.end(), RowPaint{});
   return {};
 }
 
@@ -49,6 +50,22 @@ uint64_t frame_key_of(const Uniforms& uniforms, uint32_t width, uint32_t height,
   shared.cursor_wide = false;
   const uint32_t size[] = {width, height};
   return mix(mix(seed, std::span<const Uniforms>(&shared, 1)), std::span<const uint32_t>(size));
+}
+
+// A row's own cells: its backgrounds and its list.
+void cells_of(RowPaint& row, const CellContents& contents, uint16_t y, uint32_t grid_top, uint32_t cell_height) {
+  row.cells_version = contents.row_versions[y];
+  row.cells_top = grid_top + uint32_t(y) * cell_height;
+  row.cells_bottom = row.cells_top + cell_height;
+  const std::span<const CellBg> bg(contents.bg + size_t(y) * contents.columns, contents.columns);
+  const std::span<const CellText> text = contents.text[cell_contents_row_list(y)].span();
+  row.cells_key = mix(mix(y, bg), text);
+  RowPaint extent;
+  extent.top = row.cells_top;
+  extent.bottom = row.cells_bottom;
+  for (const CellText& item : text) include(extent, quad_rows(item, grid_top, cell_height));
+  row.cells_top = extent.top;
+  row.cells_bottom = extent.bottom;
 }
 
 }  // namespace
@@ -66,14 +83,15 @@ Result<void> frame_rows_compute(FrameRows& rows, const Allocator& allocator, con
   rows.known = false;
   if (!placed || count == 0) return {};
   rows.frame_key = frame_key_of(uniforms, width, height, seed);
+  const uint64_t placement = (uint64_t(grid_top) << 32 | cell_height) ^ (uint64_t(contents.columns) << 48);
+  const bool same_place = rows.placement == placement;
+  rows.placement = placement;
   for (uint16_t y = 0; y < count; ++y) {
     RowPaint& row = rows.rows[y];
-    row.top = grid_top + uint32_t(y) * cell_height;
-    row.bottom = row.top + cell_height;
-    const std::span<const CellBg> bg(contents.bg + size_t(y) * contents.columns, contents.columns);
-    const std::span<const CellText> text = contents.text[cell_contents_row_list(y)].span();
-    row.key = mix(mix(y, bg), text);
-    for (const CellText& item : text) include(row, quad_rows(item, grid_top, cell_height));
+    if (!same_place || row.cells_version != contents.row_versions[y]) cells_of(row, contents, y, grid_top, cell_height);
+    row.key = row.cells_key;
+    row.top = row.cells_top;
+    row.bottom = row.cells_bottom;
   }
   // The padding takes the edge rows' colours.
   rows.rows[0].top = 0;
@@ -104,8 +122,15 @@ Result<void> frame_rows_copy(FrameRows& to, const Allocator& allocator, const Fr
   if (!from.known) return {};
   std::copy(from.rows.begin(), from.rows.end(), to.rows.begin());
   to.frame_key = from.frame_key;
+  to.placement = from.placement;
   to.known = true;
   return {};
+}
+
+uint64_t frame_rows_key(const FrameRows& rows) {
+  uint64_t key = rows.frame_key;
+  for (const RowPaint& row : rows.rows) key = (key ^ row.key) * 0x9e3779b97f4a7c15ull + row.top * 31 + row.bottom;
+  return key;
 }
 
 void frame_rows_forget(FrameRows& rows, const Allocator& allocator) {

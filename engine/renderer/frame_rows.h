@@ -23,13 +23,22 @@ struct RowPaint {
   uint64_t key = 0;
   uint32_t top = 0;  // pixel rows [top, bottom)
   uint32_t bottom = 0;
+  // The same of the row's own cells, at their version in the store and in
+  // the grid's place `FrameRows::placement`: a row left as it was is not
+  // looked at again.
+  uint64_t cells_key = 0;
+  uint64_t cells_version = 0;
+  uint32_t cells_top = 0;
+  uint32_t cells_bottom = 0;
 };
 
-// Invariant: `rows` is empty unless `known`; its memory is the allocator's
-// handed to every call, and is kept across frames of one size.
+// Invariant: `rows` holds what the last compute or copy gave (whether or
+// not `known`); its memory is the allocator's handed to every call, and is
+// kept across frames of one row count.
 struct FrameRows {
   bool known = false;
   uint64_t frame_key = 0;
+  uint64_t placement = 0;
   std::span<RowPaint> rows;
 };
 
@@ -49,6 +58,9 @@ Result<void> frame_rows_compute(FrameRows& rows, const Allocator& allocator, con
                                 const Uniforms& uniforms, uint32_t width, uint32_t height, uint64_t seed);
 Result<void> frame_rows_copy(FrameRows& to, const Allocator& allocator, const FrameRows& from);
 void frame_rows_forget(FrameRows& rows, const Allocator& allocator);
+
+// A key of everything known rows are drawn from.
+uint64_t frame_rows_key(const FrameRows& rows);
 
 // Where a frame with rows `to` can differ from one with rows `from`: an
 // empty band where they are drawn alike; none (every row) unless both are
