@@ -269,6 +269,42 @@ void draw_background(FrameDraw& draw, gl::RenderPass& pass, const FrameState& sl
   }
 }
 
+// The text records to draw, as ranges of the lists end to end: all of them,
+// or over pixel rows alone, the cursor's lists and the screen rows whose
+// quads reach those rows (in drawing order, which the ranges keep).
+struct TextRange {
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+struct TextRanges {
+  TextRange ranges[3];
+  size_t size = 0;
+};
+
+TextRanges text_ranges(const FrameDraw& draw, uint32_t text_count, std::optional<gl::TargetRows> rows) {
+  const FrameRows& next = draw.next_rows;
+  const CellContents& contents = draw.cells->contents;
+  if (!rows || !next.known || next.rows.size() != contents.rows) return {{{0, text_count}}, 1};
+  const auto list_size = [&](size_t list) { return uint32_t(contents.text[list].count); };
+  size_t first = contents.rows, last = 0;
+  for (size_t y = 0; y < next.rows.size(); ++y) {
+    if (next.rows[y].bottom <= rows->top || next.rows[y].top >= rows->bottom) continue;
+    first = std::min(first, y);
+    last = y;
+  }
+  TextRanges out;
+  const uint32_t behind = list_size(kCellListCursorBehind);
+  out.ranges[out.size++] = {0, behind};
+  uint32_t at = behind;
+  for (size_t y = 0; y < first && y < contents.rows; ++y) at += list_size(cell_contents_row_list(uint16_t(y)));
+  uint32_t count = 0;
+  for (size_t y = first; y <= last && first < contents.rows; ++y) count += list_size(cell_contents_row_list(uint16_t(y)));
+  out.ranges[out.size++] = {at, count};
+  const uint32_t front = list_size(cell_contents_cursor_front_list(contents));
+  out.ranges[out.size++] = {text_count - front, front};
+  return out;
+}
+
 // The built-ins the main pass is about to draw with, before it begins.
 Result<void> build_for_pass(Pipelines& pipelines, bool cleared, BackgroundState background, bool image,
                             bool cell_backgrounds, bool text) {
@@ -318,7 +354,10 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
     bind_cells(*pass, slot);
     gl::render_pass_set_texture(*pass, 0, slot.grayscale.texture);
     gl::render_pass_set_texture(*pass, 1, slot.color.texture);
-    gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, text_count);
+    const TextRanges ranges = text_ranges(draw, text_count, rows);
+    for (size_t i = 0; i < ranges.size; ++i) {
+      gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, ranges.ranges[i].count, ranges.ranges[i].first);
+    }
   }
   draw_placements(draw, renderer, *pass, 2);
   if (draw.images.overlay != nullptr && draw.images.overlay(draw.images.ctx, renderer)) {

@@ -15,12 +15,13 @@ uint64_t mix(uint64_t seed, std::span<const T> items) {
 }
 
 // A glyph's quad in pixel rows, as the text shader places it: from the
-// grid's top, its cell's bottom less the bearing, the glyph's height.
+// grid's top, its cell's bottom less the bearing, the glyph's height. Its
+// edges fall between pixel rows (whole-pixel cells, bearings and padding),
+// so it covers exactly these.
 PixelRows quad_rows(const CellText& text, uint32_t grid_top, uint32_t cell_height) {
   const int64_t top = int64_t(grid_top) + int64_t(text.grid_pos[1] + 1) * cell_height - text.bearings[1];
-  // A pixel either side for a quad's edge on a pixel's centre.
-  const int64_t from = std::max<int64_t>(top - 1, 0);
-  const int64_t to = std::max<int64_t>(top + text.glyph_size[1] + 1, from);
+  const int64_t from = std::max<int64_t>(top, 0);
+  const int64_t to = std::max<int64_t>(top + text.glyph_size[1], from);
   return {uint32_t(std::min<int64_t>(from, UINT32_MAX)), uint32_t(std::min<int64_t>(to, UINT32_MAX))};
 }
 

@@ -46,13 +46,12 @@ TEST(FrameRows, TheBandIsWhereTheRowsDiffer) {
          cell_contents_bg(s.contents, 1, 2) = {1, 2, 3, 255};
        }, PixelRows{kTop + 2 * kCell, kTop + 3 * kCell}},
       {"a glyph reaching above its cell", [](Screen& s) { s.glyph(0, 2, int16_t(kCell + 5), kCell + 5); },
-       PixelRows{kTop + 2 * kCell - 5 - 1, kTop + 3 * kCell + 1}},
-      // Row 1 holds a glyph of its cell's height, a pixel either side.
+       PixelRows{kTop + 2 * kCell - 5, kTop + 3 * kCell}},
       {"the cursor's row", [](Screen& s) { s.uniforms.cursor_pos[0] = 1, s.uniforms.cursor_pos[1] = 1; },
-       PixelRows{kTop + kCell - 1, kTop + 2 * kCell + 1}},
+       PixelRows{kTop + kCell, kTop + 2 * kCell}},
       {"the last row, down to the frame's bottom", [](Screen& s) { s.glyph(0, 3); },
-       PixelRows{kTop + 3 * kCell - 1, height}},
-      {"the first row, up to the frame's top", [](Screen& s) { s.glyph(0, 0); }, PixelRows{0, kTop + kCell + 1}},
+       PixelRows{kTop + 3 * kCell, height}},
+      {"the first row, up to the frame's top", [](Screen& s) { s.glyph(0, 0); }, PixelRows{0, kTop + kCell}},
       {"the background colour", [](Screen& s) { s.uniforms.bg_color[0] = 9; }, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -78,7 +77,7 @@ TEST(FrameRows, RowsComputedAgainFollowEveryChangeAndOtherFramesSayNothing) {
   ASSERT_TRUE(frame_rows_copy(first, c_allocator(), rows));
   screen.glyph(1, 2);
   ASSERT_TRUE(frame_rows_compute(rows, c_allocator(), screen.contents, screen.uniforms, 30, 50, 1));
-  EXPECT_EQ(frame_rows_damage(first, rows), (PixelRows{kTop + 2 * kCell - 1, kTop + 3 * kCell + 1}));
+  EXPECT_EQ(frame_rows_damage(first, rows), (PixelRows{kTop + 2 * kCell, kTop + 3 * kCell}));
   ASSERT_TRUE(frame_rows_compute(rows, c_allocator(), screen.contents, screen.uniforms, 30, 50, 2));
   EXPECT_EQ(frame_rows_damage(first, rows), std::nullopt) << "another seed";
   ASSERT_TRUE(frame_rows_compute(rows, c_allocator(), screen.contents, screen.uniforms, 30, 60, 1));

@@ -74,10 +74,12 @@ void render_pass_set_sampler(RenderPass&, uint32_t unit, const Sampler& sampler)
   glBindSampler(unit, sampler.name);
 }
 
-void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count) {
+void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count,
+                      uint32_t first_instance) {
   if (pass.pipeline == nullptr || vertex_count == 0 || instance_count == 0) return;
   const GLenum mode = primitive == Primitive::triangle_strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
-  glDrawArraysInstanced(mode, 0, static_cast<GLsizei>(vertex_count), static_cast<GLsizei>(instance_count));
+  glDrawArraysInstancedBaseInstance(mode, 0, static_cast<GLsizei>(vertex_count),
+                                    static_cast<GLsizei>(instance_count), first_instance);
 }
 
 void render_pass_end(RenderPass& pass) {

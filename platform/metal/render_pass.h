@@ -44,8 +44,10 @@ void render_pass_set_uniform_buffer(RenderPass& pass, uint32_t index, const Buff
 void render_pass_set_storage_buffer(RenderPass& pass, uint32_t index, const Buffer& buffer, size_t size);
 void render_pass_set_texture(RenderPass& pass, uint32_t unit, const Texture& texture);
 void render_pass_set_sampler(RenderPass& pass, uint32_t unit, const Sampler& sampler);
-// Nothing when either count is 0.
-void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count);
+// Nothing when either count is 0; the instances from `first_instance` of
+// the vertex buffer's records.
+void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count,
+                      uint32_t first_instance = 0);
 void render_pass_end(RenderPass& pass);
 
 }  // namespace orvane::metal
