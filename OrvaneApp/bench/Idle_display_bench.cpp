@@ -87,12 +87,15 @@ double shareOfACore(pid_t pid, double seconds) {
 
 constexpr double kIdleSeconds = 60;
 
-// One window with a prompt, focused, its cursor still or blinking.
+// One window with a prompt, focused, its cursor still or blinking, on a
+// desktop with a window manager as a user's has.
 void BM_IdleCpu(benchmark::State& state, bool blinking) {
   XServer x;
   if (x.display == nullptr) return state.SkipWithError("needs an X display");
   for (auto _ : state) {
     Home home;
+    WindowManager manager(x, home.path);
+    if (!manager.running()) return state.SkipWithError("the window manager did not start");
     if (!blinking) presetDefault(home.path, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
     Started started = startWithPrompt(x, home.path);
     if (started.window == 0) return state.SkipWithError("no prompt was drawn");
@@ -111,14 +114,16 @@ BENCHMARK_CAPTURE(BM_IdleCpu, still, false)->Iterations(1)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_IdleCpu, blinking, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The welcome window of a first start, on each slide in turn (Right
-// advances), its terminal window idle beside it: 10 s from a second after
-// the slide came.
+// advances), its terminal window idle beside it, with a window manager:
+// 10 s from a second after the slide came.
 void BM_WelcomeWindowCpu(benchmark::State& state) {
   XServer x;
   if (x.display == nullptr) return state.SkipWithError("needs an X display");
   const char* program = std::getenv("ORVANE_BENCH_PROGRAM");
   for (auto _ : state) {
     Home home;
+    WindowManager manager(x, home.path);
+    if (!manager.running()) return state.SkipWithError("the window manager did not start");
     App app(home.path, AppOptions{.firstStart = true,
                                   .program = program != nullptr ? program : "",
                                   .output = home.path / "orvane.log"});
