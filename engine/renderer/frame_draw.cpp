@@ -627,10 +627,16 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     post_surface_report(renderer);
     return DrawResult{.skipped = true};
   }
-  gl::DrawingScope scope(draw.device.device);
-  if (!scope.current()) return fail(Error::OpenGLFailed);
+  // The context is made current only for GPU work: a frame shown again
+  // (a cursor's blink) needs none.
+  std::optional<gl::DrawingScope> scope;
+  const auto current = [&] {
+    if (!scope) scope.emplace(draw.device.device);
+    return scope->current();
+  };
   const bool existed = draw.chain.built;
   if (!existed) {
+    if (!current()) return fail(Error::OpenGLFailed);
     if (auto built = swap_chain_build(draw.chain, draw.device, blending_of(renderer),
                                       renderer.marks.custom_shaders_present, renderer.pipeline_generation);
         !built) {
@@ -657,6 +663,7 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     post_surface_report(renderer);
     return DrawResult{};
   }
+  if (!current()) return fail(Error::OpenGLFailed);
   FrameState& slot = take_slot(draw, renderer);
   slot.content_key.reset();
   if (auto drawn = draw_slot(draw, renderer, slot, synchronous); !drawn) {
