@@ -200,6 +200,9 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void closeGoToPanel();
   // The go-to switcher, when open, forgets a pane or a workspace.
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace);
+  // The application lost the keyboard to another program: an open
+  // switcher closes without giving any focus back.
+  void goToDeactivated();
   std::optional<std::string> shortcutAction(const platform::KeyEvent& event) const override;
   std::vector<std::shared_ptr<TerminalWindow>> terminalWindows() const override;
   bool performAction(std::string_view action) override;

@@ -212,6 +212,10 @@ void AppCommands::closeGoToPanel() {
   goToPanel_.reset();
 }
 
+void AppCommands::goToDeactivated() {
+  if (goToPanel_) goToPanel_->deactivated();
+}
+
 void AppCommands::goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
   if (!goToPanel_) return;
   if (pane != nullptr) {

@@ -298,6 +298,25 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
+// Another program's window taking the keyboard leaves the application, and
+// the switcher goes with it rather than float over that program.
+TEST_F(GoToDisplay, TheSwitcherClosesWhenAnotherProgramTakesTheKeyboard) {
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows());
+
+  const ::Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 200, 100, 0, 0, 0);
+  XSelectInput(x.display, other, StructureNotifyMask);
+  XMapWindow(x.display, other);
+  XEvent mapped{};
+  ASSERT_TRUE(waitFor([&] { return XCheckTypedWindowEvent(x.display, other, MapNotify, &mapped) == True; }));
+  x.focus(other);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher stayed open";
+  XDestroyWindow(x.display, other);
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.
