@@ -216,6 +216,10 @@ void AppCommands::goToDeactivated() {
   if (goToPanel_) goToPanel_->deactivated();
 }
 
+void AppCommands::goToWindowWillClose(const platform::Window& window) {
+  if (goToPanel_) goToPanel_->closingWindow(&window);
+}
+
 void AppCommands::goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
   if (!goToPanel_) return;
   if (pane != nullptr) {

@@ -317,6 +317,31 @@ TEST_F(GoToDisplay, TheSwitcherClosesWhenAnotherProgramTakesTheKeyboard) {
   XDestroyWindow(x.display, other);
 }
 
+// Closing the window the switcher was opened over takes the switcher
+// along; the other window stays.
+TEST_F(GoToDisplay, TheSwitcherClosesWithTheWindowItWasOpenedOver) {
+  App app(home);
+  const ::Window first = startWithShell(app);
+  ASSERT_NE(first, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(appPid))
+      if (w != first) second = w;
+    return second && shells().size() == 2 && x.settle(*second);
+  }, 20s)) << "no second window";
+  x.focus(*second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*second); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 3; }, 20s)) << "no switcher";
+
+  x.closeWindow(*second);
+  std::vector<::Window> left;
+  EXPECT_TRUE(waitFor([&] { return (left = x.windowsOf(appPid)).size() == 1; }, 20s))
+      << left.size() << " windows stayed";
+  EXPECT_TRUE(!left.empty() && left.front() == first);
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.
