@@ -342,6 +342,50 @@ TEST_F(GoToDisplay, TheSwitcherClosesWithTheWindowItWasOpenedOver) {
   EXPECT_TRUE(!left.empty() && left.front() == first);
 }
 
+// The command palette lists more commands than its list shows at once;
+// moving the selection past the last row in sight scrolls the list so
+// that the selected row stays in sight.
+TEST_F(GoToDisplay, MovingTheSelectionDownTheCommandPaletteKeepsItInSight) {
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+  std::optional<::Window> panel;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(appPid))
+      if (w != window) panel = w;
+    return panel && x.settle(*panel);
+  }, 20s)) << "the command palette did not open";
+  // The list in its frame: 8 points in from the panel's sides, 84 points
+  // down and 33 points above the panel's bottom. The highlight of the
+  // selected row ends 6 points inside the list's right edge: the column
+  // just inside it shows nothing but the highlight and the frame.
+  const XServer::Size size = x.sizeOf(*panel);
+  const int column = size.width - 8 - 7, top = 84, height = size.height - 33 - top;
+  ASSERT_GT(height, 200) << "the palette is not at its full height";
+  // The lowest row of the list in sight that carries the highlight, or
+  // -1: a run of one colour, 12 pixels or more, unlike the frame's.
+  const auto highlighted = [&] {
+    const std::vector<unsigned long> pixels = x.pixels(*panel, column, top, 1, height);
+    std::map<unsigned long, int> counts;
+    for (unsigned long p : pixels) ++counts[p];
+    const unsigned long frame =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    int found = -1;
+    for (size_t y = 0, run = 0; y < pixels.size(); ++y) {
+      run = pixels[y] != frame && y > 0 && pixels[y] == pixels[y - 1] ? run + 1 : 0;
+      if (run >= 12) found = int(y);
+    }
+    return found;
+  };
+  ASSERT_GE(highlighted(), 0) << "the first row shows no highlight";
+  ASSERT_LT(highlighted(), height / 3);
+  for (int step = 0; step < 80; ++step) x.key(XK_Down, false);
+  int row = -1;
+  EXPECT_TRUE(waitFor([&] { return (row = highlighted()) >= height * 2 / 3; }, 20s))
+      << "the selected row went out of sight (highlight at " << row << ")";
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.

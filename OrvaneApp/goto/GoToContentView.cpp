@@ -66,6 +66,7 @@ void GoToContentView::layout() {
   if (previewFrame) previewFrame->setFrame({{previewLeft, listTop}, {kPreviewWidth, listHeight}});
   if (preview && previewFrame) preview->setFrame({{0, 0}, previewFrame->frame().size});
   if (status) status->setFrame({{kSearchInset, statusTop}, {rowWidth, kStatusHeight}});
+  if (onLayout) onLayout();
 }
 
 }  // namespace orvane

@@ -152,7 +152,9 @@ void GoToController::build(const std::string& query) {
   list_->onDoubleClick = [weak] {
     if (auto self = weak.lock()) self->execute(false);
   };
-  listFrame_->addSubview(list_);
+  scroll_ = std::make_shared<platform::ScrollView>();
+  scroll_->setDocumentView(list_);
+  listFrame_->addSubview(scroll_);
   previewFrame_->addSubview(preview_);
   magnifier_ = std::make_shared<platform::View>();
   statusLabel_ = std::make_shared<GoToLabel>();
@@ -165,7 +167,10 @@ void GoToController::build(const std::string& query) {
   content_->search = search_;
   content_->scopeBar = scopeBar_;
   content_->listFrame = listFrame_;
-  content_->list = list_;
+  content_->list = scroll_;
+  content_->onLayout = [weak] {
+    if (auto self = weak.lock()) self->applyReveal();
+  };
   content_->previewFrame = previewFrame_;
   content_->preview = preview_;
   content_->status = statusLabel_;
@@ -197,6 +202,7 @@ void GoToController::present() {
   isPresented_ = true;
   catchEarlyKeys();
   panel_->makeKeyAndOrderFront();
+  if (!rows_.empty()) scroll_->scrollTo(0);
   panel_->displayIfNeeded();
   focusSearch();
 }
@@ -377,6 +383,22 @@ void GoToController::updatePreviewPlacement() {
   content_->listToPreview = shown;
   content_->setNeedsLayout();
   if (wasHidden == shown) selectionChanged();
+}
+
+void GoToController::reveal(std::optional<size_t> row) {
+  pendingReveal_ = row;
+  content_->setNeedsLayout();
+  applyReveal();
+}
+
+void GoToController::applyReveal() {
+  if (!pendingReveal_ || *pendingReveal_ >= rows_.size()) return;
+  const size_t row = *pendingReveal_;
+  // The document takes the height of the rows before it is scrolled.
+  scroll_->layout();
+  if (row > 0 && rows_[row - 1].kind != Row::Kind::item) scroll_->scrollRectToVisible(list_->rowRect(row - 1));
+  scroll_->scrollRectToVisible(list_->rowRect(row));
+  if (!content_->needsLayout()) pendingReveal_.reset();
 }
 
 void GoToController::setDetailsShown(bool shown) {
