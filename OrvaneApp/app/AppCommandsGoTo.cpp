@@ -329,6 +329,11 @@ std::optional<PaneIcon> AppCommands::paneIcon(const platform::View& pane) const 
   return std::nullopt;
 }
 
+iosurface::Frame* AppCommands::previewPicture(const platform::View& preview) const {
+  const auto* shown = dynamic_cast<const PreviewView*>(&preview);
+  return shown ? shown->thumbnailFrame() : nullptr;
+}
+
 std::optional<platform::Rect> AppCommands::visibleScreenFrame(const TerminalWindow& window) const {
   const std::optional<platform::Screen> screen = platform::Screen::of(window);
   if (!screen) return std::nullopt;

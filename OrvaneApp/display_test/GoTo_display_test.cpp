@@ -88,6 +88,17 @@ class GoToDisplay : public OrvaneDisplay {
     return waitFor([&] { return x.windowsOf(appPid).size() >= 2; }, 20s);
   }
 
+  // The switcher's panel over `window` once it has drawn itself.
+  std::optional<::Window> shownPanel(::Window window) {
+    std::optional<::Window> panel;
+    const bool shown = waitFor([&] {
+      for (::Window w : x.windowsOf(appPid))
+        if (w != window) panel = w;
+      return panel && x.settle(*panel);
+    }, 20s);
+    return shown ? panel : std::nullopt;
+  }
+
   // Return into the switcher once it shows; true once it is gone and the
   // terminal window has the keyboard again (no window manager gives it
   // back here).
@@ -350,12 +361,8 @@ TEST_F(GoToDisplay, MovingTheSelectionDownTheCommandPaletteKeepsItInSight) {
   const ::Window window = startWithShell(app);
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
-  std::optional<::Window> panel;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(appPid))
-      if (w != window) panel = w;
-    return panel && x.settle(*panel);
-  }, 20s)) << "the command palette did not open";
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel) << "the command palette did not open";
   // The list in its frame: 8 points in from the panel's sides, 84 points
   // down and 33 points above the panel's bottom. The highlight of the
   // selected row ends 6 points inside the list's right edge: the column
@@ -384,6 +391,43 @@ TEST_F(GoToDisplay, MovingTheSelectionDownTheCommandPaletteKeepsItInSight) {
   int row = -1;
   EXPECT_TRUE(waitFor([&] { return (row = highlighted()) >= height * 2 / 3; }, 20s))
       << "the selected row went out of sight (highlight at " << row << ")";
+}
+
+// The details of a preview's row show a picture of its page.
+TEST_F(GoToDisplay, ThePreviewOfAPreviewsRowShowsItsPage) {
+  previewShortcut();
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Garden Notes</title><body style='background:#ff0000;margin:0'>&nbsp;";
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  openPreview(window);
+  ASSERT_TRUE(listed("Garden Notes")) << "the preview's page never gave its title";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel) << "the switcher did not open";
+  ASSERT_TRUE(x.shows(*panel, [&] { x.type("Garden"); })) << "the search showed nothing";
+  x.key(XK_Right, false);
+  // The preview's frame: 280 points wide at the panel's right, beside the
+  // list.
+  const auto red = [&] {
+    const XServer::Size size = x.sizeOf(*panel);
+    size_t count = 0;
+    for (unsigned long p : x.pixels(*panel, size.width - 288, 80, 280, size.height - 110)) {
+      if (((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60) ++count;
+    }
+    return count;
+  };
+  // The page is pictured a moment after it loaded; the row shows the
+  // picture it has each time it is selected. The panel grows as the
+  // details open: what it shows counts once it is still.
+  EXPECT_TRUE(waitFor([&] {
+    if (x.settle(*panel) && red() > 3000) return true;
+    x.key(XK_Down, false);
+    x.key(XK_Up, false);
+    return false;
+  }, 20s)) << "the miniature shows no page";
 }
 
 // The panel is drawn in its window's chrome colour, and a change of that

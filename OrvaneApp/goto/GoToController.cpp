@@ -134,6 +134,10 @@ void GoToController::build(const std::string& query) {
       auto h = weakHost.lock();
       return h ? h->paneTitle(v) : std::string();
     };
+    panes.picture = [weakHost](const platform::View& v) -> iosurface::Frame* {
+      auto h = weakHost.lock();
+      return h ? h->previewPicture(v) : nullptr;
+    };
   }
   preview_ = std::make_shared<GoToPreview>(std::move(panes));
   preview_->setHidden(true);

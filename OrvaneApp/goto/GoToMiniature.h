@@ -24,6 +24,8 @@ class GoToMiniature : public platform::View {
     std::function<bool(const platform::View&)> isTerminal;
     std::function<bool(const platform::View&)> isPreview;
     std::function<std::string(const platform::View&)> title;
+    // A preview's last picture of its page.
+    std::function<iosurface::Frame*(const platform::View&)> picture;
   };
 
   explicit GoToMiniature(Panes panes = {});
