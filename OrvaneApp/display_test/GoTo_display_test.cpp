@@ -316,7 +316,9 @@ TEST_F(GoToDisplay, TheSwitcherClosesWhenAnotherProgramTakesTheKeyboard) {
   const ::Window window = startWithShell(app);
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
-  ASSERT_TRUE(switcherShows());
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*panel); })) << "the switcher never took the keyboard";
 
   const ::Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 200, 100, 0, 0, 0);
   XSelectInput(x.display, other, StructureNotifyMask);

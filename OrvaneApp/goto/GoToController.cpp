@@ -282,7 +282,10 @@ void GoToController::externalFocus(const platform::Window* window) {
 }
 
 void GoToController::deactivated() {
-  if (isPresented_) stopPresenting();
+  // On its way to the panel the keyboard passes through no window of the
+  // application: that is no leaving.
+  if (!isPresented_ || platform::Window::keyWindowRequested() == panel_.get()) return;
+  stopPresenting();
 }
 
 void GoToController::closingWindow(const platform::Window* window) {
