@@ -35,6 +35,7 @@ class GoToPreview : public platform::View {
     Kind kind = Kind::heading;
     GoToText text;         // heading, summary, context (one text of all lines) and note
     int maximumLines = 0;  // 0: unlimited
+    bool breaksAnywhere = false;  // lines break between any characters, not words
     std::vector<GoToItem::Detail> details;
   };
 
