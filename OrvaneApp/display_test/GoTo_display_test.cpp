@@ -432,6 +432,28 @@ TEST_F(GoToDisplay, ThePreviewOfAPreviewsRowShowsItsPage) {
   }, 20s)) << "the miniature shows no page";
 }
 
+// A scope tab under the pointer lights up, and goes dark again when the
+// pointer leaves it.
+TEST_F(GoToDisplay, AScopeTabUnderThePointerLightsUp) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  // The scope bar: 12 points in, 48 points down, 24 high; the second tab
+  // ("@ Panes") starts some 50 points along it.
+  const auto tabs = [&] { return x.pixels(*panel, 12, 48, 300, 24); };
+  x.pointerAt(*panel, 400, 20);
+  ASSERT_TRUE(x.settle(*panel));
+  const std::vector<unsigned long> away = tabs();
+  x.pointerAt(*panel, 12 + 80, 60);
+  EXPECT_TRUE(waitFor([&] { return tabs() != away; })) << "the tab under the pointer did not light up";
+  x.pointerAt(*panel, 400, 20);
+  EXPECT_TRUE(waitFor([&] { return tabs() == away; })) << "the tab stayed lit";
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.
