@@ -512,5 +512,24 @@ TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
   })) << read;
 }
 
+// A screen reader reads the details beside the list: the preview names
+// itself, its heading and facts, and the live picture of the pane.
+TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  // The panes alone, the one pane selected, and its details.
+  x.type("@");
+  x.key(XK_Right, false);
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    read = atspi("tree " + std::to_string(app.pid()));
+    return read.find("\tPreview\t") != std::string::npos && read.find("\tMiniature of ") != std::string::npos &&
+           read.find("\tDirectory\t") != std::string::npos;
+  })) << read;
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -133,6 +133,33 @@ void GoToPreview::draw(const platform::Rect&) {
   });
 }
 
+std::vector<platform::AccessibilityElement> GoToPreview::accessibilityElements() const {
+  std::vector<platform::AccessibilityElement> out;
+  const auto text = [&](std::string key, std::string label, platform::Rect frame) {
+    out.push_back({std::move(key), {.role = platform::AccessibilityRole::staticText, .label = std::move(label)}, frame});
+  };
+  size_t index = 0;
+  walk(blocks_, miniature_->height(), [&](const Block& block, double top, double height) {
+    const std::string key = "block-" + std::to_string(index++);
+    if (block.kind == Block::Kind::miniature) return;
+    if (block.kind != Block::Kind::details) {
+      text(key, block.text.plain(), {{kInset, top}, {kTextWidth, height}});
+      return;
+    }
+    double y = top;
+    for (size_t row = 0; row < block.details.size(); ++row) {
+      const GoToItem::Detail& detail = block.details[row];
+      const double rowHeight = detailHeight(detail);
+      text(key + "-label-" + std::to_string(row), detail.label,
+           {{kInset, y}, {kTextWidth - kValueWidth - 10, kLineHeight}});
+      text(key + "-value-" + std::to_string(row), detail.value,
+           {{kInset + kTextWidth - kValueWidth, y}, {kValueWidth, rowHeight}});
+      y += rowHeight + kDetailSpacing;
+    }
+  });
+  return out;
+}
+
 GoToPreview::GoToPreview(GoToMiniature::Panes panes)
     : miniature_(std::make_shared<GoToMiniature>(std::move(panes))) {}
 
