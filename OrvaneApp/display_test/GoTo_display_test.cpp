@@ -454,6 +454,24 @@ TEST_F(GoToDisplay, AScopeTabUnderThePointerLightsUp) {
   EXPECT_TRUE(waitFor([&] { return tabs() == away; })) << "the tab stayed lit";
 }
 
+// A magnifying glass stands left of the search field while every scope is
+// searched; a scope's token takes its place.
+TEST_F(GoToDisplay, AMagnifyingGlassStandsBeforeTheSearch) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  // The search row's first 20 points, 16 in from the panel's edge, hold
+  // the glass alone; the field starts 28 points further on.
+  const std::vector<unsigned long> glass = x.pixels(*panel, 16, 12, 20, 30);
+  const unsigned long behind = x.pixels(*panel, 4, 4, 1, 1).at(0);
+  const auto ink = std::count_if(glass.begin(), glass.end(), [&](unsigned long p) { return p != behind; });
+  EXPECT_GT(ink, 20) << "no magnifying glass";
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.

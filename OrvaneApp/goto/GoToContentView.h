@@ -24,6 +24,15 @@ class GoToLabel : public platform::View {
   GoToText text;
 };
 
+// The magnifying glass left of the search field while every scope is
+// searched: the system's search symbol, 17 points, in the secondary colour.
+class GoToMagnifier : public platform::View {
+ public:
+  static constexpr double kSymbolSize = 17;
+  bool isFlipped() const override { return true; }
+  void draw(const platform::Rect& dirtyRect) override;
+};
+
 // What lies outside the pane frames takes the appearance of what is behind
 // it: the chrome colour's, or without one the panel's own.
 class GoToContentView : public platform::View, public SidebarAppearanceSource {

@@ -160,7 +160,7 @@ void GoToController::build(const std::string& query) {
   scroll_->setDocumentView(list_);
   listFrame_->addSubview(scroll_);
   previewFrame_->addSubview(preview_);
-  magnifier_ = std::make_shared<platform::View>();
+  magnifier_ = std::make_shared<GoToMagnifier>();
   statusLabel_ = std::make_shared<GoToLabel>();
   for (const std::shared_ptr<platform::View>& view : std::initializer_list<std::shared_ptr<platform::View>>{
            magnifier_, scopeToken_, search_, scopeBar_, listFrame_, previewFrame_, statusLabel_}) {
