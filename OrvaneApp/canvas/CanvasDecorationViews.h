@@ -12,6 +12,7 @@
 
 #include "OrvaneApp/canvas/CanvasMetrics.h"
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
 #include "platform/quartzcore/Layer.h"
 
 namespace orvane {
@@ -33,14 +34,17 @@ class CanvasFocusFrameView : public platform::View {
 
   explicit CanvasFocusFrameView(platform::Rect frame = {});
   platform::View* hitTest(platform::Point) override { return nullptr; }
+  void draw(const platform::Rect& dirtyRect) override;
 
+  // The ring takes the accent colour of the appearance it flashes in.
   void flash();
-  void stop() { layer_->removeAnimation(kFlashKey); }
+  void stop();
   bool isFlashing() const { return layer_->hasAnimation(kFlashKey); }
   const platform::Layer& layer() const { return *layer_; }
 
  private:
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
+  platform::AnimationFrames frames_{*this, [this] { return layer_->isAnimating(); }};
 };
 
 class CanvasResizeOutlineView : public platform::View {
@@ -61,11 +65,15 @@ class CanvasResizeOutlineView : public platform::View {
   // Each requested rectangle grown by the ring width.
   const std::vector<platform::Rect>& ringFrames() const { return ringFrames_; }
   const platform::Layer& layer() const { return *layer_; }
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
+  void changed();
+
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
   std::vector<std::shared_ptr<platform::Layer>> rings_;
   std::vector<platform::Rect> ringFrames_;
+  platform::AnimationFrames frames_{*this, [this] { return layer_->isAnimating(); }};
 };
 
 // The product's braille logo, one oval per raised dot, in a 112 by 140
@@ -83,16 +91,23 @@ class CanvasLogoView : public platform::View {
   platform::View* hitTest(platform::Point) override { return nullptr; }
 
   // The colour the art and hint are drawn in.
-  std::array<double, 4> color{0, 0, 0, 0.25};
+  const std::array<double, 4>& color() const { return color_; }
+  void setColor(const std::array<double, 4>& color);
+  // The user's chord for a new terminal beside this one, as its label
+  // ("Ctrl+Shift+D"), drawn centred below the art; empty draws none.
+  const std::string& hint() const { return hint_; }
+  void setHint(std::string hint);
   // The dots of the artwork, built once per view.
   const std::vector<platform::Rect>& dots() const { return dots_; }
-  // The origin and scale at which the shortcut hint (39 by 16 units) is
-  // drawn, centred below the art.
-  platform::Point shortcutOrigin() const { return {(bounds().size.width - 29.25) / 2, 122}; }
-  static constexpr double kShortcutScale = 0.75;
+  // The band of the hint below the art.
+  static constexpr double kHintTop = 122;
+  static constexpr double kHintHeight = 12;
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   std::vector<platform::Rect> dots_;
+  std::array<double, 4> color_{0, 0, 0, 0.25};
+  std::string hint_;
 };
 
 // The flash of the focus frame and the outline: full for 0.2 s, then a

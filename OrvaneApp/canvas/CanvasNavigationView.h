@@ -21,6 +21,7 @@
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/TrackingArea.h"
+#include "platform/corevideo/AnimationFrames.h"
 #include "platform/quartzcore/Layer.h"
 
 typedef struct _cairo cairo_t;
@@ -42,16 +43,23 @@ class CanvasNavigationView : public platform::View {
 
   // A view over the whole bar that never takes the pointer: one hosts the
   // attention marks' layers, the other draws the labels above them.
+  // The marks' pulse redraws at most this often.
+  static constexpr double kPulseFrameInterval = 1.0 / 30;
   class Overlay : public platform::View {
    public:
     using platform::View::View;
     bool isFlipped() const override { return true; }
     platform::View* hitTest(platform::Point) override { return nullptr; }
-    void draw(const platform::Rect& dirtyRect) override {
-      if (drawing) drawing(dirtyRect);
-    }
+    // The drawing, then the layer over it.
+    void draw(const platform::Rect& dirtyRect) override;
+    // After the layer changed: draws it again, and keeps drawing while it
+    // pulses.
+    void layerChanged();
     std::function<void(const platform::Rect&)> drawing;
     const std::shared_ptr<platform::Layer> layer = std::make_shared<platform::Layer>();
+
+   private:
+    platform::AnimationFrames frames_{*this, [this] { return layer->isAnimating(); }, kPulseFrameInterval};
   };
 
   // Alphas and sizes of the track drawing.
@@ -198,6 +206,8 @@ class CanvasNavigationView : public platform::View {
   void updateTrackingAreas();
   std::vector<platform::CursorRect> cursorRects() const;
   platform::View* hitTest(platform::Point point) override;
+  // Hover follows the pointer over the bar while the window is key.
+  std::vector<platform::TrackingArea> trackingAreas() const override;
   void mouseMoved(const platform::MouseEvent& event) override;
   void mouseEntered(const platform::MouseEvent& event) override { mouseMoved(event); }
   void mouseExited(const platform::MouseEvent& event) override;

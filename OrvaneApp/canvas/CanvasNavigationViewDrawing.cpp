@@ -12,8 +12,10 @@
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
+#include "platform/quartzcore/LayerDrawing.h"
 
 namespace orvane {
 
@@ -100,8 +102,9 @@ CanvasTerminalPane* CanvasNavigationView::paneTerminal(const TerminalCanvasView:
 }
 
 std::function<bool()>& CanvasNavigationView::increasedContrast() {
-  // GTK 4.8 offers no contrast preference to ask.
-  static std::function<bool()> read = [] { return false; };
+  // The desktop's high-contrast setting, as libadwaita follows it; a
+  // change of it redraws the bar through the motion policy's listeners.
+  static std::function<bool()> read = [] { return platform::DesktopAppearance::isHighContrast(); };
   return read;
 }
 
@@ -379,6 +382,17 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
   cairo_restore(cr);
 }
 
+void CanvasNavigationView::Overlay::draw(const Rect& dirtyRect) {
+  if (drawing) drawing(dirtyRect);
+  platform::drawLayer(platform::GraphicsContext::current(), *layer, bounds());
+  frames_.wake();
+}
+
+void CanvasNavigationView::Overlay::layerChanged() {
+  setNeedsDisplay();
+  frames_.wake();
+}
+
 std::shared_ptr<platform::Layer> CanvasNavigationView::attentionLayer(const CanvasUUID& id) {
   if (const auto found = attentionLayers_.find(id); found != attentionLayers_.end()) return found->second;
   auto layer = std::make_shared<platform::Layer>();
@@ -392,6 +406,7 @@ void CanvasNavigationView::replaceAttentionLayers(
     if (!marks.contains(id)) layer->removeFromSuperlayer();
   }
   attentionLayers_ = std::move(marks);
+  attentionView_->layerChanged();
 }
 
 void CanvasNavigationView::updateAttentionLayers(const Columns& columns) {
@@ -470,6 +485,7 @@ void CanvasNavigationView::placeLineAttention(const Columns& columns, const Navi
     thick.cornerRadius = hi - lo >= seg.width() - 0.5 ? kLineHeight / 2 : 0;
     thick.backgroundColor = withAlpha(tone.color, tone.on);
   }
+  attentionView_->layerChanged();
 }
 
 }  // namespace orvane

@@ -107,6 +107,13 @@ void CanvasNavigationView::outlineHoveredBoundary() {
   }
 }
 
+std::vector<platform::TrackingArea> CanvasNavigationView::trackingAreas() const {
+  using namespace platform;
+  return {{{},
+           kTrackingMouseEnteredAndExited | kTrackingMouseMoved | kTrackingActiveInKeyWindow | kTrackingInVisibleRect,
+           nullptr}};
+}
+
 void CanvasNavigationView::mouseMoved(const platform::MouseEvent& event) {
   updateHover(convertPointFrom(event.locationInWindow, nullptr));
 }

@@ -89,6 +89,9 @@ CanvasPanelView::CanvasPanelView(std::shared_ptr<CanvasTerminalPane> terminal, p
   layer_->masksToBounds = true;
   layer_->cornerRadius = kCornerRadius;
   layer_->continuousCorners = true;
+  // The terminal shows as a rounded card.
+  setClipsToBounds(true);
+  setClipCornerRadius(kCornerRadius);
   addSubview(terminal_);
   addSubview(dimming_);
   border_->setHidden(true);

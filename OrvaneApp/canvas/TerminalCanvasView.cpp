@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/PinnedColumns.h"
+#include "OrvaneApp/settings/model/OrvaneFile.h"
+#include "platform/corevideo/DisplayLink.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -17,7 +19,7 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::shared_ptr<CanvasSetting
       scrollView_(std::make_shared<View>()),
       document_(std::make_shared<CanvasDocument>()),
       pinnedDocument_(std::make_shared<CanvasDocument>()),
-      emptySpaceLogo_(std::make_shared<CanvasLogoView>("")),
+      emptySpaceLogo_(std::make_shared<CanvasLogoView>(std::string(OrvaneLogo::braille))),
       chromeBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       pinnedBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       focusClip_(std::make_shared<CanvasFocusClipView>()),
@@ -29,6 +31,24 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::shared_ptr<CanvasSetting
         [work = std::move(work)] { work(); });
   };
   scheduleSoon = [](std::function<void()> work) { platform::DispatchQueue::main().async([work = std::move(work)] { work(); }); };
+  // The canvas owns the link, so the link never outlives it.
+  eachFrame = [this](std::function<bool()> step) {
+    platform::Window* shown = window();
+    if (shown == nullptr) return false;
+    if (!frameLink_ || frameLinkWindow_ != shown) {
+      frameLinkWindow_ = shown;
+      frameLink_ = platform::DisplayLink::create(*shown, [this] {
+        if (!frameStep_ || !frameStep_()) {
+          frameStep_ = nullptr;
+          frameLink_->stop();
+        }
+      });
+    }
+    if (!frameLink_) return false;
+    frameStep_ = std::move(step);
+    frameLink_->start();
+    return true;
+  };
   scrollView_->addSubview(document_);
   chromeBackdrop_->setHidden(true);
   document_->addSubview(chromeBackdrop_);

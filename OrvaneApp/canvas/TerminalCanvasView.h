@@ -41,7 +41,9 @@ class TerminalWindow;
 class NavigationRevealView;
 class TerminalView;
 namespace platform {
+class DisplayLink;
 class Menu;
+class Window;
 }
 
 // The settings shared by a window's terminals that the canvas reads.
@@ -303,8 +305,14 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void mouseDragged(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
 
-  // Panning and revealing.
+  // Panning and revealing. An animated pan glides there unless the
+  // settings or the desktop turn animations off.
+  static constexpr double kPanDuration = 0.16;
   void pan(platform::Point to, bool animated = false) override;
+  bool isPanning() const { return panMotion_.has_value(); }
+  // Runs a step on each frame of the window's display until it answers
+  // false; false when there is no display to follow. Tests replace it.
+  std::function<bool(std::function<bool()> step)> eachFrame;
   void reveal(platform::View* pane);
   void revealFrame(platform::Rect frame);
   // Selects the canvas's workspace, focuses and reveals the pane.
@@ -322,6 +330,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void cancelResize();
   void hoverResizeHandle(size_t column, std::optional<SplitPath> divider, CanvasDividerView* handle);
   void leaveResizeHandle(CanvasDividerView* handle);
+  // Scrolling moves handles, not the pointer: the hover goes to whatever
+  // handle is under the pointer now.
+  void recheckResizeHover();
   void showOutline(size_t column, std::optional<SplitPath> divider);
   void placeResizeOutline();
   std::vector<platform::View*> leaves(const CanvasUUID& column, const std::optional<SplitPath>& divider) const;
@@ -370,6 +381,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void fitTerminal(CanvasTerminalPane* terminal, CanvasColumnFitMode mode);
   void fitAllColumns(CanvasColumnFitMode mode);
   void resizeNavigationColumn(const CanvasUUID& id, double width);
+  // Widens or narrows the window so that a column fills the viewport, on
+  // the screen; for a pane, then reveals it.
+  void fitWindow(size_t column);
+  void fitWindow(platform::View& pane);
 
   // Column and pane operations.
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);
@@ -450,6 +465,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
   int paneCount() const;
   void resize(TerminalView& terminal, bool vertical, double delta);
+  // The window fitted to the focused pane's column, which is then revealed.
   void fitFocused();
   void select(DelegatePane& pane);
   double columnWidth(int index) const;
@@ -517,6 +533,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
 
  private:
   void configureTrailingEdge();
+  // The user's chords, as the dividers' menus show them.
+  std::function<std::optional<std::string>(std::string_view)> dividerChords() const;
   void makeNavigation();
   void placeNavigation();
   struct DividerKey {
@@ -581,6 +599,18 @@ class TerminalCanvasView : public WorkspaceCanvas {
     platform::Point origin;    // of the clip view's bounds
   };
   std::optional<PanStart> panStart_;
+  // A pan under way, from and to a scroll position, since a media time.
+  struct PanMotion {
+    double from;
+    double to;
+    double start;
+  };
+  std::optional<PanMotion> panMotion_;
+  bool stepPan();
+  // The display frames that step a pan.
+  std::shared_ptr<platform::DisplayLink> frameLink_;
+  const platform::Window* frameLinkWindow_ = nullptr;
+  std::function<bool()> frameStep_;
   // The chrome's context menu while it is open.
   std::shared_ptr<platform::Menu> shownMenu_;
   PanCursor panCursor_ = PanCursor::none;

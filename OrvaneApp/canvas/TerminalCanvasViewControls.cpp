@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/settings/model/ShortcutChord.h"
 
 namespace orvane {
 
@@ -61,7 +62,11 @@ void TerminalCanvasView::updateEmptySpaceLogo() {
   const CanvasHostCalls* host = hostCalls();
   CanvasColor color = (host ? host->foregroundColor() : std::nullopt).value_or(kLabelColor);
   color[3] = 0.25;
-  emptySpaceLogo_->color = color;
+  emptySpaceLogo_->setColor(color);
+  // The chord of a new terminal beside this one, which fills the space.
+  const std::optional<std::string> chord = settings_->shortcut ? settings_->shortcut("newColumnRight") : std::nullopt;
+  const auto parsed = chord ? ShortcutChord::fromEncoded(*chord) : std::nullopt;
+  emptySpaceLogo_->setHint(parsed ? parsed->label() : std::string());
 }
 
 void TerminalCanvasView::updateDividerLines() {

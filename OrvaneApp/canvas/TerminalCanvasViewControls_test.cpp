@@ -43,7 +43,7 @@ TEST(TerminalCanvasViewControls, TheLogoFillsTheEmptySpaceOfAOneTerminalCanvas) 
   ASSERT_FALSE(logo.isHidden());
   // The viewport is 1400 by 800: the region starts at 610, 790 wide.
   EXPECT_EQ(logo.frame(), makeRect(610 + 395 - 56, 800 - 28 - 140, 112, 140));
-  EXPECT_EQ(logo.color[3], 0.25);
+  EXPECT_EQ(logo.color()[3], 0.25);
   f.canvas->resizeColumn(0, 700);
   EXPECT_TRUE(logo.isHidden());
   f.canvas->resizeColumn(0, -700);

@@ -60,7 +60,8 @@ void TerminalCanvasView::resize(TerminalView& terminal, bool vertical, double de
 }
 
 void TerminalCanvasView::fitFocused() {
-  if (const auto pane = focusedPane()) reveal(pane.get());
+  const CanvasHostCalls* host = hostCalls();
+  if (platform::View* pane = host ? host->focusedPane() : nullptr) fitWindow(*pane);
 }
 
 void TerminalCanvasView::select(DelegatePane& pane) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -180,6 +181,35 @@ void TerminalCanvasView::revealKeepingFocus(View* pane) {
     keepsFocus = extent.minX() >= x && extent.maxX() <= x + v.size.width;
   }
   if (keepsFocus) pan({x, 0}, true);
+}
+
+void TerminalCanvasView::fitWindow(size_t index) {
+  platform::Window* shown = window();
+  if (shown == nullptr || hostCalls() == nullptr || index >= columns_.size()) return;
+  dismissOverview();
+  layout();
+  const CanvasColumn& column = columns_[index];
+  const double growth = column.pinned
+                            ? std::max(0.0, canvasStackExtent(column.root).maxX() - metrics().terminalArea().size.width)
+                            : column.width - viewport().size.width;
+  const Rect content = shown->contentRect();
+  const Rect screen = shown->screenVisibleFrame().value_or(content);
+  const double width =
+      std::min(screen.size.width, std::max(shown->contentMinSize().width, content.size.width + growth));
+  // The window keeps its height and its left edge, back on the screen
+  // where it would leave it.
+  const platform::Point origin{std::max(screen.minX(), std::min(screen.maxX() - width, content.minX())),
+                               std::max(screen.minY(), std::min(screen.maxY() - content.size.height, content.minY()))};
+  if (width != content.size.width) shown->setContentSize({width, content.size.height});
+  if (origin != content.origin) shown->setFrameOrigin(origin);
+  layout();
+}
+
+void TerminalCanvasView::fitWindow(View& pane) {
+  const auto index = columnIndexContaining(&pane);
+  if (!index) return;
+  fitWindow(*index);
+  reveal(&pane);
 }
 
 }  // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/Window.h"
 
@@ -67,6 +68,53 @@ TEST(TerminalCanvasViewGestures, PinchesAndSwipesOverAPaneReachTheCanvasThroughT
   ASSERT_TRUE(up);
   window.sendSwipe({overPane, 0, false, up->x, up->y});
   EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784) << "a vertical swipe does not pan";
+}
+
+// A swipe's pan glides over 0.16 s on the display's frames; with
+// animations off in the settings, or reduced motion on the desktop, it
+// jumps there at once.
+TEST(TerminalCanvasViewGestures, AnAnimatedPanGlidesUnlessAnimationsAreOff) {
+  auto clock = std::make_shared<platform::TestMediaClock>();
+  platform::MediaClock::install(clock);
+  const AmbientMotion::System desktop = AmbientMotion::system();
+  bool reduced = false;
+  AmbientMotion::system().reduceMotion = [&] { return reduced; };
+  CanvasFixture f;
+  f.addTerminal("wide", 6000);
+  std::function<bool()> frame;
+  f.canvas->eachFrame = [&](std::function<bool()> step) {
+    frame = std::move(step);
+    return true;
+  };
+  f.canvas->pan({3000, 0});
+  ASSERT_EQ(f.canvas->viewport().minX(), 3000) << "a plain pan jumps";
+
+  f.canvas->swipe(1);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000) << "nothing moves before the first frame";
+  clock->advance(0.04);
+  EXPECT_TRUE(frame());
+  const double quarter = f.canvas->viewport().minX();
+  EXPECT_LT(quarter, 3000);
+  EXPECT_GT(quarter, 2616);
+  // A layout in between keeps the pan going.
+  f.canvas->arrangeColumns();
+  EXPECT_TRUE(f.canvas->isPanning());
+  clock->advance(0.12);
+  EXPECT_FALSE(frame()) << "the last frame";
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784);
+
+  for (const bool settingsOff : {true, false}) {
+    frame = nullptr;
+    f.settings->animates = !settingsOff;
+    reduced = !settingsOff;
+    f.canvas->swipe(-1);
+    EXPECT_FALSE(frame) << (settingsOff ? "animations off" : "reduced motion");
+    EXPECT_EQ(f.canvas->viewport().minX(), 3000);
+    f.canvas->pan({3000 - 784, 0});
+  }
+  AmbientMotion::system() = desktop;
+  platform::MediaClock::install(nullptr);
 }
 
 TEST(TerminalCanvasViewGestures, EscapeLeavesPanModeOrDiscardsTheOverview) {

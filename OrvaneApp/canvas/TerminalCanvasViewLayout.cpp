@@ -7,6 +7,8 @@
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/NavigationRevealView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
+#include "platform/quartzcore/MediaClock.h"
 
 namespace orvane {
 
@@ -187,6 +189,7 @@ void TerminalCanvasView::arrangeColumns() {
       view.toolTip = d.previewsOnly ? "Double-click: viewport" : kGutterToolTip;
     }
     view.fitsViewportOnly = d.previewsOnly;
+    view.chords = dividerChords();
     if (const auto index = columnIndex(column)) wireDivider(view, *index, d.path);
     if (moved) view.setNeedsDisplay();
   }
@@ -249,6 +252,13 @@ void TerminalCanvasView::configureTrailingEdge() {
     if (trailingColumn_) fitColumn(*trailingColumn_, mode);
   };
   edge.onFitAll = [this] { fitAllColumns({}); };
+  edge.chords = dividerChords();
+}
+
+std::function<std::optional<std::string>(std::string_view)> TerminalCanvasView::dividerChords() const {
+  return [settings = settings_](std::string_view action) -> std::optional<std::string> {
+    return settings->shortcut ? settings->shortcut(action) : std::nullopt;
+  };
 }
 
 void TerminalCanvasView::updateTrailingEdge() {
@@ -367,17 +377,56 @@ void TerminalCanvasView::updatePreviewVisibility() {
   }
 }
 
-void TerminalCanvasView::pan(Point to, bool /*animated*/) {
+void TerminalCanvasView::pan(Point to, bool animated) {
   // The canvas scrolls only horizontally.
-  const double x = std::max(0.0, std::min(to.x, document_->bounds().size.width - viewport().size.width));
-  if (scrollView_->bounds().origin == Point{x, 0}) return;
+  const double limit = document_->bounds().size.width - viewport().size.width;
+  const double x = std::max(0.0, std::min(to.x, limit));
+  const Point origin = scrollView_->bounds().origin;
+  if (panMotion_) {
+    // A layout keeps the scroll position within the document: the pan
+    // goes on, to a place that is still there.
+    if (!animated && to.x == origin.x && x == origin.x) {
+      panMotion_->to = std::max(0.0, std::min(panMotion_->to, limit));
+      return;
+    }
+    panMotion_.reset();
+  }
+  if (origin == Point{x, 0}) return;
+  if (animated && settings_->animates && !AmbientMotion::reduceMotion()) {
+    panMotion_ = PanMotion{origin.x, x, platform::MediaClock::current().now()};
+    const std::weak_ptr<View> weak = weak_from_this();
+    const auto step = [weak] {
+      auto* self = static_cast<TerminalCanvasView*>(weak.lock().get());
+      return self != nullptr && self->stepPan();
+    };
+    if (eachFrame && eachFrame(step)) return;
+    panMotion_.reset();
+  }
   scrollView_->setBoundsOrigin({x, 0});
   viewportDidChange();
 }
 
+bool TerminalCanvasView::stepPan() {
+  if (!panMotion_) return false;
+  const PanMotion motion = *panMotion_;
+  const double t = std::clamp((platform::MediaClock::current().now() - motion.start) / kPanDuration, 0.0, 1.0);
+  // Eased in and out; the last frame lands exactly on the target.
+  const double eased = t < 0.5 ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
+  const double x = t >= 1 ? motion.to : motion.from + (motion.to - motion.from) * eased;
+  if (t >= 1) panMotion_.reset();
+  if (scrollView_->bounds().origin != Point{x, 0}) {
+    scrollView_->setBoundsOrigin({x, 0});
+    viewportDidChange();
+  }
+  return panMotion_.has_value();
+}
+
 void TerminalCanvasView::viewportDidChange() {
+  // The navigator's thumb shows the part in view.
+  if (navigation_) navigation_->setNeedsDisplay();
   placeFocusFrame();
   placeResizeOutline();
+  recheckResizeHover();
   updateEmptySpaceLogo();
   updateTrailingEdge();
   // The owner's handler saves the session and refreshes the previews'

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -123,6 +124,20 @@ void TerminalCanvasView::leaveResizeHandle(CanvasDividerView* handle) {
   if (isResizing()) return;
   outlined_.reset();
   resizeOutline_->hide();
+}
+
+void TerminalCanvasView::recheckResizeHover() {
+  const auto hovered = hoveredHandle_.lock();
+  if (isResizing() || !hovered || window() == nullptr) return;
+  const auto pointer = window()->pointerLocation();
+  if (!pointer) return;
+  // Hit testing takes the superview's coordinates: the window's for its
+  // content.
+  View* hit = hitTest(superview() ? superview()->convertPointFrom(*pointer, nullptr) : *pointer);
+  if (hit == hovered.get()) return;
+  leaveResizeHandle(static_cast<CanvasDividerView*>(hovered.get()));
+  auto* arrived = dynamic_cast<CanvasDividerView*>(hit);
+  if (arrived && arrived->onDrag && arrived->onHoverBegin) arrived->onHoverBegin();
 }
 
 void TerminalCanvasView::flashingResize(const std::function<void()>& change) {

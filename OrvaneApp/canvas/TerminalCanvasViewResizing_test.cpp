@@ -3,6 +3,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -39,7 +40,7 @@ struct Resizing : CanvasFixture {
 
 TEST(TerminalCanvasViewResizing, RestingOnAHandleOutlinesWhatItResizes) {
   Resizing f;
-  f.divider(1).mouseEntered();  // a's column edge
+  f.divider(1).mouseEntered({});  // a's column edge
   ASSERT_EQ(f.scheduled.size(), 1u);
   EXPECT_EQ(f.scheduled[0].first, 0.15);
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
@@ -48,17 +49,38 @@ TEST(TerminalCanvasViewResizing, RestingOnAHandleOutlinesWhatItResizes) {
   EXPECT_EQ(f.canvas->outlinedPanes(), (std::vector<platform::View*>{f.a.get(), f.b.get()}));
 
   // Leaving before the delay shows nothing.
-  f.divider(1).mouseExited();
+  f.divider(1).mouseExited({});
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
-  f.divider(0).mouseEntered();
-  f.divider(0).mouseExited();
+  f.divider(0).mouseEntered({});
+  f.divider(0).mouseExited({});
   f.runScheduled();
   EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
 
   // A late exit from an old handle keeps the hover of the new one.
-  f.divider(0).mouseEntered();
-  f.divider(2).mouseEntered();
-  f.divider(0).mouseExited();
+  f.divider(0).mouseEntered({});
+  f.divider(2).mouseEntered({});
+  f.divider(0).mouseExited({});
+  f.runScheduled();
+  EXPECT_EQ(f.canvas->outlinedPanes(), std::vector<platform::View*>{f.c.get()});
+}
+
+// The pointer rests while the canvas scrolls under it: the hover follows
+// the handle that comes under the pointer.
+TEST(TerminalCanvasViewResizing, ScrollingMovesTheHoverToTheHandleUnderThePointer) {
+  Resizing f;
+  f.addTerminal("wide", 2000);
+  f.host->selected = f.canvas.get();
+  platform::Window window(platform::makeRect(0, 0, 1000, 600));
+  window.setContentView(f.canvas);
+  window.makeKeyAndOrderFront();
+  // On a's column edge, from x 410 to 420 in the canvas.
+  window.sendMouseMoved({.locationInWindow = {300, 300}});
+  window.sendMouseMoved({.locationInWindow = {415, 300}});
+  f.runScheduled();
+  ASSERT_EQ(f.canvas->outlinedPanes(), (std::vector<platform::View*>{f.a.get(), f.b.get()}));
+  // c's edge, 300 points further, comes under the pointer.
+  f.canvas->pan({310, 0});
+  EXPECT_FALSE(f.canvas->resizeOutline().isShowing());
   f.runScheduled();
   EXPECT_EQ(f.canvas->outlinedPanes(), std::vector<platform::View*>{f.c.get()});
 }
@@ -67,7 +89,7 @@ TEST(TerminalCanvasViewResizing, EscapeUndoesADrag) {
   Resizing f;
   f.canvas->pan({40, 0});
   const CanvasStack before = f.canvas->columns()[0].root;
-  f.divider(0).mouseEntered();
+  f.divider(0).mouseEntered({});
   platform::MouseEvent press;
   f.divider(0).mouseDown(press);
   EXPECT_TRUE(f.canvas->isResizing());

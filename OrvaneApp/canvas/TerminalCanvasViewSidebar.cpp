@@ -220,6 +220,15 @@ std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::menu(const plat
   // Where a hidden sidebar's edge is: left of the terminal area.
   const platform::Rect strip = platform::makeRect(region.minX(), region.minY(),
                                                   m.terminalArea().minX() - region.minX(), region.size.height);
+  // The bands above and below the panes, while the navigation bar is
+  // hidden, offer its workspace menu to bring it back.
+  const bool overDocument = scrollView_->frame().contains(q) ||
+                            (!pinnedDocument_->isHidden() && pinnedDocument_->frame().contains(q));
+  if (!navigationSettings_.isVisible && overDocument) {
+    const auto [top, bottom] = m.frameInsets();
+    const platform::Rect area = m.terminalArea();
+    if (q.y < area.minY() + top || q.y >= area.maxY() - bottom) return hiddenChromeMenu(true, false);
+  }
   return hiddenChromeMenu(false, !jobsSidebarSettings_.isVisible && strip.contains(q));
 }
 

@@ -197,6 +197,28 @@ TEST(TerminalCanvasViewLayout, TheTrailingEdgeResizesTheColumnFlushWithTheViewpo
   EXPECT_TRUE(edge.isHidden());
 }
 
+// The dividers' menus show the user's chords beside their items.
+TEST(TerminalCanvasViewLayout, TheDividersMenusShowTheUsersChords) {
+  CanvasFixture f;
+  f.settings->shortcut = [](std::string_view action) -> std::optional<std::string> {
+    if (action == "fitColumn") return "cmd+9";
+    if (action == "equalize") return "ctrl+cmd+e";
+    return std::nullopt;
+  };
+  auto a = f.addTerminal("a", 400);
+  f.canvas->split(f.terminal("b"), a.get(), false, 0.5, false);
+  f.canvas->arrangeColumns();
+  const auto split = f.canvas->dividerViews()[0]->menu();
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->front().title, "Equalize");
+  EXPECT_EQ(split->front().keyEquivalent, "e");
+  const auto edge = f.canvas->dividerViews()[1]->menu();
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->front().keyEquivalent, "9");
+  EXPECT_EQ(edge->front().keyModifiers, platform::kModifierCommand);
+  EXPECT_TRUE(edge->at(1).keyEquivalent.empty()) << "no chord for the default width";
+}
+
 // The edge's menu ends with the canvas's own fit of every column.
 TEST(TerminalCanvasViewLayout, TheTrailingEdgesMenuFitsAllColumnsInTheViewport) {
   CanvasFixture f;

@@ -8,7 +8,9 @@
 // canvas along, a column chosen in the navigator takes the focus and
 // comes into view, and the navigator's menus pin a column, move the bar
 // and turn on program icons that follow the foreground program;
-// with a dark theme the bar is dark and its column titles stand out.
+// with a dark theme the bar is dark and its column titles stand out;
+// the rings around panes a divider resizes, a notification's mark and the
+// pointer's highlight on the navigator, and the secure-input badge show.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,7 @@
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -231,6 +234,22 @@ class CanvasDisplay : public OrvaneDisplay {
       return g > r + 30 && g >= b;
     }));
   }
+
+  // Pixels of the accent colour in a rectangle of the window (all of it
+  // by default): the rings the canvas draws around panes, the
+  // secure-input badge, the focused column's dot on the navigator.
+  size_t accentPixels(::Window window, std::optional<std::array<int, 4>> region = std::nullopt) {
+    const XServer::Size size = x.sizeOf(window);
+    const auto [x0, y0, width, height] = region.value_or(std::array<int, 4>{0, 0, size.width, size.height});
+    const std::vector<unsigned long> shown = x.pixels(window, x0, y0, width, height);
+    return size_t(std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return b > 200 && r < 90 && g > 80 && g < 170;
+    }));
+  }
+  // Fewer than any ring, more than the navigator's dot of the focused
+  // column.
+  static constexpr size_t kNoRing = 100;
 
   // Presses the left button at one point of the window, moves the
   // pointer in small steps to another and lets go there.
@@ -544,6 +563,234 @@ TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   XSync(x.display, False);
   EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 200)) < 2; }, 20s))
       << savedCanvas().dump();
+}
+
+// Resting the pointer on the divider between two stacked panes rings both
+// in the accent colour, as a drag of it would change both; the rings go
+// when the pointer leaves it.
+TEST_F(CanvasDisplay, RestingThePointerOnADividerRingsThePanesADragWouldResize) {
+  App app(home);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({upper}).empty());
+  // The two panes drawn, and the flash around the new one ended.
+  ASSERT_TRUE(x.settle(window));
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  const int across = x.sizeOf(window).width * 3 / 4;
+  std::optional<int> divider;
+  ASSERT_TRUE(waitFor([&] { return (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  // From the pane below onto the divider, as a hand moves there.
+  x.pointerAt(window, across, *divider + 60);
+  x.pointerAt(window, across, *divider);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "row-resize"; }, 20s))
+      << "the pointer is " << pointerShape(x) << " at " << *divider << ": " << columnRuns(window, across);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) > 10 * kNoRing; }, 20s)) << accentPixels(window);
+  x.pointerAt(window, across, *divider - 100);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+}
+
+// A program that asks for the user's attention in a column out of focus
+// marks that column's piece of the navigator's track in blue.
+TEST_F(CanvasDisplay, AColumnWhoseProgramPostsANotificationIsMarkedOnTheNavigator) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  x.type("sleep 2; printf '\\033]9;Build done\\007'\n");
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  // The left piece, clear of its title in the middle.
+  const auto blueInLeftPiece = [&] {
+    const std::vector<unsigned long> band = x.pixels(window, across - 40, *track - 6, 30, 12);
+    return std::count_if(band.begin(), band.end(), [](unsigned long p) {
+      return int(p & 0xff) > int((p >> 16) & 0xff) + 30;
+    });
+  };
+  EXPECT_TRUE(waitFor([&] { return blueInLeftPiece() > 300; }, 20s)) << columnRuns(window, across);
+}
+
+// The pointer over another column's piece of the navigator's track darkens
+// that piece; it lightens again when the pointer leaves.
+TEST_F(CanvasDisplay, TheNavigatorsPieceUnderThePointerIsHighlighted) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  const int probe = across - 40;
+  const auto shade = [&] {
+    const unsigned long p = x.pixels(window, probe, *track, 1, 1).at(0);
+    return int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff);
+  };
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  ASSERT_TRUE(x.settle(window));
+  const int resting = shade();
+  x.pointerAt(window, probe, *track);
+  EXPECT_TRUE(waitFor([&] { return shade() < resting - 12; }, 20s)) << shade() << " against " << resting;
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return shade() == resting; }, 20s)) << shade() << " against " << resting;
+}
+
+// Secure input, turned on with its key, shows its badge on the pane; the
+// badge goes when it is turned off again.
+TEST_F(CanvasDisplay, SecureInputShowsItsBadgeOnThePane) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  const XServer::Size size = x.sizeOf(window);
+  const std::array<int, 4> topRight{size.width / 2, 0, size.width / 2, size.height / 3};
+  const size_t before = accentPixels(window, topRight);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window, topRight) > before + 120; }, 20s))
+      << accentPixels(window, topRight);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window, topRight) <= before; }, 20s))
+      << accentPixels(window, topRight);
+}
+
+// Fit Window to Pane's key narrows the window by what the focused column
+// lacks of the viewport's width, keeping its height.
+TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const auto width = [&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
+  };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  int edge = -1;
+  for (int across = size.width - 2; across > size.width / 2 && edge < 0; across -= 3) {
+    x.pointerAt(window, across, down);
+    if (pointerShape(x) == "col-resize") edge = across;
+  }
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, edge - 150, down);
+  double narrowed = 0;
+  ASSERT_TRUE(waitFor([&] { return (narrowed = width()) < before - 100; }, 20s)) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Return);
+  EXPECT_TRUE(waitFor([&] { return std::abs(x.sizeOf(window).width - (size.width - (before - narrowed))) <= 1; }, 20s))
+      << x.sizeOf(window).width << " wide, " << size.width << " before, the column " << before - narrowed
+      << " narrower";
+  EXPECT_EQ(x.sizeOf(window).height, size.height);
+}
+
+// With the navigation bar hidden, the band above the panes offers the
+// bar's menu, whose Show Navigation brings it back.
+TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 2;
+  ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  // The pane's top edge: the first row of its background below the chrome.
+  const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
+  const unsigned long background = column[column.size() * 3 / 4];
+  int paneTop = 1;
+  while (paneTop < size.height && !(column[size_t(paneTop)] == background && column[size_t(paneTop - 1)] != background))
+    ++paneTop;
+  ASSERT_LT(paneTop, size.height / 2) << columnRuns(window, across);
+  ASSERT_TRUE(openMenuAt(app, window, across, paneTop - 4)) << "no menu opened: " << columnRuns(window, across);
+  // All Columns and its three, Show Navigation and the settings.
+  chooseLine(app, 6, 4);
+  EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+}
+
+// A pane shows as a rounded card: its corners are the chrome's, not its
+// own background.
+TEST_F(CanvasDisplay, APanesCornersAreRounded) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  ASSERT_TRUE(x.settle(window));
+  const XServer::Size size = x.sizeOf(window);
+  const auto at = [&](int across, int down) { return x.pixels(window, across, down, 1, 1).at(0); };
+  const unsigned long background = at(size.width - 20, size.height * 3 / 4);
+  // The pane's top and left edges, followed from inside it where no text is.
+  int top = size.height * 3 / 4;
+  while (top > 0 && at(size.width - 20, top - 1) == background) --top;
+  int left = size.width - 20;
+  while (left > 0 && at(left - 1, size.height * 3 / 4) == background) --left;
+  ASSERT_GT(top, 0);
+  ASSERT_GT(left, 0);
+  EXPECT_NE(at(left, top), background) << "a square corner at " << left << ", " << top;
+  EXPECT_EQ(at(left + 8, top + 8), background);
+}
+
+// Scrolling the canvas moves the navigator's thumb, the lighter part of
+// its track that shows what is in view.
+TEST_F(CanvasDisplay, ScrollingTheCanvasMovesTheNavigatorsThumb) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  // Out of the way of the hover, then a moment for the bar to settle.
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  ASSERT_TRUE(x.settle(window));
+  // Just left of the middle of the track: the first column's piece, out of
+  // view while the second column shows.
+  const int probe = size.width / 2 - 30;
+  const unsigned long outOfView = x.pixels(window, probe, *track, 1, 1).at(0);
+  // The wheel's horizontal steps over the band above the panes pan the
+  // canvas left.
+  for (int step = 0; step < 40; ++step) x.click(window, size.width / 2, *track + 20, 6);
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return x.pixels(window, probe, *track, 1, 1).at(0) != outOfView; }, 20s))
+      << std::hex << outOfView << " still at " << std::dec << probe;
+}
+
+// High contrast turned on in the desktop's settings (its settings portal)
+// draws the navigator's track stronger.
+TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(false));
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 4;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  ASSERT_TRUE(x.settle(window));
+  // The first column's piece, out of view, clear of its title.
+  const int probe = across - 40;
+  const auto shade = [&] {
+    const unsigned long p = x.pixels(window, probe, *track, 1, 1).at(0);
+    return int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff);
+  };
+  const int normal = shade();
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(true));
+  EXPECT_TRUE(waitFor([&] { return shade() < normal - 30; }, 20s)) << shade() << " against " << normal;
 }
 
 }  // namespace

@@ -276,7 +276,19 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   EXPECT_GT(blocks.left, green.left);
   EXPECT_LT(blocks.right, green.right);
   EXPECT_EQ(blocks.count, size_t(blocks.width()) * blocks.height());
-  EXPECT_EQ(green.count + blocks.count, size_t(green.width()) * green.height()) << "the image has holes";
+  // Every pixel of the pane shows the image or the text, but for the
+  // pane's rounded corners, where the chrome shows.
+  constexpr int kCorner = 8;
+  size_t holes = 0;
+  for (int y = green.top; y <= green.bottom; ++y) {
+    for (int x = green.left; x <= green.right; ++x) {
+      const bool inCorner = (x < green.left + kCorner || x > green.right - kCorner) &&
+                            (y < green.top + kCorner || y > green.bottom - kCorner);
+      const unsigned long p = shown.at(x, y);
+      if (!inCorner && XServer::distance(p, kGreen) > 12 && XServer::distance(p, 0xffffff) > 6) ++holes;
+    }
+  }
+  EXPECT_EQ(holes, 0u) << "the image has holes";
 }
 
 // Where GDK draws with EGL, the renderer's textures are GDK's too and frames

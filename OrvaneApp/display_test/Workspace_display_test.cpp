@@ -1,8 +1,8 @@
 // Workspaces as a user of the running application meets them: a second
 // workspace in the window, switching back and forth by shortcut and by the
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
-// shortcut, a workspace chosen in it by keyboard, and the application's
-// shortcuts at work while it has the keys.
+// shortcut, a workspace chosen in it by keyboard or the tile under the
+// pointer, and the application's shortcuts at work while it has the keys.
 #include <future>
 #include <set>
 
@@ -270,6 +270,27 @@ TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 30s))
       << "the shortcut did not open a window from the overview";
+}
+
+// In the overview the pointer chooses too: the tile under it shows the
+// selection, and leaving it for the space around takes the selection away.
+TEST_F(WorkspaceDisplay, TheTileUnderThePointerInTheOverviewIsSelected) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+  const XServer::Size size = x.sizeOf(window);
+  x.pointerAt(window, size.width / 2, 4);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  const size_t unselected = settledAccentPixels(window);
+  x.pointerAt(window, size.width / 2, size.height / 2 - 40);
+  x.pointerAt(window, size.width / 2, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) > unselected + 300; }, 20s))
+      << unselected << " accent pixels before, " << accentPixels(window) << " over the tile";
+  x.pointerAt(window, size.width / 2, 4);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) <= unselected; }, 20s))
+      << unselected << " accent pixels before, " << accentPixels(window) << " after leaving the tile";
 }
 
 }  // namespace

@@ -50,20 +50,29 @@ void CanvasDividerView::draw(const platform::Rect&) {
 
 std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu() const {
   if (menuProvider) return menuProvider();
+  const auto item = [this](std::string title, std::function<void()> action, std::string_view shortcut) {
+    MenuItem made{std::move(title), std::move(action)};
+    if (const auto chord = chords ? chords(shortcut) : std::nullopt) ContextMenu::showChord(made, *chord);
+    return made;
+  };
   if (onFit) {
     const auto fit = [this](CanvasColumnFitMode::Kind kind) { return [this, kind] { onFit({kind, 0}); }; };
-    std::vector<MenuItem> items{{"Fit to Viewport", fit(CanvasColumnFitMode::Kind::viewport)}};
+    std::vector<MenuItem> items{item("Fit to Viewport", fit(CanvasColumnFitMode::Kind::viewport), "fitColumn")};
     if (!fitsViewportOnly) {
-      items.push_back({"Fit to Default Width", fit(CanvasColumnFitMode::Kind::defaultWidth)});
-      items.push_back({"Fit to Text", fit(CanvasColumnFitMode::Kind::visibleText)});
+      items.push_back(item("Fit to Default Width", fit(CanvasColumnFitMode::Kind::defaultWidth), "fitColumnDefault"));
+      items.push_back(item("Fit to Text", fit(CanvasColumnFitMode::Kind::visibleText), "fitColumnText"));
     }
     items.push_back({"", nullptr});
-    items.push_back({"Fit All Columns in Viewport", [this] {
-                       if (onFitAll) onFitAll();
-                     }});
+    items.push_back(item(
+        "Fit All Columns in Viewport",
+        [this] {
+          if (onFitAll) onFitAll();
+        },
+        "fitAllColumns"));
     return items;
   }
-  if (onDoubleClick && doubleClickTitle) return std::vector<MenuItem>{{*doubleClickTitle, onDoubleClick}};
+  if (onDoubleClick && doubleClickTitle)
+    return std::vector<MenuItem>{item(*doubleClickTitle, onDoubleClick, "equalize")};
   return std::nullopt;
 }
 
@@ -124,11 +133,16 @@ void CanvasDividerView::mouseUp(const platform::MouseEvent& /*event*/) {
   if (dragging && onDragEnd) onDragEnd();
 }
 
-void CanvasDividerView::mouseEntered() {
+std::vector<platform::TrackingArea> CanvasDividerView::trackingAreas() const {
+  using namespace platform;
+  return {{{}, kTrackingMouseEnteredAndExited | kTrackingActiveInKeyWindow | kTrackingInVisibleRect, nullptr}};
+}
+
+void CanvasDividerView::mouseEntered(const platform::MouseEvent&) {
   if (onDrag && onHoverBegin) onHoverBegin();
 }
 
-void CanvasDividerView::mouseExited() {
+void CanvasDividerView::mouseExited(const platform::MouseEvent&) {
   if (onHoverEnd) onHoverEnd();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrvaneApp/base/CanvasColumnFitMode.h"
@@ -66,6 +67,9 @@ class CanvasDividerView : public platform::View {
   std::function<std::optional<std::vector<MenuItem>>()> menuProvider;
   // Called by the gutter menu's last item.
   std::function<void()> onFitAll;
+  // The user's chord of an assignable action ("fitColumn"), which the
+  // menu's items show beside their titles; none shows none.
+  std::function<std::optional<std::string>(std::string_view action)> chords;
   std::string toolTip;
   std::string accessibilityLabel = kAccessibilityLabel;
   platform::AccessibilityProperties accessibilityProperties() const override {
@@ -95,8 +99,11 @@ class CanvasDividerView : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
   // Shows `menu()`; without one the press goes on up the chain.
   void rightMouseDown(const platform::MouseEvent& event) override;
-  void mouseEntered();
-  void mouseExited();
+  // The pointer over the divider: entering begins the hover only while
+  // the divider drags, leaving always ends it.
+  std::vector<platform::TrackingArea> trackingAreas() const override;
+  void mouseEntered(const platform::MouseEvent& event) override;
+  void mouseExited(const platform::MouseEvent& event) override;
   void viewDidMoveToWindow() override;
 
  private:

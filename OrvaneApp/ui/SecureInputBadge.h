@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
 #include "platform/quartzcore/Layer.h"
+
+namespace orvane::platform {
+class Menu;
+}
 
 namespace orvane {
 
@@ -31,8 +36,10 @@ class SecureInputBadge : public platform::View {
   static constexpr const char* kExplanation = "Orvane keeps other apps from reading what you type in this terminal.";
   static constexpr CanvasColor kAccent{0.0, 0.478, 1.0, 1.0};
   static constexpr CanvasColor kTextBackground{1, 1, 1, 1};
+  static constexpr double kFontSize = 11;
 
   explicit SecureInputBadge(platform::Rect frame = {});
+  ~SecureInputBadge() override;
   bool isFlipped() const override { return true; }
   bool acceptsFirstResponder() const override { return false; }
 
@@ -57,23 +64,30 @@ class SecureInputBadge : public platform::View {
   const std::string& toolTip() const { return toolTip_; }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
   int repaints() const { return repaints_; }
+  void draw(const platform::Rect& dirtyRect) override;
 
   static CanvasColor fill(const CanvasColor& over);
   std::vector<MenuItem> explanationMenu() const;
+  // A click or a screen reader's press pops the explanation up below the
+  // badge's left edge.
   void mouseDown(const platform::MouseEvent& event) override;
-  // The menu the last press popped up, and where (below the left edge).
-  std::optional<std::pair<std::vector<MenuItem>, platform::Point>> poppedMenu;
+  platform::AccessibilityProperties accessibilityProperties() const override;
+  bool performAccessibilityPress() override;
 
  private:
   void repaint();
+  bool popUpExplanation();
 
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
+  platform::AnimationFrames frames_{*this, [this] { return layer_->isAnimating(); }};
   bool manual_ = false;
   CanvasColor background_ = kTextBackground;
   std::string toolTip_;
   platform::Rect iconFrame_;
   platform::Rect labelFrame_;
   int repaints_ = 0;
+  // The explanation while it is open.
+  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane

@@ -41,11 +41,7 @@ TEST(SecureInputBadgeMenu, OnlyAManualBadgeOffersToTurnItOff) {
   for (const auto& item : badge.explanationMenu()) EXPECT_FALSE(item.action) << item.title;
   badge.setManual(true);
   EXPECT_NE(badge.toolTip().find("You turned it on"), std::string::npos);
-  badge.setFrame(platform::makeRect(0, 0, 89, 19));
-  badge.mouseDown({});
-  ASSERT_TRUE(badge.poppedMenu);
-  EXPECT_EQ(badge.poppedMenu->second, (platform::Point{0, 23}));
-  const auto& items = badge.poppedMenu->first;
+  const auto items = badge.explanationMenu();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[2].title, "Turn Off Secure Input");
   items[2].action();
@@ -57,6 +53,9 @@ TEST(SecureInputBadgeMenu, OnlyAManualBadgeOffersToTurnItOff) {
 TEST(SecureInputBadgeMotion, EntranceOnlyWhenAllowed) {
   auto clock = std::make_shared<platform::TestMediaClock>();
   platform::MediaClock::install(clock);
+  const AmbientMotion::System desktop = AmbientMotion::system();
+  bool reduced = false;
+  AmbientMotion::system().reduceMotion = [&] { return reduced; };
   SecureInputBadge badge;
   badge.setHidden(true);
   badge.show();
@@ -64,13 +63,12 @@ TEST(SecureInputBadgeMotion, EntranceOnlyWhenAllowed) {
   EXPECT_TRUE(badge.layer().hasAnimation("entranceFade"));
   badge.hide();
   EXPECT_FALSE(badge.layer().hasAnimation("entranceFade"));
-  // The desktop asks for less motion.
-  const AmbientMotion::System saved = AmbientMotion::system();
-  AmbientMotion::system().reduceMotion = [] { return true; };
+  badge.hide();
+  reduced = true;
   badge.show();
   EXPECT_FALSE(badge.isHidden());
   EXPECT_FALSE(badge.layer().hasAnimation("entrance"));
-  AmbientMotion::system() = saved;
+  AmbientMotion::system() = desktop;
   platform::MediaClock::install(nullptr);
 }
 

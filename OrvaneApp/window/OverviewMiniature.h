@@ -94,6 +94,19 @@ class OverviewMiniature : public platform::View {
   void mouseDown(const platform::MouseEvent&) override {
     if (onClick) onClick();
   }
+  // The pointer entering and leaving the picture.
+  std::vector<platform::TrackingArea> trackingAreas() const override {
+    return {{{},
+             platform::kTrackingMouseEnteredAndExited | platform::kTrackingActiveInKeyWindow |
+                 platform::kTrackingInVisibleRect,
+             nullptr}};
+  }
+  void mouseEntered(const platform::MouseEvent&) override {
+    if (onHover) onHover(true);
+  }
+  void mouseExited(const platform::MouseEvent&) override {
+    if (onHover) onHover(false);
+  }
   void layout() override;
   void draw(const platform::Rect& dirty) override;
 

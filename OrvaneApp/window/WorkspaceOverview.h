@@ -399,8 +399,10 @@ class WorkspaceOverview : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  // The pointer over the overview, so that resting on a gap outlines it.
+  std::vector<platform::TrackingArea> trackingAreas() const override;
   void mouseMoved(const platform::MouseEvent& event) override;
-  void mouseExited();
+  void mouseExited(const platform::MouseEvent& event) override;
   void scrollWheel(const platform::ScrollEvent&) override {}
   void keyDown(const platform::KeyEvent& event) override;
   bool performKeyEquivalent(const platform::KeyEvent& event);

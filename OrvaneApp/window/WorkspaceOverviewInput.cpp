@@ -232,7 +232,14 @@ void WorkspaceOverview::mouseMoved(const platform::MouseEvent& event) {
   hoverWork_->schedule(platform::dispatchNow() + kResizeHoverDelay);
 }
 
-void WorkspaceOverview::mouseExited() {
+std::vector<platform::TrackingArea> WorkspaceOverview::trackingAreas() const {
+  using namespace platform;
+  return {{{},
+           kTrackingMouseEnteredAndExited | kTrackingMouseMoved | kTrackingActiveInKeyWindow | kTrackingInVisibleRect,
+           nullptr}};
+}
+
+void WorkspaceOverview::mouseExited(const platform::MouseEvent&) {
   hoverWork_.reset();
   if (!arrangeDrag_ && !outlined_.empty()) {
     outlined_.clear();

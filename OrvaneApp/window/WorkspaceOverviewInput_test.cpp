@@ -106,7 +106,7 @@ TEST(WorkspaceOverviewPointer, AGapDragPreviewsThenResizes) {
   clock.advance(std::chrono::milliseconds(150));
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(f.overview->outlined(), (std::set<size_t>{0}));
-  f.overview->mouseExited();
+  f.overview->mouseExited({});
   EXPECT_TRUE(f.overview->outlined().empty());
 
   const Rect before = f.overview->miniatures()[0]->frame();

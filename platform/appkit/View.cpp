@@ -120,6 +120,12 @@ void View::setClipsToBounds(bool clips) {
   setNeedsDisplay();
 }
 
+void View::setClipCornerRadius(double radius) {
+  if (clipCornerRadius_ == radius) return;
+  clipCornerRadius_ = radius;
+  setNeedsDisplay();
+}
+
 bool View::canBecomeKeyView() const {
   return window_ != nullptr && acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor();
 }

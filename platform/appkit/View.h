@@ -64,6 +64,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // this is turned off.
   bool clipsToBounds() const { return clipsToBounds_; }
   void setClipsToBounds(bool clips);
+  // The clip's corners are rounded with this radius (0: square).
+  double clipCornerRadius() const { return clipCornerRadius_; }
+  void setClipCornerRadius(double radius);
 
   // A view that shows a frame of a terminal surface returns it here (held
   // by the view); the backend shows it over the view's bounds in place of
@@ -183,6 +186,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   bool hidden_ = false;
   bool clipsToBounds_ = true;
+  double clipCornerRadius_ = 0;
   double alpha_ = 1;
   bool needsLayout_ = false;
   Rect dirty_;

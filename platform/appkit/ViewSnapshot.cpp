@@ -17,7 +17,7 @@ void addView(const View& view, double height, std::vector<SnapshotStep>& steps) 
     ++pushed;
   }
   if (view.clipsToBounds()) {
-    steps.push_back({.kind = SnapshotStep::Kind::pushClip, .rect = rect, .view = &view});
+    steps.push_back({.kind = SnapshotStep::Kind::pushClip, .rect = rect, .view = &view, .radius = view.clipCornerRadius()});
     ++pushed;
   }
   const auto kind = view.displayedFrame() != nullptr ? SnapshotStep::Kind::frame : SnapshotStep::Kind::drawing;

@@ -18,6 +18,7 @@ struct SnapshotStep {
   Rect rect;          // pushClip, drawing, frame: the view's bounds
   double opacity = 1;  // pushOpacity
   const View* view = nullptr;
+  double radius = 0;  // pushClip: the corners' radius
   friend bool operator==(const SnapshotStep&, const SnapshotStep&) = default;
 };
 

@@ -30,6 +30,7 @@ TEST(ViewSnapshot, StepsNestClipsAndOpacityInTopLeftCoordinates) {
   View* content = window.contentView();
   auto sidebar = std::make_shared<FlippedView>(makeRect(0, 0, 50, 100));
   auto row = std::make_shared<View>(makeRect(0, 10, 50, 20));  // 10 from the sidebar's top
+  row->setClipCornerRadius(8);
   iosurface::Frame* shown = iosurface::frame_create(4, 4);
   auto terminal = std::make_shared<FrameView>(makeRect(50, 0, 150, 80), shown);  // bottom-anchored
   auto hidden = std::make_shared<View>(makeRect(0, 0, 10, 10));
@@ -49,7 +50,7 @@ TEST(ViewSnapshot, StepsNestClipsAndOpacityInTopLeftCoordinates) {
       {Kind::pushOpacity, {}, 0.5, sidebar.get()},
       {Kind::pushClip, makeRect(0, 0, 50, 100), 1, sidebar.get()},
       {Kind::drawing, makeRect(0, 0, 50, 100), 1, sidebar.get()},
-      {Kind::pushClip, makeRect(0, 10, 50, 20), 1, row.get()},
+      {Kind::pushClip, makeRect(0, 10, 50, 20), 1, row.get(), 8},
       {Kind::drawing, makeRect(0, 10, 50, 20), 1, row.get()},
       {Kind::pop, {}, 1, row.get()},
       {Kind::pop, {}, 1, sidebar.get()},

@@ -325,7 +325,15 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
     const graphene_rect_t rect = GRAPHENE_RECT_INIT(float(step.rect.minX()), float(step.rect.minY()),
                                                     float(step.rect.size.width), float(step.rect.size.height));
     switch (step.kind) {
-      case SnapshotStep::Kind::pushClip: gtk_snapshot_push_clip(snapshot, &rect); break;
+      case SnapshotStep::Kind::pushClip:
+        if (step.radius > 0) {
+          GskRoundedRect rounded;
+          gsk_rounded_rect_init_from_rect(&rounded, &rect, float(step.radius));
+          gtk_snapshot_push_rounded_clip(snapshot, &rounded);
+        } else {
+          gtk_snapshot_push_clip(snapshot, &rect);
+        }
+        break;
       case SnapshotStep::Kind::pushOpacity: gtk_snapshot_push_opacity(snapshot, step.opacity); break;
       case SnapshotStep::Kind::pop: gtk_snapshot_pop(snapshot); break;
       case SnapshotStep::Kind::drawing: {

@@ -79,13 +79,21 @@ bool Layer::hasAnimation(const std::string& key) const {
   return animations_.contains(key);
 }
 
-double Layer::presentationOpacity() const {
+bool Layer::isAnimating() const {
+  pruneFinished();
+  return !animations_.empty() ||
+         std::any_of(sublayers_.begin(), sublayers_.end(), [](const auto& layer) { return layer->isAnimating(); });
+}
+
+double Layer::presentationOpacity() const { return presentationValue("opacity", opacity); }
+
+double Layer::presentationValue(const std::string& keyPath, double model) const {
   pruneFinished();
   const double now = MediaClock::current().now();
   for (const auto& [key, animation] : animations_) {
-    if (animation.keyPath == "opacity") return animation.valueAt(now - animation.beginTime);
+    if (animation.keyPath == keyPath) return animation.valueAt(now - animation.beginTime);
   }
-  return opacity;
+  return model;
 }
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {

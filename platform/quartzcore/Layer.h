@@ -57,8 +57,13 @@ class Layer {
   void removeAllAnimations() { animations_.clear(); }
   // Whether an animation under the key is still running now.
   bool hasAnimation(const std::string& key) const;
+  // Whether an animation runs now in this layer or one below it.
+  bool isAnimating() const;
   // The opacity as drawn now.
   double presentationOpacity() const;
+  // A value of a key path as drawn now: a running animation's, else the
+  // model's.
+  double presentationValue(const std::string& keyPath, double model) const;
 
   // What the layer shows in place of drawing: a frame of a terminal
   // surface, held while it is the contents. Main thread only.

@@ -1,0 +1,45 @@
+#include "platform/corevideo/AnimationFrames.h"
+
+#include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
+#include "platform/corevideo/DisplayLink.h"
+#include "platform/quartzcore/MediaClock.h"
+
+namespace orvane::platform {
+
+AnimationFrames::AnimationFrames(View& view, std::function<bool()> animating, double interval)
+    : view_(view), animating_(std::move(animating)), interval_(interval) {}
+
+AnimationFrames::~AnimationFrames() = default;
+
+bool AnimationFrames::isRunning() const { return link_ && link_->isRunning(); }
+
+void AnimationFrames::wake() {
+  Window* window = view_.window();
+  if (window != window_) {
+    // A link follows the frame clock of the window it was made for.
+    link_.reset();
+    window_ = window;
+  }
+  if (window == nullptr || !animating_()) {
+    if (link_) link_->stop();
+    return;
+  }
+  if (!link_) link_ = DisplayLink::create(*window, [this] { tick(); });
+  if (link_) link_->start();
+}
+
+void AnimationFrames::tick() {
+  if (view_.window() != window_ || !animating_()) {
+    // The last frame shows the rest state.
+    view_.setNeedsDisplay();
+    link_->stop();
+    return;
+  }
+  const double now = MediaClock::current().now();
+  if (interval_ > 0 && now - last_ < interval_) return;
+  last_ = now;
+  view_.setNeedsDisplay();
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,40 @@
+// Redraws a view once a frame of its window's display while an animation
+// runs in the layers it paints, and stops once they have all ended:
+// layers hold no pixels, so their motion is the view painting them anew.
+// The view keeps one of these and calls wake() after it started an
+// animation and at the end of each draw().
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace orvane::platform {
+
+class DisplayLink;
+class View;
+class Window;
+
+class AnimationFrames {
+ public:
+  // `animating` answers whether another frame is wanted; `interval` is the
+  // least time in seconds between two frames (0: every display frame).
+  AnimationFrames(View& view, std::function<bool()> animating, double interval = 0);
+  ~AnimationFrames();
+  AnimationFrames(const AnimationFrames&) = delete;
+  AnimationFrames& operator=(const AnimationFrames&) = delete;
+
+  void wake();
+  bool isRunning() const;
+
+ private:
+  void tick();
+
+  View& view_;
+  std::function<bool()> animating_;
+  double interval_;
+  double last_ = 0;
+  const Window* window_ = nullptr;
+  std::unique_ptr<DisplayLink> link_;
+};
+
+}  // namespace orvane::platform
