@@ -200,6 +200,10 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void closeGoToPanel();
   // The go-to switcher, when open, forgets a pane or a workspace.
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace);
+  // The application lost the keyboard to another program, or a window is
+  // closing: an open switcher closes without giving any focus back.
+  void goToDeactivated();
+  void goToWindowWillClose(const platform::Window& window);
   std::optional<std::string> shortcutAction(const platform::KeyEvent& event) const override;
   std::vector<std::shared_ptr<TerminalWindow>> terminalWindows() const override;
   bool performAction(std::string_view action) override;
@@ -212,6 +216,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   std::shared_ptr<WorkspaceCanvas> canvas(const platform::View& pane) const override;
   std::string paneTitle(const platform::View& pane) const override;
   std::optional<PaneIcon> paneIcon(const platform::View& pane) const override;
+  iosurface::Frame* previewPicture(const platform::View& preview) const override;
   std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const override;
   std::optional<WindowRGB> chromeColor(const TerminalWindow& window) const override;
   bool isApplicationActive() const override;

@@ -212,6 +212,14 @@ void AppCommands::closeGoToPanel() {
   goToPanel_.reset();
 }
 
+void AppCommands::goToDeactivated() {
+  if (goToPanel_) goToPanel_->deactivated();
+}
+
+void AppCommands::goToWindowWillClose(const platform::Window& window) {
+  if (goToPanel_) goToPanel_->closingWindow(&window);
+}
+
 void AppCommands::goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
   if (!goToPanel_) return;
   if (pane != nullptr) {
@@ -319,6 +327,11 @@ std::optional<PaneIcon> AppCommands::paneIcon(const platform::View& pane) const 
   if (const auto* shown = dynamic_cast<const TerminalSidebarPane*>(&pane))
     return PaneIcon::icon(shown->sidebarContent().iconSource());
   return std::nullopt;
+}
+
+iosurface::Frame* AppCommands::previewPicture(const platform::View& preview) const {
+  const auto* shown = dynamic_cast<const PreviewView*>(&preview);
+  return shown ? shown->thumbnailFrame() : nullptr;
 }
 
 std::optional<platform::Rect> AppCommands::visibleScreenFrame(const TerminalWindow& window) const {

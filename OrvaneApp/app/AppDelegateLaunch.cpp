@@ -176,6 +176,7 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationDidResignActive() {
+  commands_->goToDeactivated();
   if (plinket_ != nullptr) plinket_app_set_focus(plinket_, false);
   updateFocusEverywhere();
 }

@@ -75,6 +75,7 @@ void AppDelegate::windowWillClose(TerminalWindow& w) {
       std::any_of(terminals.begin(), terminals.end(), [](const auto& t) { return t->surface() != nullptr; });
   if (!terminating_ && terminalWindows_.size() == 1 && anySurface) preservingFailedSession_ = false;
   window->endOverview();
+  commands_->goToWindowWillClose(*window);
   commands_->outputWindowWillClose(*window);
   commands_->shutdownTerminals(terminals);
   for (const auto& preview : window->previews()) preview->close();

@@ -88,6 +88,17 @@ class GoToDisplay : public OrvaneDisplay {
     return waitFor([&] { return x.windowsOf(appPid).size() >= 2; }, 20s);
   }
 
+  // The switcher's panel over `window` once it has drawn itself.
+  std::optional<::Window> shownPanel(::Window window) {
+    std::optional<::Window> panel;
+    const bool shown = waitFor([&] {
+      for (::Window w : x.windowsOf(appPid))
+        if (w != window) panel = w;
+      return panel && x.settle(*panel);
+    }, 20s);
+    return shown ? panel : std::nullopt;
+  }
+
   // Return into the switcher once it shows; true once it is gone and the
   // terminal window has the keyboard again (no window manager gives it
   // back here).
@@ -298,6 +309,169 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
+// Another program's window taking the keyboard leaves the application, and
+// the switcher goes with it rather than float over that program.
+TEST_F(GoToDisplay, TheSwitcherClosesWhenAnotherProgramTakesTheKeyboard) {
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*panel); })) << "the switcher never took the keyboard";
+
+  const ::Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 200, 100, 0, 0, 0);
+  XSelectInput(x.display, other, StructureNotifyMask);
+  XMapWindow(x.display, other);
+  XEvent mapped{};
+  ASSERT_TRUE(waitFor([&] { return XCheckTypedWindowEvent(x.display, other, MapNotify, &mapped) == True; }));
+  x.focus(other);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher stayed open";
+  XDestroyWindow(x.display, other);
+}
+
+// Closing the window the switcher was opened over takes the switcher
+// along; the other window stays.
+TEST_F(GoToDisplay, TheSwitcherClosesWithTheWindowItWasOpenedOver) {
+  App app(home);
+  const ::Window first = startWithShell(app);
+  ASSERT_NE(first, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(appPid))
+      if (w != first) second = w;
+    return second && shells().size() == 2 && x.settle(*second);
+  }, 20s)) << "no second window";
+  x.focus(*second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*second); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 3; }, 20s)) << "no switcher";
+
+  x.closeWindow(*second);
+  std::vector<::Window> left;
+  EXPECT_TRUE(waitFor([&] { return (left = x.windowsOf(appPid)).size() == 1; }, 20s))
+      << left.size() << " windows stayed";
+  EXPECT_TRUE(!left.empty() && left.front() == first);
+}
+
+// The command palette lists more commands than its list shows at once;
+// moving the selection past the last row in sight scrolls the list so
+// that the selected row stays in sight.
+TEST_F(GoToDisplay, MovingTheSelectionDownTheCommandPaletteKeepsItInSight) {
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel) << "the command palette did not open";
+  // The list in its frame: 8 points in from the panel's sides, 84 points
+  // down and 33 points above the panel's bottom. The highlight of the
+  // selected row ends 6 points inside the list's right edge: the column
+  // just inside it shows nothing but the highlight and the frame.
+  const XServer::Size size = x.sizeOf(*panel);
+  const int column = size.width - 8 - 7, top = 84, height = size.height - 33 - top;
+  ASSERT_GT(height, 200) << "the palette is not at its full height";
+  // The lowest row of the list in sight that carries the highlight, or
+  // -1: a run of one colour, 12 pixels or more, unlike the frame's.
+  const auto highlighted = [&] {
+    const std::vector<unsigned long> pixels = x.pixels(*panel, column, top, 1, height);
+    std::map<unsigned long, int> counts;
+    for (unsigned long p : pixels) ++counts[p];
+    const unsigned long frame =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    int found = -1;
+    for (size_t y = 0, run = 0; y < pixels.size(); ++y) {
+      run = pixels[y] != frame && y > 0 && pixels[y] == pixels[y - 1] ? run + 1 : 0;
+      if (run >= 12) found = int(y);
+    }
+    return found;
+  };
+  ASSERT_GE(highlighted(), 0) << "the first row shows no highlight";
+  ASSERT_LT(highlighted(), height / 3);
+  for (int step = 0; step < 80; ++step) x.key(XK_Down, false);
+  int row = -1;
+  EXPECT_TRUE(waitFor([&] { return (row = highlighted()) >= height * 2 / 3; }, 20s))
+      << "the selected row went out of sight (highlight at " << row << ")";
+}
+
+// The details of a preview's row show a picture of its page.
+TEST_F(GoToDisplay, ThePreviewOfAPreviewsRowShowsItsPage) {
+  previewShortcut();
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Garden Notes</title><body style='background:#ff0000;margin:0'>&nbsp;";
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  openPreview(window);
+  ASSERT_TRUE(listed("Garden Notes")) << "the preview's page never gave its title";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel) << "the switcher did not open";
+  ASSERT_TRUE(x.shows(*panel, [&] { x.type("Garden"); })) << "the search showed nothing";
+  x.key(XK_Right, false);
+  // The preview's frame: 280 points wide at the panel's right, beside the
+  // list.
+  const auto red = [&] {
+    const XServer::Size size = x.sizeOf(*panel);
+    size_t count = 0;
+    for (unsigned long p : x.pixels(*panel, size.width - 288, 80, 280, size.height - 110)) {
+      if (((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 60 && (p & 0xff) < 60) ++count;
+    }
+    return count;
+  };
+  // The page is pictured a moment after it loaded; the row shows the
+  // picture it has each time it is selected. The panel grows as the
+  // details open: what it shows counts once it is still.
+  EXPECT_TRUE(waitFor([&] {
+    if (x.settle(*panel) && red() > 3000) return true;
+    x.key(XK_Down, false);
+    x.key(XK_Up, false);
+    return false;
+  }, 20s)) << "the miniature shows no page";
+}
+
+// A scope tab under the pointer lights up, and goes dark again when the
+// pointer leaves it.
+TEST_F(GoToDisplay, AScopeTabUnderThePointerLightsUp) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  // The scope bar: 12 points in, 48 points down, 24 high; the second tab
+  // ("@ Panes") starts some 50 points along it.
+  const auto tabs = [&] { return x.pixels(*panel, 12, 48, 300, 24); };
+  x.pointerAt(*panel, 400, 20);
+  ASSERT_TRUE(x.settle(*panel));
+  const std::vector<unsigned long> away = tabs();
+  x.pointerAt(*panel, 12 + 80, 60);
+  EXPECT_TRUE(waitFor([&] { return tabs() != away; })) << "the tab under the pointer did not light up";
+  x.pointerAt(*panel, 400, 20);
+  EXPECT_TRUE(waitFor([&] { return tabs() == away; })) << "the tab stayed lit";
+}
+
+// A magnifying glass stands left of the search field while every scope is
+// searched; a scope's token takes its place.
+TEST_F(GoToDisplay, AMagnifyingGlassStandsBeforeTheSearch) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  // The search row's first 20 points, 16 in from the panel's edge, hold
+  // the glass alone; the field starts 28 points further on.
+  const std::vector<unsigned long> glass = x.pixels(*panel, 16, 12, 20, 30);
+  const unsigned long behind = x.pixels(*panel, 4, 4, 1, 1).at(0);
+  const auto ink = std::count_if(glass.begin(), glass.end(), [&](unsigned long p) { return p != behind; });
+  EXPECT_GT(ink, 20) << "no magnifying glass";
+}
+
 // The panel is drawn in its window's chrome colour, and a change of that
 // colour while it is open (here a settings import by a program in the
 // terminal) recolours it.
@@ -353,6 +527,25 @@ TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
   EXPECT_TRUE(waitFor([&] {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("New Window, Window & App, Ctrl+Alt+Y") != std::string::npos;
+  })) << read;
+}
+
+// A screen reader reads the details beside the list: the preview names
+// itself, its heading and facts, and the live picture of the pane.
+TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  // The panes alone, the one pane selected, and its details.
+  x.type("@");
+  x.key(XK_Right, false);
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    read = atspi("tree " + std::to_string(app.pid()));
+    return read.find("\tPreview\t") != std::string::npos && read.find("\tMiniature of ") != std::string::npos &&
+           read.find("\tDirectory\t") != std::string::npos;
   })) << read;
 }
 

@@ -320,5 +320,27 @@ TEST_F(PreviewPaneDisplay, FindInAllPanesFindsAWordOnAPageAndOpensThePreviewAtIt
   EXPECT_TRUE(opened) << readFile(home / "list.txt");
 }
 
+// What a preview refuses shows in its banner, which a screen reader reads.
+class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {};
+
+TEST_F(PreviewPaneReaderDisplay, AScreenReaderReadsWhatThePreviewRefused) {
+  stillTextCursor();
+  fs::create_directories(home / "site");
+  // Asked again every second, so that the banner, which fades five seconds
+  // after the last refusal, stays.
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Alerts</title><body>x<script>setInterval(() => alert('hi'), 1000)</script>";
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    read = atspi("tree " + std::to_string(app.pid()));
+    return read.find("\talert() not shown: hi") != std::string::npos;
+  })) << read;
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -6,7 +6,9 @@
 
 #include "OrvaneApp/ui/GoToPaneFrame.h"
 #include "OrvaneApp/ui/GoToTextDrawing.h"
+#include "platform/appkit/DesktopIcon.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/SymbolNames.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -14,6 +16,16 @@ namespace orvane {
 void GoToLabel::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr != nullptr) goToDrawText(cr, text, bounds(), goToIsDark(*this));
+}
+
+void GoToMagnifier::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  const std::optional<std::string_view> icon = platform::symbolIconName("magnifyingglass");
+  if (cr == nullptr || !icon) return;
+  const platform::Rect all = bounds();
+  const platform::Rect box{{all.midX() - kSymbolSize / 2, all.midY() - kSymbolSize / 2}, {kSymbolSize, kSymbolSize}};
+  const GoToRGBA ink = goToColour(GoToText::Colour::secondary, goToIsDark(*this));
+  platform::DesktopIcon::draw(cr, *icon, box, ink[3], std::array{ink[0], ink[1], ink[2], 1.0});
 }
 
 void GoToContentView::draw(const platform::Rect&) {
@@ -66,6 +78,7 @@ void GoToContentView::layout() {
   if (previewFrame) previewFrame->setFrame({{previewLeft, listTop}, {kPreviewWidth, listHeight}});
   if (preview && previewFrame) preview->setFrame({{0, 0}, previewFrame->frame().size});
   if (status) status->setFrame({{kSearchInset, statusTop}, {rowWidth, kStatusHeight}});
+  if (onLayout) onLayout();
 }
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 // origin window's chrome colour where it has one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,15 @@ class GoToLabel : public platform::View {
   bool isFlipped() const override { return true; }
   void draw(const platform::Rect& dirtyRect) override;
   GoToText text;
+};
+
+// The magnifying glass left of the search field while every scope is
+// searched: the system's search symbol, 17 points, in the secondary colour.
+class GoToMagnifier : public platform::View {
+ public:
+  static constexpr double kSymbolSize = 17;
+  bool isFlipped() const override { return true; }
+  void draw(const platform::Rect& dirtyRect) override;
 };
 
 // What lies outside the pane frames takes the appearance of what is behind
@@ -53,12 +63,15 @@ class GoToContentView : public platform::View, public SidebarAppearanceSource {
   std::shared_ptr<platform::View> search;
   std::shared_ptr<platform::View> scopeBar;
   std::shared_ptr<platform::View> listFrame;
-  std::shared_ptr<platform::View> list;
+  std::shared_ptr<platform::View> list;  // the scroll view of the rows
   std::shared_ptr<platform::View> previewFrame;
   std::shared_ptr<platform::View> preview;
   std::shared_ptr<GoToLabel> status;
   // The list ends beside the preview rather than at the panel's edge.
   bool listToPreview = false;
+  // Runs once every view has its frame: the list's selection is scrolled
+  // into sight at the list's final height.
+  std::function<void()> onLayout;
   double tokenWidth = 0;
   // None lets the panel's own background show; the search field and
   // everything drawn outside the pane frames take its appearance.

@@ -134,6 +134,10 @@ void GoToController::build(const std::string& query) {
       auto h = weakHost.lock();
       return h ? h->paneTitle(v) : std::string();
     };
+    panes.picture = [weakHost](const platform::View& v) -> iosurface::Frame* {
+      auto h = weakHost.lock();
+      return h ? h->previewPicture(v) : nullptr;
+    };
   }
   preview_ = std::make_shared<GoToPreview>(std::move(panes));
   preview_->setHidden(true);
@@ -152,9 +156,11 @@ void GoToController::build(const std::string& query) {
   list_->onDoubleClick = [weak] {
     if (auto self = weak.lock()) self->execute(false);
   };
-  listFrame_->addSubview(list_);
+  scroll_ = std::make_shared<platform::ScrollView>();
+  scroll_->setDocumentView(list_);
+  listFrame_->addSubview(scroll_);
   previewFrame_->addSubview(preview_);
-  magnifier_ = std::make_shared<platform::View>();
+  magnifier_ = std::make_shared<GoToMagnifier>();
   statusLabel_ = std::make_shared<GoToLabel>();
   for (const std::shared_ptr<platform::View>& view : std::initializer_list<std::shared_ptr<platform::View>>{
            magnifier_, scopeToken_, search_, scopeBar_, listFrame_, previewFrame_, statusLabel_}) {
@@ -165,7 +171,10 @@ void GoToController::build(const std::string& query) {
   content_->search = search_;
   content_->scopeBar = scopeBar_;
   content_->listFrame = listFrame_;
-  content_->list = list_;
+  content_->list = scroll_;
+  content_->onLayout = [weak] {
+    if (auto self = weak.lock()) self->applyReveal();
+  };
   content_->previewFrame = previewFrame_;
   content_->preview = preview_;
   content_->status = statusLabel_;
@@ -197,6 +206,7 @@ void GoToController::present() {
   isPresented_ = true;
   catchEarlyKeys();
   panel_->makeKeyAndOrderFront();
+  if (!rows_.empty()) scroll_->scrollTo(0);
   panel_->displayIfNeeded();
   focusSearch();
 }
@@ -272,7 +282,10 @@ void GoToController::externalFocus(const platform::Window* window) {
 }
 
 void GoToController::deactivated() {
-  if (isPresented_) stopPresenting();
+  // On its way to the panel the keyboard passes through no window of the
+  // application: that is no leaving.
+  if (!isPresented_ || platform::Window::keyWindowRequested() == panel_.get()) return;
+  stopPresenting();
 }
 
 void GoToController::closingWindow(const platform::Window* window) {
@@ -377,6 +390,22 @@ void GoToController::updatePreviewPlacement() {
   content_->listToPreview = shown;
   content_->setNeedsLayout();
   if (wasHidden == shown) selectionChanged();
+}
+
+void GoToController::reveal(std::optional<size_t> row) {
+  pendingReveal_ = row;
+  content_->setNeedsLayout();
+  applyReveal();
+}
+
+void GoToController::applyReveal() {
+  if (!pendingReveal_ || *pendingReveal_ >= rows_.size()) return;
+  const size_t row = *pendingReveal_;
+  // The document takes the height of the rows before it is scrolled.
+  scroll_->layout();
+  if (row > 0 && rows_[row - 1].kind != Row::Kind::item) scroll_->scrollRectToVisible(list_->rowRect(row - 1));
+  scroll_->scrollRectToVisible(list_->rowRect(row));
+  if (!content_->needsLayout()) pendingReveal_.reset();
 }
 
 void GoToController::setDetailsShown(bool shown) {

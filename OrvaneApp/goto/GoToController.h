@@ -26,6 +26,7 @@
 #include "OrvaneApp/goto/GoToScopeBar.h"
 #include "OrvaneApp/goto/GoToTarget.h"
 #include "OrvaneApp/ui/GoToPaneFrame.h"
+#include "platform/appkit/ScrollView.h"
 
 namespace orvane {
 
@@ -145,6 +146,7 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   GoToPreview& preview() const { return *preview_; }
   GoToContentView& content() const { return *content_; }
   GoToListView& list() const { return *list_; }
+  platform::ScrollView& listScroll() const { return *scroll_; }
   const std::string& status() const { return status_; }
   const std::string& tableAccessibilityLabel() const { return tableLabel_; }
   bool magnifierHidden() const { return magnifierHidden_; }
@@ -158,6 +160,10 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   void fitHeight();
   void place();
   void updatePreviewPlacement();
+  // Keeps a selected row, and the section title just above it, in sight:
+  // now, and again once the panel has its final height.
+  void reveal(std::optional<size_t> row);
+  void applyReveal();
   void stopPresenting();
   void catchEarlyKeys();
   void stopCatchingKeys();
@@ -196,6 +202,8 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   std::shared_ptr<GoToPreview> preview_;
   std::shared_ptr<GoToContentView> content_;
   std::shared_ptr<GoToListView> list_;
+  std::shared_ptr<platform::ScrollView> scroll_;
+  std::optional<size_t> pendingReveal_;
   std::shared_ptr<GoToPaneFrame> listFrame_;
   std::shared_ptr<GoToPaneFrame> previewFrame_;
   std::shared_ptr<platform::View> magnifier_;

@@ -138,6 +138,7 @@ void GoToController::select(std::optional<size_t> index) {
   if (index == selectedRow_) return;
   selectedRow_ = index;
   list_->setSelected(index);
+  reveal(index);
   selectionChanged();
 }
 

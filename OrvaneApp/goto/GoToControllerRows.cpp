@@ -225,6 +225,7 @@ void GoToController::reload(bool keepingSelection) {
   if (!chosen) chosen = GoToSearch::firstEnabled(rowItems_);
   selectedRow_ = chosen;
   list_->setSelected(chosen);
+  reveal(chosen);
   selectionChanged();
   fitHeight();
 }

@@ -74,6 +74,10 @@ class Host : public GoToHost {
     if (found == icons.end()) return std::nullopt;
     return found->second;
   }
+  iosurface::Frame* previewPicture(const View& pane) const override {
+    const auto found = pictures.find(&pane);
+    return found == pictures.end() ? nullptr : found->second;
+  }
   std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow&) const override { return screen; }
   std::optional<WindowRGB> chromeColor(const TerminalWindow&) const override { return chrome; }
   bool isApplicationActive() const override { return active; }
@@ -89,6 +93,7 @@ class Host : public GoToHost {
   std::map<const View*, std::weak_ptr<WorkspaceCanvas>> canvases;
   std::map<const View*, std::string> names;
   std::map<const View*, PaneIcon> icons;
+  std::map<const View*, iosurface::Frame*> pictures;
   std::optional<platform::Rect> screen;
   std::optional<WindowRGB> chrome;
   bool active = true;

@@ -25,6 +25,9 @@ class WorkspaceCanvas;
 namespace platform {
 class View;
 }
+namespace iosurface {
+struct Frame;
+}
 
 class GoToHost {
  public:
@@ -50,6 +53,10 @@ class GoToHost {
   virtual std::string paneTitle(const platform::View& pane) const = 0;
   // The program's icon of a terminal, the page's of a preview.
   virtual std::optional<PaneIcon> paneIcon(const platform::View& pane) const = 0;
+  // The last picture of a preview's page, none before the first; the pane
+  // holds it, and it stays the same object until the page is pictured
+  // again.
+  virtual iosurface::Frame* previewPicture(const platform::View& preview) const = 0;
   // The visible frame of the screen a window is on, none without screens.
   virtual std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const = 0;
   // The origin window's chrome colour, none when it draws none.

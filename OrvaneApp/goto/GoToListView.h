@@ -27,6 +27,10 @@ class GoToListView : public platform::View {
   platform::Rect rowRect(size_t row) const;
   std::optional<size_t> row(platform::Point point) const;
   double contentHeight() const;
+  // As tall as its rows, in the scroll view that holds it.
+  platform::Size sizeThatFits(platform::Size proposal) const override {
+    return {proposal.width, contentHeight()};
+  }
 
   std::function<bool(size_t)> shouldSelect;
   std::function<void(size_t)> onSelect;

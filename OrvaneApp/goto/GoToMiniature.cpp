@@ -54,7 +54,12 @@ void GoToMiniature::startLink() {
 
 void GoToMiniature::refresh() {
   const std::shared_ptr<platform::View> pane = pane_.lock();
-  iosurface::Frame* contents = pane ? pane->displayedFrame() : nullptr;
+  iosurface::Frame* contents = nullptr;
+  if (pane && terminal_) {
+    contents = pane->displayedFrame();
+  } else if (pane && panes_.picture) {
+    contents = panes_.picture(*pane);
+  }
   const uint64_t seed = contents != nullptr ? iosurface::frame_serial(contents) : 0;
   if (contents == shown_ && seed == shownSeed_) return;
   if (shown_ != nullptr) iosurface::frame_release(shown_);

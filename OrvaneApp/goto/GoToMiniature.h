@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/appkit/Accessibility.h"
 #include "platform/appkit/View.h"
 #include "platform/corevideo/DisplayLink.h"
 
@@ -24,6 +25,8 @@ class GoToMiniature : public platform::View {
     std::function<bool(const platform::View&)> isTerminal;
     std::function<bool(const platform::View&)> isPreview;
     std::function<std::string(const platform::View&)> title;
+    // A preview's last picture of its page.
+    std::function<iosurface::Frame*(const platform::View&)> picture;
   };
 
   explicit GoToMiniature(Panes panes = {});
@@ -39,6 +42,9 @@ class GoToMiniature : public platform::View {
   std::shared_ptr<platform::View> pane() const { return pane_.lock(); }
   double height() const { return height_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::image, .label = accessibilityLabel_};
+  }
   bool mirrorsTerminal() const { return terminal_; }
   bool hasDisplayLink() const { return link_ != nullptr; }
 

@@ -49,7 +49,7 @@ GoToText contextText(const GoToPreview::Context& context, const std::string& que
 
 GoToPreview::Block textBlock(GoToPreview::Block::Kind kind, std::string text, GoToText::Font font,
                              Colour colour, int lines) {
-  GoToPreview::Block block{kind, {}, lines, {}};
+  GoToPreview::Block block{kind, {}, lines, false, {}};
   block.text.append(std::move(text), font, colour);
   return block;
 }
@@ -58,21 +58,33 @@ GoToPreview::Block textBlock(GoToPreview::Block::Kind kind, std::string text, Go
 
 namespace {
 
-// Each line of a block's text as a text of its own, keeping the styles.
-std::vector<GoToText> lines(const GoToText& text) {
-  std::vector<GoToText> out(1);
-  for (const GoToText::Run& run : text.runs) {
-    size_t start = 0;
-    for (size_t feed = run.text.find('\n');; feed = run.text.find('\n', start)) {
-      GoToText::Run piece = run;
-      piece.text = run.text.substr(start, feed == std::string::npos ? std::string::npos : feed - start);
-      if (!piece.text.empty()) out.back().runs.push_back(std::move(piece));
-      if (feed == std::string::npos) break;
-      out.emplace_back();
-      start = feed + 1;
-    }
-  }
-  return out;
+constexpr double kLineHeight = 13;
+constexpr double kDetailSpacing = 4;
+constexpr int kDetailValueLines = 3;
+
+GoToText::Font small() { return {GoToText::Face::system, 11, GoToText::Weight::regular}; }
+
+GoToText detailLabel(const GoToItem::Detail& detail) {
+  GoToText label;
+  label.append(detail.label, small(), Colour::secondary);
+  return label;
+}
+
+GoToText detailValue(const GoToItem::Detail& detail) {
+  GoToText value;
+  value.append(detail.value, small(), Colour::label);
+  return value;
+}
+
+GoToWrap valueWrap() { return {GoToPreview::kValueWidth, kDetailValueLines, false}; }
+
+GoToWrap blockWrap(const GoToPreview::Block& block) {
+  return {GoToPreview::kTextWidth, block.maximumLines, block.breaksAnywhere};
+}
+
+// A fact's row: as tall as its value's lines.
+double detailHeight(const GoToItem::Detail& detail) {
+  return std::max(kLineHeight, goToMeasure(detailValue(detail), valueWrap()).height);
 }
 
 // Walks the blocks top down: `each(block, top, height)`.
@@ -84,9 +96,10 @@ void walk(const std::vector<GoToPreview::Block>& blocks, double miniatureHeight,
     if (block.kind == GoToPreview::Block::Kind::miniature) {
       height = miniatureHeight;
     } else if (block.kind == GoToPreview::Block::Kind::details) {
-      height = double(block.details.size()) * 17 - 4;
+      for (const GoToItem::Detail& detail : block.details) height += detailHeight(detail) + kDetailSpacing;
+      height = std::max(0.0, height - kDetailSpacing);
     } else {
-      for (const GoToText& line : lines(block.text)) height += std::max(13.0, goToMeasure(line).height);
+      height = std::max(kLineHeight, goToMeasure(block.text, blockWrap(block)).height);
     }
     each(block, y, height);
     y += height + GoToPreview::kSpacing;
@@ -106,26 +119,45 @@ void GoToPreview::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
   const bool dark = goToIsDark(*this);
-  const GoToText::Font small{Face::system, 11, Weight::regular};
   walk(blocks_, miniature_->height(), [&](const Block& block, double top, double) {
     if (block.kind == Block::Kind::details) {
       for (const GoToItem::Detail& detail : block.details) {
-        GoToText label, value;
-        label.append(detail.label, small, Colour::secondary);
-        value.append(detail.value, small, Colour::label);
-        goToDrawText(cr, label, {{kInset, top}, {kTextWidth - kValueWidth - 10, 13}}, dark);
-        goToDrawText(cr, value, {{kInset + kTextWidth - kValueWidth, top}, {kValueWidth, 13}}, dark);
-        top += 17;
+        goToDrawText(cr, detailLabel(detail), {{kInset, top}, {kTextWidth - kValueWidth - 10, kLineHeight}}, dark);
+        goToDrawText(cr, detailValue(detail), {kInset + kTextWidth - kValueWidth, top}, valueWrap(), dark);
+        top += detailHeight(detail) + kDetailSpacing;
       }
       return;
     }
     if (block.kind == Block::Kind::miniature) return;
-    for (const GoToText& line : lines(block.text)) {
-      const double height = std::max(13.0, goToMeasure(line).height);
-      goToDrawText(cr, line, {{kInset, top}, {kTextWidth, height}}, dark);
-      top += height;
+    goToDrawText(cr, block.text, {kInset, top}, blockWrap(block), dark);
+  });
+}
+
+std::vector<platform::AccessibilityElement> GoToPreview::accessibilityElements() const {
+  std::vector<platform::AccessibilityElement> out;
+  const auto text = [&](std::string key, std::string label, platform::Rect frame) {
+    out.push_back({std::move(key), {.role = platform::AccessibilityRole::staticText, .label = std::move(label)}, frame});
+  };
+  size_t index = 0;
+  walk(blocks_, miniature_->height(), [&](const Block& block, double top, double height) {
+    const std::string key = "block-" + std::to_string(index++);
+    if (block.kind == Block::Kind::miniature) return;
+    if (block.kind != Block::Kind::details) {
+      text(key, block.text.plain(), {{kInset, top}, {kTextWidth, height}});
+      return;
+    }
+    double y = top;
+    for (size_t row = 0; row < block.details.size(); ++row) {
+      const GoToItem::Detail& detail = block.details[row];
+      const double rowHeight = detailHeight(detail);
+      text(key + "-label-" + std::to_string(row), detail.label,
+           {{kInset, y}, {kTextWidth - kValueWidth - 10, kLineHeight}});
+      text(key + "-value-" + std::to_string(row), detail.value,
+           {{kInset + kTextWidth - kValueWidth, y}, {kValueWidth, rowHeight}});
+      y += rowHeight + kDetailSpacing;
     }
   });
+  return out;
 }
 
 GoToPreview::GoToPreview(GoToMiniature::Panes panes)
@@ -149,11 +181,11 @@ void GoToPreview::show(const std::optional<GoToItem>& item, const std::optional<
                                 Colour::secondary, 2));
   }
   if (miniature_->pane()) {
-    blocks_.push_back({Block::Kind::miniature, {}, 0, {}});
+    blocks_.push_back({Block::Kind::miniature, {}, 0, false, {}});
     addSubview(miniature_);
   }
-  if (!item->details.empty()) blocks_.push_back({Block::Kind::details, {}, 3, item->details});
-  if (context) blocks_.push_back({Block::Kind::context, contextText(*context, query), 0, {}});
+  if (!item->details.empty()) blocks_.push_back({Block::Kind::details, {}, 3, false, item->details});
+  if (context) blocks_.push_back({Block::Kind::context, contextText(*context, query), 0, true, {}});
   if (note) {
     blocks_.push_back(
         textBlock(Block::Kind::note, *note, {Face::system, 11, Weight::regular}, Colour::secondary, 3));

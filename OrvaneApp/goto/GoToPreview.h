@@ -12,6 +12,7 @@
 #include "OrvaneApp/goto/GoToItem.h"
 #include "OrvaneApp/goto/GoToMiniature.h"
 #include "OrvaneApp/ui/GoToText.h"
+#include "platform/appkit/Accessibility.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -35,6 +36,7 @@ class GoToPreview : public platform::View {
     Kind kind = Kind::heading;
     GoToText text;         // heading, summary, context (one text of all lines) and note
     int maximumLines = 0;  // 0: unlimited
+    bool breaksAnywhere = false;  // lines break between any characters, not words
     std::vector<GoToItem::Detail> details;
   };
 
@@ -53,6 +55,12 @@ class GoToPreview : public platform::View {
   const std::string& titleText() const { return titleText_; }
   GoToMiniature& miniature() const { return *miniature_; }
   const std::string accessibilityLabel = "Preview";
+  // A group a screen reader reads block by block: each text, and each
+  // fact's label and value.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = accessibilityLabel};
+  }
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
 
  private:
   std::vector<Block> blocks_;

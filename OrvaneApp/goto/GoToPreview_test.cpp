@@ -2,11 +2,13 @@
 // pane frames.
 #include "OrvaneApp/goto/GoToPreview.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "OrvaneApp/ui/GoToPaneFrame.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/iosurface/frame.h"
 
 namespace orvane {
@@ -120,6 +122,53 @@ TEST(GoToPreview, ATextMatchShowsItsContextWithTheQueryMarked) {
 
   preview.show(match, std::nullopt, nullptr, GoToPreview::Context{{}, "", {}}, "absent");
   EXPECT_EQ(preview.blocks()[1].text.plain(), " ") << "an empty matched line shows as a space";
+}
+
+// How many lines of text the preview draws: bands of rows with ink, top
+// to bottom.
+int drawnLines(GoToPreview& preview) {
+  const int width = 280, height = 800;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  {
+    platform::CairoContextSource source(cr);
+    platform::GraphicsContext::Scope scope(&source);
+    preview.draw(preview.bounds());
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int lines = 0;
+  bool inked = false;
+  for (int y = 0; y < height; ++y) {
+    bool row = false;
+    for (int x = 0; x < width && !row; ++x) row = reinterpret_cast<const uint32_t*>(data + y * stride)[x] != 0;
+    if (row && !inked) ++lines;
+    inked = row;
+  }
+  cairo_surface_destroy(surface);
+  return lines;
+}
+
+// Capitals only: no line's ink reaches the next.
+std::string words(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (out.empty() ? "" : " ") + std::string("ZOOM");
+  return out;
+}
+
+TEST(GoToPreview, LongTextsTakeSeveralLinesUpToTheirBlocksLimit) {
+  GoToPreview preview;
+  preview.setFrame(platform::makeRect(0, 0, 280, 800));
+  const GoToItem command({.id = "c", .kind = ItemKind::command, .title = "ZOOM", .details = {{"KEY", "F"}}});
+  preview.show(command, words(3));
+  EXPECT_EQ(drawnLines(preview), 3) << "heading, a fact and a short note";
+  preview.show(command, words(80));
+  EXPECT_EQ(drawnLines(preview), 5) << "a long note stops at three lines";
+  const GoToItem match({.id = "1-4", .kind = ItemKind::text, .title = "M", .subtitle = "ZOOM"});
+  preview.show(match, std::nullopt, nullptr, GoToPreview::Context{{}, std::string(200, 'M'), {}}, "");
+  EXPECT_GE(drawnLines(preview), 5) << "the matched line breaks wherever it must, on as many lines as it takes";
 }
 
 TEST(GoToPaneFrame, BrightBackgroundsTakeTheLightAppearance) {

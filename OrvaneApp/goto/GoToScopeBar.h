@@ -61,6 +61,13 @@ class GoToScopeTab : public GoToPressable {
 
   std::optional<Shape> drawing() const;
   void draw(const platform::Rect& dirtyRect) override;
+  // The pointer over the tab, whether the panel is key or not.
+  std::vector<platform::TrackingArea> trackingAreas() const override {
+    return {{{},
+             platform::kTrackingMouseEnteredAndExited | platform::kTrackingActiveAlways |
+                 platform::kTrackingInVisibleRect,
+             nullptr}};
+  }
   void mouseEntered(const platform::MouseEvent&) override;
   void mouseExited(const platform::MouseEvent&) override;
 

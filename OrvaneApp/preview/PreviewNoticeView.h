@@ -37,6 +37,10 @@ class PreviewNoticeView : public platform::View {
   const std::string& text() const { return text_; }
   int64_t count() const { return count_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  // Read as the text it shows.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::staticText, .label = accessibilityLabel_};
+  }
   platform::Rect labelFrame() const { return labelFrame_; }
 
   // Posts an accessibility announcement: the text and its priority.

@@ -210,6 +210,9 @@ class PreviewView : public CanvasPreviewPane,
   PreviewFailureView* failureView() const { return failureView_.get(); }
   TerminalSearchBar* searchBar() const { return searchBar_.get(); }
   const std::optional<TerminalBitmap>& thumbnail() const { return thumbnail_; }
+  // The thumbnail as a frame, which the switcher's miniature shows: the
+  // same frame until the thumbnail changes; the pane holds it.
+  iosurface::Frame* thumbnailFrame() const;
   // The page's icon.
   const TerminalBitmap* iconImage() const override { return favicon_ ? &*favicon_ : nullptr; }
   void setIconImage(std::optional<TerminalBitmap> icon) override { favicon_ = std::move(icon); }
@@ -426,6 +429,7 @@ class PreviewView : public CanvasPreviewPane,
   bool isDeferred_;
   bool isShown_ = true;
   std::optional<TerminalBitmap> thumbnail_;
+  mutable std::shared_ptr<iosurface::Frame> thumbnailFrame_;
   int64_t iconRead_ = 0;
   std::optional<TerminalBitmap> favicon_;
   PreviewConsole console_;

@@ -11,6 +11,7 @@
 #include "OrvaneApp/base/Screenshot.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/iosurface/frame.h"
 
 namespace orvane {
 namespace {
@@ -278,8 +279,16 @@ void PreviewView::refreshThumbnail() {
                                                                    [&](cairo_t* cr, TerminalImageSize s) {
                                                                      fillAndDraw(cr, s, std::nullopt, *image);
                                                                    });
-                              if (bitmap) self->thumbnail_ = std::move(*bitmap);
+                              if (!bitmap) return;
+                              self->thumbnail_ = std::move(*bitmap);
+                              self->thumbnailFrame_.reset();
                             });
+}
+
+iosurface::Frame* PreviewView::thumbnailFrame() const {
+  if (!thumbnail_) return nullptr;
+  if (!thumbnailFrame_) thumbnailFrame_.reset(thumbnail_->makeFrame(), iosurface::frame_release);
+  return thumbnailFrame_.get();
 }
 
 void PreviewView::evaluate(const std::string& source, Completion<std::string> completion) {

@@ -35,7 +35,7 @@ PangoWeight weight(GoToText::Weight weight) {
 guint16 channel(double value) { return static_cast<guint16>(value * 65535.0 + 0.5); }
 
 // A layout of the runs, each with its font, colour and spacing.
-Layout layoutFor(PangoContext* context, const GoToText& text, bool dark) {
+Layout layoutFor(PangoContext* context, const GoToText& text, bool dark, bool oneParagraph = true) {
   Layout layout(pango_layout_new(context));
   const std::string plain = text.plain();
   pango_layout_set_text(layout.get(), plain.c_str(), static_cast<int>(plain.size()));
@@ -63,8 +63,17 @@ Layout layoutFor(PangoContext* context, const GoToText& text, bool dark) {
   }
   pango_layout_set_attributes(layout.get(), attributes);
   pango_attr_list_unref(attributes);
-  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  pango_layout_set_single_paragraph_mode(layout.get(), oneParagraph ? TRUE : FALSE);
   return layout;
+}
+
+void wrapLayout(PangoLayout* layout, GoToWrap wrap) {
+  pango_layout_set_width(layout, static_cast<int>(wrap.width * PANGO_SCALE));
+  pango_layout_set_wrap(layout, wrap.anywhere ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD);
+  if (wrap.maximumLines > 0) {
+    pango_layout_set_height(layout, -wrap.maximumLines);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  }
 }
 
 }  // namespace
@@ -124,6 +133,28 @@ void goToDrawText(cairo_t* cr, const GoToText& text, platform::Rect rect, bool d
   pango_layout_get_pixel_size(layout.get(), &width, &height);
   cairo_save(cr);
   cairo_move_to(cr, rect.origin.x, rect.origin.y + (rect.size.height - height) / 2);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+  g_object_unref(pango_layout_get_context(layout.get()));
+}
+
+platform::Size goToMeasure(const GoToText& text, GoToWrap wrap) {
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  PangoContext* context = pango_font_map_create_context(map);
+  const Layout layout = layoutFor(context, text, false, false);
+  wrapLayout(layout.get(), wrap);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout.get(), &width, &height);
+  g_object_unref(context);
+  return {double(width), double(height)};
+}
+
+void goToDrawText(cairo_t* cr, const GoToText& text, platform::Point origin, GoToWrap wrap, bool dark) {
+  if (text.runs.empty() || wrap.width <= 0) return;
+  const Layout layout = layoutFor(pango_cairo_create_context(cr), text, dark, false);
+  wrapLayout(layout.get(), wrap);
+  cairo_save(cr);
+  cairo_move_to(cr, origin.x, origin.y);
   pango_cairo_show_layout(cr, layout.get());
   cairo_restore(cr);
   g_object_unref(pango_layout_get_context(layout.get()));

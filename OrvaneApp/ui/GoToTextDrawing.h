@@ -32,4 +32,16 @@ platform::Size goToMeasure(const GoToText& text);
 // view first), vertically centred, cut with an ellipsis at the end.
 void goToDrawText(cairo_t* cr, const GoToText& text, platform::Rect rect, bool dark);
 
+// Text on as many lines as it takes within a width, broken between words
+// or anywhere, at most `maximumLines` of them (0: any number), the last
+// ending in an ellipsis when the text goes on.
+struct GoToWrap {
+  double width = 0;
+  int maximumLines = 0;
+  bool anywhere = false;
+};
+platform::Size goToMeasure(const GoToText& text, GoToWrap wrap);
+// Drawn from the rectangle's top-left corner.
+void goToDrawText(cairo_t* cr, const GoToText& text, platform::Point origin, GoToWrap wrap, bool dark);
+
 }  // namespace orvane

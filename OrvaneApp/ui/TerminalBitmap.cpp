@@ -3,10 +3,13 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "OrvaneApp/base/Base64.h"
 #include "OrvaneApp/base/Screenshot.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/iosurface/frame.h"
 
 namespace orvane {
 
@@ -47,6 +50,23 @@ std::optional<TerminalBitmap> TerminalBitmap::render(
   bitmap.surface_ = std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
   bitmap.size_ = size;
   return bitmap;
+}
+
+// Cairo's premultiplied ARGB words are the frame's BGRA bytes, row by row
+// past cairo's stride.
+iosurface::Frame* TerminalBitmap::makeFrame() const {
+  const int width = pixelWidth(), height = pixelHeight();
+  iosurface::Frame* frame = iosurface::frame_create(uint32_t(width), uint32_t(height));
+  if (frame == nullptr) return nullptr;
+  cairo_surface_flush(surface_.get());
+  const unsigned char* rows = cairo_image_surface_get_data(surface_.get());
+  const int stride = cairo_image_surface_get_stride(surface_.get());
+  const std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels.data() + size_t(y) * size_t(width) * 4, rows + size_t(y) * size_t(stride), size_t(width) * 4);
+  }
+  iosurface::frame_pixels_changed(frame);
+  return frame;
 }
 
 int TerminalBitmap::pixelWidth() const { return cairo_image_surface_get_width(surface_.get()); }

@@ -15,6 +15,10 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace orvane {
 
+namespace iosurface {
+struct Frame;
+}
+
 struct TerminalImageSize {
   double width = 0;
   double height = 0;
@@ -35,6 +39,9 @@ class TerminalBitmap {
   // Straight (not premultiplied) RGBA of one pixel, for checks.
   uint32_t pixel(int x, int y) const;
   std::optional<std::string> png() const;
+  // A new frame of the pixels, as miniatures show pictures: the caller
+  // holds one reference; none when no frame can be made.
+  iosurface::Frame* makeFrame() const;
 
   // The screenshot reply, encoded off the main thread; the completion runs
   // on the main queue with the JSON bytes or a sentence.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <span>
 
@@ -340,8 +339,7 @@ bool TerminalWorkspacesView::performShortcut(const platform::KeyEvent& event) {
 
 void TerminalWorkspacesView::beep() { platform::Workspace::beep(); }
 
-// The thumbnail's pixels in a frame of their own: cairo's premultiplied
-// ARGB words are the frame's BGRA bytes, row by row past cairo's stride.
+// The thumbnail's pixels in a frame of their own.
 std::optional<OverviewPicture> TerminalWorkspacesView::previewPicture(const OverviewPane& pane) const {
   const auto* preview = dynamic_cast<const PreviewView*>(pane.view.get());
   const std::optional<TerminalBitmap>* thumbnail = preview != nullptr ? &preview->thumbnail() : nullptr;
@@ -352,17 +350,8 @@ std::optional<OverviewPicture> TerminalWorkspacesView::previewPicture(const Over
   cairo_surface_t* source = (*thumbnail)->surface();
   PreviewPicture& kept = previewPictures_[pane.view.get()];
   if (kept.thumbnail.get() == source) return kept.picture;
-  const int width = (*thumbnail)->pixelWidth(), height = (*thumbnail)->pixelHeight();
-  iosurface::Frame* frame = iosurface::frame_create(uint32_t(width), uint32_t(height));
+  iosurface::Frame* frame = (*thumbnail)->makeFrame();
   if (frame == nullptr) return std::nullopt;
-  cairo_surface_flush(source);
-  const unsigned char* rows = cairo_image_surface_get_data(source);
-  const int stride = cairo_image_surface_get_stride(source);
-  const std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels.data() + size_t(y) * size_t(width) * 4, rows + size_t(y) * size_t(stride), size_t(width) * 4);
-  }
-  iosurface::frame_pixels_changed(frame);
   std::shared_ptr<const void> held(frame, [](const void* f) {
     iosurface::frame_release(static_cast<iosurface::Frame*>(const_cast<void*>(f)));
   });

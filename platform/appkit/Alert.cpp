@@ -17,6 +17,11 @@ namespace orvane::platform {
 namespace {
 
 size_t g_shown = 0;
+size_t g_awaitingKeyboard = 0;
+size_t g_holdingKeyboard = 0;
+// An alert that had the keyboard closed: the desktop gives it back to the
+// window the alert was attached to.
+bool g_returningKeyboard = false;
 
 std::vector<std::weak_ptr<std::function<void()>>>& endedObservers() {
   static std::vector<std::weak_ptr<std::function<void()>>> observers;
@@ -57,7 +62,25 @@ struct ShownAlert {
   Alert copy;  // what a sheet's completion reads
   GMainLoop* loop = nullptr;
   size_t answer = 0;
+  bool awaitingKeyboard = false;
+  bool holdingKeyboard = false;
 };
+
+// The dialog took or gave up the keyboard: the application's activity
+// counts it as one of its windows.
+void activityChanged(GObject* object, GParamSpec*, gpointer data) {
+  auto* shown = static_cast<ShownAlert*>(data);
+  const bool active = gtk_window_is_active(GTK_WINDOW(object));
+  if (active && shown->awaitingKeyboard) {
+    shown->awaitingKeyboard = false;
+    --g_awaitingKeyboard;
+  }
+  if (active != shown->holdingKeyboard) {
+    shown->holdingKeyboard = active;
+    active ? ++g_holdingKeyboard : --g_holdingKeyboard;
+  }
+  Application::shared().windowActivityChanged();
+}
 
 // The answer of Escape, of the close button and of no display.
 size_t declining(const Alert& alert) {
@@ -168,10 +191,19 @@ ShownAlert* show(Alert& alert, Window* parent) {
         auto* gone = static_cast<ShownAlert*>(data);
         // Destroyed unanswered (its window went): the wait ends declined.
         if (gone->loop != nullptr && g_main_loop_is_running(gone->loop)) g_main_loop_quit(gone->loop);
+        if (gone->awaitingKeyboard) --g_awaitingKeyboard;
+        if (gone->holdingKeyboard) {
+          --g_holdingKeyboard;
+          g_returningKeyboard = true;
+        }
         delete gone;
+        Application::shared().windowActivityChanged();
       },
       shown);
   ++g_shown;
+  shown->awaitingKeyboard = Application::shared().isActive();
+  if (shown->awaitingKeyboard) ++g_awaitingKeyboard;
+  g_signal_connect(dialog, "notify::is-active", G_CALLBACK(activityChanged), shown);
   gtk_window_present(GTK_WINDOW(dialog));
   if (shown->field != nullptr) {
     gtk_widget_grab_focus(shown->field);
@@ -187,6 +219,10 @@ ShownAlert* show(Alert& alert, Window* parent) {
 
 bool Alert::canShow() { return Application::hasDisplay(); }
 size_t Alert::shownCount() { return g_shown; }
+bool Alert::holdsKeyboard() {
+  if (Window::keyWindow() != nullptr) g_returningKeyboard = false;
+  return g_awaitingKeyboard > 0 || g_holdingKeyboard > 0 || g_returningKeyboard;
+}
 
 std::shared_ptr<void> Alert::observeEnded(std::function<void()> observer) {
   auto token = std::make_shared<std::function<void()>>(std::move(observer));

@@ -56,6 +56,11 @@ class Alert {
   static bool canShow();
   // How many alerts are on screen now.
   static size_t shownCount();
+  // Whether one of the application's alerts has the keyboard, was shown
+  // while the application was active and waits for the desktop to give it
+  // the keyboard, or closed with the keyboard, which the desktop gives back
+  // to a window of the application: the application is still active then.
+  static bool holdsKeyboard();
   // Runs `observer` on a later turn of the main queue each time an alert
   // has ended (answered, ended by the program, or gone with its window;
   // without a display, once it has declined), for as long as the returned

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/appkit/Alert.h"
 #include "platform/appkit/DoubleClickInterval.h"
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/GtkWindowBackend.h"
@@ -312,7 +313,9 @@ void Application::windowActivityChanged() {
 }
 
 void Application::updateActive() {
-  const bool active = Window::keyWindow() != nullptr;
+  // An alert is one of the application's windows, though no model of it.
+  const bool alert = Alert::holdsKeyboard();
+  const bool active = Window::keyWindow() != nullptr || alert;
   if (active == active_) return;
   active_ = active;
   if (delegate_ == nullptr) return;

@@ -60,10 +60,16 @@ void ScrollView::scrollTo(double offset) {
 void ScrollView::scrollToView(const View& view, bool centred) {
   if (!document_ || !view.isDescendantOf(*document_)) return;
   const Rect rect = document_->convertRectFrom(view.bounds(), &view);
-  const double visible = bounds().size.height;
   if (centred) {
-    scrollTo(rect.midY() - visible / 2);
-  } else if (rect.minY() < offset_) {
+    scrollTo(rect.midY() - bounds().size.height / 2);
+  } else {
+    scrollRectToVisible(rect);
+  }
+}
+
+void ScrollView::scrollRectToVisible(Rect rect) {
+  const double visible = bounds().size.height;
+  if (rect.minY() < offset_) {
     scrollTo(rect.minY());
   } else if (rect.maxY() > offset_ + visible) {
     scrollTo(rect.maxY() - visible);

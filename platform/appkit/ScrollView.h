@@ -27,6 +27,8 @@ class ScrollView final : public View {
   // Scrolls `view` (inside the document) just into sight, or to the
   // middle of the view when `centred`.
   void scrollToView(const View& view, bool centred);
+  // Scrolls the least that brings a rectangle of the document into sight.
+  void scrollRectToVisible(Rect rect);
 
   bool isFlipped() const override { return true; }
   void layout() override;
