@@ -80,7 +80,7 @@ void AppCommands::closePreview(DelegatePane& pane) {
 
 std::shared_ptr<DelegatePane> AppCommands::aliasedPreview(std::string_view alias) {
   auto delegate = delegate_.lock();
-  return delegate ? delegate->findAliasedPreview(alias) : nullptr;
+  return delegate ? delegate->registry().aliasedPreview(alias) : nullptr;
 }
 
 bool AppCommands::performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,

@@ -54,6 +54,15 @@ AppDelegate::AppDelegate(Parts parts)
   closeConfirmation_ = &AppDelegate::confirm;
   alertApplication() = application_;
   diagnosticsSink_ = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
+  std::weak_ptr<DelegateApplication> application = application_;
+  registry_.keyWindow = [application] {
+    auto app = application.lock();
+    return app ? app->keyWindow() : nullptr;
+  };
+  registry_.mainWindow = [application] {
+    auto app = application.lock();
+    return app ? app->mainWindow() : nullptr;
+  };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -1,5 +1,5 @@
 // The application's central controller. It owns the one engine app and the
-// engine configuration handles, the list of terminal windows and the
+// engine configuration handles, the registry of terminal windows and the
 // application-wide services, runs the launch and the termination, bridges
 // the engine's wake-ups to paced ticks on the main queue, and is the first
 // to see every engine action and clipboard request. Operations of other
@@ -52,6 +52,7 @@
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/window/WindowRecords.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -117,7 +118,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   TerminateReply applicationShouldTerminate();
   void applicationWillTerminate();
   bool applicationShouldHandleReopen();
-  std::shared_ptr<TerminalWindow> activeTerminalWindow() const;
 
   // ---- Engine callbacks and tick ----
   void tick();
@@ -153,10 +153,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static std::string aliasErrorDescription(AliasError error, std::string_view alias);
   static constexpr std::string_view kAliasRule = TerminalAlias::rule;
   static bool aliasIsValid(std::string_view alias);
-  // Compares as Unicode text: case matters, canonical equivalents are equal.
-  static bool aliasesEqual(std::string_view a, std::string_view b);
-  // The terminal carrying exactly this alias (no at sign), or none.
-  std::shared_ptr<TerminalView> aliasedTerminal(std::string_view alias) const;
   // Sets, changes or clears a pane's alias; the error is the alias used.
   std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
                                                                    DelegatePane& pane);
@@ -376,11 +372,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // A terminal's or a preview's identifier; none for a view of another kind.
   static std::optional<SessionUUID> paneID(const DelegatePane& pane);
   static std::vector<SessionUUID> paneIDs(const TerminalCanvasView& canvas);
-  struct OpenCanvas {
-    std::shared_ptr<TerminalWindow> window;
-    WorkspaceFacts workspace;
-  };
-  std::optional<OpenCanvas> openCanvas(const std::vector<SessionUUID>& holding) const;
+  std::optional<WindowWorkspace> openCanvas(const std::vector<SessionUUID>& holding) const;
   std::string undoCloseTitle() const;
   bool canUndoClose() const;
   void undoClose();
@@ -389,20 +381,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                    const std::vector<SessionUUID>& neighbors, Viewports& viewports);
   const CloseHistory& closeHistory() const { return closeHistory_; }
 
-  // Terminal and workspace records. While a query runs the permissions
-  // controller may restrict which pane keys are readable.
-  std::vector<TerminalRecord> queryRecords() const;
+  // Terminal and workspace records.
   std::vector<WorkspaceRecord> workspaceRecords() const;
-  struct WorkspaceMatch {
-    std::shared_ptr<TerminalWindow> window;
-    WorkspaceFacts workspace;
-    WorkspaceCandidate candidate;
-  };
-  std::vector<WorkspaceMatch> workspaceCandidates() const;
-  std::expected<std::optional<WorkspaceMatch>, QueryFailure> matchWorkspace(std::string_view reference) const;
-  std::expected<WorkspaceMatch, QueryFailure> resolveWorkspace(std::string_view reference) const;
   QueryResult list(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
-  void setQueryReadable(std::optional<std::set<Uuid>> keys) { queryReadable_ = std::move(keys); }
 
   // Terminal query dispatch; `source` is the caller's own pane, if any.
   void performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
@@ -456,7 +437,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
 
   // ---- KeptOutputHost ----
-  std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override { return terminalWindows_; }
+  std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override {
+    return registry_.windows();
+  }
   std::set<std::string> heldTerminals() const override;
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
@@ -470,7 +453,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_config_t explicitConfig() const { return explicitConfig_; }
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
-  std::vector<std::shared_ptr<TerminalWindow>>& terminalWindows() { return terminalWindows_; }
+  // The open windows and what they hold.
+  WindowRegistry& registry() { return registry_; }
+  const WindowRegistry& registry() const { return registry_; }
+  const std::vector<std::shared_ptr<TerminalWindow>>& terminalWindows() const { return registry_.windows(); }
   KeptOutputController& keptOutput();
   bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
   bool pendingWelcome() const { return pendingWelcome_; }
@@ -529,8 +515,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void saveLastWindowPreferences();
   // What a terminal window's shortcut hook does with a key.
   bool windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown);
-  // The window when it is one of the open terminal windows.
-  std::shared_ptr<TerminalWindow> terminalWindow(const TerminalWindow* window) const;
 
   std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
   void newWorkspace();
@@ -590,12 +574,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
               bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection> connection,
               QueryCompletion completion);
   void performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin, QueryCompletion completion);
-  struct WorkspacePair {
-    std::shared_ptr<TerminalWindow> window;
-    WorkspaceFacts workspace;
-  };
-  // Every workspace of every terminal window, in window order.
-  std::vector<WorkspacePair> allWorkspaces() const;
+  using WorkspacePair = WindowWorkspace;
   // The workspace a layout get without `workspace` or `all` describes: the
   // one holding the referenced pane, else the origin's, else the active
   // window's selected one.
@@ -630,10 +609,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       const TerminalLaunchFailure& missing) const;
 
   // ---- Preview panes (AppDelegatePreviews.cpp, AppDelegatePreviewQueries.cpp) ----
-  // Every preview of every terminal window, in window order.
-  std::vector<std::shared_ptr<DelegatePane>> previews() const;
-  // The first preview carrying exactly this alias, or none.
-  std::shared_ptr<DelegatePane> findAliasedPreview(std::string_view alias) const;
   // An event a preview reports about itself; a repeated focus event of
   // the same preview is dropped.
   void recordPreviewEvent(std::string_view type, DelegatePane& preview);
@@ -666,7 +641,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
  private:
   explicit AppDelegate(Parts parts);
   // Launching (the delegate's joins).
-  std::shared_ptr<TerminalView> terminalWithID(const Uuid& id) const;
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
   void focusLaunchedTerminal(TerminalView& view, TerminalWindow& window);
@@ -690,7 +664,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
   void applyViewports(const Viewports& viewports);
   void queueTick();
-  std::vector<std::shared_ptr<TerminalView>> allTerminalViews() const;
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
@@ -728,15 +701,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_app_t plinket_ = nullptr;
   plinket_config_t explicitConfig_ = nullptr;
   plinket_config_t currentConfig_ = nullptr;
-  std::vector<std::shared_ptr<TerminalWindow>> terminalWindows_;
-  std::weak_ptr<TerminalWindow> lastTerminalWindow_;
+  WindowRegistry registry_;
   std::set<std::string> heldTerminals_;  // the undo-close history's terminals
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
   CloseHistory closeHistory_;
   bool restoringSession_ = false;
   int pendingRestoreDiscards_ = 0;
-  std::optional<std::set<Uuid>> queryReadable_;
   bool cycleWindowPanes_ = false;
   bool hasUpdateService_ = false;
   QuitConfirmation quitConfirmation_;

@@ -40,23 +40,6 @@ std::string AppDelegate::aliasErrorDescription(AliasError error, std::string_vie
 
 bool AppDelegate::aliasIsValid(std::string_view alias) { return TerminalAlias::isValid(alias); }
 
-bool AppDelegate::aliasesEqual(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status)) return false;
-  const icu::UnicodeString na = nfc->normalize(unicode(a), status);
-  const icu::UnicodeString nb = nfc->normalize(unicode(b), status);
-  return U_SUCCESS(status) && na == nb;
-}
-
-std::shared_ptr<TerminalView> AppDelegate::aliasedTerminal(std::string_view alias) const {
-  for (const auto& view : allTerminalViews()) {
-    if (auto own = view->alias(); own && aliasesEqual(*own, alias)) return view;
-  }
-  return nullptr;
-}
-
 std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate::setAlias(
     std::optional<std::string> alias, DelegatePane& pane) {
   if (alias) {
@@ -65,7 +48,7 @@ std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate
   }
   if (alias) {
     if (!aliasIsValid(*alias)) return std::unexpected(std::pair{AliasError::invalid, *alias});
-    if (auto holder = aliasedTerminal(*alias)) {
+    if (auto holder = registry_.aliasedTerminal(*alias)) {
       if (holder.get() != &pane) return std::unexpected(std::pair{AliasError::inUse, *alias});
     } else if (auto preview = commands_->aliasedPreview(*alias); preview && preview.get() != &pane) {
       return std::unexpected(std::pair{AliasError::inUse, *alias});
@@ -73,7 +56,8 @@ std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate
   }
   const std::optional<std::string> before = pane.alias();
   pane.setAlias(alias);
-  const bool changed = before.has_value() != alias.has_value() || (before && !aliasesEqual(*before, *alias));
+  const bool changed =
+      before.has_value() != alias.has_value() || (before && !TerminalAlias::equal(*before, *alias));
   if (changed) {
     const std::optional<std::any> actor = commands_->queryActor();
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);

@@ -96,9 +96,9 @@ TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCa
   // Composed and decomposed forms are one alias.
   EXPECT_EQ(s.set("caf\u00e9", *s.b), "ok");
   EXPECT_EQ(s.set("cafe\u0301", *s.a), "@cafe\u0301 is already in use. Aliases are unique.");
-  EXPECT_EQ(s.delegate->aliasedTerminal("cafe\u0301"), s.b);
-  EXPECT_EQ(s.delegate->aliasedTerminal("@build"), nullptr) << "the caller strips the at sign";
-  EXPECT_EQ(s.delegate->aliasedTerminal("build"), s.a);
+  EXPECT_EQ(s.delegate->registry().aliasedTerminal("cafe\u0301"), s.b);
+  EXPECT_EQ(s.delegate->registry().aliasedTerminal("@build"), nullptr) << "the caller strips the at sign";
+  EXPECT_EQ(s.delegate->registry().aliasedTerminal("build"), s.a);
 }
 
 TEST(AppDelegateAliases, AQueryRecordsItsOwnActor) {

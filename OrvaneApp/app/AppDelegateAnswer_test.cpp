@@ -175,7 +175,7 @@ TEST(AppDelegateLayout, GetWithoutAWindowFindsNoWorkspace) {
 
 TEST(AppDelegateLayout, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
   Layouts l;
-  l.delegate->setQueryReadable(std::set<Uuid>{l.one->facts().value().key});
+  l.delegate->registry().setReadable(std::set<Uuid>{l.one->facts().value().key});
   const auto build = document(l.get(std::nullopt, l.one->paneID()));
   ASSERT_EQ(build.workspace.columns.size(), 2u);
   const auto& readable = build.workspace.columns[0].panes.at(0);

@@ -62,7 +62,7 @@ struct Prompt : RealDesk {
   }
   std::expected<void, QueryFailure> insert(std::string_view text, bool run = false) {
     TerminalRecord record;
-    for (const auto& r : delegate->queryRecords())
+    for (const auto& r : delegate->registry().records())
       if (r.id == t->paneID()) record = r;
     return delegate->insert(text, *t, record, run);
   }

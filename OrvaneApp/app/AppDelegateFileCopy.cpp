@@ -54,7 +54,7 @@ void AppDelegate::copy(const TerminalQuery& query, TerminalView& target,
   std::vector<std::string> sources = files;
   std::shared_ptr<TerminalView> peer;
   if (query.peer) {
-    const auto record = TerminalReference::resolve(*query.peer, queryRecords());
+    const auto record = TerminalReference::resolve(*query.peer, registry_.records());
     if (!record) return fail(record.error().queryFailure());
     auto view = liveTerminal(*record);
     if (!view) return fail(view.error());

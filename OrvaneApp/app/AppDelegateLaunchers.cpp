@@ -29,7 +29,7 @@ bool AppDelegate::launcherConfigured(int slot) const {
 }
 
 void AppDelegate::launchSlot(int slot) {
-  auto window = activeTerminalWindow();
+  auto window = registry_.activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());
@@ -50,12 +50,12 @@ void AppDelegate::launchSlot(int slot) {
 }
 
 void AppDelegate::setTerminalAlias() {
-  auto window = activeTerminalWindow();
+  auto window = registry_.activeTerminalWindow();
   promptForAlias(window ? window->focusedDelegatePane() : nullptr, window);
 }
 
 void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window) {
-  if (!window && pane) window = terminalWindow(paneWindow(*pane).get());
+  if (!window && pane) window = registry_.terminalWindow(paneWindow(*pane).get());
   if (!pane || !window) return;
   window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
                         [weak = weak_from_this(),

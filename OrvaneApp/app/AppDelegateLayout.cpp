@@ -24,16 +24,6 @@ std::optional<SessionUUID> savedID(const TerminalSession::Pane& pane) {
 
 }  // namespace
 
-std::vector<AppDelegate::WorkspacePair> AppDelegate::allWorkspaces() const {
-  std::vector<WorkspacePair> pairs;
-  for (const auto& window : terminalWindows_) {
-    const auto workspaces = window->workspaces();
-    if (!workspaces) continue;
-    for (const auto& workspace : *workspaces) pairs.push_back({window, workspace});
-  }
-  return pairs;
-}
-
 double AppDelegate::characters(const TerminalSession::Canvas::Column& column,
                                const TerminalCanvasView& canvas) const {
   const auto flat = LayoutDocument::flatten(column.layout);
@@ -58,7 +48,7 @@ double AppDelegate::characters(const TerminalSession::Canvas::Column& column,
 
 LayoutDocument AppDelegate::scoped(LayoutDocument document,
                                    const std::vector<std::shared_ptr<DelegatePane>>& panes) const {
-  if (!queryReadable_) return document;
+  if (!registry_.readable()) return document;
   std::map<std::string, Uuid> keys;
   for (const auto& pane : panes) {
     if (const auto facts = pane ? pane->facts() : std::nullopt)
@@ -68,7 +58,7 @@ LayoutDocument AppDelegate::scoped(LayoutDocument document,
     for (auto& pane : column.panes) {
       if (!pane.id) continue;
       const auto key = keys.find(*pane.id);
-      if (key == keys.end() || queryReadable_->contains(key->second)) continue;
+      if (key == keys.end() || registry_.readable()->contains(key->second)) continue;
       pane.title.reset();
       pane.directory.reset();
       pane.url.reset();
@@ -89,7 +79,7 @@ LayoutDocument AppDelegate::layoutDocument(const WorkspacePair& pair) const {
 
 std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWorkspace(
     const std::optional<std::string>& reference, std::optional<Uuid> origin) const {
-  const auto pairs = allWorkspaces();
+  const auto pairs = registry_.workspaces();
   auto holding = [&](const Uuid& id) -> std::optional<WorkspacePair> {
     for (const auto& pair : pairs) {
       if (!pair.workspace.canvas) continue;
@@ -101,7 +91,7 @@ std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWo
     return std::nullopt;
   };
   if (reference) {
-    auto record = TerminalReference::resolve(*reference, queryRecords());
+    auto record = TerminalReference::resolve(*reference, registry_.records());
     if (!record) return std::unexpected(record.error().queryFailure());
     if (auto pair = holding(record->id)) return *pair;
     return std::unexpected(TerminalReference::Failure{
@@ -112,7 +102,7 @@ std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWo
   if (origin) {
     if (auto pair = holding(*origin)) return *pair;
   }
-  if (const auto window = activeTerminalWindow()) {
+  if (const auto window = registry_.activeTerminalWindow()) {
     if (const auto workspaces = window->workspaces()) {
       for (const auto& workspace : *workspaces) {
         if (workspace.selected) return WorkspacePair{window, workspace};
@@ -125,11 +115,11 @@ std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWo
 QueryResult AppDelegate::layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const {
   if (query.all) {
     LayoutDocumentList list;
-    for (const auto& pair : allWorkspaces()) list.documents.push_back(layoutDocument(pair));
+    for (const auto& pair : registry_.workspaces()) list.documents.push_back(layoutDocument(pair));
     return list.encodeSorted();
   }
   if (query.workspace) {
-    auto match = resolveWorkspace(*query.workspace);
+    auto match = WorkspaceReference::resolve(*query.workspace, registry_);
     if (!match) return std::unexpected(match.error());
     return layoutDocument({match->window, match->workspace}).encodeSorted();
   }

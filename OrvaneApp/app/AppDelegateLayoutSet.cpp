@@ -26,7 +26,7 @@ namespace {
 struct LiveEntry {
   SessionUUID id;
   std::optional<std::string> alias;
-  size_t pair;  // its position in allWorkspaces()
+  size_t pair;  // its position in registry_.workspaces()
   std::shared_ptr<DelegatePane> pane;
 };
 
@@ -41,7 +41,7 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
   if (!document) return std::unexpected(refusal(ReplyCode::cannotServe, document.error().message));
   if (auto valid = document->validate(); !valid) return std::unexpected(refusal(ReplyCode::cannotServe, valid.error().message));
 
-  const std::vector<WorkspacePair> pairs = allWorkspaces();
+  const std::vector<WorkspacePair> pairs = registry_.workspaces();
   std::vector<LiveEntry> live;
   for (size_t p = 0; p < pairs.size(); ++p) {
     if (!pairs[p].workspace.canvas) continue;

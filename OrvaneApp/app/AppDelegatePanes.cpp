@@ -25,7 +25,7 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
     return;
   }
   auto canvas = terminal.canvasView();
-  auto window = terminalWindow(paneWindow(terminal).get());
+  auto window = registry_.terminalWindow(paneWindow(terminal).get());
   const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
   const bool inCanvas =
       std::any_of(terminals.begin(), terminals.end(), [&](const auto& t) { return t.get() == &terminal; });
@@ -44,7 +44,7 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
 
 void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
   auto canvas = pane.canvasView();
-  auto window = canvas ? terminalWindow(paneWindow(pane).get()) : nullptr;
+  auto window = canvas ? registry_.terminalWindow(paneWindow(pane).get()) : nullptr;
   if (plinket_ == nullptr || !window) return;
   if (canvas->isFull()) {
     application_->beep();
@@ -75,7 +75,7 @@ void AppDelegate::stackTerminal(DelegatePane& below, TerminalWindow& window) {
 }
 
 void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable) {
-  auto window = terminalWindow(paneWindow(terminal).get());
+  auto window = registry_.terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
   if (confirm && terminal.needsCloseConfirmation() &&
       !closeConfirmation_("Close terminal?", "A process is still running in this terminal.")) {

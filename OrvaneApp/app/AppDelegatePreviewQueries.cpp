@@ -131,7 +131,7 @@ bool AppDelegate::performPreviewQuery(const TerminalQuery& query, const std::opt
     if (!opened) completion(std::unexpected(opened.error()));
     return true;
   }
-  const auto records = queryRecords();
+  const auto records = registry_.records();
   auto record = TerminalReference::resolve(query.id.value_or(""), records);
   if (!record) {
     completion(std::unexpected(record.error().queryFailure()));
@@ -150,16 +150,16 @@ bool AppDelegate::performPreviewQuery(const TerminalQuery& query, const std::opt
 void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record,
                                      const std::optional<std::string>& source, const QueryCompletion& completion) {
   std::shared_ptr<DelegatePane> pane;
-  for (auto& candidate : previews()) {
+  for (auto& candidate : registry_.previews()) {
     const auto facts = candidate->facts();
     if (facts && facts->id == record.id) pane = candidate;
   }
   if (!pane) return completion(std::unexpected(notFound(record.id)));
   switch (query.verb) {
     case Verb::focus: {
-      if (auto window = terminalWindow(paneWindow(*pane).get())) window->makeKeyAndOrderFront();
+      if (auto window = registry_.terminalWindow(paneWindow(*pane).get())) window->makeKeyAndOrderFront();
       if (auto canvas = pane->canvasView()) canvas->select(*pane);
-      const auto records = queryRecords();
+      const auto records = registry_.records();
       const bool inside = source && std::any_of(records.begin(), records.end(), [&](const TerminalRecord& r) {
                             return Uuid::parse(*source) == r.id;
                           });
@@ -242,7 +242,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
   if (!url) return std::unexpected(QueryFailure{ReplyCode::malformed, "Open needs an http, https or file URL."});
   const std::string address = url->absoluteString();
   if (query.alias) {
-    if (PreviewView* existing = previewOf(findAliasedPreview(*query.alias))) {
+    if (PreviewView* existing = previewOf(registry_.aliasedPreview(*query.alias))) {
       if (const auto background = query.background ? previewBackgroundNamed(*query.background) : std::nullopt)
         existing->setBackground(*background);
       existing->load(address, [completion](const PreviewPageResult& result) {
@@ -252,12 +252,12 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       });
       return {};
     }
-    if (aliasedTerminal(*query.alias))
+    if (registry_.aliasedTerminal(*query.alias))
       return std::unexpected(
           QueryFailure{ReplyCode::cannotServe, "@" + *query.alias + " is a terminal. Aliases are unique."});
   }
   const auto sourceID = source ? Uuid::parse(*source) : std::nullopt;
-  std::shared_ptr<TerminalView> caller = sourceID ? terminalWithID(*sourceID) : nullptr;
+  std::shared_ptr<TerminalView> caller = sourceID ? registry_.terminal(*sourceID) : nullptr;
   const QueryFailure noWindow{ReplyCode::cannotServe, std::string(kNoWindow)};
 
   // Where the preview goes: a canvas, and a column index or a stack beside
@@ -267,14 +267,14 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
   std::shared_ptr<DelegatePane> anchor;
   std::optional<PanePlacement> placement = query.placement();
   if (!placement && query.workspace) {
-    auto match = matchWorkspace(*query.workspace);
+    auto match = WorkspaceReference::find(*query.workspace, registry_);
     if (!match) return std::unexpected(match.error());
     if (*match) {
       canvas = (*match)->workspace.canvas;
       if (canvas) column = canvas->indexAfterFocusedColumn();
     } else {
-      auto window = caller ? terminalWindow(paneWindow(*caller).get()) : nullptr;
-      if (!window) window = activeTerminalWindow();
+      auto window = caller ? registry_.terminalWindow(paneWindow(*caller).get()) : nullptr;
+      if (!window) window = registry_.activeTerminalWindow();
       if (!window || !window->hasWorkspaceHost()) return std::unexpected(noWindow);
       int64_t selected = 0;
       if (const auto spaces = window->workspaces()) {
@@ -298,18 +298,18 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       const auto index = own->columnIndexContaining(*caller);
       column = index ? std::optional(*index + 1) : std::nullopt;
     } else {
-      auto window = activeTerminalWindow();
+      auto window = registry_.activeTerminalWindow();
       canvas = window ? window->activeCanvasView() : nullptr;
       if (!canvas) return std::unexpected(noWindow);
       column = canvas->indexAfterFocusedColumn();
     }
   } else {
     if (placement->reference) {
-      auto record = TerminalReference::resolve(*placement->reference, queryRecords());
+      auto record = TerminalReference::resolve(*placement->reference, registry_.records());
       if (!record) return std::unexpected(record.error().queryFailure());
-      anchor = terminalWithID(record->id);
+      anchor = registry_.terminal(record->id);
       if (!anchor) {
-        for (auto& preview : previews()) {
+        for (auto& preview : registry_.previews()) {
           const auto facts = preview->facts();
           if (facts && facts->id == record->id) anchor = preview;
         }
@@ -317,7 +317,7 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       if (!anchor) return std::unexpected(notFound(record->id));
     } else if (caller) {
       anchor = caller;
-    } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+    } else if (auto window = registry_.activeTerminalWindow(); window && window->activeCanvasView()) {
       anchor = window->activeCanvasView()->focusedPaneFace();
     }
     if (!anchor) return std::unexpected(noWindow);

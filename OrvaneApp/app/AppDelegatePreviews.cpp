@@ -27,20 +27,6 @@ bool holdsCanvas(const TerminalWindow& window, const TerminalCanvasView* canvas)
 
 }  // namespace
 
-std::vector<std::shared_ptr<DelegatePane>> AppDelegate::previews() const {
-  std::vector<std::shared_ptr<DelegatePane>> all;
-  for (const auto& window : terminalWindows_) {
-    for (auto& preview : window->previews()) all.push_back(std::move(preview));
-  }
-  return all;
-}
-
-std::shared_ptr<DelegatePane> AppDelegate::findAliasedPreview(std::string_view alias) const {
-  for (auto& preview : previews())
-    if (preview->alias() == alias) return preview;
-  return nullptr;
-}
-
 void AppDelegate::recordPreviewEvent(std::string_view type, DelegatePane& preview) {
   if (type != "pane.focused") return commands_->recordAppPaneEvent(type, preview, nullptr);
   const auto facts = preview.facts();
@@ -69,7 +55,7 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
 }
 
 void AppDelegate::promptForPreview(bool below) {
-  auto window = activeTerminalWindow();
+  auto window = registry_.activeTerminalWindow();
   auto canvas = window ? window->activeCanvasView() : nullptr;
   if (!canvas || canvas->isFull()) return application_->beep();
   auto focused = window->focusedDelegatePane();
@@ -119,7 +105,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
 }
 
 void AppDelegate::reloadPreview() {
-  auto window = activeTerminalWindow();
+  auto window = registry_.activeTerminalWindow();
   auto preview = window ? window->focusedDelegatePreview() : nullptr;
   if (auto* view = dynamic_cast<PreviewView*>(preview.get())) view->reload();
 }

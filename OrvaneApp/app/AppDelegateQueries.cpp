@@ -51,7 +51,7 @@ std::string AppDelegate::displayPrefix(const Uuid& id) {
 
 std::expected<std::shared_ptr<TerminalView>, QueryFailure> AppDelegate::liveTerminal(
     const TerminalRecord& record) const {
-  for (const auto& window : terminalWindows_) {
+  for (const auto& window : registry_.windows()) {
     for (const auto& view : window->terminalViews()) {
       if (!view || TerminalID::uuid(view->terminalID().text()) != record.id) continue;
       if (view->surface() == nullptr) break;
@@ -96,7 +96,7 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
       return;
   }
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
-  auto found = queryTerminal(query, queryRecords());
+  auto found = queryTerminal(query, registry_.records());
   if (!found) return completion(std::unexpected(found.error()));
   auto& view = *found->second;
   if (query.verb != Verb::forward) {
@@ -127,7 +127,7 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
 
 void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion completion) {
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
-  auto found = queryTerminal(query, queryRecords());
+  auto found = queryTerminal(query, registry_.records());
   if (!found) return completion(std::unexpected(found.error()));
   const auto& view = static_cast<const TerminalView&>(*found->second);
   terminalScreenshotReply(view, query.full, query.scale, std::move(completion));
@@ -148,7 +148,7 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
     default:
       break;
   }
-  const auto records = queryRecords();
+  const auto records = registry_.records();
   if (query.verb == Verb::list) return list(query, records);
   auto found = queryTerminal(query, records);
   if (!found) return std::unexpected(found.error());
@@ -162,7 +162,7 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
       return TerminalSnapshot::safe(*text, query.ansi);
     }
     case Verb::focus: {
-      for (const auto& window : terminalWindows_) {
+      for (const auto& window : registry_.windows()) {
         const auto views = window->terminalViews();
         if (std::find(views.begin(), views.end(), viewHandle) != views.end()) {
           window->makeKeyAndOrderFront();

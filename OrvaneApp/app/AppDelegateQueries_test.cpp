@@ -56,7 +56,7 @@ struct RealPanes : RealDesk {
 
 TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
   RealPanes d;
-  const auto records = d.delegate->queryRecords();
+  const auto records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 5u);
   const std::vector<std::shared_ptr<DelegatePane>> order{d.t1, d.t2, d.p3, d.t4, d.t5};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i].id, order[i]->paneID()) << i;
@@ -76,7 +76,7 @@ TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
   // Shut down while its pane still stands, as a closing terminal is.
   d.commands->shutdownTerminals({d.t2});
   ASSERT_EQ(d.t2->surface(), nullptr);
-  const auto records = d.delegate->queryRecords();
+  const auto records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].id, d.t1->paneID());
   EXPECT_EQ(records[1].id, d.p3->paneID());
@@ -90,17 +90,17 @@ TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
   d.first->activeCanvasView()->select(*d.t4);
   d.first->makeKeyAndOrderFront();
   d.application->key = d.first;
-  auto records = d.delegate->queryRecords();
+  auto records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 5u);
   std::vector<bool> focused;
   for (const auto& r : records) focused.push_back(r.focused);
   EXPECT_EQ(focused, (std::vector<bool>{false, false, false, true, false}));
   d.first->selectWorkspace(0);
-  records = d.delegate->queryRecords();
+  records = d.delegate->registry().records();
   EXPECT_FALSE(records[3].focused);
   d.second->makeKeyAndOrderFront();
   d.application->key = d.second;
-  records = d.delegate->queryRecords();
+  records = d.delegate->registry().records();
   EXPECT_TRUE(records[4].focused);
 }
 
@@ -108,12 +108,12 @@ TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   RealPanes d;
   ASSERT_TRUE(d.delegate->setAlias("api", *d.t1));
   d.t1->setCustomTitle("deploy");
-  auto records = d.delegate->queryRecords();
+  auto records = d.delegate->registry().records();
   EXPECT_EQ(records[0].title, "deploy");
   EXPECT_TRUE(records[0].workingDirectory);
 
-  d.delegate->setQueryReadable(std::set<Uuid>{d.t2->facts().value().key});
-  records = d.delegate->queryRecords();
+  d.delegate->registry().setReadable(std::set<Uuid>{d.t2->facts().value().key});
+  records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 5u);
   EXPECT_TRUE(records[0].withheld);
   EXPECT_EQ(records[0].id, d.t1->paneID());
@@ -188,14 +188,14 @@ TEST(AppDelegateRecords, ListFilters) {
 TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
   RealPanes d;
   d.second->setSelectedTitle("Build");
-  auto match = d.delegate->matchWorkspace("Build");
+  auto match = WorkspaceReference::find("Build", d.delegate->registry());
   ASSERT_FALSE(match);
   EXPECT_EQ(match.error().code, -10002);
   const auto id = TerminalID::string(d.first->workspaces()->at(1).id);
-  auto resolved = d.delegate->resolveWorkspace(id.substr(0, 32));
+  auto resolved = WorkspaceReference::resolve(id.substr(0, 32), d.delegate->registry());
   ASSERT_TRUE(resolved) << resolved.error().message;
   EXPECT_EQ(resolved->window, d.first);
-  auto none = d.delegate->resolveWorkspace("ffffffff");
+  auto none = WorkspaceReference::resolve("ffffffff", d.delegate->registry());
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().code, -1728);
 }
@@ -364,7 +364,7 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   }
   dynamic_cast<TerminalView&>(*t).sshSession()->setAgentChannel("live");
 
-  auto records = d->delegate->queryRecords();
+  auto records = d->delegate->registry().records();
   ASSERT_EQ(records.size(), 2u);
   records.erase(records.begin());
   EXPECT_EQ(records[0].remote, (TerminalRemoteHost{"loop", "ops", "/srv/app", "server"}));
@@ -380,8 +380,8 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   }
   EXPECT_EQ(records[0].agentChannel, "live");
 
-  d->delegate->setQueryReadable(std::set<Uuid>{});
-  records = d->delegate->queryRecords();
+  d->delegate->registry().setReadable(std::set<Uuid>{});
+  records = d->delegate->registry().records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_TRUE(records[1].withheld);
   EXPECT_TRUE(records[1].forwards.empty());

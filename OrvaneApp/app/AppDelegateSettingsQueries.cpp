@@ -354,7 +354,7 @@ std::vector<SettingsExportResult::Field> AppDelegate::resolvedSettings(
     }
   }
 
-  auto active = activeTerminalWindow();
+  auto active = registry_.activeTerminalWindow();
   std::optional<bool> windowDark;
   if (active) windowDark = commands_->windowIsDark(*active);
   resolved.push_back({"window-appearance", windowDark.value_or(dark) ? "dark" : "light"});

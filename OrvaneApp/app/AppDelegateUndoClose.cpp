@@ -56,17 +56,16 @@ std::vector<SessionUUID> AppDelegate::paneIDs(const TerminalCanvasView& canvas) 
   return ids;
 }
 
-std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(
-    const std::vector<SessionUUID>& holding) const {
+std::optional<WindowWorkspace> AppDelegate::openCanvas(const std::vector<SessionUUID>& holding) const {
   if (holding.empty()) return std::nullopt;
-  for (const auto& window : terminalWindows_) {
+  for (const auto& window : registry_.windows()) {
     const auto workspaces = window->workspaces();
     if (!workspaces) continue;
     for (const auto& workspace : *workspaces) {
       if (!workspace.canvas) continue;
       for (const auto& id : paneIDs(*workspace.canvas)) {
         if (std::find(holding.begin(), holding.end(), id) != holding.end())
-          return OpenCanvas{window, workspace};
+          return WindowWorkspace{window, workspace};
       }
     }
   }
@@ -74,7 +73,7 @@ std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(
 }
 
 void AppDelegate::recordWindowClose(TerminalWindow& window) {
-  const bool listed = std::any_of(terminalWindows_.begin(), terminalWindows_.end(),
+  const bool listed = std::any_of(registry_.windows().begin(), registry_.windows().end(),
                                   [&](const auto& w) { return w.get() == &window; });
   const auto workspaces = window.workspaces();
   if (!listed || !workspaces) return;
@@ -133,7 +132,7 @@ void AppDelegate::recordClose(ClosedItem item,
 void AppDelegate::releaseOutput(const std::vector<ClosedItem>& items) {
   if (items.empty()) return;
   std::set<SessionUUID> inUse = closeHistory_.heldTerminals();
-  for (const auto& window : terminalWindows_) {
+  for (const auto& window : registry_.windows()) {
     for (const auto& terminal : window->terminalViews()) {
       if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID().text()) : std::nullopt)
         inUse.insert(*id);
@@ -158,7 +157,7 @@ void AppDelegate::undoClose() {
   while (auto item = closeHistory_.pop()) {
     std::set<SessionUUID> takenIDs;
     std::set<std::string> takenAliases;
-    for (const auto& window : terminalWindows_) {
+    for (const auto& window : registry_.windows()) {
       const auto workspaces = window->workspaces();
       if (!workspaces) continue;
       for (const auto& workspace : *workspaces) {
@@ -203,12 +202,12 @@ bool AppDelegate::restore(const ClosedItem& item) {
     if (auto rebuilt = restoreGroup(window->group, true, viewports)) {
       rebuilt->makeKeyAndOrderFront();
       rebuilt->focusTerminal();
-      lastTerminalWindow_ = rebuilt;
+      registry_.noteKey(rebuilt);
       restored = true;
     }
   } else if (const auto* workspace = std::get_if<ClosedItem::Workspace>(&item.item)) {
     const auto open = openCanvas(workspace->neighbors);
-    const auto target = open ? open->window : activeTerminalWindow();
+    const auto target = open ? open->window : registry_.activeTerminalWindow();
     const auto& canvas = workspace->workspace.canvas;
     if (target && target->workspaces()) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
@@ -240,14 +239,14 @@ bool AppDelegate::restore(const ClosedItem& item) {
 bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
                               const std::vector<SessionUUID>& neighbors, Viewports& viewports) {
   if (plinket_ == nullptr || pane.split()) return false;
-  std::optional<OpenCanvas> target;
+  std::optional<WindowWorkspace> target;
   if (place.split) target = openCanvas(place.split->sibling);
   if (!target) target = openCanvas(neighbors);
   CanvasPlace at = place;
   if (!target) {
-    if (const auto active = activeTerminalWindow()) {
+    if (const auto active = registry_.activeTerminalWindow()) {
       for (const auto& workspace : active->workspaces().value_or(std::vector<WorkspaceFacts>{})) {
-        if (workspace.selected && workspace.canvas) target = OpenCanvas{active, workspace};
+        if (workspace.selected && workspace.canvas) target = WindowWorkspace{active, workspace};
       }
     }
     if (!target) {

@@ -112,14 +112,14 @@ void AutomationActivity::performEventsQuery(const TerminalQuery& query, const Qu
   if (!delegate) return completion(std::unexpected(QueryFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
   std::optional<std::string> pane;
   if (query.id) {
-    auto record = TerminalReference::resolve(*query.id, delegate->queryRecords());
+    auto record = TerminalReference::resolve(*query.id, delegate->registry().records());
     if (!record) return completion(std::unexpected(record.error().queryFailure()));
     pane = TerminalID::string(record->id);
   }
   auto filter = EventFilter::forQuery(query, std::move(pane));
   if (!filter) return completion(std::unexpected(filter.error()));
   if (query.workspace) {
-    auto match = delegate->matchWorkspace(*query.workspace);
+    auto match = WorkspaceReference::find(*query.workspace, delegate->registry());
     if (!match) return completion(std::unexpected(match.error()));
     if (*match) {
       filter->workspace.reset();

@@ -30,7 +30,7 @@ std::vector<std::shared_ptr<AutomationWindow>> PermissionsAppHost::terminalWindo
 
 std::shared_ptr<AutomationWindow> PermissionsAppHost::activeTerminalWindow() const {
   auto delegate = delegate_.lock();
-  return delegate ? terminalWindow(delegate->activeTerminalWindow()) : nullptr;
+  return delegate ? terminalWindow(delegate->registry().activeTerminalWindow()) : nullptr;
 }
 
 std::vector<std::shared_ptr<AutomationPane>> PermissionsAppHost::previews() const {
@@ -46,7 +46,7 @@ std::vector<std::shared_ptr<AutomationPane>> PermissionsAppHost::previews() cons
 
 std::vector<TerminalRecord> PermissionsAppHost::queryRecords() const {
   auto delegate = delegate_.lock();
-  return delegate ? delegate->queryRecords() : std::vector<TerminalRecord>{};
+  return delegate ? delegate->registry().records() : std::vector<TerminalRecord>{};
 }
 
 void PermissionsAppHost::answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin,
@@ -62,10 +62,10 @@ void PermissionsAppHost::answer(const TerminalQuery& query, const QueryCaller& c
     for (const std::string& key : *controller->readable())
       if (auto id = TerminalID::uuid(key)) readable->insert(*id);
   }
-  delegate->setQueryReadable(std::move(readable));
+  delegate->registry().setReadable(std::move(readable));
   delegate->answer(query, caller, origin, once, changeAllowed, protectedKeys, std::move(connection),
                    std::move(completion));
-  delegate->setQueryReadable(std::nullopt);
+  delegate->registry().setReadable(std::nullopt);
 }
 
 std::vector<SettingsImportResult::Change> PermissionsAppHost::settingsChanges(const std::string& importing) {

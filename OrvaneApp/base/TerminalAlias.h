@@ -18,6 +18,8 @@ struct TerminalAlias {
   // Control characters are the display-text ones: controls, format
   // characters and line and paragraph separators.
   static bool isValid(std::string_view alias);
+  // Compares as Unicode text: case matters, canonical equivalents are equal.
+  static bool equal(std::string_view a, std::string_view b);
 };
 
 }  // namespace orvane

@@ -90,7 +90,7 @@ struct MarkedShell {
     desk.delegate->sharedTerminalSettings()->fallbackShell =
         "sh -c 'exec bash --noprofile --rcfile " + rc.string() + " -i'";
     t = desk.window()->terminalViews().at(0);
-    record = desk.delegate->queryRecords().front();
+    record = desk.delegate->registry().records().front();
   }
   // Turns the desk's engine until `done`, or fails after twenty seconds.
   bool until(const std::function<bool()>& done) {
