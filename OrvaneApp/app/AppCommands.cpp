@@ -67,6 +67,7 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
   window.onEnterFullScreen = tell(&AppDelegate::windowDidEnterFullScreen);
   window.onExitFullScreen = tell(&AppDelegate::windowDidExitFullScreen);
   window.onScreenChange = tell(&AppDelegate::windowDidChangeScreen);
+  window.onOcclusionChange = tell(&AppDelegate::windowDidChangeOcclusionState);
   window.shouldClose = [weak, delegate] {
     auto self = weak.lock();
     auto to = delegate.lock();

@@ -207,6 +207,27 @@ TEST(AppDelegateSettings, ShortcutsReplaceTheMenuTable) {
   EXPECT_FALSE(d.delegate->mainMenu().empty());
 }
 
+// The terminal's own context menu shows the user's chords beside the
+// items they run, as the menus and the navigator do.
+TEST(AppDelegateSettings, TheTerminalsContextMenuShowsTheUsersChords) {
+  RealDesk d;
+  auto w = d.window();
+  const auto terminal = w->terminalViews().at(0);
+  const uint32_t modifiers = platform::kModifierCommand | platform::kModifierOption;
+  ShortcutSettings shortcuts;
+  ASSERT_TRUE(shortcuts.set({ShortcutChord("y", modifiers)}, ShortcutAction::viewAsTable));
+  d.delegate->applyShortcuts(shortcuts);
+  const auto shown = [&](std::string_view title) -> std::pair<std::string, uint32_t> {
+    for (const auto& item : terminal->contextMenu())
+      if (item.title == title) return {item.keyEquivalent, item.keyModifiers};
+    return {"no such item", 0};
+  };
+  EXPECT_EQ(shown("View as Table\xe2\x80\xa6"), std::pair(std::string("y"), modifiers));
+  const ShortcutChord setTitle = shortcuts.bindings(ShortcutAction::renameTerminal).at(0);
+  EXPECT_EQ(shown("Set Title\xe2\x80\xa6"), std::pair(setTitle.menuKey(), setTitle.modifiers)) << "a default chord";
+  EXPECT_EQ(shown("Copy Terminal ID"), std::pair(std::string(), 0u)) << "no action, no chord";
+}
+
 // A chord recorded while running works in the open switcher too, which
 // reads the terminals' table rather than the menus'.
 TEST(AppDelegateSettings, ARecordedChordWorksInTheSwitcher) {

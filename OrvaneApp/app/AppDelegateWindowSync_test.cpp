@@ -236,6 +236,28 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   EXPECT_EQ(d.real.isTitled(), settings.decorations);
 }
 
+// The desktop minimising a window: its terminals stop drawing once the
+// grace of a terminal that was on screen has passed, and draw again when
+// the window is restored.
+TEST(AppDelegateWindowSync, AMinimisedWindowsTerminalsStopDrawing) {
+  RealDesk d;
+  auto w = d.window();
+  auto& window = dynamic_cast<TerminalWindow&>(*w);
+  window.makeKeyAndOrderFront();
+  const auto terminal = w->terminalViews().at(0);
+  window.updateTerminalOcclusion();
+  ASSERT_TRUE(terminal->everSeen());
+  CallRecorder engine;
+  window.miniaturize();
+  EXPECT_TRUE(terminal->hasPendingUnseen()) << "still drawn for the grace";
+  ASSERT_TRUE(waitFor([&] { return !terminal->surfaceSeen(); }));
+  window.deminiaturize();
+  EXPECT_TRUE(terminal->surfaceSeen());
+  std::vector<uint32_t> told;
+  for (const auto& call : engine.named("occlusion")) told.push_back(call.c);
+  EXPECT_EQ(told, (std::vector<uint32_t>{0, 1})) << "hidden, then shown";
+}
+
 TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
   RealDesk d;
   auto w = d.window();

@@ -1,6 +1,7 @@
 #include "OrvaneApp/automation/CallerIdentity.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "OrvaneApp/base/DisplayText.h"
@@ -72,6 +73,28 @@ std::string name(std::string_view path) {
     if (interpreters().contains(stem)) return stem;
   }
   return component;
+}
+
+std::optional<std::string> commandProgram(std::string_view line) {
+  const auto assignment = [](std::string_view word) {
+    const size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string_view::npos || std::isdigit(static_cast<unsigned char>(word[0])))
+      return false;
+    return std::all_of(word.begin(), word.begin() + static_cast<ptrdiff_t>(equals),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+  };
+  bool afterWrapper = false;
+  for (size_t at = 0; at < line.size();) {
+    const size_t start = line.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+    const std::string_view word = line.substr(start, end - start);
+    at = end;
+    if (assignment(word) || (afterWrapper && word.starts_with('-'))) continue;
+    afterWrapper = wrappers().contains(name(word)) && isInstalled(word, {});
+    if (!afterWrapper) return name(word);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> interpreter(const Process& process) {

@@ -43,6 +43,7 @@ struct Process {
   std::vector<std::string> arguments;
   uint64_t start = 0;  // microseconds since the epoch
   std::optional<Signing> signing;
+  int32_t group = 0;  // the process group; 0 when not known
   bool operator==(const Process&) const = default;
 };
 
@@ -115,6 +116,11 @@ inline constexpr int lineageLimit = 64;
 std::vector<Process> lineage(int32_t pid, int32_t app, const Table& table);
 
 std::string name(std::string_view path);
+// The program a command line typed at a prompt starts, named as `name`
+// names an executable: its first word after variable assignments and
+// installed wrappers (and the options that follow a wrapper); none for a
+// line without one.
+std::optional<std::string> commandProgram(std::string_view line);
 std::optional<std::string> interpreter(const Process& process);
 std::optional<std::string> script(const Process& process);
 bool isInstalled(std::string_view path, const std::set<std::string>& shells);

@@ -106,6 +106,9 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   static std::optional<std::string> runDetail(const TerminalQuery& query);
 
   // ---- Callers ----
+  // A peer the route's rule looks through (the companion, a bus tool, the
+  // application's own command line) is the user at a prompt only when the
+  // shell integration reports that prompt running it; else it is itself.
   QueryCaller identifyCaller(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint);
   // The same from a lineage read earlier (the peer first, then its
   // ancestors), as it was when the caller's connection was first seen.
@@ -210,6 +213,7 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
                                     const std::optional<CallerIdentity::Process>& peer) const;
   QueryCaller identifyWith(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint,
                            const CallerIdentity::Table& table);
+  static bool typedAtPrompt(const CallerIdentity::Process& peer, const AutomationTerminal& pane);
   void busPeerJoined(const platform::BusCaller& caller);
   void askThenDispatch(TerminalQuery query, QueryCaller caller, std::optional<Uuid> origin,
                        Permission permission, const CallerIdentity::Program& program,

@@ -1,7 +1,9 @@
 // Who a sender is: the walk of its ancestry to a pane, and the whoami
 // answer that tells a caller how it is seen and treated.
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <thread>
 
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/base/DisplayText.h"
@@ -10,8 +12,13 @@ namespace orvane {
 
 namespace {
 
+// How long a call from the foreground job waits for the shell's report of
+// the line it runs to reach the terminal.
+constexpr std::chrono::milliseconds kPromptReportWait{250};
+
 // What runs a D-Bus call from a prompt, as osascript runs an Apple event:
-// the call is the user's or the program's behind it.
+// the call is the program's behind it, or the user's where the prompt ran
+// the tool itself.
 bool isBusTool(const std::string& executable) {
   return executable == "/usr/bin/osascript" || executable == "/usr/bin/gdbus" ||
          executable == "/usr/bin/dbus-send" || executable == "/usr/bin/busctl";
@@ -65,6 +72,24 @@ CallerIdentity::Skipping PermissionsController::skipping(
   };
 }
 
+// Only the user stands behind a tool the walk looks through: the shell
+// integration says the pane's prompt runs that very tool, as the job in
+// the terminal's foreground.
+bool PermissionsController::typedAtPrompt(const CallerIdentity::Process& peer, const AutomationTerminal& pane) {
+  if (peer.group <= 0 || peer.group != pane.foregroundPID()) return false;
+  std::optional<std::string> command = pane.runningCommand();
+  // With the caller's job in the foreground the shell has written the line
+  // it runs before starting it; a busy machine's terminal may not have read
+  // it yet, so the report is waited for, a little.
+  const auto until = std::chrono::steady_clock::now() + kPromptReportWait;
+  while (!command && pane.waitsAtPrompt() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    command = pane.runningCommand();
+  }
+  if (!command) return false;
+  return CallerIdentity::commandProgram(*command) == CallerIdentity::name(peer.executable);
+}
+
 QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Route route,
                                                   std::optional<Uuid> hint) {
   return identifyWith(pid, route, std::move(hint), processes_.table);
@@ -90,9 +115,13 @@ QueryCaller PermissionsController::identifyWith(int32_t pid, QueryCaller::Route 
   CallerIdentity::Caller identified =
       CallerIdentity::identify(pid, processes_.app, skipping(route, peer), shells, table);
   if (auto* user = std::get_if<CallerIdentity::Caller::User>(&identified.value)) {
-    if (auto pane = terminal(user->pane, processes_.app))
-      return {route, QueryCaller::Who::user(), pane, std::nullopt, {}};
-  } else if (auto* program = std::get_if<CallerIdentity::Caller::Identified>(&identified.value)) {
+    auto pane = terminal(user->pane, processes_.app);
+    if (pane && typedAtPrompt(*peer, *pane)) return {route, QueryCaller::Who::user(), pane, std::nullopt, {}};
+    // Looked through to a prompt that did not start it, the peer is a
+    // program in another's place, or one that exec'd it: it is itself.
+    identified = CallerIdentity::identify(pid, processes_.app, nullptr, shells, table);
+  }
+  if (auto* program = std::get_if<CallerIdentity::Caller::Identified>(&identified.value)) {
     if (auto pane = terminal(program->pane, processes_.app))
       return {route, QueryCaller::Who::ofProgram(program->program), pane, std::nullopt, {}};
   }

@@ -9,12 +9,55 @@ namespace {
 using Route = QueryCaller::Route;
 using Kind = QueryCaller::Kind;
 
-TEST(PermissionsControllerCallers, AnAppleEventFromABusToolAtThePromptIsTheUsers) {
+// A tool the walk looks through (a bus tool on the D-Bus route, the
+// companion on the socket) stands for the user only when the shell
+// integration reports that the pane's prompt runs that tool, as the job in
+// the foreground; otherwise it is the program it is.
+TEST(PermissionsControllerCallers, ALookedThroughToolIsTheUsersOnlyWhenThePromptRunsIt) {
+  const struct Case {
+    const char* what;
+    int32_t peer;
+    Route route;
+    std::optional<std::string> command;  // what pane 2 reports running
+    int64_t foreground;
+    std::optional<std::string> program;  // none: the user
+  } cases[] = {
+      {"gdbus typed", 1701, Route::appleEvent, "gdbus call --session", 1701, std::nullopt},
+      {"gdbus typed through env", 1701, Route::appleEvent, "A=1 env -i gdbus call", 1701, std::nullopt},
+      {"gdbus typed by its path", 1701, Route::appleEvent, "/usr/bin/gdbus call", 1701, std::nullopt},
+      {"gdbus exec'd by the program typed", 1701, Route::appleEvent, "python3 drive.py", 1701, "gdbus"},
+      {"gdbus without the shell integration", 1701, Route::appleEvent, std::nullopt, 1701, "gdbus"},
+      {"gdbus as a job in the background", 1701, Route::appleEvent, "gdbus call", 1002, "gdbus"},
+      {"gdbus where busctl was typed", 1701, Route::appleEvent, "busctl --user call", 1701, "gdbus"},
+      {"gdbus over the socket", 1701, Route::socket, "gdbus call", 1701, "gdbus"},
+      {"the companion typed", 1602, Route::socket, "orvane list", 1602, std::nullopt},
+      {"the companion exec'd by the program typed", 1602, Route::socket, "./build.sh", 1602, "orvane"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.processes.add(1701, 1002, "/usr/bin/gdbus", {"gdbus", "call"});
+    f.pane(2)->command = c.command;
+    f.pane(2)->foreground = c.foreground;
+    const QueryCaller caller = f.controller->identifyCaller(c.peer, c.route, std::nullopt);
+    EXPECT_EQ(caller.livePane(), f.pane(2)) << c.what;
+    if (!c.program) {
+      EXPECT_EQ(caller.who.kind, Kind::user) << c.what;
+      continue;
+    }
+    ASSERT_EQ(caller.who.kind, Kind::program) << c.what;
+    EXPECT_EQ(caller.program()->name, *c.program) << c.what;
+  }
+}
+
+// The shell reports the line it runs before it starts it, and a busy
+// machine's terminal may read that report after the tool typed there has
+// called: the tool is still the user's, once the report arrives.
+TEST(PermissionsControllerCallers, AToolTypedAtAPromptIsTheUsersWhenTheReportComesLate) {
   Fixture f;
   f.processes.add(1701, 1002, "/usr/bin/gdbus", {"gdbus", "call"});
+  f.pane(2)->runs("gdbus call --session", 1701);
+  f.pane(2)->reportLate = 3;
   EXPECT_EQ(f.controller->identifyCaller(1701, Route::appleEvent, std::nullopt).who.kind, Kind::user);
-  // Over the socket the same tool is a program.
-  EXPECT_EQ(f.controller->identifyCaller(1701, Route::socket, std::nullopt).program()->name, "gdbus");
 }
 
 // A run keeps its process ID and start time across an exec. The tool in
@@ -32,8 +75,9 @@ TEST(PermissionsControllerCallers, AProgramSeenOnceIsNeverLookedThroughAfterAnEx
 
   f.processes.table[1501].executable = "/bin/bash";
   f.processes.table[1501].arguments = {"bash", "-c", "orvane list; true"};
-  EXPECT_EQ(f.controller->identifyCaller(1601, Route::socket, std::nullopt).who.kind, Kind::user)
-      << "read alone, the exec'd shell is looked through";
+  // Read alone, the exec'd shell is looked through, and the companion then
+  // stands for itself: the prompt ran the tool, not it.
+  EXPECT_EQ(f.controller->identifyCaller(1601, Route::socket, std::nullopt).program()->name, "orvane");
   const std::optional<QueryFailure> refused = replaced(lineage(1601));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->code, ReplyCode::notAllowed);

@@ -34,6 +34,7 @@ TEST(PermissionsControllerWindows, TheUsersOwnCommandLineOpensUnasked) {
   for (int32_t parent : {1002, 1}) {
     WindowRequestFixture f;
     f.from(parent);
+    f.pane(2)->runs("orvane +new-window -e top", f.sender.pid);
     f.request("'top'");
     EXPECT_EQ(f.opened, 1) << parent;
     ASSERT_EQ(f.replies.size(), 1u);
@@ -61,6 +62,19 @@ TEST(PermissionsControllerWindows, AProgramIsAskedAboutWhatTheRequestDoes) {
   f.window->click("Once");
   EXPECT_EQ(f.opened, 1);
   EXPECT_EQ(f.replies.back(), std::nullopt);
+}
+
+// At a prompt that ran another program, the command line is in that
+// program's place: it is asked about as itself.
+TEST(PermissionsControllerWindows, TheCommandLineExecdByAProgramAtAPromptIsAsked) {
+  WindowRequestFixture f;
+  f.from(1002);
+  f.pane(2)->runs("./setup.sh", f.sender.pid);
+  f.request();
+  ASSERT_TRUE(f.window->sheet);
+  EXPECT_EQ(f.window->sheet->message, "Allow orvane to control Orvane?");
+  f.window->click("Never");
+  EXPECT_EQ(f.opened, 0);
 }
 
 TEST(PermissionsControllerWindows, AnotherSenderOutsideThePanesIsAskedAndOneThatExitedIsNobody) {

@@ -51,11 +51,31 @@ class FakePane : public AutomationTerminal {
   std::shared_ptr<AutomationWindow> terminalWindow() const override;
   bool hasSurface() const override { return surface; }
   int64_t foregroundPID() const override { return foreground; }
+  std::optional<std::string> runningCommand() const override {
+    return reportLate > 0 ? std::nullopt : command;
+  }
+  // Each look that finds the shell at its prompt brings the report nearer.
+  bool waitsAtPrompt() const override {
+    if (reportLate == 0) return false;
+    --reportLate;
+    return true;
+  }
+
+  // Typed at the pane's prompt: the shell integration reports `line`, run
+  // by `pid` in the foreground.
+  void runs(std::string line, int64_t pid) {
+    command = std::move(line);
+    foreground = pid;
+  }
 
   int n;
   std::optional<std::string> aliasText;
   bool surface = true;
   int64_t foreground = 0;
+  std::optional<std::string> command;
+  // Looks at the pane that still find the shell at its prompt before the
+  // report of the command arrives.
+  mutable int reportLate = 0;
 
  private:
   Uuid key_;
@@ -175,8 +195,9 @@ struct FakeProcesses {
   std::set<int32_t> exited;
 
   void add(int32_t pid, int32_t parent, std::string executable, std::vector<std::string> arguments) {
+    // Each in a process group of its own, as a shell's jobs are.
     table[pid] = {
-        pid, parent, std::move(executable), std::move(arguments), 7000u + static_cast<uint64_t>(pid), {}};
+        pid, parent, std::move(executable), std::move(arguments), 7000u + static_cast<uint64_t>(pid), {}, pid};
   }
   ProcessFacts facts() {
     ProcessFacts facts;
@@ -219,12 +240,14 @@ struct Fixture {
     window->add(1);
     window->add(2);
     // Pane 1 runs the shell 1001 with the tool 1501 (a program) in it;
-    // pane 2 runs the shell 1002 alone.
+    // pane 2 runs the shell 1002 with the companion typed at its prompt.
     processes.add(1001, kApp, "/bin/zsh", {"-zsh"});
     processes.add(1002, kApp, "/bin/zsh", {"-zsh"});
     processes.add(1501, 1001, "/opt/tool/tool", {"tool"});
     processes.add(1601, 1501, "/opt/orvane/libexec/orvane/orvane", {"orvane"});
     processes.add(1602, 1002, "/opt/orvane/libexec/orvane/orvane", {"orvane"});
+    pane(1)->runs("tool --serve", 1501);
+    pane(2)->runs("orvane list", 1602);
     controller = std::make_shared<PermissionsController>(std::move(place), settings, host, processes.facts());
     host->controller = controller.get();
   }

@@ -13,7 +13,15 @@
 
 namespace orvane::ProcessTable {
 
-std::optional<int32_t> parent(int32_t pid) {
+namespace {
+
+struct Family {
+  int32_t parent = 0;
+  int32_t group = 0;
+};
+
+// The parent and the process group, from /proc/PID/stat.
+std::optional<Family> family(int32_t pid) {
   if (pid <= 0) return std::nullopt;
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::stringstream text;
@@ -25,18 +33,29 @@ std::optional<int32_t> parent(int32_t pid) {
   std::istringstream fields(stat.substr(close + 1));
   std::string state;
   int64_t parentPID = 0;
-  if (!(fields >> state >> parentPID) || parentPID < 0 || parentPID > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(parentPID);
+  int64_t group = 0;
+  if (!(fields >> state >> parentPID >> group) || parentPID < 0 || parentPID > INT32_MAX || group < 0 ||
+      group > INT32_MAX)
+    return std::nullopt;
+  return Family{static_cast<int32_t>(parentPID), static_cast<int32_t>(group)};
+}
+
+}  // namespace
+
+std::optional<int32_t> parent(int32_t pid) {
+  std::optional<Family> found = family(pid);
+  return found ? std::optional(found->parent) : std::nullopt;
 }
 
 std::optional<CallerIdentity::Process> process(int32_t pid) {
   if (pid <= 0) return std::nullopt;
-  std::optional<int32_t> parentPID = parent(pid);
+  std::optional<Family> relatives = family(pid);
   std::optional<uint64_t> start = TerminalProcessIdentity::startTime(pid);
-  if (!parentPID || !start) return std::nullopt;
+  if (!relatives || !start) return std::nullopt;
   CallerIdentity::Process process;
   process.pid = pid;
-  process.parent = *parentPID;
+  process.parent = relatives->parent;
+  process.group = relatives->group;
   char path[4096];
   ssize_t length = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
   process.executable = length > 0 && static_cast<size_t>(length) < sizeof path

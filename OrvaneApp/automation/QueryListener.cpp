@@ -107,7 +107,10 @@ std::expected<std::shared_ptr<QueryListener>, QueryListener::Failure> QueryListe
   std::shared_ptr<QueryListener> listener(new QueryListener(path, std::move(accepts), std::move(handler)));
   listener->descriptor_ = descriptor;
   listener->wake_ = ::eventfd(0, EFD_CLOEXEC);
-  if (listener->wake_ < 0) {
+  listener->freed_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (listener->wake_ < 0 || listener->freed_ < 0) {
+    for (int fd : {listener->wake_, listener->freed_})
+      if (fd >= 0) ::close(fd);
     ::close(descriptor);
     ::unlink(path.c_str());
     return failure("Could not listen at " + path + ".");
@@ -121,16 +124,26 @@ void QueryListener::acceptLoop() {
   const int32_t app = ::getpid();
   for (;;) {
     const bool paused = acceptPaused_.load();
-    pollfd ready[2] = {{descriptor_, static_cast<short>(paused ? 0 : POLLIN), 0}, {wake_, POLLIN, 0}};
-    const int woke = ::poll(ready, 2, paused ? static_cast<int>(acceptPause.count()) : -1);
+    // While every connection is held, callers wait in the kernel's backlog
+    // (and their connects block once it is full) until one ends.
+    const bool full = held_.load() >= connectionLimit;
+    pollfd ready[3] = {{descriptor_, static_cast<short>(paused || full ? 0 : POLLIN), 0},
+                       {wake_, POLLIN, 0},
+                       {freed_, POLLIN, 0}};
+    const int woke = ::poll(ready, 3, paused ? static_cast<int>(acceptPause.count()) : -1);
     if (woke < 0 && errno != EINTR) return;
     if (ready[1].revents != 0) return;
+    if (ready[2].revents != 0) {
+      uint64_t count = 0;
+      while (::read(freed_, &count, sizeof count) < 0 && errno == EINTR) {
+      }
+    }
     if (paused) {
       // Connections that came meanwhile waited in the kernel's backlog.
       if (woke == 0) acceptPaused_ = false;
       continue;
     }
-    for (;;) {
+    while (held_.load() < connectionLimit) {
       const int accepted = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (accepted < 0) {
         if (errno == EINTR) continue;
@@ -140,7 +153,7 @@ void QueryListener::acceptLoop() {
       // No process that started later can have made this connection.
       const std::optional<uint64_t> now = ProcessTable::startClock();
       std::optional<QueryPeer> peer;
-      if (held_.load() < connectionLimit && now) {
+      if (now) {
         if (auto read = QueryPeer::accepted(accepted, *now, app)) peer = std::move(*read);
       }
       if (!peer) {
@@ -156,10 +169,19 @@ void QueryListener::acceptLoop() {
   }
 }
 
+void QueryListener::release() {
+  // The accepting thread stopped polling at the limit: it is woken to go on.
+  // After stop the descriptor is closed, its number maybe another's.
+  if (held_.fetch_sub(1) != connectionLimit || !listening_) return;
+  const uint64_t one = 1;
+  while (::write(freed_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
 void QueryListener::admit(int descriptor, QueryPeer peer) {
   if (!listening_ || (accepts_ && !accepts_(peer.pid()))) {
     ::close(descriptor);
-    --held_;
+    release();
     return;
   }
   const uint64_t key = nextConnection_++;
@@ -172,7 +194,7 @@ void QueryListener::admit(int descriptor, QueryPeer peer) {
       [weak, key] {
         if (auto self = weak.lock()) {
           self->connections_.erase(key);
-          --self->held_;
+          self->release();
         }
       });
 }
@@ -210,6 +232,7 @@ void QueryListener::stop() {
   }
   acceptor_.join();
   ::close(wake_);
+  ::close(freed_);
   ::close(descriptor_);
   ::unlink(path_.c_str());
   std::map<uint64_t, std::shared_ptr<QueryConnection>> live = std::move(connections_);

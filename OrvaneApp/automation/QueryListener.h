@@ -6,7 +6,8 @@
 // of the listener's own the moment they arrive, and each peer is pinned
 // and read there (QueryPeer), so that neither a busy main thread nor a
 // peer that exits leaves its process ID to another process before it is
-// read; the connections themselves live on the main queue.
+// read; the connections themselves live on the main queue. At most 64 are
+// held at once: more callers wait in the kernel's backlog until one ends.
 #pragma once
 
 #include <sys/un.h>
@@ -73,13 +74,16 @@ class QueryListener : public std::enable_shared_from_this<QueryListener> {
   // stops it.
   void acceptLoop();
   void admit(int descriptor, QueryPeer peer);
+  // One held connection fewer.
+  void release();
   void receive(const std::string& body, QueryConnection& connection);
 
   std::string path_;
   Handler handler_;
   Accepts accepts_;
   int descriptor_ = -1;
-  int wake_ = -1;  // an eventfd that stops the accepting thread
+  int wake_ = -1;   // an eventfd that stops the accepting thread
+  int freed_ = -1;  // an eventfd that says a held connection ended
   bool listening_ = false;
   std::thread acceptor_;
   std::atomic<bool> acceptPaused_ = false;

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "OrvaneApp/automation/QueryTransport_test_util.h"
 
@@ -184,15 +186,76 @@ TEST(QueryListener, AdmitsAtMost64ConnectionsAndTakesTheNextOnceOneEnds) {
     ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == static_cast<size_t>(i + 1); }));
   }
   ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == 64; }));
+  // The 65th waits in the backlog, neither taken nor closed.
   Client extra(listener->path());
-  EXPECT_TRUE(extra.sawEnd());
+  ASSERT_TRUE(extra.connected());
+  ASSERT_TRUE(extra.write(frameOf(kListRequest)));
+  turnMainLoop();
+  EXPECT_EQ(listener->connectionCount(), 64u);
+  EXPECT_TRUE(received.requests.empty());
 
   clients[0]->write(frameOf(kListRequest));
   EXPECT_TRUE(clients[0]->readReply());
-  ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == 63; }));
-  Client next(listener->path());
-  next.write(frameOf(kListRequest));
-  EXPECT_TRUE(next.readReply());
+  EXPECT_TRUE(extra.readReply()) << "the waiting caller was not taken once one ended";
+  EXPECT_EQ(received.requests.size(), 2u);
+}
+
+// Many more callers than the listener holds at once, each asking in turn
+// of a main thread that answers only once it holds all it may (or every
+// caller still asking): those past the limit wait their turn, and every
+// request is answered.
+TEST(QueryListener, TwoHundredCallersAtOnceAreAllAnswered) {
+  ShortFolder folder;
+  std::vector<std::shared_ptr<QueryConnection>> pending;
+  size_t received = 0;
+  auto made = QueryListener::make(folder.path, std::nullopt, nullptr, [&](QueryRequest, QueryConnection& connection) {
+    pending.push_back(connection.shared_from_this());
+    ++received;
+  });
+  ASSERT_TRUE(made);
+  constexpr int kCallers = 200;
+  constexpr int kRequests = 5;
+  const std::string path = (*made)->path();
+  const std::string frame = frameOf(kListRequest);
+  std::atomic<int> answered = 0;
+  std::atomic<int> finished = 0;
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back([&] {
+      for (int r = 0; r < kRequests; ++r) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // A caller never answered fails the count rather than hanging.
+        const timeval limit{60, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        std::string reply;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
+          char chunk[4096];
+          for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        if (reply.size() > 4) ++answered;
+      }
+      ++finished;
+    });
+  }
+  const bool done = runMainUntil(
+      [&] {
+        if (pending.size() >= QueryListener::connectionLimit ||
+            pending.size() == static_cast<size_t>(kCallers - finished.load())) {
+          for (const auto& connection : pending) connection->reply(QueryReply::success("{}"));
+          pending.clear();
+        }
+        return finished.load() == kCallers;
+      },
+      120);
+  for (std::thread& caller : callers) caller.join();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(answered.load(), kCallers * kRequests);
+  EXPECT_EQ(received, static_cast<size_t>(kCallers * kRequests));
 }
 
 // The peer is read as it connects, by the listener's own thread: a main

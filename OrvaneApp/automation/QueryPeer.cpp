@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "OrvaneApp/automation/ProcessTable.h"
+#include "OrvaneApp/automation/SocketHolder.h"
 
 // Debian 12's headers come from Linux 6.1, older than the option.
 #ifndef SO_PEERPIDFD
@@ -17,8 +18,15 @@
 
 namespace orvane {
 
+std::expected<int, int> QueryPeer::socketPidfd(int socket) {
+  int pidfd = -1;
+  socklen_t length = sizeof pidfd;
+  if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &length) != 0) return std::unexpected(errno);
+  return pidfd;
+}
+
 std::expected<QueryPeer, QueryPeer::Refusal> QueryPeer::accepted(int socket, uint64_t connectedAt,
-                                                                 int32_t app, Pin pin) {
+                                                                 int32_t app, PeerPidfd peerPidfd) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
@@ -26,22 +34,22 @@ std::expected<QueryPeer, QueryPeer::Refusal> QueryPeer::accepted(int socket, uin
     return std::unexpected(Refusal::otherUser);
   if (credentials.pid < 1) return std::unexpected(Refusal::noProcess);
   QueryPeer peer(credentials.pid);
-  bool fromSocket = false;
-  if (pin == Pin::socketOption) {
-    length = sizeof peer.pidfd_;
-    fromSocket = ::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &peer.pidfd_, &length) == 0;
-    // Only a kernel without the option leaves the process ID to go by;
-    // any other failure is a peer that is gone.
-    if (!fromSocket && errno != ENOPROTOOPT) return std::unexpected(Refusal::gone);
-  }
-  if (!fromSocket) peer.pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, credentials.pid, 0));
+  const std::expected<int, int> fromSocket = peerPidfd(socket);
+  // Only a kernel without the option leaves the process ID to go by; any
+  // other failure is a peer that is gone.
+  if (!fromSocket && fromSocket.error() != ENOPROTOOPT) return std::unexpected(Refusal::gone);
+  peer.pidfd_ = fromSocket ? *fromSocket : static_cast<int>(::syscall(SYS_pidfd_open, credentials.pid, 0));
   if (peer.pidfd_ < 0) {
     peer.pidfd_ = -1;
     return std::unexpected(Refusal::gone);
   }
   peer.lineage_ = ProcessTable::lineage(credentials.pid, app);
   if (peer.lineage_.empty()) return std::unexpected(Refusal::gone);
-  if (!fromSocket && peer.lineage_.front().start > connectedAt) return std::unexpected(Refusal::startedLater);
+  if (!fromSocket) {
+    if (peer.lineage_.front().start > connectedAt) return std::unexpected(Refusal::startedLater);
+    const std::optional<uint64_t> inode = SocketHolder::peerInode(socket);
+    if (!inode || !SocketHolder::holds(credentials.pid, *inode)) return std::unexpected(Refusal::notHolder);
+  }
   // Read while the process lived, the records are its own: its ID is not
   // given to another before it has exited.
   if (!peer.alive()) return std::unexpected(Refusal::gone);

@@ -2,10 +2,12 @@
 // once so that the caller is identified from what connected: the process
 // is pinned with a pidfd, and its record and its ancestors are read while
 // the pin holds. The pidfd comes from SO_PEERPIDFD where the kernel has
-// it (Linux 6.5 on); before, it is opened on the process ID of
-// SO_PEERCRED, which names whatever process holds that ID by now, so a
-// process that started after the connection was made is refused as one
-// that took the ID of a peer gone meanwhile.
+// it (Linux 6.5 on). Before, it is opened on the process ID of
+// SO_PEERCRED, which names whatever process holds that ID by now: the
+// process pinned so must hold the peer's socket among its open files
+// (SocketHolder), or it is refused as one that took the ID of a peer gone
+// meanwhile. Neither kernel records when a Unix connection was made, so
+// the moment of the accept is the latest the connection can have been.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +21,17 @@ namespace orvane {
 
 class QueryPeer {
  public:
-  // How the pidfd is had: from the socket, falling back to the process ID
-  // on a kernel without the option, or from the process ID alone.
-  enum class Pin { socketOption, processID };
-  enum class Refusal { otherUser, noProcess, gone, startedLater };
+  enum class Refusal { otherUser, noProcess, gone, startedLater, notHolder };
+  // The peer's pidfd from the socket itself, or the error number:
+  // ENOPROTOOPT where the kernel lacks the option.
+  using PeerPidfd = std::expected<int, int> (*)(int socket);
+  static std::expected<int, int> socketPidfd(int socket);
 
   // The peer of the connected `socket`. `connectedAt` is a moment no
   // earlier than the connection, on the clock of ProcessTable::startClock;
   // `app` is the application's process ID, where the ancestors end.
   static std::expected<QueryPeer, Refusal> accepted(int socket, uint64_t connectedAt, int32_t app,
-                                                    Pin pin = Pin::socketOption);
+                                                    PeerPidfd peerPidfd = socketPidfd);
 
   // A peer known by its process ID alone: nothing pins it, and nothing of
   // it was read.

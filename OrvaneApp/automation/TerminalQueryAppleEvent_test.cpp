@@ -159,9 +159,10 @@ TEST(TerminalQueryScriptCommand, ASenderThatExitedSinceItWasPinnedIsNobody) {
   PinnedChild sender;
   ASSERT_TRUE(sender.pin);
   EXPECT_TRUE(sender.pin->alive());
-  // The sender's ID, as the table reads it, now names a bus tool at pane
-  // 2's prompt, which reads pane 1 unasked.
+  // The sender's ID, as the table reads it, now names a bus tool typed at
+  // pane 2's prompt, which reads pane 1 unasked.
   f.processes.add(sender.pid, 1002, "/usr/bin/gdbus", {"gdbus"});
+  f.pane(2)->runs("gdbus call", sender.pid);
   AppleEvent cat = event(V::cat);
   cat.set("----", AEDescriptor::text(idText(1)));
   cat.attributes[fourCharCode("spid")] = AEDescriptor::integer(sender.pid);

@@ -1,8 +1,9 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
 // tree of the terminal window, a pane's text and selection, the go-to
-// switcher's rows as a query is typed, and presses buttons of the settings
-// window.
+// switcher's rows as a query is typed, the chords the terminal's own menu
+// and the find bar's buttons show, the overview's panes as buttons that go
+// to them, and presses buttons of the settings window.
 #include <cstdio>
 #include <regex>
 
@@ -215,6 +216,85 @@ TEST_F(AccessibilityDisplay, TheMenusOfferOnlyWhatThisDesktopDoes) {
   x.click(window, titles[6], 11);
   tree = treeWith(app, {"menu item\tMaximize"});
   for (const char* gone : {"Bring All to Front", "\tZoom"}) EXPECT_EQ(tree.find(gone), std::string::npos) << gone;
+}
+
+// The terminal's menu shows, beside an item, the chord the user gave its
+// action, and the default chord where the user gave none.
+TEST_F(AccessibilityDisplay, TheTerminalsMenuShowsTheUsersChordsBesideItsItems) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, size.width / 2, size.height / 2, 3);
+  // An item's labels lie a level below it: its title, then its chord.
+  const auto chordOf = [](const std::string& tree, const std::string& title) -> std::string {
+    std::istringstream in(tree);
+    int item = -1;
+    std::vector<std::string> labels;
+    for (std::string line; std::getline(in, line);) {
+      const int depth = std::stoi(line);
+      const std::string rest = line.substr(line.find('\t') + 1);
+      if (item < 0) {
+        if (has(line, "menu item\t" + title)) item = depth;
+        continue;
+      }
+      if (depth <= item) break;
+      if (depth == item + 1 && rest.starts_with("label\t")) labels.push_back(rest.substr(6, rest.find('\t', 6) - 6));
+    }
+    if (item < 0) return "no item";
+    return labels.size() > 1 ? labels[1] : "";
+  };
+  const std::string tree = treeWith(app, {"menu item\tView as Table\u2026", "menu item\tClose Terminal"});
+  EXPECT_EQ(chordOf(tree, "View as Table\u2026"), "Ctrl+Alt+Y") << tree;
+  EXPECT_EQ(chordOf(tree, "Set Title\u2026"), "Shift+Ctrl+I") << tree;
+  EXPECT_EQ(chordOf(tree, "Copy Terminal ID"), "") << "an item without a chord";
+}
+
+// The find bar's buttons describe themselves with their chords, as their
+// tool tips show them: the one the user gave Find Next, the default one of
+// Find Previous.
+TEST_F(AccessibilityDisplay, TheFindBarsButtonsNameTheirChords) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-find-next": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tNext match\tNext match (Ctrl+Alt+Y)",
+                 "push button\tPrevious match\tPrevious match (Ctrl+Alt+Shift+G)",
+                 "push button\tClose find bar\tClose find bar (Escape)"});
+}
+
+// In the overview of all workspaces each pane is a button named after it
+// and its workspace, beside the overview's own description and its key
+// hints; pressing a pane's button goes to that pane.
+TEST_F(AccessibilityDisplay, TheOverviewListsEachPaneAsAButtonThatGoesThere) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; }))
+      << "no second workspace";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  // Each tile is named by its pane's title, the shell's folder here.
+  treeWith(app, {"panel\tAll terminals. Click a terminal to focus it. Drag it to move it, or drag a gap to resize; "
+                 "Space picks up the selected one, the arrow keys choose where it goes and Space drops it; "
+                 "Ctrl+Shift+Alt and an arrow key resizes it. Changes apply when the overview closes. Escape "
+                 "closes it without them.",
+                 "push button\t~, Workspace 1", "push button\t~, Workspace 2",
+                 "label\tClick: Go to a pane. Drag: Move a pane, or resize at a gap. Space: Pick up the selected "
+                 "pane. Return: Apply and close. Esc: Close without changes"});
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '~, Workspace 1'").second, 0);
+  // The press reaches the application in its own time: the keys wait
+  // until the overview has gone, or its Return would choose a tile.
+  ASSERT_TRUE(waitFor([&] {
+    return client("tree " + std::to_string(app.pid())).first.find("\tAll terminals.") == std::string::npos;
+  })) << "the overview stays";
+  EXPECT_EQ(focusedShell(), first) << "the first workspace's terminal did not get the keys";
 }
 
 TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook) {

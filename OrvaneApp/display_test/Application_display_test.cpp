@@ -44,7 +44,7 @@ TEST_F(OrvaneDisplay, ResizingTheWindowResizesTheTerminal) {
   ASSERT_TRUE(waitFor([&] {
     std::filesystem::remove(home / "after.txt");
     x.type("stty size >$HOME/after.txt\n");
-    std::this_thread::sleep_for(500ms);
+    waitFor([&] { return readFile(home / "after.txt").ends_with('\n'); }, 10s);
     const auto [r, c] = rowsAndColumns(readFile(home / "after.txt"));
     return r > rows && c == columns;
   })) << "before " << rows << "x" << columns << ", after " << readFile(home / "after.txt");
@@ -58,10 +58,11 @@ TEST_F(OrvaneDisplay, AFullScreenProgramDrawsWithTheTerminalsOwnDescriptionAndQu
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("infocmp >$HOME/info.txt 2>&1; clear\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "info.txt").find("xterm-plinket") != std::string::npos; }))
-      << readFile(home / "info.txt");
-  std::this_thread::sleep_for(500ms);
+  // The cursor report comes back once the terminal has taken in the clear.
+  x.type("infocmp >$HOME/info.txt 2>&1; clear; printf '\\e[6n'; read -rs -d R; : >$HOME/cleared\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "cleared"); }));
+  ASSERT_NE(readFile(home / "info.txt").find("xterm-plinket"), std::string::npos) << readFile(home / "info.txt");
+  ASSERT_TRUE(x.settle(window));
   const size_t quiet = x.markedPixels(window);
 
   x.type("less long.txt\n");

@@ -234,7 +234,8 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  x.type("$C whoami >$HOME/user.txt\n");
+  // Typed as the command the prompt runs, by its path.
+  x.type(environment["C"] + " whoami >$HOME/user.txt\n");
   const std::vector<json> user = replies(home / "user.txt", 1);
   ASSERT_EQ(user.size(), 1u);
   EXPECT_EQ(callerOf(user[0]), "user");

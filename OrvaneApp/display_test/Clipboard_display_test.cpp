@@ -32,8 +32,9 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
   ASSERT_TRUE(other.pumpUntil([&] { return readFile(home / "paste.txt") == "pasted-5\n"; }))
       << "paste.txt: " << readFile(home / "paste.txt");
 
-  x.type("printf 'copy-%s\\n' me\n");
-  std::this_thread::sleep_for(500ms);
+  // Selected once the terminal has taken in what the shell printed.
+  x.type("printf 'copy-%s\\n' me; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   x.chord({XK_Control_L, XK_Shift_L}, XK_c);
   std::optional<std::string> copied;

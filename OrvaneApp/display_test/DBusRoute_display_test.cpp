@@ -72,5 +72,64 @@ TEST_F(AutomationDisplay, GdbusAtAPromptIsTheUserAndInAProgramsPlaceIsRefused) {
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
 }
 
+// A program typed at a prompt that execs a bus tool in its place is that
+// tool, asked before it reads another pane and named in the question; the
+// tool typed at the prompt itself, as the shell integration reports it, is
+// the user's and reads unasked.
+TEST_F(AutomationSettingsDisplay, ABusToolExecdByAProgramIsAskedAndReadsNothingUntilAllowed) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "exec.py") << "import os, sys\nos.execvp(sys.argv[1], sys.argv[1:])\n";
+  x.type("echo mark-$((6*7)); echo $ORVANE_TERMINAL_ID >$HOME/first.id\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "first.id").size() > 1; }));
+  // A second pane, once the keys reach it.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    fs::remove(home / "second.id");
+    x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
+    waitFor([&] { return fs::exists(home / "second.id"); }, 3s);
+    const std::string second = readFile(home / "second.id");
+    return second.size() > 1 && second != readFile(home / "first.id");
+  })) << "the keys did not reach a second pane";
+  const std::string gdbus =
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn CaTr \"{'----': <'$(cat ~/first.id)'>}\"";
+  const std::string busctl =
+      "busctl --user --timeout=60 -- call dev.orvane.Orvane /dev/orvane/Orvane/AppleEvents "
+      "dev.orvane.Orvane.AppleEvents Send 'ssa{sv}' Orvn CaTr 1 ---- s \"$(cat ~/first.id)\"";
+  const auto holds = [&](const std::string& file, const std::string& text) {
+    return waitFor([&] { return readFile(home / file).find(text) != std::string::npos; }, 40s);
+  };
+  const auto asks = [&](const std::string& name) {
+    return waitFor([&] {
+      return atspi("tree " + std::to_string(app.pid())).find("Allow " + name + " to control Orvane?") !=
+             std::string::npos;
+    });
+  };
+
+  x.type(gdbus + " >$HOME/typed.txt\n");
+  EXPECT_TRUE(holds("typed.txt", "mark-42")) << readFile(home / "typed.txt");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the user was asked";
+
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("python3 ~/exec.py " + gdbus + " >$HOME/gdbus.txt\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "gdbus in a program's place was not asked: " << readFile(home / "gdbus.txt");
+  EXPECT_TRUE(asks("gdbus")) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_EQ(readFile(home / "gdbus.txt"), "") << "read before it was allowed";
+  clickButton(app.pid(), *question, 1, 3);
+  EXPECT_TRUE(holds("gdbus.txt", "mark-42")) << readFile(home / "gdbus.txt");
+
+  x.type("python3 ~/exec.py " + busctl + " >$HOME/busctl.txt 2>&1\n");
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "busctl in a program's place was not asked: " << readFile(home / "busctl.txt");
+  EXPECT_TRUE(asks("busctl")) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_EQ(readFile(home / "busctl.txt"), "") << "read before it was allowed";
+  clickButton(app.pid(), *question, 0, 3);
+  EXPECT_TRUE(holds("busctl.txt", "did not allow busctl to read panes")) << readFile(home / "busctl.txt");
+  EXPECT_EQ(readFile(home / "busctl.txt").find("mark-42"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -255,7 +255,8 @@ TEST_F(GoToDisplay, ACommandRunsOverAPreviewAndAPreviewsRowGivesItTheKeys) {
   ASSERT_TRUE(choose()) << "the switcher stayed";
   x.chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] { return !previewSaved(); }, 20s)) << "the preview stayed";
-  std::this_thread::sleep_for(1s);
+  // The save without the preview holds both terminals still.
+  EXPECT_EQ(terminalsOf(savedSessionIn(home)).size(), 2u) << "a terminal closed in place of the preview";
   EXPECT_EQ(liveShells(), 2u) << "a shell closed in place of the preview";
 }
 
@@ -274,8 +275,8 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   std::optional<::Window> switcher;
   for (::Window w : x.windowsOf(appPid))
     if (w != window) switcher = w;
-  x.type("#zulu");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(switcher);
+  ASSERT_TRUE(x.shows(*switcher, [&] { x.type("#zulu"); })) << "the search showed nothing";
   x.chord({XK_Control_L, XK_Shift_L}, XK_Return);
   // Two terminal windows, the switcher gone, each of whose shells answers
   // when typed into.

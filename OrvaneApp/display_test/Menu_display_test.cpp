@@ -220,7 +220,7 @@ TEST_F(MenuDisplay, StartSpeakingSaysTheSelectionThroughTheDesktopsSpeechService
   // Selected once the shell has printed it.
   x.type("clear; echo speak-$((6 * 7)); echo >$HOME/printed.txt\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed.txt"); }));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(x.settle(window));
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   const std::vector<int> titles = x.menuTitles(window);
   ASSERT_GT(titles.size(), kEditMenu);

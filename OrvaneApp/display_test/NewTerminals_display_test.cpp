@@ -2,7 +2,8 @@
 // width gives the first terminal its columns and an imported one the next
 // window's, a settings file handed to Orvane asks to be imported and is,
 // new windows start in the folder the setting names, and a font enlarged
-// with the keys carries to a new window and across a restart.
+// with the keys carries to a new window and across a restart, whether the
+// key is the menu's or the keypad's plus, which the engine binds itself.
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -146,6 +147,30 @@ TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcross
   ASSERT_TRUE(waitFor([&] { return x.windowsOf(again.pid()).size() == 2; })) << "the windows did not come back";
   for (::Window window : x.windowsOf(again.pid()))
     EXPECT_EQ(cellSize(window, "restored-" + std::to_string(window) + ".txt"), enlarged);
+}
+
+// The keypad's plus with Ctrl+Shift is the engine's own binding, which no
+// menu item takes: the pane keeps the size it gives as its zoom, and the
+// session brings it back.
+TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeypadsPlusComesBackAfterARestart) {
+  std::string enlarged;
+  {
+    App app(home);
+    const ::Window first = start(app);
+    ASSERT_NE(first, 0u);
+    const std::string before = cellSize(first, "before.txt");
+    ASSERT_FALSE(before.empty());
+    x.focus(first);
+    for (int i = 0; i < 4; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_KP_Add);
+    ASSERT_TRUE(waitFor([&] { return (enlarged = cellSize(first, "enlarged.txt")) != before; }))
+        << "the key did not enlarge the font";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  App again(home);
+  const ::Window restored = start(again);
+  ASSERT_NE(restored, 0u);
+  EXPECT_EQ(cellSize(restored, "restored.txt"), enlarged);
 }
 
 }  // namespace

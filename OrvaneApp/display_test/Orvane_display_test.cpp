@@ -39,11 +39,11 @@ TEST_F(OrvaneDisplay, ClosingAWindowWithARunningProgramAsksFirst) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("sleep 300\n");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(commandStarted());
 
   x.closeWindow(window);
   // The question keeps the window, and with it the program, until answered.
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no question was asked";
   EXPECT_TRUE(x.windowOf(app.pid()).has_value());
   EXPECT_TRUE(alive(app.pid()));
 

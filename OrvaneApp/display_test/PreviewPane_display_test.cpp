@@ -28,8 +28,8 @@ class PreviewPaneDisplay : public AutomationDisplay {
       if (lines.size() >= count) break;
       for (::Window w : x.windowsOf(pid)) {
         if (w == main) continue;
-        std::this_thread::sleep_for(700ms);  // until it has drawn itself it takes no clicks
-        clickButton(pid, w, 2, 3);
+        // Until it has drawn itself it takes no clicks.
+        if (waitFor([&] { return buttonsDrawn(w); }, 10s)) clickButton(pid, w, 2, 3);
       }
     }
     return lines;

@@ -1,11 +1,15 @@
 // The session the staged application saved in its user defaults, read as
-// the tests read it back.
+// the tests read it back, and the terminals it names.
 #pragma once
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -23,6 +27,23 @@ inline nlohmann::json savedSessionIn(const std::filesystem::path& home) {
   const std::string text(reinterpret_cast<const char*>(bytes), length);
   g_free(bytes);
   return json::parse(text, nullptr, false);
+}
+
+// Every terminal identifier a saved session names.
+inline std::set<std::string> terminalsOf(const nlohmann::json& node) {
+  std::set<std::string> ids;
+  if (node.is_object()) {
+    if (node.contains("terminal") && node["terminal"].contains("id")) {
+      std::string id = node["terminal"]["id"];
+      std::erase(id, '-');
+      std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+      ids.insert(id);
+    }
+    for (const auto& [key, value] : node.items()) ids.merge(terminalsOf(value));
+  } else if (node.is_array()) {
+    for (const nlohmann::json& value : node) ids.merge(terminalsOf(value));
+  }
+  return ids;
 }
 
 }  // namespace orvane::testing

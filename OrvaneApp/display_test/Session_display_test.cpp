@@ -219,23 +219,6 @@ TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeB
   EXPECT_EQ(readFile(home / "again.log").find("Orvane: could not"), std::string::npos) << readFile(home / "again.log");
 }
 
-// Every terminal identifier a saved session names.
-std::set<std::string> terminalsOf(const json& node) {
-  std::set<std::string> ids;
-  if (node.is_object()) {
-    if (node.contains("terminal") && node["terminal"].contains("id")) {
-      std::string id = node["terminal"]["id"];
-      std::erase(id, '-');
-      std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
-      ids.insert(id);
-    }
-    for (const auto& [key, value] : node.items()) ids.merge(terminalsOf(value));
-  } else if (node.is_array()) {
-    for (const json& value : node) ids.merge(terminalsOf(value));
-  }
-  return ids;
-}
-
 TEST_F(SessionDisplay, KilledWhileItSavesEveryStartFindsAReadableSession) {
   std::mt19937 random(std::random_device{}());
   size_t worstLoss = 0;
@@ -432,6 +415,72 @@ TEST_F(SessionDisplay, AFileThatWouldStopTheStartIsSetAsideAndTheWindowOpens) {
     EXPECT_TRUE(waitForShells(1)) << "the terminal's shell did not start";
     quit(app);
     EXPECT_TRUE(fs::exists(fs::symlink_status(*aside))) << "the file set aside is gone";
+  }
+}
+
+// A session of more terminals than a start opens, each canvas within its
+// own limit: it is kept aside, said so, and one fresh window opens; a
+// defaults file of 600,000 values is read, not set aside, and the window
+// opens all the same.
+TEST_F(SessionDisplay, ASessionOfTooManyTerminalsIsKeptAsideAndOneWindowOpens) {
+  std::string workspaces;
+  for (int w = 0; w < 3; ++w) {
+    std::string columns;
+    for (int c = 0; c < 100; ++c)
+      columns += std::string(c ? "," : "") + R"({"width":600,"layout":{"terminal":{"directory":"/tmp"}}})";
+    workspaces += std::string(w ? "," : "") + R"({"canvas":{"viewportX":0,"swipeToPan":false,"columns":[)" +
+                  columns + R"(]},"focusedPane":0})";
+  }
+  const std::string session =
+      R"({"version":2,"groups":[{"workspaces":[)" + workspaces + R"(],"selectedWorkspace":0}],"activeGroup":0})";
+  // As many values as the largest file the defaults read holds.
+  std::string values = R"({"array":[)";
+  for (int i = 0; i < 598000; ++i) values += std::string(i ? "," : "") + R"({"integer":1})";
+  values += "]}";
+  const struct Case {
+    const char* what;
+    std::string file;
+    const char* keptAs;  // how the copy kept aside is named; none for no copy
+  } cases[] = {
+      {"300 terminals", "{\"terminalSession\": {\"data\": \"" + base64(session) + "\"}}",
+       "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"598,000 values", R"({"OrvaneWelcomeDontShowAgain": {"boolean": true}, "values": )" + values + "}", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home / ".config");
+    forgetShells();
+    fs::create_directories(defaultsFile(home).parent_path());
+    std::ofstream(defaultsFile(home)) << c.file;
+    const fs::path log = home / "start.log";
+    fs::remove(log);
+    const auto started = std::chrono::steady_clock::now();
+    App app(home, AppOptions{.output = log, .environment = environment()});
+    ASSERT_NE(start(app), 0u) << readFile(log);
+    std::cout << c.what << ": a window in "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s" << std::endl;
+    ASSERT_TRUE(waitForShells(1));
+    const std::string list = send("LsTr", "{}");
+    EXPECT_EQ(list.find(R"("id":")"), list.rfind(R"("id":")")) << "more than one terminal: " << list;
+    EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
+    std::optional<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(defaultsFile(home).parent_path()))
+      if (c.keptAs && entry.path().filename().string().starts_with(c.keptAs)) aside = entry.path();
+    const std::string said = readFile(log);
+    if (c.keptAs) {
+      ASSERT_TRUE(aside) << said;
+      EXPECT_EQ(readFile(*aside), session);
+      EXPECT_NE(said.find("Orvane: the saved terminal session holds 300 terminals, more than the 256 a start opens; "
+                          "kept it as " + aside->string()),
+                std::string::npos)
+          << said;
+    } else {
+      EXPECT_EQ(said.find("could not read"), std::string::npos) << said;
+    }
+    quit(app);
+    if (!c.keptAs) {
+      EXPECT_NE(readFile(defaultsFile(home)).find(R"("values")"), std::string::npos) << "the values went";
+    }
   }
 }
 

@@ -64,15 +64,30 @@ struct SettingsWindowDisplay : ::testing::Test, WithThemes, panes_test::PanesFix
     x.focus(root);
     return displayTestRunUntil([&] { return window->isKeyWindow(); });
   }
+  // Whether the widget stays where it is in its window over two looks a
+  // moment apart: a scroll into view moves it at the next allocation,
+  // which a busy machine may make late.
+  static bool stillAt(GtkWidget* widget) {
+    std::optional<std::pair<double, double>> last;
+    return displayTestRunUntil([&] {
+      displayTestRunFor(50);
+      double wx = -1, wy = -1;
+      if (!gtk_widget_translate_coordinates(widget, GTK_WIDGET(gtk_widget_get_native(widget)), 0, 0, &wx, &wy))
+        return false;
+      const bool same = last && *last == std::pair(wx, wy);
+      last = std::pair(wx, wy);
+      return same;
+    });
+  }
   // A click in the middle of a control's widget, once it is on screen.
   bool click(platform::Control& control) {
     window->content().pageScroll().scrollToView(control, true);
     GtkWidget* widget = control.widget();
     // Mapped first, placed at the next allocation.
     if (widget == nullptr ||
-        !displayTestRunUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_width(widget) > 0; }))
+        !displayTestRunUntil([&] { return gtk_widget_get_mapped(widget) && gtk_widget_get_width(widget) > 0; }) ||
+        !stillAt(widget))
       return false;
-    displayTestRunFor(100);
     x.moveTo(widget, gtk_widget_get_width(widget) / 2.0, gtk_widget_get_height(widget) / 2.0);
     x.button(1);
     return true;

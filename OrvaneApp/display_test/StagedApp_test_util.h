@@ -922,7 +922,11 @@ class OrvaneDisplay : public ::testing::Test {
   // after the command's own output, and a close before then asks whether
   // to end the program. The terminals are listed from outside them, over
   // the session bus, as a command run in one would itself be running.
-  bool commandEnded() {
+  bool commandEnded() { return commandRunningIs(false); }
+  // Waits until the application knows that a command runs there, as it
+  // does once the shell integration has reported it.
+  bool commandStarted() { return commandRunningIs(true); }
+  bool commandRunningIs(bool running) {
     return waitFor([&] {
       std::string list;
       if (FILE* pipe = ::popen("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
@@ -940,7 +944,7 @@ class OrvaneDisplay : public ::testing::Test {
         const size_t next = list.find(start, at + 1);
         const std::string record = list.substr(at, next - at);
         if (record.find("\"focused\":true") != std::string::npos)
-          return record.find("\"commandRunning\":false") != std::string::npos;
+          return record.find(running ? "\"commandRunning\":true" : "\"commandRunning\":false") != std::string::npos;
         at = next;
       }
       return false;

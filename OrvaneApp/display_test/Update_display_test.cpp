@@ -78,7 +78,8 @@ class UpdateDisplay : public OrvaneDisplay {
   }
   void answerWithReturn(pid_t pid, ::Window alert) {
     x.focus(alert);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(alert); }));
+    ASSERT_TRUE(x.settle(alert));
     x.key(XK_Return, false);
     EXPECT_TRUE(waitFor([&] {
       const auto windows = x.windowsOf(pid);

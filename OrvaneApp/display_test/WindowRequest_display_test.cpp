@@ -34,9 +34,7 @@ TEST_F(AutomationDisplay, TheCommandLineOpensAWindowAndATabInTheRunningApplicati
       alone.output,
       "+new-window: no running instance of dev.orvane.Orvane is on the session bus; start Orvane first.\n");
 
-  std::map<std::string, std::string> variables = environment();
-  variables["ORVANE"] = kOrvane;
-  App app(home, variables);
+  App app(home, environment());
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
 
@@ -59,11 +57,12 @@ TEST_F(AutomationDisplay, TheCommandLineOpensAWindowAndATabInTheRunningApplicati
   x.focus(first);
   ASSERT_TRUE(waitFor([&] { return focused() == first; }));
 
-  // At the first window's prompt, into that window by its surface ID.
-  x.type(
-      "$ORVANE +new-tab --surface-id=$PLINKET_SURFACE_ID -e sh -c '\"$Q\" list >\"$HOME/list.txt\"; exec "
-      "cat'; "
-      "echo status=$? >$HOME/tab.txt\n");
+  // At the first window's prompt, into that window by its surface ID:
+  // typed as the command the prompt runs, the command line is the user's.
+  x.type(kOrvane +
+         " +new-tab --surface-id=$PLINKET_SURFACE_ID -e sh -c '\"$Q\" list >\"$HOME/list.txt\"; exec "
+         "cat'; "
+         "echo status=$? >$HOME/tab.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "tab.txt") == "status=0\n"; }))
       << readFile(home / "tab.txt");
   const std::vector<json> lines = replies(home / "list.txt", 1);

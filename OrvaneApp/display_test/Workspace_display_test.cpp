@@ -249,12 +249,13 @@ TEST_F(WorkspaceDisplay, TheWheelWithCtrlAndShiftHeldSwitchesWorkspaces) {
     x.button(button, false);
     for (KeySym held : {XK_Shift_L, XK_Control_L}) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, held), False, CurrentTime);
     XSync(x.display, False);
-    std::this_thread::sleep_for(400ms);
   };
   notch(4);
-  EXPECT_EQ(focusedTerminal(window), first) << "scrolling up did not go back to the first workspace";
+  EXPECT_TRUE(waitFor([&] { return focusedTerminal(window) == first; }, 20s))
+      << "scrolling up did not go back to the first workspace";
   notch(5);
-  EXPECT_EQ(focusedTerminal(window), second) << "scrolling down did not go on to the second workspace";
+  EXPECT_TRUE(waitFor([&] { return focusedTerminal(window) == second; }, 20s))
+      << "scrolling down did not go on to the second workspace";
 }
 
 TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {

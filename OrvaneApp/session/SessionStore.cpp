@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -84,15 +85,18 @@ std::optional<std::string> SessionStore::storedBytes() const {
   return platform::defaultsEncode({{std::string(storageKey), *value}});
 }
 
-void SessionStore::keepAside(std::string_view bytes) {
-  if (!defaults_ || keptAside_ == bytes) return;
-  keptAside_ = std::string(bytes);
-  if (const auto aside = defaults_->keepAside(storageKey, bytes)) {
-    std::fprintf(stderr, "Orvane: the saved terminal session could not be read in full; kept it as %s\n",
-                 aside->c_str());
+void SessionStore::keepAside(std::string_view bytes, const std::string& why) {
+  if (!defaults_ || (keptAside_ == bytes && keptWhy_ == why)) return;
+  keptWhy_ = why;
+  if (keptAside_ != bytes) {
+    keptAside_ = std::string(bytes);
+    const auto aside = defaults_->keepAside(storageKey, bytes);
+    keptAs_ = aside ? std::optional(aside->string()) : std::nullopt;
+  }
+  if (keptAs_) {
+    std::fprintf(stderr, "Orvane: %s; kept it as %s\n", why.c_str(), keptAs_->c_str());
   } else {
-    std::fputs("Orvane: the saved terminal session could not be read in full, nor kept aside; it is not replaced\n",
-               stderr);
+    std::fprintf(stderr, "Orvane: %s, nor kept aside; it is not replaced\n", why.c_str());
     replaceable_ = false;
   }
 }
@@ -100,9 +104,20 @@ void SessionStore::keepAside(std::string_view bytes) {
 std::optional<TerminalSession> SessionStore::load() {
   auto bytes = storedBytes();
   if (!bytes) return std::nullopt;
-  if (auto strict = TerminalSession::decode(*bytes); strict && strict->isValid()) return std::move(*strict);
-  keepAside(*bytes);
-  return recoverFrom(*bytes);
+  std::optional<TerminalSession> session;
+  if (auto strict = TerminalSession::decode(*bytes); strict && strict->isValid()) {
+    session = std::move(*strict);
+  } else {
+    keepAside(*bytes, "the saved terminal session could not be read in full");
+    session = recoverFrom(*bytes);
+  }
+  if (!session) return std::nullopt;
+  if (const int64_t terminals = session->terminalCount(); terminals > terminalLimit) {
+    keepAside(*bytes, "the saved terminal session holds " + std::to_string(terminals) + " terminals, more than the " +
+                          std::to_string(terminalLimit) + " a start opens");
+    return std::nullopt;
+  }
+  return session;
 }
 
 std::optional<TerminalSession> SessionStore::recovered(const std::vector<std::optional<RecoveredGroup>>& groups,

@@ -23,6 +23,11 @@ class UserDefaults;
 class SessionStore {
  public:
   static constexpr std::string_view storageKey = "terminalSession";
+  // The most terminals a restored session starts, over all its windows and
+  // workspaces: one canvas's worth. Each costs its engine surface (some
+  // 7 MB and five threads) and its shell, and a restore starts them all at
+  // once, so a larger session is kept aside like a damaged one.
+  static constexpr int64_t terminalLimit = TerminalSession::maximumPanes;
 
   // One window as recovery sees it: each workspace either read or not.
   struct RecoveredGroup {
@@ -37,8 +42,9 @@ class SessionStore {
   explicit SessionStore(std::shared_ptr<platform::UserDefaults> defaults);
 
   // The stored session, valid, or none when nothing usable is stored.
-  // Stored bytes that do not read as a valid session are kept aside first,
-  // and standard error names where, since the next save replaces them.
+  // Stored bytes that do not read as a valid session, or that would start
+  // more terminals than the limit, are kept aside first, and standard error
+  // names where, since the next save replaces them.
   std::optional<TerminalSession> load();
   // True when a valid session now stands in the store (written now or
   // already there); false leaves the stored session as it was, as do all
@@ -52,11 +58,14 @@ class SessionStore {
 
  private:
   std::optional<std::string> storedBytes() const;
-  void keepAside(std::string_view bytes);
+  // `why` begins the line on standard error, which goes on to name the copy.
+  void keepAside(std::string_view bytes, const std::string& why);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::optional<std::string> memory_;
   std::optional<std::string> keptAside_;  // the damaged bytes last kept
+  std::optional<std::string> keptAs_;     // where they were kept
+  std::string keptWhy_;                   // what was said of them
   bool replaceable_ = true;               // false once damaged bytes could not be kept
 };
 

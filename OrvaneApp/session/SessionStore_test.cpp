@@ -219,6 +219,46 @@ TEST_F(SessionStoreTest, DamagedBytesAreKeptAsideBeforeASaveReplacesThem) {
   EXPECT_EQ(keptAside(folder.path).size(), 1u);
 }
 
+// The limit holds for the whole session: each canvas here is well within
+// its own.
+TEST_F(SessionStoreTest, ASessionThatWouldStartTooManyTerminalsIsKeptAsideAndNothingLoads) {
+  const auto windows = [](int64_t count) {
+    std::vector<TerminalSession::Group> groups;
+    for (int64_t made = 0; made < count;) {
+      std::vector<TerminalSession::Workspace> workspaces;
+      for (int w = 0; w < 2 && made < count; ++w) {
+        std::vector<Pane> columns;
+        for (int c = 0; c < 50 && made < count; ++c, ++made) columns.push_back(terminal("/t"));
+        columns.push_back(preview());
+        workspaces.push_back(workspace(std::move(columns)));
+      }
+      groups.push_back(group(std::move(workspaces)));
+    }
+    return session(std::move(groups));
+  };
+  storeSession(windows(SessionStore::terminalLimit));
+  CaptureStderr();
+  ASSERT_TRUE(store.load());
+  EXPECT_EQ(GetCapturedStderr(), "");
+
+  const TerminalSession over = windows(SessionStore::terminalLimit + 1);
+  ASSERT_TRUE(over.isValid());
+  storeSession(over);
+  CaptureStderr();
+  EXPECT_FALSE(store.load());
+  EXPECT_FALSE(store.load());
+  const std::string said = GetCapturedStderr();
+  const auto kept = keptAside(folder.path);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(said, "Orvane: the saved terminal session holds 257 terminals, more than the 256 a start opens; kept it as " +
+                      kept[0].string() + "\n");
+  std::ifstream file(kept[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), over.encode());
+  // The fresh start's session replaces it.
+  EXPECT_TRUE(store.save(oneTerminal("/b")));
+  EXPECT_EQ(store.load(), oneTerminal("/b"));
+}
+
 TEST(SessionStoreMemory, WithoutDefaultsTheLastSaveIsKeptInMemory) {
   SessionStore store{nullptr};
   EXPECT_FALSE(store.load());

@@ -231,6 +231,13 @@ bool TerminalSession::isValid() const {
   return true;
 }
 
+int64_t TerminalSession::terminalCount() const {
+  int64_t count = 0;
+  for (const auto& group : groups)
+    for (const auto& workspace : group.workspaces) count += workspace.canvas.paneCount();
+  return count;
+}
+
 namespace {
 template <typename PaneRef, typename Session, typename Visit>
 void walkLeaves(Session& session, const Visit& visit) {

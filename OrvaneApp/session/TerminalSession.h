@@ -165,6 +165,8 @@ struct TerminalSession {
   int64_t activeGroup = 0;
 
   bool isValid() const;
+  // Terminals in every window and workspace (previews are not counted).
+  int64_t terminalCount() const;
 
   // Earlier holders keep an id or alias; later ones lose it.
   TerminalSession withUniqueTerminalIDs(const std::set<SessionUUID>& excluding = {}) const;

@@ -78,8 +78,8 @@ std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(
 
 std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(const ShortcutSettings& shortcuts, std::string label) {
   return make(
-      [shortcuts](std::string_view raw) -> std::optional<std::string> {
-        const auto found = shortcutActionFromRaw(raw);
+      [shortcuts](std::string_view action) -> std::optional<std::string> {
+        const auto found = shortcutActionNamed(action);
         return found ? shortcuts.label(*found) : std::nullopt;
       },
       std::move(label));

@@ -1,15 +1,26 @@
+// The overlay's parts are the desktop's widgets (the title and detail
+// labels and the button), so that screen readers read them, and the
+// sidebar's progress bar; the overlay draws the dimming and the card.
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/SidebarProgressBar.h"
+#include "platform/appkit/Button.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Label.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr uint16_t kKeyKeypadEnter = 104;
+// The card's insets, the space between its rows, and the bar's height.
+constexpr double kInsetTop = 14, kInsetSide = 16, kInsetBottom = 12, kSpacing = 8, kBarHeight = 6;
 constexpr uint32_t kFourModifiers =
     platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
 
@@ -21,7 +32,48 @@ std::string fixed(double value, int precision) {
 
 }  // namespace
 
-TerminalUploadOverlay::TerminalUploadOverlay() = default;
+TerminalUploadOverlay::TerminalUploadOverlay()
+    : titleLabel_(std::make_shared<platform::Label>()),
+      detailLabel_(std::make_shared<platform::Label>()),
+      bar_(std::make_shared<SidebarProgressBar>()),
+      actionButton_(std::make_shared<platform::Button>()) {
+  titleLabel_->setFont(platform::Font::headline());
+  detailLabel_->setWraps(true);
+  actionButton_->onAction = [this] { choose(); };
+  addSubview(titleLabel_);
+  addSubview(bar_);
+  addSubview(detailLabel_);
+  addSubview(actionButton_);
+  show();
+}
+
+// The button's action runs on the overlay, which outlives its parts.
+TerminalUploadOverlay::~TerminalUploadOverlay() { actionButton_->onAction = nullptr; }
+
+void TerminalUploadOverlay::setTitle(std::string title) {
+  title_ = std::move(title);
+  show();
+}
+
+void TerminalUploadOverlay::show() {
+  titleLabel_->setText(titleText());
+  detailLabel_->setText(detail_);
+  if (failed_) {
+    detailLabel_->setFont(platform::Font::body());
+    detailLabel_->setColor(platform::Label::Color::primary);
+  } else {
+    detailLabel_->setFont({11, platform::Font::Weight::regular, false, true});
+    detailLabel_->setColor(platform::Label::Color::secondary);
+  }
+  using Progress = SidebarProgressBar::Progress;
+  bar_->setHidden(failed_);
+  bar_->setProgress(progress_ ? Progress{Progress::State::normal, static_cast<int>(*progress_ * 100)}
+                              : Progress{Progress::State::indeterminate, std::nullopt});
+  actionButton_->setTitle(button_);
+  actionButton_->setToolTip(tooltip_);
+  setNeedsLayout();
+  setNeedsDisplay();
+}
 
 std::string TerminalUploadOverlay::byteCount(int64_t bytes) {
   if (bytes == 0) return "Zero KB";
@@ -44,7 +96,7 @@ void TerminalUploadOverlay::update(int64_t sent, int64_t total) {
     const auto percent = static_cast<int64_t>(*progress_ * 100);
     detail_ = byteCount(sent) + " of " + byteCount(total) + " (" + std::to_string(percent) + "%)";
   }
-  setNeedsLayout();
+  show();
 }
 
 void TerminalUploadOverlay::showFailure(std::string message) {
@@ -52,7 +104,7 @@ void TerminalUploadOverlay::showFailure(std::string message) {
   detail_ = std::move(message);
   button_ = "Dismiss";
   tooltip_ = "Dismiss (Escape)";
-  setNeedsLayout();
+  show();
 }
 
 void TerminalUploadOverlay::choose() {
@@ -87,6 +139,57 @@ platform::Rect TerminalUploadOverlay::cardFrame(double cardHeight) const {
   const double width = std::max(0.0, std::min(kCardWidth, size.width - 32));
   const double height = std::max(0.0, std::min(cardHeight, size.height - 16));
   return platform::makeRect((size.width - width) / 2, (size.height - height) / 2, width, height);
+}
+
+std::vector<platform::CursorRect> TerminalUploadOverlay::cursorRects() const {
+  const platform::Rect b = bounds();
+  return {{b.origin.x, b.origin.y, b.size.width, b.size.height, cursor()}};
+}
+
+// Rows from the top: the title, the bar (none after a failure), the
+// detail wrapped at its width, and the button at the trailing edge.
+void TerminalUploadOverlay::layout() {
+  constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  const double wrap = detailWrapWidth();
+  const double title = std::ceil(titleLabel_->sizeThatFits({wrap, kUnbounded}).height);
+  const double detail = std::ceil(detailLabel_->sizeThatFits({wrap, kUnbounded}).height);
+  const platform::Size buttonSize = actionButton_->sizeThatFits({wrap, kUnbounded});
+  const double bar = failed_ ? 0 : kBarHeight + kSpacing;
+  card_ =
+      cardFrame(kInsetTop + title + kSpacing + bar + detail + kSpacing + buttonSize.height + kInsetBottom);
+  const double left = card_.origin.x + kInsetSide;
+  double y = card_.origin.y + kInsetTop;
+  titleLabel_->setFrame(platform::makeRect(left, y, wrap, title));
+  y += title + kSpacing;
+  if (!failed_) {
+    bar_->setFrame(platform::makeRect(left, y, wrap, kBarHeight));
+    y += bar;
+  }
+  detailLabel_->setFrame(platform::makeRect(left, y, wrap, detail));
+  y += detail + kSpacing;
+  actionButton_->setFrame(
+      platform::makeRect(left + wrap - buttonSize.width, y, buttonSize.width, buttonSize.height));
+}
+
+void TerminalUploadOverlay::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+  cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
+  cairo_fill(cr);
+  // The labels and the button are the desktop's widgets, in its colours.
+  const bool dark = platform::DesktopAppearance::isDark();
+  platform::GraphicsContext::addRoundedRect(cr, card_.insetBy(0.5, 0.5), 10);
+  if (dark) {
+    cairo_set_source_rgba(cr, 0.16, 0.16, 0.17, 0.98);
+  } else {
+    cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.98);
+  }
+  cairo_fill_preserve(cr);
+  const double edge = dark ? 1 : 0;
+  cairo_set_source_rgba(cr, edge, edge, edge, 0.15);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
 }
 
 double TerminalUploadOverlay::detailWrapWidth() const {

@@ -7,24 +7,34 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/View.h"
 
+namespace orvane::platform {
+class Button;
+class Label;
+}  // namespace orvane::platform
+
 namespace orvane {
+
+class SidebarProgressBar;
 
 class TerminalUploadOverlay : public platform::View {
  public:
   static constexpr double kCardWidth = 420;
 
   TerminalUploadOverlay();
+  ~TerminalUploadOverlay() override;
 
   std::function<void()> onAction;
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title);
   bool failed() const { return failed_; }
   const std::string& titleText() const { return failed_ ? kFailedTitle : title_; }
   const std::string& detailText() const { return detail_; }
@@ -46,6 +56,21 @@ class TerminalUploadOverlay : public platform::View {
   platform::Rect cardFrame(double cardHeight) const;
   double detailWrapWidth() const;
   platform::Cursor cursor() const { return platform::Cursor::arrow; }
+  std::vector<platform::CursorRect> cursorRects() const override;
+
+  // The card's parts as shown: its title and detail lines, its bar and
+  // its button.
+  const platform::Label& titleLabel() const { return *titleLabel_; }
+  const platform::Label& detailLabel() const { return *detailLabel_; }
+  const SidebarProgressBar& bar() const { return *bar_; }
+  platform::Button& actionButton() const { return *actionButton_; }
+  // The card in the overlay's coordinates, as last laid out.
+  platform::Rect card() const { return card_; }
+
+  bool isFlipped() const override { return true; }
+  void layout() override;
+  // The pane dimmed beneath, and the card.
+  void draw(const platform::Rect& dirtyRect) override;
 
   void mouseDown(const platform::MouseEvent& event) override;
   void rightMouseDown(const platform::MouseEvent&) override {}
@@ -59,6 +84,8 @@ class TerminalUploadOverlay : public platform::View {
   static inline const std::string kFailedTitle = "Upload failed";
 
   void choose();
+  // The parts take the overlay's state.
+  void show();
 
   std::string title_;
   std::string detail_ = "Preparing\xe2\x80\xa6";
@@ -67,6 +94,11 @@ class TerminalUploadOverlay : public platform::View {
   std::optional<double> progress_;
   bool failed_ = false;
   int64_t total_ = 0;
+  std::shared_ptr<platform::Label> titleLabel_;
+  std::shared_ptr<platform::Label> detailLabel_;
+  std::shared_ptr<SidebarProgressBar> bar_;
+  std::shared_ptr<platform::Button> actionButton_;
+  platform::Rect card_;
 };
 
 }  // namespace orvane

@@ -3,6 +3,9 @@
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/SidebarProgressBar.h"
+#include "platform/appkit/Button.h"
+#include "platform/appkit/Label.h"
 
 namespace orvane {
 namespace {
@@ -60,6 +63,46 @@ TEST(TerminalUploadOverlay, ProgressShowsCountsUntilAFailure) {
   EXPECT_EQ(overlay.buttonTooltip(), "Dismiss (Escape)");
   EXPECT_EQ(overlay.accessibilityLabel(), "Upload failed: Permission denied");
   EXPECT_TRUE(overlay.barHidden());
+}
+
+// The card shows its state in its parts: the title, a bar that fills with
+// the bytes sent, the detail under it and the button at its foot; after a
+// failure the bar goes and the button dismisses.
+TEST(TerminalUploadOverlay, TheCardsPartsShowItsState) {
+  TerminalUploadOverlay overlay;
+  int chosen = 0;
+  overlay.onAction = [&] { ++chosen; };
+  overlay.setFrame(platform::makeRect(0, 0, 600, 400));
+  overlay.setTitle("Uploading notes.txt to build-host");
+  overlay.update(512, 1024);
+  overlay.layout();
+  EXPECT_EQ(overlay.titleLabel().text(), "Uploading notes.txt to build-host");
+  EXPECT_EQ(overlay.detailLabel().text(), "512 bytes of 1 KB (50%)");
+  EXPECT_EQ(overlay.bar().progress(), (SidebarProgressBar::Progress{SidebarProgressBar::Progress::State::normal, 50}));
+  EXPECT_EQ(overlay.actionButton().title(), "Cancel");
+  const platform::Rect card = overlay.card();
+  EXPECT_EQ(card.size.width, 420);
+  EXPECT_EQ(card.origin.x, 90) << "centred";
+  const auto inside = [&](const platform::View& part) {
+    const platform::Rect f = part.frame();
+    return f.size.height > 0 && f.origin.x >= card.origin.x + 16 && f.maxX() <= card.maxX() - 16 &&
+           f.origin.y >= card.origin.y && f.maxY() <= card.maxY();
+  };
+  EXPECT_TRUE(inside(overlay.titleLabel()) && inside(overlay.bar()) && inside(overlay.detailLabel()) &&
+              inside(overlay.actionButton()));
+  EXPECT_LT(overlay.titleLabel().frame().maxY(), overlay.bar().frame().origin.y);
+  EXPECT_LT(overlay.detailLabel().frame().maxY(), overlay.actionButton().frame().origin.y);
+  overlay.actionButton().performClick();
+  EXPECT_EQ(chosen, 1) << "the button cancels";
+
+  overlay.showFailure("Permission denied");
+  overlay.layout();
+  EXPECT_EQ(overlay.titleLabel().text(), "Upload failed");
+  EXPECT_EQ(overlay.detailLabel().text(), "Permission denied");
+  EXPECT_TRUE(overlay.bar().isHidden());
+  EXPECT_EQ(overlay.actionButton().title(), "Dismiss");
+  overlay.actionButton().performClick();
+  EXPECT_EQ(chosen, 2);
 }
 
 TEST(TerminalUploadOverlay, TheCardFitsNarrowPanes) {

@@ -293,6 +293,8 @@ class TerminalView : public CanvasTerminalPane,
   plinket_surface_t surface() const { return surface_; }
   bool hasSurface() const override { return surface_ != nullptr; }
   int64_t foregroundPID() const override;
+  bool waitsAtPrompt() const override;
+  std::optional<std::string> runningCommand() const override;
   std::shared_ptr<AutomationWindow> terminalWindow() const override;
   bool surfaceFailed() const { return surfaceFailed_; }
   bool surfaceSeen() const { return surfaceSeen_; }

@@ -52,8 +52,13 @@ bool TerminalView::handle(const plinket_action_s& action) {
       if (paneWindow != nullptr) paneWindow->toggleFullScreen();
       return true;
     case PLINKET_ACTION_CELL_SIZE:
-      // The engine resizes the grid itself; the view only measures again.
-      later([](TerminalView& view) { view.reportCell(); });
+      // The engine resizes the grid itself. A font size the engine changed
+      // on its own (a key it binds) becomes the pane's zoom, which the
+      // session keeps; then the view measures again.
+      later([](TerminalView& view) {
+        view.noteFontSize();
+        view.reportCell();
+      });
       return false;
     case PLINKET_ACTION_RENDER:
       if (surface_ != nullptr) terminalSurfaceCalls().draw(surface_);

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/terminal/ToolkitPasteboard.h"
+#include "OrvaneApp/ui/ContextMenu.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 
 namespace orvane {
@@ -84,6 +86,7 @@ bool TerminalView::binding(std::string_view action) {
 // zoom then follows what the keys did, and new panes and the saved session
 // keep it.
 void TerminalView::noteFontSize() {
+  if (surface_ == nullptr) return;
   const plinket_surface_config_s inherited =
       plinket_surface_inherited_config(surface_, PLINKET_SURFACE_CONTEXT_SPLIT);
   if (inherited.working_directory != nullptr)
@@ -188,6 +191,17 @@ std::optional<std::string> TerminalView::selectedText() const {
 }
 
 std::vector<TerminalMenuItem> TerminalView::contextMenu() const {
+  // The user's chords of the moment, shown beside the items they run.
+  const PaneMenu::Chords chords = PaneMenu::chords(
+      [shortcuts = settings_->shortcuts] { return shortcuts ? *shortcuts : ShortcutSettings(); });
+  const auto chorded = [](TerminalMenuItem item, std::string_view chord) {
+    if (const auto shown = chord.empty() ? std::nullopt : ContextMenu::shortcut(chord)) {
+      item.keyEquivalent = shown->key;
+      item.keyModifiers = shown->modifierFlags;
+    }
+    return item;
+  };
+  const auto shortcutOf = [&chords](std::string_view action) { return chords(action).value_or(""); };
   std::vector<TerminalMenuItem> menu;
   if (const auto word = environment_->canLookUp() ? wordUnderPointer() : std::nullopt) {
     menu.push_back({.title = lookUpTitle(word->text), .action = "lookUpWord:"});
@@ -202,14 +216,19 @@ std::vector<TerminalMenuItem> TerminalView::contextMenu() const {
                   .submenu = {{.title = "Start Speaking", .action = "startSpeaking:"},
                               {.title = "Stop Speaking", .action = "stopSpeaking:"}}});
   menu.push_back(TerminalMenuItem::separatorItem());
-  menu.push_back({.title = "View as Table\xe2\x80\xa6", .action = "viewSelectionAsTable:", .toFirstResponder = true});
-  menu.push_back(
-      {.title = "Export Selection as Image\xe2\x80\xa6", .action = "exportSelectionAsImage:", .toFirstResponder = true});
-  menu.push_back({.title = "Open Selection in Editor", .action = "openOutputSelection:", .toFirstResponder = true});
+  const auto output = [&](std::string title, std::string action, std::string_view shortcut) {
+    menu.push_back(chorded({.title = std::move(title), .action = std::move(action), .toFirstResponder = true},
+                           shortcutOf(shortcut)));
+  };
+  output("View as Table\xe2\x80\xa6", "viewSelectionAsTable:", "terminal-view-as-table");
+  output("Export Selection as Image\xe2\x80\xa6", "exportSelectionAsImage:", "terminal-export-image");
+  output("Open Selection in Editor", "openOutputSelection:", "terminal-open-output-selection");
   menu.push_back(TerminalMenuItem::separatorItem());
-  for (const PaneMenu::Item& item : PaneMenu::section(PaneMenu::Kind::terminal, customTitle_.has_value(), {})) {
-    menu.push_back(item.separator ? TerminalMenuItem::separatorItem()
-                                  : TerminalMenuItem{.title = item.title, .action = item.action});
+  for (const PaneMenu::Item& item :
+       PaneMenu::section(PaneMenu::Kind::terminal, customTitle_.has_value(), chords)) {
+    menu.push_back(item.separator
+                       ? TerminalMenuItem::separatorItem()
+                       : chorded({.title = item.title, .action = item.action}, item.keyEquivalent));
   }
   return menu;
 }

@@ -41,6 +41,29 @@ TEST(TerminalViewBindings, ResettingTheFontSizeUnzoomsThePane) {
   EXPECT_EQ(f.view->zoomFactor(), 1.0);
 }
 
+// A font size the engine changes through a key it binds itself reaches the
+// pane as a new cell size: the pane's zoom follows it, so that the session
+// keeps it and new panes are measured unzoomed.
+TEST(TerminalViewBindings, AFontKeyTheEngineBindsBecomesThePanesZoom) {
+  constexpr uint16_t kKeyEquals = 21;
+  ViewFixture f;
+  f.enter();
+  f.window->makeFirstResponder(f.view.get());
+  int zoomChanges = 0;
+  f.view->onZoomChange = [&] { ++zoomChanges; };
+  f.view->keyDown(testing::key(kKeyEquals, "+", "=", platform::kModifierControl | platform::kModifierShift));
+  plinket_action_s cellSize{};
+  cellSize.tag = PLINKET_ACTION_CELL_SIZE;
+  EXPECT_FALSE(f.view->handle(cellSize));
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(f.view->zoomFactor(), 14.0 / 13.0) << "one point larger than the configured 13";
+  EXPECT_EQ(zoomChanges, 1);
+  // The cell size reported again for the same font changes nothing.
+  f.view->handle(cellSize);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(zoomChanges, 1);
+}
+
 TEST(TerminalViewBindings, TheZoomFactorIsSentAsASizeOrAReset) {
   struct Case {
     double zoom;

@@ -103,6 +103,23 @@ std::optional<std::string> TerminalView::commandInputs(int64_t prompts) {
   return terminalCommandInputs(surface_, prompts);
 }
 
+bool TerminalView::waitsAtPrompt() const {
+  const std::optional<TerminalInputState> state = terminalInputState(surface_);
+  return state && state->atPrompt;
+}
+
+std::optional<std::string> TerminalView::runningCommand() const {
+  // The shell's marks tell its prompt and the line typed there; once the
+  // shell has left the prompt, that line is the command it runs.
+  const std::optional<TerminalInputState> state = terminalInputState(surface_);
+  if (!state || state->atPrompt) return std::nullopt;
+  const std::optional<std::string> inputs = terminalCommandInputs(surface_, 1);
+  if (!inputs) return std::nullopt;
+  std::string line = inputs->substr(0, inputs->find('\0'));
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
 std::optional<TerminalCommandRead> TerminalView::readCommand(bool styled, int64_t lines, int64_t position) {
   return terminalReadCommand(surface_, styled, lines, position);
 }

@@ -51,6 +51,11 @@ class AutomationTerminal : public AutomationPane {
   virtual bool hasSurface() const = 0;
   // The pseudo-terminal's foreground process group; 0 when none.
   virtual int64_t foregroundPID() const = 0;
+  // The command line the shell integration reports running at the pane's
+  // prompt; none while the shell waits there, or without the integration.
+  virtual std::optional<std::string> runningCommand() const = 0;
+  // Whether the shell integration reports the shell waiting at its prompt.
+  virtual bool waitsAtPrompt() const = 0;
   // The pane's root process, remembered by the controller.
   std::optional<int32_t> rootProcess;
 };

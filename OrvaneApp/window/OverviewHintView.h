@@ -52,6 +52,10 @@ class OverviewHintView : public platform::View {
   platform::Rect panelFrame() const { return panel_; }
   bool panelHidden() const { return panelHidden_; }
   const std::string& accessibilityLabel() const { return label_; }
+  // The hints as one line of text, each item's keys and what they do.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::staticText, .label = label_};
+  }
   int rebuilds() const { return rebuilds_; }
 
  private:

@@ -67,6 +67,16 @@ class OverviewMiniature : public platform::View {
   void setDecorationAlpha(double alpha);
 
   const std::string& accessibilityLabel() const { return label_; }
+  // A button named after its pane, which a screen reader presses to go
+  // there.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button, .label = label_, .pressable = onClick != nullptr};
+  }
+  bool performAccessibilityPress() override {
+    if (!onClick) return false;
+    onClick();
+    return true;
+  }
   std::optional<DotColor> dotColor() const { return dot_; }
   bool aspectFill() const { return aspectFill_; }
   int layoutCount() const { return layouts_; }

@@ -112,6 +112,7 @@ class TerminalWindow : public platform::Window,
   std::function<void()> onEnterFullScreen;
   std::function<void()> onExitFullScreen;
   std::function<void()> onScreenChange;
+  std::function<void()> onOcclusionChange;
   // A workspace dragged to another window (none: a new one at `at`).
   std::function<bool(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow* to,
                      const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at)>
@@ -356,6 +357,9 @@ class TerminalWindow : public platform::Window,
   void windowDidEnterFullScreen() override;
   void windowDidExitFullScreen() override;
   void windowDidChangeBackingProperties() override;
+  // A minimised window shows none of its terminals.
+  void windowDidMiniaturize() override;
+  void windowDidDeminiaturize() override;
 
  private:
   // The visible frame of the window's screen, or before the desktop has

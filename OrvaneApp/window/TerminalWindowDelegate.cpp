@@ -148,6 +148,16 @@ void TerminalWindow::windowDidChangeBackingProperties() {
   if (onScreenChange) onScreenChange();
 }
 
+void TerminalWindow::windowDidMiniaturize() {
+  isOccludedFully = true;
+  if (onOcclusionChange) onOcclusionChange();
+}
+
+void TerminalWindow::windowDidDeminiaturize() {
+  isOccludedFully = false;
+  if (onOcclusionChange) onOcclusionChange();
+}
+
 // ---- Panes and focus ----
 
 std::vector<std::shared_ptr<TerminalView>> TerminalWindow::terminalViews() const {

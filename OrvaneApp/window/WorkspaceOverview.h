@@ -331,6 +331,12 @@ class WorkspaceOverview : public platform::View {
       "selected one, the arrow keys choose where it goes and Space drops it; Ctrl+Shift+Alt and an arrow key "
       "resizes it. Changes apply when the overview closes. Escape closes it without them.";
 
+  // A group whose label tells how to use it; the miniatures are its
+  // buttons and the hint bar its text.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = kAccessibilityLabel};
+  }
+
   void reload();
   void layout() override;
   // The refresh of each display frame: steps the motion and shows every

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -11,40 +13,76 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json encode(const DefaultsValue& value);
-
-Json encodeData(const DefaultsData& data) {
-  gchar* text = g_base64_encode(data.data(), data.size());
-  std::string copy(text);
-  g_free(text);
-  return copy;
+// A text as a JSON string. Most need no escape and are written as they
+// are; the rest go through the JSON library, which also replaces invalid
+// UTF-8 rather than throwing.
+void appendString(std::string& out, std::string_view text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+  });
+  if (plain && g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Each level is built once and moved into the one above, so a value costs
-// its size, however deep it nests.
-Json encode(const DefaultsValue& value) {
-  return std::visit(
-      [](const auto& v) -> Json {
+void appendData(std::string& out, const DefaultsData& data) {
+  gchar* text = g_base64_encode(data.data(), data.size());
+  out += '"';
+  out += text;
+  out += '"';
+  g_free(text);
+}
+
+// Written straight into the text, as compact as the JSON library writes
+// it: a value costs its size, however deep it nests, and a large domain is
+// written in a moment.
+void encode(std::string& out, const DefaultsValue& value) {
+  std::visit(
+      [&out](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        Json out = Json::object();
-        if constexpr (std::is_same_v<T, DefaultsData>) out["data"] = encodeData(v);
-        if constexpr (std::is_same_v<T, std::string>) out["string"] = v;
-        if constexpr (std::is_same_v<T, int64_t>) out["integer"] = v;
-        // JSON has no NaN or infinity; they are kept as null and read back as 0.
-        if constexpr (std::is_same_v<T, double>) out["real"] = std::isfinite(v) ? Json(v) : Json();
-        if constexpr (std::is_same_v<T, bool>) out["boolean"] = v;
-        if constexpr (std::is_same_v<T, DefaultsDate>) out["date"] = v.secondsSince1970;
-        if constexpr (std::is_same_v<T, DefaultsArray>) {
-          Json items = Json::array();
-          for (const DefaultsValue& item : v) items.push_back(encode(item));
-          out["array"] = std::move(items);
+        if constexpr (std::is_same_v<T, DefaultsData>) {
+          out += R"({"data":)";
+          appendData(out, v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          out += R"({"string":)";
+          appendString(out, v);
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+          char digits[24];
+          out += R"({"integer":)";
+          out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        } else if constexpr (std::is_same_v<T, double>) {
+          // JSON has no NaN or infinity; they are kept as null and read back as 0.
+          out += R"({"real":)";
+          out += std::isfinite(v) ? Json(v).dump() : std::string("null");
+        } else if constexpr (std::is_same_v<T, bool>) {
+          out += v ? R"({"boolean":true)" : R"({"boolean":false)";
+        } else if constexpr (std::is_same_v<T, DefaultsDate>) {
+          out += R"({"date":)";
+          out += Json(v.secondsSince1970).dump();
+        } else if constexpr (std::is_same_v<T, DefaultsArray>) {
+          out += R"({"array":[)";
+          for (size_t i = 0; i < v.size(); ++i) {
+            if (i > 0) out += ',';
+            encode(out, v[i]);
+          }
+          out += ']';
+        } else if constexpr (std::is_same_v<T, DefaultsDictionary>) {
+          out += R"({"dictionary":{)";
+          bool first = true;
+          for (const auto& [key, item] : v) {
+            if (!first) out += ',';
+            first = false;
+            appendString(out, key);
+            out += ':';
+            encode(out, item);
+          }
+          out += '}';
         }
-        if constexpr (std::is_same_v<T, DefaultsDictionary>) {
-          Json members = Json::object();
-          for (const auto& [key, item] : v) members[key] = encode(item);
-          out["dictionary"] = std::move(members);
-        }
-        return out;
+        out += '}';
       },
       value.value);
 }
@@ -55,6 +93,31 @@ std::optional<DefaultsValue> decode(const Json& json);
 // dictionaries: the domain's object, then a type's object and its body for
 // each level, and the type's object of the innermost value.
 constexpr int jsonDepth(int depth) { return 2 * depth + 2; }
+
+// The most arrays and objects open at once in JSON text, in one pass;
+// brackets inside strings do not count. Text that is no JSON may give any
+// figure: the parser refuses it anyway.
+int nestingDepth(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 std::optional<DefaultsData> decodeData(const std::string& text) {
   // GLib's decoder skips what is not base64; insist on the alphabet.
@@ -110,10 +173,9 @@ std::string defaultsEncode(const DefaultsDictionary& domain) {
   for (const auto& [key, value] : domain) {
     out += separator;
     out += '\t';
-    // Invalid UTF-8 in a string is replaced rather than thrown.
-    out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+    appendString(out, key);
     out += ": ";
-    out += encode(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    encode(out, value);
     separator = ",\n";
   }
   out += domain.empty() ? "}\n" : "\n}\n";
@@ -121,17 +183,11 @@ std::string defaultsEncode(const DefaultsDictionary& domain) {
 }
 
 std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut) {
-  // The parser nests without recursion; reading the values recurses, so a
-  // domain deeper than the limit is not read at all.
-  bool tooDeep = false;
-  Json document = Json::parse(
-      text,
-      [&tooDeep](int depth, Json::parse_event_t, Json&) {
-        tooDeep |= depth > jsonDepth(defaultsDepthLimit);
-        return true;
-      },
-      false);
-  if (tooDeep || document.is_discarded() || !document.is_object()) return std::nullopt;
+  // Reading the values recurses, so a domain deeper than the limit is not
+  // parsed at all.
+  if (nestingDepth(text) > jsonDepth(defaultsDepthLimit)) return std::nullopt;
+  Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) return std::nullopt;
   DefaultsDictionary domain;
   for (const auto& [key, value] : document.items()) {
     if (auto decoded = decode(value)) {

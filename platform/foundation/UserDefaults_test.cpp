@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -47,6 +48,29 @@ TEST(DefaultsValue, EveryTypeRoundTripsThroughTheFileFormat) {
   EXPECT_EQ(defaultsDecode(defaultsEncode({})), DefaultsDictionary{});
 }
 
+TEST(DefaultsValue, EachValueIsWrittenAsCompactJSON) {
+  const struct Case {
+    DefaultsValue value;
+    std::string_view text;
+  } cases[] = {
+      {"a\"b\\\n\x01", R"({"string":"a\"b\\\n\u0001"})"},
+      {"\xff", "{\"string\":\"\xef\xbf\xbd\"}"},  // invalid UTF-8 replaced
+      {"é", "{\"string\":\"é\"}"},
+      {int64_t{-5}, R"({"integer":-5})"},
+      {0.1, R"({"real":0.1})"},
+      {std::nan(""), R"({"real":null})"},
+      {false, R"({"boolean":false})"},
+      {DefaultsDate{1.5e9}, R"({"date":1500000000.0})"},
+      {DefaultsData{0, 1, 2, 255}, R"({"data":"AAEC/w=="})"},
+      {DefaultsArray{}, R"({"array":[]})"},
+      {DefaultsDictionary{{"k\t", 1}, {"a", DefaultsArray{true}}},
+       R"({"dictionary":{"a":{"array":[{"boolean":true}]},"k\t":{"integer":1}}})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(defaultsEncode({{"v", c.value}}), "{\n\t\"v\": " + std::string(c.text) + "\n}\n");
+  }
+}
+
 // A value nested `depth` arrays deep, around an integer.
 DefaultsValue nested(int depth) {
   DefaultsValue value(1);
@@ -75,8 +99,14 @@ TEST(DefaultsValue, NestingIsReadUpToItsLimitAndWrittenInLinearText) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->at("deep"), nested(defaultsDepthLimit));
   EXPECT_FALSE(defaultsDecode(nestedText(defaultsDepthLimit + 1)));
-  // Far deeper than any stack would take, read one level at a time.
+  // Far deeper than any stack would take, refused before it is parsed.
   EXPECT_FALSE(defaultsDecode(nestedText(20000)));
+  // Brackets in a text are no nesting, behind an escaped quote neither.
+  const std::string brackets = std::string(200, '[') + std::string(200, '{');
+  std::optional<DefaultsDictionary> text =
+      defaultsDecode(R"({")" + brackets + R"(": {"string": "\")" + brackets + R"("}})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->at(brackets), DefaultsValue("\"" + brackets));
 
   // Each level costs its few bytes, with no indentation growing per level.
   DefaultsDictionary deep;
