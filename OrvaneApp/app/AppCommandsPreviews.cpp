@@ -83,18 +83,12 @@ std::shared_ptr<DelegatePane> AppCommands::aliasedPreview(std::string_view alias
   return delegate ? delegate->registry().aliasedPreview(alias) : nullptr;
 }
 
-bool AppCommands::performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                                      const QueryCompletion& completion) {
-  auto delegate = delegate_.lock();
-  return delegate && delegate->performPreviewQuery(query, source, completion);
-}
-
 std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::string>& alias, PreviewView& pane) {
   auto delegate = delegate_.lock();
   if (!delegate) return {};
   auto set = delegate->setAlias(alias, pane);
   if (set) return {};
-  return std::unexpected(AppDelegate::aliasErrorDescription(set.error().first, set.error().second));
+  return std::unexpected(TerminalAlias::errorDescription(set.error().first, set.error().second));
 }
 
 void AppCommands::closePreview(PreviewView& pane) { closePreview(static_cast<DelegatePane&>(pane)); }

@@ -2,7 +2,6 @@
 // scripts and the command-line companion address terminals and previews.
 // The delegate keeps no index: every lookup walks the open windows, so an
 // alias goes with its pane.
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -33,25 +32,19 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string AppDelegate::aliasErrorDescription(AliasError error, std::string_view alias) {
-  if (error == AliasError::inUse) return "@" + std::string(alias) + " is already in use. Aliases are unique.";
-  return std::string(kAliasRule);
-}
-
-bool AppDelegate::aliasIsValid(std::string_view alias) { return TerminalAlias::isValid(alias); }
-
-std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate::setAlias(
-    std::optional<std::string> alias, DelegatePane& pane) {
+std::expected<void, TerminalAlias::Refusal> AppDelegate::setAlias(std::optional<std::string> alias,
+                                                                  DelegatePane& pane) {
   if (alias) {
     alias = trimmed(*alias);
     if (alias->empty()) alias.reset();
   }
   if (alias) {
-    if (!aliasIsValid(*alias)) return std::unexpected(std::pair{AliasError::invalid, *alias});
-    if (auto holder = registry_.aliasedTerminal(*alias)) {
-      if (holder.get() != &pane) return std::unexpected(std::pair{AliasError::inUse, *alias});
+    if (!TerminalAlias::isValid(*alias))
+      return std::unexpected(std::pair{TerminalAlias::Error::invalid, *alias});
+    if (auto holder = registry_->aliasedTerminal(*alias)) {
+      if (holder.get() != &pane) return std::unexpected(std::pair{TerminalAlias::Error::inUse, *alias});
     } else if (auto preview = commands_->aliasedPreview(*alias); preview && preview.get() != &pane) {
-      return std::unexpected(std::pair{AliasError::inUse, *alias});
+      return std::unexpected(std::pair{TerminalAlias::Error::inUse, *alias});
     }
   }
   const std::optional<std::string> before = pane.alias();

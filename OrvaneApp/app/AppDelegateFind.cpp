@@ -50,28 +50,28 @@ void toFocusedPane(const std::shared_ptr<TerminalWindow>& window, std::string_vi
 }  // namespace
 
 void AppDelegate::findInTerminal() {
-  toFocusedPane(registry_.activeTerminalWindow(), "start_search",
+  toFocusedPane(registry_->activeTerminalWindow(), "start_search",
                 [](DelegatePane& p) { p.showSearch(std::nullopt, 0); });
 }
 
 void AppDelegate::findNext() {
-  toFocusedPane(registry_.activeTerminalWindow(), "navigate_search:next",
+  toFocusedPane(registry_->activeTerminalWindow(), "navigate_search:next",
                 [](DelegatePane& p) { p.findNext(true); });
 }
 
 void AppDelegate::findPrevious() {
-  toFocusedPane(registry_.activeTerminalWindow(), "navigate_search:previous",
+  toFocusedPane(registry_->activeTerminalWindow(), "navigate_search:previous",
                 [](DelegatePane& p) { p.findNext(false); });
 }
 
 void AppDelegate::useSelectionForFind() {
-  toFocusedPane(registry_.activeTerminalWindow(), "search_selection",
+  toFocusedPane(registry_->activeTerminalWindow(), "search_selection",
                 [](DelegatePane& p) { p.useSelectionForFind(); });
 }
 
 void AppDelegate::findInAllTerminals() {
   std::string query;
-  if (const auto window = registry_.activeTerminalWindow()) {
+  if (const auto window = registry_->activeTerminalWindow()) {
     std::optional<std::string> text;
     if (const auto preview = window->focusedDelegatePreview()) text = preview->searchBarText();
     if (!text) {
@@ -86,7 +86,7 @@ void AppDelegate::findInAllTerminals() {
 std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
   std::vector<SearchSource> sources;
   int64_t number = 0;
-  for (const auto& window : registry_.windows()) {
+  for (const auto& window : registry_->windows()) {
     ++number;
     const auto workspaces = window->workspaces().value_or(std::vector<WorkspaceFacts>{});
     const auto titled = [&](const std::shared_ptr<DelegatePane>& pane) {
@@ -98,7 +98,7 @@ std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
                                      [&](const WorkspaceFacts& w) { return canvas && w.canvas == canvas; });
         if (it != workspaces.end()) title += " \u00B7 " + it->displayName;
       }
-      if (registry_.size() >= 2) title += " \u00B7 Window " + std::to_string(number);
+      if (registry_->size() >= 2) title += " \u00B7 Window " + std::to_string(number);
       sources.push_back({pane, std::move(title)});
     };
     for (const auto& terminal : window->terminalViews())
@@ -113,11 +113,11 @@ void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const st
   if (terminal.surface() == nullptr) return;
   const auto self = terminal.sharedSelf();
   const auto window =
-      std::find_if(registry_.windows().begin(), registry_.windows().end(), [&](const auto& w) {
+      std::find_if(registry_->windows().begin(), registry_->windows().end(), [&](const auto& w) {
         const auto views = w->terminalViews();
         return std::find(views.begin(), views.end(), self) != views.end();
       });
-  if (window == registry_.windows().end()) return;
+  if (window == registry_->windows().end()) return;
   (*window)->makeKeyAndOrderFront();
   if (const auto canvas = terminal.canvasView())
     canvas->select(terminal);
@@ -132,12 +132,12 @@ void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const st
 void AppDelegate::openSearchResult(DelegatePane& preview, int64_t line, const std::string& query) {
   const auto canvas = preview.canvasView();
   const auto window =
-      std::find_if(registry_.windows().begin(), registry_.windows().end(), [&](const auto& w) {
+      std::find_if(registry_->windows().begin(), registry_->windows().end(), [&](const auto& w) {
         const auto previews = w->previews();
         return std::any_of(previews.begin(), previews.end(),
                            [&](const auto& p) { return p.get() == &preview; });
       });
-  if (!canvas || window == registry_.windows().end()) return;
+  if (!canvas || window == registry_->windows().end()) return;
   (*window)->makeKeyAndOrderFront();
   canvas->select(preview);
   std::weak_ptr<DelegatePane> weak;

@@ -105,7 +105,7 @@ void AppDelegate::createDefaultTerminalIfNeeded() {
     return;
   }
   pendingDefaultTerminal_ = false;
-  if (registry_.empty()) newWindow();
+  if (registry_->empty()) newWindow();
 }
 
 // Options the window cannot take are said on standard error, and the
@@ -142,11 +142,11 @@ plinket_config_t AppDelegate::loadExplicitConfig() { return commands_->loadSaved
 
 void AppDelegate::appearanceChanged(bool dark) {
   if (plinket_ != nullptr) plinket_app_set_color_scheme(plinket_, dark ? 1 : 0);
-  for (const auto& view : registry_.terminalViews()) view->updateColorScheme();
+  for (const auto& view : registry_->terminalViews()) view->updateColorScheme();
 }
 
 void AppDelegate::updateFocusEverywhere() {
-  for (const auto& view : registry_.terminalViews()) view->updateFocus();
+  for (const auto& view : registry_->terminalViews()) view->updateFocus();
 }
 
 void AppDelegate::applicationDidBecomeActive() {
@@ -171,7 +171,7 @@ void AppDelegate::keyboardChanged() {
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {
-  if (auto window = registry_.activeTerminalWindow()) {
+  if (auto window = registry_->activeTerminalWindow()) {
     window->makeKeyAndOrderFront();
   } else {
     newWindow();
@@ -181,7 +181,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
   const TerminalSession session = captureSession();
-  const auto views = registry_.terminalViews();
+  const auto views = registry_->terminalViews();
   const bool running =
       std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });
   const bool relaunching = hasUpdateService_ && commands_->isRelaunchingForUpdate();
@@ -233,8 +233,8 @@ void AppDelegate::applicationWillTerminate() {
   sessionSaver().cancel();
   commands_->finishOutputExports();
   commands_->closeGoToPanel();
-  commands_->shutdownTerminals(registry_.terminalViews());
-  for (const auto& window : registry_.windows()) {
+  commands_->shutdownTerminals(registry_->terminalViews());
+  for (const auto& window : registry_->windows()) {
     for (const auto& preview : window->previews()) preview->close();
   }
   if (plinket_ != nullptr) {

@@ -176,7 +176,7 @@ bool AppDelegate::performAction(std::string_view action) {
 bool AppDelegate::performMenuItem(MenuItem item) {
   if (!validateMenuItem(item)) return false;
   if (targetsTerminal(item.selector)) {
-    auto window = registry_.activeTerminalWindow();
+    auto window = registry_->activeTerminalWindow();
     auto pane = window ? window->focusedDelegatePane() : nullptr;
     return application_->sendAction(item.selector, pane ? pane->asTerminal() : nullptr);
   }
@@ -220,9 +220,9 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     item.title = undoCloseTitle();
     enabled = canUndoClose();
   } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
-    enabled = w != nullptr || registry_.activeTerminalWindow() != nullptr;
+    enabled = w != nullptr || registry_->activeTerminalWindow() != nullptr;
   } else if (s == "showTerminalInspector:") {
-    auto active = registry_.activeTerminalWindow();
+    auto active = registry_->activeTerminalWindow();
     auto focused = active ? active->focusedDelegatePane() : nullptr;
     TerminalView* t = focused ? focused->asTerminal() : nullptr;
     enabled = t != nullptr && t->surface() != nullptr;

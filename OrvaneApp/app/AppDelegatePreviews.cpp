@@ -55,7 +55,7 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
 }
 
 void AppDelegate::promptForPreview(bool below) {
-  auto window = registry_.activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto canvas = window ? window->activeCanvasView() : nullptr;
   if (!canvas || canvas->isFull()) return application_->beep();
   auto focused = window->focusedDelegatePane();
@@ -91,7 +91,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
   saved.url = url->absoluteString();
   auto preview = commands_->makePreview(saved, SessionUUID::random(), false);
   if (!preview) return std::unexpected(QueryFailure{ReplyCode::unavailable, "The preview could not be made."});
-  const double zoom = inheritedZoom(focused.get(), &canvas);
+  const double zoom = TerminalCanvasView::inheritedZoom(focused.get(), &canvas);
   preview->setZoomFactor(zoom);
   if (below) {
     canvas.stackPreview(preview, *focused, false, 0.5, true);
@@ -105,7 +105,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
 }
 
 void AppDelegate::reloadPreview() {
-  auto window = registry_.activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto preview = window ? window->focusedDelegatePreview() : nullptr;
   if (auto* view = dynamic_cast<PreviewView*>(preview.get())) view->reload();
 }

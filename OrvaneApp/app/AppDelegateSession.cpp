@@ -62,9 +62,9 @@ void AppDelegate::saveSession(const std::optional<TerminalSession>& session) { s
 
 TerminalSession AppDelegate::captureSession() const {
   TerminalSession session;
-  for (const auto& window : registry_.windows()) session.groups.push_back(capturedGroup(*window));
-  const auto active = registry_.activeTerminalWindow();
-  const auto position = active ? registry_.position(*active) : std::nullopt;
+  for (const auto& window : registry_->windows()) session.groups.push_back(capturedGroup(*window));
+  const auto active = registry_->activeTerminalWindow();
+  const auto position = active ? registry_->position(*active) : std::nullopt;
   session.activeGroup = static_cast<int64_t>(position.value_or(0));
   return session;
 }
@@ -105,7 +105,7 @@ TerminalSession::Workspace AppDelegate::capturedWorkspace(const WorkspaceFacts& 
 }
 
 bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool activate) {
-  if (!registry_.empty()) return false;
+  if (!registry_->empty()) return false;
   if (!session) session = sessionSaver().load();
   if (!session || !session->isValid()) return false;
   const TerminalSession unique = session->withUniqueTerminalIDs().withUniqueAliases();
@@ -120,12 +120,12 @@ bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool ac
     const auto& window = windows[static_cast<size_t>(unique.activeGroup)];
     if (activate) window->makeKeyAndOrderFront();
     window->focusTerminal();
-    registry_.noteKey(window);
+    registry_->noteKey(window);
   }
   applyViewports(viewports);
   restoringSession_ = false;
   scheduleWindowSync();
-  return !registry_.empty();
+  return !registry_->empty();
 }
 
 void AppDelegate::applyViewports(const Viewports& viewports) {
@@ -209,7 +209,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
   window.setSelectedTitle(saved.title);
   if (saved.id) {
     const Uuid id = queryUuid(*saved.id);
-    const auto open = registry_.workspaces();
+    const auto open = registry_->workspaces();
     const bool taken = std::any_of(open.begin(), open.end(),
                                    [&](const WindowWorkspace& pair) { return pair.workspace.id == id; });
     if (!taken) window.setSelectedID(id);

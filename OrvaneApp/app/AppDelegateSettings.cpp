@@ -58,7 +58,7 @@ TerminalSettings& AppDelegate::terminalSettings() const {
 }
 
 void AppDelegate::forEachWindowApply(bool resize) {
-  for (const auto& window : registry_.windows()) {
+  for (const auto& window : registry_->windows()) {
     window->applyAppearance();
     for (const auto& view : window->terminalViews()) {
       view->applyZoomFactor();
@@ -175,7 +175,7 @@ void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value
 void AppDelegate::applyInactiveDimming(int64_t percent) {
   inactiveDimming_ = InactiveTerminalDimming::clamp(percent);
   const int dimming = static_cast<int>(inactiveDimming_);
-  for (const auto& window : registry_.windows()) {
+  for (const auto& window : registry_->windows()) {
     for (const auto& view : window->terminalViews()) view->setInactiveDimming(dimming);
     for (const auto& preview : window->previews()) preview->setInactiveDimming(dimming);
   }
@@ -183,7 +183,7 @@ void AppDelegate::applyInactiveDimming(int64_t percent) {
 
 void AppDelegate::applyNewTerminalColumns(int64_t columns) {
   newTerminalColumns_ = NewTerminalWidth::clamp(columns);
-  for (const auto& window : registry_.windows())
+  for (const auto& window : registry_->windows())
     for (const auto& workspace : window->workspaceList())
       if (workspace->canvas) workspace->canvas->newTerminalColumns = static_cast<int>(newTerminalColumns_);
 }
@@ -195,7 +195,7 @@ void AppDelegate::applyNewPreviewColumns(int64_t columns) {
 void AppDelegate::applyChromeWidth(int64_t points) {
   terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
   commands_->setCanvasChromeWidth(terminalSettings().chromeWidth);
-  for (const auto& window : registry_.windows()) {
+  for (const auto& window : registry_->windows()) {
     for (const auto& workspace : window->workspaceList())
       if (workspace->canvas) workspace->canvas->setNeedsLayout();
     window->setWorkspaceHostNeedsLayout();
@@ -217,19 +217,19 @@ void applyChrome(const std::vector<std::shared_ptr<TerminalWindow>>& windows,
 
 void AppDelegate::applyChromeOpacity(int64_t percent) {
   terminalSettings().chromeOpacity = static_cast<int>(ChromeOpacity::clamp(percent));
-  applyChrome(registry_.windows(), terminalSettings());
+  applyChrome(registry_->windows(), terminalSettings());
 }
 
 void AppDelegate::applyChromeTint(int64_t percent) {
   terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
-  applyChrome(registry_.windows(), terminalSettings());
+  applyChrome(registry_->windows(), terminalSettings());
   commands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyChromeTintSource(const std::string& text) {
   terminalSettings().chromeTintSource =
       ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
-  applyChrome(registry_.windows(), terminalSettings());
+  applyChrome(registry_->windows(), terminalSettings());
   commands_->refreshGoToChromeColor();
 }
 
@@ -255,7 +255,7 @@ void AppDelegate::applyPreviewFont(plinket_config_t config) {
     if (config != nullptr) key += SettingsConfig::value(name, config).value_or("");
   }
   settings.cellWidths.setFont(std::move(key));
-  for (const auto& window : registry_.windows())
+  for (const auto& window : registry_->windows())
     for (const auto& preview : window->previews()) preview->setFontScale(settings.previewFontScale);
 }
 

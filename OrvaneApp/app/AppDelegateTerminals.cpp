@@ -95,7 +95,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
 
 void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
   if (madeWhileRestoring) ++pendingRestoreDiscards_;
-  if (!anySurface(registry_.windows())) preservingFailedSession_ = true;
+  if (!anySurface(registry_->windows())) preservingFailedSession_ = true;
   sessionSaver().cancel();
   DispatchQueue::main().async(
       [weak = weak_from_this(), weakView = view.weakSelf(), madeWhileRestoring] {
@@ -129,11 +129,6 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
 }
 
 double AppDelegate::zoomFactor(const DelegatePane* view) { return view ? view->zoomFactor() : 1; }
-
-double AppDelegate::inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in) {
-  if (from == nullptr || in == nullptr || !in->columnIndexContaining(*from)) return 1;
-  return zoomFactor(from);
-}
 
 double AppDelegate::inheritedFontZoom(const DelegatePane* from) const {
   static constexpr std::string_view key = "window-inherit-font-size";

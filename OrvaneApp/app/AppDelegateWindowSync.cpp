@@ -25,7 +25,7 @@ void AppDelegate::scheduleWindowSync() {
 }
 
 void AppDelegate::synchronizeWindows() {
-  const auto windows = registry_.windows();
+  const auto windows = registry_->windows();
   for (const auto& window : windows) {
     if (window->isKeyWindow()) restoreTerminalFocusIfNeeded(*window);
     for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
@@ -50,7 +50,7 @@ void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences)
 void AppDelegate::updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
 
 bool AppDelegate::windowShouldClose(TerminalWindow& w) {
-  auto window = registry_.terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window) return true;
   const auto terminals = window->terminalViews();
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
@@ -62,12 +62,12 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
 }
 
 void AppDelegate::windowWillClose(TerminalWindow& w) {
-  auto window = registry_.terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window) return;
   const auto terminals = window->terminalViews();
   const bool anySurface =
       std::any_of(terminals.begin(), terminals.end(), [](const auto& t) { return t->surface() != nullptr; });
-  if (!terminating_ && registry_.size() == 1 && anySurface) preservingFailedSession_ = false;
+  if (!terminating_ && registry_->size() == 1 && anySurface) preservingFailedSession_ = false;
   window->endOverview();
   commands_->outputWindowWillClose(*window);
   commands_->shutdownTerminals(terminals);
@@ -77,14 +77,14 @@ void AppDelegate::windowWillClose(TerminalWindow& w) {
       commands_->recordWorkspaceEvent("workspace.closed", *workspace, nullptr, true, "");
     }
   }
-  registry_.remove(*window);
-  for (const auto& other : registry_.windows()) other->scheduleActivityRefresh();
+  registry_->remove(*window);
+  for (const auto& other : registry_->windows()) other->scheduleActivityRefresh();
   scheduleWindowSync();
 }
 
 void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
-  if (auto window = registry_.terminalWindow(w.get())) {
-    registry_.noteKey(window);
+  if (auto window = registry_->terminalWindow(w.get())) {
+    registry_->noteKey(window);
     if (window->windowPreferences() != lastWindowPreferences_ && !restoringSession_) {
       lastWindowPreferences_ = window->windowPreferences();
       lastWindowPreferencesUnsaved_ = true;
@@ -96,14 +96,14 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
 }
 
 void AppDelegate::windowDidResignKey(TerminalWindow& w) {
-  if (auto window = registry_.terminalWindow(&w)) {
+  if (auto window = registry_->terminalWindow(&w)) {
     for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
   }
   scheduleWindowSync();
 }
 
 void AppDelegate::saveGeometry(TerminalWindow& w) {
-  auto window = registry_.terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
   window->setSessionFrame(window->frame());
   scheduleSessionSave();
@@ -125,7 +125,7 @@ void AppDelegate::saveGeometry(TerminalWindow& w) {
 }
 
 void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {
-  auto window = registry_.terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window) return;
   DispatchQueue::main().async([weakWindow = std::weak_ptr<TerminalWindow>(window)] {
     if (auto still = weakWindow.lock()) {
@@ -135,27 +135,27 @@ void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {
 }
 
 void AppDelegate::windowDidChangeOcclusionState(TerminalWindow& w) {
-  if (auto window = registry_.terminalWindow(&w)) updateOcclusion(*window);
+  if (auto window = registry_->terminalWindow(&w)) updateOcclusion(*window);
 }
 
 void AppDelegate::windowWillEnterFullScreen(TerminalWindow& w) {
   saveGeometry(w);
-  if (auto window = registry_.terminalWindow(&w)) window->isChangingFullscreen = true;
+  if (auto window = registry_->terminalWindow(&w)) window->isChangingFullscreen = true;
 }
 
 void AppDelegate::windowDidEnterFullScreen(TerminalWindow& w) {
-  if (auto window = registry_.terminalWindow(&w)) {
+  if (auto window = registry_->terminalWindow(&w)) {
     window->isChangingFullscreen = false;
     window->applyAppearance();
   }
 }
 
 void AppDelegate::windowWillExitFullScreen(TerminalWindow& w) {
-  if (auto window = registry_.terminalWindow(&w)) window->isChangingFullscreen = true;
+  if (auto window = registry_->terminalWindow(&w)) window->isChangingFullscreen = true;
 }
 
 void AppDelegate::windowDidExitFullScreen(TerminalWindow& w) {
-  if (auto window = registry_.terminalWindow(&w)) {
+  if (auto window = registry_->terminalWindow(&w)) {
     window->isChangingFullscreen = false;
     window->reapplySettings();
   }

@@ -36,13 +36,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
   window->setChrome(opacity / 100.0, tint / 100.0, source);
   if (previous != nullptr) {
     window->setWindowPreferences(previous->windowPreferences());
-  } else if (auto active = registry_.activeTerminalWindow()) {
+  } else if (auto active = registry_->activeTerminalWindow()) {
     window->setWindowPreferences(active->windowPreferences());
   } else {
     window->setWindowPreferences(lastWindowPreferences_);
   }
-  const bool isFirst = previous == nullptr && registry_.empty();
-  registry_.add(window);
+  const bool isFirst = previous == nullptr && registry_->empty();
+  registry_->add(window);
   window->centerContent();
   if (!restoringSession_) {
     const bool restored = window->restoreGeometry();
@@ -58,7 +58,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
 
 void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  std::weak_ptr<TerminalWindow> weakWindow = registry_.terminalWindow(&window);
+  std::weak_ptr<TerminalWindow> weakWindow = registry_->terminalWindow(&window);
   auto guarded = [weak, weakWindow](auto work) {
     return [weak, weakWindow, work](auto&&... args) {
       auto self = weak.lock();
@@ -135,13 +135,13 @@ void discard(WindowRegistry& windows, const std::shared_ptr<TerminalWindow>& win
 }  // namespace
 
 void AppDelegate::newWindow() {
-  auto previous = registry_.activeTerminalWindow();
+  auto previous = registry_->activeTerminalWindow();
   if (plinket_ == nullptr) return;
   auto window = createTerminalWindow(previous.get());
   if (!window) return;
   auto view = fillNewWindow(*window, previous.get(), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
   if (!view) {
-    discard(registry_, window);
+    discard(*registry_, window);
     return;
   }
   window->makeKeyAndOrderFront();
@@ -162,7 +162,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
   auto window = createTerminalWindow(previous);
   if (!window) return nullptr;
   if (!window->hasWorkspaceHost()) {
-    discard(registry_, window);
+    discard(*registry_, window);
     return nullptr;
   }
   std::shared_ptr<TerminalView> view;
@@ -170,7 +170,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
     view = fillNewWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
                          std::move(launcherCompletionID), std::move(terminalID));
     if (!view) {
-      discard(registry_, window);
+      discard(*registry_, window);
       return nullptr;
     }
   } else if (auto canvas = makeCanvas(*window)) {
@@ -190,13 +190,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
 }
 
 void AppDelegate::closeTerminalWindow() {
-  if (auto window = registry_.activeTerminalWindow()) closeTerminals({window});
+  if (auto window = registry_->activeTerminalWindow()) closeTerminals({window});
 }
 
 void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
   std::vector<std::shared_ptr<TerminalWindow>> terminal;
   for (const auto& w : windows) {
-    if (auto t = registry_.terminalWindow(w.get())) terminal.push_back(t);
+    if (auto t = registry_->terminalWindow(w.get())) terminal.push_back(t);
   }
   const bool asks =
       std::any_of(terminal.begin(), terminal.end(), [](const auto& w) { return anyNeedsConfirmation(*w); });
@@ -206,7 +206,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
   }
   for (const auto& w : terminal) recordWindowClose(*w);
   for (const auto& w : windows) {
-    if (auto t = registry_.terminalWindow(w.get())) {
+    if (auto t = registry_->terminalWindow(w.get())) {
       t->close();
     } else if (w) {
       w->performClose();
@@ -215,7 +215,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
 }
 
 void AppDelegate::nameWindow() {
-  auto window = registry_.activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (!window) return;
   window->promptForText(
       "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""), "Save",
@@ -233,8 +233,8 @@ void AppDelegate::setName(const std::optional<std::string>& name, TerminalWindow
 }
 
 void AppDelegate::toggleWindowFullScreen() {
-  auto window = registry_.terminalWindow(application_->keyWindow().get());
-  if (!window) window = registry_.activeTerminalWindow();
+  auto window = registry_->terminalWindow(application_->keyWindow().get());
+  if (!window) window = registry_->activeTerminalWindow();
   if (window) window->toggleFullScreen();
 }
 

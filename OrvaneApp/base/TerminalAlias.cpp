@@ -21,6 +21,11 @@ icu::UnicodeString aliasText(std::string_view text) {
 
 }  // namespace
 
+std::string TerminalAlias::errorDescription(Error error, std::string_view alias) {
+  if (error == Error::inUse) return "@" + std::string(alias) + " is already in use. Aliases are unique.";
+  return std::string(rule);
+}
+
 bool TerminalAlias::equal(std::string_view a, std::string_view b) {
   if (a == b) return true;
   UErrorCode status = U_ZERO_ERROR;

@@ -8,6 +8,16 @@
 
 namespace orvane {
 
+std::optional<SessionUUID> sessionPaneID(const DelegatePane& pane) {
+  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
+    return SessionUUID::parse(terminal->terminalID().text());
+  if (const auto facts = pane.facts()) return sessionUUID(facts->id);
+  if (const auto saved = pane.savedPane()) {
+    if (const auto* preview = saved->preview()) return preview->id;
+  }
+  return std::nullopt;
+}
+
 void WindowRegistry::add(Window window) {
   if (window && !terminalWindow(window.get())) windows_.push_back(std::move(window));
 }

@@ -15,6 +15,7 @@
 
 #include "OrvaneApp/base/TerminalRecord.h"
 #include "OrvaneApp/base/Uuid.h"
+#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/window/WindowRecords.h"
 
 namespace orvane {
@@ -22,6 +23,10 @@ namespace orvane {
 class DelegatePane;
 class TerminalView;
 class TerminalWindow;
+
+// A terminal's or a preview's identifier as the session keeps it; none for
+// a pane of another kind.
+std::optional<SessionUUID> sessionPaneID(const DelegatePane& pane);
 
 // One workspace of an open window.
 struct WindowWorkspace {

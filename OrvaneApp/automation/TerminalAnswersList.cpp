@@ -1,19 +1,21 @@
-// The application's panes and workspaces as automation callers see them:
-// flat lists of records built afresh from the live windows, the workspace
-// references that name one of them, and the list verb.
+// The list verb: the application's panes and workspaces as flat lists of
+// records built afresh from the live windows, filtered by the query.
 #include <algorithm>
 
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/EncodedReply.h"
+#include "OrvaneApp/automation/TerminalAnswers.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/automation/WorkspaceReference.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
 
-std::vector<WorkspaceRecord> AppDelegate::workspaceRecords() const {
+std::vector<WorkspaceRecord> TerminalAnswers::workspaceRecords() const {
   std::vector<WorkspaceRecord> records;
   int64_t number = 0;
-  for (const auto& window : registry_.windows()) {
+  for (const auto& window : windows_.windows()) {
     ++number;
     const auto workspaces = window->workspaces();
     if (!workspaces) continue;
@@ -42,11 +44,12 @@ std::vector<WorkspaceRecord> AppDelegate::workspaceRecords() const {
   return records;
 }
 
-QueryResult AppDelegate::list(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
+QueryResult TerminalAnswers::list(const TerminalQuery& query,
+                                  const std::vector<TerminalRecord>& records) const {
   // None: no filter; an empty text: the reference named no workspace.
   std::optional<std::optional<Uuid>> filter;
   if (query.workspace) {
-    const auto match = WorkspaceReference::find(*query.workspace, registry_);
+    const auto match = WorkspaceReference::find(*query.workspace, windows_);
     if (!match) return std::unexpected(match.error());
     filter = *match ? std::optional<Uuid>((*match)->workspace.id) : std::nullopt;
   }
