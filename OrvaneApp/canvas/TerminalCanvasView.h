@@ -140,11 +140,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // the focus decorations hide and previews stop working.
   bool hidesTerminals() const { return hidesTerminals_; }
   void setHidesTerminals(bool hides) override;
-  // Set during the overview's transitions; what draws the canvas's panes
-  // applies the alpha.
-  bool fadesTerminals() const { return fadesTerminals_; }
-  void setFadesTerminals(bool fades) override { fadesTerminals_ = fades; }
-  double contentAlpha() const { return fadesTerminals_ ? 0 : 1; }
+  // Set while the overview's tiles fly back onto the canvas: the panes and
+  // the focus decorations stay transparent, so that each pane shows once,
+  // in its tile.
+  void setFadesTerminals(bool fades) override;
   // A new width only relayouts; showing, hiding or restyling the sidebar
   // also refreshes the controls.
   const CanvasSidebarSettings& jobsSidebarSettings() const { return jobsSidebarSettings_; }
@@ -578,7 +577,6 @@ class TerminalCanvasView : public WorkspaceCanvas {
   bool swipeToPan_ = true;
   std::weak_ptr<platform::View> flashedView_;
   bool hidesTerminals_ = false;
-  bool fadesTerminals_ = false;
   bool panMode_ = false;
   double pinch_ = 0;
   struct PanStart {

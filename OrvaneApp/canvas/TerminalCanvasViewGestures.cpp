@@ -38,6 +38,13 @@ void TerminalCanvasView::setHidesTerminals(bool hides) {
   updatePreviewVisibility();
 }
 
+void TerminalCanvasView::setFadesTerminals(bool fades) {
+  const double alpha = fades ? 0 : 1;
+  scrollView_->setAlphaValue(alpha);
+  pinnedDocument_->setAlphaValue(alpha);
+  focusClip_->setAlphaValue(alpha);
+}
+
 bool TerminalCanvasView::isOverviewVisible() const {
   const CanvasHostCalls* host = hostCalls();
   return host && host->isOverviewOpen();

@@ -205,8 +205,16 @@ TEST(TerminalCanvasViewGestures, TheOverviewHidesTheContent) {
   f.canvas->setPinned(true, 0);
   f.canvas->setHidesTerminals(false);
   EXPECT_FALSE(f.canvas->pinnedDocument().isHidden());
+  // Fading leaves the panes and the focus frame shown but transparent.
+  const auto alphas = [&] {
+    return std::vector<double>{f.canvas->scrollView().alphaValue(), f.canvas->pinnedDocument().alphaValue(),
+                               f.canvas->focusFrame().superview()->alphaValue()};
+  };
   f.canvas->setFadesTerminals(true);
-  EXPECT_EQ(f.canvas->contentAlpha(), 0);
+  EXPECT_EQ(alphas(), (std::vector<double>{0, 0, 0}));
+  EXPECT_FALSE(f.canvas->scrollView().isHidden());
+  f.canvas->setFadesTerminals(false);
+  EXPECT_EQ(alphas(), (std::vector<double>{1, 1, 1}));
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/panes/SettingsThemeElements.h"
+#include "OrvaneApp/settings/panes/SettingsView.h"
 #include "OrvaneApp/settings/panes/SettingsWindow.h"
 #include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
 #include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
+#include "platform/appkit/Accessibility.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/TextField.h"
@@ -122,6 +124,41 @@ TEST_F(SettingsWindowDisplay, ASizeTypedInItsFieldIsSavedAndTabWalksOn) {
   ASSERT_TRUE(displayTestRunUntil([&] { return std::string(gtk_editable_get_text(GTK_EDITABLE(size->widget()))) == "20"; }));
   displayTestRunFor(100);
   EXPECT_EQ(settings->overrides().at("font-size"), "20");
+}
+
+// Return on a search result hands the keyboard to the place it leads to:
+// what is typed next no longer goes into the search field, a screen reader
+// hears the place named, and Tab goes on from there into its row.
+TEST_F(SettingsWindowDisplay, ASearchResultTakesTheKeyboardAndTabGoesOnFromItsPlace) {
+  ASSERT_TRUE(open(SettingsDestination::navigation));
+  platform::SearchField& search = window->content().searchField();
+  const auto searched = [&] { return std::string(gtk_editable_get_text(GTK_EDITABLE(search.widget()))); };
+  chord({XK_Control_L}, XK_f);
+  ASSERT_TRUE(displayTestRunUntil([&] { return search.hasNativeFocus(); }));
+  x.type("scrollback");
+  ASSERT_TRUE(displayTestRunUntil([&] { return searched() == "scrollback" && !window->content().view().results().empty(); }));
+  x.tap(XK_Return);
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    return named<platform::TextField>(window->content(), "scrollback-memory-mb") != nullptr && !search.hasNativeFocus() &&
+           window->firstResponder() != &search;
+  })) << "the search field kept the keyboard";
+  x.type("x");
+  displayTestRunFor(100);
+  EXPECT_EQ(searched(), "") << "typing after Return went into the search field";
+
+  const auto nodes = platform::accessibilityCollect(*window->contentView(), window->contentView()->frame().size.height);
+  EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const platform::AccessibilityNode& node) {
+    return node.view == window->firstResponder() && node.properties.role == platform::AccessibilityRole::group &&
+           node.properties.label == "Scrollback memory";
+  })) << "the place that has the keyboard is no group named after the result";
+
+  x.tap(XK_Tab);
+  auto* memory = named<platform::TextField>(window->content(), "scrollback-memory-mb");
+  ASSERT_TRUE(displayTestRunUntil([&] { return memory->hasNativeFocus(); })) << "Tab did not go on into the row";
+  chord({XK_Control_L}, XK_a);
+  x.type("500");
+  x.tap(XK_Return);
+  EXPECT_TRUE(displayTestRunUntil([&] { return settings->values().at("scrollback-limit") == "500000000"; }));
 }
 
 TEST_F(SettingsWindowDisplay, TheRecorderTakesAChordFromTheKeyboard) {
@@ -401,9 +438,9 @@ TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStay
     const ::Window settings = openSettings(app, first);
     ASSERT_NE(settings, 0u);
     reveal(settings, "font size");
-    // The search field keeps the focus: on through the sidebar's
-    // selection to the family and the size.
-    tab(settings, 4);
+    // The result takes the keyboard: on from its place to the family and
+    // the size.
+    tab(settings, 2);
     retype("20");
     ASSERT_TRUE(saved("font-size", "20"));
     changed = columns(first, "first-after");
@@ -473,7 +510,7 @@ TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
   ASSERT_TRUE(waitFor([&] { return readFile(file).find("font-size = 13\n") != std::string::npos; }));
 
   reveal(settings, "font size");
-  tab(settings, 4);
+  tab(settings, 2);
   retype("20");
   ASSERT_TRUE(saved("font-size", "20"));
   ASSERT_LT(columns(terminal, "changed"), before);

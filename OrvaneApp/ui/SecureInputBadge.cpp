@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "OrvaneApp/ui/AmbientMotion.h"
+
 namespace orvane {
 
 SecureInputBadge::SecureInputBadge(platform::Rect frame) : View(frame) {
@@ -42,7 +44,7 @@ void SecureInputBadge::layout() {
 void SecureInputBadge::show() {
   if (!isHidden()) return;
   setHidden(false);
-  if (!entrancesAllowed) return;
+  if (!AmbientMotion::allowsEntrances()) return;
   // The badge grows from its middle while it fades in.
   layer_->add({"transform.scale", {0.6, 1}, {}, 0.35}, "entrance");
   layer_->add({"opacity", {0, 1}, {}, 0.15}, "entranceFade");

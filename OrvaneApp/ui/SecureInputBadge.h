@@ -50,8 +50,7 @@ class SecureInputBadge : public platform::View {
   platform::Rect iconFrame() const { return iconFrame_; }
   platform::Rect labelFrame() const { return labelFrame_; }
 
-  // Whether entrance animations may run (off under reduced motion).
-  bool entrancesAllowed = true;
+  // Grows in from its middle unless the desktop asks for less motion.
   void show();
   void hide();
   const platform::Layer& layer() const { return *layer_; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ui/AmbientMotion.h"
+
 namespace orvane {
 namespace {
 
@@ -62,10 +64,13 @@ TEST(SecureInputBadgeMotion, EntranceOnlyWhenAllowed) {
   EXPECT_TRUE(badge.layer().hasAnimation("entranceFade"));
   badge.hide();
   EXPECT_FALSE(badge.layer().hasAnimation("entranceFade"));
-  badge.entrancesAllowed = false;
+  // The desktop asks for less motion.
+  const AmbientMotion::System saved = AmbientMotion::system();
+  AmbientMotion::system().reduceMotion = [] { return true; };
   badge.show();
   EXPECT_FALSE(badge.isHidden());
   EXPECT_FALSE(badge.layer().hasAnimation("entrance"));
+  AmbientMotion::system() = saved;
   platform::MediaClock::install(nullptr);
 }
 

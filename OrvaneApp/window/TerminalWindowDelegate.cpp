@@ -9,6 +9,7 @@
 #include "OrvaneApp/ui/TextPromptAlert.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WindowPlacement.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/TextField.h"
@@ -236,18 +237,31 @@ void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
   setFrameOrigin({frame.x, frame.y});
 }
 
+void TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
+  const platform::Rect atScale =
+      frameAtScale(platform::makeRect(frame.x, frame.y, frame.width, frame.height), frame.scale, backingScaleFactor());
+  const platform::Rect placed = frameOnScreens(atScale, placementScreens());
+  setContentSize(placed.size);
+  setFrameOrigin(placed.origin);
+}
+
+void TerminalWindow::fitOnScreen() {
+  const platform::Rect placed = frameOnScreens(contentRect(), placementScreens());
+  setContentSize(placed.size);
+  // Where the desktop places a window of its own accord, it still does.
+  setContentOrigin(placed.origin);
+}
+
+TerminalSession::Frame TerminalWindow::savedFrame() const {
+  TerminalSession::Frame saved = frame();
+  saved.scale = backingScaleFactor();
+  return saved;
+}
+
 std::vector<platform::Rect> TerminalWindow::placementScreens() const {
   // A window the desktop has not placed yet knows no screen of its own.
   if (const auto screen = screenVisibleFrame()) return {*screen};
   return chrome_->visibleScreenFrames();
-}
-
-bool TerminalWindow::onScreen() const {
-  // Without any screen there is nothing to be off.
-  const std::vector<platform::Rect> screens = placementScreens();
-  return screens.empty() || std::ranges::any_of(screens, [&](const platform::Rect& screen) {
-           return !screen.intersection(contentRect()).isEmpty();
-         });
 }
 
 void TerminalWindow::centerContent() {
@@ -278,7 +292,12 @@ void TerminalWindow::cascadeTopLeft(platform::Point from) {
   // the cascade where it can.
   constexpr double kCascade = 22;
   const platform::Size size = contentRect().size;
-  setContentOrigin({from.x + kCascade, from.y - kCascade - size.height});
+  const platform::Rect cascaded =
+      platform::makeRect(from.x + kCascade, from.y - kCascade - size.height, size.width, size.height);
+  // Made smaller rather than moved back over the window it comes from.
+  const platform::Rect fitted = frameFromCornerOnScreens(cascaded, placementScreens(), contentMinSize());
+  setContentSize(fitted.size);
+  setContentOrigin(fitted.origin);
 }
 
 void TerminalWindow::placeTopLeft(platform::Point at) {

@@ -9,6 +9,7 @@
 #include "OrvaneApp/canvas/NavigationRevealView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/StatusLine.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -203,7 +204,7 @@ void TerminalWorkspacesView::select(size_t index, bool animated) {
   focusAfterSelect(canvas);
   for (const auto& workspace : workspaces_) workspace->canvas()->updateTerminalFocus();
   if (animated && previous && previous->canvas() != target->canvas() && windowVisible() && bounds().size.height > 0 &&
-      !reducesMotion) {
+      !AmbientMotion::reduceMotion()) {
     slide(previous->canvas(), target->canvas(), selectedIndex_ > oldIndex ? 1 : -1);
   }
   if (onChange) onChange();

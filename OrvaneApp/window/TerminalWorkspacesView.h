@@ -207,9 +207,6 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::function<void(const std::string&)> copyToPasteboard;
   // Where the view's log lines go; standard error when unset.
   std::function<void(const std::string&)> logMessage;
-  // The system's reduce-motion setting.
-  bool reducesMotion = false;
-
   // The overview's host.
   std::vector<OverviewLiveWorkspace> overviewWorkspaces() const override;
   std::optional<std::string> selectedWorkspaceID() const override;

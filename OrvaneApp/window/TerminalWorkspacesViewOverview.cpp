@@ -12,6 +12,8 @@
 
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
@@ -38,12 +40,12 @@ WorkspaceOverview::PlaceMap placesOf(const WorkspaceCanvas& canvas, const View& 
 
 bool TerminalWorkspacesView::animatesOverview() const {
   const auto workspace = selected();
-  return workspace && workspace->canvas()->animates() && windowVisible() && !reducesMotion;
+  return workspace && workspace->canvas()->animates() && windowVisible() && !AmbientMotion::reduceMotion();
 }
 
 bool TerminalWorkspacesView::animatesArrangement() const {
   const auto workspace = selected();
-  return workspace && workspace->canvas()->animates() && !reducesMotion;
+  return workspace && workspace->canvas()->animates() && !AmbientMotion::reduceMotion();
 }
 
 double TerminalWorkspacesView::mediaTime() const {
@@ -304,8 +306,11 @@ std::string TerminalWorkspacesView::paneTitle(const View& pane) const {
   return {};
 }
 
-// The tiles show no status of their own panes.
-WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane&) const { return {}; }
+// A tile shows the status of its pane's row in the terminal list.
+WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane& pane) const {
+  const auto* row = dynamic_cast<const TerminalSidebarPane*>(pane.view.get());
+  return row != nullptr ? row->sidebarContent().workspaceStatus : WorkspaceSidebarStatus{};
+}
 
 // A terminal's picture is the frame its surface last drew, held for as
 // long as the tile shows it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/base/Uuid_test_util.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
@@ -254,10 +255,12 @@ TEST(TerminalWorkspacesSwitching, ASlideShowsBothCanvasesUntilItEnds) {
   EXPECT_FALSE(h.view->isTransitioning());
   EXPECT_EQ(h.shown(), (std::vector<bool>{false, true, false}));
 
-  h.view->reducesMotion = true;
+  // The desktop asks for less motion: no slide.
+  const AmbientMotion::System saved = AmbientMotion::system();
+  AmbientMotion::system().reduceMotion = [] { return true; };
   h.view->select(2, true);
   EXPECT_FALSE(h.view->isTransitioning());
-  h.view->reducesMotion = false;
+  AmbientMotion::system() = saved;
   h.view->select(1, true);
   h.view->setFrameSize({1000, 700});  // resizing ends the slide
   EXPECT_FALSE(h.view->isTransitioning());
@@ -372,6 +375,15 @@ TEST(TerminalWorkspacesOverview, AnimatedCloseKeepsTheOverviewUntilItsMotionEnds
   h.view->toggleOverview();
   h.view->dismissOverview(false, nullptr, false);
   EXPECT_FALSE(h.view->closingOverview());
+
+  // Nor is anything while the desktop asks for less motion.
+  const AmbientMotion::System saved = AmbientMotion::system();
+  AmbientMotion::system().reduceMotion = [] { return true; };
+  h.view->toggleOverview();
+  EXPECT_FALSE(h.view->overview()->isAnimating());
+  h.view->dismissOverview(true, nullptr, false);
+  EXPECT_FALSE(h.view->closingOverview());
+  AmbientMotion::system() = saved;
 }
 
 }  // namespace

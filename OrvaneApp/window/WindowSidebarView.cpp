@@ -2,7 +2,9 @@
 
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/WorkspaceDrag.h"
+#include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
 
 namespace orvane {
@@ -78,6 +80,12 @@ WindowSidebarView::WindowSidebarView()
       power_(std::make_shared<PowerIndicatorView>(platform::Rect{}, PowerIndicatorMetrics{}, measureWrapped)),
       jobs_(std::make_shared<JobsSidebarView>()) {
   rail_->setHidden(true);
+  // What the list asks of its surroundings: whether the application is
+  // active (how often it polls programs), the desktop's wish for less
+  // motion, and the modifiers held now (Alt folds every workspace).
+  list_->isApplicationActive = [] { return platform::Application::shared().isActive(); };
+  list_->reducesMotion = [] { return AmbientMotion::reduceMotion(); };
+  list_->currentModifiers = [] { return platform::Application::currentModifierFlags(); };
 }
 
 WindowSidebarView::~WindowSidebarView() = default;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/Window.h"
 // After the window, whose type the canvas uses.
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
@@ -186,6 +187,20 @@ TEST_F(WindowSidebarViewTest, AfterAPollTheRailShowsWhatTheListRead) {
   ASSERT_NE(sidebar->rail().workspaces().at(0).title, "Servers");
   sidebar->refreshJobsSidebar();
   EXPECT_EQ(sidebar->rail().workspaces().at(0).title, "Servers");
+}
+
+// The list asks the desktop: its wish for less motion, as the system
+// reports it.
+TEST_F(WindowSidebarViewTest, TheListFollowsTheDesktopsWishForLessMotion) {
+  TerminalSidebarView& list = *sidebar->terminalList();
+  const AmbientMotion::System saved = AmbientMotion::system();
+  for (const bool reduce : {true, false}) {
+    AmbientMotion::system().reduceMotion = [reduce] { return reduce; };
+    ASSERT_TRUE(list.reducesMotion);
+    EXPECT_EQ(list.reducesMotion(), reduce);
+  }
+  AmbientMotion::system() = saved;
+  ASSERT_TRUE(list.isApplicationActive && list.currentModifiers);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/screen/screen.h"
+#include "engine/terminal/snapshot/snapshot_page.h"
 #include "pkg/dcimgui/dcimgui.h"
 
 namespace plinket::inspector {
@@ -241,11 +242,15 @@ void cell_window(const terminal::Screen& screen, CellInspectorState& state) {
     ImGui::TextDisabled("(cell out of range)");
     return;
   }
-  if (pin->node->compressed) {
+  // A compressed page is read from a copy, so that the inspector leaves it
+  // compressed.
+  Result<terminal::ClonedPage> readable = terminal::clone_page_from_compressed(*pin->node, pages.allocator);
+  if (!readable) {
     ImGui::TextDisabled("(unable to copy compressed page)");
     return;
   }
-  cell_info(pin->node->page, *pin, state);
+  cell_info(readable->page, *pin, state);
+  terminal::cloned_page_free(*readable);
 }
 
 }  // namespace plinket::inspector

@@ -14,6 +14,7 @@
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/tracked_pins.h"
+#include "engine/terminal/snapshot/snapshot_page.h"
 #include "pkg/dcimgui/dcimgui.h"
 
 namespace plinket::inspector {
@@ -352,7 +353,8 @@ void page_node(const terminal::PageList& pages, const terminal::PageNode& node, 
     ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "dirty");
   }
   if (open) {
-    if (node.compressed) {
+    Result<terminal::ClonedPage> readable = terminal::clone_page_from_compressed(node, pages.allocator);
+    if (!readable) {
       ImGui::TextDisabled("(unable to copy compressed page)");
     } else {
       dcimgui::separator_text("Managed Memory");
@@ -361,11 +363,12 @@ void page_node(const terminal::PageList& pages, const terminal::PageNode& node, 
                              "Memory allocated for this page. Note the backing memory may be a larger allocation "
                              "from which this page uses a portion.",
                              3);
-        ImGui::Text("%d KiB", int(page.memory.size() / kKiB));
+        ImGui::Text("%d KiB", int(readable->page.memory.size() / kKiB));
         ImGui::EndTable();
       }
       dcimgui::separator_text("Rows");
-      page_rows_table(page);
+      page_rows_table(readable->page);
+      terminal::cloned_page_free(*readable);
     }
     ImGui::TreePop();
   }

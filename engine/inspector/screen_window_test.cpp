@@ -8,12 +8,15 @@
 #include "engine/inspector/inspector_test_util.h"
 #include "engine/inspector/page_list_window.h"
 #include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_compression.h"
+#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_index.h"
 
 namespace plinket::inspector {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using terminal::PointTag;
 
 TEST(PageListWindowTest, ByteSizes) {
@@ -125,6 +128,38 @@ TEST(CellWindowTest, ALinkedCellShowsItsLink) {
   EXPECT_THAT(text, HasSubstr("doc"));
   EXPECT_THAT(text, HasSubstr("https://example.com/"));
   EXPECT_THAT(text, HasSubstr("link"));
+}
+
+// The oldest page compressed once the active area has left it, with an
+// "a" in its first cell.
+void compressOldestPage(InspectorWorld& world) {
+  terminal::PageList& pages = world.terminal.active->pages;
+  ASSERT_TRUE(terminal::terminal_print(world.terminal, 'a'));
+  for (int i = 0; i < 100000 && terminal::page_list_get_top_left(pages, PointTag::active).node == pages.first; ++i) {
+    ASSERT_TRUE(terminal::terminal_index(world.terminal));
+  }
+  ASSERT_TRUE(terminal::page_node_compress(pages, *pages.first));
+}
+
+TEST(CellWindowTest, ACellOfACompressedPageShowsFromACopyAndThePageStaysCompressed) {
+  InspectorWorld world(10, 4);
+  ASSERT_NO_FATAL_FAILURE(compressOldestPage(world));
+  HeadlessUi ui;
+  CellInspectorState state{.x = 0, .y = 0, .space = PointTag::history};
+  std::string text = ui.window_text([&] { cell_window(*world.terminal.active, state); });
+  EXPECT_THAT(text, Not(HasSubstr("(unable to copy compressed page)")));
+  EXPECT_THAT(text, HasSubstr("U+0061"));
+  EXPECT_TRUE(world.terminal.active->pages.first->compressed);
+}
+
+TEST(PageListWindowTest, ACompressedPageShowsItsRowsFromACopy) {
+  InspectorWorld world(10, 4);
+  ASSERT_NO_FATAL_FAILURE(compressOldestPage(world));
+  HeadlessUi ui;
+  std::string text = ui.window_text([&] { inspector_page_list_window(world.terminal.active->pages); });
+  EXPECT_THAT(text, HasSubstr("compressed"));
+  EXPECT_THAT(text, Not(HasSubstr("(unable to copy compressed page)")));
+  EXPECT_TRUE(world.terminal.active->pages.first->compressed);
 }
 
 TEST(ScreenWindowTest, InfoShowsTheKittyFlagsAndTheInactiveWarning) {

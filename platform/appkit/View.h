@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/appkit/Accessibility.h"
@@ -116,11 +117,26 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual Size sizeThatFits(Size /*proposal*/) const { return frame_.size; }
 
   // The key-view loop, which Tab and Shift-Tab follow. A view takes part
-  // when it can become key; the window orders those views top to bottom,
-  // then left to right, unless a view names the one after it.
+  // when it can become key; the window orders those views column by
+  // column, each top to bottom, then left to right, unless a view names
+  // the one after it.
   virtual bool canBecomeKeyView() const;
   View* nextKeyView() const { return nextKeyView_.lock().get(); }
   void setNextKeyView(const std::shared_ptr<View>& view) { nextKeyView_ = view; }
+  // The column of the loop that the view and the views inside it belong
+  // to (a window's sidebar before its page); the enclosing view's when
+  // none is given, the first column at the top.
+  void setKeyViewColumn(int column) { keyViewColumn_ = column; }
+  std::optional<int> keyViewColumn() const { return keyViewColumn_; }
+
+  // Whether the view's own drawing and its native widgets resolve their
+  // colours as on a dark background, as AppKit's appearance: the nearest
+  // view at or above it that names one, else its window's. A view that
+  // draws a background of its own names it.
+  void setAppearanceDark(std::optional<bool> dark);
+  bool effectiveAppearanceDark() const;
+  // The effective appearance of the view changed.
+  virtual void viewDidChangeEffectiveAppearance() {}
 
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout(bool needs = true);
@@ -155,8 +171,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Point toWindow(Point point) const;
   Point fromWindow(Point point) const;
   void markLayoutPending();
+  // Redraws the subtree and tells it of a new appearance.
+  void appearanceDidChange();
   void markDisplayPending();
 
+  std::optional<bool> appearanceDark_;
   Rect frame_;
   Rect bounds_;
   View* superview_ = nullptr;
@@ -168,6 +187,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsLayout_ = false;
   Rect dirty_;
   std::weak_ptr<View> nextKeyView_;
+  std::optional<int> keyViewColumn_;
   std::shared_ptr<Layer> layer_;
 };
 

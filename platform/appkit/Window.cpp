@@ -162,15 +162,6 @@ void Window::setTransientFor(Window* parent) {
 
 bool Window::drawsDark() const { return darkAppearance_.value_or(DesktopAppearance::isDark()); }
 
-namespace {
-
-void redrawSubtree(View& view) {
-  view.setNeedsDisplay();
-  for (const auto& subview : view.subviews()) redrawSubtree(*subview);
-}
-
-}  // namespace
-
 void Window::setDarkAppearance(std::optional<bool> dark) {
   darkAppearance_ = dark;
   // Against what the views last resolved, so that a desktop change passed
@@ -178,7 +169,7 @@ void Window::setDarkAppearance(std::optional<bool> dark) {
   const bool now = drawsDark();
   if (now == resolvedDark_) return;
   resolvedDark_ = now;
-  if (contentView_) redrawSubtree(*contentView_);
+  if (contentView_) contentView_->appearanceDidChange();
 }
 
 void Window::setTitle(std::string title) {
@@ -628,11 +619,12 @@ constexpr uint16_t kTabKeyCode = 23;  // XKB: evdev KEY_TAB + 8
 // Where a view stands in the loop: its top edge downward, then its left
 // edge, then its place in the tree.
 struct KeyPlace {
+  int column = 0;
   double down = 0;
   double left = 0;
   size_t order = 0;
   friend bool operator<(const KeyPlace& a, const KeyPlace& b) {
-    return std::tie(a.down, a.left, a.order) < std::tie(b.down, b.left, b.order);
+    return std::tie(a.column, a.down, a.left, a.order) < std::tie(b.column, b.down, b.left, b.order);
   }
 };
 
@@ -646,18 +638,19 @@ struct PlacedKeyViews {
 PlacedKeyViews placeKeyViews(View* root, const View* view) {
   PlacedKeyViews placed;
   size_t order = 0;
-  const auto place = [&order](const View& v) {
+  const auto place = [&order](const View& v, int column) {
     const Rect inWindow = v.convertRectTo(v.bounds(), nullptr);
-    return KeyPlace{-inWindow.maxY(), inWindow.minX(), order};
+    return KeyPlace{column, -inWindow.maxY(), inWindow.minX(), order};
   };
-  const std::function<void(View&)> walk = [&](View& v) {
-    if (&v == view) placed.of = place(v);
+  const std::function<void(View&, int)> walk = [&](View& v, int column) {
+    column = v.keyViewColumn().value_or(column);
+    if (&v == view) placed.of = place(v, column);
     if (v.isHidden()) return;
-    if (v.canBecomeKeyView()) placed.loop.push_back({place(v), &v});
+    if (v.canBecomeKeyView()) placed.loop.push_back({place(v, column), &v});
     ++order;
-    for (const auto& child : v.subviews()) walk(*child);
+    for (const auto& child : v.subviews()) walk(*child, column);
   };
-  if (root != nullptr) walk(*root);
+  if (root != nullptr) walk(*root, 0);
   std::sort(placed.loop.begin(), placed.loop.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return placed;
 }

@@ -322,5 +322,28 @@ TEST(Window, TabWalksTheKeyViewsTopToBottomThenLeftToRightAndWraps) {
   EXPECT_EQ(window.firstResponder(), lowRight.get());
 }
 
+// A column of the loop comes whole before the next: a sidebar's views
+// before the page's, however their rows fall.
+TEST(Window, TheKeyViewLoopTakesItsColumnsInTurn) {
+  Window window(Rect{{0, 0}, {300, 300}});
+  auto sidebar = std::make_shared<View>(makeRect(0, 0, 100, 300));
+  auto page = std::make_shared<View>(makeRect(100, 0, 200, 300));
+  sidebar->setKeyViewColumn(0);
+  page->setKeyViewColumn(1);
+  window.contentView()->addSubview(page);
+  window.contentView()->addSubview(sidebar);
+  const auto add = [](View& in, double top) {
+    auto view = std::make_shared<KeyView>(makeRect(10, 300 - top - 20, 50, 20));
+    in.addSubview(view);
+    return view;
+  };
+  auto pageTop = add(*page, 10);
+  auto sideMiddle = add(*sidebar, 50);
+  auto pageLow = add(*page, 100);
+  auto sideLow = add(*sidebar, 200);
+  EXPECT_EQ(window.keyViewLoop(), (std::vector<View*>{sideMiddle.get(), sideLow.get(), pageTop.get(), pageLow.get()}));
+  EXPECT_EQ(window.keyViewFollowing(*sideLow), pageTop.get());
+}
+
 }  // namespace
 }  // namespace orvane::platform

@@ -36,6 +36,10 @@ inline constexpr std::array<std::string_view, 7> kPictureKeys = {
     "background-image-fit", "background-image-repeat",  "custom-shader",
     "custom-shader-animation"};
 
+// The engine key of how terminals measure a grapheme cluster (and whether
+// programs start with clustering on): no editor either, set from a file.
+inline constexpr std::array<std::string_view, 1> kTextWidthKeys = {"grapheme-width-method"};
+
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {

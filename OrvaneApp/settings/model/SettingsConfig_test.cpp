@@ -49,8 +49,12 @@ TEST(SettingsConfigTest, ValuesOfListsAndDiagnostics) {
 
 TEST(SettingsConfigTest, SnapshotFilters) {
   const std::string all =
-      R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl"])";
+      R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl", )"
+      R"("--grapheme-width-method=legacy"])";
   EXPECT_EQ(SettingsConfig::supported(all), all);
+  plinket_config_t loaded = SettingsConfig::load({}, all, false);
+  EXPECT_EQ(SettingsConfig::value("grapheme-width-method", loaded), "legacy");
+  plinket_config_free(loaded);
   EXPECT_EQ(SettingsConfig::supported(R"(["--keybind=a=b","font-size=3","--font-size=12"])"), R"(["--font-size=12"])");
   EXPECT_EQ(SettingsConfig::supported("not json"), "not json");
   EXPECT_EQ(SettingsConfig::supported(std::nullopt), std::nullopt);

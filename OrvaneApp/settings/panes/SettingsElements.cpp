@@ -2,8 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "OrvaneApp/settings/model/SettingsPresentation.h"
 #include "OrvaneApp/settings/panes/SettingsTargetMarker.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
@@ -35,28 +37,61 @@ class OutlineView final : public platform::View {
   }
 };
 
+// Behind a revealed target, what takes the keyboard: Tab is never given
+// to it, but the reveal is, so that Tab and Shift-Tab go on from the
+// target's place (the window's key-view loop from here). A group for
+// screen readers, named after the target.
+class MarkerView final : public platform::View {
+ public:
+  bool isFlipped() const override { return true; }
+  platform::View* hitTest(platform::Point) override { return nullptr; }
+  bool acceptsFirstResponder() const override { return true; }
+  bool canBecomeKeyView() const override { return false; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = label_};
+  }
+  void setLabel(std::string label) { label_ = std::move(label); }
+
+ private:
+  std::string label_;
+};
+
 class TargetView final : public StackView {
  public:
   TargetView() {
+    marker_ = std::make_shared<MarkerView>();
+    addSubview(marker_);
     outline_ = std::make_shared<OutlineView>();
     outline_->setHidden(true);
     addSubview(outline_);
   }
+  MarkerView& marker() const { return *marker_; }
   void setOutlined(bool outlined) { outline_->setHidden(!outlined); }
-  void keepOutlineOnTop() {
-    outline_->removeFromSuperview();
-    addSubview(outline_);
+  // Moved only when out of place: a marker that has the keyboard keeps it.
+  void keepMarkerBehindAndOutlineOnTop() {
+    if (subviews().front() != marker_) addSubview(marker_, platform::View::Ordering::below, nullptr);
+    if (subviews().back() != outline_) addSubview(outline_);
   }
   void layout() override {
     StackView::layout();
     // Around the content only, not its explanation.
     const auto views = arrangedSubviews();
-    outline_->setFrame(views.empty() ? bounds() : views.front()->frame());
+    const platform::Rect content = views.empty() ? bounds() : views.front()->frame();
+    marker_->setFrame(content);
+    outline_->setFrame(content);
   }
 
  private:
+  std::shared_ptr<MarkerView> marker_;
   std::shared_ptr<OutlineView> outline_;
 };
+
+// The label of a target's marker: the first target of the id's title.
+std::string markerLabel(const std::string& id) {
+  const auto& targets = SettingsPresentation::targets();
+  const auto found = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.id == id; });
+  return found != targets.end() ? found->title : "More text options";
+}
 
 template <class Control>
 void common(Control& control, const std::string& identifier, const std::string& accessibilityLabel,
@@ -317,10 +352,16 @@ Element target(SettingsBuild& build, const std::string& id, Element content) {
   return Element::of<TargetView>(identifier, [shared, outlined, views, id](TargetView& view) {
     view.setStyle(column(SettingsTargetMarker::explanationSpacing));
     view.setElements(*shared);
-    view.keepOutlineOnTop();
+    view.keepMarkerBehindAndOutlineOnTop();
+    view.marker().setLabel(markerLabel(id));
     view.setOutlined(outlined);
     if (views != nullptr) (*views)[id] = view.weak_from_this();
   });
+}
+
+platform::View* targetMarker(platform::View& target) {
+  auto* view = dynamic_cast<TargetView*>(&target);
+  return view != nullptr ? &view->marker() : nullptr;
 }
 
 }  // namespace orvane::settings_ui

@@ -157,6 +157,9 @@ Element disclosure(SettingsBuild& build, std::string key, std::string title, std
 // under it while the reveal is anchored here, and the accent outline for
 // two seconds after the reveal arrives.
 Element target(SettingsBuild& build, const std::string& id, Element content);
+// The view behind a target's content that a reveal gives the keyboard to;
+// null for a view that is no target.
+platform::View* targetMarker(platform::View& target);
 
 }  // namespace settings_ui
 }  // namespace orvane

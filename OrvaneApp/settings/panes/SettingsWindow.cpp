@@ -19,6 +19,7 @@
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/FilePanel.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -196,6 +197,13 @@ SettingsWindowContent::SettingsWindowContent(SettingsModel& model, SettingsNavig
            resultsScroll_}) {
     addSubview(view);
   }
+  // Tab walks the sidebar (search, pages, About), then the page.
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{sidebarTop_, sidebarScroll_, aboutEntry_})
+    view->setKeyViewColumn(0);
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{header_, pageScroll_, fixedPage_, status_,
+                                                                        resultsHeader_, resultsScroll_}) {
+    view->setKeyViewColumn(1);
+  }
   view_->revealScroll = [this](const std::string& id) { revealWhenLaidOut(id); };
   modelToken_ = model_.addObserver([this] { setNeedsRebuild(); });
   navigationToken_ = navigation_.addObserver([this] { setNeedsRebuild(); });
@@ -219,8 +227,23 @@ platform::View* SettingsWindowContent::targetView(const std::string& id) const {
 }
 
 void SettingsWindowContent::revealWhenLaidOut(const std::string& id) {
-  pendingReveal_ = id;
+  const auto& reveal = navigation_.reveal();
+  pendingReveal_ = PendingReveal{id, reveal ? reveal->token : 0};
   setNeedsLayout();
+}
+
+void SettingsWindowContent::focusRevealed(const std::string& id, uint64_t token) {
+  platform::DispatchQueue::main().async([weak = weak_from_this(), id, token] {
+    auto self = std::static_pointer_cast<SettingsWindowContent>(weak.lock());
+    if (!self || self->window() == nullptr) return;
+    const auto& reveal = self->navigation_.reveal();
+    if (!reveal || reveal->token != token) return;
+    platform::View* target = self->targetView(id);
+    if (platform::View* marker = target != nullptr ? settings_ui::targetMarker(*target) : nullptr;
+        marker != nullptr && marker->window() == self->window()) {
+      self->window()->makeFirstResponder(marker);
+    }
+  });
 }
 
 SettingsBuild SettingsWindowContent::build() {
@@ -436,10 +459,11 @@ void SettingsWindowContent::layout() {
     }
   }
   if (pendingReveal_) {
-    const std::string id = *std::exchange(pendingReveal_, std::nullopt);
+    const PendingReveal reveal = *std::exchange(pendingReveal_, std::nullopt);
     layoutTree(*pageScroll_);
-    if (platform::View* marked = targetView(id); marked != nullptr && !pageScroll_->isHidden())
+    if (platform::View* marked = targetView(reveal.id); marked != nullptr && !pageScroll_->isHidden())
       pageScroll_->scrollToView(*marked, true);
+    focusRevealed(reveal.id, reveal.token);
   }
   if (!resultsScroll_->isHidden() && shownResult_ != navigation_.selectedResult()) {
     shownResult_ = navigation_.selectedResult();

@@ -121,6 +121,9 @@ class SettingsWindowContent final : public platform::View {
   std::vector<platform::Element> pageElements(SettingsBuild& build);
   std::vector<platform::Element> resultElements();
   void revealWhenLaidOut(const std::string& id);
+  // Gives the keyboard to the target's marker, once the page has settled,
+  // while the reveal that scrolled to it is still the navigation's.
+  void focusRevealed(const std::string& id, uint64_t token);
 
   SettingsModel& model_;
   SettingsNavigation& navigation_;
@@ -134,7 +137,11 @@ class SettingsWindowContent final : public platform::View {
   bool rebuilding_ = false;
   std::optional<SettingsDestination> shownPage_;
   bool shownSearching_ = false;
-  std::optional<std::string> pendingReveal_;
+  struct PendingReveal {
+    std::string id;
+    uint64_t token = 0;
+  };
+  std::optional<PendingReveal> pendingReveal_;
   bool centreSidebar_ = true;
   int64_t shownResult_ = -1;
 

@@ -54,8 +54,10 @@ constexpr SettableKey kSettable[] = {
     {"background-image-repeat", K::background_image_repeat},
     {"custom-shader", K::custom_shader},
     {"custom-shader-animation", K::custom_shader_animation},
+    // How terminals measure a grapheme cluster, also from an imported file.
+    {"grapheme-width-method", K::grapheme_width_method},
 };
-static_assert(std::size(kSettable) == 47);
+static_assert(std::size(kSettable) == 48);
 
 }  // namespace
 

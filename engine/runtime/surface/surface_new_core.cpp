@@ -9,6 +9,7 @@
 #include "engine/base/futex.h"
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
+#include "engine/config/values/enum_lookup.h"
 #include "engine/config/values/text_copy.h"
 #include "engine/renderer/background_image.h"
 #include "engine/runtime/app.h"
@@ -208,6 +209,14 @@ Result<void> terminal_init(SurfaceRecord& record, const config::Config& config) 
     options.history_max_bytes = config.scrollback_limit_bytes;
   if (config.scrollback_limit_lines != config::kUnlimited)
     options.history_max_rows = config.scrollback_limit_lines;
+  // Grapheme clustering (mode 2027) starts as the width method says, and a
+  // reset goes back to it.
+  const terminal::ModePacked clusters = terminal::mode_bit(terminal::Mode::grapheme_cluster);
+  if (config.grapheme_width_method == *config::enum_lookup(config::EnumKind::grapheme_width_method, "unicode")) {
+    options.default_modes |= clusters;
+  } else {
+    options.default_modes &= ~clusters;
+  }
   auto made =
       terminal::terminal_init_from_options(terminal::page_block_allocator(), surface.allocator, options);
   if (!made) return fail(made.error());

@@ -1,0 +1,147 @@
+// The workspace overview as a user sees it open and close: the panes fly
+// into their tiles and back unless the desktop asks for less motion, each
+// pane shows once while it flies back, and a tile shows its pane's status.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// The blocks' yellow, and the red of a failure's dot on a dark badge.
+constexpr unsigned long kBlocks = 0xffff00, kStatusRed = 0xff453a;
+
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  size_t count = 0;
+  bool empty() const { return count == 0; }
+  bool near(const Box& other, int slack = 2) const {
+    return std::abs(left - other.left) <= slack && std::abs(top - other.top) <= slack &&
+           std::abs(right - other.right) <= slack && std::abs(bottom - other.bottom) <= slack;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+  return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom << ") of "
+             << box.count;
+}
+
+class OverviewDisplay : public OrvaneDisplay {
+ protected:
+  struct Frame {
+    std::vector<unsigned long> pixels;
+    int width = 0, height = 0;
+    unsigned long at(int px, int py) const { return pixels[size_t(py) * size_t(width) + size_t(px)]; }
+    Box of(unsigned long colour, int limit = 60) const {
+      Box box;
+      if (pixels.size() != size_t(width) * size_t(height)) return box;
+      for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+          if (XServer::distance(at(px, py), colour) > limit) continue;
+          box.left = std::min(box.left, px), box.right = std::max(box.right, px);
+          box.top = std::min(box.top, py), box.bottom = std::max(box.bottom, py);
+          ++box.count;
+        }
+      return box;
+    }
+  };
+  Frame frame(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    return {x.pixels(window, 0, 0, size.width, size.height), size.width, size.height};
+  }
+  // The blocks' place in every frame from now until `done` holds for it
+  // and it stays put for ten frames in a row.
+  std::vector<Box> watch(::Window window, const std::function<bool(const Box&)>& done) {
+    std::vector<Box> seen;
+    size_t still = 0;
+    EXPECT_TRUE(waitFor([&] {
+      const Box now = frame(window).of(kBlocks);
+      still = !seen.empty() && done(now) && now.near(seen.back(), 0) && now.count == seen.back().count ? still + 1 : 0;
+      seen.push_back(now);
+      return still >= 10;
+    })) << "the blocks never came to rest";
+    return seen;
+  }
+
+  // A terminal of yellow blocks in its first row on a dark blue, with
+  // nothing else drawn.
+  ::Window showBlocks(App& app, const std::string& before = "") {
+    const ::Window window = start(app);
+    if (window == 0) return 0;
+    std::ofstream(home / "show.sh") << before << "printf '\\e[?25l\\e[2J\\e[H\\e[38;2;255;255;0m"
+                                    << "\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88"
+                                    << "'\n: >\"$HOME/shown\"\nexec sleep 600\n";
+    x.type("bash $HOME/show.sh\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+    EXPECT_TRUE(waitFor([&] { return !frame(window).of(kBlocks).empty(); })) << "no blocks shown";
+    return window;
+  }
+
+  void presetTheme() {
+    presetDefault(home, "importedTerminalSettings",
+                  R"({"string": "[\"--background=#102030\", \"--foreground=#ffffff\", )"
+                  R"(\"--font-thicken=false\", \"--window-theme=system\", \"--cursor-style-blink=false\"]"})");
+  }
+};
+
+// The desktop's wish for less motion, as GTK reads it from its settings:
+// the overview opens at once and closes at once, the blocks standing in
+// the pane or in the tile and nowhere between.
+TEST_F(OverviewDisplay, WithLessMotionItOpensAndClosesAtOnce) {
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  presetTheme();
+  App app(home);
+  const ::Window window = showBlocks(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  const Box inPane = frame(window).of(kBlocks);
+
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  const std::vector<Box> opening = watch(window, [&](const Box& now) { return !now.near(inPane); });
+  ASSERT_FALSE(opening.empty());
+  const Box inTile = opening.back();
+  for (const Box& seen : opening)
+    EXPECT_TRUE(seen.empty() || seen.near(inPane) || seen.near(inTile)) << seen << " on the way to " << inTile;
+
+  x.key(XK_Escape, false);
+  const std::vector<Box> closing = watch(window, [&](const Box& now) { return now.near(inPane); });
+  for (const Box& seen : closing)
+    EXPECT_TRUE(seen.empty() || seen.near(inPane) || seen.near(inTile)) << seen << " on the way back to " << inPane;
+}
+
+// While the tile flies back onto the canvas, the pane under it stays
+// transparent: the blocks show once, in the tile, never also in the pane.
+TEST_F(OverviewDisplay, ClosingShowsEachPaneOnce) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  const Box inPane = frame(window).of(kBlocks);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  watch(window, [&](const Box& now) { return !now.near(inPane); });
+
+  x.key(XK_Escape, false);
+  for (const Box& seen : watch(window, [&](const Box& now) { return now.near(inPane); }))
+    EXPECT_LE(double(seen.count), 1.1 * double(inPane.count)) << seen << ": the blocks show twice";
+}
+
+// A program's failure shows on its tile as a red dot.
+TEST_F(OverviewDisplay, ATileShowsItsPanesStatus) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app, "printf '\\e]7501;state=error:app=make\\a'\n");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  // The rail marks the failure already; the tile's dot comes on top.
+  const size_t before = frame(window).of(kStatusRed, 40).count;
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  size_t after = before;
+  EXPECT_TRUE(waitFor([&] { return (after = frame(window).of(kStatusRed, 40).count) >= before + 30; }, 20s))
+      << "red pixels before " << before << ", with the overview " << after;
+}
+
+}  // namespace
+}  // namespace orvane::testing
