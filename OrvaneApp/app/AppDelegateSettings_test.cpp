@@ -86,6 +86,26 @@ TEST(AppDelegateSettings, ApplyClonesBuildsTheRuntimeAndReachesEveryTerminal) {
   EXPECT_EQ(engine.count("size"), 2u);
 }
 
+// The desktop stays light while the application turns dark: the engine
+// gives each terminal's surface the light side of the theme, and the
+// application the dark one.
+TEST(AppDelegateSettings, ATerminalKeepsTheColoursTheEngineGivesItThroughASettingsChange) {
+  SettingsDesk d;
+  TempFolder themes;
+  std::ofstream(themes.path / "light") << "background = #fbfbfb\nforeground = #202124\n";
+  std::ofstream(themes.path / "dark") << "background = #1c1c1e\nforeground = #e4e4e6\n";
+  d.terminalWindow.makePaneFirstResponder(*d.a);
+  d.delegate->appearanceChanged(true);
+  d.apply("theme = light:" + (themes.path / "light").string() + ",dark:" + (themes.path / "dark").string() +
+          "\n");
+  platform::MainLoop::runUntilIdle();
+  const TerminalColor light{0xfb / 255.0, 0xfb / 255.0, 0xfb / 255.0};
+  EXPECT_EQ(d.a->paneBackground(), light);
+  EXPECT_EQ(d.b->paneBackground(), light);
+  EXPECT_EQ(d.terminalWindow.settings().background, windowColor(light))
+      << "the focused terminal's colours show";
+}
+
 TEST(AppDelegateSettings, ReloadSoftReusesTheRuntimeOrLoadsFromDefaults) {
   SettingsDesk d;
   CallRecorder engine;
