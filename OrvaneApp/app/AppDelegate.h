@@ -649,7 +649,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<SettingsWindowHost> settingsWindow_;
   SettingsDestination settingsDestination_ = SettingsDestination::themes;
   std::optional<platform::Rect> settingsFrame_;
-  void forEachWindowApply(bool resize);
+  void applyToWindows(bool resize);
+  void applyChrome();
   // A new runtime configuration, owned by the caller, from the user's one
   // and the display options as they are now.
   plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <map>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
@@ -104,6 +105,23 @@ TEST(AppDelegateSettings, ATerminalKeepsTheColoursTheEngineGivesItThroughASettin
   EXPECT_EQ(d.b->paneBackground(), light);
   EXPECT_EQ(d.terminalWindow.settings().background, windowColor(light))
       << "the focused terminal's colours show";
+}
+
+TEST(AppDelegateSettings, ASettingsChangeAppliesEachWindowsSettingsOnce) {
+  SettingsDesk d;
+  const auto second = d.window();
+  std::map<const TerminalWindow*, int> applied;
+  for (const auto& w : d.delegate->terminalWindows()) {
+    w->onAppearanceChange = [&applied, raw = w.get(), was = w->onAppearanceChange] {
+      ++applied[raw];
+      if (was) was();
+    };
+  }
+  d.apply("background = #102030\n");
+  EXPECT_EQ(applied[d.w.get()], 1) << "a window of two terminals";
+  EXPECT_EQ(applied[second.get()], 1) << "a window of one";
+  EXPECT_EQ(d.w->settings().background, WindowColor::bytes(0x10, 0x20, 0x30));
+  EXPECT_EQ(second->settings().background, WindowColor::bytes(0x10, 0x20, 0x30));
 }
 
 TEST(AppDelegateSettings, ReloadSoftReusesTheRuntimeOrLoadsFromDefaults) {

@@ -96,8 +96,6 @@ class TerminalPaneWindow {
   // The colour of the border around a pane whose program has an agent
   // channel.
   virtual TerminalColor agentChannelColor() const = 0;
-  // A configuration the pane's surface took: the window restyles itself.
-  virtual void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) = 0;
 };
 
 // What the view reads of the desktop that the view tree does not model:

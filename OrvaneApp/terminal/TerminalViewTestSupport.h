@@ -208,7 +208,6 @@ struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
   std::optional<TerminalColor> configuredBackground() const override { return std::nullopt; }
   std::optional<TerminalColor> configuredForeground() const override { return std::nullopt; }
   TerminalColor agentChannelColor() const override { return {0.686, 0.322, 0.871}; }
-  void updateSettings(plinket_config_t, const std::optional<std::string>&) override {}
 };
 
 }  // namespace orvane::testing

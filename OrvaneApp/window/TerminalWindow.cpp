@@ -109,16 +109,17 @@ void TerminalWindow::applyBackgroundBlur() {
 void TerminalWindow::updateSettings(const WindowSettings& settings) {
   configuredBackground_ = settings.background;
   configuredForeground_ = settings.foreground;
-  applySettings(settings);
+  WindowSettings shown = settings;
+  if (const auto* terminal = dynamic_cast<const TerminalView*>(focusedPane().get())) {
+    if (const auto& background = terminal->paneBackground()) shown.background = windowColor(*background);
+    if (const auto& foreground = terminal->paneForeground()) shown.foreground = windowColor(*foreground);
+  }
+  applySettings(shown);
   if (const TerminalWorkspacesView* host = workspaceHost()) {
     for (const auto& pane : host->previews()) {
       if (auto* preview = dynamic_cast<CanvasPreviewPane*>(pane.get())) preview->updateAppearance();
     }
   }
-}
-
-void TerminalWindow::updateSettings(plinket_config_t config, const std::optional<std::string>& theme) {
-  updateSettings(WindowSettings::fromConfig(config, theme));
 }
 
 // In full screen the title bar stays as it is until the window leaves it.

@@ -121,6 +121,7 @@ class TerminalWindow : public platform::Window,
 
   // Settings and appearance.
   const WindowSettings& settings() const { return settings_; }
+  // New settings, shown with the focused terminal's own colours.
   void updateSettings(const WindowSettings& settings);
   void reapplySettings() { applySettings(settings_); }
   void showColors(std::optional<WindowColor> background, std::optional<WindowColor> foreground);
@@ -213,8 +214,6 @@ class TerminalWindow : public platform::Window,
   CanvasColor previewChromeColor() const override;
   void paneTookFocus(PreviewView& view) override;
   bool isRestoringFocus() const override;
-  // A terminal's new configuration, read as window settings.
-  void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);
   void updateTerminalOcclusion(bool overviewClosed);
   void updateTerminalOcclusion() { updateTerminalOcclusion(false); }

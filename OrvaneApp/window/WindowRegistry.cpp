@@ -118,6 +118,48 @@ WindowRegistry::Window WindowRegistry::windowOf(const TerminalView& view) const 
   return nullptr;
 }
 
+void WindowRegistry::applySettings(const WindowSettings& settings, bool resize) {
+  for (const auto& window : windows_) {
+    window->updateSettings(settings);
+    for (const auto& view : window->terminalViews()) {
+      view->applyZoomFactor();
+      if (resize) view->resizeSurface(true);
+    }
+  }
+}
+
+void WindowRegistry::setInactiveDimming(int percent) {
+  for (const auto& window : windows_) {
+    for (const auto& view : window->terminalViews()) view->setInactiveDimming(percent);
+    for (const auto& preview : window->previews()) preview->setInactiveDimming(percent);
+  }
+}
+
+void WindowRegistry::setNewTerminalColumns(int columns) {
+  for (const auto& window : windows_)
+    for (const auto& workspace : window->workspaceList())
+      if (workspace->canvas) workspace->canvas->newTerminalColumns = columns;
+}
+
+void WindowRegistry::chromeWidthChanged() {
+  for (const auto& window : windows_) {
+    for (const auto& workspace : window->workspaceList())
+      if (workspace->canvas) workspace->canvas->setNeedsLayout();
+    window->setWorkspaceHostNeedsLayout();
+  }
+}
+
+void WindowRegistry::setChrome(double opacity, double tint, const std::optional<std::string>& tintSource) {
+  for (const auto& window : windows_) {
+    window->setChrome(opacity, tint, tintSource);
+    window->applyAppearance();
+  }
+}
+
+void WindowRegistry::setPreviewFontScale(double scale) {
+  for (const auto& preview : previews()) preview->setFontScale(scale);
+}
+
 namespace {
 
 TerminalRecord recordOf(const DelegatePane& pane, const PaneFacts& facts) {

@@ -23,6 +23,7 @@ namespace orvane {
 class DelegatePane;
 class TerminalView;
 class TerminalWindow;
+struct WindowSettings;
 
 // A terminal's or a preview's identifier as the session keeps it; none for
 // a pane of another kind.
@@ -76,6 +77,20 @@ class WindowRegistry {
   std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) const;
   // The window whose terminals include the view.
   Window windowOf(const TerminalView& view) const;
+
+  // ---- Settings: each a single pass over the open windows ----
+  // A new configuration's window settings, built once: each window takes
+  // them, then each of its terminals its zoom and, with `resize`, its size.
+  void applySettings(const WindowSettings& settings, bool resize);
+  // Host settings the windows and their panes follow.
+  void setInactiveDimming(int percent);
+  void setNewTerminalColumns(int columns);
+  // The chrome width changed: every canvas and workspaces view lays out.
+  void chromeWidthChanged();
+  // Opacity and tint as fractions, and the tint's source colour (none:
+  // the theme's).
+  void setChrome(double opacity, double tint, const std::optional<std::string>& tintSource);
+  void setPreviewFontScale(double scale);
 
   // While a query runs, the pane keys it may read; none: every pane.
   void setReadable(std::optional<std::set<Uuid>> keys) { readable_ = std::move(keys); }
