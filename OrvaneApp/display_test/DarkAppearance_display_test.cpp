@@ -207,7 +207,11 @@ TEST_F(DarkAppearanceDisplay, TheSettingsOfADarkDesktopAreDark) {
       return luminance(commonest(x.pixels(*settings, part.left, 8, part.width, size.height - 16)));
     };
     if (start == SettingsPortal::kPreferLight) {
-      for (const Part& part : parts) EXPECT_GT(shown(part), 0.8) << "the light " << part.name;
+      for (const Part& part : parts) {
+        double now = 0;
+        EXPECT_TRUE(waitFor([&] { return (now = shown(part)) > 0.8; }, 20s))
+            << "the light " << part.name << " is mostly of luminance " << now;
+      }
       portal.setScheme(SettingsPortal::kPreferDark);
     }
     for (const Part& part : parts) {

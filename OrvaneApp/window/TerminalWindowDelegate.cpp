@@ -301,7 +301,19 @@ void TerminalWindow::cascadeTopLeft(platform::Point from) {
 }
 
 void TerminalWindow::placeTopLeft(platform::Point at) {
-  setContentOrigin({at.x, at.y - contentRect().size.height});
+  const platform::Size size = contentRect().size;
+  platform::Point origin{at.x, at.y - size.height};
+  // The screen holding the point, else the window's own; a point near a
+  // screen's edge would leave the window hanging off it.
+  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+  const auto holding = std::ranges::find_if(screens, [&](const platform::Rect& s) { return s.contains(at); });
+  std::optional<platform::Rect> screen = holding != screens.end() ? std::optional(*holding) : screenVisibleFrame();
+  if (!screen && !screens.empty()) screen = screens.front();
+  if (screen) {
+    origin.x = std::max(std::min(origin.x, screen->maxX() - size.width), screen->minX());
+    origin.y = std::max(std::min(origin.y, screen->maxY() - size.height), screen->minY());
+  }
+  setContentOrigin(origin);
 }
 
 void TerminalWindow::fitWindow(TerminalView& to) {
@@ -333,9 +345,11 @@ void TerminalWindow::setWindowPreferences(const WindowPreferences& preferences) 
 
 void TerminalWindow::promptForText(const std::string& message, const std::string& detail,
                                    const std::string& text, const std::string& action,
-                                   std::function<void(std::optional<std::string>)> done) {
-  const TextPromptAlert prompt =
+                                   std::function<void(std::optional<std::string>)> done,
+                                   const std::string& placeholder) {
+  TextPromptAlert prompt =
       TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action);
+  prompt.placeholder = placeholder;
   if (answerTextPrompt) return answerTextPrompt(prompt, std::move(done));
   prompt.beginSheet(*this, std::move(done));
 }

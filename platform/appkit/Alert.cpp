@@ -123,6 +123,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
     if (alert.fieldText) {
       shown->field = gtk_entry_new();
       gtk_editable_set_text(GTK_EDITABLE(shown->field), alert.fieldText->c_str());
+      if (alert.fieldPlaceholder) gtk_entry_set_placeholder_text(GTK_ENTRY(shown->field), alert.fieldPlaceholder->c_str());
       gtk_entry_set_activates_default(GTK_ENTRY(shown->field), TRUE);
       // A screen reader names the field by the question it answers.
       gtk_accessible_update_property(GTK_ACCESSIBLE(shown->field), GTK_ACCESSIBLE_PROPERTY_LABEL,

@@ -31,8 +31,10 @@ class Alert {
   // A check box below the text, with its state before and after.
   std::optional<std::string> checkboxTitle;
   bool checkboxChecked = false;
-  // A text field below the text, with its text before and after.
+  // A text field below the text, with its text before and after, and the
+  // hint it shows while empty.
   std::optional<std::string> fieldText;
+  std::optional<std::string> fieldPlaceholder;
   // Text to review below the message, read-only in a monospaced font,
   // scrolling past a height of 240.
   std::optional<std::string> preview;
