@@ -8,7 +8,7 @@
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {

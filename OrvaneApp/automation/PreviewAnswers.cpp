@@ -11,7 +11,7 @@
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 
