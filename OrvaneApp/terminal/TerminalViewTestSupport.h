@@ -177,6 +177,7 @@ struct PlainPanel : platform::View, TerminalPanelHost {
   void showLinkPreview(std::optional<std::string>, std::optional<platform::Point>) override {}
   bool selectPane(TerminalView&) override { return false; }
   std::optional<std::string> workspaceName() const override { return std::nullopt; }
+  std::shared_ptr<TerminalCanvasView> canvasView() const override { return nullptr; }
 };
 
 // A pane container that holds the bar while it is shown.
