@@ -705,6 +705,9 @@ class TerminalView : public CanvasTerminalPane,
  private:
   // Lets go of the session when the view shuts down.
   void endSSHSession();
+  // Starts closing the forward whose row the record is; false when the
+  // record stands for no forward of the session.
+  bool closeForwardOf(const ProgramStatus& record);
   // A link that the remote shell printed, routed to its host or a forward
   // (or refused); false for a link that is this computer's.
   bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ class Alert {
   static bool canShow();
   // How many alerts are on screen now.
   static size_t shownCount();
+  // Runs `observer` on a later turn of the main queue each time an alert
+  // has ended (answered, ended by the program, or gone with its window;
+  // without a display, once it has declined), for as long as the returned
+  // token lives.
+  [[nodiscard]] static std::shared_ptr<void> observeEnded(std::function<void()> observer);
 };
 
 }  // namespace orvane::platform
