@@ -181,7 +181,6 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void outputWindowWillClose(TerminalWindow& window);
 
   // ---- The terminal views' host ----
-  bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
   std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) override;
   bool performCommand(TerminalView& view, std::string_view action) override;

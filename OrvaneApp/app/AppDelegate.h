@@ -265,9 +265,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   const std::vector<MenuItem>& mainMenu() const { return mainMenu_; }
   // Enabled state, and for some items title and check mark.
   bool validateMenuItem(MenuItem& item);
-  // True when the chord is in the shortcut table; the command runs when it
-  // is available, and the chord is consumed either way.
-  bool performShortcut(const MenuChord& chord);
+  // Runs an action of the shortcut table when its command is available.
   bool performAction(std::string_view action);
   // Runs a menu item's command when its rules enable it: the delegate's
   // own, else along the responder chain; false when nothing ran.
@@ -443,8 +441,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setName(const std::optional<std::string>& name, TerminalWindow& window);
   void toggleWindowFullScreen();
   void saveLastWindowPreferences();
-  // What a terminal window's shortcut hook does with a key.
-  bool windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown);
 
   std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
   void newWorkspace();

@@ -158,13 +158,6 @@ bool AppDelegate::perform(std::string_view selector) {
   return false;
 }
 
-bool AppDelegate::performShortcut(const MenuChord& chord) {
-  std::optional<std::string> action = orNone(shortcuts_).actionForChord(chord);
-  if (!action) return false;
-  performAction(*action);
-  return true;
-}
-
 bool AppDelegate::performAction(std::string_view action) {
   const MenuShortcuts& shortcuts = orNone(shortcuts_);
   MenuItem item;

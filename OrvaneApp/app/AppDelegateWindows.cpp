@@ -68,11 +68,6 @@ void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
       if (self && w) work(*self, *w, args...);
     };
   };
-  window.onMenuShortcut = [weak, weakWindow](const MenuChord& chord, bool keyDown) {
-    auto self = weak.lock();
-    auto w = weakWindow.lock();
-    return self && w && self->windowShortcut(*w, chord, keyDown);
-  };
   window.onPreferencesChange = guarded([](AppDelegate& self, TerminalWindow&, const WindowPreferences& p) {
     self.windowPreferencesChanged(p);
   });
@@ -240,25 +235,6 @@ void AppDelegate::toggleWindowFullScreen() {
   auto window = registry_->terminalWindow(application_->keyWindow().get());
   if (!window) window = registry_->activeTerminalWindow();
   if (window) window->toggleFullScreen();
-}
-
-bool AppDelegate::windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown) {
-  const TerminalWindow::ResponderFacts r = window.firstResponderFacts();
-  // Terminal views look their shortcuts up themselves.
-  if (r.isTerminal) return false;
-  const std::optional<std::string> action = shortcuts_ ? shortcuts_->actionForChord(chord) : std::nullopt;
-  if (keyDown && action == "undoClose" && (r.isTextView || r.inFocusedPreview)) {
-    if (window.responderCanUndo()) {
-      window.responderUndo();
-      return true;
-    }
-    // No closed pane comes back while text is being edited.
-    if (r.isTextView) return true;
-  }
-  if (r.isTextView && (action == "previousPrompt" || action == "nextPrompt" || action == "scrollBottom")) {
-    return false;
-  }
-  return performShortcut(chord);
 }
 
 void AppDelegate::saveLastWindowPreferences() {

@@ -201,7 +201,8 @@ struct SearchPanel : PlainPanel {
 // A window of panes with no colours or chrome of its own; a test's window
 // overrides what it watches.
 struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
-  PlainPaneWindow() : platform::Window(platform::makeRect(0, 0, 800, 600)) {}
+  explicit PlainPaneWindow(platform::Rect frame = platform::makeRect(0, 0, 800, 600))
+      : platform::Window(frame) {}
   void paneTookFocus(TerminalView&) override {}
   void performZoom() override {}
   void toggleFullScreen() override {}
@@ -209,6 +210,7 @@ struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
   std::optional<TerminalColor> configuredBackground() const override { return std::nullopt; }
   std::optional<TerminalColor> configuredForeground() const override { return std::nullopt; }
   TerminalColor agentChannelColor() const override { return {0.686, 0.322, 0.871}; }
+  bool performShortcut(const platform::KeyEvent&) override { return false; }
 };
 
 }  // namespace orvane::testing
