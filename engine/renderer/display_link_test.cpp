@@ -101,7 +101,7 @@ TEST_F(DisplayLinkTest, RunsOnlyWhileSomethingNeedsDrawing) {
   sync();
   EXPECT_FALSE(fake_.running);
   // Ahead, so that a slow machine cannot let the interval pass.
-  renderer_.last_frame_ns = renderer_uptime_ns() + 100'000'000;
+  renderer_.last_frame_ns = renderer_uptime_ns() + 10'000'000'000;
   sync();
   EXPECT_TRUE(fake_.running);
   renderer_.visible = false;  // occluded
@@ -149,7 +149,7 @@ TEST_F(DisplayLinkTest, AMoveToAnotherDisplayIsAppliedOnceAndIdZeroChangesNothin
 
 TEST_F(DisplayLinkTest, AFailedStopIsLoggedAndTeardownWithAQueuedTaskFreesOnce) {
   renderer_.marks.cells_rebuilt = true;
-  renderer_.last_frame_ns = renderer_uptime_ns() + 100'000'000;
+  renderer_.last_frame_ns = renderer_uptime_ns() + 10'000'000'000;
   sync();
   ASSERT_TRUE(fake_.running);
   fake_.stop_result = 1;
