@@ -85,15 +85,15 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
     auto self = delegate.lock();
     return self && self->moveWorkspace(workspace, to, before, at);
   };
-  // The window's keys reach the delegate as the menu's chords.
-  window.onShortcut = [weak](const platform::KeyEvent& key) {
-    auto self = weak.lock();
-    if (!self || !self->onMenuShortcut) return false;
-    platform::Event event;
-    event.type = platform::EventType::keyDown;
-    event.key = key;
-    const auto chord = ShortcutChord::fromEvent(event, self->inputMethod());
-    return chord && self->onMenuShortcut(shortcutMenuChord(*chord), true);
+  // The window asks the delegate's shortcut table, in the menu's terms,
+  // once per key, and the delegate performs the action it names.
+  window.shortcutRouter.actionFor = [delegate](const ShortcutChord& chord) -> std::optional<std::string> {
+    auto to = delegate.lock();
+    if (!to || !to->shortcuts()) return std::nullopt;
+    return to->shortcuts()->actionForChord(shortcutMenuChord(chord));
+  };
+  window.onShortcut = [delegate](std::string_view action) {
+    if (auto to = delegate.lock()) to->performAction(action);
   };
 }
 
@@ -230,17 +230,6 @@ std::tuple<int, int, std::string> AppCommands::chromeSettings() const {
 int AppCommands::inactiveDimming() const {
   auto delegate = delegate_.lock();
   return static_cast<int>(delegate ? delegate->inactiveDimming() : InactiveTerminalDimming::defaultValue);
-}
-
-bool AppCommands::performShortcut(const platform::KeyEvent& event) {
-  auto delegate = delegate_.lock();
-  if (!delegate) return false;
-  platform::Event key;
-  key.type = platform::EventType::keyDown;
-  key.key = event;
-  // The key window's input method knows what the key types unshifted.
-  const auto chord = ShortcutChord::fromEvent(key, environment_->inputMethod());
-  return chord && delegate->performShortcut(shortcutMenuChord(*chord));
 }
 
 void AppCommands::closeTerminal(TerminalView& view) {

@@ -42,7 +42,6 @@ struct CanvasSettings;
 class AutomationActivity;
 class TerminalCanvasView;
 class TerminalSettings;
-class PermissionsAppHost;
 class PreviewView;
 class SettingsController;
 class SettingsWindowHost;
@@ -182,7 +181,6 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void outputWindowWillClose(TerminalWindow& window);
 
   // ---- The terminal views' host ----
-  bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
   std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) override;
   bool performCommand(TerminalView& view, std::string_view action) override;
@@ -236,10 +234,6 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void setWebViews(platform::WebViewFactory factory) { webViews_ = std::move(factory); }
   // The preview that has the alias, if any.
   std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias);
-  // The preview verbs, true when they took the query; `source` is the
-  // asking terminal's identifier.
-  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                           const QueryCompletion& completion);
   // What a preview asks of the application.
   std::expected<void, std::string> setAlias(const std::optional<std::string>& alias, PreviewView& pane) override;
   void closePreview(PreviewView& pane) override;
@@ -275,16 +269,10 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void recordSettingsChanged(const std::vector<std::string>& keys);
   // An automation event about the application, by the user.
   void recordAppEvent(std::string_view type, std::string_view what);
-  // The events verb, which may turn the connection into an event stream:
-  // true when it took the query.
-  bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
-                          const std::shared_ptr<QueryConnection>& connection,
-                          const QueryCompletion& completion);
   const std::shared_ptr<AutomationActivity>& activity() const { return activity_; }
 
  private:
   void startActivity(const std::shared_ptr<TerminalSettings>& settings);
-  std::shared_ptr<PermissionsAppHost> automationHost_;
   std::shared_ptr<AutomationActivity> activity_;
   std::shared_ptr<PermissionsController> permissions_;
   std::shared_ptr<platform::AppleEventBus> appleEvents_;

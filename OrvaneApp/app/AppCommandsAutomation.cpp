@@ -9,9 +9,9 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/PermissionsAppHost.h"
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/PermissionsController.h"
+#include "OrvaneApp/automation/QueryAnswers.h"
 #include "OrvaneApp/automation/TerminalQueryAppleEvent.h"
 #include "OrvaneApp/launch/LaunchAppleEvent.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
@@ -120,8 +120,8 @@ void AppCommands::startAutomation() {
   settings->permissions = std::make_shared<Permissions>(Permissions::load(environment.windowDefaults.get()));
   // The controller's set-up forgets the runs that ended meanwhile.
   settings->permissions->running = Permissions::loadRunning(environment.windowDefaults.get());
-  automationHost_ = std::make_shared<PermissionsAppHost>(delegate_);
-  automationHost_->onPermissionsChanged = [weak = delegate_, self = self_] {
+  const std::shared_ptr<QueryAnswers>& answers = delegate->queryAnswers();
+  answers->onPermissionsChanged = [weak = delegate_, self = self_] {
     auto delegate = weak.lock();
     auto commands = self.lock();
     if (delegate && commands && delegate->settingsPanes())
@@ -129,12 +129,12 @@ void AppCommands::startAutomation() {
   };
   PermissionsController::Place place{environment.querySockets, environment.windowDefaults};
   permissions_ = std::make_shared<PermissionsController>(
-      std::move(place), settings, automationHost_, ProcessFacts::system([defaults = environment.defaults] {
+      std::move(place), settings, answers, ProcessFacts::system([defaults = environment.defaults] {
         return StartupShell::load(defaults.get()).path;
       }));
-  automationHost_->setController(permissions_);
+  answers->setController(permissions_);
   startActivity(settings);
-  automationHost_->setActivity(activity_);
+  answers->setActivity(activity_);
   permissions_->setUp();
   permissions_->startListening();
   GDBusConnection* bus = applicationBus();

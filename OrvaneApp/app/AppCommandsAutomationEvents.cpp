@@ -6,7 +6,7 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/AutomationActivity.h"
+#include "OrvaneApp/automation/AutomationActivity.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
@@ -40,7 +40,9 @@ std::optional<OrvaneEvent> terminalEvent(const TerminalEvent& reported) {
 }  // namespace
 
 void AppCommands::startActivity(const std::shared_ptr<TerminalSettings>& settings) {
-  activity_ = std::make_shared<AutomationActivity>(delegate_, settings, permissions_);
+  auto delegate = delegate_.lock();
+  activity_ = std::make_shared<AutomationActivity>(
+      delegate ? delegate->registryHandle() : std::weak_ptr<const WindowRegistry>{}, settings, permissions_);
   activity_->setUp();
   settings->onActivity = [weak = std::weak_ptr(activity_)](const TerminalEvent& reported, TerminalView& view) {
     auto activity = weak.lock();
@@ -101,14 +103,6 @@ void AppCommands::recordAppEvent(std::string_view type, std::string_view what) {
   if (!activity_ || !made) return;
   if (!what.empty()) made->what = std::string(what);
   activity_->record(std::move(*made), OrvaneEvent::Actor::user());
-}
-
-bool AppCommands::performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
-                                     const std::shared_ptr<QueryConnection>& connection,
-                                     const QueryCompletion& completion) {
-  if (!activity_) return false;
-  activity_->performEventsQuery(query, caller, once, connection, completion);
-  return true;
 }
 
 }  // namespace orvane

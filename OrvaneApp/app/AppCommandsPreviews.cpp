@@ -80,13 +80,7 @@ void AppCommands::closePreview(DelegatePane& pane) {
 
 std::shared_ptr<DelegatePane> AppCommands::aliasedPreview(std::string_view alias) {
   auto delegate = delegate_.lock();
-  return delegate ? delegate->findAliasedPreview(alias) : nullptr;
-}
-
-bool AppCommands::performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                                      const QueryCompletion& completion) {
-  auto delegate = delegate_.lock();
-  return delegate && delegate->performPreviewQuery(query, source, completion);
+  return delegate ? delegate->registry().aliasedPreview(alias) : nullptr;
 }
 
 std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::string>& alias, PreviewView& pane) {
@@ -94,7 +88,7 @@ std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::
   if (!delegate) return {};
   auto set = delegate->setAlias(alias, pane);
   if (set) return {};
-  return std::unexpected(AppDelegate::aliasErrorDescription(set.error().first, set.error().second));
+  return std::unexpected(TerminalAlias::errorDescription(set.error().first, set.error().second));
 }
 
 void AppCommands::closePreview(PreviewView& pane) { closePreview(static_cast<DelegatePane&>(pane)); }

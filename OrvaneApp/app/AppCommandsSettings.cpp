@@ -42,7 +42,7 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
                      .secureKeyboard = platform::SecureKeyboardEntry::isAvailable()};
   options.openedOver = [weak = delegate_]() -> platform::Window* {
     const auto delegate = weak.lock();
-    const auto active = delegate ? delegate->activeTerminalWindow() : nullptr;
+    const auto active = delegate ? delegate->registry().activeTerminalWindow() : nullptr;
     return active.get();
   };
   return std::make_shared<SettingsWindowHost>(controller, std::move(options));

@@ -38,7 +38,9 @@ bool AppDelegate::confirm(const std::string& message, const std::string& detail)
 }
 
 std::shared_ptr<AppDelegate> AppDelegate::make(Parts parts) {
-  return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(parts)));
+  std::shared_ptr<AppDelegate> delegate(new AppDelegate(std::move(parts)));
+  delegate->makeQueryAnswers();
+  return delegate;
 }
 
 AppDelegate::AppDelegate(Parts parts)
@@ -54,6 +56,15 @@ AppDelegate::AppDelegate(Parts parts)
   closeConfirmation_ = &AppDelegate::confirm;
   alertApplication() = application_;
   diagnosticsSink_ = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
+  std::weak_ptr<DelegateApplication> application = application_;
+  registry_->keyWindow = [application] {
+    auto app = application.lock();
+    return app ? app->keyWindow() : nullptr;
+  };
+  registry_->mainWindow = [application] {
+    auto app = application.lock();
+    return app ? app->mainWindow() : nullptr;
+  };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -1,5 +1,5 @@
 // The application's central controller. It owns the one engine app and the
-// engine configuration handles, the list of terminal windows and the
+// engine configuration handles, the registry of terminal windows and the
 // application-wide services, runs the launch and the termination, bridges
 // the engine's wake-ups to paced ticks on the main queue, and is the first
 // to see every engine action and clipboard request. Operations of other
@@ -46,12 +46,14 @@
 #include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/settings/model/SettingsDestination.h"
 #include "OrvaneApp/settings/model/SettingsExportResult.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindow.h"
 #include "OrvaneApp/window/WindowRecords.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -59,6 +61,7 @@
 namespace orvane {
 
 class AppCommands;
+class QueryAnswers;
 class SettingsModel;
 class SettingsPanesModel;
 class SettingsController;
@@ -117,7 +120,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   TerminateReply applicationShouldTerminate();
   void applicationWillTerminate();
   bool applicationShouldHandleReopen();
-  std::shared_ptr<TerminalWindow> activeTerminalWindow() const;
 
   // ---- Engine callbacks and tick ----
   void tick();
@@ -141,25 +143,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void resetTerminalTitle();
   void toggleSecureInput();
 
-  // ---- Permitted automation queries ----
-  // Which handler answers a query that passed the permission check, by the
-  // verb's case name ("layoutGet", "events", "themeImport", ...).
-  enum class QueryRoute { layout, events, settings, terminal };
-  static QueryRoute queryRoute(std::string_view verb);
-
   // ---- Aliases ----
-  enum class AliasError { inUse, invalid };
-  // The sentence for the user.
-  static std::string aliasErrorDescription(AliasError error, std::string_view alias);
-  static constexpr std::string_view kAliasRule = TerminalAlias::rule;
-  static bool aliasIsValid(std::string_view alias);
-  // Compares as Unicode text: case matters, canonical equivalents are equal.
-  static bool aliasesEqual(std::string_view a, std::string_view b);
-  // The terminal carrying exactly this alias (no at sign), or none.
-  std::shared_ptr<TerminalView> aliasedTerminal(std::string_view alias) const;
   // Sets, changes or clears a pane's alias; the error is the alias used.
-  std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
-                                                                   DelegatePane& pane);
+  std::expected<void, TerminalAlias::Refusal> setAlias(std::optional<std::string> alias, DelegatePane& pane);
 
   // ---- Launching ----
   // Opens the first window once the launch queue is ready and empty and
@@ -216,16 +202,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void observeSettings(std::function<std::optional<SettingsFields>()> fields);
   // The model announced a change (before it is applied).
   void settingsWillChange();
-  // Whether a caller may see an event: what the visibility rule reads.
-  struct EventVisibility {
-    bool subjectIsApp = false;
-    bool callerIsProgram = false;
-    bool once = false;
-    bool ownPane = false;          // the caller's terminal, or one its run opened
-    bool readPanesAllowed = false; // the program's standing decision
-  };
-  static bool maySee(const EventVisibility& v);
-
   // ---- Settings application, settings queries and imports ----
   // Makes a clone of `config` the user's configuration and applies it to
   // the engine app, every window and every terminal; the caller keeps it.
@@ -269,23 +245,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                     const std::optional<std::string>& inherited) const;
   const std::optional<std::string>& clientID() const { return clientID_; }
 
-  // A settings model with its panes model, wired to apply every change.
-  struct SettingsModels {
-    std::shared_ptr<SettingsModel> settings;
-    std::shared_ptr<SettingsPanesModel> panes;
-  };
   SettingsModels makeSettingsModel();
   void showSettings();
   void showAgentSetup();
   void showAbout();
   // Imports the settings files handed to the application, after asking.
   void importPendingSettingsFiles();
-  // Answers the five settings verbs; false, without a reply, for others.
-  bool performSettingsQuery(const TerminalQuery& query, bool changeAllowed, bool allowProtected,
-                            const QueryCompletion& completion);
-  // The values in force for an export's fields that the application chooses.
-  std::vector<SettingsExportResult::Field> resolvedSettings(
-      const std::vector<SettingsExportResult::Field>& exported) const;
   SettingsController* settingsController() const { return settingsController_.get(); }
   const std::shared_ptr<SettingsWindowHost>& settingsWindow() const { return settingsWindow_; }
   SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
@@ -300,9 +265,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   const std::vector<MenuItem>& mainMenu() const { return mainMenu_; }
   // Enabled state, and for some items title and check mark.
   bool validateMenuItem(MenuItem& item);
-  // True when the chord is in the shortcut table; the command runs when it
-  // is available, and the chord is consumed either way.
-  bool performShortcut(const MenuChord& chord);
+  // Runs an action of the shortcut table when its command is available.
   bool performAction(std::string_view action);
   // Runs a menu item's command when its rules enable it: the delegate's
   // own, else along the responder chain; false when nothing ran.
@@ -373,14 +336,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void recordPaneClose(DelegatePane& pane);
   void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void releaseOutput(const std::vector<ClosedItem>& items);
-  // A terminal's or a preview's identifier; none for a view of another kind.
-  static std::optional<SessionUUID> paneID(const DelegatePane& pane);
   static std::vector<SessionUUID> paneIDs(const TerminalCanvasView& canvas);
-  struct OpenCanvas {
-    std::shared_ptr<TerminalWindow> window;
-    WorkspaceFacts workspace;
-  };
-  std::optional<OpenCanvas> openCanvas(const std::vector<SessionUUID>& holding) const;
+  std::optional<WindowWorkspace> openCanvas(const std::vector<SessionUUID>& holding) const;
   std::string undoCloseTitle() const;
   bool canUndoClose() const;
   void undoClose();
@@ -388,57 +345,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
                    const std::vector<SessionUUID>& neighbors, Viewports& viewports);
   const CloseHistory& closeHistory() const { return closeHistory_; }
-
-  // Terminal and workspace records. While a query runs the permissions
-  // controller may restrict which pane keys are readable.
-  std::vector<TerminalRecord> queryRecords() const;
-  std::vector<WorkspaceRecord> workspaceRecords() const;
-  struct WorkspaceMatch {
-    std::shared_ptr<TerminalWindow> window;
-    WorkspaceFacts workspace;
-    WorkspaceCandidate candidate;
-  };
-  std::vector<WorkspaceMatch> workspaceCandidates() const;
-  std::expected<std::optional<WorkspaceMatch>, QueryFailure> matchWorkspace(std::string_view reference) const;
-  std::expected<WorkspaceMatch, QueryFailure> resolveWorkspace(std::string_view reference) const;
-  QueryResult list(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
-  void setQueryReadable(std::optional<std::set<Uuid>> keys) { queryReadable_ = std::move(keys); }
-
-  // Terminal query dispatch; `source` is the caller's own pane, if any.
-  void performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                            QueryCompletion completion);
-  QueryResult performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source);
-  void screenshot(const TerminalQuery& query, QueryCompletion completion);
-
-  // Upload and download: the paths the copy produced, or its failure.
-  void copy(const TerminalQuery& query, TerminalView& target, TerminalCopyDone completion);
-
-  // Text insertion and command history.
-  static QueryFailure outputUnavailable();
-  // The first digits by which messages name a pane.
-  static std::string displayPrefix(const Uuid& id);
-  std::expected<void, QueryFailure> insert(std::string_view text, TerminalView& view,
-                                           const TerminalRecord& record, bool run);
-  std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, TerminalView& view,
-                                                                  const TerminalRecord& record);
-  struct CompletedCommand {
-    std::string input;
-    int64_t position = 0;
-  };
-  std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
-                                                                               TerminalView& view);
-  static std::string commandText(std::string_view bytes, bool styled);
-  struct CommandDetails {
-    std::string command;
-    std::optional<int64_t> exitCode;
-    std::optional<uint64_t> durationMs;
-    std::optional<std::string> finishedAt;
-    std::optional<std::string> workingDirectory;
-  };
-  CommandDetails commandDetails(int64_t at, const std::string& displayed, const TerminalView& view) const;
-  static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
-  QueryResult commandContext(const TerminalQuery& query, TerminalView& view,
-                             const TerminalRecord& record);
 
   // Find in the focused pane and across all panes.
   void findInTerminal();
@@ -456,7 +362,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
 
   // ---- KeptOutputHost ----
-  std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override { return terminalWindows_; }
+  std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override {
+    return registry_->windows();
+  }
   std::set<std::string> heldTerminals() const override;
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
@@ -470,7 +378,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_config_t explicitConfig() const { return explicitConfig_; }
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
-  std::vector<std::shared_ptr<TerminalWindow>>& terminalWindows() { return terminalWindows_; }
+  // The open windows and what they hold.
+  WindowRegistry& registry() { return *registry_; }
+  const WindowRegistry& registry() const { return *registry_; }
+  // A handle for the services that may outlive the delegate.
+  std::weak_ptr<const WindowRegistry> registryHandle() const { return registry_; }
+  const std::vector<std::shared_ptr<TerminalWindow>>& terminalWindows() const { return registry_->windows(); }
+  // The answers of permitted automation queries.
+  const std::shared_ptr<QueryAnswers>& queryAnswers() const { return answers_; }
   KeptOutputController& keptOutput();
   bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
   bool pendingWelcome() const { return pendingWelcome_; }
@@ -491,7 +406,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> launcherCompletionID = std::nullopt,
       std::optional<std::string> terminalID = std::nullopt);
   static double zoomFactor(const DelegatePane* view);
-  static double inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in);
   // The zoom of a new window's or workspace's terminal: the one it is
   // opened from keeps its font size there while the configuration has
   // window-inherit-font-size on; else 1.
@@ -527,10 +441,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setName(const std::optional<std::string>& name, TerminalWindow& window);
   void toggleWindowFullScreen();
   void saveLastWindowPreferences();
-  // What a terminal window's shortcut hook does with a key.
-  bool windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown);
-  // The window when it is one of the open terminal windows.
-  std::shared_ptr<TerminalWindow> terminalWindow(const TerminalWindow* window) const;
 
   std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
   void newWorkspace();
@@ -582,37 +492,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
   std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
-  // ---- Permitted queries, launching and layout (the delegate's joins) ----
-  // Routes a query that passed the permission check: layout, events,
-  // settings and theme verbs to their handlers, any other to the terminal
-  // handler with `origin` as the source pane.
-  void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
-              bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection> connection,
-              QueryCompletion completion);
-  void performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin, QueryCompletion completion);
-  struct WorkspacePair {
-    std::shared_ptr<TerminalWindow> window;
-    WorkspaceFacts workspace;
-  };
-  // Every workspace of every terminal window, in window order.
-  std::vector<WorkspacePair> allWorkspaces() const;
-  // The workspace a layout get without `workspace` or `all` describes: the
-  // one holding the referenced pane, else the origin's, else the active
-  // window's selected one.
-  std::expected<WorkspacePair, QueryFailure> describedWorkspace(const std::optional<std::string>& reference,
-                                                                std::optional<Uuid> origin) const;
-  LayoutDocument layoutDocument(const WorkspacePair& pair) const;
-  // The document without the texts of panes the current query may not read.
-  LayoutDocument scoped(LayoutDocument document,
-                        const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
-  // A saved column's width in characters of its top pane.
-  double characters(const TerminalSession::Canvas::Column& column, const TerminalCanvasView& canvas) const;
-  QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
-  // Applies the query's layout document to the workspace it names (its
-  // panes rearranged, resized, renamed); the plan alone with `check`.
-  QueryResult setLayout(const TerminalQuery& query);
-  std::expected<void, QueryFailure> applyLayout(const LayoutMatch::Plan& plan, const WorkspacePair& pair);
-
   // The launch queue, made on first use; it runs each request through
   // launchTerminalResult once the launch has started it.
   TerminalLaunchQueue& launchQueue();
@@ -629,11 +508,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       PanePlacement::Position position, const std::shared_ptr<DelegatePane>& anchor,
       const TerminalLaunchFailure& missing) const;
 
-  // ---- Preview panes (AppDelegatePreviews.cpp, AppDelegatePreviewQueries.cpp) ----
-  // Every preview of every terminal window, in window order.
-  std::vector<std::shared_ptr<DelegatePane>> previews() const;
-  // The first preview carrying exactly this alias, or none.
-  std::shared_ptr<DelegatePane> findAliasedPreview(std::string_view alias) const;
+  // ---- Preview panes ----
   // An event a preview reports about itself; a repeated focus event of
   // the same preview is dropped.
   void recordPreviewEvent(std::string_view type, DelegatePane& preview);
@@ -644,53 +519,28 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // active window's focused preview.
   void promptForPreview(bool below);
   void reloadPreview();
-  // False, without answering, when the query is no preview query.
-  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                           const QueryCompletion& completion);
-  // The reply of cat (tail false) and tail: the page's text, or its last
-  // lines without trailing blank ones, made safe and ended by a line feed.
-  static std::string previewTextReply(std::string text, bool tail, int64_t lines);
-  // webOpen: a new or an aliased preview; fails before anything is made.
-  std::expected<void, QueryFailure> openPreview(const TerminalQuery& query, const std::optional<std::string>& source,
-                                                std::function<void(PreviewPageResult)> completion);
 
  private:
   // Places a new preview of a typed address beside, or below, the
   // window's focused pane.
-  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below, TerminalWindow& window,
-                                                      TerminalCanvasView& canvas, const std::shared_ptr<DelegatePane>& focused,
+  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below,
+                                                      TerminalWindow& window, TerminalCanvasView& canvas,
+                                                      const std::shared_ptr<DelegatePane>& focused,
                                                       const std::optional<std::string>& folder);
-  void performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record, const std::optional<std::string>& source,
-                          const QueryCompletion& completion);
 
  private:
   explicit AppDelegate(Parts parts);
+  // The query answers with their callbacks into the delegate.
+  void makeQueryAnswers();
   // Launching (the delegate's joins).
-  std::shared_ptr<TerminalView> terminalWithID(const Uuid& id) const;
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
   void focusLaunchedTerminal(TerminalView& view, TerminalWindow& window);
   void revealLaunchedTerminal(TerminalView& view, TerminalWindow& window);
   TerminalLaunchFailure failedToCreate(std::string message);
   std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
-  // A result record's JSON; an encoding failure is the query's error.
-  template <class Record>
-  static QueryResult encodedReply(const Record& record) {
-    try {
-      return record.toJSON().dump();
-    } catch (const std::exception& error) {
-      return std::unexpected(QueryFailure{ReplyCode::unavailable, error.what()});
-    }
-  }
-  // The live terminal view of a record; none when it closed meanwhile or
-  // has no engine surface yet.
-  std::expected<std::shared_ptr<TerminalView>, QueryFailure> liveTerminal(const TerminalRecord& record) const;
-  // The record and view a terminal query names.
-  std::expected<std::pair<TerminalRecord, std::shared_ptr<TerminalView>>, QueryFailure> queryTerminal(
-      const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
   void applyViewports(const Viewports& viewports);
   void queueTick();
-  std::vector<std::shared_ptr<TerminalView>> allTerminalViews() const;
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
@@ -728,15 +578,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_app_t plinket_ = nullptr;
   plinket_config_t explicitConfig_ = nullptr;
   plinket_config_t currentConfig_ = nullptr;
-  std::vector<std::shared_ptr<TerminalWindow>> terminalWindows_;
-  std::weak_ptr<TerminalWindow> lastTerminalWindow_;
+  std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
+  std::shared_ptr<QueryAnswers> answers_;
   std::set<std::string> heldTerminals_;  // the undo-close history's terminals
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
   CloseHistory closeHistory_;
   bool restoringSession_ = false;
   int pendingRestoreDiscards_ = 0;
-  std::optional<std::set<Uuid>> queryReadable_;
   bool cycleWindowPanes_ = false;
   bool hasUpdateService_ = false;
   QuitConfirmation quitConfirmation_;
@@ -797,7 +646,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<SettingsWindowHost> settingsWindow_;
   SettingsDestination settingsDestination_ = SettingsDestination::themes;
   std::optional<platform::Rect> settingsFrame_;
-  void forEachWindowApply(bool resize);
+  void applyToWindows(bool resize);
+  void applyChrome();
   // A new runtime configuration, owned by the caller, from the user's one
   // and the display options as they are now.
   plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);

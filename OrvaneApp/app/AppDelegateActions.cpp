@@ -38,7 +38,7 @@ void AppDelegate::queueForTerminal(TerminalView& terminal, Work work) {
 
 std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> AppDelegate::actionTargets(
     TerminalView* from) const {
-  std::shared_ptr<TerminalWindow> front = activeTerminalWindow();
+  std::shared_ptr<TerminalWindow> front = registry_->activeTerminalWindow();
   TerminalView* terminal = from;
   std::shared_ptr<DelegatePane> focused;
   if (terminal == nullptr && front) {
@@ -48,9 +48,7 @@ std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> AppDelegate::actionTar
   std::shared_ptr<TerminalWindow> window;
   if (terminal != nullptr) {
     auto own = paneWindow(*terminal);
-    if (own && std::find(terminalWindows_.begin(), terminalWindows_.end(), own) != terminalWindows_.end()) {
-      window = own;
-    }
+    if (own && registry_->terminalWindow(own.get())) window = own;
   }
   return {terminal, window ? window : front};
 }
@@ -221,20 +219,6 @@ bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, pli
   return false;
 }
 
-AppDelegate::QueryRoute AppDelegate::queryRoute(std::string_view verb) {
-  static constexpr std::pair<std::string_view, QueryRoute> kRoutes[] = {
-      {"layoutGet", QueryRoute::layout},         {"layoutSchema", QueryRoute::layout},
-      {"layoutSet", QueryRoute::layout},         {"events", QueryRoute::events},
-      {"settingsExport", QueryRoute::settings},  {"settingsKeys", QueryRoute::settings},
-      {"settingsImport", QueryRoute::settings},  {"themeList", QueryRoute::settings},
-      {"themeImport", QueryRoute::settings},
-  };
-  for (const auto& [name, route] : kRoutes) {
-    if (name == verb) return route;
-  }
-  return QueryRoute::terminal;
-}
-
 void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
   if (TerminalView* view = TerminalView::fromUserdata(userdata)) view->closeRequested(needsConfirm);
 }
@@ -250,13 +234,13 @@ void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e dir
 }
 
 void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (!window) return;
   if (auto pane = window->focusedDelegatePane()) focusSplit(*pane, direction);
 }
 
 void AppDelegate::resizeFocusedColumn(double by) {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto canvas = window ? window->activeCanvasView() : nullptr;
   if (!canvas) return;
   const std::optional<int> index = canvas->focusedColumnIndex();
@@ -269,12 +253,12 @@ void AppDelegate::narrowColumn() { resizeFocusedColumn(-10); }
 void AppDelegate::widenColumn() { resizeFocusedColumn(10); }
 
 void AppDelegate::equalizePanes() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->equalizeSplits();
 }
 
 void AppDelegate::splitDown() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   if (!pane) return;
   if (TerminalView* terminal = pane->asTerminal()) {
@@ -308,11 +292,11 @@ TerminalView* focusedTerminal(const std::shared_ptr<TerminalWindow>& window) {
 }  // namespace
 
 void AppDelegate::renameTerminal() {
-  if (TerminalView* t = focusedTerminal(activeTerminalWindow())) t->promptForTitle();
+  if (TerminalView* t = focusedTerminal(registry_->activeTerminalWindow())) t->promptForTitle();
 }
 
 void AppDelegate::resetTerminalTitle() {
-  if (TerminalView* t = focusedTerminal(activeTerminalWindow())) t->setCustomTitle(std::nullopt);
+  if (TerminalView* t = focusedTerminal(registry_->activeTerminalWindow())) t->setCustomTitle(std::nullopt);
 }
 
 void AppDelegate::toggleSecureInput() {

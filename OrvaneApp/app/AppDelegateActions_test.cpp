@@ -193,15 +193,6 @@ TEST(AppDelegateActions, OnlyASurfacesOwnViewOpensItsInspector) {
   EXPECT_FALSE(d.act(action(PLINKET_ACTION_RING_BELL), d.t.get())) << "the view's own";
 }
 
-TEST(AppDelegateActions, PermittedQueriesGoToTheirHandlerByVerb) {
-  using R = AppDelegate::QueryRoute;
-  const std::pair<const char*, R> cases[] = {{"layoutSet", R::layout},      {"layoutSchema", R::layout},
-                                             {"events", R::events},         {"themeImport", R::settings},
-                                             {"settingsKeys", R::settings}, {"whoami", R::terminal},
-                                             {"", R::terminal}};
-  for (const auto& [verb, route] : cases) EXPECT_EQ(AppDelegate::queryRoute(verb), route) << verb;
-}
-
 TEST(AppDelegateCommands, ColumnsNarrowAndWidenByTenPointsWithinTheCanvasLimits) {
   Desk d;
   d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);

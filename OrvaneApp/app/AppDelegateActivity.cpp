@@ -76,9 +76,4 @@ void AppDelegate::settingsWillChange() {
   });
 }
 
-bool AppDelegate::maySee(const EventVisibility& v) {
-  if (v.subjectIsApp || !v.callerIsProgram || v.once || v.ownPane) return true;
-  return v.readPanesAllowed;
-}
-
 }  // namespace orvane

@@ -88,7 +88,7 @@ TEST(AppDelegateActivity, RepeatedFieldsJoinWithLineFeeds) {
 }
 
 TEST(AppDelegateActivity, ProgramsSeeOtherPanesOnlyWithAStandingGrantOrOnce) {
-  using V = AppDelegate::EventVisibility;
+  using V = AutomationActivity::EventVisibility;
   struct {
     V v;
     bool visible;
@@ -100,7 +100,7 @@ TEST(AppDelegateActivity, ProgramsSeeOtherPanesOnlyWithAStandingGrantOrOnce) {
       {{.callerIsProgram = true, .ownPane = true}, true},
       {{.callerIsProgram = true, .readPanesAllowed = true}, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(AppDelegate::maySee(c.v), c.visible);
+  for (const auto& c : cases) EXPECT_EQ(AutomationActivity::visible(c.v), c.visible);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // scripts and the command-line companion address terminals and previews.
 // The delegate keeps no index: every lookup walks the open windows, so an
 // alias goes with its pane.
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -33,47 +32,25 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string AppDelegate::aliasErrorDescription(AliasError error, std::string_view alias) {
-  if (error == AliasError::inUse) return "@" + std::string(alias) + " is already in use. Aliases are unique.";
-  return std::string(kAliasRule);
-}
-
-bool AppDelegate::aliasIsValid(std::string_view alias) { return TerminalAlias::isValid(alias); }
-
-bool AppDelegate::aliasesEqual(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status)) return false;
-  const icu::UnicodeString na = nfc->normalize(unicode(a), status);
-  const icu::UnicodeString nb = nfc->normalize(unicode(b), status);
-  return U_SUCCESS(status) && na == nb;
-}
-
-std::shared_ptr<TerminalView> AppDelegate::aliasedTerminal(std::string_view alias) const {
-  for (const auto& view : allTerminalViews()) {
-    if (auto own = view->alias(); own && aliasesEqual(*own, alias)) return view;
-  }
-  return nullptr;
-}
-
-std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate::setAlias(
-    std::optional<std::string> alias, DelegatePane& pane) {
+std::expected<void, TerminalAlias::Refusal> AppDelegate::setAlias(std::optional<std::string> alias,
+                                                                  DelegatePane& pane) {
   if (alias) {
     alias = trimmed(*alias);
     if (alias->empty()) alias.reset();
   }
   if (alias) {
-    if (!aliasIsValid(*alias)) return std::unexpected(std::pair{AliasError::invalid, *alias});
-    if (auto holder = aliasedTerminal(*alias)) {
-      if (holder.get() != &pane) return std::unexpected(std::pair{AliasError::inUse, *alias});
+    if (!TerminalAlias::isValid(*alias))
+      return std::unexpected(std::pair{TerminalAlias::Error::invalid, *alias});
+    if (auto holder = registry_->aliasedTerminal(*alias)) {
+      if (holder.get() != &pane) return std::unexpected(std::pair{TerminalAlias::Error::inUse, *alias});
     } else if (auto preview = commands_->aliasedPreview(*alias); preview && preview.get() != &pane) {
-      return std::unexpected(std::pair{AliasError::inUse, *alias});
+      return std::unexpected(std::pair{TerminalAlias::Error::inUse, *alias});
     }
   }
   const std::optional<std::string> before = pane.alias();
   pane.setAlias(alias);
-  const bool changed = before.has_value() != alias.has_value() || (before && !aliasesEqual(*before, *alias));
+  const bool changed =
+      before.has_value() != alias.has_value() || (before && !TerminalAlias::equal(*before, *alias));
   if (changed) {
     const std::optional<std::any> actor = commands_->queryActor();
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);

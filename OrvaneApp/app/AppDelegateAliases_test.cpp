@@ -22,7 +22,7 @@ struct Aliases : RealDesk {
   std::string set(std::optional<std::string> alias, DelegatePane& pane) {
     auto result = delegate->setAlias(std::move(alias), pane);
     if (result) return "ok";
-    return AppDelegate::aliasErrorDescription(result.error().first, result.error().second);
+    return TerminalAlias::errorDescription(result.error().first, result.error().second);
   }
   std::vector<std::string> aliasEvents() const {
     std::vector<std::string> out;
@@ -35,7 +35,7 @@ struct Aliases : RealDesk {
 };
 
 TEST(AppDelegateAliases, TheRuleCountsBytesAndRefusesSlashesControlsSpacesAndAnAtSign) {
-  const std::string rule(AppDelegate::kAliasRule);
+  const std::string rule(TerminalAlias::rule);
   EXPECT_EQ(rule,
             "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, "
             "or a leading @.");
@@ -54,7 +54,7 @@ TEST(AppDelegateAliases, TheRuleCountsBytesAndRefusesSlashesControlsSpacesAndAnA
                {threeByte42 + "\u20ac", false},
                {"\xff", false},
                {"", false}};
-  for (const auto& c : cases) EXPECT_EQ(AppDelegate::aliasIsValid(c.alias), c.valid) << c.alias;
+  for (const auto& c : cases) EXPECT_EQ(TerminalAlias::isValid(c.alias), c.valid) << c.alias;
 }
 
 TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
@@ -87,7 +87,7 @@ TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCa
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(s.set("docs", *preview), "ok");
   EXPECT_EQ(s.set("docs", *s.a), "@docs is already in use. Aliases are unique.");
-  EXPECT_EQ(s.set("@x", *s.a), std::string(AppDelegate::kAliasRule));
+  EXPECT_EQ(s.set("@x", *s.a), std::string(TerminalAlias::rule));
   EXPECT_EQ(s.a->alias(), std::nullopt) << "a refused alias changes nothing";
   EXPECT_EQ(s.aliasEvents().size(), 1u);
   EXPECT_EQ(s.set("Build", *s.b), "ok");
@@ -96,9 +96,9 @@ TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCa
   // Composed and decomposed forms are one alias.
   EXPECT_EQ(s.set("caf\u00e9", *s.b), "ok");
   EXPECT_EQ(s.set("cafe\u0301", *s.a), "@cafe\u0301 is already in use. Aliases are unique.");
-  EXPECT_EQ(s.delegate->aliasedTerminal("cafe\u0301"), s.b);
-  EXPECT_EQ(s.delegate->aliasedTerminal("@build"), nullptr) << "the caller strips the at sign";
-  EXPECT_EQ(s.delegate->aliasedTerminal("build"), s.a);
+  EXPECT_EQ(s.delegate->registry().aliasedTerminal("cafe\u0301"), s.b);
+  EXPECT_EQ(s.delegate->registry().aliasedTerminal("@build"), nullptr) << "the caller strips the at sign";
+  EXPECT_EQ(s.delegate->registry().aliasedTerminal("build"), s.a);
 }
 
 TEST(AppDelegateAliases, AQueryRecordsItsOwnActor) {

@@ -18,14 +18,14 @@ namespace {
 using Kind = CanvasColumnFitMode::Kind;
 
 TerminalCanvasView* activeCanvas(const AppDelegate& d) {
-  auto window = d.activeTerminalWindow();
+  auto window = d.registry().activeTerminalWindow();
   return window ? window->activeCanvasView().get() : nullptr;
 }
 
 // The focused terminal's own canvas fits the terminal's column; with a
 // preview focused, the active canvas fits its focused column.
 void fitFocusedColumn(AppDelegate& d, Kind kind) {
-  auto window = d.activeTerminalWindow();
+  auto window = d.registry().activeTerminalWindow();
   if (!window) return;
   auto pane = window->focusedDelegatePane();
   if (TerminalView* terminal = pane ? pane->asTerminal() : nullptr) {

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AutomationActivity.h"
 #include "OrvaneApp/app/FakeApplication_test_util.h"
+#include "OrvaneApp/automation/AutomationActivity.h"
+#include "OrvaneApp/automation/QueryAnswers.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/base/TerminalID_test_util.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -194,7 +195,7 @@ struct RealDeskOverSSH : SSHMasterTest {
     q.id = TerminalID::string(terminal.paneID());
     q.socket = master_->socket;
     q.pid = master_->process->pid();
-    return d->delegate->performTerminalQuery(q, std::nullopt);
+    return d->delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   }
 };
 

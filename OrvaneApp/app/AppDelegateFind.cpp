@@ -50,26 +50,28 @@ void toFocusedPane(const std::shared_ptr<TerminalWindow>& window, std::string_vi
 }  // namespace
 
 void AppDelegate::findInTerminal() {
-  toFocusedPane(activeTerminalWindow(), "start_search",
+  toFocusedPane(registry_->activeTerminalWindow(), "start_search",
                 [](DelegatePane& p) { p.showSearch(std::nullopt, 0); });
 }
 
 void AppDelegate::findNext() {
-  toFocusedPane(activeTerminalWindow(), "navigate_search:next", [](DelegatePane& p) { p.findNext(true); });
+  toFocusedPane(registry_->activeTerminalWindow(), "navigate_search:next",
+                [](DelegatePane& p) { p.findNext(true); });
 }
 
 void AppDelegate::findPrevious() {
-  toFocusedPane(activeTerminalWindow(), "navigate_search:previous",
+  toFocusedPane(registry_->activeTerminalWindow(), "navigate_search:previous",
                 [](DelegatePane& p) { p.findNext(false); });
 }
 
 void AppDelegate::useSelectionForFind() {
-  toFocusedPane(activeTerminalWindow(), "search_selection", [](DelegatePane& p) { p.useSelectionForFind(); });
+  toFocusedPane(registry_->activeTerminalWindow(), "search_selection",
+                [](DelegatePane& p) { p.useSelectionForFind(); });
 }
 
 void AppDelegate::findInAllTerminals() {
   std::string query;
-  if (const auto window = activeTerminalWindow()) {
+  if (const auto window = registry_->activeTerminalWindow()) {
     std::optional<std::string> text;
     if (const auto preview = window->focusedDelegatePreview()) text = preview->searchBarText();
     if (!text) {
@@ -84,7 +86,7 @@ void AppDelegate::findInAllTerminals() {
 std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
   std::vector<SearchSource> sources;
   int64_t number = 0;
-  for (const auto& window : terminalWindows_) {
+  for (const auto& window : registry_->windows()) {
     ++number;
     const auto workspaces = window->workspaces().value_or(std::vector<WorkspaceFacts>{});
     const auto titled = [&](const std::shared_ptr<DelegatePane>& pane) {
@@ -96,7 +98,7 @@ std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
                                      [&](const WorkspaceFacts& w) { return canvas && w.canvas == canvas; });
         if (it != workspaces.end()) title += " \u00B7 " + it->displayName;
       }
-      if (terminalWindows_.size() >= 2) title += " \u00B7 Window " + std::to_string(number);
+      if (registry_->size() >= 2) title += " \u00B7 Window " + std::to_string(number);
       sources.push_back({pane, std::move(title)});
     };
     for (const auto& terminal : window->terminalViews())
@@ -110,11 +112,12 @@ std::vector<AppDelegate::SearchSource> AppDelegate::searchSources() const {
 void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const std::string& query) {
   if (terminal.surface() == nullptr) return;
   const auto self = terminal.sharedSelf();
-  const auto window = std::find_if(terminalWindows_.begin(), terminalWindows_.end(), [&](const auto& w) {
-    const auto views = w->terminalViews();
-    return std::find(views.begin(), views.end(), self) != views.end();
-  });
-  if (window == terminalWindows_.end()) return;
+  const auto window =
+      std::find_if(registry_->windows().begin(), registry_->windows().end(), [&](const auto& w) {
+        const auto views = w->terminalViews();
+        return std::find(views.begin(), views.end(), self) != views.end();
+      });
+  if (window == registry_->windows().end()) return;
   (*window)->makeKeyAndOrderFront();
   if (const auto canvas = terminal.canvasView())
     canvas->select(terminal);
@@ -128,11 +131,13 @@ void AppDelegate::openSearchResult(TerminalView& terminal, int64_t row, const st
 
 void AppDelegate::openSearchResult(DelegatePane& preview, int64_t line, const std::string& query) {
   const auto canvas = preview.canvasView();
-  const auto window = std::find_if(terminalWindows_.begin(), terminalWindows_.end(), [&](const auto& w) {
-    const auto previews = w->previews();
-    return std::any_of(previews.begin(), previews.end(), [&](const auto& p) { return p.get() == &preview; });
-  });
-  if (!canvas || window == terminalWindows_.end()) return;
+  const auto window =
+      std::find_if(registry_->windows().begin(), registry_->windows().end(), [&](const auto& w) {
+        const auto previews = w->previews();
+        return std::any_of(previews.begin(), previews.end(),
+                           [&](const auto& p) { return p.get() == &preview; });
+      });
+  if (!canvas || window == registry_->windows().end()) return;
   (*window)->makeKeyAndOrderFront();
   canvas->select(preview);
   std::weak_ptr<DelegatePane> weak;

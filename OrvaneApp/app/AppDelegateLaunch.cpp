@@ -106,7 +106,7 @@ void AppDelegate::createDefaultTerminalIfNeeded() {
     return;
   }
   pendingDefaultTerminal_ = false;
-  if (terminalWindows_.empty()) newWindow();
+  if (registry_->empty()) newWindow();
 }
 
 // Options the window cannot take are said on standard error, and the
@@ -143,19 +143,11 @@ plinket_config_t AppDelegate::loadExplicitConfig() { return commands_->loadSaved
 
 void AppDelegate::appearanceChanged(bool dark) {
   if (plinket_ != nullptr) plinket_app_set_color_scheme(plinket_, dark ? 1 : 0);
-  for (const auto& view : allTerminalViews()) view->updateColorScheme();
-}
-
-std::vector<std::shared_ptr<TerminalView>> AppDelegate::allTerminalViews() const {
-  std::vector<std::shared_ptr<TerminalView>> views;
-  for (const auto& window : terminalWindows_) {
-    for (auto& view : window->terminalViews()) views.push_back(std::move(view));
-  }
-  return views;
+  for (const auto& view : registry_->terminalViews()) view->updateColorScheme();
 }
 
 void AppDelegate::updateFocusEverywhere() {
-  for (const auto& view : allTerminalViews()) view->updateFocus();
+  for (const auto& view : registry_->terminalViews()) view->updateFocus();
 }
 
 void AppDelegate::applicationDidBecomeActive() {
@@ -185,23 +177,8 @@ void AppDelegate::keyboardChanged() {
   if (plinket_ != nullptr) plinket_app_keyboard_changed(plinket_);
 }
 
-std::shared_ptr<TerminalWindow> AppDelegate::activeTerminalWindow() const {
-  auto listed = [&](const std::shared_ptr<TerminalWindow>& window) -> std::shared_ptr<TerminalWindow> {
-    if (!window) return nullptr;
-    const bool in = std::find(terminalWindows_.begin(), terminalWindows_.end(), window) != terminalWindows_.end();
-    return in ? window : nullptr;
-  };
-  if (auto w = listed(application_->keyWindow())) return w;
-  if (auto w = listed(application_->mainWindow())) return w;
-  if (auto w = listed(lastTerminalWindow_.lock())) return w;
-  for (auto it = terminalWindows_.rbegin(); it != terminalWindows_.rend(); ++it) {
-    if ((*it)->isVisible()) return *it;
-  }
-  return terminalWindows_.empty() ? nullptr : terminalWindows_.back();
-}
-
 bool AppDelegate::applicationShouldHandleReopen() {
-  if (auto window = activeTerminalWindow()) {
+  if (auto window = registry_->activeTerminalWindow()) {
     window->makeKeyAndOrderFront();
   } else {
     newWindow();
@@ -211,7 +188,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
   const TerminalSession session = captureSession();
-  const auto views = allTerminalViews();
+  const auto views = registry_->terminalViews();
   const bool running =
       std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });
   const bool relaunching = hasUpdateService_ && commands_->isRelaunchingForUpdate();
@@ -263,8 +240,8 @@ void AppDelegate::applicationWillTerminate() {
   sessionSaver().cancel();
   commands_->finishOutputExports();
   commands_->closeGoToPanel();
-  commands_->shutdownTerminals(allTerminalViews());
-  for (const auto& window : terminalWindows_) {
+  commands_->shutdownTerminals(registry_->terminalViews());
+  for (const auto& window : registry_->windows()) {
     for (const auto& preview : window->previews()) preview->close();
   }
   if (plinket_ != nullptr) {

@@ -432,27 +432,28 @@ TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisib
   auto b = d.window();
   auto c = d.window();
   auto stray = d.window();
-  std::erase(d.delegate->terminalWindows(), stray);  // not in the list
+  d.delegate->registry().remove(*stray);  // not in the list
   const auto hide = [](const std::shared_ptr<TerminalWindow>& w) { dynamic_cast<TerminalWindow&>(*w).orderOut(); };
   hide(c);
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "the last visible one";
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), b) << "the last visible one";
   hide(b);
   hide(a);
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), c) << "the last one, visible or not";
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), c) << "the last one, visible or not";
   d.delegate->windowDidBecomeKey(a);
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), a);
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), a);
   d.application->main = b;
   // A settings window as key: the desktop gives no terminal window for it.
   d.application->key = nullptr;
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), b) << "a settings window as key falls through to the main window";
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), b)
+      << "a settings window as key falls through to the main window";
   d.application->key = stray;
   d.application->main = nullptr;
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), a) << "a window outside the list does not count";
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), a) << "a window outside the list does not count";
   d.application->key = c;
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), c);
-  d.delegate->terminalWindows().clear();
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), nullptr);
-  d.delegate->terminalWindows() = {a, b, c, stray};
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), c);
+  for (const auto& w : {a, b, c}) d.delegate->registry().remove(*w);
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), nullptr);
+  for (const auto& w : {a, b, c, stray}) d.delegate->registry().add(w);
 }
 
 }  // namespace

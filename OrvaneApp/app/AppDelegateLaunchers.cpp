@@ -29,7 +29,7 @@ bool AppDelegate::launcherConfigured(int slot) const {
 }
 
 void AppDelegate::launchSlot(int slot) {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());
@@ -50,12 +50,12 @@ void AppDelegate::launchSlot(int slot) {
 }
 
 void AppDelegate::setTerminalAlias() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   promptForAlias(window ? window->focusedDelegatePane() : nullptr, window);
 }
 
 void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window) {
-  if (!window && pane) window = terminalWindow(paneWindow(*pane).get());
+  if (!window && pane) window = registry_->terminalWindow(paneWindow(*pane).get());
   if (!pane || !window) return;
   window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
                         [weak = weak_from_this(),
@@ -66,7 +66,8 @@ void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std:
                           if (auto stored = self->setAlias(*text, *target); !stored)
                             self->application_->alert(
                                 "Set Alias",
-                                aliasErrorDescription(stored.error().first, stored.error().second), {"OK"});
+                                TerminalAlias::errorDescription(stored.error().first, stored.error().second),
+                                {"OK"});
                         });
 }
 

@@ -32,7 +32,7 @@ std::string launchedID(const TerminalView& view) {
 // A launch that made nothing leaves the default terminal owed again when
 // no terminal window is open, so that the application never stays empty.
 TerminalLaunchFailure AppDelegate::failedToCreate(std::string message) {
-  pendingDefaultTerminal_ = terminalWindows_.empty();
+  pendingDefaultTerminal_ = registry_->empty();
   return unavailable(std::move(message));
 }
 
@@ -54,20 +54,12 @@ void AppDelegate::enqueueTerminalLaunch(TerminalLaunchRequest request,
   launchQueue().enqueue(std::move(request), std::move(completion));
 }
 
-std::shared_ptr<TerminalView> AppDelegate::terminalWithID(const Uuid& id) const {
-  for (const auto& view : allTerminalViews()) {
-    const auto own = TerminalID::uuid(view->terminalID().text());
-    if (own && *own == id) return view;
-  }
-  return nullptr;
-}
-
 std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> AppDelegate::launchAnchor(
     std::string_view reference) const {
-  auto record = TerminalReference::resolve(reference, queryRecords());
+  auto record = TerminalReference::resolve(reference, registry_->records());
   if (!record) return std::unexpected(record.error().queryFailure());
-  if (auto terminal = terminalWithID(record->id)) return std::shared_ptr<DelegatePane>(terminal);
-  for (const auto& window : terminalWindows_) {
+  if (auto terminal = registry_->terminal(record->id)) return std::shared_ptr<DelegatePane>(terminal);
+  for (const auto& window : registry_->windows()) {
     for (const auto& preview : window->previews()) {
       const auto facts = preview->facts();
       if (facts && facts->id == record->id) return preview;
@@ -94,23 +86,23 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   if (!validated) return std::unexpected(validated.error());
   const TerminalLaunchRequest& request = *validated;
 
-  std::shared_ptr<TerminalView> source = request.source ? terminalWithID(*request.source) : nullptr;
+  std::shared_ptr<TerminalView> source = request.source ? registry_->terminal(*request.source) : nullptr;
 
-  std::optional<WorkspaceMatch> named;
+  std::optional<WindowWorkspace> named;
   if (request.workspace) {
-    auto match = matchWorkspace(*request.workspace);
+    auto match = WorkspaceReference::find(*request.workspace, *registry_);
     if (!match) return std::unexpected(match.error());
     if (*match && (*match)->window->hasWorkspaceHost()) named = **match;
   }
 
   if (request.alias) {
-    if (auto existing = aliasedTerminal(*request.alias)) {
+    if (auto existing = registry_->aliasedTerminal(*request.alias)) {
       if (request.ifExisting != "focus")
         return std::unexpected(
             failure(ReplyCode::ambiguous, "@" + *request.alias +
                                               " is already in use. Use --reuse to return that "
                                               "terminal."));
-      auto window = terminalWindow(paneWindow(*existing).get());
+      auto window = registry_->terminalWindow(paneWindow(*existing).get());
       if (!window || !window->hasWorkspaceHost())
         return std::unexpected(unavailable("The terminal with @" + *request.alias + " is unavailable."));
       pendingDefaultTerminal_ = false;
@@ -143,7 +135,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       anchor = *found;
     } else if (source) {
       anchor = source;
-    } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+    } else if (auto window = registry_->activeTerminalWindow(); window && window->activeCanvasView()) {
       anchor = window->activeCanvasView()->focusedPaneFace();
     }
     if (!anchor)
@@ -163,12 +155,13 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     else
       beside = afterFocused(canvas);
   } else if (request.workspace || request.newWorkspace) {
-    auto window = source ? terminalWindow(paneWindow(*source).get()) : activeTerminalWindow();
+    auto window =
+        source ? registry_->terminalWindow(paneWindow(*source).get()) : registry_->activeTerminalWindow();
     if (window && window->hasWorkspaceHost()) workspaceWindow = window;
   } else if (auto canvas = source ? source->canvasView() : nullptr;
              canvas && canvas->columnIndexContaining(*source)) {
     beside = PlacedPane{canvas, source, Position::right};
-  } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+  } else if (auto window = registry_->activeTerminalWindow(); window && window->activeCanvasView()) {
     beside = afterFocused(window->activeCanvasView());
   }
 
@@ -188,10 +181,11 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   int64_t previousWorkspace = 0;
   if (beside) {
     window = beside->canvas->hostWindow();
-    if (!window) window = beside->anchor ? terminalWindow(paneWindow(*beside->anchor).get()) : nullptr;
+    if (!window)
+      window = beside->anchor ? registry_->terminalWindow(paneWindow(*beside->anchor).get()) : nullptr;
     if (!window) return std::unexpected(unavailable("No active workspace."));
     DelegatePane* near = beside->anchor ? beside->anchor.get() : source.get();
-    const double zoom = inheritedZoom(near, beside->canvas.get());
+    const double zoom = TerminalCanvasView::inheritedZoom(near, beside->canvas.get());
     std::optional<std::string> directory = request.directory;
     if (!directory && near != nullptr) directory = directoryNear(*near, *beside->canvas);
     view = makeTerminalView(window->contentBounds(), directory.value_or(commands_->startingDirectory()), zoom,
@@ -243,7 +237,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
 
   if (view->surface() == nullptr) {
     // Undo the creation so that no dead pane stays behind.
-    pendingDefaultTerminal_ = terminalWindows_.size() == (madeWindow ? 1u : 0u);
+    pendingDefaultTerminal_ = registry_->size() == (madeWindow ? 1u : 0u);
     view->onSurfaceFailure = nullptr;
     if (madeWindow) {
       window->close();

@@ -44,14 +44,14 @@ void focusRight(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_RIGHT); }
 
 // New Column Left and Right act beside the active window's focused pane.
 void newColumn(AppDelegate& d, bool right) {
-  auto window = d.activeTerminalWindow();
+  auto window = d.registry().activeTerminalWindow();
   if (auto pane = window ? window->focusedDelegatePane() : nullptr) d.addCanvasTerminal(*pane, right);
 }
 
 // The divider beside the focused pane, a terminal or a preview, moves up
 // or down.
 void resizeSplit(AppDelegate& d, double delta) {
-  auto window = d.activeTerminalWindow();
+  auto window = d.registry().activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
   auto canvas = pane ? pane->canvasView() : nullptr;
   if (!canvas) return;
@@ -60,7 +60,7 @@ void resizeSplit(AppDelegate& d, double delta) {
 }
 
 void fitFocused(AppDelegate& d) {
-  auto window = d.activeTerminalWindow();
+  auto window = d.registry().activeTerminalWindow();
   if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->fitFocused();
 }
 
@@ -158,13 +158,6 @@ bool AppDelegate::perform(std::string_view selector) {
   return false;
 }
 
-bool AppDelegate::performShortcut(const MenuChord& chord) {
-  std::optional<std::string> action = orNone(shortcuts_).actionForChord(chord);
-  if (!action) return false;
-  performAction(*action);
-  return true;
-}
-
 bool AppDelegate::performAction(std::string_view action) {
   const MenuShortcuts& shortcuts = orNone(shortcuts_);
   MenuItem item;
@@ -176,7 +169,7 @@ bool AppDelegate::performAction(std::string_view action) {
 bool AppDelegate::performMenuItem(MenuItem item) {
   if (!validateMenuItem(item)) return false;
   if (targetsTerminal(item.selector)) {
-    auto window = activeTerminalWindow();
+    auto window = registry_->activeTerminalWindow();
     auto pane = window ? window->focusedDelegatePane() : nullptr;
     return application_->sendAction(item.selector, pane ? pane->asTerminal() : nullptr);
   }
@@ -220,9 +213,9 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     item.title = undoCloseTitle();
     enabled = canUndoClose();
   } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
-    enabled = w != nullptr || activeTerminalWindow() != nullptr;
+    enabled = w != nullptr || registry_->activeTerminalWindow() != nullptr;
   } else if (s == "showTerminalInspector:") {
-    auto active = activeTerminalWindow();
+    auto active = registry_->activeTerminalWindow();
     auto focused = active ? active->focusedDelegatePane() : nullptr;
     TerminalView* t = focused ? focused->asTerminal() : nullptr;
     enabled = t != nullptr && t->surface() != nullptr;

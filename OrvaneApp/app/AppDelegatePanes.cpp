@@ -25,7 +25,7 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
     return;
   }
   auto canvas = terminal.canvasView();
-  auto window = terminalWindow(paneWindow(terminal).get());
+  auto window = registry_->terminalWindow(paneWindow(terminal).get());
   const auto terminals = canvas ? canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
   const bool inCanvas =
       std::any_of(terminals.begin(), terminals.end(), [&](const auto& t) { return t.get() == &terminal; });
@@ -33,9 +33,8 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
     application_->beep();
     return;
   }
-  auto view = makeTerminalView(terminal.bounds(),
-                               terminal.workingDirectory(),
-                               inheritedZoom(&terminal, canvas.get()));
+  auto view = makeTerminalView(terminal.bounds(), terminal.workingDirectory(),
+                               TerminalCanvasView::inheritedZoom(&terminal, canvas.get()));
   if (!view) return;
   canvas->split(view, terminal, direction == PLINKET_SPLIT_DIRECTION_UP, 0.5, true);
   updateOcclusion(*window);
@@ -44,13 +43,13 @@ void AppDelegate::splitTerminal(TerminalView& terminal, plinket_action_split_dir
 
 void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
   auto canvas = pane.canvasView();
-  auto window = canvas ? terminalWindow(paneWindow(pane).get()) : nullptr;
+  auto window = canvas ? registry_->terminalWindow(paneWindow(pane).get()) : nullptr;
   if (plinket_ == nullptr || !window) return;
   if (canvas->isFull()) {
     application_->beep();
     return;
   }
-  const double zoom = inheritedZoom(&pane, canvas.get());
+  const double zoom = TerminalCanvasView::inheritedZoom(&pane, canvas.get());
   const platform::Size size = newTerminalSize(&pane, zoom, canvas.get(), std::nullopt);
   const std::string directory = directoryNear(pane, *canvas).value_or(commands_->startingDirectory());
   auto view = makeTerminalView({{0, 0}, size}, directory, zoom);
@@ -67,7 +66,8 @@ void AppDelegate::stackTerminal(DelegatePane& below, TerminalWindow& window) {
     return;
   }
   const std::string directory = directoryNear(below, *canvas).value_or(commands_->startingDirectory());
-  auto view = makeTerminalView(below.bounds(), directory, inheritedZoom(&below, canvas.get()));
+  auto view =
+      makeTerminalView(below.bounds(), directory, TerminalCanvasView::inheritedZoom(&below, canvas.get()));
   if (!view) return;
   canvas->split(view, below, false, 0.5, true);
   updateOcclusion(window);
@@ -75,7 +75,7 @@ void AppDelegate::stackTerminal(DelegatePane& below, TerminalWindow& window) {
 }
 
 void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable) {
-  auto window = terminalWindow(paneWindow(terminal).get());
+  auto window = registry_->terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
   if (confirm && terminal.needsCloseConfirmation() &&
       !closeConfirmation_("Close terminal?", "A process is still running in this terminal.")) {

@@ -53,10 +53,9 @@ TEST(AppDelegatePanes, RefusedSplitsBeepAndChangeNothing) {
   auto other = d.window();
   d.delegate->sessionSaver().cancel();
   d.delegate->splitTerminal(*d.stray(), PLINKET_SPLIT_DIRECTION_DOWN);
-  const auto listed = d.delegate->terminalWindows();
-  std::erase(d.delegate->terminalWindows(), other);
+  d.delegate->registry().remove(*other);
   d.delegate->splitTerminal(*other->terminalViews().at(0), PLINKET_SPLIT_DIRECTION_DOWN);
-  d.delegate->terminalWindows() = listed;
+  d.delegate->registry().add(other);
   EXPECT_EQ(d.application->beeps, 3) << "on no canvas, in no listed window";
   EXPECT_EQ(d.canvas->paneCount(), panes);
   EXPECT_EQ(other->terminalViews().size(), 1u);

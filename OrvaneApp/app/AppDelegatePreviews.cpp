@@ -8,7 +8,7 @@
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -27,20 +27,6 @@ bool holdsCanvas(const TerminalWindow& window, const TerminalCanvasView* canvas)
 }
 
 }  // namespace
-
-std::vector<std::shared_ptr<DelegatePane>> AppDelegate::previews() const {
-  std::vector<std::shared_ptr<DelegatePane>> all;
-  for (const auto& window : terminalWindows_) {
-    for (auto& preview : window->previews()) all.push_back(std::move(preview));
-  }
-  return all;
-}
-
-std::shared_ptr<DelegatePane> AppDelegate::findAliasedPreview(std::string_view alias) const {
-  for (auto& preview : previews())
-    if (preview->alias() == alias) return preview;
-  return nullptr;
-}
 
 void AppDelegate::recordPreviewEvent(std::string_view type, DelegatePane& preview) {
   if (type != "pane.focused") return commands_->recordAppPaneEvent(type, preview, nullptr);
@@ -70,7 +56,7 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
 }
 
 void AppDelegate::promptForPreview(bool below) {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto canvas = window ? window->activeCanvasView() : nullptr;
   if (!canvas || canvas->isFull()) return application_->beep();
   auto focused = window->focusedDelegatePane();
@@ -107,7 +93,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
   saved.url = url->absoluteString();
   auto preview = commands_->makePreview(saved, SessionUUID::random(), false);
   if (!preview) return std::unexpected(QueryFailure{ReplyCode::unavailable, "The preview could not be made."});
-  const double zoom = inheritedZoom(focused.get(), &canvas);
+  const double zoom = TerminalCanvasView::inheritedZoom(focused.get(), &canvas);
   preview->setZoomFactor(zoom);
   if (below) {
     canvas.stackPreview(preview, *focused, false, 0.5, true);
@@ -121,7 +107,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
 }
 
 void AppDelegate::reloadPreview() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   auto preview = window ? window->focusedDelegatePreview() : nullptr;
   if (auto* view = dynamic_cast<PreviewView*>(preview.get())) view->reload();
 }

@@ -62,10 +62,10 @@ void AppDelegate::saveSession(const std::optional<TerminalSession>& session) { s
 
 TerminalSession AppDelegate::captureSession() const {
   TerminalSession session;
-  for (const auto& window : terminalWindows_) session.groups.push_back(capturedGroup(*window));
-  const auto active = activeTerminalWindow();
-  const auto it = std::find(terminalWindows_.begin(), terminalWindows_.end(), active);
-  session.activeGroup = active && it != terminalWindows_.end() ? it - terminalWindows_.begin() : 0;
+  for (const auto& window : registry_->windows()) session.groups.push_back(capturedGroup(*window));
+  const auto active = registry_->activeTerminalWindow();
+  const auto position = active ? registry_->position(*active) : std::nullopt;
+  session.activeGroup = static_cast<int64_t>(position.value_or(0));
   return session;
 }
 
@@ -106,7 +106,7 @@ TerminalSession::Workspace AppDelegate::capturedWorkspace(const WorkspaceFacts& 
 }
 
 bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool activate) {
-  if (!terminalWindows_.empty()) return false;
+  if (!registry_->empty()) return false;
   if (!session) session = sessionSaver().load();
   if (!session || !session->isValid()) return false;
   const TerminalSession unique = session->withUniqueTerminalIDs().withUniqueAliases();
@@ -121,12 +121,12 @@ bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool ac
     const auto& window = windows[static_cast<size_t>(unique.activeGroup)];
     if (activate) window->makeKeyAndOrderFront();
     window->focusTerminal();
-    lastTerminalWindow_ = window;
+    registry_->noteKey(window);
   }
   applyViewports(viewports);
   restoringSession_ = false;
   scheduleWindowSync();
-  return !terminalWindows_.empty();
+  return !registry_->empty();
 }
 
 void AppDelegate::applyViewports(const Viewports& viewports) {
@@ -202,9 +202,9 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
   window.setSelectedTitle(saved.title);
   if (saved.id) {
     const Uuid id = queryUuid(*saved.id);
-    const auto candidates = workspaceCandidates();
-    const bool taken = std::any_of(candidates.begin(), candidates.end(),
-                                   [&](const WorkspaceMatch& match) { return match.workspace.id == id; });
+    const auto open = registry_->workspaces();
+    const bool taken = std::any_of(open.begin(), open.end(),
+                                   [&](const WindowWorkspace& pair) { return pair.workspace.id == id; });
     if (!taken) window.setSelectedID(id);
   }
   window.setSelectedSidebarCollapsed(saved.sidebarCollapsed.value_or(true));

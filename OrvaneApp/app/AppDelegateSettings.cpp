@@ -57,14 +57,10 @@ TerminalSettings& AppDelegate::terminalSettings() const {
   return *terminalSettings_;
 }
 
-void AppDelegate::forEachWindowApply(bool resize) {
-  for (const auto& window : terminalWindows_) {
-    window->applyAppearance();
-    for (const auto& view : window->terminalViews()) {
-      view->applyZoomFactor();
-      if (resize) view->resizeSurface(true);
-    }
-  }
+// The engine app hands its configuration back to the delegate, which builds
+// the window settings from it once; every open window then takes them.
+void AppDelegate::applyToWindows(bool resize) {
+  if (const auto settings = commands_->windowSettings(nullptr)) registry_->applySettings(*settings, resize);
 }
 
 void AppDelegate::applySettings(plinket_config_t config) {
@@ -84,7 +80,7 @@ void AppDelegate::applySettings(plinket_config_t config) {
   terminalSettings().windowTheme = SettingsConfig::windowTheme(clone);
   plinket_app_update_config(plinket_, runtime);
   if (previous != nullptr) plinket_config_free(previous);
-  forEachWindowApply(true);
+  applyToWindows(true);
 }
 
 plinket_config_t AppDelegate::makeRuntimeConfig(plinket_config_t explicitConfig) {
@@ -96,7 +92,7 @@ void AppDelegate::reloadSettings(bool soft) {
   if (plinket_ == nullptr) return;
   if (soft && currentConfig_ != nullptr) {
     plinket_app_update_config(plinket_, currentConfig_);
-    forEachWindowApply(false);
+    applyToWindows(false);
     return;
   }
   plinket_config_t saved = loadExplicitConfig();
@@ -174,18 +170,12 @@ void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value
 
 void AppDelegate::applyInactiveDimming(int64_t percent) {
   inactiveDimming_ = InactiveTerminalDimming::clamp(percent);
-  const int dimming = static_cast<int>(inactiveDimming_);
-  for (const auto& window : terminalWindows_) {
-    for (const auto& view : window->terminalViews()) view->setInactiveDimming(dimming);
-    for (const auto& preview : window->previews()) preview->setInactiveDimming(dimming);
-  }
+  registry_->setInactiveDimming(static_cast<int>(inactiveDimming_));
 }
 
 void AppDelegate::applyNewTerminalColumns(int64_t columns) {
   newTerminalColumns_ = NewTerminalWidth::clamp(columns);
-  for (const auto& window : terminalWindows_)
-    for (const auto& workspace : window->workspaceList())
-      if (workspace->canvas) workspace->canvas->newTerminalColumns = static_cast<int>(newTerminalColumns_);
+  registry_->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
 }
 
 void AppDelegate::applyNewPreviewColumns(int64_t columns) {
@@ -195,41 +185,30 @@ void AppDelegate::applyNewPreviewColumns(int64_t columns) {
 void AppDelegate::applyChromeWidth(int64_t points) {
   terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
   commands_->setCanvasChromeWidth(terminalSettings().chromeWidth);
-  for (const auto& window : terminalWindows_) {
-    for (const auto& workspace : window->workspaceList())
-      if (workspace->canvas) workspace->canvas->setNeedsLayout();
-    window->setWorkspaceHostNeedsLayout();
-  }
+  registry_->chromeWidthChanged();
 }
 
-namespace {
-
-void applyChrome(const std::vector<std::shared_ptr<TerminalWindow>>& windows,
-                 const TerminalSettings& settings) {
-  for (const auto& window : windows) {
-    window->setChrome(settings.chromeOpacity / 100.0, settings.chromeTint / 100.0,
-                      windowTintSource(settings.chromeTintSource));
-    window->applyAppearance();
-  }
+void AppDelegate::applyChrome() {
+  const TerminalSettings& settings = terminalSettings();
+  registry_->setChrome(settings.chromeOpacity / 100.0, settings.chromeTint / 100.0,
+                       windowTintSource(settings.chromeTintSource));
 }
-
-}  // namespace
 
 void AppDelegate::applyChromeOpacity(int64_t percent) {
   terminalSettings().chromeOpacity = static_cast<int>(ChromeOpacity::clamp(percent));
-  applyChrome(terminalWindows_, terminalSettings());
+  applyChrome();
 }
 
 void AppDelegate::applyChromeTint(int64_t percent) {
   terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
-  applyChrome(terminalWindows_, terminalSettings());
+  applyChrome();
   commands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyChromeTintSource(const std::string& text) {
   terminalSettings().chromeTintSource =
       ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
-  applyChrome(terminalWindows_, terminalSettings());
+  applyChrome();
   commands_->refreshGoToChromeColor();
 }
 
@@ -255,8 +234,7 @@ void AppDelegate::applyPreviewFont(plinket_config_t config) {
     if (config != nullptr) key += SettingsConfig::value(name, config).value_or("");
   }
   settings.cellWidths.setFont(std::move(key));
-  for (const auto& window : terminalWindows_)
-    for (const auto& preview : window->previews()) preview->setFontScale(settings.previewFontScale);
+  registry_->setPreviewFontScale(settings.previewFontScale);
 }
 
 CellMetrics AppDelegate::cell(double zoom, double scale) const {

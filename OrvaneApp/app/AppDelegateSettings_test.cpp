@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <map>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
@@ -84,6 +85,43 @@ TEST(AppDelegateSettings, ApplyClonesBuildsTheRuntimeAndReachesEveryTerminal) {
   EXPECT_EQ(d.runtime("font-size"), "16");
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 16);
   EXPECT_EQ(engine.count("size"), 2u);
+}
+
+// The desktop stays light while the application turns dark: the engine
+// gives each terminal's surface the light side of the theme, and the
+// application the dark one.
+TEST(AppDelegateSettings, ATerminalKeepsTheColoursTheEngineGivesItThroughASettingsChange) {
+  SettingsDesk d;
+  TempFolder themes;
+  std::ofstream(themes.path / "light") << "background = #fbfbfb\nforeground = #202124\n";
+  std::ofstream(themes.path / "dark") << "background = #1c1c1e\nforeground = #e4e4e6\n";
+  d.terminalWindow.makePaneFirstResponder(*d.a);
+  d.delegate->appearanceChanged(true);
+  d.apply("theme = light:" + (themes.path / "light").string() + ",dark:" + (themes.path / "dark").string() +
+          "\n");
+  platform::MainLoop::runUntilIdle();
+  const TerminalColor light{0xfb / 255.0, 0xfb / 255.0, 0xfb / 255.0};
+  EXPECT_EQ(d.a->paneBackground(), light);
+  EXPECT_EQ(d.b->paneBackground(), light);
+  EXPECT_EQ(d.terminalWindow.settings().background, windowColor(light))
+      << "the focused terminal's colours show";
+}
+
+TEST(AppDelegateSettings, ASettingsChangeAppliesEachWindowsSettingsOnce) {
+  SettingsDesk d;
+  const auto second = d.window();
+  std::map<const TerminalWindow*, int> applied;
+  for (const auto& w : d.delegate->terminalWindows()) {
+    w->onAppearanceChange = [&applied, raw = w.get(), was = w->onAppearanceChange] {
+      ++applied[raw];
+      if (was) was();
+    };
+  }
+  d.apply("background = #102030\n");
+  EXPECT_EQ(applied[d.w.get()], 1) << "a window of two terminals";
+  EXPECT_EQ(applied[second.get()], 1) << "a window of one";
+  EXPECT_EQ(d.w->settings().background, WindowColor::bytes(0x10, 0x20, 0x30));
+  EXPECT_EQ(second->settings().background, WindowColor::bytes(0x10, 0x20, 0x30));
 }
 
 TEST(AppDelegateSettings, ReloadSoftReusesTheRuntimeOrLoadsFromDefaults) {

@@ -13,8 +13,9 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/app/AutomationActivity.h"
 #include "OrvaneApp/app/FakeApplication_test_util.h"
+#include "OrvaneApp/automation/AutomationActivity.h"
+#include "OrvaneApp/automation/QueryAnswers.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"

@@ -95,7 +95,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
 
 void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
   if (madeWhileRestoring) ++pendingRestoreDiscards_;
-  if (!anySurface(terminalWindows_)) preservingFailedSession_ = true;
+  if (!anySurface(registry_->windows())) preservingFailedSession_ = true;
   sessionSaver().cancel();
   DispatchQueue::main().async(
       [weak = weak_from_this(), weakView = view.weakSelf(), madeWhileRestoring] {
@@ -108,7 +108,7 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
           self->application_->alert(
               "Unable to create terminal",
               "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"});
-          if (auto window = self->terminalWindow(paneWindow(*v).get())) {
+          if (auto window = self->registry().terminalWindow(paneWindow(*v).get())) {
             if (window->removeDelegatePane(*v)) {
               self->updateOcclusion(*window);
               self->scheduleSessionSave();
@@ -129,11 +129,6 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
 }
 
 double AppDelegate::zoomFactor(const DelegatePane* view) { return view ? view->zoomFactor() : 1; }
-
-double AppDelegate::inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in) {
-  if (from == nullptr || in == nullptr || !in->columnIndexContaining(*from)) return 1;
-  return zoomFactor(from);
-}
 
 double AppDelegate::inheritedFontZoom(const DelegatePane* from) const {
   static constexpr std::string_view key = "window-inherit-font-size";
@@ -171,14 +166,6 @@ CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double
     if (width > 0) cell.width = width;
   }
   return cell;
-}
-
-std::shared_ptr<TerminalWindow> AppDelegate::terminalWindow(const TerminalWindow* window) const {
-  if (window == nullptr) return nullptr;
-  for (const auto& w : terminalWindows_) {
-    if (w.get() == window) return w;
-  }
-  return nullptr;
 }
 
 }  // namespace orvane

@@ -60,9 +60,9 @@ TEST(AppDelegateTerminals, InheritedZoomOnlyFromAPaneOfTheCanvas) {
   TerminalDesk d;
   d.a->setZoomFactor(1.5);
   const auto elsewhere = d.window()->activeCanvasView();
-  EXPECT_EQ(AppDelegate::inheritedZoom(d.a.get(), d.canvas.get()), 1.5);
-  EXPECT_EQ(AppDelegate::inheritedZoom(d.a.get(), elsewhere.get()), 1);
-  EXPECT_EQ(AppDelegate::inheritedZoom(nullptr, d.canvas.get()), 1);
+  EXPECT_EQ(TerminalCanvasView::inheritedZoom(d.a.get(), d.canvas.get()), 1.5);
+  EXPECT_EQ(TerminalCanvasView::inheritedZoom(d.a.get(), elsewhere.get()), 1);
+  EXPECT_EQ(TerminalCanvasView::inheritedZoom(nullptr, d.canvas.get()), 1);
 }
 
 TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {

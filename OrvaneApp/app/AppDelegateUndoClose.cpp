@@ -27,16 +27,6 @@ std::vector<std::shared_ptr<TerminalView>> canvasTerminals(const TerminalCanvasV
 
 }  // namespace
 
-std::optional<SessionUUID> AppDelegate::paneID(const DelegatePane& pane) {
-  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
-    return SessionUUID::parse(terminal->terminalID().text());
-  if (const auto facts = pane.facts()) return sessionUUID(facts->id);
-  if (const auto saved = pane.savedPane()) {
-    if (const auto* preview = saved->preview()) return preview->id;
-  }
-  return std::nullopt;
-}
-
 std::set<std::string> AppDelegate::heldTerminals() const {
   std::set<std::string> held = heldTerminals_;
   for (const auto& id : closeHistory_.heldTerminals()) held.insert(id.lowercase());
@@ -51,22 +41,21 @@ void AppDelegate::forgetClosedItems() {
 std::vector<SessionUUID> AppDelegate::paneIDs(const TerminalCanvasView& canvas) {
   std::vector<SessionUUID> ids;
   for (const auto& pane : canvas.paneFaces()) {
-    if (const auto id = pane ? paneID(*pane) : std::nullopt) ids.push_back(*id);
+    if (const auto id = pane ? sessionPaneID(*pane) : std::nullopt) ids.push_back(*id);
   }
   return ids;
 }
 
-std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(
-    const std::vector<SessionUUID>& holding) const {
+std::optional<WindowWorkspace> AppDelegate::openCanvas(const std::vector<SessionUUID>& holding) const {
   if (holding.empty()) return std::nullopt;
-  for (const auto& window : terminalWindows_) {
+  for (const auto& window : registry_->windows()) {
     const auto workspaces = window->workspaces();
     if (!workspaces) continue;
     for (const auto& workspace : *workspaces) {
       if (!workspace.canvas) continue;
       for (const auto& id : paneIDs(*workspace.canvas)) {
         if (std::find(holding.begin(), holding.end(), id) != holding.end())
-          return OpenCanvas{window, workspace};
+          return WindowWorkspace{window, workspace};
       }
     }
   }
@@ -74,7 +63,7 @@ std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(
 }
 
 void AppDelegate::recordWindowClose(TerminalWindow& window) {
-  const bool listed = std::any_of(terminalWindows_.begin(), terminalWindows_.end(),
+  const bool listed = std::any_of(registry_->windows().begin(), registry_->windows().end(),
                                   [&](const auto& w) { return w.get() == &window; });
   const auto workspaces = window.workspaces();
   if (!listed || !workspaces) return;
@@ -107,7 +96,7 @@ void AppDelegate::recordPaneClose(DelegatePane& pane) {
   const auto place = canvas->closedPlace(pane);
   const auto saved = pane.savedPane();
   if (!place || !saved || saved->split()) return;
-  const auto own = paneID(pane);
+  const auto own = sessionPaneID(pane);
   ClosedItem::Pane item{*saved, *place, {}};
   for (const auto& id : paneIDs(*canvas)) {
     if (id != own) item.neighbors.push_back(id);
@@ -133,7 +122,7 @@ void AppDelegate::recordClose(ClosedItem item,
 void AppDelegate::releaseOutput(const std::vector<ClosedItem>& items) {
   if (items.empty()) return;
   std::set<SessionUUID> inUse = closeHistory_.heldTerminals();
-  for (const auto& window : terminalWindows_) {
+  for (const auto& window : registry_->windows()) {
     for (const auto& terminal : window->terminalViews()) {
       if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID().text()) : std::nullopt)
         inUse.insert(*id);
@@ -158,14 +147,14 @@ void AppDelegate::undoClose() {
   while (auto item = closeHistory_.pop()) {
     std::set<SessionUUID> takenIDs;
     std::set<std::string> takenAliases;
-    for (const auto& window : terminalWindows_) {
+    for (const auto& window : registry_->windows()) {
       const auto workspaces = window->workspaces();
       if (!workspaces) continue;
       for (const auto& workspace : *workspaces) {
         if (!workspace.canvas) continue;
         for (const auto& pane : workspace.canvas->paneFaces()) {
           if (!pane) continue;
-          if (const auto id = paneID(*pane)) takenIDs.insert(*id);
+          if (const auto id = sessionPaneID(*pane)) takenIDs.insert(*id);
           if (auto alias = pane->alias()) takenAliases.insert(std::move(*alias));
         }
       }
@@ -203,12 +192,12 @@ bool AppDelegate::restore(const ClosedItem& item) {
     if (auto rebuilt = restoreGroup(window->group, true, viewports)) {
       rebuilt->makeKeyAndOrderFront();
       rebuilt->focusTerminal();
-      lastTerminalWindow_ = rebuilt;
+      registry_->noteKey(rebuilt);
       restored = true;
     }
   } else if (const auto* workspace = std::get_if<ClosedItem::Workspace>(&item.item)) {
     const auto open = openCanvas(workspace->neighbors);
-    const auto target = open ? open->window : activeTerminalWindow();
+    const auto target = open ? open->window : registry_->activeTerminalWindow();
     const auto& canvas = workspace->workspace.canvas;
     if (target && target->workspaces()) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
@@ -240,14 +229,14 @@ bool AppDelegate::restore(const ClosedItem& item) {
 bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
                               const std::vector<SessionUUID>& neighbors, Viewports& viewports) {
   if (plinket_ == nullptr || pane.split()) return false;
-  std::optional<OpenCanvas> target;
+  std::optional<WindowWorkspace> target;
   if (place.split) target = openCanvas(place.split->sibling);
   if (!target) target = openCanvas(neighbors);
   CanvasPlace at = place;
   if (!target) {
-    if (const auto active = activeTerminalWindow()) {
+    if (const auto active = registry_->activeTerminalWindow()) {
       for (const auto& workspace : active->workspaces().value_or(std::vector<WorkspaceFacts>{})) {
-        if (workspace.selected && workspace.canvas) target = OpenCanvas{active, workspace};
+        if (workspace.selected && workspace.canvas) target = WindowWorkspace{active, workspace};
       }
     }
     if (!target) {

@@ -101,19 +101,20 @@ TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow
   c.application->key = other;
   c.delegate->closeTerminal(*c.t2);
   c.delegate->closeTerminal(*c.t1);
-  std::erase(c.delegate->terminalWindows(), c.w);  // the old window is gone
+  c.delegate->registry().remove(*c.w);  // the old window is gone
 
   c.delegate->undoClose();
   ASSERT_EQ(elsewhere->paneCount(), 2);
   EXPECT_EQ(elsewhere->columnCount(), 2u);
   EXPECT_EQ(c.id(*elsewhere->paneFaces().back()), one) << "a new last column of the active window";
 
-  const auto listed = std::exchange(c.delegate->terminalWindows(), {});
+  const auto listed = c.delegate->terminalWindows();
+  for (const auto& w : listed) c.delegate->registry().remove(*w);
   c.delegate->undoClose();
   ASSERT_EQ(c.delegate->terminalWindows().size(), 1u) << "a new window";
   EXPECT_EQ(c.ids(*c.delegate->terminalWindows()[0]->activeCanvasView()), Calls{two});
-  for (const auto& w : listed) c.delegate->terminalWindows().push_back(w);
-  c.delegate->terminalWindows().push_back(c.w);
+  for (const auto& w : listed) c.delegate->registry().add(w);
+  c.delegate->registry().add(c.w);
 }
 
 TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile) {

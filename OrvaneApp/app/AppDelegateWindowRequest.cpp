@@ -27,12 +27,12 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
   if (plinket_ == nullptr || terminating_) return std::unexpected("Orvane is not ready to create terminals.");
   std::shared_ptr<TerminalWindow> window;
   if (request.tab && request.surface) {
-    window = windowOfSurface(terminalWindows_, *request.surface);
+    window = windowOfSurface(registry_->windows(), *request.surface);
     if (!window)
       return std::unexpected(
           fmt::format("No terminal of Orvane has the surface ID 0x{:016x}.", *request.surface));
   } else if (request.tab) {
-    window = activeTerminalWindow();
+    window = registry_->activeTerminalWindow();
   }
   std::shared_ptr<TerminalView> view;
   if (window && window->hasWorkspaceHost()) {
@@ -43,8 +43,8 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
     }
   } else {
     // A tab with no window to go to opens one, as a new tab does from the menu.
-    window = createTerminal(activeTerminalWindow().get(), request.directory, request.launchCommand(),
-                            std::nullopt, std::nullopt, true, true);
+    window = createTerminal(registry_->activeTerminalWindow().get(), request.directory,
+                            request.launchCommand(), std::nullopt, std::nullopt, true, true);
     auto focused = window ? window->focusedDelegatePane() : nullptr;
     TerminalView* terminal = focused ? focused->asTerminal() : nullptr;
     view = terminal ? terminal->sharedSelf() : nullptr;

@@ -25,7 +25,7 @@ void AppDelegate::scheduleWindowSync() {
 }
 
 void AppDelegate::synchronizeWindows() {
-  const auto windows = terminalWindows_;
+  const auto windows = registry_->windows();
   for (const auto& window : windows) {
     if (window->isKeyWindow()) restoreTerminalFocusIfNeeded(*window);
     for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
@@ -50,7 +50,7 @@ void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences)
 void AppDelegate::updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
 
 bool AppDelegate::windowShouldClose(TerminalWindow& w) {
-  auto window = terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window) return true;
   const auto terminals = window->terminalViews();
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
@@ -62,18 +62,18 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
 }
 
 void AppDelegate::windowWillClose(TerminalWindow& w) {
-  auto window = terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window) return;
   // A move just before the close would otherwise be lost with the window.
   if (frameSaveWork_ && *frameSaveWork_ && frameSaveWindow_.lock() == window) {
     *frameSaveWork_ = false;
     window->saveFrame();
   }
-  if (!terminating_ && terminalWindows_.size() == 1 && sessionSaver().pending()) saveSession(std::nullopt);
+  if (!terminating_ && registry_->size() == 1 && sessionSaver().pending()) saveSession(std::nullopt);
   const auto terminals = window->terminalViews();
   const bool anySurface =
       std::any_of(terminals.begin(), terminals.end(), [](const auto& t) { return t->surface() != nullptr; });
-  if (!terminating_ && terminalWindows_.size() == 1 && anySurface) preservingFailedSession_ = false;
+  if (!terminating_ && registry_->size() == 1 && anySurface) preservingFailedSession_ = false;
   window->endOverview();
   commands_->goToWindowWillClose(*window);
   commands_->outputWindowWillClose(*window);
@@ -84,14 +84,14 @@ void AppDelegate::windowWillClose(TerminalWindow& w) {
       commands_->recordWorkspaceEvent("workspace.closed", *workspace, nullptr, true, "");
     }
   }
-  std::erase(terminalWindows_, window);
-  for (const auto& other : terminalWindows_) other->scheduleActivityRefresh();
+  registry_->remove(*window);
+  for (const auto& other : registry_->windows()) other->scheduleActivityRefresh();
   scheduleWindowSync();
 }
 
 void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
-  if (auto window = terminalWindow(w.get())) {
-    lastTerminalWindow_ = window;
+  if (auto window = registry_->terminalWindow(w.get())) {
+    registry_->noteKey(window);
     if (window->windowPreferences() != lastWindowPreferences_ && !restoringSession_) {
       lastWindowPreferences_ = window->windowPreferences();
       lastWindowPreferencesUnsaved_ = true;
@@ -103,14 +103,14 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
 }
 
 void AppDelegate::windowDidResignKey(TerminalWindow& w) {
-  if (auto window = terminalWindow(&w)) {
+  if (auto window = registry_->terminalWindow(&w)) {
     for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
   }
   scheduleWindowSync();
 }
 
 void AppDelegate::saveGeometry(TerminalWindow& w) {
-  auto window = terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
   window->setSessionFrame(window->frame());
   scheduleSessionSave();
@@ -133,7 +133,7 @@ void AppDelegate::saveGeometry(TerminalWindow& w) {
 }
 
 void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {
-  auto window = terminalWindow(&w);
+  auto window = registry_->terminalWindow(&w);
   if (!window) return;
   DispatchQueue::main().async([weakWindow = std::weak_ptr<TerminalWindow>(window)] {
     if (auto still = weakWindow.lock()) {
@@ -143,27 +143,27 @@ void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {
 }
 
 void AppDelegate::windowDidChangeOcclusionState(TerminalWindow& w) {
-  if (auto window = terminalWindow(&w)) updateOcclusion(*window);
+  if (auto window = registry_->terminalWindow(&w)) updateOcclusion(*window);
 }
 
 void AppDelegate::windowWillEnterFullScreen(TerminalWindow& w) {
   saveGeometry(w);
-  if (auto window = terminalWindow(&w)) window->isChangingFullscreen = true;
+  if (auto window = registry_->terminalWindow(&w)) window->isChangingFullscreen = true;
 }
 
 void AppDelegate::windowDidEnterFullScreen(TerminalWindow& w) {
-  if (auto window = terminalWindow(&w)) {
+  if (auto window = registry_->terminalWindow(&w)) {
     window->isChangingFullscreen = false;
     window->applyAppearance();
   }
 }
 
 void AppDelegate::windowWillExitFullScreen(TerminalWindow& w) {
-  if (auto window = terminalWindow(&w)) window->isChangingFullscreen = true;
+  if (auto window = registry_->terminalWindow(&w)) window->isChangingFullscreen = true;
 }
 
 void AppDelegate::windowDidExitFullScreen(TerminalWindow& w) {
-  if (auto window = terminalWindow(&w)) {
+  if (auto window = registry_->terminalWindow(&w)) {
     window->isChangingFullscreen = false;
     window->reapplySettings();
   }

@@ -47,10 +47,11 @@ TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
   EXPECT_EQ(engine.count("focus"), 2u);
   EXPECT_TRUE(d.savePending());
   d.delegate->sessionSaver().cancel();
-  const auto listed = std::exchange(d.delegate->terminalWindows(), {});
+  const auto listed = d.delegate->terminalWindows();
+  for (const auto& w : listed) d.delegate->registry().remove(*w);
   d.delegate->scheduleWindowSync();
   MainLoop::runUntilIdle();
-  d.delegate->terminalWindows() = listed;
+  for (const auto& w : listed) d.delegate->registry().add(w);
   EXPECT_EQ(engine.count("focus"), 2u);
   EXPECT_TRUE(d.savePending()) << "a pass with no window still schedules a save";
 }
@@ -101,13 +102,12 @@ TEST(AppDelegateWindowSync, ShouldCloseAsksForBusyWindowsAndRecordsThem) {
   RealDesk d;
   // A busy window the delegate no longer lists closes unasked.
   auto unlisted = d.window();
-  auto& listed = d.delegate->terminalWindows();
-  std::erase(listed, unlisted);
+  d.delegate->registry().remove(*unlisted);
   ASSERT_TRUE(unlisted->terminalViews().at(0)->needsCloseConfirmation());
   EXPECT_TRUE(d.delegate->windowShouldClose(*unlisted));
   EXPECT_TRUE(d.closed().empty());
   EXPECT_TRUE(d.application->alerts.empty());
-  listed.push_back(unlisted);
+  d.delegate->registry().add(unlisted);
   // A window whose terminal's program has ended.
   auto idle = d.window();
   std::dynamic_pointer_cast<TerminalView>(idle->terminalViews().at(0))->shutdown();
@@ -185,7 +185,7 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   EXPECT_TRUE(d.delegate->lastWindowPreferencesUnsaved());
   EXPECT_EQ(d.delegate->lastWindowPreferences(), changed);
   EXPECT_TRUE(d.savePending());
-  EXPECT_EQ(d.delegate->activeTerminalWindow(), w);
+  EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), w);
 }
 
 TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMoving) {

@@ -36,13 +36,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
   window->setChrome(opacity / 100.0, tint / 100.0, source);
   if (previous != nullptr) {
     window->setWindowPreferences(previous->windowPreferences());
-  } else if (auto active = activeTerminalWindow()) {
+  } else if (auto active = registry_->activeTerminalWindow()) {
     window->setWindowPreferences(active->windowPreferences());
   } else {
     window->setWindowPreferences(lastWindowPreferences_);
   }
-  const bool isFirst = previous == nullptr && terminalWindows_.empty();
-  terminalWindows_.push_back(window);
+  const bool isFirst = previous == nullptr && registry_->empty();
+  registry_->add(window);
   window->centerContent();
   if (!restoringSession_) {
     const bool restored = window->restoreGeometry();
@@ -60,18 +60,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
 
 void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  std::weak_ptr<TerminalWindow> weakWindow = terminalWindow(&window);
+  std::weak_ptr<TerminalWindow> weakWindow = registry_->terminalWindow(&window);
   auto guarded = [weak, weakWindow](auto work) {
     return [weak, weakWindow, work](auto&&... args) {
       auto self = weak.lock();
       auto w = weakWindow.lock();
       if (self && w) work(*self, *w, args...);
     };
-  };
-  window.onMenuShortcut = [weak, weakWindow](const MenuChord& chord, bool keyDown) {
-    auto self = weak.lock();
-    auto w = weakWindow.lock();
-    return self && w && self->windowShortcut(*w, chord, keyDown);
   };
   window.onPreferencesChange = guarded([](AppDelegate& self, TerminalWindow&, const WindowPreferences& p) {
     self.windowPreferencesChanged(p);
@@ -131,22 +126,21 @@ namespace {
 
 // A window that could not be filled leaves the list instead of staying open
 // and empty.
-void discard(std::vector<std::shared_ptr<TerminalWindow>>& windows,
-             const std::shared_ptr<TerminalWindow>& window) {
-  std::erase(windows, window);
+void discard(WindowRegistry& windows, const std::shared_ptr<TerminalWindow>& window) {
+  windows.remove(*window);
   window->close();
 }
 
 }  // namespace
 
 void AppDelegate::newWindow() {
-  auto previous = activeTerminalWindow();
+  auto previous = registry_->activeTerminalWindow();
   if (plinket_ == nullptr) return;
   auto window = createTerminalWindow(previous.get());
   if (!window) return;
   auto view = fillNewWindow(*window, previous.get(), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
   if (!view) {
-    discard(terminalWindows_, window);
+    discard(*registry_, window);
     return;
   }
   window->makeKeyAndOrderFront();
@@ -167,7 +161,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
   auto window = createTerminalWindow(previous);
   if (!window) return nullptr;
   if (!window->hasWorkspaceHost()) {
-    discard(terminalWindows_, window);
+    discard(*registry_, window);
     return nullptr;
   }
   std::shared_ptr<TerminalView> view;
@@ -175,7 +169,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
     view = fillNewWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
                          std::move(launcherCompletionID), std::move(terminalID));
     if (!view) {
-      discard(terminalWindows_, window);
+      discard(*registry_, window);
       return nullptr;
     }
   } else if (auto canvas = makeCanvas(*window)) {
@@ -195,13 +189,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
 }
 
 void AppDelegate::closeTerminalWindow() {
-  if (auto window = activeTerminalWindow()) closeTerminals({window});
+  if (auto window = registry_->activeTerminalWindow()) closeTerminals({window});
 }
 
 void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
   std::vector<std::shared_ptr<TerminalWindow>> terminal;
   for (const auto& w : windows) {
-    if (auto t = terminalWindow(w.get())) terminal.push_back(t);
+    if (auto t = registry_->terminalWindow(w.get())) terminal.push_back(t);
   }
   const bool asks =
       std::any_of(terminal.begin(), terminal.end(), [](const auto& w) { return anyNeedsConfirmation(*w); });
@@ -211,7 +205,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
   }
   for (const auto& w : terminal) recordWindowClose(*w);
   for (const auto& w : windows) {
-    if (auto t = terminalWindow(w.get())) {
+    if (auto t = registry_->terminalWindow(w.get())) {
       t->close();
     } else if (w) {
       w->performClose();
@@ -220,7 +214,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
 }
 
 void AppDelegate::nameWindow() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (!window) return;
   window->promptForText(
       "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""), "Save",
@@ -238,28 +232,9 @@ void AppDelegate::setName(const std::optional<std::string>& name, TerminalWindow
 }
 
 void AppDelegate::toggleWindowFullScreen() {
-  auto window = terminalWindow(application_->keyWindow().get());
-  if (!window) window = activeTerminalWindow();
+  auto window = registry_->terminalWindow(application_->keyWindow().get());
+  if (!window) window = registry_->activeTerminalWindow();
   if (window) window->toggleFullScreen();
-}
-
-bool AppDelegate::windowShortcut(TerminalWindow& window, const MenuChord& chord, bool keyDown) {
-  const TerminalWindow::ResponderFacts r = window.firstResponderFacts();
-  // Terminal views look their shortcuts up themselves.
-  if (r.isTerminal) return false;
-  const std::optional<std::string> action = shortcuts_ ? shortcuts_->actionForChord(chord) : std::nullopt;
-  if (keyDown && action == "undoClose" && (r.isTextView || r.inFocusedPreview)) {
-    if (window.responderCanUndo()) {
-      window.responderUndo();
-      return true;
-    }
-    // No closed pane comes back while text is being edited.
-    if (r.isTextView) return true;
-  }
-  if (r.isTextView && (action == "previousPrompt" || action == "nextPrompt" || action == "scrollBottom")) {
-    return false;
-  }
-  return performShortcut(chord);
 }
 
 void AppDelegate::saveLastWindowPreferences() {

@@ -306,7 +306,8 @@ TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
   EXPECT_EQ(d.closed(), (Calls{"window", "workspace"}));
 }
 
-// Shortcut table: cmd+z undoes closes, cmd+end scrolls to the bottom.
+// Shortcut table: z undoes closes, e scrolls to the bottom, ] goes to the
+// next workspace.
 class Chords : public MenuShortcuts {
  public:
   std::optional<std::string> actionForSelector(std::string_view) const override { return std::nullopt; }
@@ -316,13 +317,13 @@ class Chords : public MenuShortcuts {
   std::optional<int> launcherIndex(std::string_view) const override { return std::nullopt; }
   std::optional<std::string> actionForChord(const MenuChord& chord) const override {
     if (chord.menuKey == "z") return "undoClose";
-    if (chord.menuKey == "end") return "scrollBottom";
+    if (chord.menuKey == "e") return "scrollBottom";
     if (chord.menuKey == "]") return "nextWorkspace";
     return std::nullopt;
   }
 };
 
-TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
+TEST(AppDelegateWindows, ShortcutsLeaveTextFieldsTheirKeysAndReachTerminalsAtTheirStep) {
   RealDesk d;
   d.delegate->setShortcuts(std::make_shared<Chords>());
   auto w = d.window();
@@ -332,18 +333,21 @@ TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
   const auto a = w->activeCanvasView()->terminalFaces().at(0);
   d.delegate->closeTerminal(*d.append(*w->activeCanvasView()));
   ASSERT_EQ(d.closed(), Calls{"pane"});
-  const MenuChord undo{"z", 0}, bottom{"end", 0}, next{"]", 0};
+  // XKB's key codes of z, e and ].
+  const platform::KeyEvent undo{52, "z", "z"}, bottom{26, "e", "e"}, next{35, "]", "]"};
   window.makeFirstResponder(dynamic_cast<platform::Responder*>(a.get()));
-  EXPECT_FALSE(w->onMenuShortcut(next, true)) << "terminal views look shortcuts up themselves";
-  EXPECT_EQ(w->selectedIndex(), 1u);
+  window.sendKeyDown(next);
+  EXPECT_EQ(w->selectedIndex(), 0u) << "the terminal asked the window at its own step";
+  window.sendKeyDown(next);
+  ASSERT_EQ(w->selectedIndex(), 1u);
   a->showSearch("needle", true);
   ASSERT_TRUE(w->firstResponderFacts().isTextView) << "the find bar's field";
   ASSERT_FALSE(w->responderCanUndo()) << "a field without a display has no history";
-  EXPECT_TRUE(w->onMenuShortcut(undo, true));
+  EXPECT_TRUE(w->performShortcut(undo));
   EXPECT_EQ(d.closed(), Calls{"pane"}) << "nothing to undo: no closed pane comes back";
   EXPECT_EQ(w->activeCanvasView()->paneCount(), 1);
-  EXPECT_FALSE(w->onMenuShortcut(bottom, true)) << "the field keeps its keys";
-  EXPECT_TRUE(w->onMenuShortcut(next, true));
+  EXPECT_FALSE(w->performShortcut(bottom)) << "the field keeps its keys";
+  EXPECT_TRUE(w->performShortcut(next));
   EXPECT_EQ(w->selectedIndex(), 0u) << "Next Workspace from the last goes to the first";
 }
 

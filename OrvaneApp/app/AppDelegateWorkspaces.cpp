@@ -37,7 +37,7 @@ std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(TerminalWindow& wind
     auto self = weak.lock();
     auto c = weakCanvas.lock();
     if (!self || !c) return {nullptr, nullptr};
-    return {self, self->terminalWindow(c->hostWindow().get())};
+    return {self, self->registry().terminalWindow(c->hostWindow().get())};
   };
   canvas->onSidebarSettingsChange = [host](const CanvasSidebarSettings& settings) {
     if (auto [self, w] = host(); w) {
@@ -89,7 +89,7 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWorkspace(
 }
 
 void AppDelegate::newWorkspace() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (!window) {
     newWindow();
     return;
@@ -127,7 +127,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
     return;
   }
   // The window may leave the list below; keep it to the end.
-  auto keep = terminalWindow(&window);
+  auto keep = registry_->terminalWindow(&window);
   if (workspace->canvas) {
     for (const auto& pane : workspace->canvas->paneFaces()) commands_->goToSourceWillClose(pane.get(), nullptr);
   }
@@ -150,7 +150,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
 }
 
 void AppDelegate::closeCurrentWorkspace() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (!window || !window->hasWorkspaceHost()) return;
   const auto list = window->workspaceList();
   if (window->selectedIndex() >= list.size()) return;
@@ -158,22 +158,22 @@ void AppDelegate::closeCurrentWorkspace() {
 }
 
 void AppDelegate::renameWorkspace() {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (window && window->hasWorkspaceHost() && !window->workspaceList().empty()) {
     window->renameWorkspace(window->selectedIndex());
   }
 }
 
 void AppDelegate::collapseAllWorkspaces() {
-  if (auto window = activeTerminalWindow()) window->setAllWorkspacesCollapsed(true);
+  if (auto window = registry_->activeTerminalWindow()) window->setAllWorkspacesCollapsed(true);
 }
 
 void AppDelegate::expandAllWorkspaces() {
-  if (auto window = activeTerminalWindow()) window->setAllWorkspacesCollapsed(false);
+  if (auto window = registry_->activeTerminalWindow()) window->setAllWorkspacesCollapsed(false);
 }
 
 void AppDelegate::switchWorkspace(int delta) {
-  auto window = activeTerminalWindow();
+  auto window = registry_->activeTerminalWindow();
   if (!window) return;
   const auto n = static_cast<long>(window->workspaceList().size());
   if (n == 0) return;
@@ -187,7 +187,7 @@ bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving
   // Copies: the caller's references may point into the lists changed below.
   const std::shared_ptr<DelegateWorkspace> workspace = moving, before = anchor;
   if (!workspace || !workspace->canvas) return false;
-  auto source = terminalWindow(workspace->canvas->hostWindow().get());
+  auto source = registry_->terminalWindow(workspace->canvas->hostWindow().get());
   if (auto host = workspace->canvas->hostWindow()) host->dismissOverview();
   if (to != nullptr && to != source.get()) to->dismissOverview();
   if (!source || !source->hasWorkspaceHost() || !holds(*source, workspace) || busy(*source)) return false;
@@ -196,7 +196,7 @@ bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving
     return source->reorderWorkspace(workspace, before);
   }
   if (to != nullptr) {
-    target = terminalWindow(to);
+    target = registry_->terminalWindow(to);
     if (!target || busy(*target) || !target->hasWorkspaceHost()) return false;
     if (before && !holds(*target, before)) return false;
   } else {

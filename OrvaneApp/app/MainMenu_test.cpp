@@ -280,21 +280,24 @@ TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal
 
 TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   MenuDesk d;
+  // XKB's key codes of j and k, with Command.
+  const platform::KeyEvent j{44, "j", "j", platform::kModifierCommand},
+      k{45, "k", "k", platform::kModifierCommand};
   d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
   ASSERT_EQ(d.canvas->paneCount(), 2);
   const auto below = d.canvas->paneFaces().at(1);
   d.w->makePaneFirstResponder(*d.t);
   ASSERT_EQ(d.w->focusedDelegatePane(), d.t);
-  EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand}));
+  EXPECT_TRUE(d.w->performShortcut(j));
   EXPECT_EQ(d.w->focusedDelegatePane(), below) << "the pane below took the focus";
 
   // Alone in a workspace of its own: nothing to move to.
   ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   const auto alone = d.w->focusedDelegatePane();
   ASSERT_NE(alone, nullptr);
-  EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand})) << "consumed though unavailable";
+  EXPECT_TRUE(d.w->performShortcut(j)) << "consumed though unavailable";
   EXPECT_EQ(d.w->focusedDelegatePane(), alone);
-  EXPECT_FALSE(d.delegate->performShortcut({"k", kMenuCommand})) << "not in the table";
+  EXPECT_FALSE(d.w->performShortcut(k)) << "not in the table";
   EXPECT_FALSE(d.delegate->performAction("focusDown"));
   ASSERT_EQ(d.w->terminalViews().size(), 3u);
   EXPECT_TRUE(d.delegate->performAction("closeTerminal"));

@@ -1,15 +1,15 @@
 // Whether a query's options fit its verb. Each branch refuses the first
 // misfit with the sentence that tells the user what to change; options a
 // branch does not look at pass unnoticed.
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "OrvaneApp/automation/TerminalQuery.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/ForwardTarget.h"
 #include "OrvaneApp/base/TerminalAlias.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 
 namespace orvane {
 namespace {

@@ -25,6 +25,26 @@ std::expected<std::optional<size_t>, Failure> match(std::string_view text, std::
   return std::nullopt;
 }
 
+std::expected<std::optional<WindowWorkspace>, QueryFailure> find(std::string_view text,
+                                                                 const WindowRegistry& windows) {
+  auto open = windows.workspaces();
+  std::vector<WorkspaceCandidate> candidates;
+  candidates.reserve(open.size());
+  for (const auto& [window, workspace] : open)
+    candidates.push_back({workspace.id, workspace.title, workspace.displayName});
+  const auto found = match(text, candidates);
+  if (!found) return std::unexpected(found.error().queryFailure());
+  if (!*found) return std::optional<WindowWorkspace>{};
+  return std::optional<WindowWorkspace>{std::move(open[**found])};
+}
+
+std::expected<WindowWorkspace, QueryFailure> resolve(std::string_view text, const WindowRegistry& windows) {
+  auto found = find(text, windows);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return std::unexpected(Failure{Failure::Case::notFound, std::string(text), {}}.queryFailure());
+  return std::move(**found);
+}
+
 int64_t Failure::code() const { return kind == Case::ambiguous ? ReplyCode::ambiguous : ReplyCode::noMatch; }
 
 std::string Failure::description() const {

@@ -13,6 +13,7 @@
 
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
 
@@ -39,6 +40,13 @@ struct Failure {
 // The index of the one candidate the text names, or nothing when it names
 // none; the list's order decides which matches are reported first.
 std::expected<std::optional<size_t>, Failure> match(std::string_view text, std::span<const WorkspaceCandidate> candidates);
+
+// The open workspace the text names, in window order; nothing when it
+// names none.
+std::expected<std::optional<WindowWorkspace>, QueryFailure> find(std::string_view text,
+                                                                 const WindowRegistry& windows);
+// The same, naming none being a failure.
+std::expected<WindowWorkspace, QueryFailure> resolve(std::string_view text, const WindowRegistry& windows);
 
 }  // namespace WorkspaceReference
 }  // namespace orvane

@@ -194,4 +194,9 @@ std::string DisplayText::number(double value) {
   return out;
 }
 
+bool DisplayText::isUnsafeCharacter(char32_t c) {
+  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || c == 0x2060 || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
 }  // namespace orvane

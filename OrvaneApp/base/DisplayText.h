@@ -35,6 +35,9 @@ struct DisplayText {
   static std::string number(double value);
   // The text with every invalid UTF-8 sequence replaced by U+FFFD.
   static std::string repairedUtf8(std::string_view text);
+  // A character that may not stand in a link or a path a program names:
+  // controls, bidirectional and invisible formatting marks.
+  static bool isUnsafeCharacter(char32_t scalar);
 };
 
 }  // namespace orvane

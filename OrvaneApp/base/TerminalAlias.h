@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvane {
 
@@ -18,6 +20,14 @@ struct TerminalAlias {
   // Control characters are the display-text ones: controls, format
   // characters and line and paragraph separators.
   static bool isValid(std::string_view alias);
+  // Why an alias was refused: another pane carries it, or it breaks the
+  // rule; a refusal names the alias as it was tried.
+  enum class Error { inUse, invalid };
+  using Refusal = std::pair<Error, std::string>;
+  // The sentence for the user.
+  static std::string errorDescription(Error error, std::string_view alias);
+  // Compares as Unicode text: case matters, canonical equivalents are equal.
+  static bool equal(std::string_view a, std::string_view b);
 };
 
 }  // namespace orvane

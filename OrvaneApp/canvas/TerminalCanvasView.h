@@ -484,6 +484,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void pan(double x);
   std::vector<std::shared_ptr<TerminalView>> terminalFaces() const;
   std::optional<int> columnIndexContaining(const DelegatePane& pane) const;
+  // The zoom a new pane on `in` takes from the pane it opens beside: that
+  // pane's while it lies on `in`, else 1.
+  static double inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in);
   bool canSplit(const DelegatePane& pane) const;
   void split(std::shared_ptr<TerminalView> terminal, const DelegatePane& beside, bool above, double share,
              bool selecting);

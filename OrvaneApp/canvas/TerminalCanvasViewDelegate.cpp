@@ -117,6 +117,11 @@ std::vector<std::shared_ptr<TerminalView>> TerminalCanvasView::terminalFaces() c
   return faces;
 }
 
+double TerminalCanvasView::inheritedZoom(const DelegatePane* from, const TerminalCanvasView* in) {
+  if (from == nullptr || in == nullptr || !in->columnIndexContaining(*from)) return 1;
+  return from->zoomFactor();
+}
+
 std::optional<int> TerminalCanvasView::columnIndexContaining(const DelegatePane& pane) const {
   return columnNumber(columnIndexContaining(paneView(pane)));
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 
 namespace orvane {
 

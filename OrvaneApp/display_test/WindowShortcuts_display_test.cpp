@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cctype>
+#include <utility>
+#include <vector>
+
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -51,7 +55,26 @@ TEST(WindowShortcutsDisplay, UndoCloseInAFindFieldUndoesTheTypingAndReopensNoPan
     ASSERT_TRUE(displayTestRunUntil([&] { return field.stringValue() == "abc"; }));
     ASSERT_TRUE(w->responderCanUndo());
 
-    EXPECT_TRUE(w->onMenuShortcut(undo.front(), true));
+    // The user presses the chord the table binds; a capital holds Shift.
+    const MenuChord& chord = undo.front();
+    ASSERT_EQ(chord.menuKey.size(), 1u) << chord.menuKey;
+    std::vector<KeySym> held;
+    const std::pair<uint32_t, KeySym> kHeld[] = {{kMenuCommand, XK_Super_L},
+                                                 {kMenuControl, XK_Control_L},
+                                                 {kMenuOption, XK_Alt_L},
+                                                 {kMenuShift, XK_Shift_L}};
+    for (const auto& [bit, sym] : kHeld) {
+      if ((chord.modifiers & bit) != 0) held.push_back(sym);
+    }
+    const char letter = chord.menuKey[0];
+    if (std::isupper(static_cast<unsigned char>(letter)) && (chord.modifiers & kMenuShift) == 0)
+      held.push_back(XK_Shift_L);
+    const KeySym pressed =
+        XStringToKeysym(std::string(1, char(std::tolower(static_cast<unsigned char>(letter)))).c_str());
+    ASSERT_NE(pressed, NoSymbol) << chord.menuKey;
+    for (KeySym sym : held) x.key(sym, true);
+    x.tap(pressed);
+    for (KeySym sym : held) x.key(sym, false);
     EXPECT_TRUE(displayTestRunUntil([&] { return field.stringValue().empty(); })) << field.stringValue();
     EXPECT_EQ(d.closed(), std::vector<std::string>{"pane"}) << "the closed pane stays closed";
     EXPECT_EQ(w->activeCanvasView()->paneCount(), 1);

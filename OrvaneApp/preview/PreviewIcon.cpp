@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 
 namespace orvane {
 

@@ -26,7 +26,7 @@
 #include "OrvaneApp/preview/PreviewIconReader.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
 #include "OrvaneApp/preview/SearchablePreview.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"

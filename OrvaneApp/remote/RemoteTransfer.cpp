@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/base/RemoteProcess.h"
 #include "OrvaneApp/base/Shell.h"
 #include "OrvaneApp/base/Utf8.h"
 #include "OrvaneApp/remote/PipeOutput.h"
 #include "OrvaneApp/remote/RemoteRequest.h"
-#include "OrvaneApp/terminal/TerminalLink.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/WorkerPool.h"
@@ -150,7 +150,7 @@ bool hasUnsafeLinkCharacter(std::string_view text) {
   bool valid = true;
   const auto decoded = Utf8::decode(text, &valid);
   return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) {
-    return in(kInvisible, c) || TerminalLink::isUnsafeCharacter(c);
+    return in(kInvisible, c) || DisplayText::isUnsafeCharacter(c);
   });
 }
 

@@ -6,13 +6,12 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include "OrvaneApp/base/TerminalAlias.h"
-
 #include <cctype>
 #include <cmath>
 
+#include "OrvaneApp/base/TerminalAlias.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 
 namespace orvane {
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "platform/foundation/ContentType.h"
 
@@ -55,7 +56,7 @@ void forEachScalar(std::string_view text, Visit visit) {
 bool hasUnsafeCharacter(std::string_view text) {
   bool found = false;
   forEachScalar(text, [&](UChar32 c, std::string_view) {
-    found = found || c < 0 || TerminalLink::isUnsafeCharacter(static_cast<char32_t>(c));
+    found = found || c < 0 || DisplayText::isUnsafeCharacter(static_cast<char32_t>(c));
   });
   return found;
 }
@@ -65,7 +66,7 @@ std::string escaped(std::string_view text) {
   forEachScalar(text, [&](UChar32 c, std::string_view bytes) {
     if (c < 0)
       out += "\uFFFD";
-    else if (TerminalLink::isUnsafeCharacter(static_cast<char32_t>(c)))
+    else if (DisplayText::isUnsafeCharacter(static_cast<char32_t>(c)))
       out += fmt::format("\\u{{{:X}}}", c);
     else
       out += bytes;
@@ -222,11 +223,6 @@ TerminalLinkDecision fileDecision(const Url& url, const std::set<std::string, st
 }
 
 }  // namespace
-
-bool TerminalLink::isUnsafeCharacter(char32_t c) {
-  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || c == 0x2060 || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
 
 bool TerminalLink::hasScheme(std::string_view text) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };

@@ -32,7 +32,6 @@ struct TerminalLink {
   static std::string displayString(std::string_view text, std::string_view workingDirectory,
                                    bool isHyperlink);
   static bool hasScheme(std::string_view text);
-  static bool isUnsafeCharacter(char32_t scalar);
 
   static const std::vector<std::string>& unsafeContentTypes();
   static const std::set<std::string, std::less<>>& unsafePathExtensions();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 
 namespace orvane {
@@ -62,8 +63,8 @@ TEST(TerminalLink, DisplayShowsEveryHiddenCharacter) {
   EXPECT_TRUE(TerminalLink::hasScheme("git+ssh:x"));
   EXPECT_FALSE(TerminalLink::hasScheme("1http:x"));
   EXPECT_FALSE(TerminalLink::hasScheme("src/main.c:42"));
-  EXPECT_TRUE(TerminalLink::isUnsafeCharacter(0xFEFF));
-  EXPECT_FALSE(TerminalLink::isUnsafeCharacter(0x200A));
+  EXPECT_TRUE(DisplayText::isUnsafeCharacter(0xFEFF));
+  EXPECT_FALSE(DisplayText::isUnsafeCharacter(0x200A));
   EXPECT_EQ(TerminalLink::unsafePathExtensions().size(), 28u);
   EXPECT_TRUE(TerminalLink::localHostNames().contains("localhost"));
 }

@@ -11,6 +11,7 @@
 
 namespace orvane {
 
+class TerminalCanvasView;
 class TerminalSearchBar;
 class TerminalUploadOverlay;
 class TerminalView;
@@ -47,6 +48,9 @@ class TerminalPanelHost {
   virtual bool selectPane(TerminalView& pane) = 0;
   // The workspace's name where the window tells workspaces apart.
   virtual std::optional<std::string> workspaceName() const = 0;
+  // The canvas the container lies on, sharing its ownership; none outside
+  // one.
+  virtual std::shared_ptr<TerminalCanvasView> canvasView() const = 0;
 };
 
 }  // namespace orvane

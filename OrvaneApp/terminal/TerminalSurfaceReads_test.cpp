@@ -90,7 +90,7 @@ struct MarkedShell {
     desk.delegate->sharedTerminalSettings()->fallbackShell =
         "sh -c 'exec bash --noprofile --rcfile " + rc.string() + " -i'";
     t = desk.window()->terminalViews().at(0);
-    record = desk.delegate->queryRecords().front();
+    record = desk.delegate->registry().records().front();
   }
   // Turns the desk's engine until `done`, or fails after twenty seconds.
   bool until(const std::function<bool()>& done) {
@@ -111,7 +111,7 @@ struct MarkedShell {
     ASSERT_TRUE(until([&] { return atPrompt(); }))
         << terminalReadScreen(t->surface(), false, false, 0).value_or("(none)");
     const auto before = terminalCommandInputs(t->surface(), 100);
-    ASSERT_TRUE(desk.delegate->insert(line, *t, record, true));
+    ASSERT_TRUE(desk.delegate->queryAnswers()->terminalAnswers().insert(line, *t, record, true));
     ASSERT_TRUE(until([&] {
       auto now = terminalCommandInputs(t->surface(), 100);
       return atPrompt() && now && before && now->size() > before->size() &&
@@ -125,7 +125,7 @@ struct MarkedShell {
     q.at = at;
     q.recent = recent;
     q.lines = lines;
-    return desk.delegate->performTerminalQuery(q, std::nullopt);
+    return desk.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   }
 };
 
@@ -157,14 +157,14 @@ TEST(TerminalSurfaceReads, AShellsCommandsAreListedAndReadBack) {
   const auto idle = terminalInputState(s.t->surface());
   ASSERT_TRUE(idle);
   EXPECT_TRUE(idle->bracketedPaste);
-  ASSERT_TRUE(s.desk.delegate->insert("echo typed", *s.t, s.record, false));
+  ASSERT_TRUE(s.desk.delegate->queryAnswers()->terminalAnswers().insert("echo typed", *s.t, s.record, false));
   ASSERT_TRUE(s.until([&] {
     auto inputs = terminalCommandInputs(s.t->surface(), 1);
     return inputs && *inputs == std::string("echo typed\0", 11);
   }));
-  ASSERT_TRUE(s.desk.delegate->insert("; sleep 5", *s.t, s.record, true));
+  ASSERT_TRUE(s.desk.delegate->queryAnswers()->terminalAnswers().insert("; sleep 5", *s.t, s.record, true));
   ASSERT_TRUE(s.until([&] { return !s.atPrompt(); }));
-  auto refused = s.desk.delegate->insert("ls", *s.t, s.record, false);
+  auto refused = s.desk.delegate->queryAnswers()->terminalAnswers().insert("ls", *s.t, s.record, false);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().message.find("is not at a shell prompt"), std::string::npos);
 }

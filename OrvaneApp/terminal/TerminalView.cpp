@@ -16,8 +16,8 @@
 #include <random>
 #include <utility>
 
-#include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/terminal/KeptOutputStore.h"
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "platform/dispatch/DispatchQueue.h"

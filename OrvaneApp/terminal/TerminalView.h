@@ -21,9 +21,9 @@
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/base/Uuid.h"
-#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/ActivityClearance.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/CanvasTerminalPane.h"
 #include "OrvaneApp/terminal/LinkHoverPreview.h"
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
@@ -73,7 +73,6 @@ struct TerminalColor {
 class TerminalViewHost {
  public:
   virtual ~TerminalViewHost() = default;
-  virtual bool performShortcut(const platform::KeyEvent& event) = 0;
   virtual void closeTerminal(TerminalView& view) = 0;
   // The application's commands on this terminal from its context menu:
   // whether one can run now (none: not the host's), and running it.
@@ -96,8 +95,8 @@ class TerminalPaneWindow {
   // The colour of the border around a pane whose program has an agent
   // channel.
   virtual TerminalColor agentChannelColor() const = 0;
-  // A configuration the pane's surface took: the window restyles itself.
-  virtual void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) = 0;
+  // True when the key is one of the user's shortcuts and ran.
+  virtual bool performShortcut(const platform::KeyEvent& event) = 0;
 };
 
 // What the view reads of the desktop that the view tree does not model:
@@ -758,7 +757,9 @@ class TerminalView : public CanvasTerminalPane,
   void sendKey(const platform::KeyEvent& event, uint32_t action, const std::string* text, bool composing,
                uint32_t translationFlags);
   uint32_t translationFlags(const platform::KeyEvent& event) const;
-  bool dispatchKeyBeforeEngine(const platform::KeyEvent& event);
+  // `askShortcut` false: the window was asked already for this key.
+  bool dispatchKeyBeforeEngine(const platform::KeyEvent& event, bool askShortcut);
+  void keyDown(const platform::KeyEvent& event, bool askShortcut);
   void blockLink(const std::string& message, const std::string& display);
   void later(std::function<void(TerminalView&)> work);
   void reportWorkingDirectory(const std::string& directory);

@@ -200,12 +200,13 @@ void TerminalView::changeColor(const plinket_action_color_change_s& change) {
   if (isPaneFocused_ && paneWindow != nullptr) paneWindow->showColors(paneBackground_, paneForeground_);
 }
 
+// The window's own settings follow the application's configuration in one
+// pass over the windows; the terminal keeps the colours the engine gives
+// its surface, which the window shows while it is focused.
 void TerminalView::changeConfiguration(plinket_config_t config) {
-  auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
-  if (paneWindow == nullptr || config == nullptr) return;
+  if (dynamic_cast<TerminalPaneWindow*>(window()) == nullptr || config == nullptr) return;
   paneBackground_ = configColor(config, "background");
   paneForeground_ = configColor(config, "foreground");
-  paneWindow->updateSettings(config, settings_->windowTheme);
   if (TerminalPanelHost* p = panel()) p->updateAppearance();
 }
 

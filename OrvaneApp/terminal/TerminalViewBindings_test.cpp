@@ -156,7 +156,6 @@ TEST(TerminalViewBindings, CloseAndTheApplicationsCommandsFromTheMenuAskTheHost)
   struct Host : TerminalViewHost {
     int closed = 0;
     std::vector<std::string> performed;
-    bool performShortcut(const platform::KeyEvent&) override { return false; }
     void closeTerminal(TerminalView&) override { ++closed; }
     std::optional<bool> validateCommand(const TerminalView&, std::string_view action) override {
       if (action == "exportSelectionAsImage:") return false;

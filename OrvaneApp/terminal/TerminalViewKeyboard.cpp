@@ -147,10 +147,13 @@ uint32_t TerminalView::translationFlags(const KeyEvent& event) const {
 }
 
 // The steps a key-down takes before the engine; true when one took it.
-bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
+bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event, bool askShortcut) {
   // A key pressed here is the user seeing what the pane showed.
   acknowledgeNavigatorAttention();
-  if (auto host = host_.lock(); host && host->performShortcut(event)) return true;
+  if (askShortcut) {
+    auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
+    if (paneWindow != nullptr && paneWindow->performShortcut(event)) return true;
+  }
   TerminalPanelHost* p = panel();
   if (event.keyCode == kKeyEscape && p != nullptr && p->cancelInteraction()) return true;
   // Nothing typed reaches the terminal while an upload covers it.
@@ -167,8 +170,10 @@ bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
   return false;
 }
 
-void TerminalView::keyDown(const KeyEvent& event) {
-  if (dispatchKeyBeforeEngine(event)) return;
+void TerminalView::keyDown(const KeyEvent& event) { keyDown(event, true); }
+
+void TerminalView::keyDown(const KeyEvent& event, bool askShortcut) {
+  if (dispatchKeyBeforeEngine(event, askShortcut)) return;
   if (surface_ == nullptr) return;
 
   const uint32_t translation = translationFlags(event);
@@ -227,7 +232,8 @@ void TerminalView::flagsChanged(const KeyEvent& event) {
 
 bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   if (surface_ == nullptr || window() == nullptr || window()->firstResponder() != this) return false;
-  if (auto host = host_.lock(); host && host->performShortcut(event)) return true;
+  auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
+  if (paneWindow != nullptr && paneWindow->performShortcut(event)) return true;
 
   plinket_input_key_s record{};
   record.action = PLINKET_INPUT_ACTION_PRESS;
@@ -239,7 +245,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   plinket_binding_flags_e flags{};
   const bool binding = plinket_surface_key_is_binding(surface_, record, &flags);
   if (binding && (flags & PLINKET_BINDING_FLAGS_PERFORMABLE) != 0) {
-    keyDown(event);
+    keyDown(event, false);
     return true;
   }
   if (environment_->performMenuKeyEquivalent(event)) return true;
@@ -250,7 +256,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   // Super-` cycles the application's windows on the desktop.
   if (event.keyCode == kKeyGrave && command && !control && (held & platform::kModifierOption) == 0) return false;
   if (binding || (event.keyCode == kKeyReturn && control && !command) || command) {
-    keyDown(event);
+    keyDown(event, false);
     return true;
   }
   return false;

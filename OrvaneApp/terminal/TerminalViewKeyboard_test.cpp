@@ -43,12 +43,6 @@ struct DeadKeyMethod : platform::InputMethod {
 };
 
 struct RecordingHost : TerminalViewHost {
-  bool takes = false;
-  int asked = 0;
-  bool performShortcut(const KeyEvent&) override {
-    ++asked;
-    return takes;
-  }
   void closeTerminal(TerminalView&) override {}
   std::optional<bool> validateCommand(const TerminalView&, std::string_view) override { return std::nullopt; }
   bool performCommand(TerminalView&, std::string_view) override { return false; }
@@ -59,11 +53,26 @@ struct HostHolder {
   std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 };
 
+// The window the terminal asks whether a key is a shortcut.
+struct ShortcutWindow : testing::PlainPaneWindow {
+  using PlainPaneWindow::PlainPaneWindow;
+  bool takes = false;
+  int asked = 0;
+  bool performShortcut(const KeyEvent&) override {
+    ++asked;
+    return takes;
+  }
+};
+
 struct KeyFixture : HostHolder, ViewFixture {
   DeadKeyMethod method;
+  ShortcutWindow* shortcuts = nullptr;
   KeyFixture()
       : ViewFixture("sleep 600", [this](TerminalView::Options& o) { o.host = host; }) {
     environment->method = &method;
+    auto recording = std::make_unique<ShortcutWindow>(window->contentRect());
+    shortcuts = recording.get();
+    window = std::move(recording);
     enter();
     window->makeFirstResponder(view.get());
   }
@@ -182,7 +191,7 @@ TEST(TerminalViewKeyboard, ModifierKeysPressAndReleaseBySide) {
   EXPECT_FALSE(keys(r)[0].keyHadText);
 }
 
-TEST(TerminalViewKeyboard, TheHostAndTheCanvasTakeKeysBeforeTheEngine) {
+TEST(TerminalViewKeyboard, TheWindowsShortcutsAndTheCanvasTakeKeysBeforeTheEngine) {
   struct Panel : testing::PlainPanel {
     int cancels = 0;
     bool cancelInteraction() override { return ++cancels > 0; }
@@ -192,15 +201,15 @@ TEST(TerminalViewKeyboard, TheHostAndTheCanvasTakeKeysBeforeTheEngine) {
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
   CallRecorder r;
-  f.host->takes = true;
+  f.shortcuts->takes = true;
   f.view->keyDown(key(kKeyE, "e", "e"));
-  f.host->takes = false;
+  f.shortcuts->takes = false;
   f.view->keyDown(key(kKeyEscape, "\x1b", "\x1b"));
   EXPECT_EQ(panel->cancels, 1);
   EXPECT_TRUE(keys(r).empty());
   f.view->keyDown(key(kKeyE, "e", "e"));
   EXPECT_EQ(keys(r).size(), 1u);
-  EXPECT_EQ(f.host->asked, 3);
+  EXPECT_EQ(f.shortcuts->asked, 3);
 }
 
 TEST(TerminalViewKeyboard, KeyEquivalentsLeaveSuperGraveToTheDesktop) {

@@ -29,8 +29,8 @@ int64_t TerminalView::gridRows() const {
 }
 
 std::shared_ptr<TerminalCanvasView> TerminalView::canvasView() const {
-  auto* panel = dynamic_cast<CanvasPanelView*>(superview());
-  return panel != nullptr ? panel->sharedCanvas() : nullptr;
+  const TerminalPanelHost* host = panel();
+  return host != nullptr ? host->canvasView() : nullptr;
 }
 
 std::optional<PaneFacts> TerminalView::facts() const {

@@ -48,7 +48,6 @@ TEST(TerminalViewPane, TheFindCommandsSteerTheTerminalsFindBarAndSearch) {
 TEST(TerminalViewPane, ReadTextIsTheWholeScreenAndCloseAsksTheHost) {
   struct Host : TerminalViewHost {
     int closed = 0;
-    bool performShortcut(const platform::KeyEvent&) override { return false; }
     void closeTerminal(TerminalView&) override { ++closed; }
     std::optional<bool> validateCommand(const TerminalView&, std::string_view) override { return std::nullopt; }
     bool performCommand(TerminalView&, std::string_view) override { return false; }

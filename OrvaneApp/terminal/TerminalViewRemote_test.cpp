@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/base/PreviewAddress.h"
+#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"

@@ -177,6 +177,7 @@ struct PlainPanel : platform::View, TerminalPanelHost {
   void showLinkPreview(std::optional<std::string>, std::optional<platform::Point>) override {}
   bool selectPane(TerminalView&) override { return false; }
   std::optional<std::string> workspaceName() const override { return std::nullopt; }
+  std::shared_ptr<TerminalCanvasView> canvasView() const override { return nullptr; }
 };
 
 // A pane container that holds the bar while it is shown.
@@ -200,7 +201,8 @@ struct SearchPanel : PlainPanel {
 // A window of panes with no colours or chrome of its own; a test's window
 // overrides what it watches.
 struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
-  PlainPaneWindow() : platform::Window(platform::makeRect(0, 0, 800, 600)) {}
+  explicit PlainPaneWindow(platform::Rect frame = platform::makeRect(0, 0, 800, 600))
+      : platform::Window(frame) {}
   void paneTookFocus(TerminalView&) override {}
   void performZoom() override {}
   void toggleFullScreen() override {}
@@ -208,7 +210,7 @@ struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
   std::optional<TerminalColor> configuredBackground() const override { return std::nullopt; }
   std::optional<TerminalColor> configuredForeground() const override { return std::nullopt; }
   TerminalColor agentChannelColor() const override { return {0.686, 0.322, 0.871}; }
-  void updateSettings(plinket_config_t, const std::optional<std::string>&) override {}
+  bool performShortcut(const platform::KeyEvent&) override { return false; }
 };
 
 }  // namespace orvane::testing

@@ -109,16 +109,17 @@ void TerminalWindow::applyBackgroundBlur() {
 void TerminalWindow::updateSettings(const WindowSettings& settings) {
   configuredBackground_ = settings.background;
   configuredForeground_ = settings.foreground;
-  applySettings(settings);
+  WindowSettings shown = settings;
+  if (const auto* terminal = dynamic_cast<const TerminalView*>(focusedPane().get())) {
+    if (const auto& background = terminal->paneBackground()) shown.background = windowColor(*background);
+    if (const auto& foreground = terminal->paneForeground()) shown.foreground = windowColor(*foreground);
+  }
+  applySettings(shown);
   if (const TerminalWorkspacesView* host = workspaceHost()) {
     for (const auto& pane : host->previews()) {
       if (auto* preview = dynamic_cast<CanvasPreviewPane*>(pane.get())) preview->updateAppearance();
     }
   }
-}
-
-void TerminalWindow::updateSettings(plinket_config_t config, const std::optional<std::string>& theme) {
-  updateSettings(WindowSettings::fromConfig(config, theme));
 }
 
 // In full screen the title bar stays as it is until the window leaves it.
@@ -202,17 +203,41 @@ bool TerminalWindow::restoreGeometry(const std::string& name) {
 void TerminalWindow::saveFrame(const std::string& name) { chrome_->saveFrame(name, savedFrame()); }
 
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
-  if (onShortcut && onShortcut(event)) return true;
   // As AppKit asks the views for a chord: the focused terminal's shortcuts
   // and the bindings it can perform come before the main menu's keys.
   constexpr uint32_t kChord = platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
   auto* terminal = dynamic_cast<TerminalView*>(firstResponder());
-  return (event.modifierFlags & kChord) != 0 && terminal != nullptr && terminal->performKeyEquivalent(event);
+  if (terminal == nullptr) return performShortcut(event);
+  return (event.modifierFlags & kChord) != 0 && terminal->performKeyEquivalent(event);
 }
 
 void TerminalWindow::sendKeyDown(const platform::KeyEvent& event) {
-  if (onShortcut && onShortcut(event)) return;
-  if (platform::Responder* first = firstResponder(); first != nullptr && first != this) first->keyDown(event);
+  platform::Responder* first = firstResponder();
+  if (dynamic_cast<TerminalView*>(first) == nullptr && performShortcut(event)) return;
+  if (first != nullptr && first != this) first->keyDown(event);
+}
+
+bool TerminalWindow::performShortcut(const platform::KeyEvent& event) {
+  const ResponderFacts facts = firstResponderFacts();
+  const ShortcutRouter::Decision decision =
+      shortcutRouter.decide(event, {facts.isTextView, facts.inFocusedPreview}, inputMethod());
+  switch (decision.kind) {
+    case ShortcutRouter::Decision::Kind::none:
+      return false;
+    case ShortcutRouter::Decision::Kind::undo:
+      if (responderCanUndo()) {
+        responderUndo();
+        return true;
+      }
+      // No closed pane comes back while text is being edited.
+      if (facts.isTextView) return true;
+      break;
+    case ShortcutRouter::Decision::Kind::perform:
+      break;
+  }
+  // The chord is consumed whether or not its command can run now.
+  if (onShortcut) onShortcut(decision.action);
+  return true;
 }
 
 bool TerminalWindow::sendScroll(const WorkspaceScroll& event, bool sheetAttached) {

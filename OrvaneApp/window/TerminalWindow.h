@@ -33,6 +33,7 @@
 #include "OrvaneApp/ui/AttentionSchedule.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/WindowSettings.h"
+#include "OrvaneApp/window/ShortcutRouter.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "platform/appkit/TitlebarDoubleClick.h"
@@ -121,6 +122,7 @@ class TerminalWindow : public platform::Window,
 
   // Settings and appearance.
   const WindowSettings& settings() const { return settings_; }
+  // New settings, shown with the focused terminal's own colours.
   void updateSettings(const WindowSettings& settings);
   void reapplySettings() { applySettings(settings_); }
   void showColors(std::optional<WindowColor> background, std::optional<WindowColor> foreground);
@@ -145,7 +147,10 @@ class TerminalWindow : public platform::Window,
   std::optional<WindowRGB> lineColor(const WindowChromeMaths& maths) const {
     return settings_.lineColor(maths, chromeTintSource);
   }
-  std::function<bool(const platform::KeyEvent&)> onShortcut;
+  // Decides once per key whether it is one of the user's shortcuts; the
+  // action it names is reported up here.
+  ShortcutRouter shortcutRouter;
+  std::function<void(std::string_view action)> onShortcut;
 
   // The desktop's state, which the backend keeps up to date.
   bool hasSheet = false;
@@ -182,6 +187,9 @@ class TerminalWindow : public platform::Window,
 
   // Events: true when the shortcut or the workspaces took it.
   bool performKeyEquivalent(const platform::KeyEvent& event) override;
+  // A terminal asks at its own step, having seen the key first; the window
+  // asks for every other responder.
+  bool performShortcut(const platform::KeyEvent& event) override;
   void sendKeyDown(const platform::KeyEvent& event);
   bool sendScroll(const WorkspaceScroll& event, bool sheetAttached = false);
   // Scrolling goes to workspace switching before any view sees it.
@@ -213,8 +221,6 @@ class TerminalWindow : public platform::Window,
   CanvasColor previewChromeColor() const override;
   void paneTookFocus(PreviewView& view) override;
   bool isRestoringFocus() const override;
-  // A terminal's new configuration, read as window settings.
-  void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);
   void updateTerminalOcclusion(bool overviewClosed);
   void updateTerminalOcclusion() { updateTerminalOcclusion(false); }
@@ -282,9 +288,6 @@ class TerminalWindow : public platform::Window,
     bool isTextView = false;        // a field editor
     bool inFocusedPreview = false;  // inside the focused preview's page
   };
-  // The window offers every key-down and key equivalent here first; true
-  // when handled.
-  std::function<bool(const MenuChord& chord, bool keyDown)> onMenuShortcut;
   // The first responder's undo manager.
   bool responderCanUndo() const;
   void responderUndo();

@@ -86,13 +86,13 @@ TEST(TerminalWindowPanes, TheWindowReadsAndSetsItsTerminalViews) {
   EXPECT_FALSE(w.window->removePane(*two.view)) << "a canvas keeps its last pane";
 }
 
-TEST(TerminalWindowPanes, ATerminalsConfigurationRestylesTheWindow) {
+TEST(TerminalWindowPanes, AConfigurationRestylesTheWindow) {
   JoinedWindow w;
   plinket_config_t config = plinket_config_new();
   plinket_config_finalize(config);
   TerminalPaneWindow& paneWindow = *w.window;
-  paneWindow.updateSettings(config, std::string("dark"));
   const WindowSettings expected = WindowSettings::fromConfig(config, std::string("dark"));
+  w.window->updateSettings(expected);
   plinket_config_free(config);
   EXPECT_EQ(w.window->appearance(), TerminalWindow::Appearance::dark);
   EXPECT_EQ(paneWindow.configuredBackground(), terminalColor(expected.background));

@@ -281,13 +281,19 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
   window.contentView()->addSubview(target);
   window.makeFirstResponder(target.get());
   bool take = true;
-  window.onShortcut = [&](const platform::KeyEvent&) { return take; };
-  window.sendKeyDown({});
+  std::vector<std::string> ran;
+  window.shortcutRouter.actionFor = [&](const ShortcutChord&) {
+    return take ? std::optional<std::string>("newWindow") : std::nullopt;
+  };
+  window.onShortcut = [&](std::string_view action) { ran.emplace_back(action); };
+  const platform::KeyEvent key{57, "n", "n", platform::kModifierCommand};
+  window.sendKeyDown(key);
   EXPECT_EQ(target->keys, 0);
+  EXPECT_EQ(ran, std::vector<std::string>{"newWindow"}) << "reported up";
   take = false;
-  window.sendKeyDown({});
+  window.sendKeyDown(key);
   EXPECT_EQ(target->keys, 1);
-  EXPECT_FALSE(window.performKeyEquivalent({}));
+  EXPECT_FALSE(window.performKeyEquivalent(key));
 }
 
 // Panes.

@@ -334,7 +334,7 @@ std::optional<platform::Point> TerminalWorkspacesView::pointerInWindow() const {
 
 bool TerminalWorkspacesView::performShortcut(const platform::KeyEvent& event) {
   auto* terminalWindow = dynamic_cast<TerminalWindow*>(window());
-  return terminalWindow != nullptr && terminalWindow->onShortcut && terminalWindow->onShortcut(event);
+  return terminalWindow != nullptr && terminalWindow->performShortcut(event);
 }
 
 void TerminalWorkspacesView::beep() { platform::Workspace::beep(); }

@@ -15,8 +15,6 @@ namespace orvane {
 class TerminalCanvasView;
 class DelegatePane;
 class TerminalWindow;
-// The menu's form of a chord; the delegate, which reads it, knows it whole.
-struct MenuChord;
 
 // The terminal window a pane sits in: its canvas's.
 std::shared_ptr<TerminalWindow> paneWindow(const DelegatePane& pane);

@@ -28,6 +28,7 @@ namespace orvane {
 
 class ClipboardPasteboard;
 class SettingsModel;
+class SettingsPanesModel;
 
 // One program of the automation pane, as the permissions list it: the
 // allowed and refused permissions are their titles, in list order.
@@ -44,6 +45,12 @@ struct AutomationProgramListing {
 
 // What the application does when these settings change, and the actions
 // the panes reach the system with.
+// A settings model with its panes model, wired to apply every change.
+struct SettingsModels {
+  std::shared_ptr<SettingsModel> settings;
+  std::shared_ptr<SettingsPanesModel> panes;
+};
+
 struct SettingsPanesCallbacks {
   std::function<void(const ShortcutSettings&)> onShortcutsChange;
   std::function<void(const std::vector<TerminalLauncher>&)> onLaunchersChange;  // the saved list

@@ -1,4 +1,4 @@
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -144,10 +144,12 @@ TEST(WebTarget, DecidesNavigation) {
   } cases[] = {
       {"https://example.com/x.zip", page, true, false, true, DecisionKind::refuse,
        "Download refused: https://example.com/x.zip"},
-      {"data:text/html,hi", page, true, true, true, DecisionKind::refuse, "Download refused: data:text/html,hi"},
+      {"data:text/html,hi", page, true, true, true, DecisionKind::refuse,
+       "Download refused: data:text/html,hi"},
       {"data:text/html,hi", page, false, false, false, DecisionKind::allow, ""},
       {"blob:https://example.com/1", page, false, false, false, DecisionKind::allow, ""},
-      {"data:text/html,hi", page, true, false, false, DecisionKind::refuse, "Navigation refused: data:text/html,hi"},
+      {"data:text/html,hi", page, true, false, false, DecisionKind::refuse,
+       "Navigation refused: data:text/html,hi"},
       {"data:text/html,hi", page, true, true, false, DecisionKind::openOutside, ""},
       {"about:blank", page, true, false, false, DecisionKind::allow, ""},
       {"about:blank", "http://example.com/", true, true, false, DecisionKind::openOutside, ""},

@@ -1,10 +1,10 @@
-// Layout queries: a live workspace described as a layout document, every
-// workspace's documents, and the schema. Reading limits of the current
-// query blank the pane texts a caller may not read.
+// Describing live workspaces as layout documents, and the schema.
+#include "OrvaneApp/automation/LayoutAnswers.h"
+
 #include <map>
 
-#include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/automation/WorkspaceReference.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
@@ -24,18 +24,8 @@ std::optional<SessionUUID> savedID(const TerminalSession::Pane& pane) {
 
 }  // namespace
 
-std::vector<AppDelegate::WorkspacePair> AppDelegate::allWorkspaces() const {
-  std::vector<WorkspacePair> pairs;
-  for (const auto& window : terminalWindows_) {
-    const auto workspaces = window->workspaces();
-    if (!workspaces) continue;
-    for (const auto& workspace : *workspaces) pairs.push_back({window, workspace});
-  }
-  return pairs;
-}
-
-double AppDelegate::characters(const TerminalSession::Canvas::Column& column,
-                               const TerminalCanvasView& canvas) const {
+double LayoutAnswers::characters(const TerminalSession::Canvas::Column& column,
+                                 const TerminalCanvasView& canvas) const {
   const auto flat = LayoutDocument::flatten(column.layout);
   if (flat.empty()) return 0;
   const auto& first = flat.front().first;
@@ -52,13 +42,15 @@ double AppDelegate::characters(const TerminalSession::Canvas::Column& column,
       }
     }
   }
+  if (!columnCell || !backingScale) return 0;
   const CellMetrics cell = columnCell(top.get(), PaneZoom::normalized(zoom), backingScale(&canvas));
   return cell.width > 0 ? (column.width - cell.padding) / cell.width : 0;
 }
 
-LayoutDocument AppDelegate::scoped(LayoutDocument document,
-                                   const std::vector<std::shared_ptr<DelegatePane>>& panes) const {
-  if (!queryReadable_) return document;
+LayoutDocument LayoutAnswers::scoped(LayoutDocument document,
+                                     const std::vector<std::shared_ptr<DelegatePane>>& panes) const {
+  const auto& readable = windows_.readable();
+  if (!readable) return document;
   std::map<std::string, Uuid> keys;
   for (const auto& pane : panes) {
     if (const auto facts = pane ? pane->facts() : std::nullopt)
@@ -68,7 +60,7 @@ LayoutDocument AppDelegate::scoped(LayoutDocument document,
     for (auto& pane : column.panes) {
       if (!pane.id) continue;
       const auto key = keys.find(*pane.id);
-      if (key == keys.end() || queryReadable_->contains(key->second)) continue;
+      if (key == keys.end() || readable->contains(key->second)) continue;
       pane.title.reset();
       pane.directory.reset();
       pane.url.reset();
@@ -77,20 +69,23 @@ LayoutDocument AppDelegate::scoped(LayoutDocument document,
   return document;
 }
 
-LayoutDocument AppDelegate::layoutDocument(const WorkspacePair& pair) const {
+LayoutDocument LayoutAnswers::layoutDocument(const WindowWorkspace& pair) const {
   const auto& canvas = pair.workspace.canvas;
   auto characters = [this, canvas](const TerminalSession::Canvas::Column& column) {
     return canvas ? this->characters(column, *canvas) : 0.0;
   };
-  LayoutDocument document = LayoutDocument::of(capturedWorkspace(pair.workspace), pair.workspace.title,
-                                               pair.window->windowName(), characters);
-  return scoped(std::move(document), canvas ? canvas->paneFaces() : std::vector<std::shared_ptr<DelegatePane>>{});
+  const TerminalSession::Workspace saved =
+      capturedWorkspace ? capturedWorkspace(pair.workspace) : TerminalSession::Workspace{};
+  LayoutDocument document =
+      LayoutDocument::of(saved, pair.workspace.title, pair.window->windowName(), characters);
+  return scoped(std::move(document),
+                canvas ? canvas->paneFaces() : std::vector<std::shared_ptr<DelegatePane>>{});
 }
 
-std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWorkspace(
+std::expected<WindowWorkspace, QueryFailure> LayoutAnswers::describedWorkspace(
     const std::optional<std::string>& reference, std::optional<Uuid> origin) const {
-  const auto pairs = allWorkspaces();
-  auto holding = [&](const Uuid& id) -> std::optional<WorkspacePair> {
+  const auto pairs = windows_.workspaces();
+  auto holding = [&](const Uuid& id) -> std::optional<WindowWorkspace> {
     for (const auto& pair : pairs) {
       if (!pair.workspace.canvas) continue;
       for (const auto& pane : pair.workspace.canvas->paneFaces()) {
@@ -101,7 +96,7 @@ std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWo
     return std::nullopt;
   };
   if (reference) {
-    auto record = TerminalReference::resolve(*reference, queryRecords());
+    auto record = TerminalReference::resolve(*reference, windows_.records());
     if (!record) return std::unexpected(record.error().queryFailure());
     if (auto pair = holding(record->id)) return *pair;
     return std::unexpected(TerminalReference::Failure{
@@ -112,24 +107,24 @@ std::expected<AppDelegate::WorkspacePair, QueryFailure> AppDelegate::describedWo
   if (origin) {
     if (auto pair = holding(*origin)) return *pair;
   }
-  if (const auto window = activeTerminalWindow()) {
+  if (const auto window = windows_.activeTerminalWindow()) {
     if (const auto workspaces = window->workspaces()) {
       for (const auto& workspace : *workspaces) {
-        if (workspace.selected) return WorkspacePair{window, workspace};
+        if (workspace.selected) return WindowWorkspace{window, workspace};
       }
     }
   }
   return std::unexpected(QueryFailure{ReplyCode::noMatch, "No workspace is open."});
 }
 
-QueryResult AppDelegate::layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const {
+QueryResult LayoutAnswers::get(const TerminalQuery& query, std::optional<Uuid> origin) const {
   if (query.all) {
     LayoutDocumentList list;
-    for (const auto& pair : allWorkspaces()) list.documents.push_back(layoutDocument(pair));
+    for (const auto& pair : windows_.workspaces()) list.documents.push_back(layoutDocument(pair));
     return list.encodeSorted();
   }
   if (query.workspace) {
-    auto match = resolveWorkspace(*query.workspace);
+    auto match = WorkspaceReference::resolve(*query.workspace, windows_);
     if (!match) return std::unexpected(match.error());
     return layoutDocument({match->window, match->workspace}).encodeSorted();
   }
@@ -138,17 +133,17 @@ QueryResult AppDelegate::layoutGet(const TerminalQuery& query, std::optional<Uui
   return layoutDocument(*pair).encodeSorted();
 }
 
-void AppDelegate::performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin,
-                                     QueryCompletion completion) {
+void LayoutAnswers::perform(const TerminalQuery& query, std::optional<Uuid> origin,
+                            QueryCompletion completion) {
   switch (query.verb) {
     case Verb::layoutGet:
-      completion(layoutGet(query, origin));
+      completion(get(query, origin));
       return;
     case Verb::layoutSchema:
       completion(std::string(LayoutDocument::schema));
       return;
     case Verb::layoutSet:
-      completion(setLayout(query));
+      completion(set(query));
       return;
     default:
       completion(std::unexpected(QueryFailure{ReplyCode::cannotServe, "Unknown layout query."}));

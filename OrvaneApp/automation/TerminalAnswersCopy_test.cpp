@@ -26,7 +26,8 @@ TerminalQuery copyQuery(Verb verb, const DelegatePane& target, std::vector<std::
 // Waits for a background copy to come back to the main queue.
 QueryResult copied(AppDelegate& delegate, const TerminalQuery& q) {
   std::optional<QueryResult> result;
-  delegate.performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  delegate.queryAnswers()->performTerminalQuery(q, std::nullopt,
+                                                [&](QueryResult r) { result = std::move(r); });
   EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
   return result.value_or(std::unexpected(QueryFailure{}));
 }
@@ -40,7 +41,8 @@ struct Copying : RealDesk {
   std::shared_ptr<TerminalView> busy;
 
   Copying() {
-    runScript("cd '" + folder.path.string() + "'\nprintf '\\033]133;A\\007$ \\033]133;B\\007'\nread -r line\n");
+    runScript("cd '" + folder.path.string() +
+              "'\nprintf '\\033]133;A\\007$ \\033]133;B\\007'\nread -r line\n");
     target = window()->terminalViews().at(0);
     EXPECT_TRUE(waitFor([&] { return target->copyEndpoint().has_value(); }))
         << target->copyEndpoint().error().message;
@@ -55,7 +57,7 @@ struct Copying : RealDesk {
   bool empty(const std::string& name) { return std::filesystem::is_empty(folder.path / name); }
 };
 
-TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
+TEST(TerminalAnswersCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
   Copying c;
   c.write("notes.txt");
   std::filesystem::create_directory(c.folder.path / "out");
@@ -75,7 +77,7 @@ TEST(AppDelegateFileCopy, LocalShellsResolvePathsInTheirCurrentDirectory) {
   EXPECT_EQ(again.error().code, -1708);
 }
 
-TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
+TEST(TerminalAnswersCopy, RefusalsComeBeforeAnyTransfer) {
   Copying c;
   c.write("a");
   std::filesystem::create_directory(c.folder.path / "in");
@@ -83,8 +85,8 @@ TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {
   ASSERT_FALSE(local);
   EXPECT_EQ(local.error(), (QueryFailure{-1708, "--tmp applies only to a terminal's orvane ssh session."}));
   // A terminal whose program shows no prompt is no end to copy at.
-  auto busy = c.run(copyQuery(Verb::download, *c.busy, {(c.folder.path / "a").string()},
-                              (c.folder.path / "in").string()));
+  auto busy = c.run(
+      copyQuery(Verb::download, *c.busy, {(c.folder.path / "a").string()}, (c.folder.path / "in").string()));
   ASSERT_FALSE(busy);
   EXPECT_EQ(busy.error(), c.busy->copyEndpoint().error());
   EXPECT_NE(busy.error().message.find("is not at a prompt"), std::string::npos) << busy.error().message;
@@ -125,9 +127,11 @@ struct AppDelegateRemoteCopy : RealDeskOverSSH {
         << remote->copyEndpoint().error().message;
   }
   std::shared_ptr<TerminalView> remoteTerminal() {
-    d->runScript("printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
-                 "orvanedrop=" + (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" +
-                 std::string(kPrompt) + "'\nread -r line\n");
+    d->runScript(
+        "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
+        "orvanedrop=" +
+        (host / "drop").string() + ";cwd=" + host.string() + "\\033\\\\" + std::string(kPrompt) +
+        "'\nread -r line\n");
     auto terminal = d->append(*local->canvasView());
     EXPECT_TRUE(registerSession(*terminal));
     return terminal;

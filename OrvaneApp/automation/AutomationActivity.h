@@ -3,7 +3,8 @@
 // with their pane, alias, place and program-supplied text, appends them to
 // the one log, answers the events verb with a page of the log, and keeps
 // the followers whose connections stream every new event they may see.
-// Main thread only.
+// Main thread only. It outlives nothing it reads: the windows it places
+// events in are the registry's while that lives.
 #pragma once
 
 #include <memory>
@@ -18,19 +19,19 @@
 
 namespace orvane {
 
-class AppDelegate;
 class TerminalCanvasView;
 class DelegatePane;
 class PermissionsController;
 class QueryConnection;
 class TerminalSettings;
+class WindowRegistry;
 struct DelegateWorkspace;
 
 class AutomationActivity : public std::enable_shared_from_this<AutomationActivity> {
  public:
   static constexpr size_t followerLimit = 32;
 
-  AutomationActivity(std::weak_ptr<AppDelegate> delegate, std::shared_ptr<TerminalSettings> settings,
+  AutomationActivity(std::weak_ptr<const WindowRegistry> windows, std::shared_ptr<TerminalSettings> settings,
                      std::weak_ptr<PermissionsController> permissions);
   // Streams each appended event to the followers that may see it.
   void setUp();
@@ -43,10 +44,21 @@ class AutomationActivity : public std::enable_shared_from_this<AutomationActivit
   void record(OrvaneEvent event, OrvaneEvent::Actor actor);
 
   void performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
-                          const std::shared_ptr<QueryConnection>& connection, const QueryCompletion& completion);
+                          const std::shared_ptr<QueryConnection>& connection,
+                          const QueryCompletion& completion);
   // Ends the streams one run of a program opened, or every stream.
   void endStreams(std::optional<CallerIdentity::Run> run);
   size_t followerCount() const { return followers_.size(); }
+
+  // Whether a caller may see an event: what the visibility rule reads.
+  struct EventVisibility {
+    bool subjectIsApp = false;
+    bool callerIsProgram = false;
+    bool once = false;
+    bool ownPane = false;           // the caller's terminal, or one its run opened
+    bool readPanesAllowed = false;  // the program's standing decision
+  };
+  static bool visible(const EventVisibility& v);
 
  private:
   struct Follower {
@@ -66,7 +78,7 @@ class AutomationActivity : public std::enable_shared_from_this<AutomationActivit
   void startFollowing(const TerminalQuery& query, EventFilter filter, const QueryCaller& caller, bool once,
                       const std::shared_ptr<QueryConnection>& connection, const QueryCompletion& completion);
 
-  std::weak_ptr<AppDelegate> delegate_;
+  std::weak_ptr<const WindowRegistry> windows_;
   std::shared_ptr<TerminalSettings> settings_;
   std::weak_ptr<PermissionsController> permissions_;
   std::vector<std::shared_ptr<Follower>> followers_;

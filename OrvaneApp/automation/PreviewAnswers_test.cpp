@@ -9,7 +9,7 @@ namespace {
 using namespace testing;
 using Verb = TerminalQuery::Verb;
 
-TEST(AppDelegatePreviewQueries, TextRepliesEndInOneLineFeedAndTailSkipsTrailingBlankLines) {
+TEST(PreviewAnswers, TextRepliesEndInOneLineFeedAndTailSkipsTrailingBlankLines) {
   struct Case {
     std::string_view text;
     bool tail;
@@ -25,9 +25,9 @@ TEST(AppDelegatePreviewQueries, TextRepliesEndInOneLineFeedAndTailSkipsTrailingB
       {"page\n\n", false, 10, "page\n\n"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(AppDelegate::previewTextReply(std::string(c.text), c.tail, c.lines), c.reply) << c.text;
+    EXPECT_EQ(PreviewAnswers::textReply(std::string(c.text), c.tail, c.lines), c.reply) << c.text;
   // At most 4 MiB of the page's text, then the line feed.
-  EXPECT_EQ(AppDelegate::previewTextReply(std::string(4194305, 'x'), false, 10).size(), 4194305u);
+  EXPECT_EQ(PreviewAnswers::textReply(std::string(4194305, 'x'), false, 10).size(), 4194305u);
 }
 
 // A window whose workspace holds a terminal (alias "dev"), a preview
@@ -46,14 +46,16 @@ struct Desk : RealDesk {
   // handled here.
   std::optional<QueryFailure> refusal(const TerminalQuery& q) {
     std::optional<QueryResult> result;
-    const bool handled = delegate->performPreviewQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+    const bool handled = delegate->queryAnswers()->previewAnswers().perform(
+        q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
     if (!handled || !result || *result) return std::nullopt;
     return result->error();
   }
 };
 
-TerminalQuery previewQuery(Verb verb, std::optional<std::string> id, std::optional<std::string> url = std::nullopt,
-                    std::optional<std::string> alias = std::nullopt) {
+TerminalQuery previewQuery(Verb verb, std::optional<std::string> id,
+                           std::optional<std::string> url = std::nullopt,
+                           std::optional<std::string> alias = std::nullopt) {
   TerminalQuery q;
   q.verb = verb;
   q.id = std::move(id);
@@ -62,15 +64,16 @@ TerminalQuery previewQuery(Verb verb, std::optional<std::string> id, std::option
   return q;
 }
 
-TEST(AppDelegatePreviewQueries, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefusedWithTheirReason) {
+TEST(PreviewAnswers, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefusedWithTheirReason) {
   Desk d;
-  const std::string unnamed = AppDelegate::displayPrefix(d.p3->paneID());
+  const std::string unnamed = TerminalAnswers::displayPrefix(d.p3->paneID());
   const struct {
     TerminalQuery query;
     int64_t code;
     std::string message;
   } cases[] = {
-      {previewQuery(Verb::webOpen, std::nullopt, "ftp://example.com/"), -1700, "Open needs an http, https or file URL."},
+      {previewQuery(Verb::webOpen, std::nullopt, "ftp://example.com/"), -1700,
+       "Open needs an http, https or file URL."},
       {previewQuery(Verb::webOpen, std::nullopt, "https://example.com/", "dev"), -1708,
        "@dev is a terminal. Aliases are unique."},
       {previewQuery(Verb::webEval, "@dev"), -1708, "@dev is a terminal; this command needs a preview."},
@@ -92,14 +95,17 @@ TEST(AppDelegatePreviewQueries, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefuse
   // Without a window there is nowhere to put a preview.
   RealDesk empty;
   std::optional<QueryResult> result;
-  empty.delegate->performPreviewQuery(previewQuery(Verb::webOpen, std::nullopt, "https://example.com/"), std::nullopt,
-                                      [&](QueryResult r) { result = std::move(r); });
+  empty.delegate->queryAnswers()->previewAnswers().perform(
+      previewQuery(Verb::webOpen, std::nullopt, "https://example.com/"), std::nullopt,
+      [&](QueryResult r) { result = std::move(r); });
   ASSERT_TRUE(result.has_value() && !*result);
   EXPECT_EQ(result->error().code, -1708);
   EXPECT_EQ(result->error().message, "Open a terminal window first: a preview goes beside terminals.");
   // Other verbs aimed at a terminal are the terminal handler's.
-  EXPECT_FALSE(d.delegate->performPreviewQuery(previewQuery(Verb::cat, "@dev"), std::nullopt, [](QueryResult) {}));
-  EXPECT_FALSE(d.delegate->performPreviewQuery(previewQuery(Verb::list, std::nullopt), std::nullopt, [](QueryResult) {}));
+  EXPECT_FALSE(d.delegate->queryAnswers()->previewAnswers().perform(previewQuery(Verb::cat, "@dev"),
+                                                                    std::nullopt, [](QueryResult) {}));
+  EXPECT_FALSE(d.delegate->queryAnswers()->previewAnswers().perform(previewQuery(Verb::list, std::nullopt),
+                                                                    std::nullopt, [](QueryResult) {}));
 }
 
 }  // namespace

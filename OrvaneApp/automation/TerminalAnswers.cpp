@@ -1,11 +1,11 @@
-// The entry point of the automation verbs about terminals: routes each
-// permitted query to its handler and turns the outcome into reply data or
-// a refusal with its reply code.
+// The verbs a terminal answers: each routed to its step, its outcome
+// turned into reply data or a refusal with its reply code.
+#include "OrvaneApp/automation/TerminalAnswers.h"
+
 #include <algorithm>
 #include <utility>
 
-#include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/EncodedReply.h"
 #include "OrvaneApp/automation/TerminalCopyResult.h"
 #include "OrvaneApp/automation/TerminalForwardResult.h"
 #include "OrvaneApp/automation/TerminalReference.h"
@@ -15,6 +15,7 @@
 #include "OrvaneApp/output/TerminalScreenshot.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
 
@@ -41,23 +42,17 @@ bool isPreviewOrSettingsVerb(Verb verb) {
 
 }  // namespace
 
-QueryFailure AppDelegate::outputUnavailable() {
+QueryFailure TerminalAnswers::outputUnavailable() {
   return {ReplyCode::unavailable, std::string(terminalOutputErrorMessage(TerminalOutputError::unavailable))};
 }
 
-std::string AppDelegate::displayPrefix(const Uuid& id) {
+std::string TerminalAnswers::displayPrefix(const Uuid& id) {
   return TerminalID::string(id).substr(0, TerminalID::displayPrefix);
 }
 
-std::expected<std::shared_ptr<TerminalView>, QueryFailure> AppDelegate::liveTerminal(
+std::expected<std::shared_ptr<TerminalView>, QueryFailure> TerminalAnswers::liveTerminal(
     const TerminalRecord& record) const {
-  for (const auto& window : terminalWindows_) {
-    for (const auto& view : window->terminalViews()) {
-      if (!view || TerminalID::uuid(view->terminalID().text()) != record.id) continue;
-      if (view->surface() == nullptr) break;
-      return view;
-    }
-  }
+  if (auto view = windows_.liveTerminal(record.id)) return view;
   TerminalReference::Failure failure;
   failure.kind = TerminalReference::Failure::Case::notFound;
   failure.text = TerminalID::string(record.id);
@@ -65,7 +60,7 @@ std::expected<std::shared_ptr<TerminalView>, QueryFailure> AppDelegate::liveTerm
 }
 
 std::expected<std::pair<TerminalRecord, std::shared_ptr<TerminalView>>, QueryFailure>
-AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
+TerminalAnswers::queryTerminal(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
   auto record = TerminalReference::resolve(query.id.value_or(""), records);
   if (!record) return std::unexpected(record.error().queryFailure());
   // A preview reaches here only when no preview handler took the query.
@@ -77,12 +72,8 @@ AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<Termina
   return std::pair{std::move(*record), std::move(*view)};
 }
 
-void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                                       QueryCompletion completion) {
-  // Queries from outside come through `answer`, which sends the settings
-  // verbs on with the permission check's flags before they get here.
-  if (performSettingsQuery(query, true, false, completion)) return;
-  if (commands_->performPreviewQuery(query, source, completion)) return;
+void TerminalAnswers::perform(const TerminalQuery& query, const std::optional<std::string>& source,
+                              QueryCompletion completion) {
   switch (query.verb) {
     case Verb::screenshot:
       screenshot(query, std::move(completion));
@@ -92,11 +83,11 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
     case Verb::forward:
       break;
     default:
-      completion(performTerminalQuery(query, source));
+      completion(perform(query, source));
       return;
   }
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
-  auto found = queryTerminal(query, queryRecords());
+  auto found = queryTerminal(query, windows_.records());
   if (!found) return completion(std::unexpected(found.error()));
   auto& view = *found->second;
   if (query.verb != Verb::forward) {
@@ -125,16 +116,15 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
   });
 }
 
-void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion completion) {
+void TerminalAnswers::screenshot(const TerminalQuery& query, QueryCompletion completion) {
   if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
-  auto found = queryTerminal(query, queryRecords());
+  auto found = queryTerminal(query, windows_.records());
   if (!found) return completion(std::unexpected(found.error()));
   const auto& view = static_cast<const TerminalView&>(*found->second);
   terminalScreenshotReply(view, query.full, query.scale, std::move(completion));
 }
 
-QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
-                                              const std::optional<std::string>& source) {
+QueryResult TerminalAnswers::perform(const TerminalQuery& query, const std::optional<std::string>& source) {
   if (auto valid = query.validate(); !valid) return std::unexpected(valid.error());
   if (isPreviewOrSettingsVerb(query.verb))
     return std::unexpected(QueryFailure{ReplyCode::unavailable, "Preview queries reply asynchronously."});
@@ -148,7 +138,7 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
     default:
       break;
   }
-  const auto records = queryRecords();
+  const auto records = windows_.records();
   if (query.verb == Verb::list) return list(query, records);
   auto found = queryTerminal(query, records);
   if (!found) return std::unexpected(found.error());
@@ -162,26 +152,22 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
       return TerminalSnapshot::safe(*text, query.ansi);
     }
     case Verb::focus: {
-      for (const auto& window : terminalWindows_) {
-        const auto views = window->terminalViews();
-        if (std::find(views.begin(), views.end(), viewHandle) != views.end()) {
-          window->makeKeyAndOrderFront();
-          break;
-        }
-      }
+      if (auto window = windows_.windowOf(view)) window->makeKeyAndOrderFront();
       if (auto canvas = view.canvasView()) canvas->select(view);
       const auto caller = source ? TerminalID::uuid(*source) : std::nullopt;
       const bool fromOwnPane = caller && std::any_of(records.begin(), records.end(),
                                                      [&](const auto& r) { return r.id == *caller; });
-      if (!fromOwnPane) application_->activateIgnoringOtherApps();
+      if (!fromOwnPane && activate) activate();
       return std::string();
     }
     case Verb::alias: {
+      if (!setAlias) return std::unexpected(QueryFailure{ReplyCode::unavailable, "Orvane is shutting down."});
       auto set = setAlias(query.alias, view);
       if (!set) {
         const auto& [error, alias] = set.error();
-        const int64_t code = error == AliasError::inUse ? ReplyCode::cannotServe : ReplyCode::malformed;
-        return std::unexpected(QueryFailure{code, aliasErrorDescription(error, alias)});
+        const int64_t code =
+            error == TerminalAlias::Error::inUse ? ReplyCode::cannotServe : ReplyCode::malformed;
+        return std::unexpected(QueryFailure{code, TerminalAlias::errorDescription(error, alias)});
       }
       return std::string();
     }
@@ -197,9 +183,9 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
       return encodedReply(*commands);
     }
     case Verb::sshSession: {
-      view.setSSHSession(query.pid.value_or(0), query.socket.value_or(""), query.shared,
-                         environment_.sshPath);
-      if (query.agentToken && query.host) commands_->setUpAgentChannel(view, *query.agentToken, *query.host);
+      view.setSSHSession(query.pid.value_or(0), query.socket.value_or(""), query.shared, sshPath_);
+      if (query.agentToken && query.host && setUpAgentChannel)
+        setUpAgentChannel(view, *query.agentToken, *query.host);
       return std::string();
     }
     default:

@@ -1,14 +1,15 @@
-#include "OrvaneApp/app/AutomationActivity.h"
+#include "OrvaneApp/automation/AutomationActivity.h"
 
 #include <algorithm>
 
-#include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/automation/QueryConnection.h"
 #include "OrvaneApp/automation/QueryReply.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/automation/WorkspaceReference.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
 
@@ -21,9 +22,10 @@ void fill(std::optional<std::string>& field, const std::optional<std::string>& v
 
 }  // namespace
 
-AutomationActivity::AutomationActivity(std::weak_ptr<AppDelegate> delegate, std::shared_ptr<TerminalSettings> settings,
+AutomationActivity::AutomationActivity(std::weak_ptr<const WindowRegistry> windows,
+                                       std::shared_ptr<TerminalSettings> settings,
                                        std::weak_ptr<PermissionsController> permissions)
-    : delegate_(std::move(delegate)), settings_(std::move(settings)), permissions_(std::move(permissions)) {}
+    : windows_(std::move(windows)), settings_(std::move(settings)), permissions_(std::move(permissions)) {}
 
 EventLog& AutomationActivity::log() const { return settings_->activity; }
 
@@ -43,26 +45,30 @@ void AutomationActivity::setUp() {
 }
 
 std::optional<AutomationActivity::Place> AutomationActivity::place(const TerminalCanvasView* canvas) const {
-  auto delegate = delegate_.lock();
-  if (!delegate || canvas == nullptr) return std::nullopt;
+  auto windows = windows_.lock();
+  if (!windows || canvas == nullptr) return std::nullopt;
   int64_t number = 0;
-  for (const auto& window : delegate->terminalWindows()) {
+  for (const auto& window : windows->windows()) {
     ++number;
     const auto workspaces = window ? window->workspaces() : std::nullopt;
     if (!workspaces) continue;
     for (const WorkspaceFacts& workspace : *workspaces)
-      if (workspace.canvas.get() == canvas) return Place{workspace.displayName, TerminalID::string(workspace.id), number};
+      if (workspace.canvas.get() == canvas)
+        return Place{workspace.displayName, TerminalID::string(workspace.id), number};
   }
   return std::nullopt;
 }
 
-void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane, std::optional<OrvaneEvent::Actor> actor) {
+void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane,
+                                std::optional<OrvaneEvent::Actor> actor) {
   const std::optional<PaneFacts> facts = pane.facts();
   if (!facts) return;
   const std::string id = TerminalID::string(facts->id);
   event.pane = id;
   event.alias = pane.alias();
-  event.actor = actor ? std::move(*actor) : facts->preview ? OrvaneEvent::Actor::app() : OrvaneEvent::Actor::ofPane(id);
+  event.actor = actor            ? std::move(*actor)
+                : facts->preview ? OrvaneEvent::Actor::app()
+                                 : OrvaneEvent::Actor::ofPane(id);
   OrvaneEvent::Untrusted untrusted = event.untrusted.value_or(OrvaneEvent::Untrusted{});
   fill(untrusted.title, facts->title);
   if (facts->preview) {
@@ -79,7 +85,8 @@ void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane, std
   log().append(std::move(event), EventLog::Subject::pane(facts->key.hex()));
 }
 
-void AutomationActivity::record(OrvaneEvent event, const DelegateWorkspace& workspace, OrvaneEvent::Actor actor) {
+void AutomationActivity::record(OrvaneEvent event, const DelegateWorkspace& workspace,
+                                OrvaneEvent::Actor actor) {
   event.actor = std::move(actor);
   if (auto where = place(workspace.canvas.get())) {
     event.workspace = where->workspace;
@@ -94,32 +101,41 @@ void AutomationActivity::record(OrvaneEvent event, OrvaneEvent::Actor actor) {
   log().append(std::move(event), EventLog::Subject::app());
 }
 
+bool AutomationActivity::visible(const EventVisibility& v) {
+  if (v.subjectIsApp || !v.callerIsProgram || v.once || v.ownPane) return true;
+  return v.readPanesAllowed;
+}
+
 bool AutomationActivity::maySee(const EventLog::Entry& entry, const QueryCaller& caller, bool once) const {
   const auto* pane = std::get_if<EventLog::Subject::Pane>(&entry.subject.value);
   const CallerIdentity::Program* program = caller.program();
-  if (pane == nullptr || program == nullptr || once) return true;
+  EventVisibility v{pane == nullptr, program != nullptr, once};
+  if (visible(v)) return true;
   auto permissions = permissions_.lock();
   if (!permissions) return false;
-  if (permissions->isOwn(pane->paneKey, *program, caller)) return true;
-  return permissions->permissions().decision(*program, Permissions::Permission::readPanes) ==
-         Permissions::Decision::allowed;
+  v.ownPane = permissions->isOwn(pane->paneKey, *program, caller);
+  v.readPanesAllowed =
+      !v.ownPane && permissions->permissions().decision(*program, Permissions::Permission::readPanes) ==
+                        Permissions::Decision::allowed;
+  return visible(v);
 }
 
 void AutomationActivity::performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
                                             const std::shared_ptr<QueryConnection>& connection,
                                             const QueryCompletion& completion) {
-  auto delegate = delegate_.lock();
-  if (!delegate) return completion(std::unexpected(QueryFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
+  auto windows = windows_.lock();
+  if (!windows)
+    return completion(std::unexpected(QueryFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
   std::optional<std::string> pane;
   if (query.id) {
-    auto record = TerminalReference::resolve(*query.id, delegate->queryRecords());
+    auto record = TerminalReference::resolve(*query.id, windows->records());
     if (!record) return completion(std::unexpected(record.error().queryFailure()));
     pane = TerminalID::string(record->id);
   }
   auto filter = EventFilter::forQuery(query, std::move(pane));
   if (!filter) return completion(std::unexpected(filter.error()));
   if (query.workspace) {
-    auto match = delegate->matchWorkspace(*query.workspace);
+    auto match = WorkspaceReference::find(*query.workspace, *windows);
     if (!match) return completion(std::unexpected(match.error()));
     if (*match) {
       filter->workspace.reset();
@@ -136,14 +152,15 @@ void AutomationActivity::performEventsQuery(const TerminalQuery& query, const Qu
   completion(QueryCodec::json(list.toJSON()));
 }
 
-void AutomationActivity::startFollowing(const TerminalQuery& query, EventFilter filter, const QueryCaller& caller,
-                                        bool once, const std::shared_ptr<QueryConnection>& connection,
+void AutomationActivity::startFollowing(const TerminalQuery& query, EventFilter filter,
+                                        const QueryCaller& caller, bool once,
+                                        const std::shared_ptr<QueryConnection>& connection,
                                         const QueryCompletion& completion) {
   if (!connection)
-    return completion(std::unexpected(QueryFailure{
-        ReplyCode::cannotServe,
-        "Following events needs Orvane's socket: run this in a Orvane terminal. Elsewhere, ask again with 'orvane "
-        "events --since'."}));
+    return completion(std::unexpected(QueryFailure{ReplyCode::cannotServe,
+                                                   "Following events needs Orvane's socket: run this in a "
+                                                   "Orvane terminal. Elsewhere, ask again with 'orvane "
+                                                   "events --since'."}));
   if (followers_.size() >= followerLimit)
     return completion(std::unexpected(QueryFailure{
         ReplyCode::cannotServe, "Orvane has " + std::to_string(followerLimit) + " followers already."}));
@@ -159,7 +176,8 @@ void AutomationActivity::startFollowing(const TerminalQuery& query, EventFilter 
   });
   if (!streaming) return;
   followers_.push_back(follower);
-  if (!connection->send(QueryReply::streaming(ActivityStreamStart{log().run(), backlog.missed, log().latest()})))
+  if (!connection->send(
+          QueryReply::streaming(ActivityStreamStart{log().run(), backlog.missed, log().latest()})))
     return;
   for (const EventLog::Entry& entry : backlog.entries)
     if (!connection->send(QueryReply::streaming(entry.event))) return;

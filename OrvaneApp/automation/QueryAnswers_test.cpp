@@ -12,22 +12,35 @@ namespace {
 using namespace testing;
 using Verb = TerminalQuery::Verb;
 
-QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt, bool once = false,
-                     std::optional<std::string> id = std::nullopt) {
+QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt,
+                     bool once = false, std::optional<std::string> id = std::nullopt) {
   TerminalQuery query;
   query.verb = verb;
   query.id = std::move(id);
   int calls = 0;
   QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
-  delegate.answer(query, QueryCaller{}, origin, once, true, false, nullptr, [&](QueryResult r) {
-    ++calls;
-    result = std::move(r);
-  });
+  delegate.queryAnswers()->answer(query, QueryCaller{}, origin, once, true, false, nullptr,
+                                  [&](QueryResult r) {
+                                    ++calls;
+                                    result = std::move(r);
+                                  });
   EXPECT_EQ(calls, 1) << TerminalQuery::verbName(verb) << ": exactly one completion";
   return result;
 }
 
-TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
+TEST(QueryAnswers, PermittedQueriesGoToTheirHandlerByVerb) {
+  using R = QueryAnswers::Route;
+  const std::pair<const char*, R> cases[] = {{"layoutSet", R::layout},
+                                             {"layoutSchema", R::layout},
+                                             {"events", R::events},
+                                             {"themeImport", R::settings},
+                                             {"settingsKeys", R::settings},
+                                             {"whoami", R::terminal},
+                                             {"", R::terminal}};
+  for (const auto& [verb, route] : cases) EXPECT_EQ(QueryAnswers::route(verb), route) << verb;
+}
+
+TEST(QueryAnswers, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
   RealDesk d;
   auto w = d.window();
   auto one = w->terminalViews().at(0);
@@ -59,9 +72,11 @@ TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
 
 std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
 
-QueryResult layoutQuery(AppDelegate& delegate, const TerminalQuery& query, std::optional<Uuid> origin = std::nullopt) {
+QueryResult layoutQuery(AppDelegate& delegate, const TerminalQuery& query,
+                        std::optional<Uuid> origin = std::nullopt) {
   QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
-  delegate.performLayoutQuery(query, origin, [&](QueryResult r) { result = std::move(r); });
+  delegate.queryAnswers()->layoutAnswers().perform(query, origin,
+                                                   [&](QueryResult r) { result = std::move(r); });
   return result;
 }
 
@@ -91,8 +106,10 @@ LayoutDocument document(const QueryResult& result) {
 
 // A workspace's document with one terminal column for each pane named, in
 // the order given, each pane given an alias or a zoom where the maps say.
-std::string columnsOf(const std::vector<std::string>& ids, std::optional<std::string> workspaceID = std::nullopt,
-                      std::map<std::string, std::string> aliases = {}, std::map<std::string, double> zooms = {}) {
+std::string columnsOf(const std::vector<std::string>& ids,
+                      std::optional<std::string> workspaceID = std::nullopt,
+                      std::map<std::string, std::string> aliases = {},
+                      std::map<std::string, double> zooms = {}) {
   nlohmann::json columns = nlohmann::json::array();
   for (const auto& id : ids) {
     nlohmann::json pane = {{"kind", "terminal"}, {"id", id}};
@@ -136,7 +153,7 @@ struct Layouts : RealDesk {
   std::vector<std::shared_ptr<DelegatePane>> buildPanes() const { return build->paneFaces(); }
 };
 
-TEST(AppDelegateLayout, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace) {
+TEST(LayoutAnswers, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace) {
   Layouts l;
   const auto active = document(l.get());
   ASSERT_EQ(active.workspace.columns.size(), 1u) << "the key window's selected workspace";
@@ -163,19 +180,20 @@ TEST(AppDelegateLayout, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace)
   EXPECT_EQ(all.at("documents").size(), 2u);
 }
 
-TEST(AppDelegateLayout, GetWithoutAWindowFindsNoWorkspace) {
+TEST(LayoutAnswers, GetWithoutAWindowFindsNoWorkspace) {
   RealDesk d;
   const auto none = getLayout(*d.delegate);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().code, ReplyCode::noMatch);
   EXPECT_EQ(none.error().message, "No workspace is open.");
-  const auto all = nlohmann::json::parse(getLayout(*d.delegate, std::nullopt, std::nullopt, true).value_or("{}"));
+  const auto all =
+      nlohmann::json::parse(getLayout(*d.delegate, std::nullopt, std::nullopt, true).value_or("{}"));
   EXPECT_EQ(all.at("documents").size(), 0u);
 }
 
-TEST(AppDelegateLayout, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
+TEST(LayoutAnswers, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
   Layouts l;
-  l.delegate->setQueryReadable(std::set<Uuid>{l.one->facts().value().key});
+  l.delegate->registry().setReadable(std::set<Uuid>{l.one->facts().value().key});
   const auto build = document(l.get(std::nullopt, l.one->paneID()));
   ASSERT_EQ(build.workspace.columns.size(), 2u);
   const auto& readable = build.workspace.columns[0].panes.at(0);
@@ -189,7 +207,7 @@ TEST(AppDelegateLayout, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
             document(l.get(std::nullopt, l.two->paneID())).workspace.columns[1].width);
 }
 
-TEST(AppDelegateLayout, OtherVerbsAreUnknown) {
+TEST(LayoutAnswers, OtherVerbsAreUnknown) {
   RealDesk d;
   TerminalQuery query;
   query.verb = Verb::list;
@@ -199,22 +217,31 @@ TEST(AppDelegateLayout, OtherVerbsAreUnknown) {
   EXPECT_EQ(result.error().message, "Unknown layout query.");
 }
 
-TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
+TEST(LayoutAnswers, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
   const struct Case {
     const char* what;
     std::function<std::string(const Layouts&)> text;
     int64_t code;
     std::function<std::string(const Layouts&)> message;  // none: the reader's own
   } cases[] = {
-      {"not a document", [](const Layouts&) { return std::string("{\"version\": 1"); }, ReplyCode::cannotServe, {}},
-      {"no pane open", [](const Layouts&) { return columnsOf({std::string(32, '7')}); }, ReplyCode::cannotServe,
+      {"not a document",
+       [](const Layouts&) { return std::string("{\"version\": 1"); },
+       ReplyCode::cannotServe,
+       {}},
+      {"no pane open", [](const Layouts&) { return columnsOf({std::string(32, '7')}); },
+       ReplyCode::cannotServe,
        [](const Layouts&) {
-         return std::string("The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's.");
+         return std::string(
+             "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's.");
        }},
-      {"an id of no workspace", [](const Layouts& l) { return columnsOf({idOf(*l.two), idOf(*l.one)}, "abc"); },
+      {"an id of no workspace",
+       [](const Layouts& l) {
+         return columnsOf({idOf(*l.two), idOf(*l.one)}, "abc");
+       },
        ReplyCode::noMatch,
        [](const Layouts&) {
-         return std::string("No open workspace has the id \"abc\". Leave id out to find the workspace by its panes.");
+         return std::string(
+             "No open workspace has the id \"abc\". Leave id out to find the workspace by its panes.");
        }},
       {"a prefix of the workspace's id",
        [](const Layouts& l) {
@@ -223,17 +250,20 @@ TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) 
        },
        ReplyCode::noMatch,
        [](const Layouts& l) {
-         return "No open workspace has the id \"" + TerminalID::string(l.first->workspaces()->at(0).id).substr(0, 8) +
+         return "No open workspace has the id \"" +
+                TerminalID::string(l.first->workspaces()->at(0).id).substr(0, 8) +
                 "\". Leave id out to find the workspace by its panes.";
        }},
       {"a pane of another workspace",
        [](const Layouts& l) {
-         return columnsOf({idOf(*l.two), idOf(*l.three)}, TerminalID::string(l.first->workspaces()->at(0).id));
+         return columnsOf({idOf(*l.two), idOf(*l.three)},
+                          TerminalID::string(l.first->workspaces()->at(0).id));
        },
        ReplyCode::cannotServe,
        [](const Layouts&) {
          return std::string(
-             "The layout names panes in another workspace than its id: move them with the sidebar first, or leave "
+             "The layout names panes in another workspace than its id: move them with the sidebar first, or "
+             "leave "
              "id out.");
        }},
       {"an alias held in another workspace",
@@ -241,7 +271,9 @@ TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) 
          return columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt, {{idOf(*l.one), "shell"}});
        },
        ReplyCode::cannotServe,
-       [](const Layouts&) { return std::string("@shell is already in use. Aliases are unique across Orvane."); }},
+       [](const Layouts&) {
+         return std::string("@shell is already in use. Aliases are unique across Orvane.");
+       }},
   };
   for (const Case& c : cases) {
     Layouts l;
@@ -258,7 +290,7 @@ TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) 
   }
 }
 
-TEST(AppDelegateLayout, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
+TEST(LayoutAnswers, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
   Layouts l;
   const auto before = l.buildPanes();
   const auto swapped = columnsOf({idOf(*l.two), idOf(*l.one)});
@@ -277,20 +309,19 @@ TEST(AppDelegateLayout, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
   EXPECT_EQ(l.build->columnCount(), 2u);
 }
 
-TEST(AppDelegateLayout, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
+TEST(LayoutAnswers, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
   Layouts l;
   ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
   ASSERT_TRUE(l.delegate->setAlias("b", *l.two));
-  const auto applied = l.set(
-      columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt, {{idOf(*l.one), "b"}, {idOf(*l.two), "a"}},
-                {{idOf(*l.one), 2.0}}));
+  const auto applied = l.set(columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt,
+                                       {{idOf(*l.one), "b"}, {idOf(*l.two), "a"}}, {{idOf(*l.one), 2.0}}));
   ASSERT_TRUE(applied) << applied.error().message;
   EXPECT_EQ(l.one->zoomFactor(), 2);
   EXPECT_EQ(l.one->alias(), "b");
   EXPECT_EQ(l.two->alias(), "a");
 }
 
-TEST(AppDelegateLayout, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
+TEST(LayoutAnswers, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
   std::shared_ptr<TerminalView> opened;
   Layouts l;
   ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
@@ -308,7 +339,8 @@ TEST(AppDelegateLayout, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
   const auto refused = l.set(swapped);
   l.one->onZoomChange = zoomed;
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message, "The workspace changed while the layout was applied; nothing was changed.");
+  EXPECT_EQ(refused.error().message,
+            "The workspace changed while the layout was applied; nothing was changed.");
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(l.one->zoomFactor(), 1);
   EXPECT_EQ(l.one->alias(), "a");

@@ -62,13 +62,13 @@ struct Prompt : RealDesk {
   }
   std::expected<void, QueryFailure> insert(std::string_view text, bool run = false) {
     TerminalRecord record;
-    for (const auto& r : delegate->queryRecords())
+    for (const auto& r : delegate->registry().records())
       if (r.id == t->paneID()) record = r;
-    return delegate->insert(text, *t, record, run);
+    return delegate->queryAnswers()->terminalAnswers().insert(text, *t, record, run);
   }
 };
 
-TEST(AppDelegateCommandHistory, InsertTypesAtAPromptAndReturnRunsIt) {
+TEST(TerminalAnswersCommands, InsertTypesAtAPromptAndReturnRunsIt) {
   Prompt p;
   ASSERT_TRUE(p.atPrompt()) << p.screen();
   ASSERT_TRUE(p.insert("make test"));
@@ -77,16 +77,17 @@ TEST(AppDelegateCommandHistory, InsertTypesAtAPromptAndReturnRunsIt) {
   EXPECT_TRUE(p.ran("ran make test -j2")) << p.screen();
 }
 
-TEST(AppDelegateCommandHistory, InsertCleansControlsAndNeedsBracketedPasteForLines) {
+TEST(TerminalAnswersCommands, InsertCleansControlsAndNeedsBracketedPasteForLines) {
   {
     Prompt p;
     ASSERT_TRUE(p.atPrompt()) << p.screen();
-    const std::string prefix = AppDelegate::displayPrefix(p.t->paneID());
+    const std::string prefix = TerminalAnswers::displayPrefix(p.t->paneID());
     auto refused = p.insert("echo a\necho b");
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(),
-              (QueryFailure{-1708, prefix + "'s shell has not enabled bracketed paste, so multi-line text would "
-                                            "run. Insert one line."}));
+    EXPECT_EQ(
+        refused.error(),
+        (QueryFailure{-1708, prefix + "'s shell has not enabled bracketed paste, so multi-line text would "
+                                      "run. Insert one line."}));
     EXPECT_FALSE(p.insert("a\u2028b"));
     ASSERT_TRUE(p.insert("ok", true));
     EXPECT_TRUE(p.ran("ran ok")) << "nothing typed before: " << p.screen();
@@ -99,26 +100,31 @@ TEST(AppDelegateCommandHistory, InsertCleansControlsAndNeedsBracketedPasteForLin
   EXPECT_TRUE(p.ran("ran ^[[200~a\nran b [c^IqM-bM-^@M-( ^[[201~")) << p.screen();
 }
 
-TEST(AppDelegateCommandHistory, InsertSendsIllFormedBytesAsReplacements) {
+TEST(TerminalAnswersCommands, InsertSendsIllFormedBytesAsReplacements) {
   Prompt p;
   ASSERT_TRUE(p.atPrompt()) << p.screen();
   // An overlong line feed is no line feed: without bracketed paste it is
   // typed, as U+FFFD (cat's "M-oM-?M-="), like every other ill-formed byte.
-  ASSERT_TRUE(p.insert("a\xc0\x8a" "b\xc1\x9b\xff" "c\xed\xa0\x80", true));
+  ASSERT_TRUE(
+      p.insert("a\xc0\x8a"
+               "b\xc1\x9b\xff"
+               "c\xed\xa0\x80",
+               true));
   const std::string replaced = "M-oM-?M-=";
-  EXPECT_TRUE(p.ran("ran a" + replaced + replaced + "b" + replaced + replaced + replaced + "c" + replaced + replaced +
-                    replaced))
+  EXPECT_TRUE(p.ran("ran a" + replaced + replaced + "b" + replaced + replaced + replaced + "c" + replaced +
+                    replaced + replaced))
       << p.screen();
 }
 
-TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
+TEST(TerminalAnswersCommands, InsertRefusesWithoutAnIdlePrompt) {
   // The command typed at the prompt runs: its output has begun.
   Prompt p("\\033[?2004h" + std::string(kPrompt) + "make\\n\\033]133;C\\007");
   ASSERT_TRUE(waitFor([&] { return p.screen().find("make") != std::string::npos; })) << p.screen();
   const auto notAtPrompt = [](const DelegatePane& pane) {
-    return QueryFailure{-1708, AppDelegate::displayPrefix(pane.paneID()) +
-                                   " is not at a shell prompt. Insert needs Orvane's shell integration and an idle "
-                                   "shell."};
+    return QueryFailure{-1708,
+                        TerminalAnswers::displayPrefix(pane.paneID()) +
+                            " is not at a shell prompt. Insert needs Orvane's shell integration and an idle "
+                            "shell."};
   };
   const auto running = p.insert("ls");
   ASSERT_FALSE(running);
@@ -127,12 +133,12 @@ TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
   auto stray = p.stray();
   TerminalRecord record;
   record.id = stray->paneID();
-  const auto unshown = p.delegate->insert("ls", *stray, record, false);
+  const auto unshown = p.delegate->queryAnswers()->terminalAnswers().insert("ls", *stray, record, false);
   ASSERT_FALSE(unshown);
   EXPECT_EQ(unshown.error(), notAtPrompt(*stray));
 }
 
-TEST(AppDelegateCommandHistory, InsertRefusesWhileDroppedFilesUpload) {
+TEST(TerminalAnswersCommands, InsertRefusesWhileDroppedFilesUpload) {
   Prompt p;
   ASSERT_TRUE(p.atPrompt()) << p.screen();
   // The card a drop shows on the terminal's pane while its files upload.
@@ -140,7 +146,7 @@ TEST(AppDelegateCommandHistory, InsertRefusesWhileDroppedFilesUpload) {
   ASSERT_NE(panel, nullptr);
   panel->setUploadOverlay(std::make_shared<TerminalUploadOverlay>());
   EXPECT_EQ(p.insert("ls").error(),
-            (QueryFailure{-1708, AppDelegate::displayPrefix(p.t->paneID()) +
+            (QueryFailure{-1708, TerminalAnswers::displayPrefix(p.t->paneID()) +
                                      " is uploading dropped files; try again when the upload ends."}));
   panel->setUploadOverlay(nullptr);
   ASSERT_TRUE(p.insert("ok", true));
@@ -171,8 +177,8 @@ struct History {
     const std::string context = "orvane1-c-" + nonce + "-" + std::to_string(++commands);
     script += std::string(kPrompt) + std::string(line) + "\\r\\n\\033]133;C\\007";
     if (reported)
-      script += "\\033]3008;start=" + context + ";type=command;cmdline=" + std::string(reportedLine.value_or(line)) +
-                "\\033\\\\";
+      script += "\\033]3008;start=" + context +
+                ";type=command;cmdline=" + std::string(reportedLine.value_or(line)) + "\\033\\\\";
     script += std::string(output);
     if (reported) script += "\\033]3008;end=" + context + ";status=" + std::to_string(status) + "\\033\\\\";
     script += "\\033]133;D;" + std::to_string(status) + "\\007";
@@ -205,15 +211,15 @@ struct Shown : Prompt {
     q.at = at;
     q.recent = recent;
     q.lines = lines;
-    return delegate->performTerminalQuery(q, std::nullopt);
+    return delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   }
-  std::string prefix() const { return AppDelegate::displayPrefix(t->paneID()); }
+  std::string prefix() const { return TerminalAnswers::displayPrefix(t->paneID()); }
 };
 
-bool finished(TerminalView& t) { return t.lastCommand().has_value(); }
+bool commandFinished(TerminalView& t) { return t.lastCommand().has_value(); }
 
-TEST(AppDelegateCommandHistory, MissingCommandsNameTheirPosition) {
-  Shown two(History().ran("make", "", 0).ran("ls", "", 0).prompt(), finished);
+TEST(TerminalAnswersCommands, MissingCommandsNameTheirPosition) {
+  Shown two(History().ran("make", "", 0).ran("ls", "", 0).prompt(), commandFinished);
   auto three = two.context(3);
   ASSERT_FALSE(three);
   EXPECT_EQ(three.error(),
@@ -237,12 +243,12 @@ TEST(AppDelegateCommandHistory, MissingCommandsNameTheirPosition) {
   TerminalQuery q;
   q.verb = TerminalQuery::Verb::context;
   q.at = 1;
-  auto unreadable = none.delegate->commandContext(q, *stray, record);
+  auto unreadable = none.delegate->queryAnswers()->terminalAnswers().commandContext(q, *stray, record);
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().code, -10003);
 }
 
-TEST(AppDelegateCommandHistory, RecentListsTheCompletedCommandsNewestFirst) {
+TEST(TerminalAnswersCommands, RecentListsTheCompletedCommandsNewestFirst) {
   // Three commands at home, then one that opened a remote shell of
   // Orvane's, where three more ran and one runs now.
   History history;
@@ -268,12 +274,12 @@ TEST(AppDelegateCommandHistory, RecentListsTheCompletedCommandsNewestFirst) {
   EXPECT_EQ(reply["commands"][4]["command"], "date");
 }
 
-TEST(AppDelegateCommandHistory, ContextReadsOneCommandWithItsDetails) {
+TEST(TerminalAnswersCommands, ContextReadsOneCommandWithItsDetails) {
   std::string output;
   for (int i = 1; i <= 40; ++i) output += "line " + std::to_string(i) + "\\r\\n";
   {
     // The shell reported another command than the one on screen.
-    Shown s(History().ran("make", output, 1, true, "make all").prompt(), finished);
+    Shown s(History().ran("make", output, 1, true, "make all").prompt(), commandFinished);
     auto read = s.context(1, std::nullopt, 2);
     ASSERT_TRUE(read) << read.error().message;
     auto reply = json::parse(*read);
@@ -285,7 +291,7 @@ TEST(AppDelegateCommandHistory, ContextReadsOneCommandWithItsDetails) {
   }
   {
     // Without shell-reported results the terminal's last command fills in.
-    Shown s(History().ran("make", output, 1).prompt(), finished);
+    Shown s(History().ran("make", output, 1).prompt(), commandFinished);
     auto reply = json::parse(s.context(1).value_or("{}"));
     EXPECT_EQ(reply["exitCode"], 1) << reply.dump();
     EXPECT_TRUE(reply["durationMs"].is_number_unsigned()) << reply.dump();
@@ -299,13 +305,13 @@ TEST(AppDelegateCommandHistory, ContextReadsOneCommandWithItsDetails) {
   EXPECT_TRUE(reply["exitCode"].is_null());
 }
 
-TEST(AppDelegateCommandHistory, ACommandNoLongerFoundIsNamedMissing) {
-  Shown s(History().ran("make", "", 0).prompt(), finished);
+TEST(TerminalAnswersCommands, ACommandNoLongerFoundIsNamedMissing) {
+  Shown s(History().ran("make", "", 0).prompt(), commandFinished);
   ReplacedSurfaceReads reads;
   // The screen changed between the listing of the commands and the read of
   // the one asked for: the command is gone from it.
-  reads.calls().read_last_command = [](plinket_surface_t, bool, uintptr_t, uintptr_t, bool* found, bool* truncated,
-                                       plinket_string_s* command, plinket_string_s* output) {
+  reads.calls().read_last_command = [](plinket_surface_t, bool, uintptr_t, uintptr_t, bool* found,
+                                       bool* truncated, plinket_string_s* command, plinket_string_s* output) {
     *found = *truncated = false;
     *command = *output = {};
     return true;

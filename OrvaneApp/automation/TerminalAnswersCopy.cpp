@@ -1,10 +1,11 @@
 // The upload and download verbs: files between this computer and the
 // computer a terminal shows, either an idle local shell's folder or the
 // host of the terminal's SSH session.
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/TerminalAnswers.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/session/LocalCopy.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -21,8 +22,7 @@ std::vector<std::string> resolvedIn(const std::vector<std::string>& files, const
 }
 
 // Copies in the background and completes on the main queue.
-void copyLocally(std::vector<std::string> sources, std::string folder, bool force,
-                 TerminalCopyDone done) {
+void copyLocally(std::vector<std::string> sources, std::string folder, bool force, TerminalCopyDone done) {
   platform::DispatchQueue::global().async([sources = std::move(sources), folder = std::move(folder), force,
                                            done = std::move(done)]() mutable {
     auto copied = LocalCopy::copy(sources, folder, force);
@@ -38,8 +38,7 @@ void copyLocally(std::vector<std::string> sources, std::string folder, bool forc
 
 }  // namespace
 
-void AppDelegate::copy(const TerminalQuery& query, TerminalView& target,
-                       TerminalCopyDone completion) {
+void TerminalAnswers::copy(const TerminalQuery& query, TerminalView& target, TerminalCopyDone completion) {
   const auto files = query.files.value_or(std::vector<std::string>{});
   const auto fail = [&](QueryFailure failure) { completion(std::unexpected(std::move(failure))); };
   if (query.verb == TerminalQuery::Verb::download) {
@@ -54,7 +53,7 @@ void AppDelegate::copy(const TerminalQuery& query, TerminalView& target,
   std::vector<std::string> sources = files;
   std::shared_ptr<TerminalView> peer;
   if (query.peer) {
-    const auto record = TerminalReference::resolve(*query.peer, queryRecords());
+    const auto record = TerminalReference::resolve(*query.peer, windows_.records());
     if (!record) return fail(record.error().queryFailure());
     auto view = liveTerminal(*record);
     if (!view) return fail(view.error());

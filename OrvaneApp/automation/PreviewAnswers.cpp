@@ -1,20 +1,19 @@
-// The automation verbs of preview panes: webOpen opens a preview (or loads
-// a new address in an aliased one), webReload, webConsole and webEval act
-// on one, and the pane verbs that may name a preview read its text, take
-// its snapshot, focus it or set its alias. Everything runs on the main
-// thread; the reads answer once the page has started or loaded.
+// The reads answer once the page has started or loaded.
+#include "OrvaneApp/automation/PreviewAnswers.h"
+
 #include <algorithm>
 #include <utility>
 
-#include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/TerminalAnswers.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/automation/WorkspaceReference.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
 
@@ -26,7 +25,9 @@ using Position = PanePlacement::Position;
 constexpr size_t kTextReplyLimit = 4194304;
 constexpr std::string_view kNoWindow = "Open a terminal window first: a preview goes beside terminals.";
 
-bool isWebVerb(Verb verb) { return verb == Verb::webReload || verb == Verb::webConsole || verb == Verb::webEval; }
+bool isWebVerb(Verb verb) {
+  return verb == Verb::webReload || verb == Verb::webConsole || verb == Verb::webEval;
+}
 
 bool isPaneVerb(Verb verb) {
   switch (verb) {
@@ -55,7 +56,7 @@ QueryFailure notFound(const Uuid& id) {
 }
 
 std::string paneName(const TerminalRecord& record) {
-  return record.alias ? "@" + *record.alias : AppDelegate::displayPrefix(record.id);
+  return record.alias ? "@" + *record.alias : TerminalAnswers::displayPrefix(record.id);
 }
 
 QueryFailure failureOf(const PreviewView::Failure& failure) {
@@ -80,7 +81,8 @@ std::weak_ptr<PreviewView> weakPreview(PreviewView& view) {
 
 // Runs `work` on the preview once it has started; a preview gone by then
 // answers the completion itself.
-void afterStart(PreviewView& view, const QueryCompletion& completion, std::function<void(PreviewView&)> work) {
+void afterStart(PreviewView& view, const QueryCompletion& completion,
+                std::function<void(PreviewView&)> work) {
   view.whenStarted([weak = weakPreview(view), completion, work = std::move(work)] {
     auto self = weak.lock();
     if (!self || self->isClosed()) return completion(std::unexpected(closedFailure()));
@@ -90,7 +92,7 @@ void afterStart(PreviewView& view, const QueryCompletion& completion, std::funct
 
 }  // namespace
 
-std::string AppDelegate::previewTextReply(std::string text, bool tail, int64_t lines) {
+std::string PreviewAnswers::textReply(std::string text, bool tail, int64_t lines) {
   if (tail) {
     std::vector<std::string_view> all;
     std::string_view rest = text;
@@ -117,63 +119,61 @@ std::string AppDelegate::previewTextReply(std::string text, bool tail, int64_t l
   return reply;
 }
 
-bool AppDelegate::performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
-                                      const QueryCompletion& completion) {
+bool PreviewAnswers::perform(const TerminalQuery& query, const std::optional<std::string>& source,
+                             const QueryCompletion& completion) {
   if (query.verb != Verb::webOpen && !isWebVerb(query.verb) && !isPaneVerb(query.verb)) return false;
   if (auto valid = query.validate(); !valid) {
     completion(std::unexpected(valid.error()));
     return true;
   }
   if (query.verb == Verb::webOpen) {
-    auto opened = openPreview(query, source, [completion](PreviewPageResult result) {
-      completion(jsonReply(result));
-    });
+    auto opened =
+        open(query, source, [completion](PreviewPageResult result) { completion(jsonReply(result)); });
     if (!opened) completion(std::unexpected(opened.error()));
     return true;
   }
-  const auto records = queryRecords();
+  const auto records = windows_.records();
   auto record = TerminalReference::resolve(query.id.value_or(""), records);
   if (!record) {
     completion(std::unexpected(record.error().queryFailure()));
     return true;
   }
   if (record->kind == TerminalRecord::previewKind) {
-    performPreviewVerb(query, *record, source, completion);
+    performVerb(query, *record, source, completion);
     return true;
   }
   if (!isWebVerb(query.verb)) return false;
-  completion(std::unexpected(
-      QueryFailure{ReplyCode::cannotServe, paneName(*record) + " is a terminal; this command needs a preview."}));
+  completion(std::unexpected(QueryFailure{
+      ReplyCode::cannotServe, paneName(*record) + " is a terminal; this command needs a preview."}));
   return true;
 }
 
-void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record,
-                                     const std::optional<std::string>& source, const QueryCompletion& completion) {
-  std::shared_ptr<DelegatePane> pane;
-  for (auto& candidate : previews()) {
-    const auto facts = candidate->facts();
-    if (facts && facts->id == record.id) pane = candidate;
-  }
+void PreviewAnswers::performVerb(const TerminalQuery& query, const TerminalRecord& record,
+                                 const std::optional<std::string>& source,
+                                 const QueryCompletion& completion) {
+  std::shared_ptr<DelegatePane> pane = windows_.preview(record.id);
   if (!pane) return completion(std::unexpected(notFound(record.id)));
   switch (query.verb) {
     case Verb::focus: {
-      if (auto window = terminalWindow(paneWindow(*pane).get())) window->makeKeyAndOrderFront();
+      if (auto window = windows_.terminalWindow(paneWindow(*pane).get())) window->makeKeyAndOrderFront();
       if (auto canvas = pane->canvasView()) canvas->select(*pane);
-      const auto records = queryRecords();
+      const auto records = windows_.records();
       const bool inside = source && std::any_of(records.begin(), records.end(), [&](const TerminalRecord& r) {
                             return Uuid::parse(*source) == r.id;
                           });
-      if (!inside) application_->activateIgnoringOtherApps();
+      if (!inside && activate) activate();
       return completion(std::string());
     }
     case Verb::alias: {
+      if (!setAlias) return completion(std::unexpected(closedFailure()));
       auto set = setAlias(query.alias, *pane);
       if (set) return completion(std::string());
       const auto& [error, alias] = set.error();
-      if (error == AliasError::inUse)
+      if (error == TerminalAlias::Error::inUse)
         return completion(std::unexpected(
             QueryFailure{ReplyCode::cannotServe, "@" + alias + " is already in use. Aliases are unique."}));
-      return completion(std::unexpected(QueryFailure{ReplyCode::malformed, std::string(TerminalAlias::rule)}));
+      return completion(
+          std::unexpected(QueryFailure{ReplyCode::malformed, std::string(TerminalAlias::rule)}));
     }
     case Verb::cat:
     case Verb::tail:
@@ -183,8 +183,8 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
     case Verb::webEval:
       break;
     default:
-      return completion(std::unexpected(
-          QueryFailure{ReplyCode::cannotServe, paneName(record) + " is a preview; this command needs a terminal."}));
+      return completion(std::unexpected(QueryFailure{
+          ReplyCode::cannotServe, paneName(record) + " is a preview; this command needs a terminal."}));
   }
   PreviewView* view = previewOf(pane);
   if (view == nullptr) return completion(std::unexpected(notFound(record.id)));
@@ -195,10 +195,11 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
       const bool screen = !tail && query.screen;
       const int64_t lines = query.lines;
       return afterStart(*view, completion, [completion, tail, screen, lines](PreviewView& started) {
-        started.readText(screen, [completion, tail, lines](std::expected<std::string, PreviewView::Failure> text) {
-          if (!text) return completion(std::unexpected(failureOf(text.error())));
-          completion(previewTextReply(std::move(*text), tail, lines));
-        });
+        started.readText(screen,
+                         [completion, tail, lines](std::expected<std::string, PreviewView::Failure> text) {
+                           if (!text) return completion(std::unexpected(failureOf(text.error())));
+                           completion(textReply(std::move(*text), tail, lines));
+                         });
       });
     }
     case Verb::screenshot: {
@@ -206,14 +207,17 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
       const int64_t scale = query.scale;
       return afterStart(*view, completion, [completion, full, scale](PreviewView& started) {
         const std::string id = TerminalID::string(started.previewID());
-        started.snapshot(full, scale, [completion, id](std::expected<PreviewView::Snapshot, PreviewView::Failure> shot) {
-          if (!shot) return completion(std::unexpected(failureOf(shot.error())));
-          shot->bitmap.encodeScreenshot(id, shot->truncated, [completion](std::optional<std::string> json,
-                                                                          std::string error) {
-            if (!json) return completion(std::unexpected(QueryFailure{ReplyCode::unavailable, std::move(error)}));
-            completion(std::move(*json));
-          });
-        });
+        started.snapshot(
+            full, scale, [completion, id](std::expected<PreviewView::Snapshot, PreviewView::Failure> shot) {
+              if (!shot) return completion(std::unexpected(failureOf(shot.error())));
+              shot->bitmap.encodeScreenshot(
+                  id, shot->truncated, [completion](std::optional<std::string> json, std::string error) {
+                    if (!json)
+                      return completion(
+                          std::unexpected(QueryFailure{ReplyCode::unavailable, std::move(error)}));
+                    completion(std::move(*json));
+                  });
+            });
       });
     }
     case Verb::webReload:
@@ -235,14 +239,15 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
   }
 }
 
-std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& query,
-                                                           const std::optional<std::string>& source,
-                                                           std::function<void(PreviewPageResult)> completion) {
+std::expected<void, QueryFailure> PreviewAnswers::open(const TerminalQuery& query,
+                                                       const std::optional<std::string>& source,
+                                                       std::function<void(PreviewPageResult)> completion) {
   const auto url = WebTarget::allowed(query.url.value_or(""));
-  if (!url) return std::unexpected(QueryFailure{ReplyCode::malformed, "Open needs an http, https or file URL."});
+  if (!url)
+    return std::unexpected(QueryFailure{ReplyCode::malformed, "Open needs an http, https or file URL."});
   const std::string address = url->absoluteString();
   if (query.alias) {
-    if (PreviewView* existing = previewOf(findAliasedPreview(*query.alias))) {
+    if (PreviewView* existing = previewOf(windows_.aliasedPreview(*query.alias))) {
       if (const auto background = query.background ? previewBackgroundNamed(*query.background) : std::nullopt)
         existing->setBackground(*background);
       existing->load(address, [completion](const PreviewPageResult& result) {
@@ -252,12 +257,12 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       });
       return {};
     }
-    if (aliasedTerminal(*query.alias))
+    if (windows_.aliasedTerminal(*query.alias))
       return std::unexpected(
           QueryFailure{ReplyCode::cannotServe, "@" + *query.alias + " is a terminal. Aliases are unique."});
   }
   const auto sourceID = source ? Uuid::parse(*source) : std::nullopt;
-  std::shared_ptr<TerminalView> caller = sourceID ? terminalWithID(*sourceID) : nullptr;
+  std::shared_ptr<TerminalView> caller = sourceID ? windows_.terminal(*sourceID) : nullptr;
   const QueryFailure noWindow{ReplyCode::cannotServe, std::string(kNoWindow)};
 
   // Where the preview goes: a canvas, and a column index or a stack beside
@@ -267,22 +272,21 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
   std::shared_ptr<DelegatePane> anchor;
   std::optional<PanePlacement> placement = query.placement();
   if (!placement && query.workspace) {
-    auto match = matchWorkspace(*query.workspace);
+    auto match = WorkspaceReference::find(*query.workspace, windows_);
     if (!match) return std::unexpected(match.error());
     if (*match) {
       canvas = (*match)->workspace.canvas;
       if (canvas) column = canvas->indexAfterFocusedColumn();
     } else {
-      auto window = caller ? terminalWindow(paneWindow(*caller).get()) : nullptr;
-      if (!window) window = activeTerminalWindow();
+      auto window = caller ? windows_.terminalWindow(paneWindow(*caller).get()) : nullptr;
+      if (!window) window = windows_.activeTerminalWindow();
       if (!window || !window->hasWorkspaceHost()) return std::unexpected(noWindow);
       int64_t selected = 0;
       if (const auto spaces = window->workspaces()) {
         for (size_t i = 0; i < spaces->size(); ++i)
           if ((*spaces)[i].selected) selected = static_cast<int64_t>(i);
       }
-      if (!addWorkspace(*window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false))
-        return std::unexpected(noWindow);
+      if (!addWorkspace || !addWorkspace(*window)) return std::unexpected(noWindow);
       window->setSelectedTitle(query.workspace);
       if (const auto spaces = window->workspaces()) {
         for (const auto& space : *spaces)
@@ -298,35 +302,31 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
       const auto index = own->columnIndexContaining(*caller);
       column = index ? std::optional(*index + 1) : std::nullopt;
     } else {
-      auto window = activeTerminalWindow();
+      auto window = windows_.activeTerminalWindow();
       canvas = window ? window->activeCanvasView() : nullptr;
       if (!canvas) return std::unexpected(noWindow);
       column = canvas->indexAfterFocusedColumn();
     }
   } else {
     if (placement->reference) {
-      auto record = TerminalReference::resolve(*placement->reference, queryRecords());
+      auto record = TerminalReference::resolve(*placement->reference, windows_.records());
       if (!record) return std::unexpected(record.error().queryFailure());
-      anchor = terminalWithID(record->id);
-      if (!anchor) {
-        for (auto& preview : previews()) {
-          const auto facts = preview->facts();
-          if (facts && facts->id == record->id) anchor = preview;
-        }
-      }
+      anchor = windows_.pane(record->id);
       if (!anchor) return std::unexpected(notFound(record->id));
     } else if (caller) {
       anchor = caller;
-    } else if (auto window = activeTerminalWindow(); window && window->activeCanvasView()) {
+    } else if (auto window = windows_.activeTerminalWindow(); window && window->activeCanvasView()) {
       anchor = window->activeCanvasView()->focusedPaneFace();
     }
     if (!anchor) return std::unexpected(noWindow);
-    auto placed = resolvePlacement(placement->position, anchor, notFound(sourceID.value_or(Uuid::random())));
+    if (!placementCanvas) return std::unexpected(noWindow);
+    auto placed = placementCanvas(placement->position, anchor, notFound(sourceID.value_or(Uuid::random())));
     if (!placed) return std::unexpected(placed.error());
-    canvas = placed->canvas;
+    canvas = *placed;
     if (!PanePlacement::stacks(placement->position)) {
       const auto index = canvas->columnIndexContaining(*anchor);
-      column = index ? std::optional(*index + (placement->position == Position::right ? 1 : 0)) : std::nullopt;
+      column =
+          index ? std::optional(*index + (placement->position == Position::right ? 1 : 0)) : std::nullopt;
     }
   }
   if (canvas->isFull()) return std::unexpected(QueryFailure{ReplyCode::unavailable, "Workspace is full."});
@@ -343,10 +343,11 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
   saved.url = address;
   saved.name = query.alias;
   saved.background = query.background;
-  auto pane = commands_->makePreview(saved, SessionUUID::random(), false);
+  auto pane = makePreview ? makePreview(saved, SessionUUID::random(), false) : nullptr;
   PreviewView* view = previewOf(pane);
-  if (view == nullptr) return std::unexpected(QueryFailure{ReplyCode::unavailable, "The preview could not be made."});
-  const double zoom = inheritedZoom(zoomSource, canvas.get());
+  if (view == nullptr)
+    return std::unexpected(QueryFailure{ReplyCode::unavailable, "The preview could not be made."});
+  const double zoom = TerminalCanvasView::inheritedZoom(zoomSource, canvas.get());
   view->setZoomFactor(zoom);
   view->setAlias(query.alias);
   canvas->layoutNow();
@@ -355,11 +356,11 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
     canvas->stackPreview(pane, *anchor, placement->position == Position::above, share, false);
   } else {
     const auto characters = placement ? placement->characters() : std::nullopt;
-    const int columns = static_cast<int>(characters.value_or(newPreviewColumns_));
-    canvas->appendPreview(pane, newColumnWidth(columns, zoom, canvas.get()), column);
+    const int columns = static_cast<int>(characters.value_or(newPreviewColumns ? newPreviewColumns() : 0));
+    canvas->appendPreview(pane, newColumnWidth ? newColumnWidth(columns, zoom, canvas.get()) : 0, column);
   }
   if (canvas->isSelectedWorkspace()) canvas->revealKeepingFocus(*pane);
-  if (auto window = canvas->hostWindow()) updateOcclusion(*window);
+  if (auto window = canvas->hostWindow(); window && updateOcclusion) updateOcclusion(*window);
   view->whenLoaded([completion](const PreviewPageResult& result) {
     PreviewPageResult answered = result;
     answered.created = true;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/EncodedReply.h"
+#include "OrvaneApp/automation/TerminalAnswers.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/base/Utf8.h"
 #include "OrvaneApp/jobs/TerminalCommandContextMatching.h"
@@ -15,13 +16,13 @@ namespace orvane {
 
 namespace {
 
-bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool breaksLine(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isC0OrC1Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 QueryFailure noCompletedCommand(const TerminalRecord& record) {
   return {ReplyCode::cannotServe,
-          AppDelegate::displayPrefix(record.id) +
+          TerminalAnswers::displayPrefix(record.id) +
               " shows no completed command. Context needs Orvane's shell integration and "
               "the command still on screen."};
 }
@@ -33,9 +34,9 @@ plinket_input_key_s returnKey(uint32_t action) {
 
 }  // namespace
 
-std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, TerminalView& view,
-                                                      const TerminalRecord& record, bool run) {
-  const std::string prefix = AppDelegate::displayPrefix(record.id);
+std::expected<void, QueryFailure> TerminalAnswers::insert(std::string_view text, TerminalView& view,
+                                                          const TerminalRecord& record, bool run) {
+  const std::string prefix = TerminalAnswers::displayPrefix(record.id);
   if (view.isUploadingDroppedFiles())
     return std::unexpected(QueryFailure{
         ReplyCode::cannotServe, prefix + " is uploading dropped files; try again when the upload ends."});
@@ -49,8 +50,8 @@ std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, Ter
   bool hasLineBreak = false;
   // Ill-formed bytes reach the program as U+FFFD, never as themselves.
   for (const char32_t scalar : Utf8::decode(text)) {
-    hasLineBreak = hasLineBreak || isLineBreak(scalar);
-    if (isControl(scalar) && scalar != 0x09 && scalar != 0x0A)
+    hasLineBreak = hasLineBreak || breaksLine(scalar);
+    if (isC0OrC1Control(scalar) && scalar != 0x09 && scalar != 0x0A)
       sent += ' ';
     else
       Utf8::append(sent, scalar);
@@ -67,14 +68,14 @@ std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, Ter
   return {};
 }
 
-std::string AppDelegate::commandText(std::string_view bytes, bool styled) {
+std::string TerminalAnswers::commandText(std::string_view bytes, bool styled) {
   std::string text = TerminalSnapshot::validUTF8(TerminalSnapshot::safe(bytes, styled));
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }
 
-std::expected<std::vector<AppDelegate::CompletedCommand>, QueryFailure> AppDelegate::completedCommands(
-    int64_t count, TerminalView& view) {
+std::expected<std::vector<TerminalAnswers::CompletedCommand>, QueryFailure>
+TerminalAnswers::completedCommands(int64_t count, TerminalView& view) {
   const auto running = view.runningCommands();
   const auto state = view.inputState();
   const bool atPrompt = state && state->atPrompt;
@@ -93,8 +94,8 @@ std::expected<std::vector<AppDelegate::CompletedCommand>, QueryFailure> AppDeleg
   return completed;
 }
 
-AppDelegate::CommandDetails AppDelegate::commandDetails(int64_t at, const std::string& displayed,
-                                                        const TerminalView& view) const {
+TerminalAnswers::CommandDetails TerminalAnswers::commandDetails(int64_t at, const std::string& displayed,
+                                                                const TerminalView& view) const {
   CommandDetails details{displayed, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   const auto results = view.recentResults();
   if (at >= 1 && static_cast<size_t>(at) <= results.size()) {
@@ -118,17 +119,16 @@ AppDelegate::CommandDetails AppDelegate::commandDetails(int64_t at, const std::s
   return details;
 }
 
-QueryFailure AppDelegate::noCommand(int64_t at, const TerminalRecord& record) {
+QueryFailure TerminalAnswers::noCommand(int64_t at, const TerminalRecord& record) {
   if (at < 2) return noCompletedCommand(record);
   const std::string n = std::to_string(at);
-  return {ReplyCode::cannotServe, AppDelegate::displayPrefix(record.id) + " shows fewer than " + n +
+  return {ReplyCode::cannotServe, TerminalAnswers::displayPrefix(record.id) + " shows fewer than " + n +
                                       " completed commands. List them with 'orvane context --last " + n +
                                       "'."};
 }
 
-std::expected<TerminalCommandList, QueryFailure> AppDelegate::recentCommands(int64_t count,
-                                                                             TerminalView& view,
-                                                                             const TerminalRecord& record) {
+std::expected<TerminalCommandList, QueryFailure> TerminalAnswers::recentCommands(
+    int64_t count, TerminalView& view, const TerminalRecord& record) {
   const auto completed = completedCommands(count, view);
   if (!completed) return std::unexpected(completed.error());
   if (completed->empty()) return std::unexpected(noCompletedCommand(record));
@@ -144,8 +144,8 @@ std::expected<TerminalCommandList, QueryFailure> AppDelegate::recentCommands(int
   return list;
 }
 
-QueryResult AppDelegate::commandContext(const TerminalQuery& query, TerminalView& view,
-                                        const TerminalRecord& record) {
+QueryResult TerminalAnswers::commandContext(const TerminalQuery& query, TerminalView& view,
+                                            const TerminalRecord& record) {
   const int64_t at = query.at;
   const auto completed = completedCommands(at, view);
   if (!completed) return std::unexpected(completed.error());

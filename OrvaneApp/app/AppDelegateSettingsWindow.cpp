@@ -1,6 +1,5 @@
-// Settings queries and imports: the settings model wired to apply each
-// change at once, the settings window's life, importing opened settings
-// files, and the five settings verbs of automation callers.
+// The settings window: the settings model wired to apply each change at
+// once, the window's life, and importing opened settings files.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -33,36 +32,6 @@ namespace orvane {
 using platform::DispatchQueue;
 
 namespace {
-
-std::string trimmedPart(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find(separator, start), text.size());
-    parts.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
-// The theme of a light-and-dark pair for an appearance, or the whole text.
-std::string themeFor(const std::string& text, bool dark) {
-  const std::string_view prefix = dark ? "dark:" : "light:";
-  for (const std::string& raw : split(text, ',')) {
-    const std::string part = trimmedPart(raw);
-    if (part.starts_with(prefix)) return part.substr(prefix.size());
-  }
-  return text;
-}
-
-std::string colorText(const WindowRGB& rgb) { return ChromeColor::hex({rgb.red, rgb.green, rgb.blue}); }
 
 std::vector<std::pair<std::string, std::string>> fieldPairs(const OrvaneFile::Fields& fields) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -97,7 +66,7 @@ std::optional<std::filesystem::path> settingsFilePath(const std::string& file) {
 
 }  // namespace
 
-AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
+SettingsModels AppDelegate::makeSettingsModel() {
   platform::UserDefaults& defaults =
       environment_.windowDefaults ? *environment_.windowDefaults : *environment_.defaults;
   const std::filesystem::path themes =
@@ -260,119 +229,6 @@ void AppDelegate::importPendingSettingsFiles() {
     if (!imported && !declined && application_)
       application_->alert("Could not import " + name, model.message(), {"OK"});
   }
-}
-
-bool AppDelegate::performSettingsQuery(const TerminalQuery& query, bool changeAllowed, bool allowProtected,
-                                       const QueryCompletion& completion) {
-  const auto& verbs = TerminalQuery::settingsVerbs;
-  if (std::find(verbs.begin(), verbs.end(), query.verb) == verbs.end()) return false;
-  if (auto valid = query.validate(); !valid) {
-    completion(std::unexpected(valid.error()));
-    return true;
-  }
-  SettingsModels made;
-  SettingsModel* model = settingsController_ ? &settingsController_->model() : nullptr;
-  if (model == nullptr) {
-    made = makeSettingsModel();
-    model = made.settings.get();
-  }
-  auto failure = [](const OrvaneFile::Failure& f) {
-    return QueryResult(std::unexpected(QueryFailure{ReplyCode::cannotServe, f.errorDescription()}));
-  };
-  using Verb = TerminalQuery::Verb;
-  switch (query.verb) {
-    case Verb::settingsExport: {
-      SettingsExportResult result;
-      for (const auto& field : model->cliExportedFields()) result.fields.push_back({field.key, field.value});
-      result.changeAllowed = changeAllowed;
-      result.resolved = resolvedSettings(result.fields);
-      completion(encodedReply(result));
-      return true;
-    }
-    case Verb::settingsKeys:
-      completion(encodedReply(model->settingsKeys(changeAllowed)));
-      return true;
-    case Verb::settingsImport: {
-      auto result = model->cliImport(query.text.value_or(""), query.check, allowProtected);
-      if (!result) {
-        completion(failure(result.error()));
-        return true;
-      }
-      if (!query.check && !result->keys.empty()) {
-        std::optional<std::any> actor = commands_->queryActor();
-        commands_->recordSettingsChanged(result->keys, actor ? &*actor : nullptr);
-        if (settingsController_ && model == &settingsController_->model())
-          settingsBaseline_ = settingsFields(fieldPairs(model->cliExportedFields()));
-      }
-      completion(encodedReply(*result));
-      return true;
-    }
-    case Verb::themeList:
-      completion(encodedReply(model->themeList()));
-      return true;
-    case Verb::themeImport: {
-      auto result =
-          model->cliImportTheme(query.text.value_or(""), query.name.value_or(""), query.force, query.apply);
-      completion(result ? encodedReply(*result) : failure(result.error()));
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-std::vector<SettingsExportResult::Field> AppDelegate::resolvedSettings(
-    const std::vector<SettingsExportResult::Field>& exported) const {
-  std::vector<SettingsExportResult::Field> resolved;
-  const bool dark = application_ && application_->isDark();
-  resolved.push_back({"appearance", dark ? "dark" : "light"});
-
-  std::string theme;
-  if (explicitConfig_ != nullptr) theme = SettingsConfig::value("theme", explicitConfig_).value_or("");
-  if (theme.empty()) theme = AutomaticSettings::defaultTheme;
-  resolved.push_back({"theme", themeFor(theme, dark)});
-
-  for (const auto& field : exported) {
-    if (field.key != "automatic" || field.value == "theme" || field.value == "window-theme") continue;
-    std::vector<std::string> keys;
-    if (field.value == Typography::weightGroup) {
-      keys.assign(Typography::weightKeys.begin(), Typography::weightKeys.end());
-      std::sort(keys.begin(), keys.end());
-    } else if (field.value == Typography::ligaturesGroup) {
-      keys = {"font-feature"};
-    } else {
-      keys = {field.value};
-    }
-    for (const std::string& key : keys) {
-      if (currentConfig_ == nullptr) continue;
-      auto value = SettingsConfig::value(key, currentConfig_);
-      if (!value) continue;
-      std::string joined;
-      for (const std::string& line : split(*value, '\n'))
-        if (!line.empty()) joined += (joined.empty() ? "" : ",") + line;
-      resolved.push_back({key, joined});
-    }
-  }
-
-  auto active = activeTerminalWindow();
-  std::optional<bool> windowDark;
-  if (active) windowDark = commands_->windowIsDark(*active);
-  resolved.push_back({"window-appearance", windowDark.value_or(dark) ? "dark" : "light"});
-
-  std::optional<WindowSettings> window = commands_->windowSettings(active.get());
-  if (!window) return resolved;
-  const TerminalSettings& settings = terminalSettings();
-  resolved.push_back({"background", colorText(WindowSettings::components(window->background))});
-  resolved.push_back({"foreground", colorText(WindowSettings::components(window->foreground))});
-  std::optional<WindowRGB> source;
-  if (auto rgb = ChromeColor::rgb(settings.chromeTintSource))
-    source = WindowRGB{rgb->red, rgb->green, rgb->blue};
-  const WindowChromeMaths& maths = WindowChromeMaths::standard();
-  const std::optional<WindowRGB> chrome = window->chromeColor(maths, settings.chromeTint / 100.0, source);
-  const std::optional<WindowRGB> line = window->lineColor(maths, source);
-  resolved.push_back({"layout.chrome-color", chrome ? colorText(*chrome) : "native"});
-  resolved.push_back({"navigation.line-color", line ? colorText(*line) : "native"});
-  return resolved;
 }
 
 }  // namespace orvane

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/EncodedReply.h"
+#include "OrvaneApp/automation/LayoutAnswers.h"
 #include "OrvaneApp/automation/LayoutResult.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
@@ -26,27 +26,30 @@ namespace {
 struct LiveEntry {
   SessionUUID id;
   std::optional<std::string> alias;
-  size_t pair;  // its position in allWorkspaces()
+  size_t pair;  // its position among the registry's workspaces
   std::shared_ptr<DelegatePane> pane;
 };
 
 QueryFailure refusal(int64_t code, std::string message) { return QueryFailure{code, std::move(message)}; }
 
-const char* const kMatchesNothing = "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's.";
+const char* const kMatchesNothing =
+    "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's.";
 
 }  // namespace
 
-QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
+QueryResult LayoutAnswers::set(const TerminalQuery& query) {
   auto document = LayoutDocument::decode(query.text.value_or(""));
   if (!document) return std::unexpected(refusal(ReplyCode::cannotServe, document.error().message));
-  if (auto valid = document->validate(); !valid) return std::unexpected(refusal(ReplyCode::cannotServe, valid.error().message));
+  if (auto valid = document->validate(); !valid)
+    return std::unexpected(refusal(ReplyCode::cannotServe, valid.error().message));
 
-  const std::vector<WorkspacePair> pairs = allWorkspaces();
+  const std::vector<WindowWorkspace> pairs = windows_.workspaces();
   std::vector<LiveEntry> live;
   for (size_t p = 0; p < pairs.size(); ++p) {
     if (!pairs[p].workspace.canvas) continue;
     for (const auto& pane : pairs[p].workspace.canvas->paneFaces()) {
-      if (const auto id = pane ? paneID(*pane) : std::nullopt) live.push_back({*id, pane->alias(), p, pane});
+      if (const auto id = pane ? sessionPaneID(*pane) : std::nullopt)
+        live.push_back({*id, pane->alias(), p, pane});
     }
   }
   std::vector<LayoutDocument::LivePane> matching;
@@ -56,7 +59,8 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
     for (const auto& pane : column.panes) {
       const auto id = LayoutDocument::match(pane.id, pane.alias, matching);
       if (!id) continue;
-      const auto entry = std::find_if(live.begin(), live.end(), [&](const LiveEntry& e) { return e.id == *id; });
+      const auto entry =
+          std::find_if(live.begin(), live.end(), [&](const LiveEntry& e) { return e.id == *id; });
       if (entry != live.end()) named.push_back(entry->pair);
     }
   }
@@ -68,27 +72,32 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
       if (pairs[p].workspace.id == *uuid) target = p;
     }
     if (!target) {
-      return std::unexpected(refusal(ReplyCode::noMatch, "No open workspace has the id " + nlohmann::json(*id).dump() +
-                                                             ". Leave id out to find the workspace by its panes."));
+      return std::unexpected(
+          refusal(ReplyCode::noMatch, "No open workspace has the id " + nlohmann::json(*id).dump() +
+                                          ". Leave id out to find the workspace by its panes."));
     }
     if (std::any_of(named.begin(), named.end(), [&](size_t p) { return p != *target; })) {
-      return std::unexpected(refusal(ReplyCode::cannotServe,
-                                     "The layout names panes in another workspace than its id: move them with the "
-                                     "sidebar first, or leave id out."));
+      return std::unexpected(
+          refusal(ReplyCode::cannotServe,
+                  "The layout names panes in another workspace than its id: move them with the "
+                  "sidebar first, or leave id out."));
     }
   } else {
     if (named.empty()) return std::unexpected(refusal(ReplyCode::cannotServe, kMatchesNothing));
     target = named.front();
   }
-  const WorkspacePair& pair = pairs[*target];
+  const WindowWorkspace& pair = pairs[*target];
   const auto& canvas = pair.workspace.canvas;
-  if (!pair.window->hasWorkspaceHost() || !canvas) return std::unexpected(refusal(ReplyCode::cannotServe, kMatchesNothing));
+  if (!pair.window->hasWorkspaceHost() || !canvas)
+    return std::unexpected(refusal(ReplyCode::cannotServe, kMatchesNothing));
 
   const auto characters = [this, &canvas](const TerminalSession::Canvas::Column& column) {
     return this->characters(column, *canvas);
   };
-  auto plan = LayoutMatch::plan(*document, capturedWorkspace(pair.workspace), pair.workspace.displayName,
-                                pair.window->windowName(), characters, WorkingDirectoryStore::homeFolder());
+  const TerminalSession::Workspace saved =
+      capturedWorkspace ? capturedWorkspace(pair.workspace) : TerminalSession::Workspace{};
+  auto plan = LayoutMatch::plan(*document, saved, pair.workspace.displayName, pair.window->windowName(),
+                                characters, WorkingDirectoryStore::homeFolder());
   if (!plan) return std::unexpected(refusal(ReplyCode::cannotServe, plan.error().message));
 
   std::vector<std::string> assigned;
@@ -97,15 +106,15 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
   for (const std::string& alias : assigned) {
     for (const LiveEntry& entry : live) {
       if (entry.alias == alias && entry.pair != *target) {
-        return std::unexpected(
-            refusal(ReplyCode::cannotServe, "@" + alias + " is already in use. Aliases are unique across Orvane."));
+        return std::unexpected(refusal(
+            ReplyCode::cannotServe, "@" + alias + " is already in use. Aliases are unique across Orvane."));
       }
     }
   }
 
   LayoutResult result{1, pair.workspace.displayName, plan->changes, false};
   if (query.check || plan->changes.empty()) return encodedReply(result);
-  if (auto applied = applyLayout(*plan, pair); !applied) return std::unexpected(applied.error());
+  if (auto applied = apply(*plan, pair); !applied) return std::unexpected(applied.error());
   for (const auto& workspace : pair.window->workspaces().value_or(std::vector<WorkspaceFacts>{})) {
     if (workspace.id == pair.workspace.id) result.workspace = workspace.displayName;
   }
@@ -113,11 +122,12 @@ QueryResult AppDelegate::setLayout(const TerminalQuery& query) {
   return encodedReply(result);
 }
 
-std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Plan& plan, const WorkspacePair& pair) {
+std::expected<void, QueryFailure> LayoutAnswers::apply(const LayoutMatch::Plan& plan,
+                                                       const WindowWorkspace& pair) {
   TerminalCanvasView& canvas = *pair.workspace.canvas;
   std::map<SessionUUID, std::shared_ptr<DelegatePane>> panes;
   for (const auto& pane : canvas.paneFaces()) {
-    if (const auto id = pane ? paneID(*pane) : std::nullopt) panes.emplace(*id, pane);
+    if (const auto id = pane ? sessionPaneID(*pane) : std::nullopt) panes.emplace(*id, pane);
   }
   const auto setZoom = [&](const SessionUUID& id, double zoom) {
     const auto found = panes.find(id);
@@ -129,13 +139,15 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
   std::map<SessionUUID, double> before;
   for (const auto& [id, zoom] : plan.zooms) {
     const auto found = panes.find(id);
-    before[id] = found != panes.end() ? zoomFactor(found->second.get()) : 1;
+    before[id] = found != panes.end() ? found->second->zoomFactor() : 1;
     setZoom(id, zoom);
   }
   const auto undoZooms = [&] {
     for (const auto& [id, zoom] : before) setZoom(id, zoom);
   };
 
+  if (!columnCell || !backingScale || !setAlias)
+    return std::unexpected(refusal(ReplyCode::unavailable, "Orvane is shutting down."));
   const double scale = backingScale(&canvas);
   std::vector<TerminalCanvasView::ArrangedColumn> columns;
   for (const LayoutMatch::Column& column : plan.columns) {
@@ -145,7 +157,8 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
     const DelegatePane* topView = topPane != panes.end() ? topPane->second.get() : nullptr;
     const double width =
         column.keep ? *column.keep
-                    : PreviewScale::width(column.characters, columnCell(topView, zoomFactor(topView), scale));
+                    : PreviewScale::width(column.characters,
+                                          columnCell(topView, topView ? topView->zoomFactor() : 1, scale));
     std::function<std::shared_ptr<const TerminalCanvasView::ArrangedPane>(const LayoutMatch::Node&)> convert =
         [&](const LayoutMatch::Node& node) -> std::shared_ptr<const TerminalCanvasView::ArrangedPane> {
       if (const auto* split = std::get_if<LayoutMatch::NodeSplit>(&node.value)) {
@@ -157,16 +170,18 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
       }
       const auto found = panes.find(std::get<SessionUUID>(node.value));
       if (found == panes.end()) return nullptr;
-      return std::make_shared<const TerminalCanvasView::ArrangedPane>(TerminalCanvasView::ArrangedPane{found->second});
+      return std::make_shared<const TerminalCanvasView::ArrangedPane>(
+          TerminalCanvasView::ArrangedPane{found->second});
     };
     auto tree = convert(column.node);
-    if (!tree) return std::unexpected(refusal(ReplyCode::noMatch, "A pane closed while the layout was applied."));
+    if (!tree)
+      return std::unexpected(refusal(ReplyCode::noMatch, "A pane closed while the layout was applied."));
     columns.push_back({width, std::move(tree), column.pinned});
   }
   if (!canvas.rearrange(columns)) {
     undoZooms();
-    return std::unexpected(
-        refusal(ReplyCode::cannotServe, "The workspace changed while the layout was applied; nothing was changed."));
+    return std::unexpected(refusal(
+        ReplyCode::cannotServe, "The workspace changed while the layout was applied; nothing was changed."));
   }
 
   // Cleared first, so that aliases can move between panes of the workspace.
@@ -177,28 +192,29 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
     const auto found = panes.find(id);
     if (found == panes.end()) continue;
     if (auto set = setAlias(alias, *found->second); !set) {
-      return std::unexpected(refusal(ReplyCode::cannotServe, aliasErrorDescription(set.error().first, set.error().second)));
+      return std::unexpected(refusal(ReplyCode::cannotServe,
+                                     TerminalAlias::errorDescription(set.error().first, set.error().second)));
     }
   }
   for (const auto& [id, title] : plan.titles) {
     const auto found = panes.find(id);
-    if (auto* terminal = found != panes.end() ? found->second->asTerminal() : nullptr) terminal->setCustomTitle(title);
+    if (auto* terminal = found != panes.end() ? found->second->asTerminal() : nullptr)
+      terminal->setCustomTitle(title);
   }
   for (const auto& [id, background] : plan.backgrounds) {
     const auto found = panes.find(id);
-    if (PreviewView* preview = found != panes.end() ? dynamic_cast<PreviewView*>(found->second.get()) : nullptr)
+    if (PreviewView* preview =
+            found != panes.end() ? dynamic_cast<PreviewView*>(found->second.get()) : nullptr)
       preview->setBackground(background == LayoutDocument::Background::orvane ? PreviewBackground::orvane
                                                                               : PreviewBackground::system);
   }
   if (plan.name) pair.window->setWorkspaceTitle(pair.workspace.id, *plan.name);
-  if (plan.windowName) setName(*plan.windowName, *pair.window);
-  updateOcclusion(*pair.window);
-  scheduleSessionSave();
+  if (plan.windowName && setWindowName) setWindowName(*plan.windowName, *pair.window);
+  if (updateOcclusion) updateOcclusion(*pair.window);
+  if (scheduleSessionSave) scheduleSessionSave();
   for (const auto& workspace : pair.window->workspaceList()) {
-    if (workspace && TerminalID::uuid(workspace->id) == pair.workspace.id) {
-      const std::optional<std::any> actor = commands_->queryActor();
-      commands_->recordWorkspaceEvent("layout.changed", *workspace, actor ? &*actor : nullptr, !actor, "set");
-    }
+    if (workspace && TerminalID::uuid(workspace->id) == pair.workspace.id && recordLayoutChanged)
+      recordLayoutChanged(*workspace);
   }
   return {};
 }

@@ -1,4 +1,4 @@
-#include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/session/WebTarget.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>

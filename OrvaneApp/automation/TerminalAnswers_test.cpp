@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
@@ -48,15 +47,15 @@ struct RealPanes : RealDesk {
     t5 = second->terminalViews().at(0);
   }
   json listed(const TerminalQuery& q) {
-    auto result = delegate->performTerminalQuery(q, std::nullopt);
+    auto result = delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
     EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
     return result ? json::parse(*result) : json();
   }
 };
 
-TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
+TEST(TerminalAnswersList, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
   RealPanes d;
-  const auto records = d.delegate->queryRecords();
+  const auto records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 5u);
   const std::vector<std::shared_ptr<DelegatePane>> order{d.t1, d.t2, d.p3, d.t4, d.t5};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i].id, order[i]->paneID()) << i;
@@ -71,49 +70,50 @@ TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
   EXPECT_EQ(records[4].window, 2);
 }
 
-TEST(AppDelegateRecords, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
+TEST(TerminalAnswersList, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
   RealPanes d;
   // Shut down while its pane still stands, as a closing terminal is.
   d.commands->shutdownTerminals({d.t2});
   ASSERT_EQ(d.t2->surface(), nullptr);
-  const auto records = d.delegate->queryRecords();
+  const auto records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].id, d.t1->paneID());
   EXPECT_EQ(records[1].id, d.p3->paneID());
-  auto missing = d.delegate->performTerminalQuery(query(Verb::cat, idOf(*d.t2)), std::nullopt);
+  auto missing =
+      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::cat, idOf(*d.t2)), std::nullopt);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, -1728);
 }
 
-TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
+TEST(TerminalAnswersList, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
   RealPanes d;
   d.first->activeCanvasView()->select(*d.t4);
   d.first->makeKeyAndOrderFront();
   d.application->key = d.first;
-  auto records = d.delegate->queryRecords();
+  auto records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 5u);
   std::vector<bool> focused;
   for (const auto& r : records) focused.push_back(r.focused);
   EXPECT_EQ(focused, (std::vector<bool>{false, false, false, true, false}));
   d.first->selectWorkspace(0);
-  records = d.delegate->queryRecords();
+  records = d.delegate->registry().records();
   EXPECT_FALSE(records[3].focused);
   d.second->makeKeyAndOrderFront();
   d.application->key = d.second;
-  records = d.delegate->queryRecords();
+  records = d.delegate->registry().records();
   EXPECT_TRUE(records[4].focused);
 }
 
-TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
+TEST(TerminalAnswersList, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   RealPanes d;
   ASSERT_TRUE(d.delegate->setAlias("api", *d.t1));
   d.t1->setCustomTitle("deploy");
-  auto records = d.delegate->queryRecords();
+  auto records = d.delegate->registry().records();
   EXPECT_EQ(records[0].title, "deploy");
   EXPECT_TRUE(records[0].workingDirectory);
 
-  d.delegate->setQueryReadable(std::set<Uuid>{d.t2->facts().value().key});
-  records = d.delegate->queryRecords();
+  d.delegate->registry().setReadable(std::set<Uuid>{d.t2->facts().value().key});
+  records = d.delegate->registry().records();
   ASSERT_EQ(records.size(), 5u);
   EXPECT_TRUE(records[0].withheld);
   EXPECT_EQ(records[0].id, d.t1->paneID());
@@ -126,13 +126,13 @@ TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   EXPECT_EQ(records[2].url, std::nullopt);
 }
 
-TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
+TEST(TerminalAnswersList, WorkspaceRecordsCountFromOne) {
   RealPanes d;
   d.second->setWindowName("Deploy");
   d.first->selectWorkspace(0);
   d.first->activeCanvasView()->select(*d.t2);
   d.first->selectWorkspace(1);
-  const auto records = d.delegate->workspaceRecords();
+  const auto records = d.delegate->queryAnswers()->terminalAnswers().workspaceRecords();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].index, 1);
   EXPECT_EQ(records[0].title, "Build");
@@ -147,7 +147,7 @@ TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
   EXPECT_EQ(records[2].windowName, "Deploy");
 }
 
-TEST(AppDelegateRecords, ListFilters) {
+TEST(TerminalAnswersList, ListFilters) {
   RealPanes d;
   ASSERT_TRUE(d.delegate->setAlias("web", *d.t4));
   auto q = query(Verb::list);
@@ -180,27 +180,27 @@ TEST(AppDelegateRecords, ListFilters) {
   // Two untitled workspaces named by a display name: not a title.
   q = query(Verb::list);
   q.workspace = "Workspace 2";
-  auto refused = d.delegate->performTerminalQuery(q, std::nullopt);
+  auto refused = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1728);
 }
 
-TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
+TEST(TerminalAnswersList, MatchingWorkspacesByTitleAndPrefix) {
   RealPanes d;
   d.second->setSelectedTitle("Build");
-  auto match = d.delegate->matchWorkspace("Build");
+  auto match = WorkspaceReference::find("Build", d.delegate->registry());
   ASSERT_FALSE(match);
   EXPECT_EQ(match.error().code, -10002);
   const auto id = TerminalID::string(d.first->workspaces()->at(1).id);
-  auto resolved = d.delegate->resolveWorkspace(id.substr(0, 32));
+  auto resolved = WorkspaceReference::resolve(id.substr(0, 32), d.delegate->registry());
   ASSERT_TRUE(resolved) << resolved.error().message;
   EXPECT_EQ(resolved->window, d.first);
-  auto none = d.delegate->resolveWorkspace("ffffffff");
+  auto none = WorkspaceReference::resolve("ffffffff", d.delegate->registry());
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().code, -1728);
 }
 
-TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
+TEST(TerminalAnswers, CatAndTailReadThroughTheOutputFilter) {
   RealDesk d;
   d.runScript(
       "printf 'line %s\\n' 1 2 3 4 5 6 7 8\n"
@@ -210,7 +210,7 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
   auto q = query(Verb::cat, idOf(*t));
   QueryResult plain;
   ASSERT_TRUE(waitFor([&] {
-    plain = d.delegate->performTerminalQuery(q, std::nullopt);
+    plain = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
     return plain && plain->find("red") != std::string::npos;
   }));
   EXPECT_EQ(plain->find('\x1b'), std::string::npos);
@@ -219,7 +219,7 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
   q.lines = 5;
   q.ansi = true;
   q.screen = true;
-  auto styled = d.delegate->performTerminalQuery(q, std::nullopt);
+  auto styled = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   ASSERT_TRUE(styled) << styled.error().message;
   // Styled with the palette's own colour for red.
   EXPECT_NE(styled->find("\x1b[38;2;"), std::string::npos) << *styled;
@@ -228,18 +228,21 @@ TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
   EXPECT_EQ(styled->find("line 5"), 0u) << *styled;
 }
 
-TEST(AppDelegateQueries, AnOutputReadThatFailsIsNoLongerAvailable) {
+TEST(TerminalAnswers, AnOutputReadThatFailsIsNoLongerAvailable) {
   RealDesk d;
   auto t = d.window()->terminalViews().at(0);
   ReplacedSurfaceReads reads;
   // The surface went between the listing and the read.
-  reads.calls().read_styled_screen = [](plinket_surface_t, bool, bool, uintptr_t, plinket_string_s*) { return false; };
-  auto failed = d.delegate->performTerminalQuery(query(Verb::cat, idOf(*t)), std::nullopt);
+  reads.calls().read_styled_screen = [](plinket_surface_t, bool, bool, uintptr_t, plinket_string_s*) {
+    return false;
+  };
+  auto failed =
+      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::cat, idOf(*t)), std::nullopt);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }
 
-TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
+TEST(TerminalAnswers, FocusActivatesOnlyForCallersOutsideThePanes) {
   RealDesk d;
   auto first = d.window();
   auto t1 = first->terminalViews().at(0);
@@ -252,51 +255,54 @@ TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
   d.application->key = first;
   d.application->activations = 0;
 
-  ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t5)), std::nullopt));
+  ASSERT_TRUE(
+      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::focus, idOf(*t5)), std::nullopt));
   EXPECT_TRUE(second->isKeyWindow());
   EXPECT_EQ(canvas.focusedPaneFace(), t5);
   EXPECT_EQ(d.application->activations, 1);
   // A program in a pane already has Orvane in front.
-  ASSERT_TRUE(d.delegate->performTerminalQuery(query(Verb::focus, idOf(*t1)), idOf(*t5)));
+  ASSERT_TRUE(
+      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::focus, idOf(*t1)), idOf(*t5)));
   EXPECT_TRUE(first->isKeyWindow());
   EXPECT_EQ(d.application->activations, 1);
 }
 
-TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
+TEST(TerminalAnswers, AliasErrorsCarryTheirCodes) {
   RealDesk d;
   auto t1 = d.window()->terminalViews().at(0);
   auto t2 = d.window()->terminalViews().at(0);
   ASSERT_TRUE(d.delegate->setAlias("db", *t2));
   auto q = query(Verb::alias, TerminalID::string(t1->paneID()));
   q.alias = "db";
-  auto taken = d.delegate->performTerminalQuery(q, std::nullopt);
+  auto taken = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error(), (QueryFailure{-1708, "@db is already in use. Aliases are unique."}));
   q.alias = "a/b";
-  auto invalid = d.delegate->performTerminalQuery(q, std::nullopt);
+  auto invalid = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().code, -1700);
-  EXPECT_EQ(invalid.error().message, AppDelegate::kAliasRule);
+  EXPECT_EQ(invalid.error().message, TerminalAlias::rule);
   ASSERT_TRUE(d.delegate->setAlias("old", *t1));
   q.alias.reset();
-  ASSERT_TRUE(d.delegate->performTerminalQuery(q, std::nullopt));
+  ASSERT_TRUE(d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt));
   EXPECT_EQ(t1->alias(), std::nullopt);
   EXPECT_EQ(t2->alias(), "db");
 }
 
-TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
+TEST(TerminalAnswers, VerbsAnsweredElsewhere) {
   RealDesk d;
   auto preview = d.preview(*d.window()->activeCanvasView());
-  auto web = d.delegate->performTerminalQuery(query(Verb::webReload, idOf(*preview)), std::nullopt);
+  auto web = d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::webReload, idOf(*preview)),
+                                                                   std::nullopt);
   ASSERT_FALSE(web);
   EXPECT_EQ(web.error(), (QueryFailure{-10003, "Preview queries reply asynchronously."}));
-  auto who = d.delegate->performTerminalQuery(query(Verb::whoami), std::nullopt);
+  auto who = d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::whoami), std::nullopt);
   ASSERT_FALSE(who);
   EXPECT_EQ(who.error(), (QueryFailure{-10003, "Answered from what the caller holds."}));
   // A terminal verb aimed at a preview is refused rather than sent anywhere.
   auto insert = query(Verb::insert, idOf(*preview));
   insert.text = "ls";
-  auto refused = d.delegate->performTerminalQuery(insert, std::nullopt);
+  auto refused = d.delegate->queryAnswers()->terminalAnswers().perform(insert, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1708);
 }
@@ -306,12 +312,13 @@ QueryResult registerSession(RealDesk& d, const TerminalView& t, pid_t pid, std::
   auto q = query(Verb::sshSession, idOf(t));
   q.socket = std::move(socket);
   q.pid = pid;
-  return d.delegate->performTerminalQuery(q, std::nullopt);
+  return d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
 }
 
 QueryResult replied(RealDesk& d, const TerminalQuery& q) {
   std::optional<QueryResult> result;
-  d.delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  d.delegate->queryAnswers()->performTerminalQuery(q, std::nullopt,
+                                                   [&](QueryResult r) { result = std::move(r); });
   EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
   return result.value_or(std::unexpected(QueryFailure{}));
 }
@@ -343,7 +350,8 @@ TEST_F(AppDelegateForwards, ForwardsReplyWithTheirLocalAddress) {
 // The records read the terminal's own session: its live master's forwards
 // by local port, its shared connection, and its agent channel, which a
 // withheld pane keeps alone.
-TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAWithheldPaneKeepsOnlyItsChannel) {
+TEST_F(AppDelegateForwards,
+       RecordsListTheRemoteShellAndTheSessionsForwardsAndAWithheldPaneKeepsOnlyItsChannel) {
   d->runScript(
       "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;user=ops;"
       "orvanekind=Server;cwd=/srv/app\\033\\\\'\nread -r line\n");
@@ -353,7 +361,7 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   registration.socket = master_->socket;
   registration.pid = master_->process->pid();
   registration.shared = true;
-  ASSERT_TRUE(d->delegate->performTerminalQuery(registration, std::nullopt));
+  ASSERT_TRUE(d->delegate->queryAnswers()->terminalAnswers().perform(registration, std::nullopt));
   std::vector<int> ports;
   for (const std::string target : {"9000", "80", "db.internal:5432"}) {
     auto q = query(Verb::forward, idOf(*t));
@@ -364,7 +372,7 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   }
   dynamic_cast<TerminalView&>(*t).sshSession()->setAgentChannel("live");
 
-  auto records = d->delegate->queryRecords();
+  auto records = d->delegate->registry().records();
   ASSERT_EQ(records.size(), 2u);
   records.erase(records.begin());
   EXPECT_EQ(records[0].remote, (TerminalRemoteHost{"loop", "ops", "/srv/app", "server"}));
@@ -380,8 +388,8 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   }
   EXPECT_EQ(records[0].agentChannel, "live");
 
-  d->delegate->setQueryReadable(std::set<Uuid>{});
-  records = d->delegate->queryRecords();
+  d->delegate->registry().setReadable(std::set<Uuid>{});
+  records = d->delegate->registry().records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_TRUE(records[1].withheld);
   EXPECT_TRUE(records[1].forwards.empty());
@@ -389,7 +397,7 @@ TEST_F(AppDelegateForwards, RecordsListTheRemoteShellAndTheSessionsForwardsAndAW
   EXPECT_EQ(records[1].agentChannel, "live");
 }
 
-TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
+TEST(TerminalAnswers, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
   RealDesk d;
   // Automation's controller is what sets agent channels up.
   d.recordEvents();
@@ -410,7 +418,7 @@ TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
   q.pid = getpid();
   q.agentToken = std::string(32, 'a');
   q.host = "build.example.com";
-  ASSERT_TRUE(d.delegate->performTerminalQuery(q, std::nullopt));
+  ASSERT_TRUE(d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt));
   EXPECT_EQ(dynamic_cast<TerminalView&>(*t).sshSession()->agentChannel(), "pending");
   // Its first step asks ssh, which finds no master at the socket; that run
   // ends here, not as the test binary exits.
