@@ -5,10 +5,11 @@
 // their programs read them, a column's edge dragged narrows it and a
 // double click on it fits it to the viewport, Escape during a divider's
 // drag puts the divider back, a press with Super and Alt held drags the
-// canvas along, a column chosen in the navigator takes the focus and
-// comes into view, and the navigator's menus pin a column, move the bar
-// and turn on program icons that follow the foreground program;
-// with a dark theme the bar is dark and its column titles stand out.
+// canvas along, pan mode shows an open hand over the panes, a column
+// chosen in the navigator takes the focus and comes into view, and the
+// navigator's menus pin a column, move the bar and turn on program icons
+// that follow the foreground program; with a dark theme the bar is dark
+// and its column titles stand out.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -544,6 +545,45 @@ TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   XSync(x.display, False);
   EXPECT_TRUE(waitFor([&] { return std::abs(savedCanvas().value("viewportX", 0.0) - (start - 200)) < 2; }, 20s))
       << savedCanvas().dump();
+}
+
+// Pan by Dragging, chosen in the View menu: over the panes the pointer is
+// an open hand at once, closed while the button is down, and the
+// terminal's own shape comes back when pan mode goes off.
+TEST_F(CanvasDisplay, PanModeShowsAnOpenHandOverThePanesThatClosesWhileTheButtonIsDown) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  // The View menu's third line from its end.
+  const auto toggle = [&] {
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), 3u) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[3], 11);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+    const ::Window menu = x.popUpWindows(app.pid()).front();
+    ASSERT_TRUE(x.settle(menu));
+    const int height = x.sizeOf(menu).height;
+    std::vector<int> lines = x.menuRows(menu);
+    std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
+    ASSERT_GE(lines.size(), 3u);
+    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - 3]);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  };
+  x.pointerAt(window, size.width / 2, size.height * 3 / 4);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
+  ASSERT_NO_FATAL_FAILURE(toggle());
+  x.pointerAt(window, size.width / 2, size.height * 3 / 4);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "grab"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.button(1, true);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "grabbing"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "grab"; }, 20s)) << "the pointer is " << pointerShape(x);
+
+  ASSERT_NO_FATAL_FAILURE(toggle());
+  x.pointerAt(window, size.width / 2 + 20, size.height * 3 / 4);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
 }
 
 }  // namespace
