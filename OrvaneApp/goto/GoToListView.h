@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/appkit/View.h"
@@ -27,6 +28,12 @@ class GoToListView : public platform::View {
   platform::Rect rowRect(size_t row) const;
   std::optional<size_t> row(platform::Point point) const;
   double contentHeight() const;
+
+  // Screen readers read the list by this name, its rows as its items.
+  std::string accessibilityLabel;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::list, .label = accessibilityLabel};
+  }
 
   std::function<bool(size_t)> shouldSelect;
   std::function<void(size_t)> onSelect;
