@@ -75,11 +75,20 @@ expected=$(printf '%s\n' "    #0 0x1 in inner f.cpp:3" "    #1 0x1 in outer f.cp
 printf 'last line\xff' | filter >"$work/out"
 [ "$(od -An -c "$work/out" | tr -d ' \n')" = "lastline377" ] || fail "the unended last line changed: $(od -An -c "$work/out")"
 
-# An unfinished line goes out while its writer still waits.
-{ printf 'Running '; sleep 2; printf 'on\n'; } | filter >"$work/unfinished" &
-sleep 1
-[ "$(cat "$work/unfinished")" = "Running " ] || fail "an unfinished line waited for its end: '$(cat "$work/unfinished")'"
+# An unfinished line goes out while its writer still waits: the writer
+# ends the line only once the test has seen its start, or after a minute.
+mkfifo "$work/go"
+exec 7<>"$work/go"
+{ printf 'Running '; read -r -t 60 _ <"$work/go"; printf 'on\n'; } | filter >"$work/unfinished" &
+for _ in $(seq 600); do
+  [ "$(cat "$work/unfinished")" = "Running " ] && break
+  sleep 0.1
+done
+seen=$(cat "$work/unfinished")
+echo >&7
 wait
+exec 7>&-
+[ "$seen" = "Running " ] || fail "an unfinished line waited for its end: '$seen'"
 [ "$(cat "$work/unfinished")" = "Running on" ] || fail "the finished line is '$(cat "$work/unfinished")'"
 
 # Through the runner: the error output is filtered, the standard output is

@@ -1,7 +1,9 @@
 // What the delegate hears of the desktop once launch has set it up: the
-// keyboard layout, the screens and the display options.
+// keyboard layout, the screens, the display options and the end of each
+// question.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "platform/appkit/Alert.h"
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/KeyboardLayout.h"
 #include "platform/appkit/Screen.h"
@@ -19,6 +21,10 @@ void AppCommands::installObservers() {
   }));
   observers_.push_back(platform::DesktopAppearance::observe([weak] {
     if (auto delegate = weak.lock()) delegate->displayOptionsChanged();
+  }));
+  // An update found while a question was open waits for it to go.
+  observers_.push_back(platform::Alert::observeEnded([weak] {
+    if (auto delegate = weak.lock()) delegate->presentDeferredUpdate();
   }));
 }
 

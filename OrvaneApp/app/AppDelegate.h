@@ -784,6 +784,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;
   std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
+  std::weak_ptr<TerminalWindow> frameSaveWindow_;
 
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use

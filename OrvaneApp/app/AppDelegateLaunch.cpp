@@ -14,6 +14,7 @@
 #include "OrvaneApp/app/WindowRequest.h"
 #include "OrvaneApp/automation/ClientIdentity.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/window/TerminalWindow.h"
@@ -166,7 +167,12 @@ void AppDelegate::applicationDidBecomeActive() {
   presentDeferredUpdate();
   if (plinket_ != nullptr) plinket_app_set_focus(plinket_, true);
   updateFocusEverywhere();
-  commands_->refreshNotificationAuthorization();
+  // The settings window, when open, shows what the refresh finds.
+  if (settingsPanes() != nullptr) {
+    settingsPanes()->refreshNotificationAuthorization();
+  } else {
+    commands_->refreshNotificationAuthorization();
+  }
 }
 
 void AppDelegate::applicationDidResignActive() {

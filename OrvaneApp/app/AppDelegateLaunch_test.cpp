@@ -10,9 +10,12 @@
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/welcome/SoftwareUpdateService.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Alert.h"
+#include "platform/usernotifications/NotificationTestServer.h"
 #include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/updater/UpdaterTestSupport.h"
@@ -507,6 +510,48 @@ TEST(AppDelegateLaunch, EachActivationPresentsADeferredUpdate) {
   l.delegate->applicationDidBecomeActive();
   l.delegate->applicationDidBecomeActive();
   EXPECT_EQ(l.updates->presented, 2);
+}
+
+// An update found while a question was open is offered once the question
+// has gone, not only at the next activation.
+TEST(AppDelegateLaunch, AQuestionEndingPresentsADeferredUpdate) {
+  UpdatingLaunch l;
+  l.application->active = true;
+  l.delegate->applicationDidFinishLaunching();
+  MainLoop::runUntilIdle();
+  const int before = l.updates->presented;
+  platform::Alert question;
+  question.messageText = "Set Title";
+  question.buttons = {"OK", "Cancel"};
+  question.runModal();
+  EXPECT_EQ(l.updates->presented, before) << "not while the question's own turn runs";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(l.updates->presented, before + 1);
+}
+
+// Coming back to the application refreshes what the open settings window
+// says of notifications: the desktop's server started meanwhile.
+TEST(AppDelegateNotifications, BecomingActiveRefreshesTheSettingsWindowsAuthorization) {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) GTEST_SKIP() << "needs a session bus";
+  Launch l;
+  l.application->active = true;
+  l.delegate->applicationDidFinishLaunching();
+  l.delegate->showSettings();
+  SettingsPanesModel* panes = l.delegate->settingsPanes();
+  ASSERT_NE(panes, nullptr);
+  panes->refreshNotificationAuthorization();  // as its pane does when it shows
+  ASSERT_TRUE(platform::sessionBusTestRunUntil(
+      [&] { return panes->notificationAuthorization() == NotificationAuthorization::denied; }))
+      << "without a server nothing can be shown";
+
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start());
+  l.application->active = false;
+  l.delegate->applicationDidResignActive();
+  l.application->active = true;
+  l.delegate->applicationDidBecomeActive();
+  EXPECT_TRUE(platform::sessionBusTestRunUntil(
+      [&] { return panes->notificationAuthorization() == NotificationAuthorization::authorized; }));
 }
 
 TEST(AppDelegateTerminate, BeforeAnUpdateRelaunchTheQuitAlertSaysSo) {

@@ -18,6 +18,7 @@ namespace {
 constexpr std::string_view kNewPreviewDetail =
     "Show a page beside your terminals: a URL, a localhost address such as localhost:3000, or a file such as an "
     "HTML page, a PDF or an image.";
+constexpr std::string_view kNewPreviewPlaceholder = "https://example.com or ~/project/index.html";
 
 bool holdsCanvas(const TerminalWindow& window, const TerminalCanvasView* canvas) {
   for (const auto& workspace : window.workspaceList())
@@ -89,7 +90,8 @@ void AppDelegate::promptForPreview(bool below) {
         if (!self || !w || !c || !text || !holdsCanvas(*w, c.get())) return;
         auto placed = self->placeTypedPreview(*text, below, *w, *c, weakFocused.lock(), folder);
         if (!placed) self->application_->alert("Unable to open the page", placed.error().message, {"OK"});
-      });
+      },
+      std::string(kNewPreviewPlaceholder));
 }
 
 std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::string& text, bool below,

@@ -72,7 +72,8 @@ TerminalSession AppDelegate::captureSession() const {
 TerminalSession::Group AppDelegate::capturedGroup(const TerminalWindow& window) const {
   TerminalSession::Group group;
   const auto remembered = window.sessionFrame();
-  const auto frame = window.inFullScreen() && remembered ? *remembered : window.frame();
+  auto frame = window.inFullScreen() && remembered ? *remembered : window.frame();
+  frame.scale = window.backingScaleFactor();
   if (frame.isValid()) group.frame = frame;
   if (const auto workspaces = window.workspaces()) {
     for (size_t index = 0; index < workspaces->size(); ++index) {
@@ -149,15 +150,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
       if (!window) continue;
       if (group.preferences) window->setPreferences(*group.preferences);
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
-      if (group.frame) {
-        window->setFrame(*group.frame);
-        // Centred on a screen the desktop shows, and moved there, not in
-        // the model alone.
-        if (!window->onScreen()) {
-          window->centerContent();
-          window->setFrame(window->frame());
-        }
-      }
+      if (group.frame) window->setFrameOnScreen(*group.frame);
       window->setSessionFrame(window->frame());
     } else if (!addWorkspace(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
       continue;

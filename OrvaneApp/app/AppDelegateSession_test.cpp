@@ -144,7 +144,7 @@ struct OneScreen {
   ~OneScreen() { platform::windowBackendSetFactory({}); }
 };
 
-TEST(AppDelegateSession, ARestoredFrameOnNoScreenIsCentred) {
+TEST(AppDelegateSession, ARestoredFrameLandsWhollyOnTheScreen) {
   RealDesk r;
   OneScreen screen;
   Session session;
@@ -152,12 +152,15 @@ TEST(AppDelegateSession, ARestoredFrameOnNoScreenIsCentred) {
       {{workspace({terminalPane(1)})}, 0, Session::Frame{-9000, -9000, 800, 600}, std::nullopt, std::nullopt});
   session.groups.push_back(
       {{workspace({terminalPane(2)})}, 0, Session::Frame{100, 300, 800, 600}, std::nullopt, std::nullopt});
+  session.groups.push_back(
+      {{workspace({terminalPane(3)})}, 0, Session::Frame{1500, 900, 800, 600}, std::nullopt, std::nullopt});
   ASSERT_TRUE(r.delegate->restoreSession(session, true));
   const auto windows = r.delegate->terminalWindows();
-  ASSERT_EQ(windows.size(), 2u);
-  EXPECT_EQ(windows[0]->frame(), (Session::Frame{560, 260, 800, 600}));
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows[0]->frame(), (Session::Frame{0, 40, 800, 600})) << "on no screen: at the nearest corner";
   EXPECT_EQ(windows[0]->sessionFrame(), windows[0]->frame()) << "remembered as it ended up";
   EXPECT_EQ(windows[1]->frame(), (Session::Frame{100, 300, 800, 600})) << "on the screen: left where it was";
+  EXPECT_EQ(windows[2]->frame(), (Session::Frame{1120, 480, 800, 600})) << "partly off: moved on";
 }
 
 TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
@@ -217,7 +220,7 @@ TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTermin
 
   const auto session = r.delegate->captureSession();
   ASSERT_EQ(session.groups.size(), 2u);
-  EXPECT_EQ(session.groups[0].frame, (Session::Frame{100, 100, 900, 700}));
+  EXPECT_EQ(session.groups[0].frame, (Session::Frame{100, 100, 900, 700, 1})) << "with its display scale";
   ASSERT_EQ(session.groups[0].workspaces.size(), 1u);
   const auto& saved = session.groups[0].workspaces[0];
   EXPECT_EQ(saved.focusedPane, 1) << "the focused preview's nearest terminal, the second";

@@ -64,6 +64,12 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
 void AppDelegate::windowWillClose(TerminalWindow& w) {
   auto window = terminalWindow(&w);
   if (!window) return;
+  // A move just before the close would otherwise be lost with the window.
+  if (frameSaveWork_ && *frameSaveWork_ && frameSaveWindow_.lock() == window) {
+    *frameSaveWork_ = false;
+    window->saveFrame();
+  }
+  if (!terminating_ && terminalWindows_.size() == 1 && sessionSaver().pending()) saveSession(std::nullopt);
   const auto terminals = window->terminalViews();
   const bool anySurface =
       std::any_of(terminals.begin(), terminals.end(), [](const auto& t) { return t->surface() != nullptr; });
@@ -111,6 +117,7 @@ void AppDelegate::saveGeometry(TerminalWindow& w) {
   if (frameSaveWork_) *frameSaveWork_ = false;
   auto pending = std::make_shared<bool>(true);
   frameSaveWork_ = pending;
+  frameSaveWindow_ = window;
   auto work = [pending, weakWindow = std::weak_ptr<TerminalWindow>(window)] {
     if (!*pending) return;
     if (auto still = weakWindow.lock()) still->saveFrame();

@@ -201,7 +201,7 @@ TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMo
   for (size_t i = 0; i + 1 < d.later.size(); ++i) d.later[i].second();
   EXPECT_EQ(d.savedFrame(), std::nullopt) << "a step followed by another saves nothing";
   d.later.back().second();
-  EXPECT_EQ(d.savedFrame(), DesktopWindowChrome::frameText(d.real.contentRect()));
+  EXPECT_EQ(d.savedFrame(), DesktopWindowChrome::frameText(d.real.savedFrame()));
 
   d.later.clear();
   dynamic_cast<TerminalWindow&>(*d.window()).makeKeyAndOrderFront();

@@ -52,6 +52,8 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
     const TerminalSession::Frame from = previous->frame();
     window->cascadeTopLeft({from.x, from.y + from.height});
   }
+  // A copy of a large window would run past the screen's edge.
+  window->fitOnScreen();
   installWindowCallbacks(*window);
   return window;
 }
@@ -119,6 +121,8 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(TerminalWindow& window,
     window.fitsFirstTerminal = false;
     window.fitWindow(*view);
     window.centerContent();
+    // A terminal of its columns at a large scale is wider than the screen.
+    window.fitOnScreen();
   }
   return view;
 }

@@ -1,5 +1,6 @@
 #include "OrvaneApp/app/AppEnvironment.h"
 
+#include <glib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +27,16 @@ std::shared_ptr<ClipboardPasteboard>& installedPasteboard() {
   return pasteboard;
 }
 
+// The user's Downloads folder: the variable when the session exports it,
+// else the folder the desktop's user directories name (user-dirs.dirs,
+// which the file manager shows as Downloads, whatever its language).
+std::optional<std::filesystem::path> downloadFolder() {
+  if (auto variable = absoluteVariable("XDG_DOWNLOAD_DIR")) return variable;
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder == nullptr || folder[0] != '/') return std::nullopt;
+  return std::filesystem::path(folder);
+}
+
 // The XDG folder when the session names one, else its usual place under
 // the home folder.
 std::filesystem::path under(const std::optional<std::filesystem::path>& base,
@@ -41,7 +52,7 @@ EnvironmentSource EnvironmentSource::fromProcess() {
   EnvironmentSource source;
   source.home = absoluteVariable("HOME");
   source.xdgDataHome = absoluteVariable("XDG_DATA_HOME");
-  source.xdgDownloadDir = absoluteVariable("XDG_DOWNLOAD_DIR");
+  source.xdgDownloadDir = downloadFolder();
   source.xdgRuntimeDir = absoluteVariable("XDG_RUNTIME_DIR");
   std::error_code error;
   source.temporaryDirectory = std::filesystem::temp_directory_path(error);

@@ -18,7 +18,8 @@
 
 namespace orvane {
 
-// What the environment is built from: the process's variables, read once.
+// What the environment is built from: the process's variables and the
+// desktop's user folders, read once.
 struct EnvironmentSource {
   std::optional<std::filesystem::path> home;
   std::optional<std::filesystem::path> xdgDataHome;

@@ -50,8 +50,26 @@ struct Home {
 struct Started {
   std::unique_ptr<App> app;
   ::Window window = 0;
-  Clock::time_point mapped;  // when its window was first seen
+  Clock::time_point mapped;   // when its window was first seen
+  Clock::time_point painted;  // when the window first showed a frame
+  Clock::time_point prompt;   // when the prompt showed
 };
+
+// Whether the window shows a frame of its own: more than the one colour an
+// unpainted window has.
+inline bool windowPainted(XServer& x, ::Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x.display, window, &attributes)) return false;
+  XImage* image = XGetImage(x.display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const unsigned long first = XGetPixel(image, 0, 0);
+  bool painted = false;
+  for (int y = 0; y < attributes.height && !painted; y += 2) {
+    for (int x0 = 0; x0 < attributes.width && !painted; x0 += 2) painted = XGetPixel(image, x0, y) != first;
+  }
+  XDestroyImage(image);
+  return painted;
+}
 
 // ORVANE_BENCH_PROGRAM names another build of the executable to start.
 inline Started startWithPrompt(XServer& x, const fs::path& home,
@@ -63,13 +81,16 @@ inline Started startWithPrompt(XServer& x, const fs::path& home,
                   0};
   const auto deadline = Clock::now() + 60s;
   std::optional<::Window> window;
+  bool painted = false;
   while (Clock::now() < deadline) {
     if (!window && (window = x.windowOf(started.app->pid()))) started.mapped = Clock::now();
-    if (window && x.markedPixels(*window) > 50) {
+    if (window && !painted && (painted = windowPainted(x, *window))) started.painted = Clock::now();
+    if (window && painted && x.markedPixels(*window) > 50) {
       started.window = *window;
+      started.prompt = Clock::now();
       break;
     }
-    std::this_thread::sleep_for(4ms);
+    std::this_thread::sleep_for(2ms);
   }
   return started;
 }

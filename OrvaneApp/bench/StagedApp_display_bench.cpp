@@ -35,6 +35,9 @@ double residentMiB(pid_t pid) {
   return 0;
 }
 
+// Mesa's shader cache, whose files are mapped under names of their hashes.
+constexpr std::string_view kShaderCache = "mesa_shader_cache";
+
 // Resident KiB by what is mapped, from /proc smaps: a library or file by
 // its name, "[heap]", "[stack]", and "[anon]" for the rest (thread stacks,
 // the arenas of threads' allocations, the driver's memory).
@@ -53,16 +56,26 @@ std::map<std::string, double> residentByMapping(pid_t pid) {
     std::string range, perms, offset, device, inode, path;
     if (!(fields >> range >> perms >> offset >> device >> inode) || range.find('-') == std::string::npos) continue;
     std::getline(fields >> std::ws, path);
-    name = path.empty() ? "[anon]" : fs::path(path).filename().string();
+    name = path.empty()                                           ? "[anon]"
+           : path.find("/mesa_shader_cache/") != std::string::npos ? std::string(kShaderCache)
+                                                                   : fs::path(path).filename().string();
   }
   return byName;
 }
 
 // The shared OpenGL driver's own mappings, which every GL program pays
-// whatever it draws: Mesa's LLVM, its DRI drivers and gallium.
+// whatever it draws: Mesa's LLVM, its DRI drivers and gallium, the GL and
+// EGL dispatch libraries and Mesa's own, the libraries only Mesa and LLVM
+// load (the executable needs none of them), and Mesa's shader cache.
 bool driverMapping(const std::string& name) {
-  return name.rfind("libLLVM", 0) == 0 || name.find("_dri.so") != std::string::npos ||
-         name.rfind("libgallium", 0) == 0;
+  static constexpr std::string_view kPrefixes[] = {
+      "libLLVM", "libgallium", "libGL.so", "libGLX", "libGLdispatch", "libEGL", "libglapi", "libgbm",
+      "libdrm", "libz3", "libedit", "libtinfo", "libelf", "libsensors", "libpciaccess", "libwayland-server",
+      "libxcb-dri", "libxcb-present", "libxcb-sync", "libxcb-xfixes", "libxcb-randr", "libxcb-glx",
+      "libX11-xcb", "libxshmfence"};
+  if (name.find("_dri.so") != std::string::npos || name == kShaderCache) return true;
+  return std::any_of(std::begin(kPrefixes), std::end(kPrefixes),
+                     [&](std::string_view prefix) { return name.rfind(prefix, 0) == 0; });
 }
 
 double driverMiB(const std::map<std::string, double>& kib) {
@@ -72,16 +85,25 @@ double driverMiB(const std::map<std::string, double>& kib) {
 }
 
 // The mappings that hold or grew the most, for whoever brings a figure down.
-void printLargest(const char* title, const std::map<std::string, double>& kib, double divisor) {
+void printLargest(const char* title, const std::map<std::string, double>& kib, double divisor, size_t most = 6) {
   std::vector<std::pair<double, std::string>> sorted;
   for (const auto& [name, size] : kib) sorted.emplace_back(size / divisor, name);
   std::sort(sorted.rbegin(), sorted.rend());
   std::printf("  %s:", title);
-  const size_t shown = std::min<size_t>(sorted.size(), 6);
+  const size_t shown = std::min<size_t>(sorted.size(), most);
   for (size_t i = 0; i < shown; ++i) {
     std::printf(" %s %.1f MiB%s", sorted[i].second.c_str(), sorted[i].first / 1024, i + 1 < shown ? "," : "");
   }
   std::printf("\n");
+}
+
+// The driver's mappings left out, largest first.
+void printDriverMappings(const std::map<std::string, double>& kib) {
+  std::map<std::string, double> driver;
+  for (const auto& [name, size] : kib) {
+    if (driverMapping(name)) driver[name] = size;
+  }
+  printLargest("the driver's mappings left out", driver, 1, driver.size());
 }
 
 // CPU seconds by thread name, summed over threads of one name.
@@ -125,18 +147,28 @@ void BM_StartToPromptFrame(benchmark::State& state) {
   // (the shader cache, fontconfig's, the saved state) in the same home.
   Home home;
   if (startWithPrompt(x, home.path).window == 0) return state.SkipWithError("no prompt was drawn");
-  std::vector<double> samples, mapped;
+  const auto ms = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * 1e3;
+  };
+  std::vector<double> samples, mapped, painted, windowToPrompt, mappedToPrompt;
   for (auto _ : state) {
     const auto start = Clock::now();
     Started started = startWithPrompt(x, home.path);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (started.window == 0) return state.SkipWithError("no prompt was drawn");
-    state.SetIterationTime(seconds);
-    samples.push_back(seconds * 1e3);
-    mapped.push_back(std::chrono::duration<double>(started.mapped - start).count() * 1e3);
+    state.SetIterationTime(ms(start, started.prompt) / 1e3);
+    samples.push_back(ms(start, started.prompt));
+    mapped.push_back(ms(start, started.mapped));
+    painted.push_back(ms(start, started.painted));
+    windowToPrompt.push_back(ms(started.painted, started.prompt));
+    mappedToPrompt.push_back(ms(started.mapped, started.prompt));
   }
-  std::printf("  of which until the window was mapped, median %.2f ms\n", median(mapped));
-  printAgainst("start to the first frame with a prompt, median", median(samples), "ms", "<= 250 ms, warm");
+  std::printf("  until the window was mapped, median %.2f ms; until its first frame, median %.2f ms\n",
+              median(mapped), median(painted));
+  printAgainst("start to the first frame with a prompt, median", median(samples), "ms", "<= 150 ms, warm");
+  printAgainst("window's first frame to the prompt, median", median(windowToPrompt), "ms", "<= 30 ms");
+  // Where a window manager frames the window as it maps, that is the first
+  // change of the screen.
+  printAgainst("window mapped to the prompt, median", median(mappedToPrompt), "ms", "<= 30 ms");
 }
 BENCHMARK(BM_StartToPromptFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -189,13 +221,14 @@ void BM_ResidentMemory(benchmark::State& state) {
     state.counters["one_terminal_MiB"] = one;
     state.counters["one_terminal_beyond_driver_MiB"] = beyondOne;
     state.counters["each_further_MiB"] = each;
+    printDriverMappings(mappedOne);
     std::printf("%-44s %10.2f %-5s\n", "resident, one window with one idle terminal", one, "MiB");
     std::printf("%-44s %10.2f %-5s\n", "  of which the OpenGL driver's mappings", driverOne, "MiB");
     std::printf("%-44s %10.2f %-5s\n", "resident, one window, five idle terminals", more, "MiB");
     std::printf("%-44s %10.2f %-5s\n", "  of which the OpenGL driver's mappings", driverMore, "MiB");
-    printAgainst("beyond the driver, one window, one terminal", beyondOne, "MiB", "<= 80 MB");
-    printAgainst("beyond the driver, one window, five terminals", beyondMore, "MiB", "<= 128 MB, 80 + 4 x 12");
-    printAgainst("beyond the driver, each further terminal", each, "MiB", "<= 12 MB, empty scrollback");
+    printAgainst("beyond the driver, one window, one terminal", beyondOne, "MiB", "<= 45 MiB");
+    printAgainst("beyond the driver, one window, five terminals", beyondMore, "MiB", "<= 77 MiB, 45 + 4 x 8");
+    printAgainst("beyond the driver, each further terminal", each, "MiB", "<= 8 MiB, empty scrollback");
   });
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,9 @@
 // each opened with the key the application prints for it: the terminal's
 // find bar is dark whether the desktop was dark at start or turned dark
 // while the bar was up, and its match count stands out from it; the
-// settings window's sidebar and page are dark.
+// settings window's sidebar and page are dark; and the command palette's
+// search text stands out from the panel in a dark terminal theme on a
+// light desktop and in a light one on a dark desktop.
 #include <cmath>
 #include <map>
 
@@ -205,7 +207,11 @@ TEST_F(DarkAppearanceDisplay, TheSettingsOfADarkDesktopAreDark) {
       return luminance(commonest(x.pixels(*settings, part.left, 8, part.width, size.height - 16)));
     };
     if (start == SettingsPortal::kPreferLight) {
-      for (const Part& part : parts) EXPECT_GT(shown(part), 0.8) << "the light " << part.name;
+      for (const Part& part : parts) {
+        double now = 0;
+        EXPECT_TRUE(waitFor([&] { return (now = shown(part)) > 0.8; }, 20s))
+            << "the light " << part.name << " is mostly of luminance " << now;
+      }
       portal.setScheme(SettingsPortal::kPreferDark);
     }
     for (const Part& part : parts) {
@@ -213,6 +219,48 @@ TEST_F(DarkAppearanceDisplay, TheSettingsOfADarkDesktopAreDark) {
       EXPECT_TRUE(waitFor([&] { return (now = shown(part)) < 0.05; }, 20s))
           << "the " << part.name << " is mostly of luminance " << now << ", scheme " << start;
     }
+    app.reset();
+  }
+}
+
+// The palette takes the theme's colour; its search field the ink of that
+// colour, not the desktop's. The text typed is measured where it changed
+// the search row, 12 points from the top.
+TEST_F(DarkAppearanceDisplay, ThePalettesTypedTextIsReadableOnItsPanelWhateverTheDesktop) {
+  const struct Case {
+    SettingsPortal::Scheme desktop;
+    const char* background;
+  } cases[] = {{SettingsPortal::kPreferLight, "000000"}, {SettingsPortal::kPreferDark, "ffffff"}};
+  for (const Case& c : cases) {
+    std::ofstream(defaultsFile(home)) << R"({"OrvaneWelcomeDontShowAgain": {"boolean": true},
+      "importedTerminalSettings": {"string": "[\"--background=)"
+                                      << c.background << R"(\", \"--cursor-style-blink=false\"]"}})";
+    portal.setScheme(c.desktop);
+    app = std::make_unique<App>(home);
+    const ::Window terminal = start(*app);
+    ASSERT_NE(terminal, 0u);
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+    std::optional<::Window> panel;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app->pid()))
+        if (w != terminal) panel = w;
+      return panel && x.settle(*panel);
+    })) << "the command palette did not open";
+    const int left = 16, top = 12, width = x.sizeOf(*panel).width - 32, height = 30;
+    const auto row = [&] { return x.pixels(*panel, left, top, width, height); };
+    const std::vector<unsigned long> before = row();
+    ASSERT_EQ(before.size(), size_t(width * height));
+    x.type("wwwmmm");
+    ASSERT_TRUE(waitFor([&] { return row() != before; }, 20s)) << "the typed text does not show";
+    ASSERT_TRUE(x.settle(*panel));
+    const std::vector<unsigned long> typed = row();
+    // The row's other parts (the scope's token) stay as they were.
+    const unsigned long field = commonest(typed);
+    double strongest = 0;
+    for (size_t i = 0; i < typed.size(); ++i)
+      if (typed[i] != before[i]) strongest = std::max(strongest, contrast(typed[i], field));
+    EXPECT_GE(strongest, 4.5) << std::hex << "on 0x" << field << std::dec << ", desktop " << c.desktop
+                              << ", theme background " << c.background;
     app.reset();
   }
 }

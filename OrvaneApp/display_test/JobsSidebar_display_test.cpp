@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -161,6 +161,47 @@ TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
   ASSERT_TRUE(press(app, dismiss));
   EXPECT_TRUE(waitFor([&] { return starting("Dismiss ").empty(); })) << "the line stayed";
   EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
+}
+
+// A forward's row offers its dismiss button, and dismissing it closes the
+// forward rather than leaving the port open without a row.
+TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  std::ofstream(home / "connect.sh") << forwardScript(service.port);
+  MasterExit masterExit{home};
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, environment);
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+  int localPort = 0;
+  ASSERT_TRUE(waitFor([&] {
+    std::istringstream text(readFile(home / "forward.txt"));
+    for (std::string line; std::getline(text, line);) {
+      const json reply = json::parse(line, nullptr, false);
+      if (!reply.is_object() || !reply.contains("data")) continue;
+      const json data = json::parse(reply["data"].get<std::string>(), nullptr, false);
+      if (data.is_object()) localPort = data.value("localPort", 0);
+    }
+    return localPort > 0;
+  })) << readFile(home / "forward.txt");
+  ASSERT_EQ(greeting(localPort), "pong\n") << "the forward does not reach the host's port";
+
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  const auto forwardButton = [&] {
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with("Dismiss Forward ")) return name;
+    return std::string();
+  };
+  std::string clear;
+  ASSERT_TRUE(waitFor([&] { return !(clear = forwardButton()).empty(); }))
+      << "the forward has no row:\n" << joined(jobRows(app));
+  ASSERT_TRUE(press(app, clear));
+  EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 30s)) << "the dismissed forward still answers";
+  EXPECT_TRUE(waitFor([&] { return forwardButton().empty(); })) << "the forward's row stayed:\n" << joined(jobRows(app));
 }
 
 // Show Activity's key while the sidebar is hidden brings the sidebar back

@@ -2,6 +2,11 @@
 // desktop's input method composes a dead key and a letter, and a compose
 // sequence, into the letters the shell receives, and keys the toolkit
 // keeps for itself elsewhere reach the program.
+#include <poll.h>
+#include <sys/inotify.h>
+
+#include <set>
+
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -66,6 +71,128 @@ TEST_F(OrvaneDisplay, F10ReachesTheProgramAndOpensNoMenu) {
   x.chord({XK_Control_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "f10.txt").find('x') != std::string::npos; }));
   EXPECT_EQ(readFile(home / "f10.txt"), "^[[21~x\n");
+}
+
+}  // namespace
+}  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// Files closed after writing in one folder, as inotify tells of them.
+class ClosedFiles {
+ public:
+  explicit ClosedFiles(const fs::path& folder) {
+    fs::create_directories(folder);
+    inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE);
+  }
+  ~ClosedFiles() { close(fd_); }
+  ClosedFiles(const ClosedFiles&) = delete;
+  ClosedFiles& operator=(const ClosedFiles&) = delete;
+
+  // Waits until the file of that name was closed; false past the limit.
+  bool wait(const std::string& name, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (seen_.erase(name) == 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, int(left.count())) <= 0) continue;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t got = read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) seen_.insert(event->name);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  std::set<std::string> seen_;
+};
+
+// Stands for the dead acute in a typed line.
+constexpr char kDead = '\x01';
+
+// A line typed as fast as the X server takes it, shifted where the key's
+// own symbol is another.
+void typeAtOnce(XServer& x, const std::string& text) {
+  static const std::map<char, KeySym> named = {{'\n', XK_Return},   {' ', XK_space},     {'$', XK_dollar},
+                                               {'(', XK_parenleft}, {')', XK_parenright}, {'*', XK_asterisk},
+                                               {'>', XK_greater},   {'-', XK_minus},      {'/', XK_slash},
+                                               {'"', XK_quotedbl}};
+  const KeyCode shift = XKeysymToKeycode(x.display, XK_Shift_L);
+  for (const char c : text) {
+    KeyCode code = ComposingKeys::kDeadAcute;
+    bool shifted = false;
+    if (c != kDead) {
+      const auto found = named.find(c);
+      const char name[2] = {c, 0};
+      const KeySym sym = found != named.end() ? found->second : XStringToKeysym(name);
+      code = XKeysymToKeycode(x.display, sym);
+      shifted = XkbKeycodeToKeysym(x.display, code, 0, 0) != sym;
+    }
+    if (shifted) XTestFakeKeyEvent(x.display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+    XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(x.display, shift, False, CurrentTime);
+  }
+  XSync(x.display, False);
+}
+
+// A tmux server on a socket of the test's own, ended with the test.
+struct TmuxServer {
+  fs::path socket;
+  ~TmuxServer() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+};
+
+class TypingDisplay : public OrvaneDisplay {};
+
+// Each line is typed the moment the command before it has written its
+// file, while the shell is between the command and its prompt. Some lines
+// go through the input method: a letter composed with the dead key, or a
+// dead key still pending when Return comes (GTK's method holds Return
+// then), which gives way to the Return.
+TEST_F(TypingDisplay, LinesTypedAsTheCommandBeforeThemEndsAllRun) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ComposingKeys keys(x.display);
+  ClosedFiles closed(home / "r");
+  typeAtOnce(x, "cd r\n");
+  // Typed again until the application has the new keymap.
+  ASSERT_TRUE(waitFor([&] {
+    typeAtOnce(x, std::string("echo ") + kDead + "e >0\n");
+    return closed.wait("0", 2s) && readFile(home / "r/0") == "\u00e9\n";
+  }));
+
+  const auto typeLines = [&](int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      const std::string name = std::to_string(i);
+      const bool composed = i % 5 == 1, pending = i % 5 == 3;
+      std::string line = "echo drawn-$((" + name + "*9))";
+      if (composed) line += std::string("-") + kDead + "e";
+      line += " >" + name;
+      if (pending) line += kDead;
+      typeAtOnce(x, line + "\n");
+      ASSERT_TRUE(closed.wait(name, 30s)) << "line " << i << " stands unrun";
+      const std::string wrote = "drawn-" + std::to_string(i * 9) + (composed ? "-\u00e9" : "") + "\n";
+      ASSERT_EQ(readFile(home / "r" / name), wrote) << "line " << i;
+    }
+  };
+  typeLines(1, 600);
+  const TmuxServer server{home / "tmux"};
+  typeAtOnce(x, "tmux -f /dev/null -S $HOME/tmux new-session \"bash --norc --noprofile\"\n");
+  // Typed again until the shell inside has started.
+  ASSERT_TRUE(waitFor([&] {
+    typeAtOnce(x, "echo $TMUX >tmux\n");
+    return closed.wait("tmux", 2s) && readFile(home / "r/tmux").starts_with("/");
+  })) << "tmux did not start";
+  typeLines(601, 1000);
 }
 
 }  // namespace

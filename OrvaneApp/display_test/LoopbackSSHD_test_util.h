@@ -8,7 +8,9 @@
 #include <pwd.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
@@ -48,6 +50,38 @@ inline std::optional<std::string> greeting(int port) {
   ::close(fd);
   return read;
 }
+
+// A host's service for forwards to reach: a port on loopback that greets
+// every connection with "pong", until the test ends.
+class GreetingService {
+ public:
+  GreetingService() : listener_(loopbackListener(port)) {
+    if (listener_ < 0) return;
+    thread_ = std::thread([this] {
+      while (serving_) {
+        pollfd ready{listener_, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0) continue;
+        ::send(client, "pong\n", 5, MSG_NOSIGNAL);
+        ::close(client);
+      }
+    });
+  }
+  ~GreetingService() {
+    serving_ = false;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  bool listening() const { return listener_ >= 0; }
+
+  int port = 0;
+
+ private:
+  int listener_ = -1;
+  std::atomic<bool> serving_ = true;
+  std::thread thread_;
+};
 
 inline bool run(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
@@ -133,6 +167,12 @@ inline std::string connectScript(const std::string& then, const std::string& ses
               "'s/.*pid=\\([0-9]*\\).*/\\1/p')\n";
   return master + "\"$Q\" sshSession id=. socket=\"$HOME/cm\" pid=\"$pid\"" +
          (session.empty() ? std::string() : " " + session) + (then.empty() ? std::string() : " -- " + then) + "\n";
+}
+
+// The connect script that then has the application forward the host's
+// `port` to this computer, its replies in $HOME/forward.txt.
+inline std::string forwardScript(int port) {
+  return connectScript("forward id=. target=" + std::to_string(port) + " >\"$HOME/forward.txt\"");
 }
 
 // The shell's control master ends with the test, however it ends: its

@@ -2,7 +2,6 @@
 // on loopback started here with keys of its own: a program in the terminal
 // starts a control master, registers it, and has the application forward
 // a port of the host to this computer through it, then close the forward.
-#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
@@ -19,23 +18,9 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
 
   // The host's service: a port on its loopback that greets.
-  int servicePort = 0;
-  const int service = loopbackListener(servicePort);
-  ASSERT_GE(service, 0);
-  std::atomic<bool> serving = true;
-  std::thread server([&] {
-    while (serving) {
-      pollfd ready{service, POLLIN, 0};
-      if (::poll(&ready, 1, 100) <= 0) continue;
-      const int client = ::accept(service, nullptr, nullptr);
-      if (client < 0) continue;
-      ::send(client, "pong\n", 5, MSG_NOSIGNAL);
-      ::close(client);
-    }
-  });
-
-  std::ofstream(home / "connect.sh") << connectScript("forward id=. target=" + std::to_string(servicePort) +
-                                                     " >\"$HOME/forward.txt\"");
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  std::ofstream(home / "connect.sh") << forwardScript(service.port);
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = start(app);
@@ -59,14 +44,10 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
   ASSERT_GT(localPort, 0) << forward.dump();
   EXPECT_EQ(greeting(localPort), "pong\n") << "the forward does not reach the host's port";
 
-  x.type("$Q forward id=. target=" + std::to_string(servicePort) + " close=true >$HOME/closed.txt\n");
+  x.type("$Q forward id=. target=" + std::to_string(service.port) + " close=true >$HOME/closed.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "closed.txt").find("\"ok\":true") != std::string::npos; }, 30s))
       << readFile(home / "closed.txt");
   EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 10s)) << "the closed forward still answers";
-
-  serving = false;
-  server.join();
-  ::close(service);
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 // registers it, then logs in to the host through it with Orvane's
 // integration for the session's shell, which reports its directory and
 // drop folder; the upload and download verbs carry files and folders both
-// ways through bsdtar and the master, and a drop lands in the drop folder;
+// ways through bsdtar and the master, a drop lands in the drop folder and
+// a remote file's link opens from the desktop's Downloads folder;
 // with an agent token the master forwards a socket on the host to the
 // application.
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -100,6 +102,52 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   // The drop folder lasts as long as the session's shell.
   x.type("exit\n");
   EXPECT_TRUE(waitFor([&] { return !fs::exists(drop); }, 30s)) << drop;
+}
+
+// A remote file's link opens from the Downloads folder that the desktop's
+// user folders name, here in the user's own language.
+TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  const fs::path downloads = home / "T\u00e9l\u00e9chargements";
+  fs::create_directories(downloads);
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config/user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
+  // The host's shell is at its prompt once a download from it works.
+  fs::create_directories(home / "got");
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" download id=. files=notes.txt destination=\"$HOME/got\" >\"$HOME/ready.txt\"\n"
+      << "  grep -q '\"ok\":true' \"$HOME/ready.txt\" && break; sleep 0.2\ndone) &\n"
+      << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "got" / "notes.txt"); }, 60s)) << readFile(home / "ready.txt");
+
+  // Alone on the cleared screen: the host has no description of the
+  // terminal for clear(1).
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/notes.txt\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "the file never opened";
+  std::string local = readFile(opened);
+  if (!local.empty() && local.back() == '\n') local.pop_back();
+  EXPECT_TRUE(local.starts_with((downloads / "Orvane").string() + "/")) << local;
+  EXPECT_EQ(readFile(local), "remote notes\n");
+  EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
 }
 
 TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplication) {

@@ -292,13 +292,14 @@ json asTheUserMadeIt(json session, bool frames) {
   return session;
 }
 
-// A window of one workspace whose one column holds one terminal.
+// A window of one workspace whose one column holds one terminal, its frame
+// taken at the test display's scale.
 json windowOfOne(const json& terminal, double x, double y) {
   const json column = {{"width", 500.0}, {"layout", {{"terminal", terminal}}}};
   const json canvas = {{"viewportX", 0.0}, {"swipeToPan", false}, {"columns", json::array({column})}};
   return {{"workspaces", json::array({{{"canvas", canvas}, {"focusedPane", 0}}})},
           {"selectedWorkspace", 0},
-          {"frame", {{"x", x}, {"y", y}, {"width", 700.0}, {"height", 500.0}}}};
+          {"frame", {{"x", x}, {"y", y}, {"width", 700.0}, {"height", 500.0}, {"scale", 1.0}}}};
 }
 
 // A session of one window whose one workspace, its sidebar collapsed,

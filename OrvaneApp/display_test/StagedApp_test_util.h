@@ -475,13 +475,16 @@ struct XServer {
     return pixels(window, 0, 0, size.width, size.height);
   }
   // Waits until the window shows the same pixels twice in a row (a
-  // blinking text cursor keeps it from that: see gtk-cursor-blink).
+  // blinking text cursor keeps it from that: see gtk-cursor-blink). A
+  // window mapped but not drawn yet shows one colour throughout, as still
+  // as a drawn one: it is waited for too.
   bool settle(::Window window) {
     std::vector<unsigned long> last;
     return waitFor([&] {
       std::this_thread::sleep_for(150ms);
       std::vector<unsigned long> now = pixels(window);
-      const bool same = !now.empty() && now == last;
+      const bool drawn = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
+      const bool same = drawn && now == last;
       last = std::move(now);
       return same;
     });

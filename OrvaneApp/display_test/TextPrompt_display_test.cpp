@@ -83,5 +83,25 @@ TEST_F(TextPromptDisplay, TheAnswerReachesTheCommandAndCancelChangesNothing) {
   EXPECT_EQ(workspaces["workspaces"][0].value("title", ""), "Tools") << workspaces.dump();
 }
 
+// The address field of New Preview, empty, hints at what it takes: a web
+// address, then after "or" a file.
+TEST_F(TextPromptDisplay, NewPreviewsEmptyFieldShowsAWebAddressOrAFile) {
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+o"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  std::optional<::Window> alert = ask(app, window, XK_o, "New Preview", "Open");
+  ASSERT_TRUE(alert) << "New Preview asked nothing";
+  std::string attributes;
+  EXPECT_TRUE(waitFor([&] {
+    attributes = atspi("attributes " + std::to_string(app.pid()) + " text 'New Preview'");
+    return attributes.find("placeholder-text:") != std::string::npos;
+  })) << "the field shows no hint: " << attributes;
+  const std::regex hint("(^|\n)placeholder-text:https?://[^ ]+ or ~/project/index\\.html\n");
+  EXPECT_TRUE(std::regex_search(attributes, hint)) << attributes;
+  answer(app, *alert, [&] { x.key(XK_Escape, false); });
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -5,7 +5,9 @@
 // maximises the window and a second one gives it its size back; a drag
 // there moves it; the window comes back where it was, at its size, after a
 // restart, from the saved session and, without one, from the frame it
-// saved under its name; decorations set to none leave it without the
+// saved under its name, and lies wholly on the screen when it comes back
+// at twice the display scale; a new window from one as large as the screen
+// lies wholly on it too; decorations set to none leave it without the
 // window manager's frame until they are set again; and a translucent
 // window asks a compositor that blurs for the blur behind it (the KDE
 // hint), and takes the hint back while the power-saver profile of a stand-in power-profiles-daemon on the
@@ -115,6 +117,21 @@ class WindowDisplay : public OrvaneDisplay {
     return {place.x + size.width / 2, place.y + size.height / 2};
   }
 
+  // Whether the window lies wholly on the X screen.
+  bool whollyOnScreen(::Window window) {
+    const XServer::Place place = x.placeOf(window);
+    const XServer::Size size = x.sizeOf(window);
+    const Screen* screen = DefaultScreenOfDisplay(x.display);
+    return size.width > 0 && place.x >= 0 && place.y >= 0 && place.x + size.width <= screen->width &&
+           place.y + size.height <= screen->height;
+  }
+  std::string placeText(::Window window) {
+    const XServer::Place place = x.placeOf(window);
+    const XServer::Size size = x.sizeOf(window);
+    return std::to_string(size.width) + "x" + std::to_string(size.height) + " at " + std::to_string(place.x) + "," +
+           std::to_string(place.y);
+  }
+
   std::unique_ptr<WindowManager> manager;
 };
 
@@ -188,6 +205,70 @@ TEST_F(WindowDisplay, AWindowMovedByItsTitleAreaReopensThereAfterARestart) {
       << "reopened at " << x.placeOf(window).x << "," << x.placeOf(window).y << ", not " << moved.x << ","
       << moved.y;
   EXPECT_EQ(x.sizeOf(window).width, size.width);
+}
+
+// As after the desktop went to 200 %: the window keeps about its size on
+// the screen, from the saved session and from the frame saved under its name
+// (here one an older version wrote, without its scale, and mostly above
+// the screen); a first window fitted to its terminal fits the screen too.
+TEST_F(WindowDisplay, AWindowRestartedAtTwiceTheScaleLiesWhollyOnTheScreen) {
+  XServer::Size before;
+  {
+    App app(home, {{"GDK_SCALE", "1"}});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x.settle(window));
+    before = x.sizeOf(window);
+    // Ended with the window open, as at logging out, so that the session
+    // keeps it.
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+
+
+  {
+    App app(home, {{"GDK_SCALE", "2"}});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    // No narrower than its menu bar, which the larger scale makes wider.
+    EXPECT_TRUE(waitFor([&] { return whollyOnScreen(window) && x.sizeOf(window).width < before.width * 3 / 2; }, 20s))
+        << "restored from the session " << placeText(window) << ", " << before.width << " wide before";
+    quit(app, window);
+  }
+  json defaults = json::parse(readFile(defaultsFile(home)), nullptr, false);
+  ASSERT_TRUE(defaults.is_object());
+  defaults.erase("terminalSession");
+  defaults["NSWindow Frame OrvaneTerminal"] = {{"string", "0 -988 1448 1000"}};
+  std::ofstream(defaultsFile(home)) << defaults.dump();
+  App app(home, {{"GDK_SCALE", "2"}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(waitFor([&] { return whollyOnScreen(window); }, 20s)) << "restored from its frame " << placeText(window);
+  quit(app, window);
+  ASSERT_TRUE(fs::remove(defaultsFile(home)));
+  presetBoolean(home, "OrvaneWelcomeDontShowAgain", true);
+  App fresh(home, {{"GDK_SCALE", "2"}});
+  const ::Window fitted = start(fresh);
+  ASSERT_NE(fitted, 0u);
+  EXPECT_TRUE(waitFor([&] { return whollyOnScreen(fitted); }, 20s)) << "fitted to its terminal " << placeText(fitted);
+}
+
+// A copy of a window that fills the screen, cascaded from its corner (where
+// the window manager lets it be).
+TEST_F(WindowDisplay, ANewWindowFromALargeOneLiesWhollyOnTheScreen) {
+  const Screen* screen = DefaultScreenOfDisplay(x.display);
+  presetDefault(home, "NSWindow Frame OrvaneTerminal",
+                "{\"string\": \"0 0 " + std::to_string(screen->width) + " " + std::to_string(screen->height - 40) + " 1\"}");
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(waitFor([&] { return x.sizeOf(first).width >= screen->width - 20; }, 20s)) << placeText(first);
+  const std::vector<::Window> known = managedWindows(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  const std::optional<::Window> opened = newWindow(app.pid(), known);
+  ASSERT_TRUE(opened) << "Ctrl+Shift+N opened no window";
+  ASSERT_TRUE(x.settle(*opened));
+  EXPECT_TRUE(whollyOnScreen(*opened)) << placeText(*opened);
 }
 
 TEST_F(WindowDisplay, ANewWindowComesToTheFrontWithTheKeyboardFromItsKeyAndFromTheFileMenu) {

@@ -178,6 +178,43 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOutsideTheWindowOpensAWindowWithItsW
   })) << "the new window does not hold the dragged workspace alone";
 }
 
+// Dropped near the screen's corner, the new window opens with its corner
+// there but whole on the screen.
+TEST_F(WorkspaceMenusDisplay, AHeaderDroppedNearTheScreensCornerOpensAWindowOnTheScreen) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const int screenWidth = DisplayWidth(x.display, DefaultScreen(x.display));
+  const int screenHeight = DisplayHeight(x.display, DefaultScreen(x.display));
+  const XServer::Place from = x.placeOf(window);
+  const int toX = screenWidth - 30, toY = screenHeight - 30;
+  const XServer::Size size = x.sizeOf(window);
+  ASSERT_FALSE(toX < from.x + size.width && toY < from.y + size.height) << "the window covers the drop point";
+
+  // Out across the sidebar, then down to the corner, in the window's
+  // coordinates.
+  x.pointerAt(window, 130, rows[1]);
+  x.button(1, true);
+  const int endX = toX - from.x, endY = toY - from.y;
+  for (int wx = 140; wx < endX; wx += 40) x.pointerAt(window, wx, rows[1]);
+  for (int wy = rows[1]; wy < endY; wy += 40) x.pointerAt(window, endX, wy);
+  x.pointerAt(window, endX, endY);
+  x.button(1, false);
+  ::Window opened = 0;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(app.pid()))
+      if (shown != window && x.sizeOf(shown).width > 300) opened = shown;
+    return opened != 0;
+  }, 20s)) << "no new window opened";
+  XServer::Place at;
+  XServer::Size openedSize;
+  EXPECT_TRUE(waitFor([&] {
+    at = x.placeOf(opened);
+    openedSize = x.sizeOf(opened);
+    return at.x >= 0 && at.y >= 0 && at.x + openedSize.width <= screenWidth && at.y + openedSize.height <= screenHeight;
+  }, 20s)) << "the new window stands at " << at.x << "," << at.y << " with a size of " << openedSize.width << "x"
+           << openedSize.height << " on a screen of " << screenWidth << "x" << screenHeight;
+}
+
 TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceThere) {
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));

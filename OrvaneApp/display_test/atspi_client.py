@@ -9,12 +9,13 @@
 # prints its selected text; "states PID ROLE NAME" prints its states, one
 # a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
 # current value; "extents PID ROLE NAME" prints its x, y, width and height
-# in its window, on one line. Exits 1 while the process has no
-# application on the bus, or the accessible is not there, so the caller
-# can ask again. Like accessibility test clients, it first tells the
-# desktop that an assistive technology listens (the accessibility bus's
-# "IsEnabled"), which applications wait for before they present their
-# trees.
+# in its window, on one line; "attributes PID ROLE NAME" prints its
+# attributes, one a line as name:value (as "placeholder-text:...").
+# Exits 1 while the process has no application on the bus, or the
+# accessible is not there, so the caller can ask again. Like
+# accessibility test clients, it first tells the desktop that an
+# assistive technology listens (the accessibility bus's "IsEnabled"),
+# which applications wait for before they present their trees.
 import os
 import sys
 
@@ -68,7 +69,7 @@ def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
               " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME"
-              " | extents PID ROLE NAME", file=sys.stderr)
+              " | extents PID ROLE NAME | attributes PID ROLE NAME", file=sys.stderr)
         return 2
     listen()
     app = application(int(sys.argv[2]))
@@ -79,13 +80,17 @@ def main():
             selected = "\tselected" if node.getState().contains(pyatspi.STATE_SELECTED) else ""
             print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}{selected}")
         return 0
-    if sys.argv[1] in ("press", "text", "selection", "states", "value", "extents") and len(sys.argv) == 5:
+    if sys.argv[1] in ("press", "text", "selection", "states", "value", "extents", "attributes") and len(sys.argv) == 5:
         for _, node in walk(app):
             if node.getRoleName() != argument(3) or node.name != argument(4):
                 continue
             if sys.argv[1] == "states":
                 for state in node.getState().getStates():
                     print(pyatspi.stateToString(state))
+                return 0
+            if sys.argv[1] == "attributes":
+                for attribute in node.getAttributes():
+                    print(one_line(attribute))
                 return 0
             if sys.argv[1] == "value":
                 print(node.queryValue().currentValue)

@@ -25,9 +25,12 @@ void GoToContentView::draw(const platform::Rect&) {
   cairo_fill(cr);
 }
 
-bool GoToContentView::drawsDark() const {
-  if (chromeFill) return GoToPaneFrame::isDarkBehind(*chromeFill);
-  return window() != nullptr && window()->drawsDark();
+bool GoToContentView::drawsDark() const { return effectiveAppearanceDark(); }
+
+void GoToContentView::setChromeFill(std::optional<WindowRGB> fill) {
+  chromeFill = fill;
+  setAppearanceDark(fill ? std::optional(GoToPaneFrame::isDarkBehind(*fill)) : std::nullopt);
+  setNeedsDisplay();
 }
 
 void GoToContentView::layout() {

@@ -60,7 +60,9 @@ class GoToContentView : public platform::View, public SidebarAppearanceSource {
   // The list ends beside the preview rather than at the panel's edge.
   bool listToPreview = false;
   double tokenWidth = 0;
-  // None lets the panel's own background show.
+  // None lets the panel's own background show; the search field and
+  // everything drawn outside the pane frames take its appearance.
+  void setChromeFill(std::optional<WindowRGB> fill);
   std::optional<WindowRGB> chromeFill;
 };
 

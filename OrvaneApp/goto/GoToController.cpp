@@ -390,8 +390,7 @@ void GoToController::refreshChromeColor() {
   const std::shared_ptr<GoToHost> host = app_.lock();
   const std::shared_ptr<TerminalWindow> origin = origin_.lock();
   chromeFill_ = host && origin ? host->chromeColor(*origin) : std::nullopt;
-  content_->chromeFill = chromeFill_;
-  content_->setNeedsDisplay();
+  content_->setChromeFill(chromeFill_);
 }
 
 }  // namespace orvane

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
-#include <thread>
 
 #include "OrvaneApp/base/RemoteProcess.h"
 #include "OrvaneApp/base/Shell.h"
@@ -18,6 +17,7 @@
 #include "OrvaneApp/terminal/TerminalLink.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/WorkerPool.h"
 
 namespace orvane::RemoteTransfer {
 
@@ -204,7 +204,7 @@ void run(RemoteRun request, RemoteCompletion completion) {
     if (auto p = weak.lock(); p && p->isRunning()) p->terminate();
   });
   timeout->schedule(platform::dispatchNow() + request.timeout);
-  std::thread([process = std::move(process), limit = request.stdoutLimit, reject = request.rejectOverflow,
+  platform::blockingPoolSubmit([process = std::move(process), limit = request.stdoutLimit, reject = request.rejectOverflow,
                timeout = std::move(timeout), completion = std::move(completion)]() mutable {
     PipeOutput errors(process->takeStderr(), process->pidfd());
     bool overflowed = false;
@@ -225,7 +225,7 @@ void run(RemoteRun request, RemoteCompletion completion) {
           completion(status, std::move(kept), std::move(err));
         });
     --gPendingRuns;
-  }).detach();
+  });
 }
 
 void run(std::string_view socket, std::string_view command, std::string sshPath, std::chrono::milliseconds timeout,

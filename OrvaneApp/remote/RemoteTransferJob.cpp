@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "OrvaneApp/base/RemoteProcess.h"
 #include "OrvaneApp/remote/PipeOutput.h"
@@ -15,6 +14,7 @@
 #include "OrvaneApp/remote/RemoteUpload.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/WorkerPool.h"
 
 namespace orvane {
 
@@ -188,9 +188,9 @@ void RemoteTransferJob::start(std::chrono::duration<double> idleTimeout,
   }
   watchdog_->schedule(now + nanos(idleTimeout_), nanos(std::min(idleTimeout_, std::chrono::duration<double>(15))));
 
-  // The relay, the collectors and the outcome share one thread of their
-  // own: they block on pipes, which the worker pool must not.
-  std::thread([self = shared_from_this(), from = a[0], into = b[1]] {
+  // The relay, the collectors and the outcome share one thread of the
+  // blocking pool: they block on pipes, which the worker pool must not.
+  platform::blockingPoolSubmit([self = shared_from_this(), from = a[0], into = b[1]] {
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
@@ -208,7 +208,7 @@ void RemoteTransferJob::start(std::chrono::duration<double> idleTimeout,
     const int32_t sshStatus = self->ssh_->waitUntilExit();
     self->watchdog_->cancel();
     self->deliver(self->outcome(tarStatus, sshStatus, consumerOutput.value(), sshErrors.value(), tarErrors.value()));
-  }).detach();
+  });
 }
 
 void RemoteTransferJob::relay(int from, int into, int producerEnded) {

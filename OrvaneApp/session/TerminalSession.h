@@ -71,6 +71,9 @@ struct TerminalSession {
 
   struct Frame {
     double x = 0, y = 0, width = 0, height = 0;
+    // The display scale the frame's points were taken at; absent in a
+    // session of an older version.
+    std::optional<double> scale;
     bool isValid() const;
     friend bool operator==(const Frame&, const Frame&) = default;
   };

@@ -241,7 +241,9 @@ Read<TerminalSession::Frame> readFrame(const json& value) {
   SESSION_TRY(y, number(value, "y"));
   SESSION_TRY(width, number(value, "width"));
   SESSION_TRY(height, number(value, "height"));
-  return TerminalSession::Frame{x, y, width, height};
+  SESSION_TRY(scale, optional<double>(value, "scale", number));
+  if (scale && !(*scale > 0)) scale.reset();
+  return TerminalSession::Frame{x, y, width, height, scale};
 }
 
 Read<TerminalSession::Pane> readPane(const json& value) { return readPaneAt(value, 0); }
@@ -311,9 +313,11 @@ void write(json& out, const TerminalSession::Group& group) {
   out = json::object();
   out["workspaces"] = std::move(workspaces);
   out["selectedWorkspace"] = group.selectedWorkspace;
-  if (group.frame)
+  if (group.frame) {
     out["frame"] = json{{"x", group.frame->x}, {"y", group.frame->y}, {"width", group.frame->width},
                         {"height", group.frame->height}};
+    if (group.frame->scale) out["frame"]["scale"] = *group.frame->scale;
+  }
   if (group.preferences) {
     json preferences = json::parse(*group.preferences, nullptr, false);
     out["preferences"] = preferences.is_object() ? std::move(preferences) : json::object();

@@ -42,7 +42,7 @@ TEST(TerminalSessionJSON, EveryFieldSurvivesARoundTrip) {
   ws.canvas.swipeToPan = true;
   ws.canvas.columns[1].pinned = true;
   auto window = group({ws, workspace({terminal()})}, 1);
-  window.frame = TerminalSession::Frame{10, 20, 800, 600};
+  window.frame = TerminalSession::Frame{10, 20, 800, 600, 2};
   window.preferences = R"({"navigation":{"isVisible":true},"sidebar":{"width":240}})";
   window.name = "Main";
   const TerminalSession saved = session({window, group({workspace({preview()})})}, 1);
@@ -64,6 +64,15 @@ TEST(TerminalSessionJSON, OptionalKeysMayBeNullAndUnknownKeysAreIgnored) {
   EXPECT_FALSE(read->groups[0].name);
   EXPECT_TRUE(read->isValid());
   EXPECT_EQ(read->groups[0].workspaces[0].canvas.startingTerminalID()->text(), "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
+}
+
+// An older version saved frames without their display scale.
+TEST(TerminalSessionJSON, AFrameWithoutAScaleReadsAsOfAnUnknownOne) {
+  auto read = TerminalSession::decode(R"({"version":2,"activeGroup":0,"groups":[{"selectedWorkspace":0,
+    "frame":{"x":0,"y":-988,"width":1448,"height":1000},"workspaces":[{"focusedPane":0,"canvas":{"viewportX":0,
+    "swipeToPan":false,"columns":[{"width":800,"layout":{"terminal":{"directory":"/"}}}]}}]}]})");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->groups[0].frame, (TerminalSession::Frame{0, -988, 1448, 1000, std::nullopt}));
 }
 
 TEST(TerminalSessionJSON, PaneObjectsHoldExactlyOneKindKey) {

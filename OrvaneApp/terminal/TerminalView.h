@@ -393,7 +393,8 @@ class TerminalView : public CanvasTerminalPane,
   platform::TextRange markedRange() const override;
   platform::TextRange selectedRange() const override { return markedSelection_; }
   platform::Rect firstRectForCharacterRange(platform::TextRange range) override;
-  void doCommand(std::string_view /*selector*/) override {}
+  // Never acted on; it only tells that the input method passed the key on.
+  void doCommand(std::string_view /*selector*/) override { keyPassedOn_ = keyText_.has_value(); }
 
   // Pointer.
   void updateTrackingAreas();
@@ -706,6 +707,9 @@ class TerminalView : public CanvasTerminalPane,
  private:
   // Lets go of the session when the view shuts down.
   void endSSHSession();
+  // Starts closing the forward whose row the record is; false when the
+  // record stands for no forward of the session.
+  bool closeForwardOf(const ProgramStatus& record);
   // A link that the remote shell printed, routed to its host or a forward
   // (or refused); false for a link that is this computer's.
   bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);
@@ -816,6 +820,8 @@ class TerminalView : public CanvasTerminalPane,
   std::string marked_;
   platform::TextRange markedSelection_;
   std::optional<std::vector<std::string>> keyText_;
+  // The input method named the key being interpreted as a command.
+  bool keyPassedOn_ = false;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;

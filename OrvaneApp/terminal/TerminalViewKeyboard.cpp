@@ -181,6 +181,7 @@ void TerminalView::keyDown(const KeyEvent& event) {
 
   const bool wasComposing = !marked_.empty();
   keyText_.emplace();
+  keyPassedOn_ = false;
   method.interpretKeyEvent(translated, *this);
   const uint32_t action = event.isRepeat ? PLINKET_INPUT_ACTION_REPEAT : PLINKET_INPUT_ACTION_PRESS;
   std::vector<std::string> committed = std::move(*keyText_);
@@ -195,7 +196,10 @@ void TerminalView::keyDown(const KeyEvent& event) {
     // Control-C offers the letter c; the engine makes the control byte.
     text = method.charactersFor(translated, translation & ~platform::kModifierControl);
   }
-  sendKey(event, action, text.empty() ? nullptr : &text, wasComposing || !marked_.empty(), translation);
+  // A key the input method passed on is the program's, even beside a
+  // composition: only a key the method kept is part of one.
+  const bool composing = !keyPassedOn_ && (wasComposing || !marked_.empty());
+  sendKey(event, action, text.empty() ? nullptr : &text, composing, translation);
 }
 
 void TerminalView::keyUp(const KeyEvent& event) {

@@ -343,6 +343,10 @@ void TerminalView::forward(const ForwardTarget& target,
                           });
 }
 
+bool TerminalView::closeForwardOf(const ProgramStatus& record) {
+  return RemoteForwardRecord::isForward(record.id) && TerminalRemote::closeForward(remoteView(), record.id);
+}
+
 void TerminalView::closeForward(const ForwardTarget& target,
                                         std::function<void(std::expected<void, QueryFailure>)> done) {
   const RemoteForwardTarget remoteTarget{target.host, static_cast<int>(target.port)};

@@ -110,7 +110,9 @@ void TerminalView::dismissSidebarLine(const ActivityStatusLine& line) {
     // Only the notification the terminal still holds is taken as seen.
     if (activity_->sessionSnapshot().notification == *notification) acknowledgeNotification();
   } else {
-    activity_->dismiss(line, false);
+    // A forward's row goes once the forward it stands for has closed.
+    const auto* record = std::get_if<ActivityStatusLine::Record>(&line.line);
+    activity_->dismiss(line, record != nullptr && closeForwardOf(record->status));
   }
   scheduleControlsRefresh();
 }

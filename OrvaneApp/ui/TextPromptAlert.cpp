@@ -30,6 +30,7 @@ platform::Alert TextPromptAlert::alert() const {
   out.informativeText = informative.value_or("");
   out.buttons = buttons;
   out.fieldText = field;
+  if (!placeholder.empty()) out.fieldPlaceholder = placeholder;
   return out;
 }
 

@@ -29,6 +29,7 @@ struct TextPromptAlert {
   std::vector<std::string> buttons;        // the action, then "Cancel"
   std::string field;                       // the text field's string
   bool fieldIsFirstResponder = true;
+  std::string placeholder;  // shown while the field is empty; none when empty
 
   static TextPromptAlert textPrompt(std::string message, std::optional<std::string> detail, std::string text,
                                     std::string action);

@@ -32,34 +32,46 @@ platform::TitlebarDoubleClick DesktopWindowChrome::doubleClickAction() const {
 
 bool DesktopWindowChrome::savesPower() const { return AmbientMotion::savesPower(); }
 
-std::optional<platform::Rect> DesktopWindowChrome::savedFrame(const std::string& name) const {
+std::optional<TerminalSession::Frame> DesktopWindowChrome::savedFrame(const std::string& name) const {
   const std::optional<std::string> text = defaults_ ? defaults_->string(frameKey(name)) : std::nullopt;
   return text ? frameOfText(*text) : std::nullopt;
 }
 
-void DesktopWindowChrome::saveFrame(const std::string& name, platform::Rect frame) {
+void DesktopWindowChrome::saveFrame(const std::string& name, const TerminalSession::Frame& frame) {
   if (defaults_) defaults_->set(frameKey(name), frameText(frame));
 }
 
 std::vector<platform::Rect> DesktopWindowChrome::visibleScreenFrames() const { return platform::screenVisibleFrames(); }
 
-std::string DesktopWindowChrome::frameText(platform::Rect frame) {
-  return fmt::format("{} {} {} {}", std::lround(frame.origin.x), std::lround(frame.origin.y),
-                     std::lround(frame.size.width), std::lround(frame.size.height));
+std::string DesktopWindowChrome::frameText(const TerminalSession::Frame& frame) {
+  std::string text = fmt::format("{} {} {} {}", std::lround(frame.x), std::lround(frame.y), std::lround(frame.width),
+                                 std::lround(frame.height));
+  if (frame.scale) {
+    char scale[32];
+    const auto written = std::to_chars(scale, scale + sizeof scale, *frame.scale);
+    if (written.ec == std::errc()) text += " " + std::string(scale, written.ptr);
+  }
+  return text;
 }
 
-std::optional<platform::Rect> DesktopWindowChrome::frameOfText(std::string_view text) {
-  double values[4] = {};
+std::optional<TerminalSession::Frame> DesktopWindowChrome::frameOfText(std::string_view text) {
+  // x, y, width, height, and the scale where the text has one.
+  double values[5] = {};
+  size_t count = 0;
   const char* at = text.data();
   const char* end = text.data() + text.size();
-  for (double& value : values) {
+  while (count < 5) {
     while (at < end && *at == ' ') ++at;
-    const auto [next, error] = std::from_chars(at, end, value);
-    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    if (at == end && count == 4) break;
+    const auto [next, error] = std::from_chars(at, end, values[count]);
+    if (error != std::errc() || !std::isfinite(values[count])) return std::nullopt;
     at = next;
+    ++count;
   }
-  if (at != end || !(values[2] > 0) || !(values[3] > 0)) return std::nullopt;
-  return platform::makeRect(values[0], values[1], values[2], values[3]);
+  if (at != end || !(values[2] > 0) || !(values[3] > 0) || (count == 5 && !(values[4] > 0))) return std::nullopt;
+  TerminalSession::Frame frame{values[0], values[1], values[2], values[3]};
+  if (count == 5) frame.scale = values[4];
+  return frame;
 }
 
 }  // namespace orvane

@@ -3,7 +3,8 @@
 // taken away while the power policy saves power; the desktop's title-bar
 // double-click preference; and the frames saved by name in the user's
 // defaults, under AppKit's key ("NSWindow Frame " and the name) as the
-// content's x, y, width and height in the model's screen coordinates.
+// content's x, y, width and height in the model's screen coordinates and
+// the display scale they were taken at (absent from an older version's).
 #pragma once
 
 #include <memory>
@@ -24,13 +25,13 @@ class DesktopWindowChrome final : public WindowChrome {
   void clearBlur(platform::Window& window) override;
   platform::TitlebarDoubleClick doubleClickAction() const override;
   bool savesPower() const override;
-  std::optional<platform::Rect> savedFrame(const std::string& name) const override;
-  void saveFrame(const std::string& name, platform::Rect frame) override;
+  std::optional<TerminalSession::Frame> savedFrame(const std::string& name) const override;
+  void saveFrame(const std::string& name, const TerminalSession::Frame& frame) override;
   std::vector<platform::Rect> visibleScreenFrames() const override;
 
   // The stored text of a frame, and back; none for text that is no frame.
-  static std::string frameText(platform::Rect frame);
-  static std::optional<platform::Rect> frameOfText(std::string_view text);
+  static std::string frameText(const TerminalSession::Frame& frame);
+  static std::optional<TerminalSession::Frame> frameOfText(std::string_view text);
 
  private:
   plinket_app_t app_;

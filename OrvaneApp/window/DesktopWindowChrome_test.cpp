@@ -8,32 +8,35 @@
 namespace orvane {
 namespace {
 
-using platform::makeRect;
+using Frame = TerminalSession::Frame;
 
 TEST(DesktopWindowChrome, FramesAreKeptInTheDefaultsUnderTheirNames) {
   testing::TempFolder temp;
   auto defaults = platform::UserDefaults::open("frames", temp.path);
   DesktopWindowChrome chrome(nullptr, defaults);
   EXPECT_FALSE(chrome.savedFrame(TerminalWindow::kSavedFrameName));
-  chrome.saveFrame(TerminalWindow::kSavedFrameName, makeRect(120.4, -80, 900, 560));
-  EXPECT_EQ(defaults->string("NSWindow Frame OrvaneTerminal"), "120 -80 900 560");
-  EXPECT_EQ(chrome.savedFrame(TerminalWindow::kSavedFrameName), makeRect(120, -80, 900, 560));
+  chrome.saveFrame(TerminalWindow::kSavedFrameName, Frame{120.4, -80, 900, 560, 2});
+  EXPECT_EQ(defaults->string("NSWindow Frame OrvaneTerminal"), "120 -80 900 560 2");
+  EXPECT_EQ(chrome.savedFrame(TerminalWindow::kSavedFrameName), (Frame{120, -80, 900, 560, 2}));
   EXPECT_FALSE(chrome.savedFrame("Other"));
   // A frame written by hand or by an older version that is no frame.
   defaults->set("NSWindow Frame Other", platform::DefaultsValue{std::string("10 20 0 40")});
   EXPECT_FALSE(chrome.savedFrame("Other"));
 }
 
-TEST(DesktopWindowChrome, OnlyFourNumbersWithASizeAreAFrame) {
+// An older version's four numbers are a frame of an unknown scale.
+TEST(DesktopWindowChrome, FourNumbersWithASizeAndAScaleOrNoneAreAFrame) {
   struct Case {
     const char* text;
-    std::optional<platform::Rect> frame;
+    std::optional<Frame> frame;
   } cases[] = {
-      {"1 2 3 4", makeRect(1, 2, 3, 4)},
-      {"-1.5 2 3 4", makeRect(-1.5, 2, 3, 4)},
-      {"1  2 3 4", makeRect(1, 2, 3, 4)},
+      {"1 2 3 4", Frame{1, 2, 3, 4}},
+      {"-1.5 2 3 4", Frame{-1.5, 2, 3, 4}},
+      {"1  2 3 4", Frame{1, 2, 3, 4}},
+      {"1 2 3 4 1.5", Frame{1, 2, 3, 4, 1.5}},
       {"1 2 3", std::nullopt},
-      {"1 2 3 4 5", std::nullopt},
+      {"1 2 3 4 0", std::nullopt},
+      {"1 2 3 4 2 6", std::nullopt},
       {"1 2 3 -4", std::nullopt},
       {"1,5 2 3 4", std::nullopt},
       {"nan 2 3 4", std::nullopt},

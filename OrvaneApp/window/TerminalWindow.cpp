@@ -192,25 +192,14 @@ void TerminalWindow::moveOrZoom(const platform::MouseEvent& event) {
 }
 
 bool TerminalWindow::restoreGeometry(const std::string& name) {
-  const std::optional<platform::Rect> saved = chrome_->savedFrame(name);
+  const std::optional<TerminalSession::Frame> saved = chrome_->savedFrame(name);
   frameAutosaveName_ = name;
   if (!saved) return false;
-  platform::Rect frame = *saved;
-  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
-  const bool shown = std::ranges::any_of(screens, [&](const platform::Rect& screen) {
-    return !screen.intersection(frame).isEmpty();
-  });
-  if (!shown && !screens.empty()) {
-    const platform::Rect& main = screens.front();
-    frame.origin = {main.minX() + (main.size.width - frame.size.width) / 2,
-                    main.minY() + (main.size.height - frame.size.height) / 2};
-  }
-  setContentSize(frame.size);
-  setFrameOrigin(frame.origin);
+  setFrameOnScreen(*saved);
   return true;
 }
 
-void TerminalWindow::saveFrame(const std::string& name) { chrome_->saveFrame(name, contentRect()); }
+void TerminalWindow::saveFrame(const std::string& name) { chrome_->saveFrame(name, savedFrame()); }
 
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
   if (onShortcut && onShortcut(event)) return true;

@@ -59,9 +59,10 @@ class WindowChrome {
   virtual platform::TitlebarDoubleClick doubleClickAction() const = 0;
   // Whether the power policy asks to save power.
   virtual bool savesPower() const = 0;
-  // Saved frames and screens, in desktop coordinates.
-  virtual std::optional<platform::Rect> savedFrame(const std::string& name) const = 0;
-  virtual void saveFrame(const std::string& name, platform::Rect frame) = 0;
+  // Saved frames, with the display scale of their points where it is
+  // known, and screens, in desktop coordinates.
+  virtual std::optional<TerminalSession::Frame> savedFrame(const std::string& name) const = 0;
+  virtual void saveFrame(const std::string& name, const TerminalSession::Frame& frame) = 0;
   virtual std::vector<platform::Rect> visibleScreenFrames() const = 0;
 };
 
@@ -159,8 +160,8 @@ class TerminalWindow : public platform::Window,
   bool canHostTitlebarNavigation() const;
   void moveOrZoom(const platform::MouseEvent& event);
 
-  // Geometry: true when a frame was saved under the name. A frame that no
-  // screen shows any more is centred on the main screen instead.
+  // Geometry: true when a frame was saved under the name, which then lands
+  // as setFrameOnScreen puts it.
   bool restoreGeometry(const std::string& name);
   bool restoreGeometry() { return restoreGeometry(kSavedFrameName); }
   const std::string& frameAutosaveName() const { return frameAutosaveName_; }
@@ -240,13 +241,18 @@ class TerminalWindow : public platform::Window,
   std::optional<std::vector<WorkspaceFacts>> workspaces() const;
   TerminalSession::Frame frame() const;
   void setFrame(const TerminalSession::Frame& frame);
+  // A saved frame set at this window's display scale, wholly on the screen
+  // that shows most of it or else the nearest.
+  void setFrameOnScreen(const TerminalSession::Frame& frame);
+  // The window's own frame made to fit the screen, as a new one opens.
+  void fitOnScreen();
+  // The frame with its display scale, as it is saved.
+  TerminalSession::Frame savedFrame() const;
   // In full screen or going into or out of it.
   bool inFullScreen() const { return isFullScreen() || isChangingFullscreen; }
   // The frame outside full screen that the window commands keep.
   std::optional<TerminalSession::Frame> sessionFrame() const { return sessionFrame_; }
   void setSessionFrame(const TerminalSession::Frame& frame) { sessionFrame_ = frame; }
-  // Whether the frame meets the visible area of some screen.
-  bool onScreen() const;
   // Puts the content in the middle of its screen's visible frame.
   void centerContent();
   // The window's preferences as their compact JSON object.
@@ -305,9 +311,10 @@ class TerminalWindow : public platform::Window,
   WindowPreferences windowPreferences() const { return preferences_; }
   void setWindowPreferences(const WindowPreferences& preferences);
   // Asks for a text in a sheet whose first button is `action`; none when
-  // cancelled. An empty detail shows none.
+  // cancelled. An empty detail shows none, an empty placeholder no hint.
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                     const std::string& action, std::function<void(std::optional<std::string>)> done);
+                     const std::string& action, std::function<void(std::optional<std::string>)> done,
+                     const std::string& placeholder = {});
   // Where the window's questions for a line of text are answered in place
   // of its sheet, by a run without a display, which can show none; unset,
   // the sheet asks.

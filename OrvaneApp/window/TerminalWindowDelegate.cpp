@@ -9,6 +9,7 @@
 #include "OrvaneApp/ui/TextPromptAlert.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WindowPlacement.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/TextField.h"
@@ -236,18 +237,31 @@ void TerminalWindow::setFrame(const TerminalSession::Frame& frame) {
   setFrameOrigin({frame.x, frame.y});
 }
 
+void TerminalWindow::setFrameOnScreen(const TerminalSession::Frame& frame) {
+  const platform::Rect atScale =
+      frameAtScale(platform::makeRect(frame.x, frame.y, frame.width, frame.height), frame.scale, backingScaleFactor());
+  const platform::Rect placed = frameOnScreens(atScale, placementScreens());
+  setContentSize(placed.size);
+  setFrameOrigin(placed.origin);
+}
+
+void TerminalWindow::fitOnScreen() {
+  const platform::Rect placed = frameOnScreens(contentRect(), placementScreens());
+  setContentSize(placed.size);
+  // Where the desktop places a window of its own accord, it still does.
+  setContentOrigin(placed.origin);
+}
+
+TerminalSession::Frame TerminalWindow::savedFrame() const {
+  TerminalSession::Frame saved = frame();
+  saved.scale = backingScaleFactor();
+  return saved;
+}
+
 std::vector<platform::Rect> TerminalWindow::placementScreens() const {
   // A window the desktop has not placed yet knows no screen of its own.
   if (const auto screen = screenVisibleFrame()) return {*screen};
   return chrome_->visibleScreenFrames();
-}
-
-bool TerminalWindow::onScreen() const {
-  // Without any screen there is nothing to be off.
-  const std::vector<platform::Rect> screens = placementScreens();
-  return screens.empty() || std::ranges::any_of(screens, [&](const platform::Rect& screen) {
-           return !screen.intersection(contentRect()).isEmpty();
-         });
 }
 
 void TerminalWindow::centerContent() {
@@ -278,11 +292,28 @@ void TerminalWindow::cascadeTopLeft(platform::Point from) {
   // the cascade where it can.
   constexpr double kCascade = 22;
   const platform::Size size = contentRect().size;
-  setContentOrigin({from.x + kCascade, from.y - kCascade - size.height});
+  const platform::Rect cascaded =
+      platform::makeRect(from.x + kCascade, from.y - kCascade - size.height, size.width, size.height);
+  // Made smaller rather than moved back over the window it comes from.
+  const platform::Rect fitted = frameFromCornerOnScreens(cascaded, placementScreens(), contentMinSize());
+  setContentSize(fitted.size);
+  setContentOrigin(fitted.origin);
 }
 
 void TerminalWindow::placeTopLeft(platform::Point at) {
-  setContentOrigin({at.x, at.y - contentRect().size.height});
+  const platform::Size size = contentRect().size;
+  platform::Point origin{at.x, at.y - size.height};
+  // The screen holding the point, else the window's own; a point near a
+  // screen's edge would leave the window hanging off it.
+  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+  const auto holding = std::ranges::find_if(screens, [&](const platform::Rect& s) { return s.contains(at); });
+  std::optional<platform::Rect> screen = holding != screens.end() ? std::optional(*holding) : screenVisibleFrame();
+  if (!screen && !screens.empty()) screen = screens.front();
+  if (screen) {
+    origin.x = std::max(std::min(origin.x, screen->maxX() - size.width), screen->minX());
+    origin.y = std::max(std::min(origin.y, screen->maxY() - size.height), screen->minY());
+  }
+  setContentOrigin(origin);
 }
 
 void TerminalWindow::fitWindow(TerminalView& to) {
@@ -314,9 +345,11 @@ void TerminalWindow::setWindowPreferences(const WindowPreferences& preferences) 
 
 void TerminalWindow::promptForText(const std::string& message, const std::string& detail,
                                    const std::string& text, const std::string& action,
-                                   std::function<void(std::optional<std::string>)> done) {
-  const TextPromptAlert prompt =
+                                   std::function<void(std::optional<std::string>)> done,
+                                   const std::string& placeholder) {
+  TextPromptAlert prompt =
       TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action);
+  prompt.placeholder = placeholder;
   if (answerTextPrompt) return answerTextPrompt(prompt, std::move(done));
   prompt.beginSheet(*this, std::move(done));
 }

@@ -137,11 +137,13 @@ TEST(TerminalWindowTitlebar, DoubleClickFollowsTheDesktopAction) {
   EXPECT_FALSE(window.isZoomed());
 }
 
-TEST(TerminalWindowGeometry, ASavedFrameOffEveryScreenIsCentredOnTheMainOne) {
+TEST(TerminalWindowGeometry, ASavedFrameLandsWhollyOnTheScreenThatShowsItOrTheNearest) {
   auto chrome = testChrome();
   chrome->screens = {makeRect(0, 0, 1000, 800), makeRect(1000, 0, 800, 600)};
-  chrome->saved[TerminalWindow::kSavedFrameName] = makeRect(1700, 500, 400, 300);  // corner on the second
-  chrome->saved["gone"] = makeRect(5000, 5000, 400, 300);
+  chrome->saved[TerminalWindow::kSavedFrameName] = {1700, 500, 400, 300};  // corner on the second
+  chrome->saved["gone"] = {5000, 5000, 400, 300};
+  // Saved at twice the scale: half as many points now.
+  chrome->saved["sharper"] = {100, 100, 300, 200, 2};
   TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
 
   EXPECT_FALSE(window.restoreGeometry("never saved"));
@@ -149,10 +151,12 @@ TEST(TerminalWindowGeometry, ASavedFrameOffEveryScreenIsCentredOnTheMainOne) {
   EXPECT_EQ(window.frameAutosaveName(), "never saved");
 
   EXPECT_TRUE(window.restoreGeometry());
-  EXPECT_EQ(window.contentRect(), makeRect(1700, 500, 400, 300));
+  EXPECT_EQ(window.contentRect(), makeRect(1400, 300, 400, 300));
   EXPECT_TRUE(window.restoreGeometry("gone"));
-  EXPECT_EQ(window.contentRect(), makeRect(300, 250, 400, 300));
+  EXPECT_EQ(window.contentRect(), makeRect(1400, 300, 400, 300));
   EXPECT_EQ(window.frameAutosaveName(), "gone");
+  EXPECT_TRUE(window.restoreGeometry("sharper"));
+  EXPECT_EQ(window.contentRect(), makeRect(200, 200, 600, 400));
 
   // Without a known screen the frame stays as saved.
   chrome->screens.clear();
@@ -166,7 +170,7 @@ TEST(TerminalWindowGeometry, TheFrameIsSavedUnderTheWindowsName) {
   window.setFrameOrigin({120, 80});
   window.setContentSize({640, 480});
   window.saveFrame();
-  EXPECT_EQ(chrome->saved[TerminalWindow::kSavedFrameName], makeRect(120, 80, 640, 480));
+  EXPECT_EQ(chrome->saved[TerminalWindow::kSavedFrameName], (TerminalSession::Frame{120, 80, 640, 480, 1}));
   TerminalWindow next(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
   ASSERT_TRUE(next.restoreGeometry());
   EXPECT_EQ(next.contentRect(), makeRect(120, 80, 640, 480));

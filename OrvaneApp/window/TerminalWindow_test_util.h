@@ -22,18 +22,18 @@ struct TestChrome : WindowChrome {
   std::vector<std::string> blurs;
   platform::TitlebarDoubleClick action = platform::TitlebarDoubleClick::zoom;
   bool saving = false;
-  std::map<std::string, platform::Rect> saved;
+  std::map<std::string, TerminalSession::Frame> saved;
   std::vector<platform::Rect> screens;
 
   void applyBlur(platform::Window&) override { blurs.push_back("blur"); }
   void clearBlur(platform::Window&) override { blurs.push_back("clear"); }
   platform::TitlebarDoubleClick doubleClickAction() const override { return action; }
   bool savesPower() const override { return saving; }
-  std::optional<platform::Rect> savedFrame(const std::string& name) const override {
+  std::optional<TerminalSession::Frame> savedFrame(const std::string& name) const override {
     auto it = saved.find(name);
     return it == saved.end() ? std::nullopt : std::optional(it->second);
   }
-  void saveFrame(const std::string& name, platform::Rect frame) override { saved[name] = frame; }
+  void saveFrame(const std::string& name, const TerminalSession::Frame& frame) override { saved[name] = frame; }
   std::vector<platform::Rect> visibleScreenFrames() const override { return screens; }
 };
 

@@ -380,6 +380,10 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   const uint32_t height = std::min(renderer.size.screen_height, max);
   if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared) return prepared;
   if (auto claimed = render_target_claim(slot.target, draw.device, draw.blending); !claimed) return claimed;
+  if (auto reclaimed = render_target_reclaim_texture(slot.target, draw.device, draw.blending, draw.chain.spare);
+      !reclaimed) {
+    return reclaimed;
+  }
   if (draw.images.upload != nullptr) draw.images.upload(draw.images.ctx, renderer, draw.device);
   if (draw.images.upload_background != nullptr) {
     if (auto uploaded = draw.images.upload_background(draw.images.ctx, renderer, draw.device); !uploaded)
@@ -496,7 +500,7 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
     if (auto read = render_target_read_back(slot.target); !read) {
       slot.content_key.reset();
       log_warn(kScope, "error reading back frame err={}", read.error());
-    } else if (synchronous) {
+    } else if (render_target_lend_texture(slot.target, draw.chain.spare); synchronous) {
       frame_layer_set_contents(draw.layer, slot.target.surface);
     } else {
       LayerGeometry geometry{static_cast<double>(renderer.size.screen_width),

@@ -252,6 +252,22 @@ TEST_F(FrameDrawTest, FramesInFlightAreBoundedToThree) {
   EXPECT_EQ(draw_.chain.semaphore.permits, kSwapChainSlots);
 }
 
+// Frames read back are drawn into one texture in turn: no slot keeps one
+// once its frame is read back, and each frame still shows its own screen.
+TEST_F(FrameDrawTest, FramesReadBackAreDrawnIntoOneTexture) {
+  start(4, 2);
+  for (std::string_view screen : {"\x1b[H\x1b[38;2;255;0;0mX\x1b[0m", "\x1b[H ", "\x1b[H\x1b[38;2;255;0;0mX\x1b[0mY"}) {
+    update(screen);
+    ASSERT_TRUE(draw(true));
+    iosurface::Frame* now = shown();
+    EXPECT_EQ(red_pixels(now, 0, 0) > 4u, screen != "\x1b[H ") << screen;
+    iosurface::frame_release(now);
+  }
+  if (draw_.device.frames_shared) GTEST_SKIP() << "frames are the toolkit's textures here";
+  for (const FrameState& slot : draw_.chain.slots) EXPECT_EQ(slot.target.texture.texture.name, 0u);
+  EXPECT_NE(draw_.chain.spare.texture.name, 0u);
+}
+
 // The view keeps the frame it shows; the slot gets a new one rather than
 // drawing over it.
 TEST_F(FrameDrawTest, AFrameTheViewStillHoldsIsNeverDrawnInto) {

@@ -32,7 +32,7 @@ constexpr orvane::metal::StorageMode resource_options_storage(uint8_t options) {
   return (options >> 4) == 1 ? orvane::metal::StorageMode::managed : orvane::metal::StorageMode::shared;
 }
 
-// A device for a new surface: an OpenGL 4.5 context of its own. Logs why
+// A device for a new surface, on the process's one OpenGL context. Logs why
 // and fails with NoOpenGLDevice when there is none.
 Result<orvane::metal::Device*> metal_choose_device();
 

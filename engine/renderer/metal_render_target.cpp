@@ -1,5 +1,7 @@
 #include "engine/renderer/metal_render_target.h"
 
+#include <utility>
+
 namespace plinket::renderer {
 
 namespace iosurface = orvane::iosurface;
@@ -53,6 +55,31 @@ Result<void> render_target_read_back(RenderTarget& target) {
     return fail(Error::OpenGLFailed);
   }
   iosurface::frame_pixels_changed(target.surface);
+  return {};
+}
+
+void render_target_lend_texture(RenderTarget& target, GpuTexture& spare) {
+  if (target.shared || target.texture.texture.name == 0) return;
+  texture_deinit(spare);
+  spare = target.texture;
+  target.texture = GpuTexture{};
+  iosurface::frame_set_texture(target.surface, 0);
+}
+
+Result<void> render_target_reclaim_texture(RenderTarget& target, const GpuDevice& device, BlendingMode blending,
+                                           GpuTexture& spare) {
+  if (target.shared || target.texture.texture.name != 0) return {};
+  const PixelFormat format = blending_color_pixel_format(blending);
+  const orvane::metal::Texture& kept = spare.texture;
+  if (kept.name != 0 && kept.width == target.width && kept.height == target.height &&
+      pixel_format_texture_format(format) == kept.format) {
+    target.texture = std::exchange(spare, GpuTexture{});
+  } else {
+    auto texture = texture_init(device, format, target.width, target.height, std::nullopt);
+    if (!texture) return fail(texture.error());
+    target.texture = *texture;
+  }
+  iosurface::frame_set_texture(target.surface, target.texture.texture.name);
   return {};
 }
 

@@ -39,6 +39,17 @@ Result<void> render_target_claim(RenderTarget& target, const GpuDevice& device, 
 // Makes the frame purgeable, then releases it and the texture.
 void render_target_deinit(RenderTarget& target);
 
+// Where frames are read back, a slot's texture is needed only until its
+// frame has been: it goes to `spare` then (whose earlier texture goes), and
+// the next slot to draw takes it back, so that a surface keeps one texture
+// for its frames, not one a slot. A shared target keeps its own.
+void render_target_lend_texture(RenderTarget& target, GpuTexture& spare);
+// Before drawing: a target whose texture was lent takes the spare when it
+// is of the target's size and the blending's format, else a new one;
+// OpenGLFailed when none can be made.
+Result<void> render_target_reclaim_texture(RenderTarget& target, const GpuDevice& device, BlendingMode blending,
+                                           GpuTexture& spare);
+
 // A slot's target for a new drawable size or colour format: the slot's
 // custom-shader textures first (when it has them), then a new target; only
 // then is the old target released. On failure the slot keeps its target.

@@ -1,20 +1,33 @@
-// The renderer's warm-up: built once per process on a short-lived thread,
-// the built-in pipelines for both colour formats a surface may use are made
-// and thrown away, so that the driver's shader caches are filled before the
-// first surface needs them. The thread keeps nothing; only a freed app
-// waits for it to end.
+// The renderer's warm-up: once per process, on a short-lived thread, the
+// pipelines a terminal's first frame draws with are linked on the
+// process's first GPU device before any surface has it, and drawn with
+// once into a small target, so that the driver has compiled what the
+// first frame needs (the software driver compiles its stages for each
+// state at the first draw) before that frame; the compiler's own memory is
+// let go again. Nothing else is built: the other pipelines are linked when
+// a frame first needs them, and a surface that took the first device
+// already does all of it itself. Only a freed app waits for the thread.
 #pragma once
 
 #include "engine/base/error.h"
+#include "engine/renderer/metal_device.h"
 #include "engine/renderer/metal_pixel_format.h"
 
 namespace plinket::renderer {
 
-// The thread body; its argument is not read.
-void* metal_warmup_thread_main(void*);
+// The configuration's blending: the first frame's target format, and
+// whether it paints its background with a pass of its own (a clear does
+// where blending is native).
+struct MetalWarmup {
+  BlendingMode blending = BlendingMode::native;
+};
 
-// The pipelines for one colour format, built and released on the calling
-// thread's current device context.
-Result<void> metal_warmup_pipelines(PixelFormat pixel_format);
+// The thread body; its argument is an owned MetalWarmup from the C heap,
+// or null for the one of native blending.
+void* metal_warmup_thread_main(void* warmup);
+
+// The pipelines of a first frame, built, drawn with and released on the
+// device, current on the calling thread; then the compiler's memory goes.
+Result<void> metal_warmup_pipelines(const GpuDevice& device, const MetalWarmup& warmup);
 
 }  // namespace plinket::renderer

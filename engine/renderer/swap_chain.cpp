@@ -121,6 +121,7 @@ void frame_state_release(FrameState& slot) {
 
 void swap_chain_release(SwapChain& chain) {
   for (FrameState& slot : chain.slots) frame_state_release(slot);
+  texture_deinit(chain.spare);
   {
     std::lock_guard lock(chain.semaphore.mutex);
     chain.semaphore.permits = 0;

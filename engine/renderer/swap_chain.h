@@ -57,6 +57,8 @@ struct FrameSemaphore {
 
 struct SwapChain {
   FrameState slots[kSwapChainSlots];
+  // Where frames are read back, the texture the next slot draws into.
+  GpuTexture spare;
   uint8_t index = 0;  // the next slot: 0, 1, 2, 0 ...
   FrameSemaphore semaphore;
   uint64_t submitted = 0;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/base/allocator.h"
 #include "engine/base/signal_stack.h"
 #include "engine/font/shared_grid_set.h"
 #include "platform/coretext/font.h"
@@ -32,8 +33,15 @@ Running& running() {
   return *state;
 }
 
-void* run_warmup(void* main) {
-  void* result = reinterpret_cast<void* (*)(void*)>(main)(nullptr);
+struct WarmupStart {
+  void* (*main)(void*);
+  void* argument;
+};
+
+void* run_warmup(void* start) {
+  const WarmupStart own = *static_cast<WarmupStart*>(start);
+  c_allocator().destroy(static_cast<WarmupStart*>(start));
+  void* result = own.main(own.argument);
   Running& state = running();
   {
     std::lock_guard guard(state.lock);
@@ -45,14 +53,20 @@ void* run_warmup(void* main) {
 
 }  // namespace
 
-Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
+Result<void> app_spawn_warmup_thread(void* (*main)(void*), void* argument) {
+  auto* start = c_allocator().create<WarmupStart>(WarmupStart{main, argument});
+  if (start == nullptr) return fail(Error::SystemResources);
   pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return fail(Error::SystemResources);
+  if (pthread_attr_init(&attr) != 0) {
+    c_allocator().destroy(start);
+    return fail(Error::SystemResources);
+  }
   int err = pthread_attr_setstacksize(&attr, kWarmupThreadStackSize);
   if (err == 0) err = pthread_attr_setguardsize(&attr, kWarmupThreadGuardSize);
   if (err == 0) err = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   if (err != 0) {
     pthread_attr_destroy(&attr);
+    c_allocator().destroy(start);
     return fail(Error::SystemResources);
   }
   Running& state = running();
@@ -61,9 +75,10 @@ Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
     ++state.count;
   }
   pthread_t thread;
-  err = pthread_create(&thread, &attr, run_warmup, reinterpret_cast<void*>(main));
+  err = pthread_create(&thread, &attr, run_warmup, start);
   pthread_attr_destroy(&attr);
   if (err != 0) {
+    c_allocator().destroy(start);
     {
       std::lock_guard guard(state.lock);
       --state.count;

@@ -14,8 +14,9 @@ inline constexpr size_t kWarmupThreadStackSize = 16 << 20;
 inline constexpr size_t kWarmupThreadGuardSize = 16 << 10;
 
 // SystemResources when the attributes cannot be set or resources lack;
-// Unexpected for any other refusal.
-Result<void> app_spawn_warmup_thread(void* (*main)(void*));
+// Unexpected for any other refusal. `main` gets `argument`, and owns it
+// once the thread has started.
+Result<void> app_spawn_warmup_thread(void* (*main)(void*), void* argument = nullptr);
 
 // Returns once no warm-up thread runs any more.
 void app_wait_for_warmups();

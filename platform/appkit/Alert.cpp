@@ -5,16 +5,36 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowBackend.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane::platform {
 
 namespace {
 
 size_t g_shown = 0;
+
+std::vector<std::weak_ptr<std::function<void()>>>& endedObservers() {
+  static std::vector<std::weak_ptr<std::function<void()>>> observers;
+  return observers;
+}
+
+// After the alert's own work is done: an observer may show another one.
+void announceEnded() {
+  DispatchQueue::main().async([] {
+    auto& observers = endedObservers();
+    std::erase_if(observers, [](const auto& observer) { return observer.expired(); });
+    // A copy: an observer may add or drop observers.
+    const auto live = observers;
+    for (const auto& observer : live) {
+      if (auto run = observer.lock()) (*run)();
+    }
+  });
+}
 
 GtkWindow* gtkParent(Window* parent) {
   if (parent == nullptr) parent = Window::keyWindow();
@@ -123,6 +143,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
     if (alert.fieldText) {
       shown->field = gtk_entry_new();
       gtk_editable_set_text(GTK_EDITABLE(shown->field), alert.fieldText->c_str());
+      if (alert.fieldPlaceholder) gtk_entry_set_placeholder_text(GTK_ENTRY(shown->field), alert.fieldPlaceholder->c_str());
       gtk_entry_set_activates_default(GTK_ENTRY(shown->field), TRUE);
       // A screen reader names the field by the question it answers.
       gtk_accessible_update_property(GTK_ACCESSIBLE(shown->field), GTK_ACCESSIBLE_PROPERTY_LABEL,
@@ -143,6 +164,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
       G_OBJECT(dialog),
       +[](gpointer data, GObject*) {
         --g_shown;
+        announceEnded();
         auto* gone = static_cast<ShownAlert*>(data);
         // Destroyed unanswered (its window went): the wait ends declined.
         if (gone->loop != nullptr && g_main_loop_is_running(gone->loop)) g_main_loop_quit(gone->loop);
@@ -166,9 +188,18 @@ ShownAlert* show(Alert& alert, Window* parent) {
 bool Alert::canShow() { return Application::hasDisplay(); }
 size_t Alert::shownCount() { return g_shown; }
 
+std::shared_ptr<void> Alert::observeEnded(std::function<void()> observer) {
+  auto token = std::make_shared<std::function<void()>>(std::move(observer));
+  endedObservers().push_back(token);
+  return token;
+}
+
 size_t Alert::runModal(Window* parent) {
   const size_t decline = declining(*this);
-  if (!canShow()) return decline;
+  if (!canShow()) {
+    announceEnded();
+    return decline;
+  }
   ShownAlert* shown = show(*this, parent);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   shown->loop = loop;
@@ -184,6 +215,7 @@ std::function<void()> Alert::beginSheet(Window& parent, std::function<void(size_
   if (!canShow()) {
     Alert declined = *this;
     done(keyEquivalents ? declining(*this) : buttons.size(), declined);
+    announceEnded();
     return [] {};
   }
   ShownAlert* shown = show(*this, &parent);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ class Alert {
   // A check box below the text, with its state before and after.
   std::optional<std::string> checkboxTitle;
   bool checkboxChecked = false;
-  // A text field below the text, with its text before and after.
+  // A text field below the text, with its text before and after, and the
+  // hint it shows while empty.
   std::optional<std::string> fieldText;
+  std::optional<std::string> fieldPlaceholder;
   // Text to review below the message, read-only in a monospaced font,
   // scrolling past a height of 240.
   std::optional<std::string> preview;
@@ -53,6 +56,11 @@ class Alert {
   static bool canShow();
   // How many alerts are on screen now.
   static size_t shownCount();
+  // Runs `observer` on a later turn of the main queue each time an alert
+  // has ended (answered, ended by the program, or gone with its window;
+  // without a display, once it has declined), for as long as the returned
+  // token lives.
+  [[nodiscard]] static std::shared_ptr<void> observeEnded(std::function<void()> observer);
 };
 
 }  // namespace orvane::platform

@@ -51,6 +51,12 @@ button.flat.orvane-control { padding-left: 3px; padding-right: 3px; }
 checkbutton.orvane-control { padding-left: 0; padding-right: 0; }
 checkbutton.orvane-control > check { margin-left: 0; margin-right: 4px; padding: 2px; }
 .orvane-white { color: white; }
+/* A text field in the ink of the panel under it, whichever the desktop's
+   own appearance is: the entry's background is a tint of its ink. */
+.orvane-on-dark { color: white; caret-color: white; }
+.orvane-on-light { color: rgba(0, 0, 0, 0.85); caret-color: black; }
+.orvane-on-dark > text > placeholder { color: rgba(255, 255, 255, 0.55); }
+.orvane-on-light > text > placeholder { color: rgba(0, 0, 0, 0.5); }
 .orvane-borderless, .orvane-borderless:focus-within { border: none; box-shadow: none; background: none; outline: none; }
 )css";
 

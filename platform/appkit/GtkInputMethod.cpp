@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/Window.h"
@@ -91,15 +92,48 @@ void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& c
     discarding_ = false;
     lastClient_ = &client;
   }
+  const Preedit before = preedit();
+  // The client shows no composition that the method does not hold (one
+  // ended while another client had the keys).
+  if (before.text.empty() && client.hasMarkedText()) client.unmarkText();
+  const unsigned commitsBefore = commits_;
   TextInputClient* outer = interpreting_;
   interpreting_ = &client;
   const bool handled = gtk_im_context_filter_keypress(context_, pressed_);
   interpreting_ = outer;
+  if (handled && heldWithoutEffect(before, commitsBefore)) {
+    // GTK's own method keeps a dead key or compose sequence pending through
+    // a key that cannot go on with it (Return, Ctrl+C) and drops that key:
+    // the sequence ends unseen, and the key goes on as any other.
+    discarding_ = true;
+    gtk_im_context_reset(context_);
+    discarding_ = false;
+    if (client.hasMarkedText()) client.unmarkText();
+    InputMethod::interpretKeyEvent(event, client);
+    return;
+  }
   if (!handled) {
     InputMethod::interpretKeyEvent(event, client);
     return;
   }
   placeCandidateWindow(client);
+}
+
+GtkInputMethod::Preedit GtkInputMethod::preedit() const {
+  char* text = nullptr;
+  int cursor = 0;
+  gtk_im_context_get_preedit_string(context_, &text, nullptr, &cursor);
+  Preedit now{text != nullptr ? text : "", cursor};
+  g_free(text);
+  return now;
+}
+
+// Only a method that answers within the key can be seen to have done
+// nothing with it; one that answers later (IBus) is left to answer.
+bool GtkInputMethod::heldWithoutEffect(const Preedit& before, unsigned commitsBefore) const {
+  if (before.text.empty() || commits_ != commitsBefore || preedit() != before) return false;
+  const char* id = gtk_im_multicontext_get_context_id(GTK_IM_MULTICONTEXT(context_));
+  return id != nullptr && std::string_view(id) == "gtk-im-context-simple";
 }
 
 std::string GtkInputMethod::charactersFor(const KeyEvent& event, uint32_t modifierFlags) const {
@@ -136,6 +170,7 @@ std::string GtkInputMethod::latinCharactersFor(const KeyEvent& event) const {
 }
 
 void GtkInputMethod::commit(const char* text) {
+  ++commits_;
   if (TextInputClient* target = client()) target->insertText(text);
 }
 

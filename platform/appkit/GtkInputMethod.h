@@ -5,11 +5,13 @@
 // with the cursor as the selection (UTF-16 units, as the client counts),
 // the preedit's end unmarkText; the candidate window is placed at the
 // client's first rectangle. Keys it leaves alone go on as with the plain
-// method. A method that answers later (IBus) reaches the window's first
+// method, and so does a key GTK's own method holds while composing without
+// doing anything with it, which ends the composition. A method that answers later (IBus) reaches the window's first
 // responder when that takes text.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/appkit/TextInputClient.h"
 
@@ -44,6 +46,13 @@ class GtkInputMethod final : public InputMethod {
   GtkIMContext* context() const { return context_; }
 
  private:
+  struct Preedit {
+    std::string text;
+    int cursor = 0;
+    friend bool operator==(const Preedit&, const Preedit&) = default;
+  };
+  Preedit preedit() const;
+  bool heldWithoutEffect(const Preedit& before, unsigned commitsBefore) const;
   TextInputClient* client() const;
   void commit(const char* text);
   void preeditChanged();
@@ -59,6 +68,7 @@ class GtkInputMethod final : public InputMethod {
   // Compared only: the last client, whose composition a new one drops.
   const TextInputClient* lastClient_ = nullptr;
   bool discarding_ = false;
+  unsigned commits_ = 0;
 };
 
 }  // namespace orvane::platform

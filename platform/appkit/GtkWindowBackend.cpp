@@ -149,7 +149,7 @@ class GtkWindowBackend final : public WindowBackend {
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }
   void hostWidget(GtkWidget* widget, View& view) override;
-  double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
+  double scaleFactor() const override;
   InputMethod* inputMethod() override { return input_.get(); }
   void setCursor(Cursor cursor, bool hidden) override {
     gtk_widget_set_cursor_from_name(root_, hidden ? "none" : cursorName(cursor));
@@ -787,6 +787,18 @@ MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
   mouse.locationInWindow = at;
   mouse.timestamp = eventTimestamp();
   return mouse;
+}
+
+// A window not shown yet has no surface to take a scale from: it opens at
+// the scale of the display's screens (one for all of them on X11).
+double GtkWindowBackend::scaleFactor() const {
+  if (gtk_widget_get_realized(root_)) return gtk_widget_get_scale_factor(root_);
+  GListModel* monitors = gdk_display_get_monitors(gtk_widget_get_display(root_));
+  if (g_list_model_get_n_items(monitors) == 0) return gtk_widget_get_scale_factor(root_);
+  auto* first = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+  const int scale = gdk_monitor_get_scale_factor(first);
+  g_object_unref(first);
+  return std::max(1, scale);
 }
 
 KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,

@@ -263,7 +263,22 @@ GtkWidget* TextField::makeWidget() {
   return field;
 }
 
+void TextField::viewDidChangeEffectiveAppearance() { syncAppearance(); }
+
+void TextField::viewDidChangeWindowBackend() {
+  Control::viewDidChangeWindowBackend();
+  syncAppearance();
+}
+
+void TextField::syncAppearance() {
+  if (widget() == nullptr) return;
+  const bool dark = effectiveAppearanceDark();
+  gtk_widget_remove_css_class(widget(), dark ? "orvane-on-light" : "orvane-on-dark");
+  gtk_widget_add_css_class(widget(), dark ? "orvane-on-dark" : "orvane-on-light");
+}
+
 void TextField::syncWidget() {
+  syncAppearance();
   GtkEditable* editable = GTK_EDITABLE(widget());
   if (text_ != gtk_editable_get_text(editable)) gtk_editable_set_text(editable, text_.c_str());
   g_object_set(widget(), "placeholder-text", placeholder_.c_str(), nullptr);

@@ -93,6 +93,10 @@ class TextField : public Control {
   // Tab and Shift-Tab are offered as commands before they walk the loop.
   void keyDown(const KeyEvent& event) override;
   bool resignFirstResponder() override;
+  // The text, caret and placeholder take the colours of what the field
+  // sits on (its effective appearance), not the desktop's.
+  void viewDidChangeEffectiveAppearance() override;
+  void viewDidChangeWindowBackend() override;
 
  protected:
   GtkWidget* makeWidget() override;
@@ -103,6 +107,7 @@ class TextField : public Control {
 
  private:
   void connectEditable();
+  void syncAppearance();
 
   std::string text_;
   std::string placeholder_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Window.h"
 #include "platform/quartzcore/Layer.h"
 
@@ -219,6 +220,27 @@ Rect View::visibleRect() const {
 void View::setNeedsLayout(bool needs) {
   needsLayout_ = needs;
   if (needs) markLayoutPending();
+}
+
+// Every view below hears of it; one that names its own appearance keeps
+// that.
+void View::appearanceDidChange() {
+  setNeedsDisplay();
+  viewDidChangeEffectiveAppearance();
+  for (const auto& subview : subviews_) subview->appearanceDidChange();
+}
+
+void View::setAppearanceDark(std::optional<bool> dark) {
+  const bool before = effectiveAppearanceDark();
+  appearanceDark_ = dark;
+  if (effectiveAppearanceDark() != before) appearanceDidChange();
+}
+
+bool View::effectiveAppearanceDark() const {
+  for (const View* v = this; v != nullptr; v = v->superview()) {
+    if (v->appearanceDark_) return *v->appearanceDark_;
+  }
+  return window_ != nullptr ? window_->drawsDark() : DesktopAppearance::isDark();
 }
 
 void View::setNeedsDisplay(bool needs) {

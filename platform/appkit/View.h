@@ -129,6 +129,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setKeyViewColumn(int column) { keyViewColumn_ = column; }
   std::optional<int> keyViewColumn() const { return keyViewColumn_; }
 
+  // Whether the view's own drawing and its native widgets resolve their
+  // colours as on a dark background, as AppKit's appearance: the nearest
+  // view at or above it that names one, else its window's. A view that
+  // draws a background of its own names it.
+  void setAppearanceDark(std::optional<bool> dark);
+  bool effectiveAppearanceDark() const;
+  // The effective appearance of the view changed.
+  virtual void viewDidChangeEffectiveAppearance() {}
+
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout(bool needs = true);
   bool needsDisplay() const { return !dirty_.isEmpty(); }
@@ -162,8 +171,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Point toWindow(Point point) const;
   Point fromWindow(Point point) const;
   void markLayoutPending();
+  // Redraws the subtree and tells it of a new appearance.
+  void appearanceDidChange();
   void markDisplayPending();
 
+  std::optional<bool> appearanceDark_;
   Rect frame_;
   Rect bounds_;
   View* superview_ = nullptr;

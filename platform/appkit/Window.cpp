@@ -162,15 +162,6 @@ void Window::setTransientFor(Window* parent) {
 
 bool Window::drawsDark() const { return darkAppearance_.value_or(DesktopAppearance::isDark()); }
 
-namespace {
-
-void redrawSubtree(View& view) {
-  view.setNeedsDisplay();
-  for (const auto& subview : view.subviews()) redrawSubtree(*subview);
-}
-
-}  // namespace
-
 void Window::setDarkAppearance(std::optional<bool> dark) {
   darkAppearance_ = dark;
   // Against what the views last resolved, so that a desktop change passed
@@ -178,7 +169,7 @@ void Window::setDarkAppearance(std::optional<bool> dark) {
   const bool now = drawsDark();
   if (now == resolvedDark_) return;
   resolvedDark_ = now;
-  if (contentView_) redrawSubtree(*contentView_);
+  if (contentView_) contentView_->appearanceDidChange();
 }
 
 void Window::setTitle(std::string title) {

@@ -71,22 +71,26 @@ std::optional<Point> contentOrigin(const Window& window) {
   return Point{left, screenHeight(*x11) - top - window.contentRect().size.height};
 }
 
-// The frame a window manager puts around the window, as it announces it:
-// left and top in device pixels; none without a manager that says.
-Point frameExtents(const X11Surface& x11) {
+// The frame a window manager puts around the window, as it announces it,
+// in device pixels; none without a manager that says.
+struct Extents {
+  double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Extents frameExtents(const X11Surface& x11) {
   const Atom atom = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", True);
-  if (atom == None) return {};
+  Extents extents;
+  if (atom == None) return extents;
   Atom type = None;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  Point extents;
   if (XGetWindowProperty(x11.display, x11.xid, atom, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
                          &data) == Success &&
       data != nullptr) {
     if (format == 32 && items == 4) {
       const auto* values = reinterpret_cast<const long*>(data);
-      extents = {double(values[0]), double(values[2])};
+      extents = {double(values[0]), double(values[1]), double(values[2]), double(values[3])};
     }
     XFree(data);
   }
@@ -103,9 +107,11 @@ struct WindowScreenPlacement::Native {
     const std::optional<X11Surface> x11 = x11SurfaceOf(self->model_);
     if (!x11 || event->xany.window != x11->xid) return FALSE;
     if (event->type == ConfigureNotify) self->configured();
-    if (event->type == PropertyNotify && self->target_ &&
+    if (event->type == PropertyNotify &&
         event->xproperty.atom == XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False)) {
-      self->request();
+      // The frame it fitted the screen with has changed.
+      if (!self->target_) self->keepOnScreen();
+      if (self->target_) self->request();
     }
     return FALSE;
   }
@@ -157,9 +163,9 @@ void WindowScreenPlacement::request() {
   if (!offset) return;
   ++requests_;
   const double top = screenHeight(*x11) - target_->y - model_.contentRect().size.height;
-  const Point extents = frameExtents(*x11);
-  XMoveWindow(x11->display, x11->xid, int(std::lround((target_->x - offset->x) * x11->scale - extents.x)),
-              int(std::lround((top - offset->y) * x11->scale - extents.y)));
+  const Extents extents = frameExtents(*x11);
+  XMoveWindow(x11->display, x11->xid, int(std::lround((target_->x - offset->x) * x11->scale - extents.left)),
+              int(std::lround((top - offset->y) * x11->scale - extents.top)));
   // Without a window manager the window is there once the server has it.
   XSync(x11->display, False);
   if (const std::optional<Point> origin = contentOrigin(model_); origin && near(*origin, *target_)) {
@@ -185,6 +191,40 @@ void WindowScreenPlacement::report() {
   if (!origin) return;
   model_.setScreenVisibleFrame(screenVisibleFrameOf(model_));
   model_.contentOriginDidChange(*origin);
+  if (!kept_) keepOnScreen();
+}
+
+void WindowScreenPlacement::keepOnScreen() {
+  const std::optional<X11Surface> x11 = x11SurfaceOf(model_);
+  const std::optional<Rect> screen = model_.screenVisibleFrame();
+  if (!x11 || !screen) return;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(x11->display, x11->xid, &root, &x, &y, &width, &height, &border, &depth)) return;
+  const std::optional<Point> offset = contentOffset(model_, *x11);
+  if (!offset) return;
+  kept_ = true;
+  // What surrounds the content as shown: the menu bar and a client-side
+  // margin in the X window, and the manager's frame around it.
+  GtkWidget* widget = model_.backend()->widget();
+  const Size shown{double(gtk_widget_get_width(widget)), double(gtk_widget_get_height(widget))};
+  const Extents frame = frameExtents(*x11);
+  const double left = offset->x + frame.left / x11->scale;
+  const double top = offset->y + frame.top / x11->scale;
+  const double right = width / x11->scale - offset->x - shown.width + frame.right / x11->scale;
+  const double bottom = height / x11->scale - offset->y - shown.height + frame.bottom / x11->scale;
+  const Size fits{std::min(shown.width, screen->size.width - left - right),
+                  std::min(shown.height, screen->size.height - top - bottom)};
+  // Where a window that fits was put, even partly off its screen, is the
+  // program's or the user's to say, as long as its title can be reached.
+  const Point at = model_.contentRect().origin;
+  const bool titleAbove = at.y + shown.height + top > screen->maxY() + 0.5;
+  if (fits == shown && !titleAbove) return;
+  const Point origin{std::clamp(at.x, screen->minX() + left, screen->maxX() - right - fits.width),
+                     std::clamp(at.y, screen->minY() + bottom, screen->maxY() - top - fits.height)};
+  model_.setContentSize(fits);
+  model_.setFrameOrigin(origin);
 }
 
 void windowsReadScreenPositions() {

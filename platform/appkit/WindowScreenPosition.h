@@ -26,7 +26,11 @@ void windowsReadScreenPositions();
 // window where the program asks once it is mapped. With a window manager
 // the request names the frame's corner, so the frame's extents the manager
 // announces are taken off; the request is made again (at most a few
-// times) while the manager's extents change under it.
+// times) while the manager's extents change under it. A window shown
+// larger than its screen's work area with its frame and menu bar (a size
+// kept in points from a smaller scale, or a copy of a large window) is
+// made to fit it, and moved onto it, when it is first shown; so is one
+// whose title would be above the top of the screen.
 class WindowScreenPlacement {
  public:
   WindowScreenPlacement(Window& model, GtkWindow* window);
@@ -45,11 +49,13 @@ class WindowScreenPlacement {
   void configured();
   void request();
   void report();
+  void keepOnScreen();
 
   Window& model_;
   GtkWindow* window_;
   std::optional<Point> target_;
   int requests_ = 0;
+  bool kept_ = false;
   unsigned long handler_ = 0;
   void* display_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/dispatch/WorkerPool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +16,8 @@ namespace {
 // one per core.
 class WorkerPool {
  public:
+  explicit WorkerPool(size_t limit) : limit_(limit) {}
+
   void submit(DispatchWork work) {
     bool start = false;
     {
@@ -47,7 +50,7 @@ class WorkerPool {
     }
   }
 
-  const size_t limit_ = std::max(4u, std::thread::hardware_concurrency());
+  const size_t limit_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<DispatchWork> work_;
@@ -60,7 +63,12 @@ class WorkerPool {
 void workerPoolSubmit(DispatchWork work) {
   // Never destroyed: a worker may still be inside its work when the process
   // exits, and exit must not wait for it.
-  static WorkerPool* pool = new WorkerPool;
+  static WorkerPool* pool = new WorkerPool(std::max(4u, std::thread::hardware_concurrency()));
+  pool->submit(std::move(work));
+}
+
+void blockingPoolSubmit(DispatchWork work) {
+  static WorkerPool* pool = new WorkerPool(SIZE_MAX);
   pool->submit(std::move(work));
 }
 

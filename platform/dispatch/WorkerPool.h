@@ -8,4 +8,8 @@ namespace orvane::platform {
 
 void workerPoolSubmit(DispatchWork work);
 
+// For work that blocks (on a pipe, a child): as many threads as such work
+// needs at once, kept too, so that none ends while the process exits.
+void blockingPoolSubmit(DispatchWork work);
+
 }  // namespace orvane::platform

@@ -4,11 +4,12 @@
 // terminated: one may be the toolkit's, and terminating any would end every
 // context made on it at once.
 //
-// The first device's context is the process's root: it outlives its device
-// and holds the group whose objects every later device shares, so that a
-// program linked once serves every surface (the software driver then keeps
-// one set of compiled shaders per program, not one per context); the
-// toolkit's context, where it can be shared, joins the group through it.
+// The first device's context is the process's one context: every device is
+// a handle on it, and a thread draws with it only while it holds it, so
+// that what a driver keeps per context (its state, the software driver's
+// compiled vertex and set-up stages, its threads) is paid once, not once
+// per surface. It outlives every device; the toolkit's context, where it
+// can be shared, shares its objects.
 #include "platform/metal/device.h"
 
 #include <dlfcn.h>
@@ -39,7 +40,8 @@ struct Chosen {
   DisplayCaps caps;
   EGLContext share = EGL_NO_CONTEXT;  // the toolkit's, for the root
   EGLContext root = EGL_NO_CONTEXT;
-  bool root_shares_host = false;
+  EGLSurface root_surface = EGL_NO_SURFACE;
+  DeviceInfo root_info;
   std::string name;
   std::string passed_over;
   std::string failure;  // why no route gave a device
@@ -88,6 +90,9 @@ struct Process {
   Device* prepared = nullptr;  // the first device, made before anyone asked for it
   std::mutex group_lock;
   std::unordered_set<EGLContext> grouped;  // the root's and those sharing it
+  // Held by the thread that has the root's context current: one thread at a
+  // time draws, and a thread may draw inside its own drawing.
+  std::recursive_mutex drawing;
 };
 
 Process& process() {
@@ -275,7 +280,9 @@ Device* make_device(const Chosen& on, EGLContext share, const char** failure) {
   }
   if (!configured) {
     *failure = "the OpenGL context cannot be made current";
-    device_release(device);
+    eglDestroyContext(on.display, context);
+    if (surface != EGL_NO_SURFACE) eglDestroySurface(on.display, surface);
+    delete device;
     return nullptr;
   }
   return device;
@@ -294,17 +301,14 @@ Device* make_root(Chosen& on, const char** failure) {
   root->root = true;
   join_group(root);
   on.root = root->context;
-  on.root_shares_host = root->shares;
+  on.root_surface = root->surface;
+  on.root_info = root->info;
   return root;
 }
 
-// A surface's device, in the root's group when the driver lets it be.
-Device* make_grouped_device(const Chosen& on, const char** failure) {
-  Device* device = make_device(on, on.root, failure);
-  if (device == nullptr) return nullptr;
-  device->info.shares_host_context = device->shares && on.root_shares_host;
-  if (device->shares) join_group(device);
-  return device;
+// Every later device: another handle on the root's context.
+Device* root_handle(const Chosen& on) {
+  return new Device{on.display, on.root, on.root_surface, on.root_info, on.root_info.shares_host_context, true};
 }
 
 std::vector<DisplayRoute> routes_for(const HostDisplay& host) {
@@ -378,7 +382,6 @@ Device* device_create(std::string* failure) {
   }
   Process& state = process();
   std::lock_guard guard(state.lock);
-  const char* why = nullptr;
   Device* device = nullptr;
   if (state.prepared != nullptr) {
     device = std::exchange(state.prepared, nullptr);
@@ -388,8 +391,7 @@ Device* device_create(std::string* failure) {
   } else if (state.chosen.display == EGL_NO_DISPLAY) {
     if (failure != nullptr) *failure = state.chosen.failure;
   } else {
-    device = make_grouped_device(state.chosen, &why);
-    if (device == nullptr && failure != nullptr) *failure = why;
+    device = root_handle(state.chosen);
   }
   return device;
 }
@@ -401,6 +403,18 @@ void device_prepare() {
   if (!state.chosen.decided) state.prepared = decide(state);
 }
 
+bool device_work_on_first(void (*work)(Device* device, void* argument), void* argument) {
+  if (!epoxy_has_egl()) return false;
+  Process& state = process();
+  std::lock_guard guard(state.lock);
+  if (!state.chosen.decided) state.prepared = decide(state);
+  if (state.prepared == nullptr) return false;
+  DrawingScope scope(state.prepared);
+  if (!scope.current()) return false;
+  work(state.prepared, argument);
+  return true;
+}
+
 bool device_current_is_grouped() {
   const EGLContext current = eglGetCurrentContext();
   if (current == EGL_NO_CONTEXT) return false;
@@ -409,36 +423,29 @@ bool device_current_is_grouped() {
   return state.grouped.contains(current);
 }
 
-void device_release(Device* device) {
-  if (device == nullptr) return;
-  if (eglGetCurrentContext() == device->context) {
-    eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  }
-  if (device->root) {
-    delete device;
-    return;
-  }
-  {
-    Process& state = process();
-    std::lock_guard guard(state.group_lock);
-    state.grouped.erase(device->context);
-  }
-  eglDestroyContext(device->display, device->context);
-  if (device->surface != EGL_NO_SURFACE) eglDestroySurface(device->display, device->surface);
-  delete device;
-}
+// The context and its surface stay for the process: other devices draw
+// with them.
+void device_release(Device* device) { delete device; }
 
 const DeviceInfo& device_info(const Device* device) { return device->info; }
 
 bool device_begin_drawing(Device* device) {
+  std::recursive_mutex& drawing = process().drawing;
+  drawing.lock();
+  if (eglGetCurrentContext() == device->context) return true;
   // The bound API is per thread, and a thread that never bound one has
   // OpenGL ES.
-  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return false;
-  return eglMakeCurrent(device->display, device->surface, device->surface, device->context) == EGL_TRUE;
+  if (eglBindAPI(EGL_OPENGL_API) == EGL_TRUE &&
+      eglMakeCurrent(device->display, device->surface, device->surface, device->context) == EGL_TRUE) {
+    return true;
+  }
+  drawing.unlock();
+  return false;
 }
 
 void device_end_drawing(Device* device) {
   eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  process().drawing.unlock();
 }
 
 CurrentContext device_current_context() {
@@ -479,14 +486,13 @@ DrawingScope::DrawingScope(Device* device) : device_(device), previous_(device_c
 
 // Also after a failed begin: it bound the OpenGL API for the thread.
 DrawingScope::~DrawingScope() {
-  if (previous_.glx_context != nullptr) {
-    if (current_) device_end_drawing(device_);
-    device_restore_context(previous_);
-  } else if (previous_.context != nullptr) {
-    device_restore_context(previous_);
-  } else if (current_) {
-    device_end_drawing(device_);
+  if (current_ && previous_.glx_context == nullptr && previous_.context == device_->context) {
+    // Inside a drawing of the same context, which goes on.
+    process().drawing.unlock();
+    return;
   }
+  if (current_) device_end_drawing(device_);
+  if (previous_.glx_context != nullptr || previous_.context != nullptr) device_restore_context(previous_);
 }
 
 uint32_t device_take_error(Device*) {

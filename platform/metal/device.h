@@ -1,14 +1,15 @@
-// The GPU device of one surface: an OpenGL 4.5 core context made through
-// EGL, standing in for a Metal device and its command queue. The context is
-// current on a thread only inside a drawing scope, and every other call of
-// this layer runs inside one. Its clip space keeps Metal's top-left origin
-// (glClipControl), so a frame's first row in memory is its top row.
+// The GPU device of one surface, standing in for a Metal device and its
+// command queue: a handle on the process's one OpenGL 4.5 core context,
+// made through EGL by the first device and kept for the process's life.
+// The context is current on a thread only inside a drawing scope, which
+// holds it against every other thread (a drawing nests in a drawing of the
+// same thread), and every other call of this layer runs inside one. Its
+// clip space keeps Metal's top-left origin (glClipControl), so a frame's
+// first row in memory is its top row.
 //
-// Every device's context shares the objects of the process's root context,
-// the first device's, which is kept for the process's life when its device
-// goes: what is made on one device (a linked program, say) can serve all.
-// Objects that hold other objects (vertex arrays, framebuffers) stay each
-// context's own.
+// What is made on one device (a linked program, a texture, a vertex array)
+// is there for all; each still releases what it made. A driver's state
+// and compiled stages are kept once for every surface, not once each.
 //
 // The process opens one EGL display, trying in turn: the desktop's own
 // display (the one the application's toolkit draws with, when the
@@ -67,6 +68,12 @@ Device* device_create(std::string* failure);
 // the caller's, once the host display is set), and keeps it for the first
 // device_create, which then waits at most for this one to be done.
 void device_prepare();
+// Runs `work` on the calling thread with that first device current (made
+// now when there is none yet) while nobody has taken it, so that what it
+// makes in the share group is there when the first caller gets the
+// device; device_create waits for it meanwhile. False, and `work` does not
+// run, once the device has been taken or when none can be made.
+bool device_work_on_first(void (*work)(Device* device, void* argument), void* argument);
 // Releases the context; objects made on it must be released before.
 void device_release(Device* device);
 

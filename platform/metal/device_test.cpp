@@ -1,5 +1,6 @@
 #include "platform/metal/device.h"
 
+#include <epoxy/egl.h>
 #include <epoxy/glx.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,7 +30,8 @@ TEST(Device, LimitsComeInMetalsSteps) {
 }
 
 // The renderer makes a surface's device on the main thread and draws with it
-// on its own thread, one thread at a time; each surface has its own context.
+// on its own thread, one thread at a time; every surface's device draws with
+// the one context.
 TEST(Device, DrawsOnAnotherThreadThenTheFirstAgain) {
   device_test_environment();
   std::string failure;
@@ -68,23 +70,65 @@ TEST(Device, DrawsOnAnotherThreadThenTheFirstAgain) {
 TEST(Device, AScopeGivesThePreviousContextBack) {
   device_test_environment();
   std::string failure;
-  Device* toolkit = device_create(&failure);
-  if (toolkit == nullptr) GTEST_SKIP() << "no OpenGL device through EGL: " << failure;
   Device* surface = device_create(&failure);
-  ASSERT_NE(surface, nullptr) << failure;
-  ASSERT_TRUE(device_begin_drawing(toolkit));
-  const CurrentContext before = device_current_context();
+  if (surface == nullptr) GTEST_SKIP() << "no OpenGL device through EGL: " << failure;
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  ASSERT_TRUE(display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr));
+  ASSERT_TRUE(eglBindAPI(EGL_OPENGL_API));
+  EGLContext toolkit = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
+  ASSERT_NE(toolkit, EGL_NO_CONTEXT);
+  ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, toolkit));
   {
     DrawingScope scope(surface);
     EXPECT_TRUE(scope.current());
-    EXPECT_NE(device_current_context().context, before.context);
+    EXPECT_NE(device_current_context().context, toolkit);
   }
-  EXPECT_EQ(device_current_context().context, before.context);
-  device_end_drawing(toolkit);
+  EXPECT_EQ(device_current_context().context, toolkit);
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display, toolkit);
   { DrawingScope scope(surface); }
   EXPECT_EQ(device_current_context().context, nullptr);
   device_release(surface);
-  device_release(toolkit);
+}
+
+// One thread draws at a time: threads drawing at once take turns, each
+// finding the context its own for the whole of its drawing, and a drawing
+// nested in another of the same thread leaves the outer one drawing.
+TEST(Device, ThreadsDrawingAtOnceTakeTurns) {
+  device_test_environment();
+  std::string failure;
+  Device* first = device_create(&failure);
+  if (first == nullptr) GTEST_SKIP() << "no OpenGL device through EGL: " << failure;
+  Device* second = device_create(&failure);
+  ASSERT_NE(second, nullptr) << failure;
+  auto draw_many = [](Device* device, ClearColor colour, std::vector<uint8_t> expected, int* wrong) {
+    for (int i = 0; i < 40; ++i) {
+      DrawingScope scope(device);
+      if (!scope.current()) {
+        ++*wrong;
+        continue;
+      }
+      auto texture = texture_create(TextureFormat::bgra8, 1, 1);
+      if (!texture) {
+        ++*wrong;
+        continue;
+      }
+      if (auto pass = render_pass_begin(*texture, colour)) render_pass_end(*pass);
+      { DrawingScope nested(device); }
+      std::vector<uint8_t> pixels(4);
+      if (!texture_read(*texture, pixels) || pixels != expected) ++*wrong;
+      texture_release(*texture);
+    }
+  };
+  int wrong_first = 0, wrong_second = 0;
+  std::thread one(draw_many, first, ClearColor{1, 0, 0, 1}, std::vector<uint8_t>{0, 0, 255, 255}, &wrong_first);
+  std::thread two(draw_many, second, ClearColor{0, 1, 0, 1}, std::vector<uint8_t>{0, 255, 0, 255}, &wrong_second);
+  one.join();
+  two.join();
+  EXPECT_EQ(wrong_first, 0);
+  EXPECT_EQ(wrong_second, 0);
+  device_release(second);
+  device_release(first);
 }
 
 // GTK on X11 draws with GLX, and a thread with a GLX context current cannot
@@ -192,6 +236,35 @@ TEST_F(DeviceDisplay, ThePreparedDeviceServesTheFirstCallerOnItsThread) {
                 }
                 device_release(device);
                 if (pixel != std::vector<uint8_t>{0, 255, 0, 255}) return std::string("not drawn");
+                return std::string();
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+// Work done on the first device before anyone has it is done on the
+// device the first caller gets; once it is taken, no work runs on it.
+TEST_F(DeviceDisplay, WorkOnTheFirstDeviceIsDoneOnTheOneTheFirstCallerGets) {
+  EXPECT_EXIT(in_child([] {
+                std::thread(device_prepare).join();
+                void* worked_on = nullptr;
+                const auto note = [](Device*, void* into) {
+                  *static_cast<void**>(into) = device_current_context().context;
+                };
+                if (!device_work_on_first(note, &worked_on)) return std::string();
+                if (worked_on == nullptr) return std::string("the work ran without a context");
+                std::string failure;
+                Device* device = device_create(&failure);
+                if (device == nullptr) return "no device after the work: " + failure;
+                void* drawn_on = nullptr;
+                {
+                  DrawingScope scope(device);
+                  drawn_on = device_current_context().context;
+                }
+                void* late = nullptr;
+                const bool ran_late = device_work_on_first(note, &late);
+                device_release(device);
+                if (drawn_on != worked_on) return std::string("the first caller got another device");
+                if (ran_late || late != nullptr) return std::string("work ran on a device already taken");
                 return std::string();
               }),
               ::testing::ExitedWithCode(0), "");

@@ -9,10 +9,10 @@
 
 namespace orvane::metal {
 
-// `surface` is a 1 x 1 pixel buffer on a display whose contexts cannot be
-// current without one, else none. `shares`: the context was made sharing
-// the objects of the one asked for. The root's context and surface outlive
-// it.
+// A handle on the process's one context. `surface` is a 1 x 1 pixel buffer
+// on a display whose contexts cannot be current without one, else none.
+// `shares`: the context was made sharing the objects of the one asked for.
+// The context and surface outlive every handle.
 struct Device {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;

@@ -9,11 +9,24 @@
 using namespace plinket;
 using namespace plinket::runtime;
 
-extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config) {
-  EmbeddedApp* app = app_new(*runtime, config::config_from_handle(config), AppWarmup::start);
-  if (app == nullptr) return nullptr;
-  if (auto spawned = app_spawn_warmup_thread(renderer::metal_warmup_thread_main); !spawned) {
+namespace {
+
+// The warm-up links what the configuration's first frame draws with.
+void start_renderer_warmup(const config::Config& config) {
+  auto* warmup = c_allocator().create<renderer::MetalWarmup>(
+      renderer::MetalWarmup{.blending = static_cast<renderer::BlendingMode>(config.alpha_blending)});
+  if (auto spawned = app_spawn_warmup_thread(renderer::metal_warmup_thread_main, warmup); !spawned) {
+    c_allocator().destroy(warmup);
     runtime_log(RuntimeLog::renderer_warmup, spawned.error());
   }
+}
+
+}  // namespace
+
+extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config) {
+  const config::Config& record = config::config_from_handle(config);
+  EmbeddedApp* app = app_new(*runtime, record, AppWarmup::start);
+  if (app == nullptr) return nullptr;
+  start_renderer_warmup(record);
   return app;
 }
