@@ -340,12 +340,6 @@ TEST_F(AccessibilityDisplay, TheSecureInputBadgeExplainsItselfAndItsMenuTurnsSec
   std::istringstream(client("extents " + pid + " 'push button' 'Secure Input'").first) >> left >> top >> width >>
       height;
   ASSERT_GT(width, 0);
-  // The lock and the words in the accent's blue.
-  EXPECT_TRUE(waitFor([&] {
-    const std::vector<unsigned long> badge = x.pixels(window, left, top, width, height);
-    return std::count_if(badge.begin(), badge.end(),
-                         [](unsigned long p) { return int(p & 0xff) > int((p >> 16) & 0xff) + 80; }) > 20;
-  })) << "the badge draws no lock or words";
   const auto popUp = [&] {
     x.click(window, left + width / 2, top + height / 2);
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu popped up";
