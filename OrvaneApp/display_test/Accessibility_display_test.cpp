@@ -3,8 +3,7 @@
 // tree of the terminal window, a pane's text and selection, the go-to
 // switcher's rows as a query is typed, the chords the terminal's own menu
 // and the find bar's buttons show, the overview's panes as buttons that go
-// to them, the secure-input badge and its menu, and presses buttons of the
-// settings window.
+// to them, and presses buttons of the settings window.
 #include <cstdio>
 #include <regex>
 
@@ -321,44 +320,6 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   const std::string page = readFile(opened);
   ASSERT_TRUE(page.ends_with("/share/orvane/Help/agents.html#agent-skills\n")) << page;
   EXPECT_NE(readFile(page.substr(0, page.find('#'))).find("id=\"agent-skills\""), std::string::npos) << page;
-}
-
-// Secure input the user turned on shows its badge at the pane's top
-// right: a click pops up what it means, the keyboard is held for the menu
-// and for the terminal again once it closes, and the menu's last item
-// turns secure input off, which takes the badge away and lets the
-// keyboard go.
-TEST_F(AccessibilityDisplay, TheSecureInputBadgeExplainsItselfAndItsMenuTurnsSecureInputOff) {
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  const std::string pid = std::to_string(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_s);
-  treeWith(app, {"push button\tSecure Input\tOrvane keeps other apps from reading what you type in this terminal."});
-  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the keyboard is not held";
-  int left = 0, top = 0, width = 0, height = 0;
-  std::istringstream(client("extents " + pid + " 'push button' 'Secure Input'").first) >> left >> top >> width >>
-      height;
-  ASSERT_GT(width, 0);
-  const auto popUp = [&] {
-    x.click(window, left + width / 2, top + height / 2);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu popped up";
-  };
-  ASSERT_NO_FATAL_FAILURE(popUp());
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the menu stayed";
-  EXPECT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the terminal's keyboard was let go";
-
-  ASSERT_NO_FATAL_FAILURE(popUp());
-  treeWith(app, {"menu item\tOrvane keeps other apps from reading what you type in this terminal.",
-                 "menu item\tTurn Off Secure Input"});
-  ASSERT_EQ(client("press " + pid + " 'menu item' 'Turn Off Secure Input'").second, 0);
-  std::string tree;
-  EXPECT_TRUE(waitFor([&] {
-    tree = client("tree " + pid).first;
-    return tree.find("\tpush button\tSecure Input") == std::string::npos;
-  })) << "the badge stayed:\n" << tree;
-  EXPECT_TRUE(waitFor([&] { return x.keyboardFree(); })) << "the keyboard is still held";
 }
 
 }  // namespace

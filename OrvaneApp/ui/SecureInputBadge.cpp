@@ -1,34 +1,13 @@
 #include "OrvaneApp/ui/SecureInputBadge.h"
 
-#include <cairo.h>
-
 #include <cmath>
 
 #include "OrvaneApp/ui/AmbientMotion.h"
-#include "OrvaneApp/ui/ContextMenu.h"
-#include "OrvaneApp/ui/PaneIconDrawing.h"
-#include "OrvaneApp/ui/SidebarLabel.h"
-#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
-namespace {
-
-constexpr SidebarFont kLabelFont{11, SidebarFont::Weight::medium, false};
-constexpr double kCornerRadius = 7;
-
-std::vector<SidebarTextRun> title() {
-  const CanvasColor& a = SecureInputBadge::kAccent;
-  return {SidebarTextRun{SecureInputBadge::kTitle, kLabelFont, SidebarColor::rgba(a[0], a[1], a[2], a[3])}};
-}
-
-}  // namespace
-
 SecureInputBadge::SecureInputBadge(platform::Rect frame) : View(frame) {
-  const std::vector<SidebarTextRun> label = title();
-  labelSize = {std::ceil(SidebarTextMeasure::current().width(label)),
-               std::ceil(SidebarTextMeasure::current().height(label, 1e6, 1))};
-  layer_->cornerRadius = kCornerRadius;
+  layer_->cornerRadius = 7;
   layer_->continuousCorners = true;
   toolTip_ = std::string(kExplanation) + " It ends when the password prompt does.";
   repaint();
@@ -49,7 +28,6 @@ void SecureInputBadge::setTerminalBackground(const CanvasColor& color) {
 void SecureInputBadge::repaint() {
   layer_->backgroundColor = fill(background_);
   ++repaints_;
-  setNeedsDisplay();
 }
 
 platform::Size SecureInputBadge::intrinsicContentSize() const {
@@ -99,42 +77,8 @@ std::vector<SecureInputBadge::MenuItem> SecureInputBadge::explanationMenu() cons
   return items;
 }
 
-void SecureInputBadge::mouseDown(const platform::MouseEvent& /*event*/) { popUpExplanation(); }
-
-platform::AccessibilityProperties SecureInputBadge::accessibilityProperties() const {
-  return {.role = platform::AccessibilityRole::button, .label = kTitle, .help = kExplanation, .pressable = true};
-}
-
-bool SecureInputBadge::performAccessibilityPress() {
-  popUpExplanation();
-  return true;
-}
-
-void SecureInputBadge::popUpExplanation() {
+void SecureInputBadge::mouseDown(const platform::MouseEvent& /*event*/) {
   poppedMenu = std::make_pair(explanationMenu(), platform::Point{0, bounds().size.height + 4});
-  ContextMenu::Items items;
-  for (const MenuItem& item : poppedMenu->first) {
-    ContextMenu::Item shown;
-    if (!item.separator) {
-      shown.title = item.title;
-      shown.action = item.action;
-      shown.enabled = item.action != nullptr;
-    }
-    items.push_back(std::move(shown));
-  }
-  shownMenu_ = ContextMenu::popUp(std::move(items), *this, poppedMenu->second);
-}
-
-void SecureInputBadge::draw(const platform::Rect&) {
-  cairo_t* cr = platform::GraphicsContext::current();
-  if (cr == nullptr) return;
-  const CanvasColor f = layer_->backgroundColor.value_or(fill(background_));
-  platform::GraphicsContext::addRoundedRect(cr, bounds(), kCornerRadius);
-  cairo_set_source_rgba(cr, f[0], f[1], f[2], f[3]);
-  cairo_fill(cr);
-  const PaneImage lock{PaneImage::Symbol{"lock.fill", 10}};
-  PaneIconDrawing::draw(cr, lock, iconFrame_, PaneIcon::Colour{kAccent[0], kAccent[1], kAccent[2]}, kAccent[3]);
-  sidebarDrawCentredText(cr, title(), labelFrame_, false);
 }
 
 }  // namespace orvane

@@ -14,10 +14,6 @@
 #include "platform/appkit/View.h"
 #include "platform/quartzcore/Layer.h"
 
-namespace orvane::platform {
-class Menu;
-}
-
 namespace orvane {
 
 // An sRGB colour with alpha.
@@ -64,19 +60,12 @@ class SecureInputBadge : public platform::View {
 
   static CanvasColor fill(const CanvasColor& over);
   std::vector<MenuItem> explanationMenu() const;
-  // A click, or a screen reader's press, pops the explanation up.
   void mouseDown(const platform::MouseEvent& event) override;
-  platform::AccessibilityProperties accessibilityProperties() const override;
-  bool performAccessibilityPress() override;
   // The menu the last press popped up, and where (below the left edge).
   std::optional<std::pair<std::vector<MenuItem>, platform::Point>> poppedMenu;
 
-  // The fill, the lock and the words, in the accent colour.
-  void draw(const platform::Rect& dirtyRect) override;
-
  private:
   void repaint();
-  void popUpExplanation();
 
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
   bool manual_ = false;
@@ -85,8 +74,6 @@ class SecureInputBadge : public platform::View {
   platform::Rect iconFrame_;
   platform::Rect labelFrame_;
   int repaints_ = 0;
-  // The explanation while it is shown.
-  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane
