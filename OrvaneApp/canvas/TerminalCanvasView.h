@@ -300,6 +300,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   platform::View* hitTest(platform::Point point) override;
   // The open-hand area of pan mode, and the cursor shown now.
   std::optional<platform::Rect> panCursorRect() const;
+  std::vector<platform::CursorRect> cursorRects() const override;
   PanCursor panCursor() const { return panCursor_; }
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;
@@ -617,6 +618,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // The chrome's context menu while it is open.
   std::shared_ptr<platform::Menu> shownMenu_;
   PanCursor panCursor_ = PanCursor::none;
+  // The window shows the pan cursor: the hand while it is one, else what
+  // the cursor rectangles under the pointer give.
+  void setPanCursor(PanCursor cursor);
   bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
   std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;

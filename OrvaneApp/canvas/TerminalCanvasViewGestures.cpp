@@ -8,6 +8,7 @@
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -73,7 +74,7 @@ bool TerminalCanvasView::cancelInteraction() {
   const CanvasHostCalls* host = hostCalls();
   if (!panMode_ && !(host && host->isOverviewOpen())) return false;
   panMode_ = false;
-  panCursor_ = PanCursor::none;
+  setPanCursor(PanCursor::none);
   if (host) host->dismissOverview(true);
   updateControls();
   return true;
@@ -103,8 +104,31 @@ bool TerminalCanvasView::panScrollOverPane(const platform::ScrollEvent& event) {
 
 void TerminalCanvasView::togglePan() {
   panMode_ = !panMode_;
-  panCursor_ = panMode_ ? PanCursor::openHand : PanCursor::none;
+  setPanCursor(panMode_ ? PanCursor::openHand : PanCursor::none);
   updateControls();
+}
+
+void TerminalCanvasView::setPanCursor(PanCursor cursor) {
+  panCursor_ = cursor;
+  platform::Window* shown = window();
+  if (shown == nullptr) return;
+  switch (panCursor_) {
+    case PanCursor::closedHand:
+      shown->setCursor(platform::Cursor::closedHand);
+      return;
+    case PanCursor::openHand: {
+      // A toggle from a key or a menu: the hand shows at once where the
+      // pointer rests over the panes, not at its next move.
+      shown->invalidateCursorRects(*this);
+      const std::optional<Point> pointer = shown->pointerLocation();
+      if (pointer && scrollView_->frame().contains(convertPointFrom(*pointer, nullptr)))
+        shown->setCursor(platform::Cursor::openHand);
+      return;
+    }
+    case PanCursor::none:
+      shown->invalidateCursorRects(*this);
+      return;
+  }
 }
 
 View* TerminalCanvasView::hitTest(Point point) {
@@ -118,14 +142,24 @@ View* TerminalCanvasView::hitTest(Point point) {
   const bool leftButton = event && (event->type == platform::EventType::leftMouseDown ||
                                     event->type == platform::EventType::leftMouseUp ||
                                     event->type == platform::EventType::leftMouseDragged);
-  if (leftButton && (panMode_ || commandOption(event->modifierFlags())) && scrollView_->frame().contains(q))
-    return this;
+  // In pan mode the pointer moving over the panes is the canvas's too, so
+  // that its open hand, not a pane's shape, shows there.
+  const bool moving = event && (event->type == platform::EventType::mouseMoved ||
+                                event->type == platform::EventType::mouseEntered);
+  const bool captures = (leftButton && (panMode_ || commandOption(event->modifierFlags()))) || (moving && panMode_);
+  if (captures && scrollView_->frame().contains(q)) return this;
   return View::hitTest(point);
 }
 
 std::optional<Rect> TerminalCanvasView::panCursorRect() const {
   if (!panMode_) return std::nullopt;
   return scrollView_->frame();
+}
+
+std::vector<platform::CursorRect> TerminalCanvasView::cursorRects() const {
+  const std::optional<Rect> area = panCursorRect();
+  if (!area) return {};
+  return {{area->origin.x, area->origin.y, area->size.width, area->size.height, platform::Cursor::openHand}};
 }
 
 void TerminalCanvasView::mouseDown(const platform::MouseEvent& event) {
@@ -141,7 +175,7 @@ void TerminalCanvasView::mouseDown(const platform::MouseEvent& event) {
   }
   if ((panMode_ || commandOption(event.modifierFlags)) && area.minX() <= q.x && q.x < area.maxX()) {
     panStart_ = PanStart{event.locationInWindow, scrollView_->bounds().origin};
-    panCursor_ = PanCursor::closedHand;
+    setPanCursor(PanCursor::closedHand);
   }
 }
 
@@ -155,6 +189,8 @@ void TerminalCanvasView::mouseUp(const platform::MouseEvent& /*event*/) {
   if (!panStart_) return;
   panStart_.reset();
   panCursor_ = panMode_ ? PanCursor::openHand : PanCursor::none;
+  if (platform::Window* shown = window())
+    shown->setCursor(panMode_ ? platform::Cursor::openHand : platform::Cursor::arrow);
 }
 
 }  // namespace orvane

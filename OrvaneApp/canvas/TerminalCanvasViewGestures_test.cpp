@@ -191,23 +191,35 @@ TEST(TerminalCanvasViewGestures, PanModeCapturesClicksAndDragsTheDocument) {
   f.host->selected = f.canvas.get();
   EXPECT_EQ(f.canvas->hitTest({500, 300}), a.get());
   EXPECT_FALSE(f.canvas->panCursorRect());
+  window.sendMouseEntered(MouseEvent{{500, 300}});
+  EXPECT_EQ(window.cursor(), platform::Cursor::arrow);
+  // The hand shows where the pointer rests as soon as pan mode is on.
   f.canvas->togglePan();
   EXPECT_EQ(f.canvas->panCursorRect(), f.canvas->scrollView().frame());
+  EXPECT_EQ(window.cursor(), platform::Cursor::openHand);
   f.canvas->pan({500, 0});
+  window.sendMouseMoved(MouseEvent{{520, 310}});
+  EXPECT_EQ(window.cursor(), platform::Cursor::openHand) << "over the pane, the canvas's hand";
 
   // Window coordinates grow upward; the canvas is flipped. The press over
   // the pane is the canvas's, not the pane's.
   window.sendMouseDown(MouseEvent{{500, 300}});
   EXPECT_EQ(f.canvas->panCursor(), PanCursor::closedHand);
+  EXPECT_EQ(window.cursor(), platform::Cursor::closedHand);
   window.sendMouseDragged(MouseEvent{{400, 280}});
   EXPECT_EQ(f.canvas->viewport().minX(), 600);
   window.sendMouseDragged(MouseEvent{{450, 280}});
   EXPECT_EQ(f.canvas->viewport().minX(), 550);
+  EXPECT_EQ(window.cursor(), platform::Cursor::closedHand) << "the drag keeps the closed hand";
   window.sendMouseUp(MouseEvent{{450, 280}});
   EXPECT_EQ(f.canvas->panCursor(), PanCursor::openHand);
+  EXPECT_EQ(window.cursor(), platform::Cursor::openHand);
   window.sendMouseDragged(MouseEvent{{0, 280}});
   EXPECT_EQ(f.canvas->viewport().minX(), 550);
   EXPECT_EQ(a->presses, 0);
+  f.canvas->togglePan();
+  EXPECT_EQ(window.cursor(), platform::Cursor::arrow) << "out of pan mode, the pane's shape again";
+  f.canvas->togglePan();
 
   // With the overview open, panes take their clicks again.
   f.host->overviewOpen = true;

@@ -167,6 +167,8 @@ TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRow
   std::string tree = treeWith(app, {"table\tTerminals grouped by workspace", header,
                                     "push button\tExpand Workspace 1", "text\t~/second"});
   EXPECT_EQ(tree.find("bash · ~/"), std::string::npos) << tree;
+  // The header's icons of its terminals are no images to a screen reader.
+  EXPECT_FALSE(has(tree, "image")) << tree;
 
   // Unfolded through the bus, it lists one row per terminal, named by its
   // program and folder, then its pane's title; the focused one's is the
@@ -180,6 +182,12 @@ TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRow
   EXPECT_EQ(depthOf(tree, header), table + 1);
   EXPECT_EQ(depthOf(tree, first), table + 1);
   EXPECT_EQ(depthOf(tree, second), table + 1);
+  // Each terminal row holds its program's icon, an image.
+  std::istringstream lines(tree);
+  int images = 0;
+  for (std::string line; std::getline(lines, line);)
+    images += std::stoi(line) == table + 2 && line.substr(line.find('\t') + 1).starts_with("image\t");
+  EXPECT_EQ(images, 2) << tree;
   closeIdle(window);
 }
 

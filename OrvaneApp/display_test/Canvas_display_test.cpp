@@ -10,7 +10,8 @@
 // and turn on program icons that follow the foreground program;
 // with a dark theme the bar is dark and its column titles stand out;
 // the rings around panes a divider resizes, a notification's mark and the
-// pointer's highlight on the navigator, and the secure-input badge show.
+// pointer's highlight on the navigator, and the secure-input badge show;
+// pan mode shows an open hand over the panes.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -791,6 +792,45 @@ TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
   const int normal = shade();
   portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(true));
   EXPECT_TRUE(waitFor([&] { return shade() < normal - 30; }, 20s)) << shade() << " against " << normal;
+}
+
+// Pan by Dragging, chosen in the View menu: over the panes the pointer is
+// an open hand at once, closed while the button is down, and the
+// terminal's own shape comes back when pan mode goes off.
+TEST_F(CanvasDisplay, PanModeShowsAnOpenHandOverThePanesThatClosesWhileTheButtonIsDown) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  // The View menu's third line from its end.
+  const auto toggle = [&] {
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), 3u) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[3], 11);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+    const ::Window menu = x.popUpWindows(app.pid()).front();
+    ASSERT_TRUE(x.settle(menu));
+    const int height = x.sizeOf(menu).height;
+    std::vector<int> lines = x.menuRows(menu);
+    std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
+    ASSERT_GE(lines.size(), 3u);
+    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - 3]);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  };
+  x.pointerAt(window, size.width / 2, size.height * 3 / 4);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
+  ASSERT_NO_FATAL_FAILURE(toggle());
+  x.pointerAt(window, size.width / 2, size.height * 3 / 4);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "grab"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.button(1, true);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "grabbing"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "grab"; }, 20s)) << "the pointer is " << pointerShape(x);
+
+  ASSERT_NO_FATAL_FAILURE(toggle());
+  x.pointerAt(window, size.width / 2 + 20, size.height * 3 / 4);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
 }
 
 }  // namespace

@@ -549,5 +549,57 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
   })) << read;
 }
 
+// The palette's list is read by the scope's name, its rows as its items,
+// and a row draws its icon in the box at its leading edge: ink there
+// against the row's own background, just right of the box.
+TEST_F(GoToCommandsDisplay, TheListIsNamedForItsScopeAndARowShowsItsIcon) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+  std::optional<::Window> panel;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != terminal) panel = w;
+    return panel && x.settle(*panel);
+  })) << "the command palette did not open";
+  x.type("new window");
+  std::string tree, row;
+  ASSERT_TRUE(waitFor([&] {
+    tree = atspi("tree " + pid);
+    std::istringstream lines(tree);
+    int list = -1;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find('\t') == std::string::npos) continue;
+      const std::string rest = line.substr(line.find('\t') + 1);
+      if (rest.starts_with("list\tOrvane commands")) list = std::stoi(line);
+      if (list >= 0 && std::stoi(line) == list + 1 && rest.starts_with("list item\tNew Window, "))
+        row = rest.substr(10, rest.find('\t', 10) - 10);
+    }
+    return !row.empty();
+  })) << "no row of the list \"Orvane commands\" for New Window:\n" << tree;
+
+  std::istringstream out(atspi("extents " + pid + " 'list item' '" + row + "'"));
+  int left = 0, top = 0, width = 0, height = 0;
+  std::string done;
+  ASSERT_TRUE(out >> left >> top >> width >> height >> done && done == "done") << row;
+  ASSERT_TRUE(x.settle(*panel));
+  const int middle = top + height / 2;
+  const std::vector<unsigned long> beside = x.pixels(*panel, left + 31, middle, 1, 1);
+  const std::vector<unsigned long> box = x.pixels(*panel, left + 6, middle - 11, 22, 22);
+  ASSERT_EQ(beside.size(), 1u);
+  const auto ink =
+      std::count_if(box.begin(), box.end(), [&](unsigned long p) { return XServer::distance(p, beside[0]) > 60; });
+  EXPECT_GT(ink, 30) << "the row's icon box is blank";
+
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the palette stayed";
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  EXPECT_TRUE(waitFor([&] { return atspi("tree " + pid).find("\tlist\tGo to results") != std::string::npos; }))
+      << atspi("tree " + pid);
+}
+
 }  // namespace
 }  // namespace orvane::testing

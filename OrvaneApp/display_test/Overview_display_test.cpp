@@ -1,6 +1,7 @@
 // The workspace overview as a user sees it open and close: the panes fly
 // into their tiles and back unless the desktop asks for less motion, each
-// pane shows once while it flies back, and a tile shows its pane's status.
+// pane shows once while it flies back, a tile shows its pane's status, and
+// the foot of the overview shows its keys and what they do.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -75,6 +76,15 @@ class OverviewDisplay : public OrvaneDisplay {
     return window;
   }
 
+  // Opens the overview on the shown blocks and waits for them to rest in
+  // their tile; the blocks' place in the pane before.
+  Box openOverview(::Window window) {
+    const Box inPane = frame(window).of(kBlocks);
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    watch(window, [&](const Box& now) { return !now.near(inPane); });
+    return inPane;
+  }
+
   void presetTheme() {
     presetDefault(home, "importedTerminalSettings",
                   R"({"string": "[\"--background=#102030\", \"--foreground=#ffffff\", )"
@@ -118,9 +128,7 @@ TEST_F(OverviewDisplay, ClosingShowsEachPaneOnce) {
   const ::Window window = showBlocks(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(x.settle(window));
-  const Box inPane = frame(window).of(kBlocks);
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-  watch(window, [&](const Box& now) { return !now.near(inPane); });
+  const Box inPane = openOverview(window);
 
   x.key(XK_Escape, false);
   for (const Box& seen : watch(window, [&](const Box& now) { return now.near(inPane); }))
@@ -143,5 +151,42 @@ TEST_F(OverviewDisplay, ATileShowsItsPanesStatus) {
       << "red pixels before " << before << ", with the overview " << after;
 }
 
+// The foot of the overview holds the key hints: key caps and their words
+// in the band above its bottom margin, which change to the picking hints
+// once Space picks up the selected pane.
+TEST_F(OverviewDisplay, ItsFootShowsTheKeysAndWhatTheyDo) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  openOverview(window);
+  ASSERT_TRUE(x.settle(window));
+
+  // The band's pixels that stand out from the backdrop under it, right of
+  // the rail's workspace number; the bar sits 16 points above the bottom.
+  const auto band = [&] {
+    const Frame now = frame(window);
+    const unsigned long backdrop = now.at(now.width / 2, now.height - 6);
+    std::vector<unsigned long> marked;
+    for (int py = now.height - 46; py < now.height - 16; ++py)
+      for (int px = 48; px < now.width; ++px)
+        marked.push_back(XServer::distance(now.at(px, py), backdrop) > 100 ? now.at(px, py) : 0);
+    return marked;
+  };
+  const auto standingOut = [](const std::vector<unsigned long>& marked) {
+    return size_t(std::count_if(marked.begin(), marked.end(), [](unsigned long p) { return p != 0; }));
+  };
+  const std::vector<unsigned long> browsing = band();
+  EXPECT_GT(standingOut(browsing), 300u) << "no key hints at the foot of the overview";
+
+  x.key(XK_space, false);
+  std::vector<unsigned long> picking;
+  EXPECT_TRUE(waitFor([&] { return (picking = band()) != browsing && standingOut(picking) > 300; }))
+      << "the hints did not change to the picking ones";
+}
+
 }  // namespace
 }  // namespace orvane::testing
+

@@ -4,7 +4,10 @@
 // and a script's value and focuses the preview; a web verb aimed at a
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
-// terminal's folder; Find in All Panes finds a word on the page.
+// terminal's folder; Find in All Panes finds a word on the page; a page
+// without a background shows the terminals' colour behind it when opened
+// on Orvane's; a page's console error shows as a red count on its sidebar
+// row.
 
 #include <fstream>
 
@@ -340,6 +343,79 @@ TEST_F(PreviewPaneReaderDisplay, AScreenReaderReadsWhatThePreviewRefused) {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("\talert() not shown: hi") != std::string::npos;
   })) << read;
+}
+
+// A page without a background of its own, opened on Orvane's background,
+// shows the terminals' colour behind it where the system's would be white.
+TEST_F(PreviewPaneDisplay, APageWithoutABackgroundShowsTheTerminalsColourBehindIt) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/plain.html") << "<!doctype html><title>Plain</title><body>Alpha beta";
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--background=#203040\"]"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Below the menu bar and the navigator, where the panes are.
+  const XServer::Size size = x.sizeOf(window);
+  constexpr int kTop = 80;
+  const auto count = [&](const std::function<bool(int, int, int)>& is) {
+    const std::vector<unsigned long> shown = x.pixels(window, 0, kTop, size.width, size.height - kTop);
+    return std::count_if(shown.begin(), shown.end(), [&](unsigned long p) {
+      return is(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+    });
+  };
+  const auto white = [](int r, int g, int b) { return r > 245 && g > 245 && b > 245; };
+  const auto chrome = [](int r, int g, int b) {
+    return std::abs(r - 0x20) + std::abs(g - 0x30) + std::abs(b - 0x40) < 12;
+  };
+  // The page takes the keys and the canvas brings it into view.
+  x.type("$Q webOpen url=file://$HOME/site/plain.html alias=plain background=orvane -- focus id=@plain "
+         ">$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 2).size(), 2u) << readFile(home / "open.txt");
+  const long area = long(size.width) * (size.height - kTop);
+  EXPECT_TRUE(waitFor([&] { return count(white) < area / 100 && count(chrome) > area / 2; }))
+      << count(white) << " white and " << count(chrome) << " pixels of the terminals' colour of " << area;
+}
+
+// A page that logs an error shows the count in a red badge on its row of
+// the full sidebar.
+TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
+  writePage();
+  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  presetDefault(home, "lastWindowPreferences",
+                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kSidebar = 260;
+  const auto sidebar = [&] { return x.pixels(window, 0, 0, kSidebar, x.sizeOf(window).height); };
+  const auto red = [&] {
+    const std::vector<unsigned long> shown = sidebar();
+    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return r > g + 30 && r > b + 30;
+    });
+  };
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
+  ASSERT_EQ(data(read[1])["entries"].size(), 1u) << read[1].dump();
+
+  // The workspace's header, its first line of text, unfolds it.
+  std::optional<int> header;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> shown = sidebar();
+    const int height = int(shown.size() / kSidebar);
+    for (int y = 30; y < height && !header; ++y)
+      for (int column = 50; column < 240 && !header; ++column) {
+        const unsigned long p = shown[size_t(y * kSidebar + column)];
+        if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 160) header = y + 5;
+      }
+    return header.has_value();
+  }, 20s)) << "no workspace header";
+  EXPECT_EQ(red(), 0) << "red in the sidebar before the rows show";
+  x.click(window, 130, *header);
+  x.click(window, 130, *header);
+  EXPECT_TRUE(waitFor([&] { return red() > 100; }, 20s)) << "no red badge: " << red() << " red pixels";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The terminal rows of the full sidebar as a user meets them: one row per
 // terminal under its workspace's header, and a row dragged above another
-// reorders the panes, in the sidebar and in the canvas alike. A row is told
+// reorders the panes, in the sidebar and in the canvas alike, and a row
+// under the pointer is tinted while it is there. A row is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
 // application saves.
@@ -208,6 +209,38 @@ TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {
   listed = aliases();
   EXPECT_EQ(listed.size(), 1u);
   EXPECT_TRUE(listed.contains(second)) << "the other terminal closed";
+}
+
+// A terminal row under the pointer takes the hover tint, and gives it up
+// when the pointer leaves for the terminal.
+TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return !focusedShell().empty() && focusedShell() != first; })) << "no second terminal";
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+  const int header = rows()[0].middle;
+  x.click(window, 130, header);
+  x.click(window, 130, header);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, 20s)) << "not a header and two terminal rows";
+
+  // The first terminal's row, not the focused one's, away from the pointer.
+  const XServer::Size size = x.sizeOf(window);
+  const int row = rows()[1].middle;
+  const auto band = [&] { return x.pixels(window, 8, row - 10, 240, 20); };
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  std::vector<unsigned long> away;
+  ASSERT_TRUE(waitFor([&] {
+    std::vector<unsigned long> now = band();
+    return std::exchange(away, now) == now && x.settle(window);
+  })) << "the row does not hold still";
+  x.pointerAt(window, 130, row);
+  EXPECT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToSearch.h"
 #include "OrvaneApp/ui/GoToTextDrawing.h"
+#include "OrvaneApp/ui/PaneIconDrawing.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/SymbolNames.h"
 
 namespace orvane {
 namespace {
@@ -13,8 +15,23 @@ using Face = GoToText::Face;
 using Weight = GoToText::Weight;
 using Colour = GoToText::Colour;
 
-// The secondary label colour as icons are tinted with it.
-constexpr PaneIcon::Colour kSecondary{0.5, 0.5, 0.5};
+// Symbols show at 15 points in the 22-point icon box.
+constexpr double kSymbolSize = 15;
+constexpr double kInsideSize = 15;
+
+PaneIcon::Colour rgb(const GoToRGBA& colour) { return {colour[0], colour[1], colour[2]}; }
+
+// A square of `side` centred in the box.
+platform::Rect centred(const platform::Rect& box, double side) {
+  return {{box.midX() - side / 2, box.midY() - side / 2}, {side, side}};
+}
+
+// Tinted images (symbols) only shrink to the box; the others fill it.
+platform::Rect fitted(const PaneImage& image, const platform::Rect& box, bool tinted) {
+  const auto* symbol = std::get_if<PaneImage::Symbol>(&image.content);
+  if (!tinted || symbol == nullptr) return box;
+  return centred(box, std::min(symbol->pointSize, box.size.width));
+}
 
 constexpr std::string_view kModifierGlyphs[] = {"\u2303", "\u2325", "\u21e7", "\u2318"};
 
@@ -91,6 +108,11 @@ void GoToCell::setDark(bool dark) {
 
 void GoToCell::redraw() {
   if (!entry_) return;
+  compose();
+  setNeedsDisplay();
+}
+
+void GoToCell::compose() {
   const GoToItem& e = *entry_;
   const Colour titleColour = e.enabled ? Colour::label : Colour::disabled;
   const Colour secondary = e.enabled ? Colour::secondary : Colour::disabled;
@@ -99,7 +121,6 @@ void GoToCell::redraw() {
   drawGroup(e, secondary);
   drawTrailing(e, secondary);
   accessibilityLabel_ = e.spoken();
-  setNeedsDisplay();
 }
 
 void GoToCell::drawIcon(const GoToItem& e, Colour) {
@@ -112,7 +133,9 @@ void GoToCell::drawIcon(const GoToItem& e, Colour) {
   showsProgramIcon_ = false;
   programImage_ = nullptr;
   iconSymbol_ = symbol(e);
-  if (symbolExists_ && !symbolExists_(iconSymbol_)) iconSymbol_ = "command";
+  const bool exists =
+      symbolExists_ ? symbolExists_(iconSymbol_) : platform::symbolIconName(iconSymbol_).has_value();
+  if (!exists) iconSymbol_ = "command";
 }
 
 void GoToCell::drawTitle(const GoToItem& e, Colour titleColour, Colour secondary) {
@@ -167,7 +190,7 @@ void GoToCell::drawTrailing(const GoToItem& e, Colour secondary) {
     Accessory icon;
     icon.kind = Accessory::Kind::icon;
     icon.icon = inside_[i];
-    icon.tint = PaneIcon::tint(inside_[i], dark_, kSecondary, std::nullopt);
+    icon.tint = PaneIcon::tint(inside_[i], dark_, rgb(goToColour(secondary, dark_)), std::nullopt);
     trailing_.push_back(std::move(icon));
   }
   const GoToText::Font small{Face::system, 11.5, Weight::regular};
@@ -207,20 +230,45 @@ void GoToCurrentDot::draw(const platform::Rect&) {
   goToFillRounded(cr, b, b.size.width / 2, GoToText::Colour::green, 1, false);
 }
 
-// Icons are left to the images of the platform's symbols; the text, the
-// accessories and the dot are drawn here.
+void GoToCell::drawIconImage(cairo_t* cr, const platform::Rect& box) const {
+  const GoToRGBA secondary = goToColour(entry_->enabled ? Colour::secondary : Colour::disabled, dark_);
+  if (showsProgramIcon_) {
+    if (programImage_ == nullptr) return;
+    const std::optional<PaneIcon::Colour> tint = PaneIcon::tint(*programIcon_, dark_, rgb(secondary), std::nullopt);
+    PaneIconDrawing::draw(cr, *programImage_, fitted(*programImage_, box, programIcon_->tinted), tint,
+                          tint ? secondary[3] : 1);
+    return;
+  }
+  if (iconSymbol_.empty()) return;
+  const PaneImage shown{PaneImage::Symbol{iconSymbol_, kSymbolSize}};
+  PaneIconDrawing::draw(cr, shown, centred(box, kSymbolSize), rgb(secondary), secondary[3]);
+}
+
+// The icon, the text, the accessories and the dot, each where the layout
+// puts it.
 void GoToCell::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr || !entry_) return;
   const bool dark = goToIsDark(*this);
+  // The appearance changed since the last redraw: the images follow it.
+  if (dark != dark_) {
+    dark_ = dark;
+    compose();
+  }
   const platform::Rect b = bounds();
+  drawIconImage(cr, {{kIconLeading, (b.size.height - kIconSize) / 2}, {kIconSize, kIconSize}});
   double right = b.size.width - 8;
   for (auto it = trailing_.rbegin(); it != trailing_.rend(); ++it) {
     if (it->kind == Accessory::Kind::dot) {
       right -= GoToCurrentDot::kSize;
       goToFillRounded(cr, {{right, (b.size.height - 7) / 2}, {7, 7}}, 3.5, GoToText::Colour::green, 1, dark);
     } else if (it->kind == Accessory::Kind::icon) {
-      right -= 15;
+      right -= kInsideSize;
+      if (const PaneIcon::Image& image = it->icon.image(dark)) {
+        const GoToRGBA secondary = goToColour(Colour::secondary, dark);
+        PaneIconDrawing::draw(cr, *image, {{right, (b.size.height - kInsideSize) / 2}, {kInsideSize, kInsideSize}},
+                              it->tint, it->tint ? secondary[3] : 1);
+      }
     } else {
       double width = goToMeasure(it->text).width;
       if (it->maximumWidth) width = std::min(width, *it->maximumWidth);

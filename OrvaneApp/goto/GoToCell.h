@@ -2,8 +2,9 @@
 // a system symbol by kind), the title line with the query's matches
 // marked and the tag, the second line with subtitle, path and
 // availability, and the accessories at the right (icons of what a
-// workspace holds, place, window, shortcut, the current dot). Redrawn
-// whenever it is configured or the appearance changes.
+// workspace holds, place, window, shortcut, the current dot). Composed
+// whenever it is configured or the appearance changes, and drawn from
+// what it composed.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,8 @@
 #include "OrvaneApp/ui/GoToText.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "platform/appkit/View.h"
+
+typedef struct _cairo cairo_t;
 
 namespace orvane {
 
@@ -49,7 +52,8 @@ class GoToCell : public platform::View {
     int compressionResistance = 1000;
   };
 
-  // System symbol names that have an image; others fall back to "command".
+  // System symbol names that have an image; others fall back to
+  // "command". By default, those the desktop has an icon for.
   using SymbolExists = std::function<bool(const std::string&)>;
   explicit GoToCell(SymbolExists symbolExists = {});
 
@@ -83,6 +87,8 @@ class GoToCell : public platform::View {
   }
 
  private:
+  void compose();
+  void drawIconImage(cairo_t* cr, const platform::Rect& box) const;
   void drawIcon(const GoToItem& e, GoToText::Colour secondary);
   void drawTitle(const GoToItem& e, GoToText::Colour titleColour, GoToText::Colour secondary);
   void drawGroup(const GoToItem& e, GoToText::Colour secondary);

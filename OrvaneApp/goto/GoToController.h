@@ -148,7 +148,7 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   GoToListView& list() const { return *list_; }
   platform::ScrollView& listScroll() const { return *scroll_; }
   const std::string& status() const { return status_; }
-  const std::string& tableAccessibilityLabel() const { return tableLabel_; }
+  const std::string& tableAccessibilityLabel() const { return list_->accessibilityLabel; }
   bool magnifierHidden() const { return magnifierHidden_; }
   bool listEndsBesidePreview() const { return listToPreview_; }
   const std::optional<WindowRGB>& chromeFill() const { return chromeFill_; }
@@ -210,7 +210,6 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   std::shared_ptr<GoToLabel> statusLabel_;
   void showRows();
   std::string status_;
-  std::string tableLabel_;
   bool magnifierHidden_ = false;
   bool listToPreview_ = false;
   std::optional<WindowRGB> chromeFill_;

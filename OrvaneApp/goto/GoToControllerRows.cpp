@@ -206,7 +206,7 @@ void GoToController::reload(bool keepingSelection) {
       search_->setPlaceholder("Search " + noun(scope_));
       break;
   }
-  tableLabel_ = scope_ == GoToScope::commands ? "Orvane commands" : "Go to results";
+  list_->accessibilityLabel = scope_ == GoToScope::commands ? "Orvane commands" : "Go to results";
   scopeBar_->setSelected(scope_);
   scopeToken_->show(scope_);
   magnifierHidden_ = scope_ != GoToScope::all;

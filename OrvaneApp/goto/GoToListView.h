@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/appkit/View.h"
@@ -30,6 +31,12 @@ class GoToListView : public platform::View {
   // As tall as its rows, in the scroll view that holds it.
   platform::Size sizeThatFits(platform::Size proposal) const override {
     return {proposal.width, contentHeight()};
+  }
+
+  // Screen readers read the list by this name, its rows as its items.
+  std::string accessibilityLabel;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::list, .label = accessibilityLabel};
   }
 
   std::function<bool(size_t)> shouldSelect;

@@ -274,6 +274,8 @@ class PreviewView : public CanvasPreviewPane,
   bool isFlipped() const override { return true; }
   bool mouseDownCanMoveWindow() const { return false; }
   void layout() override;
+  // The layer fill, which shows through a page that draws no background.
+  void draw(const platform::Rect& dirtyRect) override;
   void viewDidMoveToWindow() override;
   void viewDidChangeEffectiveAppearance() { updateAppearance(); }
   void pageDidTakeFocus();

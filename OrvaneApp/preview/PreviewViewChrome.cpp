@@ -1,6 +1,8 @@
 // The pane's chrome: appearance (page visibility, dimming, background),
 // layout of its children, focus, input from the page view, and the page
 // zoom that combines the terminal font size with the user's own zoom.
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,7 @@
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowBackend.h"
 
@@ -49,6 +52,15 @@ void PreviewView::updateAppearance() {
   layerBackground_ = ownBackground ? std::nullopt : std::optional<CanvasColor>(chrome);
   if (webView().drawsBackground() != ownBackground) webView().setDrawsBackground(ownBackground);
   setNeedsDisplay();
+}
+
+void PreviewView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || !layerBackground_) return;
+  const CanvasColor& fill = *layerBackground_;
+  cairo_set_source_rgba(cr, fill[0], fill[1], fill[2], fill[3]);
+  cairo_rectangle(cr, 0, 0, bounds().size.width, bounds().size.height);
+  cairo_fill(cr);
 }
 
 void PreviewView::pageDidChange() {

@@ -59,7 +59,7 @@ TerminalCellView::TerminalCellView()
   activityButton_->refusesFirstResponder = true;
   activityButton_->setHidden(true);
   summary_->spacing = 2;
-  errorBadge_->setColorName("systemRedColor");
+  errorBadge_->setColor(SidebarColor::systemRed());
   errorBadge_->setHidden(true);
   for (const std::shared_ptr<platform::View>& part : std::initializer_list<std::shared_ptr<platform::View>>{
            icon_, title_, subtitle_, aliasPill_, progressBar_, percent_, summary_, errorBadge_,

@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-TerminalSidebarTable::TerminalSidebarTable() : View(platform::Rect{}) {}
+TerminalSidebarTable::TerminalSidebarTable() : View(platform::Rect{}) { updateTrackingAreas(); }
 
 TerminalSidebarTable::Row TerminalSidebarTable::makeRow(int row) {
   Row made;
@@ -250,6 +250,11 @@ void TerminalSidebarTable::updateTrackingAreas() {
                         kTrackingMouseEnteredAndExited | kTrackingMouseMoved | kTrackingActiveInKeyWindow |
                             kTrackingInVisibleRect,
                         this};
+}
+
+std::vector<platform::TrackingArea> TerminalSidebarTable::trackingAreas() const {
+  if (!hover_) return {};
+  return {*hover_};
 }
 
 void TerminalSidebarTable::mouseMoved(const platform::MouseEvent& event) {

@@ -105,9 +105,11 @@ class TerminalSidebarTable : public platform::View {
   void rightMouseDown(const platform::MouseEvent& event) override;
   bool mouseDownCanMoveWindow() const { return false; }
 
-  // The one hover area, replaced whenever the areas are updated.
+  // The one hover area, made with the table and replaced whenever the
+  // areas are updated; the window tracks it.
   void updateTrackingAreas();
   const std::optional<platform::TrackingArea>& hoverTrackingArea() const { return hover_; }
+  std::vector<platform::TrackingArea> trackingAreas() const override;
 
   void layout() override;
 

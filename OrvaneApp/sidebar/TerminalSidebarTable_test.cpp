@@ -81,6 +81,16 @@ TEST_F(TerminalSidebarTableTest, OneHoverTrackingArea) {
   ASSERT_TRUE(table().hoverTrackingArea());
   EXPECT_EQ(table().hoverTrackingArea()->options, 547u);
   EXPECT_EQ(table().hoverTrackingArea()->owner, &table());
+  ASSERT_EQ(table().trackingAreas().size(), 1u) << "the one area is the one the window tracks";
+
+  // The pointer moving over the key window reaches the table.
+  window.makeKeyAndOrderFront();
+  window.sendMouseEntered(moveTo({100, 60}));
+  window.sendMouseMoved(moveTo({100, 60}));
+  EXPECT_EQ(table().hoveredRow(), 1);
+  EXPECT_TRUE(hovered(1));
+  window.sendMouseExited(moveTo({100, 60}));
+  EXPECT_EQ(table().hoveredRow(), -1);
 }
 
 TEST(TerminalSidebarEntryTest, EntryTerminalOnlyWhileAliveAndATerminal) {

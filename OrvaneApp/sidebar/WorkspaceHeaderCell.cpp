@@ -48,7 +48,7 @@ void WorkspaceHeaderCell::configure(const std::string& title, SidebarColor color
   secondary_ = secondary;
   badge_->setText(badge.value_or(""));
   badge_->setHidden(!badge);
-  badge_->setColorName(secondary.systemName());
+  badge_->setColor(secondary);
   neutralDotColor_ = color;
   status_ = status;
 

@@ -80,6 +80,7 @@ TEST(TerminalUploadOverlay, TheCardsPartsShowItsState) {
   EXPECT_EQ(overlay.detailLabel().text(), "512 bytes of 1 KB (50%)");
   EXPECT_EQ(overlay.bar().progress(), (SidebarProgressBar::Progress{SidebarProgressBar::Progress::State::normal, 50}));
   EXPECT_EQ(overlay.actionButton().title(), "Cancel");
+  EXPECT_EQ(overlay.actionButton().toolTip(), "Cancel the upload (Escape)");
   const platform::Rect card = overlay.card();
   EXPECT_EQ(card.size.width, 420);
   EXPECT_EQ(card.origin.x, 90) << "centred";
@@ -101,6 +102,7 @@ TEST(TerminalUploadOverlay, TheCardsPartsShowItsState) {
   EXPECT_EQ(overlay.detailLabel().text(), "Permission denied");
   EXPECT_TRUE(overlay.bar().isHidden());
   EXPECT_EQ(overlay.actionButton().title(), "Dismiss");
+  EXPECT_EQ(overlay.actionButton().toolTip(), "Dismiss (Escape)");
   overlay.actionButton().performClick();
   EXPECT_EQ(chosen, 2);
 }

@@ -88,6 +88,7 @@ TerminalView::TerminalView(Options options)
       workingDirectory_(startingDirectory(options)) {
   activity_ = std::make_unique<TerminalActivity>();
   activity_->setActivityClearance(std::make_shared<ActivityClearanceRecord>());
+  updateTrackingAreas();
 }
 
 int64_t TerminalView::foregroundPID() const {

@@ -21,10 +21,11 @@ void TerminalView::updateTrackingAreas() {
   tracking_ = platform::TrackingArea{bounds(), kInVisibleRectTracking, this};
 }
 
+// The whole visible view, its motion the pointer's for hover and mouse
+// reporting: the area the view installed.
 std::vector<platform::TrackingArea> TerminalView::trackingAreas() const {
-  // The whole visible view, its motion the pointer's for hover and mouse
-  // reporting.
-  return {platform::TrackingArea{bounds(), kInVisibleRectTracking, const_cast<TerminalView*>(this)}};
+  if (!tracking_) return {};
+  return {*tracking_};
 }
 
 std::vector<platform::CursorRect> TerminalView::cursorRects() const {

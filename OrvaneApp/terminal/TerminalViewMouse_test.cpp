@@ -182,6 +182,11 @@ TEST(TerminalViewMouse, ASecondaryClickTheEngineDoesNotTakeShowsTheMenu) {
 
 TEST(TerminalViewMouse, TheTrackingAreaAndCursorCoverTheView) {
   MouseFixture f;
+  // Installed with the view: the one area the window tracks.
+  const auto installed = f.view->trackingAreas();
+  ASSERT_EQ(installed.size(), 1u);
+  EXPECT_EQ(installed[0].options, 547u);
+  EXPECT_EQ(installed[0].owner, f.view.get());
   f.view->updateTrackingAreas();
   ASSERT_TRUE(f.view->trackingArea().has_value());
   EXPECT_EQ(f.view->trackingArea()->options, 547u);

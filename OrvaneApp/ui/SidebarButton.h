@@ -83,7 +83,13 @@ class SidebarImageView : public platform::View {
   Scaling scaling = Scaling::proportionallyUpOrDown;
   bool centred = true;
   std::optional<SidebarColor> contentTint;
+  // Screen readers find the picture as an image, unless it is hidden from
+  // them.
   bool isAccessibilityElement = true;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    if (!isAccessibilityElement || !image) return {};
+    return {.role = platform::AccessibilityRole::image};
+  }
   void draw(const platform::Rect& dirtyRect) override;
 };
 

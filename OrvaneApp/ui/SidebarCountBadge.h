@@ -6,17 +6,19 @@
 #include <functional>
 #include <string>
 
+#include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
 class SidebarCountBadge : public platform::View {
  public:
-  static constexpr double fontSize = 11;  // monospaced digits, semibold
+  static constexpr double fontSize = 11;
+  static constexpr SidebarFont font{fontSize, SidebarFont::Weight::semibold, true};
   static constexpr double minimumSide = 18;
   static constexpr double fillAlpha = 0.2;
-  // The width of a text in the badge's font; the backend's text layer
-  // supplies the real one.
+  // The width of a text in the badge's font; by default the sidebar's
+  // text measure.
   using Measure = std::function<double(const std::string&)>;
 
   explicit SidebarCountBadge(platform::Rect frame = {}, Measure measure = {});
@@ -25,19 +27,22 @@ class SidebarCountBadge : public platform::View {
   const std::string& text() const { return text_; }
   void setText(std::string text);
   // Any assignment redraws, as colours can be equal in one appearance only.
-  void setColorName(std::string color) {
-    color_ = std::move(color);
+  void setColor(SidebarColor color) {
+    color_ = color;
     setNeedsDisplay();
   }
-  const std::string& colorName() const { return color_; }
+  const SidebarColor& color() const { return color_; }
 
   platform::Size idealSize() const;
   double capsuleRadius() const { return bounds().size.height / 2; }
+  // A capsule in the colour, faint, with the text centred on it in the
+  // colour itself.
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   Measure measure_;
   std::string text_;
-  std::string color_ = "secondaryLabelColor";
+  SidebarColor color_ = SidebarColor::secondaryLabelColor();
 };
 
 }  // namespace orvane

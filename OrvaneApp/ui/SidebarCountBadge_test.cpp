@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -23,8 +24,30 @@ TEST(SidebarCountBadgeTest, CircleForShortTextsCapsuleForLongOnes) {
   window.displayIfNeeded();
   shown->setText("3");
   EXPECT_FALSE(shown->needsDisplay());
-  shown->setColorName(shown->colorName());
+  shown->setColor(shown->color());
   EXPECT_TRUE(shown->needsDisplay());
+}
+
+// The capsule in its colour, faint, the count on it in the colour itself:
+// a red badge is red at its edge and redder where the digit is.
+TEST(SidebarCountBadgeTest, DrawsItsCapsuleAndCountInItsColour) {
+  SidebarCountBadge badge(Rect{{0, 0}, {34, 18}});
+  badge.setText("42");
+  badge.setColor(SidebarColor::systemRed());
+  sidebar_bitmap_test::SidebarBitmap bitmap(34, 18);
+  bitmap.draw(badge);
+  const auto red = [&](int x, int y) {
+    const uint32_t p = bitmap.pixel(x, y);
+    return int((p >> 16) & 0xff) - int(p & 0xff);
+  };
+  EXPECT_EQ(bitmap.alpha(0, 0), 0) << "a capsule leaves its corners";
+  const int alpha = bitmap.alpha(3, 9);
+  EXPECT_NEAR(alpha, 0.2 * 255, 3) << "the fill is faint";
+  EXPECT_GT(red(3, 9), 0);
+  int strongest = 0;
+  for (int x = 8; x < 26; ++x)
+    for (int y = 3; y < 15; ++y) strongest = std::max(strongest, bitmap.alpha(x, y));
+  EXPECT_GT(strongest, 150) << "no count drawn over the fill";
 }
 
 }  // namespace

@@ -109,6 +109,19 @@ double SidebarTextMeasure::widthOf(std::string_view text, const SidebarFont& fon
   return current().width({SidebarTextRun{std::string(text), font, SidebarColor::labelColor()}});
 }
 
+void sidebarDrawCentredText(cairo_t* cr, const std::vector<SidebarTextRun>& runs, const platform::Rect& rect,
+                            bool dark) {
+  if (cr == nullptr || runs.empty()) return;
+  const Layout layout = layoutFor(pango_cairo_create_context(cr), runs, dark);
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+  const double width = double(logical.width) / PANGO_SCALE, height = double(logical.height) / PANGO_SCALE;
+  cairo_save(cr);
+  cairo_move_to(cr, rect.origin.x + (rect.size.width - width) / 2, rect.origin.y + (rect.size.height - height) / 2);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+}
+
 void SidebarLabel::setText(std::string text) {
   if (runs_.empty() && text == text_) return;
   runs_.clear();

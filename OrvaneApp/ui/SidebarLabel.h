@@ -48,6 +48,11 @@ struct SidebarTextMeasure {
   static double widthOf(std::string_view text, const SidebarFont& font);
 };
 
+// Draws the runs on one line centred in the rectangle, as a badge shows
+// its text.
+void sidebarDrawCentredText(cairo_t* cr, const std::vector<SidebarTextRun>& runs, const platform::Rect& rect,
+                            bool dark);
+
 class SidebarLabel : public platform::View {
  public:
   enum class LineBreak { truncateTail, truncateMiddle, wordWrap };

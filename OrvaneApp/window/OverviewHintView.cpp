@@ -1,6 +1,11 @@
 #include "OrvaneApp/window/OverviewHintView.h"
 
+#include <cairo.h>
+
 #include <cmath>
+
+#include "OrvaneApp/ui/SidebarLabel.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -16,12 +21,11 @@ constexpr double kMargin = 14;
 constexpr double kKeySize = 10.5;
 constexpr double kDescriptionSize = 11;
 
-// Roughly the system font's average advance.
-double estimate(std::string_view text, double size) {
-  size_t characters = 0;
-  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  return double(characters) * size * 0.55;
+SidebarFont fontOf(double size) {
+  return SidebarFont::system(size, size == kKeySize ? SidebarFont::Weight::medium : SidebarFont::Weight::regular);
 }
+
+double measured(std::string_view text, double size) { return SidebarTextMeasure::widthOf(text, fontOf(size)); }
 
 }  // namespace
 
@@ -43,8 +47,14 @@ const std::vector<OverviewHintView::Item>& OverviewHintView::items(Mode mode) {
 }
 
 OverviewHintView::OverviewHintView(Rect frame, Measure measure)
-    : View(frame), measure_(measure ? std::move(measure) : Measure(estimate)) {
+    : View(frame), measure_(measure ? std::move(measure) : Measure(measured)) {
   rebuild();
+}
+
+void OverviewHintView::setAlpha(double alpha) {
+  if (alpha == alpha_) return;
+  alpha_ = alpha;
+  setNeedsDisplay();
 }
 
 void OverviewHintView::setMode(Mode mode) {
@@ -99,6 +109,34 @@ void OverviewHintView::layout() {
     group.frame = {{x, 6}, {group.width, kCapHeight}};
     if (!group.hidden) x += group.width + kGroupGap;
   }
+  setNeedsDisplay();
+}
+
+void OverviewHintView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || panelHidden_ || alpha_ <= 0) return;
+  const bool dark = sidebarDrawsDark(*this);
+  const SidebarColor label = SidebarColor::labelColor();
+  cairo_push_group(cr);
+  sidebarFillRoundedRect(cr, panel_, 9, SidebarColor::windowBackground().withAlphaComponent(0.85), dark);
+  sidebarStrokeRoundedRect(cr, panel_, 9, 1, label.withAlphaComponent(0.1), dark);
+  const std::vector<Item>& shown = items(mode_);
+  for (size_t i = 0; i < groups_.size() && i < shown.size(); ++i) {
+    const Group& group = groups_[i];
+    if (group.hidden) continue;
+    const platform::Point at{panel_.minX() + group.frame.minX(), panel_.minY() + group.frame.minY()};
+    for (size_t k = 0; k < group.caps.size() && k < shown[i].keys.size(); ++k) {
+      const Rect cap = group.caps[k].offsetBy(at.x, at.y);
+      sidebarFillRoundedRect(cr, cap.insetBy(0.5, 0.5), 4, label.withAlphaComponent(0.08), dark);
+      sidebarStrokeRoundedRect(cr, cap, 4, 1, label.withAlphaComponent(0.3), dark);
+      sidebarDrawCentredText(cr, {SidebarTextRun{shown[i].keys[k], fontOf(kKeySize), label}}, cap, dark);
+    }
+    sidebarDrawCentredText(
+        cr, {SidebarTextRun{shown[i].description, fontOf(kDescriptionSize), SidebarColor::secondaryLabelColor()}},
+        group.description.offsetBy(at.x, at.y), dark);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, alpha_);
 }
 
 }  // namespace orvane

@@ -34,8 +34,8 @@ class OverviewHintView : public platform::View {
     bool hidden = false;
   };
 
-  // Text widths in points for a font size; the backend measures with
-  // Pango, and a plain estimate stands in until it does.
+  // Text widths in points for a font size; by default the interface's
+  // own text measure (Pango).
   using Measure = std::function<double(std::string_view text, double size)>;
 
   explicit OverviewHintView(platform::Rect frame = {}, Measure measure = nullptr);
@@ -46,7 +46,7 @@ class OverviewHintView : public platform::View {
   Mode mode() const { return mode_; }
   void setMode(Mode mode);
   double alpha() const { return alpha_; }
-  void setAlpha(double alpha) { alpha_ = alpha; }
+  void setAlpha(double alpha);
 
   const std::vector<Group>& groups() const { return groups_; }
   platform::Rect panelFrame() const { return panel_; }
@@ -57,6 +57,10 @@ class OverviewHintView : public platform::View {
     return {.role = platform::AccessibilityRole::staticText, .label = label_};
   }
   int rebuilds() const { return rebuilds_; }
+
+  // The panel, its key caps and their descriptions, at the bar's alpha;
+  // nothing while no group fits.
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   void rebuild();

@@ -1,8 +1,10 @@
 #include "OrvaneApp/window/OverviewMiniature.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/window/OverviewHintView.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 namespace {
@@ -79,6 +81,41 @@ TEST(OverviewHintBar, ShowsTheLeadingGroupsThatFit) {
   hint.layout();
   EXPECT_TRUE(hint.panelHidden());
   EXPECT_EQ(hint.panelFrame().size.width, 28);
+}
+
+// Pixels the bar paints over a transparent image of its own size.
+size_t paintedPixels(OverviewHintView& hint) {
+  const int width = int(hint.bounds().size.width), height = int(hint.bounds().size.height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  {
+    platform::CairoContextSource source(cr);
+    platform::GraphicsContext::Scope scope(&source);
+    hint.layout();
+    hint.draw(hint.bounds());
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  size_t painted = 0;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) painted += data[y * cairo_image_surface_get_stride(surface) + x * 4 + 3] != 0;
+  cairo_surface_destroy(surface);
+  return painted;
+}
+
+// The bar paints its panel and caps only while a group fits and it is not
+// faded out; too narrow for the first group, it paints nothing at all.
+TEST(OverviewHintBar, PaintsOnlyWhileAGroupFitsAndItIsNotFadedOut) {
+  OverviewHintView hint({}, tenPerCharacter);
+  hint.setFrameSize({600, 30});
+  const size_t shown = paintedPixels(hint);
+  EXPECT_GT(shown, 200u * 20u) << "the panel is not painted";
+  hint.setAlpha(0);
+  EXPECT_EQ(paintedPixels(hint), 0u);
+  hint.setAlpha(1);
+  hint.setFrameSize({hint.groups()[0].width + 27, 30});
+  EXPECT_EQ(paintedPixels(hint), 0u);
 }
 
 TEST(OverviewHintBar, ModesRebuildOnlyWhenTheyChange) {

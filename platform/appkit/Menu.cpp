@@ -8,6 +8,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Event.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 
@@ -298,6 +299,14 @@ bool Menu::performKeyEquivalent(const KeyEvent& event) {
   return true;
 }
 
+namespace {
+
+// The key under which a shown pop-up holds its place among the menus
+// secure keyboard entry steps aside for.
+constexpr const char* kHoldsMenu = "orvane-holds-menu";
+
+}  // namespace
+
 bool Menu::popUp(View& view, Point point) const {
   Window* window = view.window();
   GtkWidget* root = window != nullptr && window->backend() != nullptr ? window->backend()->widget() : nullptr;
@@ -314,6 +323,7 @@ bool Menu::popUp(View& view, Point point) const {
   gtk_popover_set_pointing_to(GTK_POPOVER(popover), &at);
   // Gone once closed, after the item it closed for has run.
   g_signal_connect(popover, "closed", G_CALLBACK(+[](GtkPopover* closed, gpointer) {
+                     g_object_set_data(G_OBJECT(closed), kHoldsMenu, nullptr);
                      // The focus goes back to the window's tree at once: a
                      // key typed before the popover is gone would be its.
                      // GTK may already have moved it from the hidden item
@@ -337,6 +347,10 @@ bool Menu::popUp(View& view, Point point) const {
                          g_object_ref(closed));
                    }),
                    nullptr);
+  // Told once, when it closes or, should it never, when it goes.
+  SecureKeyboardEntry::menuOpened();
+  g_object_set_data_full(G_OBJECT(popover), kHoldsMenu, GINT_TO_POINTER(1),
+                         [](gpointer) { SecureKeyboardEntry::menuClosed(); });
   gtk_popover_popup(GTK_POPOVER(popover));
   return true;
 }

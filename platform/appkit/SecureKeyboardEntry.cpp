@@ -22,6 +22,8 @@ bool g_enabled = false;
 // not take it again until the focus comes back.
 ::Window g_focusLeft = 0;
 bool g_watching = false;
+// Menus of the application that are up.
+int g_menus = 0;
 
 Display* xDisplay() {
   if (!Application::hasDisplay()) return nullptr;
@@ -68,7 +70,7 @@ void update() {
     g_signal_connect(gdk_display_get_default(), "xevent", G_CALLBACK(focusMoved), nullptr);
     g_watching = true;
   }
-  ::Window target = g_enabled ? keyWindowX() : 0;
+  ::Window target = g_enabled && g_menus == 0 ? keyWindowX() : 0;
   if (target != g_focusLeft) g_focusLeft = 0;
   if (target == g_focusLeft) target = 0;
   if (target == g_grabbed) return;
@@ -97,5 +99,15 @@ bool SecureKeyboardEntry::isEnabled() { return g_enabled; }
 bool SecureKeyboardEntry::isActive() { return g_grabbed != 0; }
 
 void SecureKeyboardEntry::keyWindowChanged() { update(); }
+
+void SecureKeyboardEntry::menuOpened() {
+  ++g_menus;
+  update();
+}
+
+void SecureKeyboardEntry::menuClosed() {
+  if (g_menus > 0) --g_menus;
+  update();
+}
 
 }  // namespace orvane::platform

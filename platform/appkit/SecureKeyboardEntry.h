@@ -2,7 +2,10 @@
 // keyboard is grabbed for the application's key window (X11's
 // XGrabKeyboard), so that no other program on the display receives the
 // keys typed; it is let go while no window of the application is key, so
-// that the user can type elsewhere, and when no longer asked for. Other
+// that the user can type elsewhere, and when no longer asked for. While a
+// menu of the application's own is up, GTK holds the keyboard for it, and
+// the window's grab, which would keep the menu from taking it, steps aside
+// until the menu closes. Other
 // desktops (Wayland) offer nothing of the kind: there, and without a
 // display, it is unavailable and asking for it does nothing.
 #pragma once
@@ -19,6 +22,9 @@ class SecureKeyboardEntry {
   static bool isActive();
   // The key window changed (the application tells it).
   static void keyWindowChanged();
+  // A menu of the application pops up, and closes again.
+  static void menuOpened();
+  static void menuClosed();
 };
 
 }  // namespace orvane::platform

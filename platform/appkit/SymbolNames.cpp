@@ -8,7 +8,7 @@ namespace orvane::platform {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 70> kSymbols{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 76> kSymbols{{
     {"accessibility", "preferences-desktop-accessibility-symbolic"},
     {"app.badge", "application-x-executable-symbolic"},
     {"arrow.clockwise", "view-refresh-symbolic"},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 70> kSymbols
     {"chevron.right", "pan-end-symbolic"},
     {"chevron.up", "pan-up-symbolic"},
     {"cloud", "weather-overcast-symbolic"},
+    {"command", "system-run-symbolic"},
     {"cylinder", "drive-harddisk-symbolic"},
     {"desktopcomputer", "computer-symbolic"},
     {"doc", "text-x-generic-symbolic"},
@@ -43,11 +44,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 70> kSymbols
     {"folder", "folder-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
     {"gearshape.2", "emblem-system-symbolic"},
+    {"globe", "web-browser-symbolic"},
     {"hammer", "applications-engineering-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"keyboard", "input-keyboard-symbolic"},
     {"laptopcomputer", "computer-symbolic"},
     {"leaf.fill", "power-profile-power-saver-symbolic"},
+    {"lock.fill", "changes-prevent-symbolic"},
     {"lock.shield", "security-high-symbolic"},
     {"macbook", "computer-symbolic"},
     {"macmini", "computer-symbolic"},
@@ -63,6 +66,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 70> kSymbols
     {"play.rectangle", "media-playback-start-symbolic"},
     {"plus", "list-add-symbolic"},
     {"questionmark.circle", "dialog-question-symbolic"},
+    {"rectangle", "focus-windows-symbolic"},
     {"rectangle.connected.to.line.below", "network-wired-symbolic"},
     {"rectangle.dashed", "view-dual-symbolic"},
     {"server.rack", "network-server-symbolic"},
@@ -70,8 +74,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 70> kSymbols
     {"sparkles", "starred-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
     {"square.and.arrow.up", "document-send-symbolic"},
+    {"square.stack", "view-paged-symbolic"},
     {"terminal", "utilities-terminal-symbolic"},
     {"terminal.fill", "utilities-terminal-symbolic"},
+    {"text.alignleft", "format-justify-left-symbolic"},
     {"textformat", "format-text-rich-symbolic"},
     {"trash", "user-trash-symbolic"},
     {"tray.and.arrow.down", "document-save-as-symbolic"},
