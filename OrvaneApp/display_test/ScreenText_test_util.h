@@ -29,7 +29,10 @@ inline std::optional<std::pair<int, int>> topText(XServer& x, ::Window window) {
   if (all.empty()) return std::nullopt;
   const auto at = [&](int px, int py) { return all[size_t(py) * size.width + px]; };
   const unsigned long background = at(size.width / 2, size.height - 20);
-  for (int py = size.height / 8; py < size.height - 8; ++py) {
+  // Below the pane's title band, which a short window's eighth can reach.
+  int top = size.height / 8;
+  while (top < size.height - 8 && XServer::distance(at(size.width - 20, top), background) > 200) ++top;
+  for (int py = top; py < size.height - 8; ++py) {
     for (int px = 8; px < size.width - 8; ++px) {
       if (XServer::distance(at(px, py), background) <= 200) continue;
       int rootX = 0, rootY = 0;

@@ -1,5 +1,6 @@
 #include "engine/runtime/surface/surface_scale.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/runtime/app.h"
@@ -79,7 +80,13 @@ void surface_scale_paddings(Surface& surface) {
 }
 
 void surface_apply_padding(Surface& surface) {
+  const auto sides = [](const auto& size) {
+    return std::array{size.padding_top, size.padding_bottom, size.padding_left, size.padding_right};
+  };
+  const auto before = sides(surface.size);
   surface_scale_paddings(surface);
+  // An unchanged padding leaves the grid and the program's size alone.
+  if (sides(surface.size) == before) return;
   surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
 }
 
