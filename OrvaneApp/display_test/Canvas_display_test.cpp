@@ -549,9 +549,18 @@ TEST_F(CanvasDisplay, APressOverAPaneWithSuperAndAltHeldDragsTheCanvasAlong) {
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
-  double start = 0;
-  ASSERT_TRUE(waitFor([&] { return (start = savedCanvas().value("viewportX", 0.0)) > 200; }, 20s))
-      << savedCanvas().dump();
+  // Once the glide to the new column has ended: the saved place stays put
+  // for half a second.
+  double start = -1;
+  auto since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] {
+    const double now = savedCanvas().value("viewportX", 0.0);
+    if (now != start) {
+      start = now;
+      since = std::chrono::steady_clock::now();
+    }
+    return start > 200 && std::chrono::steady_clock::now() - since > 500ms;
+  }, 20s)) << savedCanvas().dump();
 
   // The pane under the pointer gets no click: the canvas follows the
   // pointer 200 pixels to the right, showing what lies left of it.
