@@ -142,9 +142,12 @@ TEST_F(OverviewDisplay, ATileShowsItsPanesStatus) {
   App app(home);
   const ::Window window = showBlocks(app, "printf '\\e]7501;state=error:app=make\\a'\n");
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(x.settle(window));
-  // The rail marks the failure already; the tile's dot comes on top.
-  const size_t before = frame(window).of(kStatusRed, 40).count;
+  // The rail marks the failure already; the tile's dot comes on top. The
+  // navigator's attention mark pulses meanwhile, so the window never holds
+  // still.
+  size_t before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = frame(window).of(kStatusRed, 40).count) > 0; }, 20s))
+      << "the rail shows no failure";
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
   size_t after = before;
   EXPECT_TRUE(waitFor([&] { return (after = frame(window).of(kStatusRed, 40).count) >= before + 30; }, 20s))
