@@ -60,6 +60,7 @@ class RendererBackend final : public WindowBackend {
   void displayCycleRequested() override {}
   void moveContent(Point) override {}
   void beginMove() override {}
+  void setResizable(bool) override {}
   void willDrawView(View& view, Rect dirty) override { renderer_.willDrawView(view, dirty); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   std::optional<uint32_t> monitorNumber() const override { return std::nullopt; }

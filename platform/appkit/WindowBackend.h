@@ -50,7 +50,7 @@ class WindowBackend {
   // the backend last delivered, until its release.
   virtual void beginMove() = 0;
   virtual void setContentMinSize(Size /*size*/) {}
-  virtual void setResizable(bool /*resizable*/) {}
+  virtual void setResizable(bool resizable) = 0;
   // Around each view's draw() in the display pass; the backend makes the
   // graphics context current for it.
   virtual void willDrawView(View& view, Rect dirtyRect) = 0;
