@@ -5,20 +5,20 @@
 namespace orvane {
 namespace {
 
-using Progress = StatusProgress;
-using PState = StatusProgress::State;
+using SidebarProgress = StatusProgress;
+using SidebarState = StatusProgress::State;
 
 TEST(WorkspaceSidebarStatus, CombinesProgressReports) {
   struct Case {
-    std::vector<Progress> reports;
-    std::optional<Progress> expected;
+    std::vector<SidebarProgress> reports;
+    std::optional<SidebarProgress> expected;
   } cases[] = {
       {{}, std::nullopt},
-      {{{PState::normal, 10}, {PState::normal, 15}}, Progress{PState::normal, 12}},
-      {{{PState::normal, 50}, {PState::indeterminate, std::nullopt}}, Progress{PState::normal, 50}},
-      {{{PState::paused, std::nullopt}, {PState::error, std::nullopt}}, Progress{PState::error, std::nullopt}},
-      {{{PState::paused, 20}, {PState::normal, 30}}, Progress{PState::paused, 25}},
-      {{{PState::indeterminate, std::nullopt}}, Progress{PState::indeterminate, std::nullopt}},
+      {{{SidebarState::normal, 10}, {SidebarState::normal, 15}}, SidebarProgress{SidebarState::normal, 12}},
+      {{{SidebarState::normal, 50}, {SidebarState::indeterminate, std::nullopt}}, SidebarProgress{SidebarState::normal, 50}},
+      {{{SidebarState::paused, std::nullopt}, {SidebarState::error, std::nullopt}}, SidebarProgress{SidebarState::error, std::nullopt}},
+      {{{SidebarState::paused, 20}, {SidebarState::normal, 30}}, SidebarProgress{SidebarState::paused, 25}},
+      {{{SidebarState::indeterminate, std::nullopt}}, SidebarProgress{SidebarState::indeterminate, std::nullopt}},
   };
   for (const Case& c : cases) {
     WorkspaceSidebarStatus status;
@@ -31,7 +31,7 @@ TEST(WorkspaceSidebarStatus, IncludeSumsAndTheSumReadsInWords) {
   WorkspaceSidebarStatus a;
   a.hasNotification = true;
   a.working = 1;
-  a.progress = {{PState::normal, 40}};
+  a.progress = {{SidebarState::normal, 40}};
   WorkspaceSidebarStatus b;
   b.working = 1;
   b.done = 1;
@@ -43,7 +43,7 @@ TEST(WorkspaceSidebarStatus, IncludeSumsAndTheSumReadsInWords) {
   c.hasError = true;
   c.needsInput = true;
   c.running = 2;
-  c.progress = {{PState::indeterminate, std::nullopt}, {PState::indeterminate, std::nullopt}};
+  c.progress = {{SidebarState::indeterminate, std::nullopt}, {SidebarState::indeterminate, std::nullopt}};
   EXPECT_EQ(c.text(), "error \u00b7 needs input \u00b7 2 in progress \u00b7 2 running");
   b.include(c);
   EXPECT_TRUE(b.hasError && b.needsInput && !b.hasNotification);
@@ -63,9 +63,9 @@ TEST(WorkspaceSidebarStatus, UrgencyTakesTheFirstRuleThatApplies) {
   EXPECT_EQ(done.urgency(), StatusUrgency::done);
 
   WorkspaceSidebarStatus failing = done;
-  failing.progress = {{PState::normal, 10}, {PState::error, std::nullopt}};
+  failing.progress = {{SidebarState::normal, 10}, {SidebarState::error, std::nullopt}};
   EXPECT_EQ(failing.urgency(), StatusUrgency::failed);
-  failing.progress = {{PState::paused, std::nullopt}};
+  failing.progress = {{SidebarState::paused, std::nullopt}};
   EXPECT_EQ(failing.urgency(), StatusUrgency::running);
   failing.hasError = true;
   EXPECT_EQ(failing.urgency(), StatusUrgency::failed);

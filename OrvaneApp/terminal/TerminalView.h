@@ -823,6 +823,9 @@ class TerminalView : public CanvasTerminalPane,
   std::optional<std::vector<std::string>> keyText_;
   // The input method named the key being interpreted as a command.
   bool keyPassedOn_ = false;
+  // The key its key-equivalent step asked the window about, so that the
+  // window's key-down of the same key does not ask again.
+  std::optional<platform::KeyEvent> shortcutAskedFor_;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;

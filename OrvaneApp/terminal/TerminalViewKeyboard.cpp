@@ -170,9 +170,16 @@ bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event, bool askShortc
   return false;
 }
 
-void TerminalView::keyDown(const KeyEvent& event) { keyDown(event, true); }
+void TerminalView::keyDown(const KeyEvent& event) {
+  const std::optional<KeyEvent>& asked = shortcutAskedFor_;
+  const bool askedAlready = asked && asked->keyCode == event.keyCode && asked->modifierFlags == event.modifierFlags &&
+                            asked->timestamp == event.timestamp && asked->isRepeat == event.isRepeat &&
+                            asked->characters == event.characters;
+  keyDown(event, !askedAlready);
+}
 
 void TerminalView::keyDown(const KeyEvent& event, bool askShortcut) {
+  shortcutAskedFor_.reset();
   if (dispatchKeyBeforeEngine(event, askShortcut)) return;
   if (surface_ == nullptr) return;
 
@@ -234,6 +241,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   if (surface_ == nullptr || window() == nullptr || window()->firstResponder() != this) return false;
   auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
   if (paneWindow != nullptr && paneWindow->performShortcut(event)) return true;
+  shortcutAskedFor_ = event;
 
   plinket_input_key_s record{};
   record.action = PLINKET_INPUT_ACTION_PRESS;

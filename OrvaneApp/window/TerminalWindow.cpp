@@ -211,12 +211,6 @@ bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
   return (event.modifierFlags & kChord) != 0 && terminal->performKeyEquivalent(event);
 }
 
-void TerminalWindow::sendKeyDown(const platform::KeyEvent& event) {
-  platform::Responder* first = firstResponder();
-  if (dynamic_cast<TerminalView*>(first) == nullptr && performShortcut(event)) return;
-  if (first != nullptr && first != this) first->keyDown(event);
-}
-
 bool TerminalWindow::performShortcut(const platform::KeyEvent& event) {
   const ResponderFacts facts = firstResponderFacts();
   const ShortcutRouter::Decision decision =

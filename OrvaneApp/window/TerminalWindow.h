@@ -190,7 +190,6 @@ class TerminalWindow : public platform::Window,
   // A terminal asks at its own step, having seen the key first; the window
   // asks for every other responder.
   bool performShortcut(const platform::KeyEvent& event) override;
-  void sendKeyDown(const platform::KeyEvent& event);
   bool sendScroll(const WorkspaceScroll& event, bool sheetAttached = false);
   // Scrolling goes to workspace switching before any view sees it.
   void sendEvent(const platform::Event& event) override;

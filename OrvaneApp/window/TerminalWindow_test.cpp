@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "OrvaneApp/ui/StatusRingView.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
@@ -294,6 +295,28 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
   window.sendKeyDown(key);
   EXPECT_EQ(target->keys, 1);
   EXPECT_FALSE(window.performKeyEquivalent(key));
+}
+
+TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
+  testing::ViewFixture f;
+  auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
+  TerminalWindow& window = *made;
+  f.window = std::move(made);
+  f.enter();
+  window.makeFirstResponder(f.view.get());
+  int asked = 0;
+  window.shortcutRouter.actionFor = [&](const ShortcutChord&) {
+    ++asked;
+    return std::optional<std::string>();
+  };
+  // XKB's key codes of c and e: a control chord goes by the key equivalents
+  // first, a plain key straight down.
+  window.sendKeyDown({54, "\x03", "c", platform::kModifierControl});
+  EXPECT_EQ(asked, 1) << "a chord no binding performs";
+  window.sendKeyDown({54, "\x03", "c", platform::kModifierControl});
+  EXPECT_EQ(asked, 2) << "the same chord again";
+  window.sendKeyDown({26, "E", "e", platform::kModifierShift});
+  EXPECT_EQ(asked, 3) << "a plain key";
 }
 
 // Panes.
