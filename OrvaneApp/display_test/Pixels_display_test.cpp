@@ -291,6 +291,30 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   EXPECT_EQ(holes, 0u) << "the image has holes";
 }
 
+// A program that reads a password turns echo off; the cursor becomes a
+// padlock, drawn by the engine where no font has the lock symbol.
+TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
+  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block",
+                  "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const Picture prompt = shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20; });
+  const Region block = prompt.near(kGreen, 40);
+  EXPECT_TRUE(prompt.solid(kGreen, 40)) << "the block cursor is one rectangle";
+
+  x.type("stty -echo; : >\"$HOME/shown\"; exec sleep 600\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
+  const Picture password = shownWhen(window, [&](const Picture& now) {
+    const Region lock = now.near(kGreen, 40);
+    return lock.count > 0 && lock.count < block.count * 9 / 10;
+  });
+  const Region lock = password.near(kGreen, 40);
+  EXPECT_FALSE(password.solid(kGreen, 40)) << "a padlock has a shackle and a keyhole";
+  EXPECT_LE(lock.width(), block.width());
+  EXPECT_LE(lock.height(), block.height());
+}
+
 // Where GDK draws with EGL, the renderer's textures are GDK's too and frames
 // are handed over as they are; elsewhere they are read back into memory.
 TEST_F(PixelsDisplay, FramesReachTheWindowAsTexturesWhereGdkDrawsWithEgl) {

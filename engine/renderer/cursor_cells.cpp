@@ -51,7 +51,12 @@ Result<std::optional<Glyph>> quad_glyph(CellRebuild& r, CursorStyle style, const
     if (!glyph) return fail(glyph.error());
     return std::optional(*glyph);
   }
-  return cursor_cells_glyph(*r.grid, r.grid_allocator, kLockCodepoint, options);
+  auto lock = cursor_cells_glyph(*r.grid, r.grid_allocator, kLockCodepoint, options);
+  if (!lock || *lock) return lock;
+  // No font has the lock symbol: the drawn padlock stands in for it.
+  auto drawn = grid_render_glyph(*r.grid, r.grid_allocator, font::kSpriteFontIndex, font::kCursorLockSprite, options);
+  if (!drawn) return fail(drawn.error());
+  return std::optional(*drawn);
 }
 
 void build_cursor(CellRebuild& r, const terminal::RenderState& state, const CellRebuildInput& input,

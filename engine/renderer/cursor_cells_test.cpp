@@ -112,12 +112,12 @@ TEST_F(CursorCells, CursorColoursFromTheCellUnderIt) {
   EXPECT_EQ(text_color(behind()[0]), (config::Rgb{0x10, 0x20, 0x30}));
 }
 
-TEST_F(CursorCells, ALockSymbolNoFaceHasIsLoggedAndLeftOut) {
+TEST_F(CursorCells, ALockSymbolNoFaceHasIsDrawnAsAPadlock) {
   input_.cursor_style = CursorStyle::lock;
   open(6, 1);
   std::string log = logged([&] { frame(); });
-  EXPECT_EQ(behind().count + front().count, 0u);
-  EXPECT_NE(log.find("failed to find lock symbol for cursor codepoint=0xF023"), std::string::npos) << log;
+  EXPECT_EQ(behind().count + front().count, 1u) << "the password cursor stays visible";
+  EXPECT_EQ(log.find("failed to find lock symbol"), std::string::npos) << log;
 }
 
 TEST_F(CursorCells, APreeditHidesTheCellsItCoversAndDrawsUnderlinedGlyphs) {

@@ -61,6 +61,7 @@ constexpr SpriteRange kSpriteRanges[] = {
 
 SpriteDrawFn sprite_draw_fn_for_codepoint(uint32_t code) {
   if (code - kSpecialSpriteFirst < kSpecialSpriteCount) return kSpecialSpriteDraw[code - kSpecialSpriteFirst];
+  if (code == kCursorLockSprite) return sprite_draw_cursor_lock;
   for (const SpriteRange& range : kSpriteRanges) {
     if (code >= range.first && code <= range.last) return range.draw;
   }

@@ -53,7 +53,8 @@ TEST(SpriteCodepointTableTest, EachFamilyAnswersItsRangeAndNothingAround) {
       {0x200000, sprite_draw_underline},
       {0x200004, sprite_draw_underline_curly},
       {0x20000A, sprite_draw_cursor_underline},
-      {0x20000B, nullptr},
+      {0x20000B, sprite_draw_cursor_lock},
+      {0x20000C, nullptr},
       {0xFFFFFFFF, nullptr},
   };
   for (const Case& c : cases) {

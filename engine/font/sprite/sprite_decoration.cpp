@@ -125,6 +125,21 @@ Result<void> sprite_draw_cursor_underline(uint32_t, SpriteCanvas& c, uint32_t wi
   return {};
 }
 
+Result<void> sprite_draw_cursor_lock(uint32_t, SpriteCanvas& c, uint32_t width, uint32_t height, const FontMetrics& m) {
+  // A body in the lower half with a keyhole, and a shackle of two posts and
+  // a bar above it, each at least a cursor's thickness wide.
+  const int64_t w = width, h = height, t = std::max<int64_t>(1, m.cursor_thickness);
+  const int64_t body_top = h * 9 / 20, body_bottom = h * 17 / 20, shackle_top = h * 4 / 20;
+  const int64_t post_left = w * 3 / 10, post_right = w - w * 3 / 10;
+  sprite_fill_rect(c, w / 6, w - w / 6, body_top, body_bottom);
+  sprite_fill_rect(c, post_left, post_left + t, shackle_top, body_top);
+  sprite_fill_rect(c, post_right - t, post_right, shackle_top, body_top);
+  sprite_fill_rect(c, post_left, post_right, shackle_top, shackle_top + t);
+  const int64_t hole_top = (body_top * 2 + body_bottom) / 3;
+  if (body_bottom - body_top > 3 * t) sprite_fill_rect(c, (w - t) / 2, (w - t) / 2 + t, hole_top, hole_top + 2 * t, 0);
+  return {};
+}
+
 const SpriteDrawFn kSpecialSpriteDraw[kSpecialSpriteCount] = {
     sprite_draw_underline,          sprite_draw_underline_double, sprite_draw_underline_dotted,
     sprite_draw_underline_dashed,   sprite_draw_underline_curly,  sprite_draw_strikethrough,

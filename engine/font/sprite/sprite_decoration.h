@@ -25,6 +25,7 @@ PLINKET_SPRITE_DRAW_FN(cursor_rect)
 PLINKET_SPRITE_DRAW_FN(cursor_hollow_rect)
 PLINKET_SPRITE_DRAW_FN(cursor_bar)
 PLINKET_SPRITE_DRAW_FN(cursor_underline)
+PLINKET_SPRITE_DRAW_FN(cursor_lock)
 
 // The draw function of each code in `SpecialSprite` order.
 extern const SpriteDrawFn kSpecialSpriteDraw[kSpecialSpriteCount];

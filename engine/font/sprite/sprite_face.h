@@ -27,6 +27,9 @@ enum class SpecialSprite : uint32_t {
 inline constexpr uint32_t kSpecialSpriteFirst = 0x200000;
 inline constexpr uint32_t kSpecialSpriteCount = 11;
 
+// The padlock the password cursor shows where no font has the lock symbol.
+inline constexpr uint32_t kCursorLockSprite = 0x20000B;
+
 // Draws `code` into the canvas, whose cell is width × height; one function
 // may serve a whole range of codes.
 using SpriteDrawFn = Result<void> (*)(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height,
