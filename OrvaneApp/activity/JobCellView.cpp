@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 
 namespace orvane {

@@ -5,7 +5,7 @@
 
 #include "OrvaneApp/activity/JobsSidebarView.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/PaneIcon.h"

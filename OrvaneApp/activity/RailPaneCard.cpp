@@ -76,7 +76,7 @@ std::vector<RailPaneCard::Line> RailPaneCard::lines(bool dark) const {
     SidebarColor tone = progress->state == State::error    ? SidebarColor::systemRed()
                         : progress->state == State::paused ? SidebarColor::systemOrange()
                                                            : SidebarColor::controlAccent();
-    result.push_back({TerminalCellView::label(progress->state),
+    result.push_back({TerminalSidebarContent::label(progress->state),
                       progress->percent ? std::to_string(*progress->percent) + "%" : "", tone});
   }
   return result;

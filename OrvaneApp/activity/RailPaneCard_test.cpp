@@ -136,7 +136,7 @@ TEST_F(RailPaneCardTest, ProgressLineAndBar) {
     content.progress = Progress{c.state, c.percent};
     const double w = card.set(pane(content), false).width;
     ASSERT_EQ(card.rows().size(), 1u);
-    EXPECT_EQ(card.rows()[0].text->text(), TerminalCellView::label(c.state));
+    EXPECT_EQ(card.rows()[0].text->text(), TerminalSidebarContent::label(c.state));
     EXPECT_EQ(card.rows()[0].trailing->text(), c.trailing);
     EXPECT_EQ(card.barTrack()->size.width, w - 34);
     EXPECT_DOUBLE_EQ(card.bar()->size.width, (w - 34) * c.fraction);

@@ -18,7 +18,7 @@
 #include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/jobs/ActivityUrgency.h"
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/View.h"

@@ -13,7 +13,7 @@
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Application.h"

@@ -28,7 +28,7 @@
 #include "OrvaneApp/preview/SearchablePreview.h"
 #include "OrvaneApp/session/WebTarget.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/ui/AutomationPane.h"
 #include "OrvaneApp/ui/DelegatePane.h"

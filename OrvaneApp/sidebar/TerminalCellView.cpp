@@ -16,12 +16,6 @@ SidebarProgressBar::Color barColor(const SidebarColor& color, bool dark) {
   return {c[0], c[1], c[2], c[3]};
 }
 
-std::string progressText(const TerminalSessionMetadata::Progress& progress) {
-  std::string text = "Progress: " + TerminalCellView::label(progress.state);
-  if (progress.percent) text += " " + std::to_string(*progress.percent) + "%";
-  return text;
-}
-
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (const std::string& part : parts) {
@@ -29,10 +23,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     out += part;
   }
   return out;
-}
-
-std::string consoleErrorText(int64_t n) {
-  return n == 1 ? "1 console error" : std::to_string(n) + " console errors";
 }
 
 bool isActiveCommand(const StatusRecord& r) { return r.isShellCommand && r.isActive(); }
@@ -72,38 +62,6 @@ void TerminalCellView::setQuietIcon(bool quiet) {
   if (quiet == quietIcon_) return;
   quietIcon_ = quiet;
   setNeedsLayout();
-}
-
-std::string TerminalCellView::label(Progress::State state) {
-  switch (state) {
-    case Progress::State::normal:
-      return "Running";
-    case Progress::State::error:
-      return "Error";
-    case Progress::State::indeterminate:
-      return "Working";
-    case Progress::State::paused:
-      return "Paused";
-  }
-  return "Running";
-}
-
-std::vector<std::string> TerminalCellView::details(const std::string& subtitle,
-                                                   const std::optional<std::string>& alias, bool running,
-                                                   std::optional<int> failure,
-                                                   const std::optional<Progress>& progress,
-                                                   const std::optional<Preview>& preview,
-                                                   const std::vector<StatusLine>& lines) {
-  std::vector<std::string> out{subtitle};
-  if (alias) out.push_back("Alias @" + *alias);
-  if (running) out.emplace_back("Command running");
-  if (failure) out.push_back(ShellCommandActivity::failureText(*failure));
-  if (progress) out.push_back(progressText(*progress));
-  if (preview && preview->loading) out.emplace_back("Loading");
-  if (preview && preview->failure) out.push_back("The page did not load: " + *preview->failure);
-  if (preview && preview->errors != 0) out.push_back(consoleErrorText(preview->errors));
-  for (const StatusLine& line : lines) out.push_back(line.summary());
-  return out;
 }
 
 void TerminalCellView::configure(const std::string& title, const std::string& subtitle,
@@ -214,7 +172,7 @@ void TerminalCellView::configureErrorBadge() {
   if (n == 0) {
     errorBadgeToolTip_.reset();
   } else {
-    errorBadgeToolTip_ = consoleErrorText(n);
+    errorBadgeToolTip_ = TerminalSidebarContent::consoleErrorText(n);
   }
 }
 
@@ -225,7 +183,7 @@ void TerminalCellView::configureAccessibility(const std::string& title, const st
                                               const std::vector<StatusLine>& lines,
                                               const std::vector<StatusLine>& shown) {
   std::vector<std::string> parts{title};
-  for (std::string& d : details(subtitle, alias, running, failure, progress, preview, lines)) {
+  for (std::string& d : TerminalSidebarContent::details(subtitle, alias, running, failure, progress, preview, lines)) {
     parts.push_back(std::move(d));
   }
   toolTip_ = join(parts, "\n");
@@ -307,7 +265,7 @@ void TerminalCellView::configureSummary(const std::vector<StatusLine>& allLines,
   }
   if (shownProgress) {
     StatusMark mark = StatusMark::progress(*shownProgress, foreground);
-    mark.label = progressText(*shownProgress);
+    mark.label = TerminalSidebarContent::progressText(*shownProgress);
     marks.push_back(std::move(mark));
   } else if (running) {
     marks.push_back(runningMark("Command running"));

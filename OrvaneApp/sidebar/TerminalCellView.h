@@ -15,6 +15,7 @@
 
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 #include "OrvaneApp/sidebar/StatusLineView.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarAliasPill.h"
 #include "OrvaneApp/ui/SidebarButton.h"
@@ -34,13 +35,7 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   using LineCallback = std::function<void(const StatusLine&)>;
 
   // The preview facts of a preview row, as the row model gives them.
-  struct Preview {
-    bool loading = false;
-    std::optional<std::string> failure;
-    int64_t errors = 0;
-    PaneIcon::Image icon;
-    friend bool operator==(const Preview&, const Preview&) = default;
-  };
+  using Preview = TerminalSidebarContent::Preview;
   struct Compact {
     std::string name;
     std::string program;
@@ -86,13 +81,6 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   void toggleActivity() {
     if (onToggleActivity) onToggleActivity();
   }
-
-  static std::vector<std::string> details(const std::string& subtitle,
-                                          const std::optional<std::string>& alias, bool running,
-                                          std::optional<int> failure, const std::optional<Progress>& progress,
-                                          const std::optional<Preview>& preview,
-                                          const std::vector<StatusLine>& lines);
-  static std::string label(Progress::State state);
 
   // The subtitle's frame and the pill's (none while hidden).
   std::pair<platform::Rect, std::optional<platform::Rect>> aliasLayout() const;

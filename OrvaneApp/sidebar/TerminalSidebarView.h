@@ -23,9 +23,9 @@
 
 #include "OrvaneApp/activity/SidebarRailView.h"
 #include "OrvaneApp/jobs/ActivityList.h"
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/sidebar/TerminalSidebarDropMarker.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarTable.h"
 #include "OrvaneApp/ui/ContextMenu.h"
 #include "OrvaneApp/ui/PaneIcon.h"

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RemoteFakeTerminal;
-using Kind = RemoteLinkRoute::Kind;
+using LinkKind = RemoteLinkRoute::Kind;
 namespace TR = TerminalRemote;
 
 TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
@@ -23,37 +23,37 @@ TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
   t->session = live.session;
   t->remoteOutput = true;
   t->shellDirectory = "/srv";
-  const RemoteLinkRoute remoteHosts{Kind::remote, "/etc/hosts"};
+  const RemoteLinkRoute remoteHosts{LinkKind::remote, "/etc/hosts"};
   struct Case {
     std::string link;
     bool hyperlink;
     RemoteLinkRoute route;
   } cases[] = {
-      {"src/main.cpp:12", false, {Kind::remote, "src/main.cpp:12"}},
-      {"src/main.cpp", true, {Kind::local}},
+      {"src/main.cpp:12", false, {LinkKind::remote, "src/main.cpp:12"}},
+      {"src/main.cpp", true, {LinkKind::local}},
       {"file:///etc/hosts", true, remoteHosts},
       {"file://localhost/etc/hosts", false, remoteHosts},
       {"file://BUILD/etc/hosts", false, remoteHosts},
       {"file://build.example.org/etc/hosts", false, remoteHosts},
-      {"file://other.example.org/etc/hosts", false, {Kind::unavailable}},
-      {"file:///a%20b", false, {Kind::remote, "/a b"}},
-      {"file:///etc/hosts?x=1", false, {Kind::unavailable}},
-      {"file:///etc/hosts#top", false, {Kind::unavailable}},
-      {"file:///", false, {Kind::remote, "/"}},
-      {"https://example.com/", false, {Kind::local}},
-      {"mailto:me@example.com", false, {Kind::local}},
-      {"a\u202Eb", false, {Kind::unavailable}},
+      {"file://other.example.org/etc/hosts", false, {LinkKind::unavailable}},
+      {"file:///a%20b", false, {LinkKind::remote, "/a b"}},
+      {"file:///etc/hosts?x=1", false, {LinkKind::unavailable}},
+      {"file:///etc/hosts#top", false, {LinkKind::unavailable}},
+      {"file:///", false, {LinkKind::remote, "/"}},
+      {"https://example.com/", false, {LinkKind::local}},
+      {"mailto:me@example.com", false, {LinkKind::local}},
+      {"a\u202Eb", false, {LinkKind::unavailable}},
       {"http://localhost:3000/x", false,
-       {Kind::forward, {}, RemoteWebURL::parse("http://localhost:3000/x"), {"localhost", 3000}}},
+       {LinkKind::forward, {}, RemoteWebURL::parse("http://localhost:3000/x"), {"localhost", 3000}}},
   };
   for (const auto& c : cases) EXPECT_EQ(TR::remoteLinkRoute(*t, c.link, c.hyperlink), c.route) << c.link;
 
   t->reachesHost = false;
-  EXPECT_EQ(TR::remoteLinkRoute(*t, "http://localhost:3000/x", false).kind, Kind::local);
+  EXPECT_EQ(TR::remoteLinkRoute(*t, "http://localhost:3000/x", false).kind, LinkKind::local);
   t->shellDirectory.reset();
-  EXPECT_EQ(TR::remoteLinkRoute(*t, "src/main.cpp", false).kind, Kind::unavailable);
+  EXPECT_EQ(TR::remoteLinkRoute(*t, "src/main.cpp", false).kind, LinkKind::unavailable);
   t->remoteOutput = false;
-  EXPECT_EQ(TR::remoteLinkRoute(*t, "src/main.cpp", false).kind, Kind::local);
+  EXPECT_EQ(TR::remoteLinkRoute(*t, "src/main.cpp", false).kind, LinkKind::local);
 }
 
 TEST(TerminalRemoteLinkRoute, DisplayNamesTheHostAndTheShellsDirectory) {

@@ -22,7 +22,7 @@
 #include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/base/Uuid.h"
 #include "OrvaneApp/jobs/ActivityClearance.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/terminal/CanvasTerminalPane.h"
 #include "OrvaneApp/terminal/LinkHoverPreview.h"
 #include "OrvaneApp/terminal/SecureInput.h"

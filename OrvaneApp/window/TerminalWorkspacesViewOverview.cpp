@@ -11,7 +11,7 @@
 
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "OrvaneApp/jobs/StatusLine.h"
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
 
 namespace orvane {
 

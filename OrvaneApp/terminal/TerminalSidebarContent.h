@@ -37,7 +37,7 @@ struct TerminalSidebarContent {
   struct Preview {
     bool loading = false;
     std::optional<std::string> failure;
-    int errors = 0;
+    int64_t errors = 0;
     PaneIcon::Image icon;  // compared by object
     friend bool operator==(const Preview&, const Preview&) = default;
   };
@@ -145,7 +145,9 @@ struct TerminalSidebarContent {
                                           std::optional<int> failure, const std::optional<Progress>& progress,
                                           const std::optional<Preview>& preview,
                                           const std::vector<StatusLine>& lines);
-  static std::string_view label(Progress::State state);
+  static std::string label(Progress::State state);
+  static std::string progressText(const Progress& progress);
+  static std::string consoleErrorText(int64_t count);
 };
 
 // The status line of a job record, as the cells draw it.

@@ -1,4 +1,4 @@
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace orvane {
 namespace {
 
-using State = TerminalSidebarContent::TerminalState;
+using RowState = TerminalSidebarContent::TerminalState;
 using Progress = TerminalSessionMetadata::Progress;
 
 const Date kNow = Date{} + std::chrono::hours(24 * 365 * 50);
@@ -46,7 +46,7 @@ TEST(TerminalSidebarContentTest, TitleNameAndDetail) {
       {"t\x1b[1mx", "/tmp", std::nullopt, "/tmp", "tmp", "t[1mx"},
   };
   for (const Case& c : cases) {
-    State state;
+    RowState state;
     state.paneTitle = c.title;
     state.workingDirectory = c.directory;
     state.applicationName = c.app;
@@ -59,7 +59,7 @@ TEST(TerminalSidebarContentTest, TitleNameAndDetail) {
 }
 
 TEST(TerminalSidebarContentTest, LockMarkLocationAndPlainShell) {
-  State state;
+  RowState state;
   state.workingDirectory = home();
   state.secureInputActive = true;
   state.applicationName = "ZSH";
@@ -82,7 +82,7 @@ TEST(TerminalSidebarContentTest, LockMarkLocationAndPlainShell) {
 }
 
 TEST(TerminalSidebarContentTest, ClearedErrorProgressDropsBothProgressRecords) {
-  State state;
+  RowState state;
   state.sidebarProgress = Progress{Progress::State::error, 40};
   state.reportedProgress = Progress{Progress::State::error, 40};
   state.sidebarCommandRunning = true;
@@ -102,17 +102,17 @@ TEST(TerminalSidebarContentTest, ClearedErrorProgressDropsBothProgressRecords) {
 TEST(TerminalSidebarContentTest, RunningDecision) {
   struct Case {
     const char* what;
-    State state;
+    RowState state;
     int64_t running;
   };
-  State program;
+  RowState program;
   program.applicationName = "vim";
   program.needsCloseConfirmation = true;
-  State reports = program;
+  RowState reports = program;
   reports.hasCommandReports = true;
-  State snapshot;
+  RowState snapshot;
   snapshot.commandRunning = true;
-  State shell;
+  RowState shell;
   shell.applicationName = "bash";
   shell.needsCloseConfirmation = true;
   const Case cases[] = {
@@ -127,7 +127,7 @@ TEST(TerminalSidebarContentTest, RunningDecision) {
 }
 
 TEST(TerminalSidebarContentTest, LinesPlaceNotificationAndContext) {
-  State state;
+  RowState state;
   state.paneTitle = "pane";
   ProgramStatus unnamed = statusRecord("", ProgramStatus::State::working, kNow - std::chrono::seconds(30));
   unnamed.app = "claude";
@@ -158,7 +158,7 @@ TEST(TerminalSidebarContentTest, LinesPlaceNotificationAndContext) {
 }
 
 TEST(TerminalSidebarContentTest, ClearedAndExtraRecords) {
-  State state;
+  RowState state;
   state.sidebarTaskRecords = {statusRecord("a", ProgramStatus::State::blocked, kNow),
                               statusRecord("b", ProgramStatus::State::error, kNow)};
   state.shellCommandRecords = {statusRecord("shell:2", ProgramStatus::State::done, kNow - std::chrono::seconds(1))};

@@ -1,4 +1,4 @@
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
+#include "OrvaneApp/terminal/TerminalSidebarContent.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
-#include "OrvaneApp/sidebar/TerminalCellView.h"
+#include "OrvaneApp/jobs/ShellCommandActivity.h"
 
 namespace orvane {
 
@@ -335,13 +335,50 @@ TerminalSidebarContent TerminalSidebarContent::makePreview(const PreviewState& s
 
 std::string TerminalSidebarContent::tooltip() const {
   std::string text = title;
-  std::optional<TerminalCellView::Preview> facts;
-  if (preview)
-    facts = TerminalCellView::Preview{preview->loading, preview->failure, preview->errors, preview->icon};
-  for (const std::string& line :
-       TerminalCellView::details(subtitle, alias, running, failure, progress, facts, lines))
-    text += "\n" + line;
+  for (const std::string& line : details(subtitle, alias, running, failure, progress, preview, lines)) text += "\n" + line;
   return text;
+}
+
+std::string TerminalSidebarContent::label(Progress::State state) {
+  switch (state) {
+    case Progress::State::normal:
+      return "Running";
+    case Progress::State::error:
+      return "Error";
+    case Progress::State::indeterminate:
+      return "Working";
+    case Progress::State::paused:
+      return "Paused";
+  }
+  return "Running";
+}
+
+std::string TerminalSidebarContent::progressText(const Progress& progress) {
+  std::string text = "Progress: " + label(progress.state);
+  if (progress.percent) text += " " + std::to_string(*progress.percent) + "%";
+  return text;
+}
+
+std::string TerminalSidebarContent::consoleErrorText(int64_t n) {
+  return n == 1 ? "1 console error" : std::to_string(n) + " console errors";
+}
+
+std::vector<std::string> TerminalSidebarContent::details(const std::string& subtitle,
+                                                   const std::optional<std::string>& alias, bool running,
+                                                   std::optional<int> failure,
+                                                   const std::optional<Progress>& progress,
+                                                   const std::optional<Preview>& preview,
+                                                   const std::vector<StatusLine>& lines) {
+  std::vector<std::string> out{subtitle};
+  if (alias) out.push_back("Alias @" + *alias);
+  if (running) out.emplace_back("Command running");
+  if (failure) out.push_back(ShellCommandActivity::failureText(*failure));
+  if (progress) out.push_back(TerminalSidebarContent::progressText(*progress));
+  if (preview && preview->loading) out.emplace_back("Loading");
+  if (preview && preview->failure) out.push_back("The page did not load: " + *preview->failure);
+  if (preview && preview->errors != 0) out.push_back(TerminalSidebarContent::consoleErrorText(preview->errors));
+  for (const StatusLine& line : lines) out.push_back(line.summary());
+  return out;
 }
 
 PaneIcon::Source TerminalSidebarContent::iconSource() const {
