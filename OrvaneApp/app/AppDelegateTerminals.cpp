@@ -8,7 +8,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

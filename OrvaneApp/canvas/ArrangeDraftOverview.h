@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "OrvaneApp/canvas/ArrangeDraft.h"
-#include "OrvaneApp/window/WorkspaceOverview.h"
+#include "OrvaneApp/canvas/OverviewColumns.h"
 
 namespace orvane {
 

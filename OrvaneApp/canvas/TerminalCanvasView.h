@@ -31,7 +31,7 @@
 #include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/ui/DelegatePane.h"
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <variant>
 
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

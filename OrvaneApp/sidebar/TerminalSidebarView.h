@@ -31,7 +31,7 @@
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/SidebarColor.h"
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/appkit/View.h"
 #include "platform/dispatch/DispatchClock.h"
 

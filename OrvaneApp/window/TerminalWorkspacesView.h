@@ -16,7 +16,7 @@
 #include "OrvaneApp/canvas/CanvasHostCalls.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/SidebarPullOutlineView.h"
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "OrvaneApp/window/WorkspaceOverview.h"
 #include "platform/appkit/View.h"
 #include "platform/dispatch/DispatchClock.h"

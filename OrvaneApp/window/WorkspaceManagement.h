@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "OrvaneApp/ui/ContextMenu.h"
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "OrvaneApp/canvas/TerminalWorkspace.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "OrvaneApp/canvas/CanvasHostCalls.h"
-#include "OrvaneApp/window/WorkspaceOverview.h"
+#include "OrvaneApp/canvas/OverviewColumns.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
