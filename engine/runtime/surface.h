@@ -16,6 +16,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/async.h"
 #include "engine/base/futex.h"
+#include "engine/base/surface_size.h"
 #include "engine/font/font_metrics.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app_mailbox.h"
@@ -26,7 +27,6 @@
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/surface_search.h"
-#include "engine/runtime/surface_size.h"
 
 namespace plinket::terminal {
 struct Terminal;
