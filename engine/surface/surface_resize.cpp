@@ -1,12 +1,12 @@
-#include "engine/runtime/surface/surface_resize.h"
+#include "engine/surface/surface_resize.h"
 
 #include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface/surface_scale.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/surface/surface_scale.h"
 #include "engine/termio/termio_message.h"
 
 namespace plinket::runtime {

@@ -36,7 +36,7 @@
 #include "engine/plinket.h"
 #include "engine/renderer/frame_layer.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface/surface_record.h"
+#include "engine/surface/surface_record.h"
 #include "engine/termio/exec.h"
 #include "engine/termio/pty.h"
 #include "platform/appkit/View.h"
