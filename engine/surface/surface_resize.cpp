@@ -6,8 +6,8 @@
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/termio_message.h"
 #include "engine/surface/surface_scale.h"
-#include "engine/termio/termio_message.h"
 
 namespace plinket::runtime {
 
