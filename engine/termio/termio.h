@@ -14,9 +14,9 @@
 #include "engine/runtime/io_mailbox.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
+#include "engine/runtime/termio_config.h"
 #include "engine/terminal/stream.h"
 #include "engine/termio/exec.h"
-#include "engine/termio/termio_config.h"
 #include "engine/termio/termio_stream_handler.h"
 
 namespace plinket::termio {
