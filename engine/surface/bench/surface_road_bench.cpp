@@ -6,7 +6,7 @@
 // the GLib main context that the host's main queue is, as in the
 // application. Needs no display.
 //
-//   make build-release && build/release/engine/runtime/surface/bench/plinket_surface_road_bench
+//   make build-release && build/release/engine/surface/bench/plinket_surface_road_bench
 //
 // Each benchmark prints its figure against its target. This is a benchmark,
 // not a test: CTest never runs it.
