@@ -46,9 +46,6 @@ set(PLINKET_UNITY_OWN_FILES
   engine/renderer/metal_pipelines_test.cpp
   engine/runtime/key_encode_legacy_test.cpp
   engine/runtime/renderer_derived_config_test.cpp
-  engine/runtime/surface/surface_draw_test.cpp
-  engine/runtime/surface/surface_extension_reads_test.cpp
-  engine/runtime/surface/surface_new_test.cpp
   engine/runtime/surface_drag_test.cpp
   engine/runtime/surface_mouse_button_test.cpp
   engine/runtime/surface_command_reads_test.cpp
@@ -57,6 +54,9 @@ set(PLINKET_UNITY_OWN_FILES
   engine/runtime/surface_links_test.cpp
   engine/runtime/surface_mouse_pos_test.cpp
   engine/runtime/surface_read_text_test.cpp
+  engine/surface/surface_draw_test.cpp
+  engine/surface/surface_extension_reads_test.cpp
+  engine/surface/surface_new_test.cpp
   engine/terminal/terminal_print_bench.cpp
   engine/termio/handler_reports_test.cpp
   engine/termio/shell_session_test.cpp

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/crash.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/base/surface_size.h"
 #include "pkg/sentry/sentry.h"
 
 namespace plinket {

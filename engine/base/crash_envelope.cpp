@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/base/crash_reporting.h"
+#include "engine/base/errno_answer.h"
 #include "engine/base/log.h"
 
 namespace plinket {
@@ -67,13 +68,9 @@ Result<ItemHeader> parse_item_header(std::string_view line) {
 }
 
 Error error_from_errno(int error) {
-  switch (error) {
-    case EACCES: case EPERM: case EROFS: return Error::AccessDenied;
-    case ENOENT: case ENOTDIR: return Error::FileNotFound;
-    case ENOSPC: case EDQUOT: return Error::NoSpaceLeft;
-    case ENOMEM: return Error::SystemResources;
-    default: return Error::Unexpected;
-  }
+  static constexpr int kToldApart[] = {EACCES, EPERM, EROFS, ENOENT, ENOSPC, EDQUOT, ENOMEM};
+  static constexpr ErrnoAnswer kOwn[] = {{ENOTDIR, Error::FileNotFound}};
+  return errno_answer(error, kToldApart, kOwn);
 }
 
 // Creates `path` and its missing parents, private to the user.

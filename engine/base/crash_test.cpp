@@ -21,7 +21,7 @@
 #include "engine/base/crash_test_util.h"
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/base/surface_size.h"
 
 namespace plinket {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/errno_answer.h"
 #include "engine/base/fd_writer.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_failure.h"
@@ -22,14 +23,9 @@ namespace {
 constexpr size_t kPathMax = 1024;
 
 Error realpath_error(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR: return Error::FileNotFound;
-    case EACCES: return Error::AccessDenied;
-    case ENAMETOOLONG: return Error::NameTooLong;
-    case ELOOP: return Error::SymLinkLoop;
-    default: return Error::Unexpected;
-  }
+  static constexpr int kToldApart[] = {ENOENT, EACCES, ENAMETOOLONG, ELOOP};
+  static constexpr ErrnoAnswer kOwn[] = {{ENOTDIR, Error::FileNotFound}};
+  return errno_answer(err, kToldApart, kOwn);
 }
 
 // The path resolved against the current folder, links resolved.

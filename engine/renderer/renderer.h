@@ -15,6 +15,7 @@
 #include "engine/base/async.h"
 #include "engine/base/error.h"
 #include "engine/base/futex.h"
+#include "engine/base/surface_size.h"
 #include "engine/config/color.h"
 #include "engine/font/font_metrics.h"
 #include "engine/font/shaper.h"
@@ -24,7 +25,6 @@
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/runtime/search_matches.h"
-#include "engine/runtime/surface_size.h"
 #include "engine/terminal/render/render_state.h"
 
 namespace plinket::renderer {

@@ -17,10 +17,10 @@
 #include "engine/base/completion.h"
 #include "engine/base/error.h"
 #include "engine/base/loop.h"
+#include "engine/base/surface_size.h"
 #include "engine/renderer/renderer.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
-#include "engine/runtime/surface_size.h"
 
 namespace plinket::renderer {
 

@@ -1,7 +1,7 @@
 #include "engine/runtime/io_mailbox.h"
 
 #include "engine/base/log.h"
-#include "engine/termio/termio_config.h"
+#include "engine/runtime/termio_config.h"
 
 namespace plinket::runtime {
 

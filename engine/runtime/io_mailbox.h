@@ -8,7 +8,7 @@
 #include "engine/base/async.h"
 #include "engine/base/blocking_queue.h"
 #include "engine/base/futex.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
 
 namespace plinket::runtime {
 

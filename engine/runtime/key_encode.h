@@ -13,7 +13,7 @@
 #include "engine/base/error.h"
 #include "engine/runtime/key_event.h"
 #include "engine/runtime/surface_config_enums.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
 
 namespace plinket::terminal {
 struct Terminal;

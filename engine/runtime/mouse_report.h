@@ -11,8 +11,8 @@
 #include <optional>
 #include <span>
 
+#include "engine/base/surface_size.h"
 #include "engine/input/trigger.h"
-#include "engine/runtime/surface_size.h"
 
 namespace plinket::runtime {
 

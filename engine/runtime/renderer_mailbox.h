@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/base/blocking_queue.h"
+#include "engine/base/surface_size.h"
 #include "engine/runtime/search_matches.h"
-#include "engine/runtime/surface_size.h"
 
 namespace plinket::runtime {
 

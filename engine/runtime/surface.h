@@ -16,6 +16,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/async.h"
 #include "engine/base/futex.h"
+#include "engine/base/surface_size.h"
 #include "engine/font/font_metrics.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app_mailbox.h"
@@ -26,7 +27,7 @@
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/surface_search.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/terminal/kitty/kitty_clipboard.h"
 
 namespace plinket::terminal {
 struct Terminal;
@@ -47,7 +48,6 @@ struct RendererThread;
 }  // namespace plinket::renderer
 
 namespace plinket::termio {
-struct Termio;
 struct IoThread;
 }  // namespace plinket::termio
 
@@ -166,10 +166,13 @@ struct Surface {
   FutexMutex mutex;  // the terminal mutex, shared with the io and renderer threads
   RendererState renderer_state;
 
-  termio::Termio* termio = nullptr;
   termio::IoThread* io_thread = nullptr;
   IoMailboxRoute io;  // the io writer
   SurfaceMailboxRoute app_route;
+  // The io side's kitty clipboard grants and their allocator, set by whoever
+  // makes the io side; none without one (in tests).
+  terminal::KittyClipboardGrantList* paste_grants = nullptr;
+  Allocator paste_grant_allocator;
 
   renderer::Renderer* renderer = nullptr;
   renderer::RendererThread* renderer_thread = nullptr;

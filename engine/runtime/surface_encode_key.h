@@ -8,7 +8,7 @@
 
 #include "engine/base/error.h"
 #include "engine/runtime/key_event.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
 
 namespace plinket::runtime {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/base/allocator.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/base/surface_size.h"
 #include "engine/plinket.h"
 #include "engine/terminal/screen/selection.h"
 

@@ -15,14 +15,14 @@
 #include "engine/runtime/io_derived_config.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/runtime/renderer_mailbox.h"
-#include "engine/runtime/runtime_log.h"
 #include "engine/runtime/runtime_action_ops.h"
+#include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_close.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_handle_message.h"
 #include "engine/runtime/surface_mailbox.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
 
 namespace plinket::runtime {
 

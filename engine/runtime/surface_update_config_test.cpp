@@ -6,7 +6,7 @@
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/runtime_test_util.h"
-#include "engine/termio/termio_config.h"
+#include "engine/runtime/termio_config.h"
 
 namespace plinket::runtime {
 namespace {

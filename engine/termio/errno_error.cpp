@@ -4,26 +4,18 @@
 
 #include <cerrno>
 
+#include "engine/base/errno_answer.h"
+
 namespace plinket::termio {
 
 Error errno_error(int code) {
-  switch (code) {
-    case ENOENT: return Error::FileNotFound;
-    case EACCES: case EPERM: return Error::AccessDenied;
-    case ENOTDIR: return Error::NotDir;
-    case EISDIR: return Error::IsDir;
-    case ELOOP: return Error::SymLinkLoop;
-    case ENAMETOOLONG: return Error::NameTooLong;
-    default: return Error::Unexpected;
-  }
+  static constexpr int kToldApart[] = {ENOENT, EACCES, EPERM, ENOTDIR, EISDIR, ELOOP, ENAMETOOLONG};
+  return errno_answer(code, kToldApart);
 }
 
 Error pipe_errno_error(int code) {
-  switch (code) {
-    case EMFILE: return Error::ProcessFdQuotaExceeded;
-    case ENFILE: return Error::SystemFdQuotaExceeded;
-    default: return Error::Unexpected;
-  }
+  static constexpr int kToldApart[] = {EMFILE, ENFILE};
+  return errno_answer(code, kToldApart);
 }
 
 std::string_view errno_name(int code) {

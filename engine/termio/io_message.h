@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/base/error.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
 
 namespace plinket::termio {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/base/completion.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/base/surface_size.h"
 
 namespace plinket::termio {
 

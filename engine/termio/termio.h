@@ -8,15 +8,15 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/async.h"
+#include "engine/base/surface_size.h"
 #include "engine/config/values/input.h"
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/runtime/termio_config.h"
 #include "engine/terminal/stream.h"
 #include "engine/termio/exec.h"
-#include "engine/termio/termio_config.h"
 #include "engine/termio/termio_stream_handler.h"
 
 namespace plinket::termio {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/base/error.h"
-#include "engine/termio/termio_config.h"
+#include "engine/runtime/termio_config.h"
 
 namespace plinket::terminal {
 struct Terminal;

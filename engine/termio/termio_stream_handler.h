@@ -12,11 +12,12 @@
 #include "engine/base/allocator.h"
 #include "engine/base/async.h"
 #include "engine/base/error.h"
+#include "engine/base/surface_size.h"
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/surface_message.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/runtime/termio_config.h"
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_sgr.h"
@@ -24,9 +25,6 @@
 #include "engine/termio/handler_clipboard_grants.h"
 
 namespace plinket::termio {
-
-enum class ClipboardWritePolicy : uint8_t { allow, deny, ask };
-enum class OscColorReportFormat : uint8_t { none, bits8, bits16 };
 
 // Set up by its surface and never copied: `shared` keeps the terminal and
 // the APC and DCS states; its write callback leads here. Every field is touched only under the terminal mutex.

@@ -7,21 +7,15 @@
 #include <cerrno>
 #include <string>
 
+#include "engine/base/errno_answer.h"
 #include "engine/base/log.h"
 
 namespace plinket::config {
 
 Error file_errno_error(int code) {
-  switch (code) {
-    case ENOENT: return Error::FileNotFound;
-    case EACCES: case EPERM: return Error::AccessDenied;
-    case EISDIR: return Error::IsDir;
-    case ENOTDIR: return Error::NotDir;
-    case ELOOP: return Error::SymLinkLoop;
-    case ENAMETOOLONG: return Error::NameTooLong;
-    case ENOMEM: return Error::OutOfMemory;
-    default: return Error::Unexpected;
-  }
+  static constexpr int kToldApart[] = {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, ELOOP, ENAMETOOLONG};
+  static constexpr ErrnoAnswer kOwn[] = {{ENOMEM, Error::OutOfMemory}};
+  return errno_answer(code, kToldApart, kOwn);
 }
 
 Result<int> file_open_read(std::string_view path) {

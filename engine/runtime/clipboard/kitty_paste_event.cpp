@@ -9,7 +9,6 @@
 #include "engine/terminal/kitty/kitty_clipboard.h"
 #include "engine/terminal/screen/modes.h"
 #include "engine/terminal/terminal.h"
-#include "engine/termio/termio.h"
 
 namespace plinket::runtime {
 
@@ -27,10 +26,9 @@ std::span<const uint8_t> bytes_of(std::string_view text) {
 // The grants live with the io thread's stream handler, under the terminal
 // mutex; a surface without an io side (in tests) has none to record.
 terminal::KittyClipboardGrantList* paste_grants(Surface& surface, Allocator& allocator) {
-  if (surface.termio == nullptr) return nullptr;
-  termio::TermioStreamHandler& handler = surface.termio->stream.handler;
-  allocator = handler.alloc;
-  return &handler.kitty_clipboard_grants.entries;
+  if (surface.paste_grants == nullptr) return nullptr;
+  allocator = surface.paste_grant_allocator;
+  return surface.paste_grants;
 }
 
 Result<void> announce(Surface& surface, terminal::ClipboardKind clipboard,

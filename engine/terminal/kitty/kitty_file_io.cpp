@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/errno_answer.h"
+
 namespace plinket::terminal {
 
 namespace {
@@ -139,34 +141,10 @@ KittyFileIo kitty_file_io_system() {
 }
 
 Error kitty_file_errno_error(int err) {
-  switch (err) {
-    case ENOENT:
-      return Error::FileNotFound;
-    case EACCES:
-      return Error::AccessDenied;
-    case EPERM:
-      return Error::PermissionDenied;
-    case EISDIR:
-      return Error::IsDir;
-    case ENOTDIR:
-      return Error::NotDir;
-    case ELOOP:
-      return Error::SymLinkLoop;
-    case ENAMETOOLONG:
-      return Error::NameTooLong;
-    case EMFILE:
-      return Error::ProcessFdQuotaExceeded;
-    case ENFILE:
-      return Error::SystemFdQuotaExceeded;
-    case ENOMEM:
-      return Error::SystemResources;
-    case EIO:
-      return Error::InputOutput;
-    case EINVAL:
-      return Error::InvalidArgument;
-    default:
-      return Error::Unexpected;
-  }
+  static constexpr int kToldApart[] = {ENOENT, EACCES, EISDIR, ENOTDIR, ELOOP, ENAMETOOLONG,
+                                       EMFILE, ENFILE, ENOMEM, EIO,     EINVAL};
+  static constexpr ErrnoAnswer kOwn[] = {{EPERM, Error::PermissionDenied}};
+  return errno_answer(err, kToldApart, kOwn);
 }
 
 Result<void> kitty_file_delete_if_same(const KittyFileIo& io, int dir, const char* name, const KittyFileStat& opened) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runtime/surface_size.h"
+#include "engine/base/surface_size.h"
 
 namespace plinket::runtime {
 

@@ -7,8 +7,8 @@
 #include "engine/font/shared_grid.h"
 #include "engine/font/shared_grid_set.h"
 #include "engine/runtime/app.h"
-#include "engine/runtime/surface/surface_record.h"
 #include "engine/runtime/surface_registry.h"
+#include "engine/surface/surface_record.h"
 #include "platform/coretext/font.h"
 
 namespace plinket::runtime {

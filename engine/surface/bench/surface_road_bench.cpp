@@ -6,7 +6,7 @@
 // the GLib main context that the host's main queue is, as in the
 // application. Needs no display.
 //
-//   make build-release && build/release/engine/runtime/surface/bench/plinket_surface_road_bench
+//   make build-release && build/release/engine/surface/bench/plinket_surface_road_bench
 //
 // Each benchmark prints its figure against its target. This is a benchmark,
 // not a test: CTest never runs it.
@@ -36,7 +36,7 @@
 #include "engine/plinket.h"
 #include "engine/renderer/frame_layer.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface/surface_record.h"
+#include "engine/surface/surface_record.h"
 #include "engine/termio/exec.h"
 #include "engine/termio/pty.h"
 #include "platform/appkit/View.h"

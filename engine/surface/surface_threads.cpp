@@ -1,7 +1,7 @@
-#include "engine/runtime/surface/surface_threads.h"
+#include "engine/surface/surface_threads.h"
 
 #include "engine/runtime/runtime_log.h"
-#include "engine/runtime/surface/surface_record.h"
+#include "engine/surface/surface_record.h"
 #include "engine/termio/io_spawn.h"
 
 namespace plinket::runtime {

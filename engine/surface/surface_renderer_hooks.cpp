@@ -1,10 +1,10 @@
-#include "engine/runtime/surface/surface_renderer_hooks.h"
+#include "engine/surface/surface_renderer_hooks.h"
 
 #include "engine/renderer/frame_image_draw.h"
 #include "engine/renderer/frame_image_hooks.h"
 #include "engine/renderer/highlight_spans.h"
 #include "engine/runtime/renderer_derived_config.h"
-#include "engine/runtime/surface/surface_record.h"
+#include "engine/surface/surface_record.h"
 
 namespace plinket::runtime {
 

@@ -1,5 +1,5 @@
-#include "engine/runtime/surface/surface_resize.h"
 #include "engine/runtime/surface_padding.h"
+#include "engine/surface/surface_resize.h"
 
 namespace plinket::runtime {
 

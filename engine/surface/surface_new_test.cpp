@@ -1,7 +1,7 @@
 // A real surface through the C interface: an app with a recording host, a
 // program on a pty, the renderer's cell rebuilds, resizes seen by the pty
 // and the grid, and a teardown that ends every thread.
-#include "engine/runtime/surface/surface_new.h"
+#include "engine/surface/surface_new.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/key_event.h"
-#include "engine/runtime/surface/surface_record.h"
+#include "engine/surface/surface_record.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "platform/appkit/View.h"

@@ -1,4 +1,4 @@
-#include "engine/runtime/surface/surface_new.h"
+#include "engine/surface/surface_new.h"
 
 #include "engine/inspector/inspector_surface.h"
 
@@ -6,9 +6,9 @@
 #include "engine/runtime/config_change_conditional_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/runtime_log.h"
-#include "engine/runtime/surface/surface_new_config.h"
-#include "engine/runtime/surface/surface_record.h"
-#include "engine/runtime/surface/surface_scale.h"
+#include "engine/surface/surface_new_config.h"
+#include "engine/surface/surface_record.h"
+#include "engine/surface/surface_scale.h"
 
 namespace plinket::runtime {
 

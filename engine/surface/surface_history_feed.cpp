@@ -4,9 +4,9 @@
 #include <span>
 
 #include "engine/runtime/app.h"
-#include "engine/runtime/surface/surface_new.h"
-#include "engine/runtime/surface/surface_record.h"
 #include "engine/runtime/surface_locked_read.h"
+#include "engine/surface/surface_new.h"
+#include "engine/surface/surface_record.h"
 #include "engine/termio/termio_history_feed.h"
 
 extern "C" bool zindle_surface_feed_history(plinket_surface_t handle, const char* bytes, uintptr_t len) {

@@ -1,6 +1,6 @@
 // The lists of the app's configuration belong to its arena: the working
 // copy never grows them in place but builds new ones in its own arena.
-#include "engine/runtime/surface/surface_new_config.h"
+#include "engine/surface/surface_new_config.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
-#include "engine/runtime/surface/surface_resize.h"
+#include "engine/surface/surface_resize.h"
 
 #include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface/surface_scale.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
+#include "engine/surface/surface_scale.h"
 
 namespace plinket::runtime {
 

@@ -1,6 +1,6 @@
 // The working configuration of a new surface: what the creation record
 // lays over the app's configuration.
-#include "engine/runtime/surface/surface_new_config.h"
+#include "engine/surface/surface_new_config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -17,7 +17,7 @@
 #include "engine/font/fontconfig_test_util.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
-#include "engine/runtime/surface/surface_new.h"
+#include "engine/surface/surface_new.h"
 #include "platform/appkit/View.h"
 
 namespace plinket::runtime {

@@ -8,8 +8,8 @@
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_key.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/termio_message.h"
 #include "engine/terminal/terminal.h"
-#include "engine/termio/termio_message.h"
 
 namespace plinket::runtime {
 

@@ -13,9 +13,11 @@
 #include "engine/terminal/kitty/kitty_image_storage.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal_colors.h"
-#include "engine/termio/termio_stream_handler.h"
 
 namespace plinket::termio {
+
+enum class ClipboardWritePolicy : uint8_t { allow, deny, ask };
+enum class OscColorReportFormat : uint8_t { none, bits8, bits16 };
 
 // A cursor colour of its own, or the colour of the cell under the cursor.
 struct TermioCursorColor {

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "engine/base/allocator.h"
-#include "engine/runtime/surface_size.h"
+#include "engine/base/surface_size.h"
 
 namespace plinket::termio {
 

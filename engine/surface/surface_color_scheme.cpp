@@ -3,7 +3,7 @@
 // colour-scheme report when it asked for one.
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_mailbox.h"
-#include "engine/termio/termio_message.h"
+#include "engine/runtime/termio_message.h"
 
 using namespace plinket;
 using namespace plinket::runtime;

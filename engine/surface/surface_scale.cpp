@@ -1,4 +1,4 @@
-#include "engine/runtime/surface/surface_scale.h"
+#include "engine/surface/surface_scale.h"
 
 #include <array>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "engine/runtime/app.h"
 #include "engine/runtime/font_grid_change.h"
 #include "engine/runtime/runtime_log.h"
-#include "engine/runtime/surface/surface_record.h"
-#include "engine/runtime/surface/surface_resize.h"
 #include "engine/runtime/surface_config_change.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/surface/surface_record.h"
+#include "engine/surface/surface_resize.h"
 #include "platform/quartzcore/Layer.h"
 
 namespace plinket::runtime {
