@@ -253,6 +253,9 @@ Result<void> terminal_init(SurfaceRecord& record, const config::Config& config) 
   termio.io = surface.io;
   termio.app = surface.app_route;
   termio::termio_stream_init(termio, &record.terminal);
+  // A paste event's password is granted where the stream checks a read.
+  surface.paste_grants = &termio.stream.handler.kitty_clipboard_grants.entries;
+  surface.paste_grant_allocator = termio.stream.handler.alloc;
   record.built.termio = true;
   return {};
 }

@@ -29,6 +29,7 @@
 #include "engine/input/trigger.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
+#include "engine/runtime/clipboard/kitty_paste_event.h"
 #include "engine/runtime/key_event.h"
 #include "engine/surface/surface_record.h"
 #include "engine/terminal/terminal.h"
@@ -275,6 +276,32 @@ TEST_F(SurfaceNewTest, TheRenderersFramesReachTheViewOnTheMainThreadWhileTheyFit
   plinket_surface_refresh(surface);
   EXPECT_TRUE(pump_until([&] { return redPixels(view_.displayedFrame()) > 20; }));
   plinket_surface_free(surface);
+}
+
+// A paste event hands the program a one-time password for its read of the
+// clipboard; the stream that checks that read holds the grant.
+TEST_F(SurfaceNewTest, APasteEventsPasswordIsGrantedWhereTheStreamChecksTheRead) {
+  plinket_surface_t handle = make("sh -c 'printf \"\\033[?5522h\"; exec sleep 600'");
+  ASSERT_NE(handle, nullptr);
+  Surface& surface = *surface_from_handle(handle);
+  ASSERT_TRUE(wait_until([&] {
+    futex_mutex_lock(&surface.mutex);
+    const bool asked = terminal::modes_get(surface.terminal->modes, terminal::Mode::kitty_paste_events);
+    futex_mutex_unlock(&surface.mutex);
+    return asked;
+  })) << "the program's mode never arrived";
+  const terminal::KittyClipboardGrantList& grants =
+      surface_record(surface).termio.stream.handler.kitty_clipboard_grants.entries;
+  const std::string_view types[] = {"text/plain"};
+  const bool sent = surface_kitty_paste_event(surface, terminal::ClipboardKind::standard, types).has_value();
+  futex_mutex_lock(&surface.mutex);
+  const uint32_t granted = grants.count;
+  const bool once = granted == 1 && grants.items[0].once && grants.items[0].read;
+  futex_mutex_unlock(&surface.mutex);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(granted, 1u);
+  EXPECT_TRUE(once) << "a one-time read";
+  plinket_surface_free(handle);
 }
 
 TEST_F(SurfaceNewTest, ResizeReachesThePtyAndTheGrid) {
