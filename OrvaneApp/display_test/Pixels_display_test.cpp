@@ -315,6 +315,45 @@ TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
   EXPECT_LE(lock.height(), block.height());
 }
 
+// The background image's settings changed while the application runs, by
+// a program in the terminal importing them: a smaller fit, repeat, and a
+// file that cannot be shown, which leaves no image where one was.
+TEST_F(PixelsDisplay, TheBackgroundImageFollowsItsSettingsChangedWhileRunning) {
+  static constexpr unsigned long kBackground = 0x102030;
+  std::ofstream(home / "red.png") << png(8, 8, [](uint32_t, uint32_t) { return kRed; });
+  importSettings({"--background=#102030", "--background-image=" + (home / "red.png").string(),
+                  "--background-image-fit=stretch"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, kRed);
+  ASSERT_NE(window, 0u);
+  const auto import = [&](const std::string& line) {
+    fs::remove(home / "imported.txt");
+    x.focus(window);
+    x.type("$Q settingsImport 'text=" + line + "' >$HOME/imported.txt\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << line << ": " << readFile(home / "imported.txt");
+  };
+  const auto redCount = [&] { return picture(window).near(kRed, 12).count; };
+  const size_t filled = redCount();
+
+  // At its own size the image is 8 by 8 pixels in the middle of the pane.
+  ASSERT_NO_FATAL_FAILURE(import("background-image-fit = none"));
+  EXPECT_TRUE(waitFor([&] {
+    const size_t red = redCount();
+    return red > 0 && red <= 100;
+  })) << redCount() << " red pixels";
+  ASSERT_NO_FATAL_FAILURE(import("background-image-repeat = true"));
+  EXPECT_TRUE(waitFor([&] { return redCount() > filled * 9 / 10; })) << redCount() << " red pixels";
+
+  ASSERT_NO_FATAL_FAILURE(import("background-image = " + (home / "missing.png").string()));
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kRed, 12).count == 0 && now.near(kBackground, 12).count > now.pixels.size() / 3;
+  })) << "the image shown before stayed: "
+      << redCount() << " red pixels";
+}
+
 // Where GDK draws with EGL, the renderer's textures are GDK's too and frames
 // are handed over as they are; elsewhere they are read back into memory.
 TEST_F(PixelsDisplay, FramesReachTheWindowAsTexturesWhereGdkDrawsWithEgl) {

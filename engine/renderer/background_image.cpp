@@ -113,16 +113,23 @@ Result<void> background_image_load(ImageSlot& slot, bool& present, const Allocat
     if (present) image_slot_mark_unload(slot);
     return {};
   }
+  // A file that cannot be shown leaves the surface without an image: the
+  // one shown before the change goes too.
   FileBytes file = read_file(*path, allocator);
-  if (!file.opened) return {};
+  if (!file.opened) {
+    if (present) image_slot_mark_unload(slot);
+    return {};
+  }
   std::optional<ImageFileType> type = image_file_type_of_bytes(file.bytes);
   if (!type) type = image_file_type_of_name(*path);
   Result<void> result;
   if (!type) {
     log_background_image_type_unknown(*path);
+    if (present) image_slot_mark_unload(slot);
   } else if (*type != ImageFileType::png && *type != ImageFileType::jpeg) {
     log_warn(kScope, "Unsupported file type .{} for background image file \"{}\"!", image_file_type_name(*type),
              *path);
+    if (present) image_slot_mark_unload(slot);
   } else if (Result<DecodedImage> image = decode(*type, allocator, file.bytes); !image) {
     result = fail(image.error());
   } else {

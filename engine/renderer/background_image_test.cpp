@@ -130,6 +130,20 @@ TEST_F(BackgroundFiles, FilesWithoutAnImageAreLoggedAndLeaveNone) {
   EXPECT_THAT(messages(), HasSubstr("error opening background image file \"" + missing + "\": error.FileNotFound"));
 }
 
+// The image shown before a change goes when the new file cannot be shown,
+// as when no image is configured.
+TEST_F(BackgroundFiles, AFileThatCannotBeShownUnloadsTheImageShownBefore) {
+  const std::string cases[] = {(dir / "missing.png").string(), dir.string(),
+                               write("a.gif", {'G', 'I', 'F', '8', '9', 'a'}), write("a.txt", {'h', 'i'})};
+  for (const std::string& path : cases) {
+    ASSERT_TRUE(load(write("shown.png", png_file(2, 2)))) << path;
+    EXPECT_TRUE(load(path)) << path;
+    EXPECT_EQ(slot.state, ImageSlotState::unload_pending) << path;
+    renderer_image_free(slot, memory.allocator(), false);
+    present = false;
+  }
+}
+
 TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
   std::vector<uint8_t> png = png_file(4, 4);
   std::vector<uint8_t> jpeg = jpeg_encode(16, 16);
