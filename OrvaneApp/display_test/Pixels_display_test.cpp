@@ -354,6 +354,21 @@ TEST_F(PixelsDisplay, TheBackgroundImageFollowsItsSettingsChangedWhileRunning) {
       << redCount() << " red pixels";
 }
 
+// A damaged picture as the background image leaves the terminal without
+// one: the shell still opens and runs what is typed.
+TEST_F(PixelsDisplay, ADamagedBackgroundImageLeavesTheTerminalOpenWithoutIt) {
+  static constexpr unsigned long kBackground = 0x102030;
+  const std::string whole = png(8, 8, [](uint32_t, uint32_t) { return kRed; });
+  std::ofstream(home / "cut.png") << whole.substr(0, whole.size() / 2);
+  importSettings({"--background=#102030", "--background-image=" + (home / "cut.png").string(),
+                  "--background-image-fit=stretch"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(run("printf 'shell ran'"));
+  EXPECT_EQ(picture(window).near(kRed, 12).count, 0u);
+}
+
 // Where GDK draws with EGL, the renderer's textures are GDK's too and frames
 // are handed over as they are; elsewhere they are read back into memory.
 TEST_F(PixelsDisplay, FramesReachTheWindowAsTexturesWhereGdkDrawsWithEgl) {

@@ -131,7 +131,14 @@ Result<void> background_image_load(ImageSlot& slot, bool& present, const Allocat
              *path);
     if (present) image_slot_mark_unload(slot);
   } else if (Result<DecodedImage> image = decode(*type, allocator, file.bytes); !image) {
-    result = fail(image.error());
+    // A damaged picture must not keep every terminal from opening: it is
+    // left out like a file of no known type. Only a lack of memory fails.
+    if (image.error() == Error::OutOfMemory) {
+      result = fail(image.error());
+    } else {
+      log_warn(kScope, "Cannot decode background image file \"{}\" err={}", *path, image.error());
+      if (present) image_slot_mark_unload(slot);
+    }
   } else {
     store(slot, present, allocator, *image);
   }

@@ -30,8 +30,8 @@ inline constexpr uint64_t kBackgroundImageMaxFileBytes = UINT32_MAX;
 // repeat in bit 6; the version is left to the caller.
 void background_image_params_set(BackgroundImageParams& params, const runtime::RendererDerivedConfig& config);
 
-// With no path the slot is marked for unloading. OutOfMemory, Overflow or
-// WuffsError when the file does not decode; the slot is unchanged then.
+// With no path, or a file that cannot be shown or does not decode, the slot
+// is marked for unloading. OutOfMemory leaves the slot unchanged.
 Result<void> background_image_load(ImageSlot& slot, bool& present, const Allocator& allocator,
                                    std::optional<std::string_view> path);
 

@@ -134,7 +134,8 @@ TEST_F(BackgroundFiles, FilesWithoutAnImageAreLoggedAndLeaveNone) {
 // as when no image is configured.
 TEST_F(BackgroundFiles, AFileThatCannotBeShownUnloadsTheImageShownBefore) {
   const std::string cases[] = {(dir / "missing.png").string(), dir.string(),
-                               write("a.gif", {'G', 'I', 'F', '8', '9', 'a'}), write("a.txt", {'h', 'i'})};
+                               write("a.gif", {'G', 'I', 'F', '8', '9', 'a'}), write("a.txt", {'h', 'i'}),
+                               write("cut.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'})};
   for (const std::string& path : cases) {
     ASSERT_TRUE(load(write("shown.png", png_file(2, 2)))) << path;
     EXPECT_TRUE(load(path)) << path;
@@ -144,35 +145,32 @@ TEST_F(BackgroundFiles, AFileThatCannotBeShownUnloadsTheImageShownBefore) {
   }
 }
 
-TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
+TEST_F(BackgroundFiles, BadOrOversizedImagesAreLeftOutWithALogLine) {
   std::vector<uint8_t> png = png_file(4, 4);
   std::vector<uint8_t> jpeg = jpeg_encode(16, 16);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    Error error;
     std::string message;
   };
   const Case cases[] = {
-      {"cut.png", {png.begin(), png.begin() + png.size() / 2}, Error::WuffsError, "decode err="},
-      {"cut.jpg", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2}, Error::WuffsError, "decode err=jpeg:"},
-      {"huge.png", png_claiming(40000, 40000), Error::Overflow,
+      {"cut.png", {png.begin(), png.begin() + png.size() / 2}, "decode err="},
+      {"cut.jpg", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2}, "decode err=jpeg:"},
+      {"huge.png", png_claiming(40000, 40000),
        "image size 6400000000 is larger than the maximum allowed (4294967296)"},
-      {"huge.jpg", jpeg_claiming(65000, 65000), Error::Overflow,
+      {"huge.jpg", jpeg_claiming(65000, 65000),
        "image size 16900000000 is larger than the maximum allowed (4294967296)"},
       // Within the pixel cap, but no 69-byte file holds 8 GiB of rows.
-      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError,
-       "decode err=base: truncated input"},
+      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), "decode err=base: truncated input"},
       // 3.6 GB of pixels, under the cap, from a few hundred bytes.
-      {"claims.jpg", jpeg_claiming(30000, 30000), Error::WuffsError, "decode err=base: truncated input"},
+      {"claims.jpg", jpeg_claiming(30000, 30000), "decode err=base: truncated input"},
   };
   // Nothing is allocated for an image its header alone describes.
   memory.refuse_above = size_t{1} << 26;
   for (const Case& c : cases) {
     log.lines.clear();
     Result<void> loaded = load(write(c.name, c.bytes));
-    ASSERT_FALSE(loaded) << c.name;
-    EXPECT_EQ(loaded.error(), c.error) << c.name;
+    EXPECT_TRUE(loaded) << c.name << ": a damaged picture keeps no terminal from opening";
     EXPECT_FALSE(present) << c.name;
     EXPECT_THAT(messages(), HasSubstr(c.message)) << c.name;
   }

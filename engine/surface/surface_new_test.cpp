@@ -499,7 +499,7 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
   }
 }
 
-TEST_F(SurfaceNewTest, ABackgroundImageThatDoesNotDecodeFailsTheSurface) {
+TEST_F(SurfaceNewTest, ABackgroundImageThatIsMissingOrDoesNotDecodeLeavesTheSurfaceWithoutOne) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("surface-background-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -514,8 +514,10 @@ TEST_F(SurfaceNewTest, ABackgroundImageThatDoesNotDecodeFailsTheSurface) {
   plinket_surface_free(surface);
 
   embedded_->config.background_image = config::Path{.text = corrupt};
-  EXPECT_EQ(make("exec cat"), nullptr);
-  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+  surface = make("exec cat");
+  ASSERT_NE(surface, nullptr) << "a damaged picture keeps no terminal from opening";
+  EXPECT_FALSE(surface_record(*surface_from_handle(surface)).renderer.images.background_present);
+  plinket_surface_free(surface);
   embedded_->config.background_image.reset();
   std::filesystem::remove_all(dir);
 }
