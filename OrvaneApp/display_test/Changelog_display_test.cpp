@@ -115,5 +115,41 @@ TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
   EXPECT_EQ(tree.find("\tpush button\tRetry"), std::string::npos) << "nothing to retry";
 }
 
+// Its content is laid out for one size, so the desktop is told it cannot be
+// resized; it opens in the middle of the screen, and Return is Done.
+TEST_F(ChangelogDisplay, TheWindowOpensInTheMiddleAtItsOneSizeAndReturnClosesIt) {
+  App app = launch(false);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  const std::optional<::Window> changelog = x.windowTitled(app.pid(), "Changelog");
+  ASSERT_TRUE(changelog.has_value());
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return XGetWMNormalHints(x.display, *changelog, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 &&
+           (hints.flags & PMaxSize) != 0;
+  })) << "no smallest and largest size";
+  EXPECT_EQ(hints.min_width, hints.max_width);
+  EXPECT_EQ(hints.min_height, hints.max_height);
+  EXPECT_GE(hints.min_width, 580);
+  EXPECT_GE(hints.min_height, 540);
+
+  const int screenWidth = DisplayWidth(x.display, DefaultScreen(x.display));
+  const int screenHeight = DisplayHeight(x.display, DefaultScreen(x.display));
+  XServer::Place place;
+  XServer::Size size;
+  EXPECT_TRUE(waitFor([&] {
+    place = x.placeOf(*changelog);
+    size = x.sizeOf(*changelog);
+    return std::abs(place.x + size.width / 2 - screenWidth / 2) <= 40 &&
+           std::abs(place.y + size.height / 2 - screenHeight / 2) <= 40;
+  })) << size.width << "x" << size.height << " at " << place.x << ", " << place.y;
+
+  x.focus(*changelog);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); })) << "Return did not close it";
+}
+
 }  // namespace
 }  // namespace orvane::testing
