@@ -151,5 +151,31 @@ TEST_F(ChangelogDisplay, TheWindowOpensInTheMiddleAtItsOneSizeAndReturnClosesIt)
   EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); })) << "Return did not close it";
 }
 
+// Settings ▸ About Orvane ▸ Changelog… shows the release history the
+// application carries, whatever the feed: found by the settings' search as
+// a user finds it, read through the accessibility bus, and closed by Done.
+TEST_F(ChangelogDisplay, TheAboutPageShowsTheOfflineChangelogAndDoneClosesIt) {
+  App app = launch(false);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  ASSERT_TRUE(x.settle(*settings));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.type("changelog"); }));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.key(XK_Return, false); }));
+
+  ASSERT_TRUE(press(app, "Changelog\xe2\x80\xa6"));
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Changelog").has_value(); }, 20s)) << "no changelog";
+  treeWith(app, {"label\tChangelog", "heading\t0.1", "heading\tAdded", "heading\tKnown limits",
+                 "label\tSomething missing or broken?", "push button\tDone"});
+  ASSERT_TRUE(press(app, "Done"));
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); })) << "Done did not close it";
+  EXPECT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "the settings stay";
+}
+
 }  // namespace
 }  // namespace orvane::testing
