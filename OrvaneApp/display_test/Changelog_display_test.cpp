@@ -115,5 +115,67 @@ TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
   EXPECT_EQ(tree.find("\tpush button\tRetry"), std::string::npos) << "nothing to retry";
 }
 
+// Its content is laid out for one size, so the desktop is told it cannot be
+// resized; it opens in the middle of the screen, and Return is Done.
+TEST_F(ChangelogDisplay, TheWindowOpensInTheMiddleAtItsOneSizeAndReturnClosesIt) {
+  App app = launch(false);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  const std::optional<::Window> changelog = x.windowTitled(app.pid(), "Changelog");
+  ASSERT_TRUE(changelog.has_value());
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return XGetWMNormalHints(x.display, *changelog, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 &&
+           (hints.flags & PMaxSize) != 0;
+  })) << "no smallest and largest size";
+  EXPECT_EQ(hints.min_width, hints.max_width);
+  EXPECT_EQ(hints.min_height, hints.max_height);
+  EXPECT_GE(hints.min_width, 580);
+  EXPECT_GE(hints.min_height, 540);
+
+  const int screenWidth = DisplayWidth(x.display, DefaultScreen(x.display));
+  const int screenHeight = DisplayHeight(x.display, DefaultScreen(x.display));
+  XServer::Place place;
+  XServer::Size size;
+  EXPECT_TRUE(waitFor([&] {
+    place = x.placeOf(*changelog);
+    size = x.sizeOf(*changelog);
+    return std::abs(place.x + size.width / 2 - screenWidth / 2) <= 40 &&
+           std::abs(place.y + size.height / 2 - screenHeight / 2) <= 40;
+  })) << size.width << "x" << size.height << " at " << place.x << ", " << place.y;
+
+  x.focus(*changelog);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); })) << "Return did not close it";
+}
+
+// Settings ▸ About Orvane ▸ Changelog… shows the release history the
+// application carries, whatever the feed: found by the settings' search as
+// a user finds it, read through the accessibility bus, and closed by Done.
+TEST_F(ChangelogDisplay, TheAboutPageShowsTheOfflineChangelogAndDoneClosesIt) {
+  App app = launch(false);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  ASSERT_TRUE(x.settle(*settings));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.type("changelog"); }));
+  ASSERT_TRUE(x.shows(*settings, [&] { x.key(XK_Return, false); }));
+
+  ASSERT_TRUE(press(app, "Changelog\xe2\x80\xa6"));
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Changelog").has_value(); }, 20s)) << "no changelog";
+  treeWith(app, {"label\tChangelog", "heading\t0.1", "heading\tAdded", "heading\tKnown limits",
+                 "label\tSomething missing or broken?", "push button\tDone"});
+  ASSERT_TRUE(press(app, "Done"));
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); })) << "Done did not close it";
+  EXPECT_TRUE(x.windowTitled(app.pid(), "Settings").has_value()) << "the settings stay";
+}
+
 }  // namespace
 }  // namespace orvane::testing

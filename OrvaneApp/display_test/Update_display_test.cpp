@@ -123,6 +123,8 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
   App app = launch();
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
+  const std::string environ = "/proc/" + std::to_string(app.pid()) + "/environ";
+  const std::string startedWith = readFile(environ);
   const auto offer = alertBeside(app.pid(), terminal);
   ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
   answerWithReturn(app.pid(), *offer);  // Install Update
@@ -146,6 +148,9 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
 
   std::optional<::Window> relaunched;
   ASSERT_TRUE(waitFor([&] { return (relaunched = x.windowOf(app.pid())).has_value(); }));
+  // Started as at any start: nothing the old version chose for itself
+  // (its renderer, the engine's folder) is handed on.
+  EXPECT_EQ(readFile(environ), startedWith);
   EXPECT_TRUE(waitFor([&] { return x.markedPixels(*relaunched) > 50; }));
   quitIdle(app, *relaunched);
 }

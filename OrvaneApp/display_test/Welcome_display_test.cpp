@@ -180,6 +180,34 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
   EXPECT_EQ(again.waitForExit(), 0);
 }
 
+// Left on the first slide stays there, an arrow with Shift held is no
+// navigation key, and Escape closes the window; the terminal stays.
+TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  const WelcomeLayout l = layoutOf(*welcome);
+  ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
+  const std::vector<unsigned long> first = dots(*welcome, l);
+  x.focus(*welcome);
+  x.key(XK_Left, false);
+  x.chord({XK_Shift_L}, XK_Right);
+  x.key(XK_Right, false);
+  ASSERT_TRUE(waitFor([&] { return dots(*welcome, l) != first; }, 10s)) << "Right did not advance";
+  // One slide on, not two: Left comes back to the first.
+  x.key(XK_Left, false);
+  EXPECT_TRUE(waitFor([&] { return dots(*welcome, l) == first; }, 10s)) << "not one slide from the first";
+
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s))
+      << "Escape did not close the welcome window";
+  const std::optional<::Window> terminal = x.windowOf(app.pid());
+  ASSERT_TRUE(terminal.has_value());
+  closeIdle(*terminal);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
 // The window keeps the one size its content is laid out for: the desktop
 // is told that its smallest and largest sizes are that size.
 TEST_F(WelcomeDisplay, TheDesktopIsToldTheWindowCannotBeResized) {

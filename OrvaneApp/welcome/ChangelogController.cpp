@@ -22,6 +22,8 @@ struct CancelFlag final : FeedChangelogView::LoadToken {
 ChangelogWindow::ChangelogWindow() : Window(platform::Rect{{0, 0}, ChangelogView::size}) {
   setTitle("Changelog");
   setClosesOnEscape(true);
+  // Its content is laid out for this size alone.
+  setResizable(false);
 }
 
 bool ChangelogWindow::windowShouldClose() {
@@ -54,6 +56,8 @@ std::shared_ptr<ChangelogController> ChangelogController::make(std::optional<std
     if (auto self = weak.lock()) self->windowWillClose();
   };
   controller->window_->onReturn = close;
+  // No frame is kept: every new window opens in the middle of the screen.
+  controller->window_->center();
   return controller;
 }
 

@@ -1,7 +1,8 @@
-// The terminal benchmarks of the benchmark command, each run through the
-// command once per iteration over a generated file of program output; the
-// time is the run's signpost interval (the step alone), and the counters
-// give bytes of input per second where a step reads the whole file.
+// The benchmarks of the benchmark command, each run through the command
+// once per iteration over a generated file of program output (the OSC
+// parser's over a file of OSC bodies); the time is the run's signpost
+// interval (the step alone), and the counters give bytes of input per
+// second where a step reads the whole file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ namespace {
 // first pass only.
 size_t data_bytes() { return bench_size<size_t>(16u << 20, 256u << 10); }
 std::string_view repeated_loops() { return bench_size<std::string_view>("", " --loops=0"); }
+std::string_view shaping_passes() { return bench_size<std::string_view>("", " --iterations=1"); }
 
 // A coloured log with wrapped lines, CJK text and a kitty image now and
 // then, in a temporary file removed at exit.
@@ -55,9 +57,58 @@ const DataFile& data_file() {
   return file;
 }
 
+// The bodies of the OSC sequences programs send most (titles, colours and
+// their queries, hyperlinks, working directories, clipboard writes,
+// notifications, program status), each after its 8-byte little-endian
+// length, in a temporary file removed at exit.
+struct OscRecordsFile {
+  std::string path;
+  size_t bytes = 0;
+
+  OscRecordsFile() {
+    char name[] = "/tmp/plinket-osc-bench-XXXXXX";
+    const int fd = mkstemp(name);
+    path = name;
+    std::string chunk;
+    for (int i = 0; chunk.size() < 65536; ++i) {
+      const std::string n = std::to_string(i);
+      const std::string bodies[] = {
+          "0;build " + n + " of the project",
+          "4;" + std::to_string(i % 256) + ";rgb:" + std::to_string(10 + i % 80) + "/20/30",
+          "10;?",
+          "8;id=" + n + ";https://example.com/items/" + n,
+          "8;;",
+          "7;file://host/home/user/src/" + n,
+          "52;c;aGVsbG8gd29ybGQgZnJvbSB0aGUgYmVuY2htYXJr",
+          "9;job " + n + " finished",
+          "7501;state=running;progress=" + std::to_string(i % 100),
+      };
+      for (const std::string& body : bodies) {
+        const uint64_t length = body.size();
+        for (int b = 0; b < 8; ++b) chunk += char((length >> (8 * b)) & 0xFF);
+        chunk += body;
+      }
+    }
+    while (bytes < data_bytes()) {
+      if (write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size())) break;
+      bytes += chunk.size();
+    }
+    close(fd);
+  }
+  ~OscRecordsFile() { unlink(path.c_str()); }
+};
+
+const OscRecordsFile& osc_records_file() {
+  static const OscRecordsFile file;
+  return file;
+}
+
 // `with_data` adds the data file; `reads_file` counts its bytes.
 void run(benchmark::State& state, BenchmarkAction action, const std::string& args, bool with_data, bool reads_file) {
-  const std::string full = with_data ? args + " --data=" + data_file().path : args;
+  const bool osc = action == BenchmarkAction::osc_parser;
+  const std::string& path = osc ? osc_records_file().path : data_file().path;
+  const size_t bytes = osc ? osc_records_file().bytes : data_file().bytes;
+  const std::string full = with_data ? args + " --data=" + path : args;
   for (auto _ : state) {
     signpost_recorder_clear();
     if (Result<void> ran = benchmark_cli_run(global_state().allocator, action, full); !ran) {
@@ -67,7 +118,7 @@ void run(benchmark::State& state, BenchmarkAction action, const std::string& arg
     const SignpostRecord record = signpost_recorder_at(0);
     state.SetIterationTime(double(record.end_ns - record.begin_ns) / 1e9);
   }
-  if (reads_file) state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data_file().bytes));
+  if (reads_file) state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
 void register_all() {
@@ -107,6 +158,15 @@ void register_all() {
       {"screen-clone/render-output", BenchmarkAction::screen_clone, "--mode=render-output", false},
       {"hyperlink-map/lookup", BenchmarkAction::hyperlink_map, "--mode=lookup --loops=1000", false},
       {"hyperlink-map/churn", BenchmarkAction::hyperlink_map, "--mode=churn --loops=1000", false},
+      {"terminal-stream", BenchmarkAction::terminal_stream, "", true},
+      {"osc-parser", BenchmarkAction::osc_parser, "", true},
+      {"is-symbol/uucode", BenchmarkAction::is_symbol, "--mode=uucode", true},
+      {"is-symbol/table", BenchmarkAction::is_symbol, "--mode=table", true},
+      {"terminal-snapshot/encode", BenchmarkAction::terminal_snapshot, "--mode=encode", false},
+      {"terminal-snapshot/decode", BenchmarkAction::terminal_snapshot, "--mode=decode", false},
+      {"terminal-snapshot/decode-ready", BenchmarkAction::terminal_snapshot, "--mode=decode-ready", false},
+      {"shaper-rows/runs", BenchmarkAction::shaper_rows, "--mode=runs", false},
+      {"shaper-rows/shape", BenchmarkAction::shaper_rows, "--mode=shape", false},
   };
   for (const Entry& entry : kEntries) {
     // hyperlink-map reads no file: its option table has no "data".
@@ -114,7 +174,9 @@ void register_all() {
     const bool repeated = entry.action == BenchmarkAction::screen_clone ||
                           entry.action == BenchmarkAction::terminal_resize ||
                           entry.action == BenchmarkAction::hyperlink_map;
-    const std::string args = std::string(entry.args) + std::string(repeated ? repeated_loops() : "");
+    const bool shapes = entry.action == BenchmarkAction::shaper_rows;
+    const std::string args = std::string(entry.args) + std::string(repeated ? repeated_loops() : "") +
+                             std::string(shapes ? shaping_passes() : "");
     benchmark::RegisterBenchmark(entry.name,
                                  [entry, args, with_data](benchmark::State& state) {
                                    run(state, entry.action, args, with_data, entry.reads_file);

@@ -84,10 +84,20 @@ Result<SshOptions> ssh_options_parse(std::span<const char* const> arguments) {
 }
 
 size_t ssh_args_destination_end(std::span<const std::string> ssh_args) {
+  // ssh reads options again after the destination ("host -p 2222"), up to
+  // the first word of the command; after "--" it reads none.
+  bool destination = false;
   for (size_t i = 0; i < ssh_args.size(); ++i) {
     const std::string& argument = ssh_args[i];
-    if (argument == "--") return i + 2 <= ssh_args.size() ? i + 2 : ssh_args.size();
-    if (argument.size() < 2 || argument[0] != '-') return i + 1;
+    if (argument == "--") {
+      if (destination) return i;
+      return i + 2 <= ssh_args.size() ? i + 2 : ssh_args.size();
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      if (destination) return i;
+      destination = true;
+      continue;
+    }
     // A cluster such as "-vp22" or "-p" with the value next.
     for (size_t c = 1; c < argument.size(); ++c) {
       if (kSshOptionsWithValue.find(argument[c]) == std::string_view::npos) continue;

@@ -43,8 +43,9 @@ inline constexpr std::string_view kSshUsage =
 // ActionHelpRequested for "--help" before the ssh arguments.
 Result<SshOptions> ssh_options_parse(std::span<const char* const> arguments);
 
-// How many of `ssh_args` lead up to and include the destination, ssh's own
-// options before it included; all of them when no destination is found.
+// How many of `ssh_args` lead up to the remote command: the destination
+// with ssh's own options before and after it; all of them when no command
+// follows.
 size_t ssh_args_destination_end(std::span<const std::string> ssh_args);
 
 }  // namespace plinket::cli

@@ -245,6 +245,11 @@ TEST(CliSsh, TheInstallKeepsSshOptionsButNotTheRemoteCommand) {
       {{"-o", "User=x", "--", "host", "cmd"}, 4},
       {{"-p"}, 1},
       {{}, 0},
+      // Options after the destination are still ssh's, up to the command.
+      {{"host", "-p", "2222"}, 3},
+      {{"host", "-p2222", "-A", "ls", "-p", "1"}, 3},
+      {{"-A", "host", "-o", "Port=2222", "-", "x"}, 4},
+      {{"host", "-A", "--", "-p", "1"}, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(ssh_args_destination_end(c.arguments), c.end) << c.arguments.size();
 }

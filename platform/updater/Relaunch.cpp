@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace orvane::platform {
 
 namespace {
@@ -22,6 +24,18 @@ std::optional<std::filesystem::path>& requested() {
   static std::optional<std::filesystem::path> path;
   return path;
 }
+
+// The environment the process was started with, kept before start-up set
+// anything for itself (the renderer it chose, the engine's resource
+// folder): the new version chooses those afresh, as at any start.
+std::vector<std::string>& startEnvironment() {
+  static std::vector<std::string> entries;
+  return entries;
+}
+const bool kStartEnvironmentKept = [] {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) startEnvironment().emplace_back(*entry);
+  return true;
+}();
 
 }  // namespace
 
@@ -45,7 +59,10 @@ void relaunchIfRequested(char** argv) {
   std::vector<char*> pointers;
   for (auto& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
-  ::execv(pointers[0], pointers.data());
+  std::vector<char*> environment;
+  for (auto& entry : startEnvironment()) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  ::execve(pointers[0], pointers.data(), environment.data());
   std::fprintf(stderr, "Orvane updater: the new version could not be started: %s\n", std::strerror(errno));
 }
 

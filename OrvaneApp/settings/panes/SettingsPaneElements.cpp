@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "OrvaneApp/settings/model/FeedbackEmail.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
@@ -26,8 +27,10 @@
 #include "OrvaneApp/settings/panes/ShellSettingsView.h"
 #include "OrvaneApp/settings/panes/ShortcutSettingsView.h"
 #include "OrvaneApp/settings/panes/ThemeSettingsPane.h"
+#include "OrvaneApp/welcome/OfflineChangelog.h"
 #include "platform/appkit/FilePanel.h"
 #include "platform/appkit/HelpManager.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/foundation/Bundle.h"
 
 namespace orvane {
@@ -723,12 +726,27 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
     }
   }
   const AppVersion::Info info = AppVersion::bundleInfo();
+  // Read afresh at each opening; an open one comes to the front.
+  auto showChangelog = [view = &pane, window = build.window, version = AppVersion::current(&info)] {
+    if (!view->changelog || !view->changelog->isVisible()) {
+      ChangelogView::Actions actions;
+      actions.openURL = [](const std::string& url) { return platform::Workspace::openURL(url); };
+      actions.openDefault = actions.openURL;
+      actions.feedbackURL = FeedbackEmail::url(version, FeedbackEmail::currentSystem());
+      view->changelog = std::make_shared<OfflineChangelog>(window, std::move(actions));
+    }
+    view->changelog->present();
+  };
   return platform::vstack(
       "about", column(14, EdgeInsets::all(32)),
       {text("name", std::string(SettingsView::productName), Font{26, Font::Weight::bold}).with({.align = StackItem::Align::center}),
        text("version", AppVersion::display(&info), Font::body(), Color::secondary, true, true)
            .with({.align = StackItem::Align::center}),
        text("tagline", std::string(OrvaneAboutPane::tagline)).with({.align = StackItem::Align::center}),
+       target(build, "changelog",
+              button("changelog", std::string(OrvaneAboutPane::changelogTitle), showChangelog,
+                     {.style = platform::Button::Style::borderless}))
+           .with({.align = StackItem::Align::center}),
        platform::hstack("links", across(8),
                         {button("site", OrvaneAboutPane::visitLabel(),
                                 [] { openURL(std::string(OrvaneAboutPane::siteAddress)); })})

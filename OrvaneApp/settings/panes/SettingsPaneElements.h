@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "OrvaneApp/settings/panes/SettingsView.h"
 
 namespace orvane {
+
+class OfflineChangelog;
 
 // The settings-files pane's view state: its disclosure and its one
 // question, which the window's alerts answer.
@@ -29,6 +32,8 @@ struct SettingsTransferPane {
 // What the about page reads: the install tree's resources.
 struct SettingsAboutPane {
   std::filesystem::path resources;
+  // The offline changelog while it is open over the window.
+  std::shared_ptr<OfflineChangelog> changelog;
 };
 
 // The panes beyond the general ones that the window itself provides.
