@@ -387,8 +387,10 @@ TEST_F(GoToDisplay, MovingTheSelectionDownTheCommandPaletteKeepsItInSight) {
     }
     return found;
   };
-  ASSERT_GE(highlighted(), 0) << "the first row shows no highlight";
-  ASSERT_LT(highlighted(), height / 3);
+  // A busy machine may show the panel still before its list is drawn.
+  int first = -1;
+  ASSERT_TRUE(waitFor([&] { return (first = highlighted()) >= 0 && first < height / 3; }, 20s))
+      << "the first row shows no highlight in the list's top third (highlight at " << first << ")";
   for (int step = 0; step < 80; ++step) x.key(XK_Down, false);
   int row = -1;
   EXPECT_TRUE(waitFor([&] { return (row = highlighted()) >= height * 2 / 3; }, 20s))

@@ -281,8 +281,9 @@ TEST_F(WindowDisplay, ANewWindowComesToTheFrontWithTheKeyboardFromItsKeyAndFromT
       {"Ctrl+Shift+N", [&](::Window) { x.chord({XK_Control_L, XK_Shift_L}, XK_n); }},
       {"File, New Window",
        [&](::Window from) {
-         const std::vector<int> titles = x.menuTitles(from);
-         ASSERT_GT(titles.size(), 1u) << "no menu bar";
+         // A new window on a busy machine may show before its menu bar is drawn.
+         std::vector<int> titles;
+         ASSERT_TRUE(waitFor([&] { return (titles = x.menuTitles(from)).size() > 1; }, 20s)) << "no menu bar";
          x.click(from, titles[1], 11);
          ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1 && !x.keyboardFree(); }, 20s))
              << "the File menu did not open";
