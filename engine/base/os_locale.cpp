@@ -74,10 +74,23 @@ void derive_from_system(const macos::SystemLocaleProvider& provider) {
   set_languages(system.preferred_languages);
 }
 
+bool env_is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
 }  // namespace
 
 void os_locale_setup(const macos::SystemLocaleProvider& provider) {
   if (!lang_is_set()) derive_from_system(provider);
+  // A Linux system may name no locale at all, where a Mac always has one:
+  // the shells still get UTF-8, so that what is typed beyond ASCII reaches
+  // them, unless the user chose a character set.
+  if (!lang_is_set() && !env_is_set("LC_ALL") && !env_is_set("LC_CTYPE") &&
+      std::setlocale(LC_ALL, "C.UTF-8") != nullptr) {
+    log_info(kScope, "no system locale: using C.UTF-8");
+    setenv("LANG", "C.UTF-8", 1);
+  }
 
   if (const char* result = std::setlocale(LC_ALL, "")) {
     log_info(kScope, "setlocale from env result={}", result);

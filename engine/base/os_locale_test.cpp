@@ -84,6 +84,12 @@ TEST(OsLocale, NoLocaleServiceWarnsOnce) {
       << result.stderr_text;
 }
 
+TEST(OsLocale, ASystemThatNamesNoLocaleStillGivesTheShellsUtf8) {
+  macos::SystemLocale none;
+  auto result = setup_with(nullptr, none);
+  EXPECT_NE(result.stderr_text.find("=> C.UTF-8|(unset)|C.UTF-8\n"), std::string::npos) << result.stderr_text;
+}
+
 TEST(OsLocale, SystemWithoutCountryWarns) {
   macos::SystemLocale partial;
   partial.language_code = "de";
