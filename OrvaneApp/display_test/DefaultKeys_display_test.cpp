@@ -1,9 +1,11 @@
 // The engine's printed default bindings as a user of the running
 // application meets them: each chord that `orvane +list-keybinds --default`
-// prints for undo, for the first and last tab and for full screen, pressed
-// in the terminal window, does what the line says. Undo reopens the pane
-// just closed, a tab is a workspace, and full screen is the desktop's to
-// grant, so a window manager runs for those presses.
+// prints for undo, for the first and last tab, for full screen and for the
+// prompts and ends of the scrollback, pressed in the terminal window, does
+// what the line says. Undo reopens the pane just closed, a tab is a
+// workspace, the prompts are the ones the shell integration marks, and full
+// screen is the desktop's to grant, so a window manager runs for those
+// presses.
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
@@ -154,6 +156,54 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     press(last.front());
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << last.front().printed << " did not go to the last";
+  }
+}
+
+// A bar of pure red right below the first command's prompt, which a
+// hundred lines of the next command have scrolled out of sight.
+TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScrollback) {
+  const std::vector<Chord> previous = printedChords("jump_to_prompt:-1");
+  const std::vector<Chord> next = printedChords("jump_to_prompt:1");
+  const std::vector<Chord> top = printedChords("scroll_to_top");
+  const std::vector<Chord> bottom = printedChords("scroll_to_bottom");
+  for (const auto* chords : {&previous, &next, &top, &bottom}) ASSERT_FALSE(chords->empty()) << "a chord is not printed";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
+  ASSERT_TRUE(runTyped("seq 100"));
+  const auto barShown = [&] {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    for (int y = 0; y < size.height; ++y) {
+      int red = 0;
+      for (int column = 0; column < size.width; ++column)
+        red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
+      if (red > size.width / 4) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); })) << "the bar is in sight from the start";
+  for (const Chord& chord : previous) {
+    // The first press goes to the last command's prompt, the second to the
+    // first command's.
+    press(chord);
+    ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }));
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && barShown(); }, 20s))
+        << chord.printed << " did not go to the first command";
+    press(next.front());
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s))
+        << next.front().printed << " did not go on to the next command";
+    press(bottom.front());
+  }
+  for (const Chord& chord : top) {
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && barShown(); }, 20s))
+        << chord.printed << " did not show the top of the scrollback";
+    press(bottom.front());
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s))
+        << bottom.front().printed << " did not show the bottom again";
   }
 }
 

@@ -1,0 +1,153 @@
+// What a program in the terminal reads back when it asks: the colours of
+// the user's settings and the ones it set itself, through the xterm colour
+// sequences and the kitty colour protocol, and the answers of the kitty
+// graphics protocol. A helper in the terminal sends each question followed
+// by a status request, so that the status answer marks where its reply
+// ends, and writes what came back to a file.
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// Reads questions from the file in its first argument, one a line as a
+// name, a tab and the question in hex; writes each name, a tab and the
+// reply in hex to the file in its second argument, and "END" after the last.
+constexpr std::string_view kAsker = R"(import os, select, sys, termios, time, tty
+questions = [line.rstrip('\n').split('\t') for line in open(sys.argv[1])]
+out = open(sys.argv[2], 'w')
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+mark = b'\x1b[0n'
+for name, question in questions:
+    os.write(fd, bytes.fromhex(question) + b'\x1b[5n')
+    reply = b''
+    end = time.time() + 60
+    while not reply.endswith(mark) and time.time() < end:
+        if select.select([fd], [], [], 0.5)[0]:
+            reply += os.read(fd, 4096)
+    out.write(name + '\t' + (reply[:-len(mark)] if reply.endswith(mark) else b'?' + reply).hex() + '\n')
+    out.flush()
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+out.write('END\n')
+)";
+
+std::string hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += {kDigits[c >> 4], kDigits[c & 15]};
+  return out;
+}
+
+std::string unhex(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) out += char(std::stoi(text.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// Escapes shown as text in a failure's message.
+std::string shown(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) out += c == '\x1b' ? std::string("\\e") : c == '\a' ? std::string("\\a") : std::string(1, c);
+  return out;
+}
+
+struct Question {
+  std::string name;
+  std::string asked;
+  std::string expected;
+};
+
+const std::string kEsc = "\x1b", kSt = "\x1b\\", kBel = "\a";
+
+class ProgramRepliesDisplay : public OrvaneDisplay {
+ protected:
+  // Asks the questions in order in the application's terminal and compares
+  // every reply.
+  void ask(App& app, const std::vector<Question>& questions) {
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    std::ofstream(home / "ask.py") << kAsker;
+    {
+      std::ofstream list(home / "questions.txt");
+      for (const Question& q : questions) list << q.name << '\t' << hex(q.asked) << '\n';
+    }
+    x.type("python3 $HOME/ask.py $HOME/questions.txt $HOME/replies.txt\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "replies.txt").find("END\n") != std::string::npos; }, 120s))
+        << readFile(home / "replies.txt");
+    std::map<std::string, std::string> replies;
+    std::istringstream lines(readFile(home / "replies.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t tab = line.find('\t');
+      if (tab != std::string::npos) replies[line.substr(0, tab)] = unhex(line.substr(tab + 1));
+    }
+    for (const Question& q : questions)
+      EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
+  }
+};
+
+// The user's colours, as an imported settings file leaves them.
+void presetColours(const fs::path& home) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#102030\", \"--foreground=#e0d0c0\", \"--cursor-color=#33cc99\", )"
+                R"(\"--palette=1=#aa0011\", \"--palette=2=#00bb22\"]"})");
+}
+
+TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseTheProgramSet) {
+  presetColours(home);
+  App app(home);
+  ask(app, {
+               {"palette entry", kEsc + "]4;1;?" + kBel, kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel},
+               {"two entries, each with the terminator asked with", kEsc + "]4;1;?;2;?" + kSt,
+                kEsc + "]4;1;rgb:aaaa/0000/1111" + kSt + kEsc + "]4;2;rgb:0000/bbbb/2222" + kSt},
+               {"foreground", kEsc + "]10;?" + kSt, kEsc + "]10;rgb:e0e0/d0d0/c0c0" + kSt},
+               {"background", kEsc + "]11;?" + kBel, kEsc + "]11;rgb:1010/2020/3030" + kBel},
+               {"cursor", kEsc + "]12;?" + kBel, kEsc + "]12;rgb:3333/cccc/9999" + kBel},
+               {"foreground then background", kEsc + "]10;?;?" + kBel,
+                kEsc + "]10;rgb:e0e0/d0d0/c0c0" + kBel + kEsc + "]11;rgb:1010/2020/3030" + kBel},
+               {"kitty colours", kEsc + "]21;foreground=?;background=?;cursor=?;2=?" + kSt,
+                kEsc + "]21;foreground=rgb:e0/d0/c0;background=rgb:10/20/30;cursor=rgb:33/cc/99;2=rgb:00/bb/22" + kSt},
+               {"entry set by the program", kEsc + "]4;1;rgb:12/34/56" + kBel + kEsc + "]4;1;?" + kBel,
+                kEsc + "]4;1;rgb:1212/3434/5656" + kBel},
+               {"entry reset to the user's", kEsc + "]104;1" + kBel + kEsc + "]4;1;?" + kBel,
+                kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel},
+               {"background set by the program", kEsc + "]11;#405060" + kBel + kEsc + "]11;?" + kBel,
+                kEsc + "]11;rgb:4040/5050/6060" + kBel},
+               {"background reset to the user's", kEsc + "]111" + kBel + kEsc + "]11;?" + kBel,
+                kEsc + "]11;rgb:1010/2020/3030" + kBel},
+           });
+}
+
+TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
+  // Two by two red pixels, and too few of them.
+  const std::string red = "/wAA/wAA/wAA/wAA", tooFew = "/wAA";
+  App app(home);
+  ask(app, {
+               {"query", kEsc + "_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA" + kSt, kEsc + "_Gi=31;OK" + kSt},
+               {"shown", kEsc + "_Gi=5,s=2,v=2,a=T,f=24;" + red + kSt, kEsc + "_Gi=5;OK" + kSt},
+               {"too little data", kEsc + "_Gi=6,s=2,v=2,a=T,f=24;" + tooFew + kSt,
+                kEsc + "_Gi=6;EINVAL: invalid data" + kSt},
+               {"no such image", kEsc + "_Ga=p,i=999" + kSt, kEsc + "_Gi=999;ENOENT: image not found" + kSt},
+               {"in two chunks", kEsc + "_Ga=t,i=11,s=2,v=2,f=24,m=1;" + red.substr(0, 8) + kSt + kEsc + "_Gm=0;" +
+                                     red.substr(8) + kSt,
+                kEsc + "_Gi=11;OK" + kSt},
+               {"quiet success", kEsc + "_Ga=t,i=8,q=1,s=2,v=2,f=24;" + red + kSt, ""},
+               {"quiet but failing", kEsc + "_Ga=t,i=9,q=1,s=3,v=3,f=24;" + red + kSt,
+                kEsc + "_Gi=9;EINVAL: invalid data" + kSt},
+               {"silent", kEsc + "_Ga=t,i=9,q=2,s=3,v=3,f=24;" + red + kSt, ""},
+               {"placed where the cursor was, which moves past it",
+                kEsc + "[2J" + kEsc + "[1;1H" + kEsc + "_Ga=T,i=15,s=2,v=2,f=24,c=4,r=2;" + red + kSt + kEsc + "[6n",
+                kEsc + "_Gi=15;OK" + kSt + kEsc + "[2;5R"},
+               {"deleted without an answer", kEsc + "_Ga=d,d=I,i=15" + kSt, ""},
+           });
+}
+
+}  // namespace
+}  // namespace orvane::testing
