@@ -4,6 +4,7 @@
 // to the desktop's dictionary.
 #include <utility>
 
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -78,6 +79,24 @@ TEST_F(OrvaneDisplay, AProgramThatReportsTheMouseHearsAClickAtTheCellUnderIt) {
   x.chord({XK_Control_L}, XK_d);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "mouse.txt").find('\n') != std::string::npos; }));
   EXPECT_EQ(readFile(home / "mouse.txt"), "^[[<0;6;4M^[[<0;6;4m\n");
+}
+
+// A program names the pointer's shape (OSC 22); the desktop's own cursor
+// of that name shows over the terminal.
+TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
+  for (const char* shape : {"wait", "zoom-in", "help"}) {
+    x.type(std::string("printf '\\e]22;") + shape + "\\e\\\\'\n");
+    moveTo(x, rootX + 1, rootY);
+    moveTo(x, rootX, rootY);
+    EXPECT_TRUE(waitFor([&] { return pointerShape(x) == shape; }, 20s))
+        << shape << ": the pointer is " << pointerShape(x);
+  }
 }
 
 TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {

@@ -213,8 +213,10 @@ TEST(TerminalViewLinks, PointerShapesBecomeCursorsAndOnlyChangesApply) {
     void setCursor(platform::Cursor c) override { set.push_back(c); }
   };
   EXPECT_EQ(TerminalView::cursor(15), platform::Cursor::openHand);
-  EXPECT_EQ(TerminalView::cursor(2), platform::Cursor::arrow);
+  EXPECT_EQ(TerminalView::cursor(5), platform::Cursor::wait) << "the desktop has a wait cursor";
+  EXPECT_EQ(TerminalView::cursor(33), platform::Cursor::zoomOut);
   EXPECT_EQ(TerminalView::cursor(29), platform::Cursor::resizeUpDown);
+  EXPECT_EQ(TerminalView::cursor(0), platform::Cursor::arrow);
   EXPECT_EQ(TerminalView::cursor(99), platform::Cursor::arrow);
   auto env = std::make_shared<Env>();
   testing::ViewFixture f("sleep 600", [&](TerminalView::Options& o) { o.environment = env; });
