@@ -140,6 +140,7 @@ class GtkWindowBackend final : public WindowBackend {
     if (placement_) placement_->moveContent(origin);
   }
   void beginMove() override;
+  void pressTakenByMenu() override;
   bool moveOnDrag(GdkEvent* event);
   void setContentMinSize(Size size) override {
     minimum_ = size;
@@ -227,6 +228,9 @@ class GtkWindowBackend final : public WindowBackend {
   ClickCounter clicks_;
   WheelDetents wheel_;
   unsigned pressedButton_ = 0;
+  // The button of a press a menu took; its release, should it come here,
+  // is the menu's.
+  unsigned menuTookButton_ = 0;
   // The press a window move starts from: its device, surface point and
   // time, as the window manager asks for them.
   GdkDevice* pressDevice_ = nullptr;
@@ -307,6 +311,13 @@ void GtkWindowBackend::makeWindow() {
 // slow start of ours sends after the release, and it would take the
 // double click's second press.
 void GtkWindowBackend::beginMove() { movePending_ = pressedButton_ != 0 && pressDevice_ != nullptr; }
+
+// The popover grabs the pointer, so the release seldom comes here: without
+// this the window would take every later motion for a drag.
+void GtkWindowBackend::pressTakenByMenu() {
+  menuTookButton_ = std::exchange(pressedButton_, 0);
+  movePending_ = false;
+}
 
 // The manager takes the pointer's grab from here on: the release is its,
 // and no press of the tree's is left open.
@@ -727,6 +738,7 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       MouseEvent mouse = mouseEvent(event, button);
       mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
+      menuTookButton_ = 0;
       movePending_ = false;
       pressDevice_ = gdk_event_get_device(event);
       pressTime_ = gdk_event_get_time(event);
@@ -744,6 +756,9 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       if (button == pressedButton_) {
         pressedButton_ = 0;
         movePending_ = false;
+      } else if (button == menuTookButton_) {
+        menuTookButton_ = 0;
+        return true;
       }
       model_.sendMouseUp(mouseEvent(event, button));
       return true;

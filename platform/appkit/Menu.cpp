@@ -352,6 +352,7 @@ bool Menu::popUp(View& view, Point point) const {
   g_object_set_data_full(G_OBJECT(popover), kHoldsMenu, GINT_TO_POINTER(1),
                          [](gpointer) { SecureKeyboardEntry::menuClosed(); });
   gtk_popover_popup(GTK_POPOVER(popover));
+  window->pressTakenByMenu();
   return true;
 }
 

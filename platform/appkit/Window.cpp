@@ -521,6 +521,11 @@ void Window::sendEvent(const Event& event) {
   Application::shared().dispatchEvent(event, [this](const Event& e) { route(e); });
 }
 
+void Window::pressTakenByMenu() {
+  mouseCapture_.reset();
+  if (backend_ != nullptr) backend_->pressTakenByMenu();
+}
+
 void Window::route(const Event& event) {
   Responder* keyTarget = firstResponder_ != nullptr ? firstResponder_ : this;
   // The button types come three to a button, in kButtons' order.

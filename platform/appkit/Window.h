@@ -212,6 +212,9 @@ class Window : public Responder {
   // responder (Responder::passesKeyToNativeWidget): the backend lets the
   // desktop deliver it there.
   bool sendKeyDown(const KeyEvent& event);
+  // A menu popped up from a press takes that press along: no drag or
+  // release of it reaches the view that was pressed.
+  void pressTakenByMenu();
   bool sendKeyUp(const KeyEvent& event);
   void sendFlagsChanged(const KeyEvent& event);
   // Any event: the application's local monitors see it first, then it

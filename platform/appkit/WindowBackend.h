@@ -49,6 +49,9 @@ class WindowBackend {
   // The window manager moves the window with the pointer, from the press
   // the backend last delivered, until its release.
   virtual void beginMove() = 0;
+  // A menu popped up by the press the backend last delivered takes that
+  // press: its release is the menu's, as AppKit's menu tracking eats it.
+  virtual void pressTakenByMenu() {}
   virtual void setContentMinSize(Size /*size*/) {}
   virtual void setResizable(bool resizable) = 0;
   // Around each view's draw() in the display pass; the backend makes the

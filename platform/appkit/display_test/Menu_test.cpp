@@ -15,6 +15,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
 #include "platform/appkit/display_test/display_test_window.h"
+#include "platform/appkit/display_test/x_input.h"
 
 // Xlib's macros last, so that they reach nothing above.
 #include <X11/Xlib.h>
@@ -226,6 +227,66 @@ TEST_F(MenuDisplay, AContextMenuPopsUpAtAPointWithActionsOfItsOwn) {
     EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
     window.close();
   }
+}
+
+// A context menu opened by a press takes that press, as AppKit's does: its
+// release goes to the menu, and once the menu is gone the pointer moves
+// over the view without dragging it, and a click is a click again.
+TEST_F(MenuDisplay, AContextMenuOpenedByAPressTakesThatPressAlong) {
+  auto menu = editMenu(Menu::Actions::own);
+  struct PressView : View {
+    using View::View;
+    std::shared_ptr<Menu> menu;
+    std::vector<std::string> seen;
+    std::vector<TrackingArea> trackingAreas() const override {
+      return {{{}, kTrackingMouseEnteredAndExited | kTrackingMouseMoved | kTrackingActiveAlways | kTrackingInVisibleRect,
+               nullptr}};
+    }
+    void mouseMoved(const MouseEvent&) override { ++moves; }
+    int moves = 0;
+    void rightMouseDown(const MouseEvent& event) override {
+      seen.emplace_back("right down");
+      menu->popUp(*this, event.locationInWindow);
+    }
+    void rightMouseDragged(const MouseEvent&) override { seen.emplace_back("right dragged"); }
+    void rightMouseUp(const MouseEvent&) override { seen.emplace_back("right up"); }
+    void mouseDown(const MouseEvent&) override { seen.emplace_back("down"); }
+    void mouseUp(const MouseEvent&) override { seen.emplace_back("up"); }
+  };
+  Window window(makeRect(0, 0, 300, 200));
+  auto view = std::make_shared<PressView>(makeRect(0, 0, 300, 200));
+  view->menu = menu;
+  window.contentView()->addSubview(view);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; }));
+  XInput input{x};
+  input.moveTo(root, 150, 100);
+  ASSERT_TRUE(displayTestRunUntil([&] { return view->moves > 0; })) << "the pointer never moved over the view";
+  XTestFakeButtonEvent(x, 3, True, CurrentTime);
+  XSync(x, False);
+  // The user holds the button until the menu shows.
+  ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) != nullptr; })) << view->seen.size();
+  XTestFakeButtonEvent(x, 3, False, CurrentTime);
+  XSync(x, False);
+  press(XK_Escape, true);
+  press(XK_Escape, false);
+  ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) == nullptr; }));
+  for (int step = 1; step <= 5; ++step) {
+    input.moveTo(root, 150 - 10 * step, 100);
+    displayTestRunFor(20);
+  }
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XSync(x, False);
+  const auto told = [&] {
+    std::string list;
+    for (const std::string& one : view->seen) list += one + "; ";
+    return list;
+  };
+  ASSERT_TRUE(displayTestRunUntil([&] { return !view->seen.empty() && view->seen.back() == "up"; })) << told();
+  EXPECT_EQ(view->seen, (std::vector<std::string>{"right down", "down", "up"})) << told();
+  window.close();
 }
 
 }  // namespace
