@@ -26,15 +26,17 @@ struct SettingsTransferPane {
   bool howItWorksExpanded = false;
 };
 
-// What the about page reads: the install tree's resources.
+// What the about page reads: the install tree's resources, and what its
+// changelog button opens.
 struct SettingsAboutPane {
   std::filesystem::path resources;
+  std::function<void()> showChangelog;
 };
 
 // The panes beyond the general ones that the window itself provides.
 std::vector<SettingsPaneEntry> settingsWindowExtraPanes(
     std::function<bool(const std::filesystem::path&, const std::string&)> confirmProtected,
-    std::filesystem::path resources);
+    std::filesystem::path resources, std::function<void()> showChangelog);
 
 namespace settings_ui {
 
