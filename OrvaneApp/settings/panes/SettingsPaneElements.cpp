@@ -798,7 +798,15 @@ Element shell(SettingsBuild& build, ShellSettingsView& pane) {
             },
             std::string(ShellSettingsView::directoryTitle)),
       ShellSettingsView::controlWidth)};
-  if (auto path = pane.directoryPath()) directoryBlock.push_back(text("path", *path, Font::caption(), Color::secondary, true));
+  // Another custom folder is chosen here: the picker already shows the
+  // custom entry, so choosing it again there changes nothing.
+  if (auto path = pane.directoryPath())
+    directoryBlock.push_back(platform::hstack(
+        "custom", across(12),
+        {text("path", *path, Font::caption(), Color::secondary, true).with({.flexible = true}),
+         button("choose", std::string(ShellSettingsView::chooseTitle), [view, window] {
+           runShellPanel(window, view->directoryPanel(), [view](const std::string& chosen) { view->choseDirectory(chosen); });
+         })}));
   if (auto error = pane.directoryError()) directoryBlock.push_back(errorNote("error", *error));
   directoryBlock.push_back(caption("note", std::string(ShellSettingsView::directoryNote)));
   items.push_back(target(build, std::string(ShellSettingsView::directoryTarget),
