@@ -150,8 +150,8 @@ Element chrome(SettingsBuild& build, ChromeWidthSettingsPane& pane) {
       caption("description", std::string(ChromeWidthSettingsPane::description(style)))};
   if (auto error = pane.styleError()) styleBlock.push_back(errorNote("error", *error));
   Element styleElement = block("style", std::move(styleBlock));
-  const auto targets = ChromeWidthSettingsPane::styleTargets(style);
-  if (!targets.empty()) styleElement = target(build, std::string(targets.front()), std::move(styleElement));
+  for (const auto id : ChromeWidthSettingsPane::styleTargets(style))
+    styleElement = target(build, std::string(id), std::move(styleElement));
 
   std::vector<Element> items{std::move(styleElement)};
   if (style != ChromeStyle::automatic) {
@@ -174,7 +174,7 @@ Element chrome(SettingsBuild& build, ChromeWidthSettingsPane& pane) {
       if (model.unavailable) sliders.push_back(caption(key + "-unavailable", *model.unavailable));
     }
     items.push_back(divider("sliders-divider"));
-    items.push_back(block("sliders", std::move(sliders)));
+    items.push_back(target(build, "layout.chrome-width", block("sliders", std::move(sliders))));
     if (ChromeWidthSettingsPane::showsColor(style)) {
       const ChromeColor::RGB color = pane.color();
       items.push_back(divider("color-divider"));
@@ -546,10 +546,13 @@ Element automation(SettingsBuild& build, AutomationSettingsPane& pane) {
   for (const auto& bullet : AutomationSettingsPane::accessBullets)
     access.push_back(callout("bullet-" + std::to_string(index++), AutomationSettingsPane::bullet(bullet)));
   access.push_back(caption("caption", std::string(AutomationSettingsPane::accessCaption)));
-  access.push_back(button("open", std::string(AutomationSettingsPane::openTitle), {},
-                          {.identifier = std::string(AutomationSettingsPane::openIdentifier), .enabled = false})
-                       .with({.align = StackItem::Align::leading}));
-  access.push_back(caption("open-note", std::string(AutomationSettingsPane::openNote)));
+  access.push_back(target(
+      build, "automation.open",
+      platform::vstack("open", column(8),
+                       {button("open", std::string(AutomationSettingsPane::openTitle), {},
+                               {.identifier = std::string(AutomationSettingsPane::openIdentifier), .enabled = false})
+                            .with({.align = StackItem::Align::leading}),
+                        caption("open-note", std::string(AutomationSettingsPane::openNote))})));
   std::vector<Element> programs{title("title", std::string(AutomationSettingsPane::programsTitle)),
                                 caption("caption", std::string(AutomationSettingsPane::programsCaption))};
   if (pane.showsNoPrograms()) {
@@ -570,7 +573,8 @@ Element automation(SettingsBuild& build, AutomationSettingsPane& pane) {
       "automation", column(24),
       {card("access", {block("block", std::move(access))}),
        target(build, "automation.programs", card("programs", {block("block", std::move(programs))})),
-       card("outgoing", {block("block", {caption("text", std::string(AutomationSettingsPane::outgoing))})})});
+       target(build, "automation.outgoing",
+              card("outgoing", {block("block", {caption("text", std::string(AutomationSettingsPane::outgoing))})}))});
 }
 
 Element agents(SettingsBuild& build, AgentSettingsPane& pane) {
@@ -738,8 +742,9 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
        text("tagline", std::string(OrvaneAboutPane::tagline)).with({.align = StackItem::Align::center}),
        platform::hstack("links", across(8), std::move(links)).with({.align = StackItem::Align::center}),
        caption("powered", std::string(OrvaneAboutPane::poweredBy)).with({.align = StackItem::Align::center}),
-       group("credits", std::string(OrvaneAboutPane::creditsSheetTitle),
-             {card("card", {block("block", std::move(credits))})})});
+       target(build, "credits",
+              group("credits", std::string(OrvaneAboutPane::creditsSheetTitle),
+                    {card("card", {block("block", std::move(credits))})}))});
 }
 
 // ---- Shell
