@@ -191,15 +191,16 @@ TEST_F(DefaultKeysDisplay, ANewWindowShortcutMovedElsewhereLeavesItsDefaultChord
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.focus(window);
+  const size_t before = x.windowsOf(app.pid()).size();
   press({"ctrl+shift+n", {XK_Control_L, XK_Shift_L}, XK_n});
   // The shell reads the chord's bytes into its line, which Ctrl-C drops;
   // once what is typed after it has run, a window it opened would be up.
   press({"ctrl+c", {XK_Control_L}, XK_c});
   x.type("echo after >$HOME/after.txt\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "after.txt") == "after\n"; }));
-  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the default chord still opened a window";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), before) << "the default chord still opened a window";
   press({"ctrl+alt+n", {XK_Control_L, XK_Alt_L}, XK_n});
-  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the new chord opened none";
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == before + 1; })) << "the new chord opened none";
 }
 
 }  // namespace
