@@ -125,7 +125,6 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose);
   std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
                                                  std::function<void()> onClose);
-  std::shared_ptr<PresentedWindow> makeBundledChangelog(std::function<void()> onClose);
   // A string of the bundle's Info dictionary.
   std::optional<std::string> infoString(std::string_view key) const;
   // Registers the bundle's help books and opens `book` at "index".

@@ -36,9 +36,6 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
   options.panes = delegate ? delegate->settingsPanes() : nullptr;
   options.alerts = desktopSettingsAlerts();
   options.resources = platform::Bundle::main().resourcePath();
-  options.showChangelog = [weak = delegate_] {
-    if (const auto delegate = weak.lock()) delegate->showBundledChangelog();
-  };
   options.desktop = {.translucency = platform::windowTranslucencyAvailable(),
                      .windowBlur = platform::windowBlurAvailable(),
                      .windowShadow = platform::windowShadowSwitchable(),

@@ -96,14 +96,6 @@ std::shared_ptr<PresentedWindow> AppCommands::makeChangelog(std::optional<std::s
                                    std::move(actions));
 }
 
-std::shared_ptr<PresentedWindow> AppCommands::makeBundledChangelog(std::function<void()> onClose) {
-  ChangelogView::Actions actions;
-  actions.openURL = [](const std::string& url) { return platform::Workspace::openURL(url); };
-  actions.openDefault = actions.openURL;
-  actions.feedbackURL = feedbackURL();
-  return ChangelogController::makeBundled(std::move(onClose), std::move(actions));
-}
-
 std::optional<std::string> AppCommands::infoString(std::string_view key) const {
   const platform::DefaultsDictionary info = bundle_.infoDictionary();
   auto it = info.find(key);

@@ -180,8 +180,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void showOrvaneHelp();
   void sendFeedback();
   void showChangelog();
-  // The changelog that ships with the application, from the about page.
-  void showBundledChangelog();
   void checkForUpdates();
   void presentDeferredUpdate();
   // The bundle's Info key that names the update feed.
@@ -602,7 +600,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<MenuItem> mainMenu_;
   std::shared_ptr<PresentedWindow> welcomeController_;
   std::shared_ptr<PresentedWindow> changelogController_;
-  std::shared_ptr<PresentedWindow> bundledChangelog_;
   std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
   SettingsFields settingsBaseline_;
   bool settingsDiffScheduled_ = false;

@@ -41,12 +41,6 @@ void AppDelegate::showChangelog() {
   if (changelogController_) changelogController_->present();
 }
 
-void AppDelegate::showBundledChangelog() {
-  if (!bundledChangelog_)
-    bundledChangelog_ = commands_->makeBundledChangelog(forgetLater(weak_from_this(), &AppDelegate::bundledChangelog_));
-  if (bundledChangelog_) bundledChangelog_->present();
-}
-
 void AppDelegate::showOrvaneHelp() {
   const std::optional<std::string> book = commands_->infoString("CFBundleHelpBookName");
   if (!book || !commands_->openHelpBook(*book)) application_->beep();

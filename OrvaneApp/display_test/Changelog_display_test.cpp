@@ -3,8 +3,7 @@
 // newest release's notes under "Changelog" with the feedback bar and Done;
 // a feed that fails says so, with Retry, and Retry asks the feed again. The
 // window is read through the accessibility bus, as a screen reader reads
-// it; a build without a feed says where its offline changelog is, and the
-// about page's Changelog… opens it, beside the licences of what it credits.
+// it; a build without a feed says where its offline changelog is.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FeedServer_test_util.h"
 
@@ -114,31 +113,6 @@ TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
             "Orvane.",
             "push button\tDone"});
   EXPECT_EQ(tree.find("\tpush button\tRetry"), std::string::npos) << "nothing to retry";
-}
-
-TEST_F(ChangelogDisplay, TheAboutPageOpensTheChangelogThatShipsAndShowsTheLicences) {
-  App app = launch(false);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.focus(window);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  ASSERT_TRUE(press(app, "About Orvane"));
-  // The licences this system's packages carry for what the page credits.
-  if (fs::exists("/usr/share/doc/libgtk-4-1/copyright")) treeWith(app, {"push button\tLicense"});
-  ASSERT_TRUE(press(app, "Changelog\xe2\x80\xa6"));
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Changelog").has_value(); }, 20s));
-  // The notes of the staged Changelog.md, its first release's heading
-  // among them, not the feed's page.
-  std::istringstream notes(readFile(fs::path(ORVANE_STAGE_DIR) / "share/orvane/Changelog.md"));
-  std::string release;
-  for (std::string line; release.empty() && std::getline(notes, line);)
-    if (line.starts_with("## ")) release = line.substr(3);
-  ASSERT_FALSE(release.empty());
-  const std::string tree = treeWith(app, {"label\tChangelog", "heading\t" + release, "push button\tDone"});
-  EXPECT_EQ(tree.find("has no update feed"), std::string::npos);
-  ASSERT_TRUE(press(app, "Done"));
-  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); }));
 }
 
 }  // namespace

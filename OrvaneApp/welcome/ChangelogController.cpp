@@ -36,47 +36,30 @@ bool ChangelogWindow::performKeyEquivalent(const platform::KeyEvent& event) {
   return true;
 }
 
-std::shared_ptr<ChangelogController> ChangelogController::made(std::function<void()> onClose) {
-  std::shared_ptr<ChangelogController> controller(new ChangelogController());
-  controller->onClose_ = std::move(onClose);
-  controller->window_ = std::make_unique<ChangelogWindow>();
-  std::weak_ptr<ChangelogController> weak = controller;
-  controller->window_->willClose = [weak] {
-    if (auto self = weak.lock()) self->windowWillClose();
-  };
-  controller->window_->onReturn = controller->closer();
-  return controller;
-}
-
-std::function<void()> ChangelogController::closer() {
-  return [weak = weak_from_this()] {
-    if (auto self = weak.lock()) self->window_->performClose();
-  };
-}
-
 std::shared_ptr<ChangelogController> ChangelogController::make(std::optional<std::string> feedURL,
                                                                std::function<void()> onClose,
                                                                FeedChangelogView::Loader loader,
                                                                ChangelogView::Actions actions) {
-  auto controller = made(std::move(onClose));
-  controller->root_ = std::make_shared<FeedChangelogView>(std::move(feedURL), controller->closer(), std::move(loader),
-                                                          std::move(actions));
+  std::shared_ptr<ChangelogController> controller(new ChangelogController());
+  controller->onClose_ = std::move(onClose);
+  controller->window_ = std::make_unique<ChangelogWindow>();
+  std::weak_ptr<ChangelogController> weak = controller;
+  auto close = [weak] {
+    if (auto self = weak.lock()) self->window_->performClose();
+  };
+  controller->root_ =
+      std::make_shared<FeedChangelogView>(std::move(feedURL), close, std::move(loader), std::move(actions));
   controller->window_->setContentView(controller->root_);
-  return controller;
-}
-
-std::shared_ptr<ChangelogController> ChangelogController::makeBundled(std::function<void()> onClose,
-                                                                      ChangelogView::Actions actions) {
-  auto controller = made(std::move(onClose));
-  actions.onDone = controller->closer();
-  controller->bundled_ = std::make_shared<ChangelogView>(ChangelogContent::bundled(), std::move(actions));
-  controller->window_->setContentView(controller->bundled_);
+  controller->window_->willClose = [weak] {
+    if (auto self = weak.lock()) self->windowWillClose();
+  };
+  controller->window_->onReturn = close;
   return controller;
 }
 
 void ChangelogController::present() {
   window_->makeKeyAndOrderFront();
-  if (root_ && !started_) {
+  if (!started_) {
     started_ = true;
     root_->start();
   }

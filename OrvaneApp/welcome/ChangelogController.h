@@ -1,5 +1,5 @@
 // The changelog window: 580 × 540, not resizable, titled "Changelog",
-// holding the feed's release notes or the bundled changelog; Escape closes it, and closing it tells
+// holding the feed's release notes; Escape closes it, and closing it tells
 // the owner.
 #pragma once
 
@@ -31,9 +31,6 @@ class ChangelogController final : public PresentedWindow,
                                                    std::function<void()> onClose,
                                                    FeedChangelogView::Loader loader,
                                                    ChangelogView::Actions actions = {});
-  // The changelog that ships with the application, in the same window.
-  static std::shared_ptr<ChangelogController> makeBundled(std::function<void()> onClose,
-                                                          ChangelogView::Actions actions = {});
 
   // Shows the window in front as it is; the first showing starts the load.
   void present() override;
@@ -46,14 +43,10 @@ class ChangelogController final : public PresentedWindow,
 
  private:
   ChangelogController() = default;
-  static std::shared_ptr<ChangelogController> made(std::function<void()> onClose);
-  std::function<void()> closer();
 
   std::function<void()> onClose_;
   std::unique_ptr<ChangelogWindow> window_;
-  // None for the bundled changelog, which has nothing to load.
   std::shared_ptr<FeedChangelogView> root_;
-  std::shared_ptr<ChangelogView> bundled_;
   bool started_ = false;
 };
 

@@ -34,7 +34,7 @@ namespace orvane {
 
 std::vector<SettingsPaneEntry> settingsWindowExtraPanes(
     std::function<bool(const std::filesystem::path&, const std::string&)> confirmProtected,
-    std::filesystem::path resources, std::function<void()> showChangelog) {
+    std::filesystem::path resources) {
   using P = SettingsView::Panes;
   std::vector<SettingsPaneEntry> out;
   out.push_back({std::string(P::settingsTransfer), "Settings files", "doc",
@@ -43,9 +43,8 @@ std::vector<SettingsPaneEntry> settingsWindowExtraPanes(
                        SettingsTransferPane{c.model, c.navigation, confirmProtected});
                  }});
   out.push_back({std::string(P::about), "About Orvane", "info.circle",
-                 [resources, showChangelog](const SettingsPaneContext&) -> std::unique_ptr<SettingsPaneInstance> {
-                   return std::make_unique<SettingsPaneOf<SettingsAboutPane>>(
-                       SettingsAboutPane{resources, showChangelog});
+                 [resources](const SettingsPaneContext&) -> std::unique_ptr<SettingsPaneInstance> {
+                   return std::make_unique<SettingsPaneOf<SettingsAboutPane>>(SettingsAboutPane{resources});
                  }});
   out.push_back({std::string(P::agents), "AI Agents", "sparkles",
                  [](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
@@ -727,12 +726,6 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
                                    {text("text", *licence, Font{10, Font::Weight::regular, true}, Color::secondary, true)}));
     }
   }
-  std::vector<Element> links;
-  if (pane.showChangelog)
-    links.push_back(target(build, "changelog",
-                           button("changelog", std::string(OrvaneAboutPane::changelogTitle), pane.showChangelog,
-                                  {.identifier = "changelog"})));
-  links.push_back(button("site", OrvaneAboutPane::visitLabel(), [] { openURL(std::string(OrvaneAboutPane::siteAddress)); }));
   const AppVersion::Info info = AppVersion::bundleInfo();
   return platform::vstack(
       "about", column(14, EdgeInsets::all(32)),
@@ -740,7 +733,10 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
        text("version", AppVersion::display(&info), Font::body(), Color::secondary, true, true)
            .with({.align = StackItem::Align::center}),
        text("tagline", std::string(OrvaneAboutPane::tagline)).with({.align = StackItem::Align::center}),
-       platform::hstack("links", across(8), std::move(links)).with({.align = StackItem::Align::center}),
+       platform::hstack("links", across(8),
+                        {button("site", OrvaneAboutPane::visitLabel(),
+                                [] { openURL(std::string(OrvaneAboutPane::siteAddress)); })})
+           .with({.align = StackItem::Align::center}),
        caption("powered", std::string(OrvaneAboutPane::poweredBy)).with({.align = StackItem::Align::center}),
        target(build, "credits",
               group("credits", std::string(OrvaneAboutPane::creditsSheetTitle),

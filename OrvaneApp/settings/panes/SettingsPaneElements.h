@@ -26,17 +26,15 @@ struct SettingsTransferPane {
   bool howItWorksExpanded = false;
 };
 
-// What the about page reads: the install tree's resources, and what its
-// changelog button opens.
+// What the about page reads: the install tree's resources.
 struct SettingsAboutPane {
   std::filesystem::path resources;
-  std::function<void()> showChangelog;
 };
 
 // The panes beyond the general ones that the window itself provides.
 std::vector<SettingsPaneEntry> settingsWindowExtraPanes(
     std::function<bool(const std::filesystem::path&, const std::string&)> confirmProtected,
-    std::filesystem::path resources, std::function<void()> showChangelog);
+    std::filesystem::path resources);
 
 namespace settings_ui {
 

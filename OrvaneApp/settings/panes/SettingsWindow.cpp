@@ -100,7 +100,7 @@ SettingsWindow::SettingsWindow(SettingsController& controller, SettingsWindowOpt
   setTitle(std::string(SettingsController::title));
   setContentMinSize({SettingsController::minimumWidth, SettingsController::minimumHeight});
   std::vector<SettingsPaneEntry> panes = settingsWindowPanes(panelsFor(this, options.alerts));
-  for (auto& entry : settingsWindowExtraPanes(options.alerts.confirmProtected, options.resources, options.showChangelog))
+  for (auto& entry : settingsWindowExtraPanes(options.alerts.confirmProtected, options.resources))
     panes.push_back(std::move(entry));
   content_ = std::make_shared<SettingsWindowContent>(controller.model(), *navigation_, std::move(panes), options.panes,
                                                      options.locale, options.desktop);

@@ -50,8 +50,6 @@ struct SettingsWindowOptions {
   SettingsWindowAlerts alerts;
   // The install tree's resources (licences of the about page).
   std::filesystem::path resources;
-  // Opens the changelog, from the about page's button.
-  std::function<void()> showChangelog;
   // An ICU locale name for the rows; empty for the user's.
   std::string locale;
   // What the desktop offers the rows that need more than the engine.
