@@ -16,6 +16,7 @@
 #include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
+#include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/terminal/ProcessInspector.h"
@@ -85,7 +86,11 @@ void AppDelegate::applySettings(plinket_config_t config) {
 
 plinket_config_t AppDelegate::makeRuntimeConfig(plinket_config_t explicitConfig) {
   appliedDisplayOptions_ = commands_->accessibilityOptions();
-  return SettingsConfig::runtime(explicitConfig, appliedDisplayOptions_, std::nullopt, {});
+  // The engine's own bindings of the shortcuts' default chords give way,
+  // so that a chord the user moved or turned off does nothing there.
+  SettingsRuntimeSources sources;
+  sources.unboundTriggers = shortcutUnboundPlinketTriggers();
+  return SettingsConfig::runtime(explicitConfig, appliedDisplayOptions_, std::nullopt, sources);
 }
 
 void AppDelegate::reloadSettings(bool soft) {

@@ -233,5 +233,25 @@ TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAnd
   EXPECT_FALSE(focusedShell().empty());
 }
 
+// A shortcut moved to another chord in the settings store leaves its old
+// chord to the terminal: the engine's binding of that chord gives way too.
+TEST_F(DefaultKeysDisplay, ANewWindowShortcutMovedElsewhereLeavesItsDefaultChordToTheTerminal) {
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"window-new": {"array": [{"string": "ctrl+alt+n"}]}}})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.focus(window);
+  const size_t before = x.windowsOf(app.pid()).size();
+  press({"ctrl+shift+n", {XK_Control_L, XK_Shift_L}, XK_n});
+  // The shell reads the chord's bytes into its line, which Ctrl-C drops;
+  // once what is typed after it has run, a window it opened would be up.
+  press({"ctrl+c", {XK_Control_L}, XK_c});
+  x.type("echo after >$HOME/after.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "after.txt") == "after\n"; }));
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), before) << "the default chord still opened a window";
+  press({"ctrl+alt+n", {XK_Control_L, XK_Alt_L}, XK_n});
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == before + 1; })) << "the new chord opened none";
+}
+
 }  // namespace
 }  // namespace orvane::testing

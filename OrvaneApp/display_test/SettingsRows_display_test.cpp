@@ -202,5 +202,36 @@ TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {
   EXPECT_NE(read.find("\tpush button\tSend Test Notification"), std::string::npos) << read;
 }
 
+// A custom folder for new workspaces is changed with the Choose… button
+// beside it: the picker already shows the custom entry, and choosing it
+// again there changes nothing.
+TEST_F(SettingsRowsDisplay, AnotherCustomWorkspaceFolderIsChosenBesideTheOneStored) {
+  const fs::path first = home / "first", second = home / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  presetDefault(home, "newWorkspaceDirectoryMode", R"({"string": "custom"})");
+  presetDefault(home, "newWorkspaceDirectoryPath", R"({"string": ")" + first.string() + R"("})");
+  App app(home, environment());
+  openPage(app, "Terminal");
+  const std::vector<::Window> before = x.managedWindows(app.pid());
+  ASSERT_TRUE(press(app, "Choose\xe2\x80\xa6")) << tree(app);
+  std::optional<::Window> chooser;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.managedWindows(app.pid()))
+      if (std::find(before.begin(), before.end(), window) == before.end()) chooser = window;
+    return chooser.has_value();
+  })) << "no folder chooser";
+  x.focus(*chooser);
+  ASSERT_TRUE(x.settle(*chooser));
+  x.chord({XK_Control_L}, XK_l);
+  x.chord({XK_Control_L}, XK_a);
+  x.type(second.string());
+  ASSERT_TRUE(x.settle(*chooser));
+  x.key(XK_Return, false);
+  const std::regex saved(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + second.string() + "\"");
+  EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), saved); }))
+      << readFile(defaultsFile(home));
+}
+
 }  // namespace
 }  // namespace orvane::testing

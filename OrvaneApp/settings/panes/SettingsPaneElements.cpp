@@ -152,8 +152,8 @@ Element chrome(SettingsBuild& build, ChromeWidthSettingsPane& pane) {
       caption("description", std::string(ChromeWidthSettingsPane::description(style)))};
   if (auto error = pane.styleError()) styleBlock.push_back(errorNote("error", *error));
   Element styleElement = block("style", std::move(styleBlock));
-  const auto targets = ChromeWidthSettingsPane::styleTargets(style);
-  if (!targets.empty()) styleElement = target(build, std::string(targets.front()), std::move(styleElement));
+  for (const auto id : ChromeWidthSettingsPane::styleTargets(style))
+    styleElement = target(build, std::string(id), std::move(styleElement));
 
   std::vector<Element> items{std::move(styleElement)};
   if (style != ChromeStyle::automatic) {
@@ -176,7 +176,7 @@ Element chrome(SettingsBuild& build, ChromeWidthSettingsPane& pane) {
       if (model.unavailable) sliders.push_back(caption(key + "-unavailable", *model.unavailable));
     }
     items.push_back(divider("sliders-divider"));
-    items.push_back(block("sliders", std::move(sliders)));
+    items.push_back(target(build, "layout.chrome-width", block("sliders", std::move(sliders))));
     if (ChromeWidthSettingsPane::showsColor(style)) {
       const ChromeColor::RGB color = pane.color();
       items.push_back(divider("color-divider"));
@@ -548,10 +548,13 @@ Element automation(SettingsBuild& build, AutomationSettingsPane& pane) {
   for (const auto& bullet : AutomationSettingsPane::accessBullets)
     access.push_back(callout("bullet-" + std::to_string(index++), AutomationSettingsPane::bullet(bullet)));
   access.push_back(caption("caption", std::string(AutomationSettingsPane::accessCaption)));
-  access.push_back(button("open", std::string(AutomationSettingsPane::openTitle), {},
-                          {.identifier = std::string(AutomationSettingsPane::openIdentifier), .enabled = false})
-                       .with({.align = StackItem::Align::leading}));
-  access.push_back(caption("open-note", std::string(AutomationSettingsPane::openNote)));
+  access.push_back(target(
+      build, "automation.open",
+      platform::vstack("open", column(8),
+                       {button("open", std::string(AutomationSettingsPane::openTitle), {},
+                               {.identifier = std::string(AutomationSettingsPane::openIdentifier), .enabled = false})
+                            .with({.align = StackItem::Align::leading}),
+                        caption("open-note", std::string(AutomationSettingsPane::openNote))})));
   std::vector<Element> programs{title("title", std::string(AutomationSettingsPane::programsTitle)),
                                 caption("caption", std::string(AutomationSettingsPane::programsCaption))};
   if (pane.showsNoPrograms()) {
@@ -572,7 +575,8 @@ Element automation(SettingsBuild& build, AutomationSettingsPane& pane) {
       "automation", column(24),
       {card("access", {block("block", std::move(access))}),
        target(build, "automation.programs", card("programs", {block("block", std::move(programs))})),
-       card("outgoing", {block("block", {caption("text", std::string(AutomationSettingsPane::outgoing))})})});
+       target(build, "automation.outgoing",
+              card("outgoing", {block("block", {caption("text", std::string(AutomationSettingsPane::outgoing))})}))});
 }
 
 Element agents(SettingsBuild& build, AgentSettingsPane& pane) {
@@ -752,8 +756,9 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
                                 [] { openURL(std::string(OrvaneAboutPane::siteAddress)); })})
            .with({.align = StackItem::Align::center}),
        caption("powered", std::string(OrvaneAboutPane::poweredBy)).with({.align = StackItem::Align::center}),
-       group("credits", std::string(OrvaneAboutPane::creditsSheetTitle),
-             {card("card", {block("block", std::move(credits))})})});
+       target(build, "credits",
+              group("credits", std::string(OrvaneAboutPane::creditsSheetTitle),
+                    {card("card", {block("block", std::move(credits))})}))});
 }
 
 // ---- Shell
@@ -812,7 +817,15 @@ Element shell(SettingsBuild& build, ShellSettingsView& pane) {
             },
             std::string(ShellSettingsView::directoryTitle)),
       ShellSettingsView::controlWidth)};
-  if (auto path = pane.directoryPath()) directoryBlock.push_back(text("path", *path, Font::caption(), Color::secondary, true));
+  // Another custom folder is chosen here: the picker already shows the
+  // custom entry, so choosing it again there changes nothing.
+  if (auto path = pane.directoryPath())
+    directoryBlock.push_back(platform::hstack(
+        "custom", across(12),
+        {text("path", *path, Font::caption(), Color::secondary, true).with({.flexible = true}),
+         button("choose", std::string(ShellSettingsView::chooseTitle), [view, window] {
+           runShellPanel(window, view->directoryPanel(), [view](const std::string& chosen) { view->choseDirectory(chosen); });
+         })}));
   if (auto error = pane.directoryError()) directoryBlock.push_back(errorNote("error", *error));
   directoryBlock.push_back(caption("note", std::string(ShellSettingsView::directoryNote)));
   items.push_back(target(build, std::string(ShellSettingsView::directoryTarget),

@@ -10,6 +10,7 @@
 #include "OrvaneApp/settings/model/ImportedThemes.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
+#include "OrvaneApp/settings/model/SettingsPresentation.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
 #include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 #include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
@@ -195,6 +196,26 @@ TEST_F(SettingsWindowTest, ASearchResultTakesThePageToItsTarget) {
   window->sendKeyDown(key(41, "f", platform::kModifierControl));
   window->sendKeyDown(key(41, "F", platform::kModifierControl | platform::kModifierShift));
   EXPECT_EQ(window->navigation().focusRequest(), before + 2);
+}
+
+// Every result of the settings search has its marked place on its page,
+// so that choosing it scrolls there and outlines it.
+TEST_F(SettingsWindowTest, EverySearchTargetHasItsPlaceOnItsPage) {
+  SettingsWindowOptions options;
+  options.panes = panes.get();
+  options.locale = "en_US";
+  options.showChangelog = [] {};
+  window = std::make_unique<SettingsWindow>(controller, options);
+  settle();
+  for (const SettingsTarget& target : SettingsPresentation::targets()) {
+    if (target.isConditional()) continue;
+    window->navigation().activate(target, false);
+    settle();
+    EXPECT_EQ(window->page(), target.destination()) << target.id;
+    ASSERT_TRUE(window->navigation().reveal()) << target.id;
+    const std::string place = window->navigation().reveal()->anchorID;
+    EXPECT_NE(window->content().targetView(place), nullptr) << target.id << " has no place on its page";
+  }
 }
 
 TEST_F(SettingsWindowTest, TheRecorderTakesTheNextChordForItsAction) {
