@@ -204,7 +204,6 @@ TEST_F(SettingsWindowTest, EverySearchTargetHasItsPlaceOnItsPage) {
   SettingsWindowOptions options;
   options.panes = panes.get();
   options.locale = "en_US";
-  options.showChangelog = [] {};
   window = std::make_unique<SettingsWindow>(controller, options);
   settle();
   for (const SettingsTarget& target : SettingsPresentation::targets()) {
