@@ -140,7 +140,7 @@ class GtkWindowBackend final : public WindowBackend {
     if (placement_) placement_->moveContent(origin);
   }
   void beginMove() override;
-  void pressTakenByMenu() override;
+  void showMenuAfterPress(std::function<void()> show) override;
   bool moveOnDrag(GdkEvent* event);
   void setContentMinSize(Size size) override {
     minimum_ = size;
@@ -228,9 +228,10 @@ class GtkWindowBackend final : public WindowBackend {
   ClickCounter clicks_;
   WheelDetents wheel_;
   unsigned pressedButton_ = 0;
-  // The button of a press a menu took; its release, should it come here,
-  // is the menu's.
+  // The button of a press a menu took, and the menu that shows at its
+  // release.
   unsigned menuTookButton_ = 0;
+  std::function<void()> menuAtRelease_;
   // The press a window move starts from: its device, surface point and
   // time, as the window manager asks for them.
   GdkDevice* pressDevice_ = nullptr;
@@ -312,11 +313,17 @@ void GtkWindowBackend::makeWindow() {
 // double click's second press.
 void GtkWindowBackend::beginMove() { movePending_ = pressedButton_ != 0 && pressDevice_ != nullptr; }
 
-// The popover grabs the pointer, so the release seldom comes here: without
-// this the window would take every later motion for a drag.
-void GtkWindowBackend::pressTakenByMenu() {
+// A popover shown while the button is down takes the release that GTK
+// meant for this window, and GTK's record of who holds the pointer breaks:
+// the next click can be lost. So the menu shows at the release.
+void GtkWindowBackend::showMenuAfterPress(std::function<void()> show) {
+  if (pressedButton_ == 0) {
+    show();
+    return;
+  }
   menuTookButton_ = std::exchange(pressedButton_, 0);
   movePending_ = false;
+  menuAtRelease_ = std::move(show);
 }
 
 // The manager takes the pointer's grab from here on: the release is its,
@@ -738,7 +745,9 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       MouseEvent mouse = mouseEvent(event, button);
       mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
+      // A press whose release went elsewhere leaves no menu waiting.
       menuTookButton_ = 0;
+      menuAtRelease_ = nullptr;
       movePending_ = false;
       pressDevice_ = gdk_event_get_device(event);
       pressTime_ = gdk_event_get_time(event);
@@ -758,6 +767,7 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
         movePending_ = false;
       } else if (button == menuTookButton_) {
         menuTookButton_ = 0;
+        if (std::function<void()> show = std::exchange(menuAtRelease_, nullptr)) show();
         return true;
       }
       model_.sendMouseUp(mouseEvent(event, button));

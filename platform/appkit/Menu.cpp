@@ -351,8 +351,11 @@ bool Menu::popUp(View& view, Point point) const {
   SecureKeyboardEntry::menuOpened();
   g_object_set_data_full(G_OBJECT(popover), kHoldsMenu, GINT_TO_POINTER(1),
                          [](gpointer) { SecureKeyboardEntry::menuClosed(); });
-  gtk_popover_popup(GTK_POPOVER(popover));
-  window->pressTakenByMenu();
+  std::shared_ptr<GtkWidget> held(GTK_WIDGET(g_object_ref(popover)), [](GtkWidget* w) { g_object_unref(w); });
+  window->showMenuForPress([held] {
+    // The window may have gone, or closed its menus, before the release.
+    if (gtk_widget_get_parent(held.get()) != nullptr) gtk_popover_popup(GTK_POPOVER(held.get()));
+  });
   return true;
 }
 

@@ -521,9 +521,13 @@ void Window::sendEvent(const Event& event) {
   Application::shared().dispatchEvent(event, [this](const Event& e) { route(e); });
 }
 
-void Window::pressTakenByMenu() {
+void Window::showMenuForPress(std::function<void()> show) {
   mouseCapture_.reset();
-  if (backend_ != nullptr) backend_->pressTakenByMenu();
+  if (backend_ != nullptr) {
+    backend_->showMenuAfterPress(std::move(show));
+  } else {
+    show();
+  }
 }
 
 void Window::route(const Event& event) {

@@ -213,8 +213,9 @@ class Window : public Responder {
   // desktop deliver it there.
   bool sendKeyDown(const KeyEvent& event);
   // A menu popped up from a press takes that press along: no drag or
-  // release of it reaches the view that was pressed.
-  void pressTakenByMenu();
+  // release of it reaches the view that was pressed, and the menu shows
+  // once the press is released.
+  void showMenuForPress(std::function<void()> show);
   bool sendKeyUp(const KeyEvent& event);
   void sendFlagsChanged(const KeyEvent& event);
   // Any event: the application's local monitors see it first, then it

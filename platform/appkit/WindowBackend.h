@@ -49,9 +49,10 @@ class WindowBackend {
   // The window manager moves the window with the pointer, from the press
   // the backend last delivered, until its release.
   virtual void beginMove() = 0;
-  // A menu popped up by the press the backend last delivered takes that
-  // press: its release is the menu's, as AppKit's menu tracking eats it.
-  virtual void pressTakenByMenu() {}
+  // Shows a menu popped up by the press the backend last delivered once
+  // that press is released, the release being the menu's as AppKit's menu
+  // tracking eats it; at once where no press is held.
+  virtual void showMenuAfterPress(std::function<void()> show) { show(); }
   virtual void setContentMinSize(Size /*size*/) {}
   virtual void setResizable(bool resizable) = 0;
   // Around each view's draw() in the display pass; the backend makes the

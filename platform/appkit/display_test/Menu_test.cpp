@@ -229,9 +229,10 @@ TEST_F(MenuDisplay, AContextMenuPopsUpAtAPointWithActionsOfItsOwn) {
   }
 }
 
-// A context menu opened by a press takes that press, as AppKit's does: its
-// release goes to the menu, and once the menu is gone the pointer moves
-// over the view without dragging it, and a click is a click again.
+// A context menu opened by a press takes that press, as AppKit's does: it
+// shows at the release, which the view never hears, and once the menu is
+// gone the pointer moves over the view without dragging it, and a click is
+// a click again.
 TEST_F(MenuDisplay, AContextMenuOpenedByAPressTakesThatPressAlong) {
   auto menu = editMenu(Menu::Actions::own);
   struct PressView : View {
@@ -265,10 +266,12 @@ TEST_F(MenuDisplay, AContextMenuOpenedByAPressTakesThatPressAlong) {
   ASSERT_TRUE(displayTestRunUntil([&] { return view->moves > 0; })) << "the pointer never moved over the view";
   XTestFakeButtonEvent(x, 3, True, CurrentTime);
   XSync(x, False);
-  // The user holds the button until the menu shows.
-  ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) != nullptr; })) << view->seen.size();
+  ASSERT_TRUE(displayTestRunUntil([&] { return !view->seen.empty(); }));
+  displayTestRunFor(100);
+  EXPECT_EQ(openPopover(root), nullptr) << "the menu waits for the release";
   XTestFakeButtonEvent(x, 3, False, CurrentTime);
   XSync(x, False);
+  ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) != nullptr; })) << "no menu at the release";
   press(XK_Escape, true);
   press(XK_Escape, false);
   ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) == nullptr; }));
