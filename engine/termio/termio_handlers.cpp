@@ -108,7 +108,10 @@ Result<void> termio_focus_change(IoThreadData& data, bool focused) {
   Result<void> queued = report ? queue(data, focused ? kFocusIn : kFocusOut) : Result<void>{};
   // The poll follows the focus even when the report could not be queued.
   data.focused = focused;
-  io_termios_poll_wake(data);
+  if (focused && !io_timer_running(data.termios_timer)) {
+    io_termios_check(data);
+    io_termios_poll_start(data);
+  }
   return queued;
 }
 

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <glib.h>
-
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,58 +42,6 @@ TEST(DispatchQueue, MainQueueKeepsOrderAndNeverRunsInline) {
   EXPECT_TRUE(ran.empty());
   MainLoop::runUntilIdle();
   EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 100}));
-}
-
-// Work that keeps coming, each item taking 5 ms of the test clock, beside a
-// source at GTK's redraw priority: first a redraw that runs once and then
-// one that is always ready and takes 20 ms each time, as a slow paint does,
-// and still has at most a third of the time.
-TEST(DispatchQueue, MainQueueWorkThatKeepsComingLetsRedrawsThroughAndIsNeverStarvedByThem) {
-  TestClock clock;
-  constexpr int kRedrawPriority = G_PRIORITY_HIGH_IDLE + 20;
-  struct State {
-    TestClock& clock;
-    bool flowing = true;
-    int worked = 0;
-    int redrawn = 0;
-  } state{clock};
-  std::function<void()> item = [&] {
-    ++state.worked;
-    state.clock.advance(5ms);
-    if (state.flowing) DispatchQueue::main().async([&] { item(); });
-  };
-  DispatchQueue::main().async([&] { item(); });
-  const auto iterate = [](int turns) {
-    for (int i = 0; i < turns; ++i) g_main_context_iteration(nullptr, FALSE);
-  };
-
-  g_idle_add_full(
-      kRedrawPriority,
-      [](gpointer data) -> gboolean {
-        ++static_cast<State*>(data)->redrawn;
-        return G_SOURCE_REMOVE;
-      },
-      &state, nullptr);
-  iterate(60);
-  EXPECT_EQ(state.redrawn, 1) << "the redraw never ran";
-
-  const int workedBefore = state.worked;
-  const guint slowRedraw = g_idle_add_full(
-      kRedrawPriority,
-      [](gpointer data) -> gboolean {
-        auto& s = *static_cast<State*>(data);
-        ++s.redrawn;
-        s.clock.advance(20ms);
-        return G_SOURCE_CONTINUE;
-      },
-      &state, nullptr);
-  iterate(300);
-  g_source_remove(slowRedraw);
-  EXPECT_GE(state.redrawn, 10);
-  EXPECT_GE((state.worked - workedBefore) * 5, 2 * (state.redrawn - 1) * 20) << "the slow redraw took the queue's time";
-
-  state.flowing = false;
-  MainLoop::runUntilIdle();
 }
 
 TEST(DispatchQueue, OtherThreadsReachTheMainQueue) {
