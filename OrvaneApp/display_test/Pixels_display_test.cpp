@@ -109,9 +109,13 @@ struct Picture {
 
 class PixelsDisplay : public OrvaneDisplay {
  protected:
+  // Empty when the read fails: a window that changes its size in between
+  // refuses it.
   Picture picture(::Window window) {
     const XServer::Size size = x.sizeOf(window);
-    return {x.pixels(window, 0, 0, size.width, size.height), size.width, size.height};
+    std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    if (pixels.size() != size_t(size.width) * size.height) return {};
+    return {std::move(pixels), size.width, size.height};
   }
 
   // The window's pixels once they show what `done` waits for.
