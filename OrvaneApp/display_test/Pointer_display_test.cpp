@@ -90,7 +90,8 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
   int rootX = 0, rootY = 0;
   ::Window child = 0;
   XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
-  for (const char* shape : {"wait", "zoom-in", "help"}) {
+  // Still cursors: an animated one (wait, progress) has no name to read back.
+  for (const char* shape : {"zoom-in", "help", "cell"}) {
     x.type(std::string("printf '\\e]22;") + shape + "\\e\\\\'\n");
     moveTo(x, rootX + 1, rootY);
     moveTo(x, rootX, rootY);

@@ -8,6 +8,7 @@
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
+#include "platform/appkit/Application.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -277,6 +278,9 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
     bool acceptsFirstResponder() const override { return true; }
     void keyDown(const platform::KeyEvent&) override { ++keys; }
   };
+  // A delegate's test before this one may have left its main menu, whose
+  // keys come after the window's.
+  platform::Application::shared().setMainMenu(nullptr);
   TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, testChrome());
   auto target = std::make_shared<Keys>();
   window.contentView()->addSubview(target);
