@@ -202,7 +202,15 @@ class CanvasDisplay : public OrvaneDisplay {
   }
   bool openMenuAt(App& app, ::Window window, int across, int down) {
     x.click(window, across, down, 3);
-    return waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s);
+    return waitFor([&] { return menus(app).size() == 1; }, 20s);
+  }
+  // The application's open menus: its pop-up windows but for a tool tip
+  // (of one line, shorter than a menu's two rounded edges), which the
+  // pointer resting over the bar may show at any time.
+  std::vector<::Window> menus(App& app) {
+    std::vector<::Window> open = x.popUpWindows(app.pid());
+    std::erase_if(open, [&](::Window w) { return x.sizeOf(w).height < 60; });
+    return open;
   }
 
   // Clicks line `index` of the open menu once it shows exactly `lines`
@@ -213,9 +221,9 @@ class CanvasDisplay : public OrvaneDisplay {
     ::Window menu = 0;
     ASSERT_TRUE(waitFor([&] {
       std::this_thread::sleep_for(150ms);
-      const std::vector<::Window> menus = x.popUpWindows(app.pid());
-      if (menus.size() != 1) return false;
-      menu = menus[0];
+      const std::vector<::Window> open = menus(app);
+      if (open.size() != 1) return false;
+      menu = open[0];
       const int height = x.sizeOf(menu).height;
       std::vector<int> shown = x.menuRows(menu);
       std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });

@@ -303,18 +303,41 @@ TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
-  const Picture prompt = shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20; });
+  // The focused window's block cursor: one solid rectangle (an unfocused
+  // window draws it hollow).
+  const Picture prompt =
+      shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40); });
   const Region block = prompt.near(kGreen, 40);
-  EXPECT_TRUE(prompt.solid(kGreen, 40)) << "the block cursor is one rectangle";
+  ASSERT_GT(block.count, 20u);
+  // The cursor's colour in the two lines below the prompt's, where the
+  // cursor goes once the line runs and nothing else of the window is.
+  const auto below = [&](const Picture& now) {
+    Region found;
+    const int bottom = std::min(now.height - 1, block.bottom + 3 * block.height());
+    for (int y = block.bottom + 1; y <= bottom; ++y) {
+      for (int x0 = 0; x0 < now.width; ++x0) {
+        if (XServer::distance(now.at(x0, y), kGreen) > 40) continue;
+        found.left = std::min(found.left, x0);
+        found.right = std::max(found.right, x0);
+        found.top = std::min(found.top, y);
+        found.bottom = std::max(found.bottom, y);
+        ++found.count;
+      }
+    }
+    return found;
+  };
 
   x.type("stty -echo; : >\"$HOME/shown\"; exec sleep 600\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
+  // The next line's first cell takes the cursor: the padlock there fills
+  // less of its cell than the block did, and not as one rectangle.
   const Picture password = shownWhen(window, [&](const Picture& now) {
-    const Region lock = now.near(kGreen, 40);
-    return lock.count > 0 && lock.count < block.count * 9 / 10;
+    if (now.width != prompt.width || now.height != prompt.height) return false;
+    // A padlock has a shackle and a keyhole: no one rectangle.
+    const Region lock = below(now);
+    return lock.count > 0 && lock.count < block.count * 9 / 10 && lock.count != size_t(lock.width()) * lock.height();
   });
-  const Region lock = password.near(kGreen, 40);
-  EXPECT_FALSE(password.solid(kGreen, 40)) << "a padlock has a shackle and a keyhole";
+  const Region lock = below(password);
   EXPECT_LE(lock.width(), block.width());
   EXPECT_LE(lock.height(), block.height());
 }
