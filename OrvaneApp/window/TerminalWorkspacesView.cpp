@@ -391,16 +391,24 @@ void TerminalWorkspacesView::rename(size_t index) {
                 });
 }
 
+// A refresh that costs more than the pace waits twice its cost, so that a
+// flood of reports leaves the main thread two thirds of its time.
 void TerminalWorkspacesView::scheduleStatusRefresh() {
   statusRefreshNeeded_ = true;
   if (statusRefreshScheduled_) return;
   statusRefreshScheduled_ = true;
-  platform::DispatchQueue::main().asyncAfter(kStatusRefreshDelay, [weak = weakSelf()] {
+  const platform::DispatchDuration delay =
+      std::max<platform::DispatchDuration>(kStatusRefreshDelay, 2 * lastStatusRefreshCost_);
+  platform::DispatchQueue::main().asyncAfter(delay, [weak = weakSelf()] {
     auto self = weak.lock();
     if (!self) return;
     self->statusRefreshScheduled_ = false;
     if (!self->statusRefreshNeeded_) return;
-    if (auto workspace = self->selected()) workspace->canvas()->updateControls();
+    auto workspace = self->selected();
+    if (!workspace) return;
+    const platform::DispatchInstant start = platform::dispatchNow();
+    workspace->canvas()->updateControls();
+    self->lastStatusRefreshCost_ = platform::dispatchNow() - start;
   });
 }
 

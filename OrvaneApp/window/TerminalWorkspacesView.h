@@ -297,6 +297,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::unique_ptr<platform::DispatchTimer> transitionCompletion_;
   bool statusRefreshScheduled_ = false;
   bool statusRefreshNeeded_ = false;
+  platform::DispatchDuration lastStatusRefreshCost_{0};
   bool activityRefreshScheduled_ = false;
   bool isApplyingArrangement_ = false;
 };

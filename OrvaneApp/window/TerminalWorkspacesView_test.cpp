@@ -158,7 +158,7 @@ TEST(TerminalWorkspacesList, TitlesAreCleanedTrimmedAndCut) {
   EXPECT_EQ(h.window.title(), "build");
 }
 
-TEST(TerminalWorkspacesList, StatusRefreshesCoalesceWithinAThirtiethOfASecond) {
+TEST(TerminalWorkspacesList, StatusRefreshesCoalesceWithinAThirtiethOfASecondOrTwiceWhatTheLastCost) {
   Host h(1);
   auto& canvas = *h.canvases[0];
   int before = canvas.controlUpdates;
@@ -172,6 +172,24 @@ TEST(TerminalWorkspacesList, StatusRefreshesCoalesceWithinAThirtiethOfASecond) {
   h.clock.advance(std::chrono::milliseconds(34));
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(canvas.controlUpdates, before);
+
+  // A refresh that took 50 ms: the next one waits 100.
+  const auto refreshed = canvas.host.controlsDidRefresh;
+  canvas.host.controlsDidRefresh = [&] {
+    h.clock.advance(std::chrono::milliseconds(50));
+    if (refreshed) refreshed();
+  };
+  h.view->scheduleStatusRefresh();
+  h.clock.advance(std::chrono::milliseconds(34));
+  platform::MainLoop::runUntilIdle();
+  before = canvas.controlUpdates;
+  h.view->scheduleStatusRefresh();
+  h.clock.advance(std::chrono::milliseconds(34));
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(canvas.controlUpdates, before);
+  h.clock.advance(std::chrono::milliseconds(66));
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(canvas.controlUpdates, before + 1);
 }
 
 TEST(TerminalWorkspacesList, ThePullOutlineShowsTheTargetWidthByThePullsAmount) {
