@@ -219,6 +219,9 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
                          .slave = exec.pty->slave,
                          .file_limit = global.open_file_limit,
                          .log_to_stderr = global.log_destinations.has_stderr()};
+  // Before the fork: the child may run a while before this thread does
+  // again, and its run time must not come out short.
+  const int64_t spawned_at = monotonic_ns();
   pid_t pid = exec_child_spawn(child_start);
   int fork_errno = errno;
   exec_arrays_free(termio.allocator, *arrays);
@@ -234,7 +237,7 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
   close(exec.pty->slave);
   exec.pty->slave = -1;
   exec.environment.reset();
-  data.start_ns = monotonic_ns();
+  data.start_ns = spawned_at;
 
   if (auto reader = start_reader_thread(termio, data, exec.pty->master); !reader) {
     exec_kill_process_group(exec);
