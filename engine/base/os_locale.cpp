@@ -29,10 +29,12 @@ struct FixedText {
   std::string_view view() const { return {data, size}; }
 };
 
-bool lang_is_set() {
-  const char* lang = std::getenv("LANG");
-  return lang != nullptr && lang[0] != '\0';
+bool env_is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
 }
+
+bool lang_is_set() { return env_is_set("LANG"); }
 
 void set_languages(const std::vector<std::string>& preferred) {
   FixedText<1024> list;
@@ -72,11 +74,6 @@ void derive_from_system(const macos::SystemLocaleProvider& provider) {
     return;
   }
   set_languages(system.preferred_languages);
-}
-
-bool env_is_set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
 }
 
 }  // namespace

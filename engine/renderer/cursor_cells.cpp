@@ -44,19 +44,15 @@ StyleColors under_cursor(const CellRebuild& r, const terminal::RenderState& stat
           style_bg_color(cell, *style, state.palette), state.background, style->flags.inverse != 0};
 }
 
-Result<std::optional<Glyph>> quad_glyph(CellRebuild& r, CursorStyle style, const RenderOptions& options) {
-  if (style != CursorStyle::lock) {
-    auto glyph = grid_render_glyph(*r.grid, r.grid_allocator, font::kSpriteFontIndex,
-                                   uint32_t(cursor_sprite(style)), options);
-    if (!glyph) return fail(glyph.error());
-    return std::optional(*glyph);
+Result<Glyph> quad_glyph(CellRebuild& r, CursorStyle style, const RenderOptions& options) {
+  if (style == CursorStyle::lock) {
+    auto lock = cursor_cells_glyph(*r.grid, r.grid_allocator, kLockCodepoint, options);
+    if (!lock) return fail(lock.error());
+    if (*lock) return **lock;
   }
-  auto lock = cursor_cells_glyph(*r.grid, r.grid_allocator, kLockCodepoint, options);
-  if (!lock || *lock) return lock;
   // No font has the lock symbol: the drawn padlock stands in for it.
-  auto drawn = grid_render_glyph(*r.grid, r.grid_allocator, font::kSpriteFontIndex, font::kCursorLockSprite, options);
-  if (!drawn) return fail(drawn.error());
-  return std::optional(*drawn);
+  const uint32_t sprite = style == CursorStyle::lock ? font::kCursorLockSprite : uint32_t(cursor_sprite(style));
+  return grid_render_glyph(*r.grid, r.grid_allocator, font::kSpriteFontIndex, sprite, options);
 }
 
 void build_cursor(CellRebuild& r, const terminal::RenderState& state, const CellRebuildInput& input,
@@ -78,10 +74,8 @@ void build_cursor(CellRebuild& r, const terminal::RenderState& state, const Cell
     auto glyph = quad_glyph(r, input.cursor_style, options);
     if (!glyph) {
       log_warn(kScope, "error rendering cursor glyph err={}", glyph.error());
-    } else if (!*glyph) {
-      log_warn(kScope, "failed to find lock symbol for cursor codepoint=0x{:X}", kLockCodepoint);
     } else {
-      CellText text = cell_text_from_glyph(**glyph, x, at.y, color, alpha);
+      CellText text = cell_text_from_glyph(*glyph, x, at.y, color, alpha);
       text.bools = kCellTextCursor;
       const size_t list = input.cursor_style == CursorStyle::block ? kCellListCursorBehind
                                                                    : cell_contents_cursor_front_list(r.contents);
