@@ -41,15 +41,20 @@ build-test: setup $(BUILD_TEST)/build.ninja
 # idle priority: it takes only the CPU they leave (links, the waits of the
 # display tests), and is mostly done by the time its own tests run. It stays
 # in this session: in a session of its own the kernel would give it a fair
-# share whatever its priority. Its own process group lets a failure stop it.
+# share whatever its priority. Once the tests are done it gets a normal
+# priority back, since beside other work at normal priority an idle build
+# would never end; a failure stops it. Its processes are found as children,
+# since make's shell has no job control and so no group of its own for it.
 test: setup-build $(BUILD_TEST)/build.ninja $(BUILD_TSAN)/build.ninja
 	@if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; else idle="nice -n 19"; fi; \
-	  set -m; $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) </dev/null >$(BUILD_TSAN)/beside.log 2>&1 & \
-	  beside=$$!; set +m; \
+	  tree() { for p in $$(ps -o pid= --ppid $$1); do tree $$p; done; echo $$1; }; \
+	  $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) </dev/null >$(BUILD_TSAN)/beside.log 2>&1 & \
+	  beside=$$!; \
 	  cmake --build $(BUILD_TEST) -j $(JOBS) && bash scripts/setup $(SETUP) && \
 	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(TEST_JOBS) --output-on-failure --timeout 300); \
 	  status=$$?; \
-	  if [ $$status -ne 0 ]; then kill -- -$$beside 2>/dev/null; fi; \
+	  if [ $$status -ne 0 ]; then kill $$(tree $$beside) 2>/dev/null; \
+	  else for p in $$(tree $$beside); do chrt -o -p 0 $$p 2>/dev/null || renice -n 0 -p $$p >/dev/null 2>&1; done; fi; \
 	  wait $$beside; exit $$status
 	@$(MAKE) --no-print-directory test-tsan
 
