@@ -73,6 +73,34 @@ TEST_F(OrvaneDisplay, AFullScreenProgramDrawsWithTheTerminalsOwnDescriptionAndQu
   EXPECT_EQ(readFile(home / "status.txt"), "0\n");
 }
 
+// The renderer the application picks for its windows stays its own: the
+// shell gets the environment the application was started with, a user's
+// own renderer included, and the windows keep the renderer picked.
+TEST_F(OrvaneDisplay, TheShellGetsTheEnvironmentTheApplicationWasStartedWith) {
+  struct Case {
+    std::optional<std::string> renderer;
+  };
+  for (const Case& each : {Case{std::nullopt}, Case{"cairo"}}) {
+    SCOPED_TRACE(each.renderer.value_or("no renderer named"));
+    AppOptions options{.output = home / "output.txt", .unset = {"GSK_RENDERER", "GDK_DEBUG"}};
+    if (each.renderer) options.environment["GSK_RENDERER"] = *each.renderer;
+    fs::remove(home / "env.txt");
+    fs::remove(home / "output.txt");
+    App app(home, options);
+    ASSERT_NE(start(app), 0u);
+    x.type("env >$HOME/env.tmp; mv $HOME/env.tmp $HOME/env.txt\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "env.txt"); }));
+    const std::string env = readFile(home / "env.txt");
+    EXPECT_EQ(env.find("\nGDK_DEBUG="), std::string::npos) << env;
+    if (each.renderer)
+      EXPECT_NE(env.find("\nGSK_RENDERER=" + *each.renderer + "\n"), std::string::npos) << env;
+    else
+      EXPECT_EQ(env.find("\nGSK_RENDERER="), std::string::npos) << env;
+    EXPECT_EQ(readFile(home / "output.txt").find("Failed to realize renderer"), std::string::npos)
+        << readFile(home / "output.txt");
+  }
+}
+
 TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   App app(home);
   const ::Window window = start(app);

@@ -680,6 +680,71 @@ TEST_F(CanvasDisplay, SecureInputShowsItsBadgeOnThePane) {
       << accentPixels(window, topRight);
 }
 
+// The secure-input badge a password prompt brings draws its lock and its
+// words; a click pops its explanation up, and so does a click after that
+// explanation closed.
+TEST_F(CanvasDisplay, TheSecureInputBadgeExplainsItselfAtEveryClick) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return accentPixels(window) < kNoRing; }, 20s)) << accentPixels(window);
+  ASSERT_TRUE(x.settle(window));
+  const XServer::Size size = x.sizeOf(window);
+  const int left = size.width / 2, height = size.height / 3;
+  const auto accent = [&] {
+    const std::vector<unsigned long> shown = x.pixels(window, left, 0, size.width - left, height);
+    std::vector<bool> out(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int r = int((shown[i] >> 16) & 0xff), g = int((shown[i] >> 8) & 0xff), b = int(shown[i] & 0xff);
+      out[i] = b > 200 && r < 90 && g > 80 && g < 170;
+    }
+    return out;
+  };
+  const std::vector<bool> before = accent();
+  x.type("read -rs -p 'Password: ' secret\n");
+  // The columns the badge drew in the accent: the lock, a gap, then the
+  // letters of its words with gaps between them.
+  std::vector<std::pair<int, int>> runs;
+  int top = height, bottom = 0;
+  const auto badge = [&] {
+    const std::vector<bool> now = accent();
+    std::vector<bool> columns(size_t(size.width - left), false);
+    top = height, bottom = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (!now[i] || before[i]) continue;
+      const int column = int(i % columns.size()), row = int(i / columns.size());
+      columns[size_t(column)] = true;
+      top = std::min(top, row), bottom = std::max(bottom, row);
+    }
+    runs.clear();
+    for (int c = 0; c < int(columns.size()); ++c)
+      if (columns[size_t(c)] && (c == 0 || !columns[size_t(c - 1)])) runs.push_back({c, c});
+      else if (columns[size_t(c)]) runs.back().second = c;
+    return runs.size() >= 6 && runs.back().second - runs[1].first >= 40 && runs[0].second - runs[0].first >= 5;
+  };
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && badge(); }, 20s))
+      << runs.size() << " runs of the accent in the top right";
+  const int across = left + (runs.front().first + runs.back().second) / 2, down = (top + bottom) / 2;
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    x.click(window, across, down);
+    std::vector<int> lines;
+    std::optional<::Window> menu;
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> open = menus(app);
+      if (open.size() != 1) return false;
+      menu = open[0];
+      lines = x.menuRows(*menu);
+      const int tall = x.sizeOf(*menu).height;
+      std::erase_if(lines, [&](int line) { return line < 30 || line > tall - 30; });
+      return lines.size() == 2;
+    }, 20s)) << "no explanation popped up: " << menus(app).size() << " menus, " << lines.size() << " lines";
+    // Closed as a click beside a menu closes it.
+    x.click(window, size.width / 4, size.height * 3 / 4);
+    ASSERT_TRUE(waitFor([&] { return menus(app).empty(); }, 20s)) << "the explanation stayed";
+  }
+}
+
 // Fit Window to Pane's key narrows the window by what the focused column
 // lacks of the viewport's width, keeping its height.
 TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {

@@ -76,6 +76,25 @@ TEST_F(EngineSettingsDisplay, AnUnbalancedPaddingSetWhileRunningGivesTheTerminal
       << padded << " columns, as many as the " << before << " before";
 }
 
+// A file's bad value is refused, named with its key, even where the saved
+// settings hold the same bad value; and the saved settings stay whole.
+TEST_F(EngineSettingsDisplay, AnImportedBadValueIsRefusedEvenWhereTheSavedSettingsHoldItAlready) {
+  presetSettings({"--font-size=13", "--cursor-style=triangle"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("$Q settingsImport 'text=cursor-style = triangle' >$HOME/imported.txt; : >$HOME/done\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "done"); }));
+  const std::string answer = readFile(home / "imported.txt");
+  EXPECT_EQ(answer.find("\"ok\":true"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("cursor-style: invalid value \\\"triangle\\\""), std::string::npos) << answer;
+  // The saved settings keep both lines.
+  const std::string stored = readFile(defaultsFile(home));
+  EXPECT_NE(stored.find("--font-size=13"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("--cursor-style=triangle"), std::string::npos) << stored;
+}
+
 // A heavier weight of a variable font's axis draws the same letters with
 // more ink.
 TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {

@@ -190,6 +190,37 @@ TEST_F(SettingsRowsDisplay, TheWheelScrollsThePageOverASliderUntilTheSliderHasTh
       << readFile(defaultsFile(home));
 }
 
+// A weight of the user's own puts its value and a stepper beside the
+// Automatic checkbox, which keeps its whole title: it ends where the line
+// spacing's ends, at the editors' trailing edge, rather than past it
+// where the card cuts it off.
+TEST_F(SettingsRowsDisplay, TheWeightsAutomaticCheckboxKeepsItsWholeTitleBesideTheWeightsValue) {
+  App app(home, environment());
+  openPage(app, "Text & Cursor");
+  ASSERT_TRUE(press(app, "More text options"));
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  // The line spacing's checkbox and the weight's, in the page's order.
+  const auto checkboxes = [&] {
+    std::istringstream out(atspi("boxes " + std::to_string(app.pid()) + " 'check box' Automatic"));
+    std::vector<Box> boxes;
+    for (Box box; out >> box.x >> box.y >> box.width >> box.height;) boxes.push_back(box);
+    return boxes;
+  };
+  std::vector<Box> shown;
+  ASSERT_TRUE(waitFor([&] { return (shown = checkboxes()).size() >= 2 && shown[1].width > 0; })) << tree(app);
+  ASSERT_EQ(shown[0].width, shown[1].width) << "the two checkboxes differ while both are on";
+  x.click(*settings, shown[1].midX(), shown[1].midY());
+  ASSERT_TRUE(waitFor([&] { return tree(app).find("\tlabel\t400 Regular\t") != std::string::npos; }))
+      << "no weight of the user's own: " << tree(app);
+  const auto end = [](const Box& box) { return box.x + box.width; };
+  std::vector<Box> custom;
+  EXPECT_TRUE(waitFor([&] {
+    return (custom = checkboxes()).size() >= 2 && custom[1].width == custom[0].width && end(custom[1]) == end(custom[0]);
+  })) << "the weight's checkbox ends at " << (custom.size() >= 2 ? end(custom[1]) : 0) << ", the line spacing's at "
+      << (custom.empty() ? 0 : end(custom[0]));
+}
+
 // With no notification service on the bus the desktop refuses, and the
 // pane says so without a button to open settings this desktop has none of.
 TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {

@@ -187,6 +187,9 @@ struct AppOptions {
   fs::path output;
   // Adds to (or replaces in) the environment the application gets.
   std::map<std::string, std::string> environment;
+  // Left out of the environment the application gets; `environment` may
+  // give one back.
+  std::vector<std::string> unset;
   // The command line after the program's name.
   std::vector<std::string> arguments;
 };
@@ -213,6 +216,7 @@ class App {
     env["XDG_CACHE_HOME"] = (home / ".cache").string();
     env["XDG_RUNTIME_DIR"] = (home / "run").string();
     env["SHELL"] = "/bin/bash";
+    for (const std::string& key : options.unset) env.erase(key);
     for (const auto& [key, value] : options.environment) env[key] = value;
     std::vector<std::string> entries;
     for (const auto& [key, value] : env) entries.push_back(key + "=" + value);

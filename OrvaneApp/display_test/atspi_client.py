@@ -69,7 +69,7 @@ def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
               " | selection PID ROLE NAME | states PID ROLE NAME | value PID ROLE NAME"
-              " | extents PID ROLE NAME | attributes PID ROLE NAME", file=sys.stderr)
+              " | extents PID ROLE NAME | boxes PID ROLE NAME | attributes PID ROLE NAME", file=sys.stderr)
         return 2
     listen()
     app = application(int(sys.argv[2]))
@@ -79,6 +79,13 @@ def main():
         for depth, node in walk(app):
             selected = "\tselected" if node.getState().contains(pyatspi.STATE_SELECTED) else ""
             print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}{selected}")
+        return 0
+    if sys.argv[1] == "boxes" and len(sys.argv) == 5:
+        # Every such node's place in its window, in the tree's order.
+        for _, node in walk(app):
+            if node.getRoleName() == argument(3) and node.name == argument(4):
+                box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+                print(box.x, box.y, box.width, box.height)
         return 0
     if sys.argv[1] in ("press", "text", "selection", "states", "value", "extents", "attributes") and len(sys.argv) == 5:
         for _, node in walk(app):

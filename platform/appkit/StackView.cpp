@@ -162,7 +162,8 @@ std::pair<std::vector<Rect>, Size> StackView::place(Size size) const {
       if (isSpacer(*slot.view)) frames[i].size.width = static_cast<const SpacerView&>(*slot.view).minimum;
       continue;
     } else {
-      frames[i].size.width = std::ceil(slot.view->sizeThatFits({kInfinity, kInfinity}).width);
+      frames[i].size.width =
+          std::max(slot.item.minWidth, std::ceil(slot.view->sizeThatFits({kInfinity, kInfinity}).width));
     }
     used += frames[i].size.width;
   }

@@ -36,6 +36,9 @@ struct StackItem {
   std::optional<double> width;
   std::optional<double> height;
   double minHeight = 0;
+  // Along a row, without a width: at least this wide, and as wide as its
+  // content where that is wider.
+  double minWidth = 0;
   // Takes its share of the free length along a horizontal stack, or the
   // whole width across a vertical one.
   bool flexible = false;

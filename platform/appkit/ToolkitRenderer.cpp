@@ -1,5 +1,7 @@
 #include "platform/appkit/ToolkitRenderer.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,12 @@ namespace {
 std::optional<std::optional<std::string>>& savedDebugFlags() {
   static std::optional<std::optional<std::string>> saved;
   return saved;
+}
+
+// Whether GSK_RENDERER is this process's choice rather than the user's.
+bool& rendererChosen() {
+  static bool chosen = false;
+  return chosen;
 }
 
 bool gpuDeviceNodeExists() {
@@ -41,6 +49,7 @@ void toolkitRendererChoose() {
       .gpuDeviceNode = gpuDeviceNodeExists()};
   const auto renderer = toolkitRendererFor(facts);
   if (renderer) setenv("GSK_RENDERER", std::string(*renderer).c_str(), 1);
+  rendererChosen() = renderer.has_value();
   const char* current = std::getenv("GDK_DEBUG");
   if (const auto flags = toolkitDebugFlagsWhileOpening(renderer, current)) {
     savedDebugFlags() = current != nullptr ? std::optional<std::string>(current) : std::nullopt;
@@ -62,6 +71,20 @@ std::optional<std::string> toolkitDebugFlagsWhileOpening(std::optional<std::stri
 }
 
 void toolkitRendererDisplayOpened() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (rendererChosen() && display != nullptr) {
+    // GSK reads the variable once, for the first renderer it makes, and
+    // keeps that choice for every window after; the programs then get the
+    // environment the user started the application with.
+    GdkSurface* surface = gdk_surface_new_toplevel(display);
+    if (GskRenderer* renderer = gsk_renderer_new_for_surface(surface)) {
+      gsk_renderer_unrealize(renderer);
+      g_object_unref(renderer);
+    }
+    gdk_surface_destroy(surface);
+    unsetenv("GSK_RENDERER");
+    rendererChosen() = false;
+  }
   auto& saved = savedDebugFlags();
   if (!saved) return;
   // An existing variable is replaced in place, and one removed leaves the

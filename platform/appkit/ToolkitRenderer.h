@@ -31,12 +31,12 @@ std::optional<std::string> toolkitDebugFlagsWhileOpening(std::optional<std::stri
 
 // Reads the facts from the environment and /dev and sets GSK_RENDERER
 // accordingly, and GDK_DEBUG for the display's opening; before the engine
-// records the environment (plinket_init), which a later change would pull
-// from under it. Programs the terminals run inherit the renderer.
+// records the environment (plinket_init).
 void toolkitRendererChoose();
 
-// Once the display is open and before the first terminal: GDK_DEBUG as it
-// was, which the programs the terminals run inherit.
+// Once the display is open and before the first terminal: the renderer
+// fixed for the windows to come, and GSK_RENDERER and GDK_DEBUG as they
+// were, which the programs the terminals run inherit.
 void toolkitRendererDisplayOpened();
 
 }  // namespace orvane::platform

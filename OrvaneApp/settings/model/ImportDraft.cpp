@@ -1,6 +1,7 @@
 #include "OrvaneApp/settings/model/ImportDraft.h"
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/base/DisplayText.h"
@@ -184,8 +185,15 @@ std::expected<void, DraftFailure> ImportDraft::validate(std::string_view current
     if (!element.is_string()) return failDraft("The current settings are not a list of settings.");
     list.push_back(element.get<std::string>());
   }
-  snapshot = nlohmann::json(mergedSnapshot(std::move(list))).dump(-1, ' ', false,
-                                                                   nlohmann::json::error_handler_t::replace);
+  auto encoded = [](const std::vector<std::string>& entries) {
+    return nlohmann::json(entries).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  const std::vector<std::string> merged = mergedSnapshot(std::move(list));
+  snapshot = encoded(merged);
+  // Problems of the current entries the file keeps do not block it; a bad
+  // value of the file's own does, even one the current settings already
+  // hold for the key the file replaces.
+  const std::string kept = encoded({merged.begin(), merged.end() - static_cast<ptrdiff_t>(terminal.size())});
   std::string current(currentSnapshot);
   SettingValues newValues;
   SettingValues currentValues;
@@ -193,18 +201,23 @@ std::expected<void, DraftFailure> ImportDraft::validate(std::string_view current
     plinket_config_t fresh = loadSnapshot(snapshot, dark);
     if (!fresh) return failDraft("The file contains unsupported terminal settings.");
     plinket_config_t before = loadSnapshot(current, dark);
-    std::set<std::string> known;
-    if (before)
-      for (auto& d : SettingsConfig::diagnostics(before)) known.insert(std::move(d));
+    plinket_config_t keeping = loadSnapshot(kept, dark);
+    std::map<std::string, int> known;
+    if (keeping)
+      for (auto& d : SettingsConfig::diagnostics(keeping)) ++known[std::move(d)];
     std::vector<std::string> added;
     for (auto& d : SettingsConfig::diagnostics(fresh))
-      if (!known.contains(d)) added.push_back(std::move(d));
+      if (auto found = known.find(d); found != known.end() && found->second > 0)
+        --found->second;
+      else
+        added.push_back(std::move(d));
     if (!dark) {
       newValues = SettingsConfig::values(fresh);
       if (before) currentValues = SettingsConfig::values(before);
     }
     plinket_config_free(fresh);
     plinket_config_free(before);
+    plinket_config_free(keeping);
     if (!added.empty()) return failDraft(joinTexts(added, "\n"));
   }
   std::optional<FontFamilies> installed;

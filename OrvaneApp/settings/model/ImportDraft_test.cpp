@@ -120,6 +120,21 @@ TEST(ImportDraftTest, ValidateJudgesOnlyNewDiagnostics) {
   ASSERT_TRUE(old);
   EXPECT_TRUE(old->validate(R"(["--cursor-style=triangle"])"));
 
+  // The file's own bad value is refused even where the current settings
+  // hold a bad value of the same key, which the file would replace.
+  for (std::string_view current : {R"(["--font-size=13","--cursor-style=triangle"])",
+                                    R"(["--cursor-style=triangle","--palette=300=#000000"])"}) {
+    auto replacing = draftOf("cursor-style = triangle\nfont-size = 14");
+    ASSERT_TRUE(replacing);
+    auto repeated = replacing->validate(current);
+    ASSERT_FALSE(repeated) << current;
+    EXPECT_EQ(repeated.error().reason.find("cursor-style: invalid value \"triangle\""), 0u) << repeated.error().reason;
+  }
+  auto twice = draftOf("palette = 300=#000000");
+  ASSERT_TRUE(twice);
+  auto slots = twice->validate(R"(["--palette=300=#000000"])");
+  EXPECT_FALSE(slots) << "the file's own bad slot, beside the same problem in a slot it replaces";
+
   auto fresh = draftOf("cursor-style = triangle");
   ASSERT_TRUE(fresh);
   auto refused = fresh->validate("[]");

@@ -186,8 +186,10 @@ Element titledRow(std::string key, std::string heading, std::string help, Elemen
                   std::optional<double> editorWidth) {
   std::vector<Element> titleColumn{title("title", std::move(heading))};
   if (!help.empty()) titleColumn.push_back(caption("help", std::move(help)));
+  // The editor column's width is the least an editor takes: a checkbox
+  // beside a value and a stepper may need more, and never loses its title.
   StackItem place;
-  place.width = editorWidth;
+  place.minWidth = editorWidth.value_or(0);
   place.flexible = !editorWidth;
   return platform::hstack(std::move(key), [] {
     StackView::Style style = across(20);

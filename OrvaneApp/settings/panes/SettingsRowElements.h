@@ -21,7 +21,8 @@ class SettingsSectionView;
 namespace settings_ui {
 
 // Title and help on the left taking the free width, the editor on the
-// right: the row shape most panes share.
+// right, at least `editorWidth` wide (sharing the free width without one):
+// the row shape most panes share.
 Element titledRow(std::string key, std::string title, std::string help, Element editor,
                   std::optional<double> editorWidth);
 
