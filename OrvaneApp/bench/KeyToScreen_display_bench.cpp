@@ -341,8 +341,10 @@ void BM_KeyToScreen(benchmark::State& state, bool flood) {
     const double p50 = percentile(samples, 0.5), p99 = percentile(samples, 0.99);
     state.counters["median_ms"] = p50;
     state.counters["p99_ms"] = p99;
-    printAgainst(flood ? "key to screen beside a flood, median" : "key to screen, idle, median", p50, "ms", "<= 8 ms");
-    printAgainst(flood ? "key to screen beside a flood, p99" : "key to screen, idle, p99", p99, "ms", "<= 16 ms");
+    printAgainst(flood ? "key to screen beside a flood, median" : "key to screen, idle, median", p50, "ms",
+                 flood ? "<= 2.5 ms" : "<= 1.5 ms");
+    printAgainst(flood ? "key to screen beside a flood, p99" : "key to screen, idle, p99", p99, "ms",
+                 flood ? "<= 6 ms" : "<= 3 ms");
     printStations(stations, samples);
   }
 }

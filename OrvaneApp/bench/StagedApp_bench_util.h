@@ -95,4 +95,21 @@ inline Started startWithPrompt(XServer& x, const fs::path& home,
   return started;
 }
 
+// The X server this process draws through: the Xvfb that holds its
+// authority file.
+inline std::optional<pid_t> xServerPid() {
+  const char* authority = std::getenv("XAUTHORITY");
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string comm = readFile(entry.path() / "comm");
+    if (comm != "Xvfb\n") continue;
+    std::string command = readFile(entry.path() / "cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (authority == nullptr || command.find(authority) != std::string::npos) return std::stoi(name);
+  }
+  return std::nullopt;
+}
+
 }  // namespace orvane::testing

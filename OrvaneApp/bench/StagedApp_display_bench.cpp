@@ -1,12 +1,11 @@
 // The staged application as a user starts it, measured from outside: start
 // of the executable to the first frame with a shell prompt (warm), resident
 // memory of one window with one idle terminal and of each further terminal,
-// beyond what the shared OpenGL driver maps, the CPU an idle window takes
-// while its cursor blinks, the CPU the welcome window's demonstration takes
-// on each slide, and `cat` of large files inside its terminal, timed by its
-// shell, beside a reader that throws the same output of a pty away. Each
-// prints its figure against its target, where it has one. It needs an X
-// server and a session bus:
+// beyond what the shared OpenGL driver maps, and `cat` of large files
+// inside its terminal, timed by its shell, beside a reader that throws the
+// same output of a pty away (an idle window's CPU and the welcome window's
+// are Idle_display_bench.cpp's). Each prints its figure against its
+// target, where it has one. It needs an X server and a session bus:
 //
 //   make build-release
 //   env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh dbus-run-session -- build/release/OrvaneApp/orvane_display_bench
@@ -233,29 +232,6 @@ void BM_ResidentMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The focused window's cursor blinks; nothing else happens for 10 s.
-void BM_IdleCpuWithBlinkingCursor(benchmark::State& state) {
-  measureStarted(state, [&](XServer& x, Started& started) {
-    const pid_t pid = started.app->pid();
-    x.focus(started.window);
-    settledResidentMiB(pid);
-    constexpr double kSeconds = 10;
-    const double before = cpuSeconds(pid);
-    const std::map<std::string, double> threadsBefore = cpuByThread(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-    const double share = (cpuSeconds(pid) - before) / kSeconds * 100;
-    // Where it went, for whoever brings the figure down.
-    for (const auto& [name, seconds] : cpuByThread(pid)) {
-      const auto was = threadsBefore.find(name);
-      const double spent = seconds - (was != threadsBefore.end() ? was->second : 0);
-      if (spent > 0) std::printf("  thread %-16s %6.2f %%\n", name.c_str(), spent / kSeconds * 100);
-    }
-    state.counters["cpu_percent"] = share;
-    printAgainst("idle CPU with a blinking cursor", share, "%", "< 0.5 % of a core");
-  });
-}
-BENCHMARK(BM_IdleCpuWithBlinkingCursor)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 // `cat` of a large file in the application's terminal: 64 MiB of plain
 // text or of a coloured log, each line ended by a newline as text files
 // are, made once in a temporary file.
@@ -334,23 +310,6 @@ double nullReaderSeconds(const CatFile& file) {
   return seconds;
 }
 
-// The X server this process draws through: the Xvfb that holds its
-// authority file.
-std::optional<pid_t> xServerPid() {
-  const char* authority = std::getenv("XAUTHORITY");
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string comm = readFile(entry.path() / "comm");
-    if (comm != "Xvfb\n") continue;
-    std::string command = readFile(entry.path() / "cmdline");
-    std::replace(command.begin(), command.end(), '\0', ' ');
-    if (authority == nullptr || command.find(authority) != std::string::npos) return std::stoi(name);
-  }
-  return std::nullopt;
-}
-
 // The terminal's shell times `cat` of the file itself and leaves the
 // nanoseconds in a file of the home, which appears whole.
 double catInTerminalSeconds(XServer& x, Started& started, const fs::path& home, const CatFile& file) {
@@ -416,45 +375,6 @@ void BM_CatInTheTerminal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CatInTheTerminal)->ArgName("coloured")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The welcome window of a first start, on each slide in turn (Right
-// advances): the CPU of the application, its terminal window idle beside
-// it, and of the X server over 10 s, from a second after the slide came.
-void BM_WelcomeWindowCpu(benchmark::State& state) {
-  XServer x;
-  if (x.display == nullptr) return state.SkipWithError("needs an X display");
-  const std::optional<pid_t> server = xServerPid();
-  const char* program = std::getenv("ORVANE_BENCH_PROGRAM");
-  for (auto _ : state) {
-    Home home;
-    App app(home.path, AppOptions{.firstStart = true,
-                                  .program = program != nullptr ? program : "",
-                                  .output = home.path / "orvane.log"});
-    std::optional<::Window> welcome;
-    if (!waitFor([&] { return (welcome = x.windowTitled(app.pid(), "Welcome to Orvane")).has_value(); })) {
-      return state.SkipWithError("no welcome window");
-    }
-    settledResidentMiB(app.pid());
-    constexpr double kSeconds = 10;
-    double busiest = 0;
-    for (int slide = 1; slide <= 10; ++slide) {
-      if (slide > 1) {
-        x.focus(*welcome);
-        x.key(XK_Right, false);
-      }
-      std::this_thread::sleep_for(1s);
-      const double before = cpuSeconds(app.pid()), serverBefore = server ? cpuSeconds(*server) : 0;
-      std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-      const double share = (cpuSeconds(app.pid()) - before) / kSeconds * 100;
-      const double serverShare = server ? (cpuSeconds(*server) - serverBefore) / kSeconds * 100 : 0;
-      std::printf("  slide %2d: the X server %.2f %%\n", slide, serverShare);
-      printAgainst(("welcome window, slide " + std::to_string(slide)).c_str(), share, "%", "< 5 % of a core");
-      busiest = std::max(busiest, share);
-    }
-    state.counters["busiest_slide_cpu_percent"] = busiest;
-  }
-}
-BENCHMARK(BM_WelcomeWindowCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane::testing

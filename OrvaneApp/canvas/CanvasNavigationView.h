@@ -186,8 +186,12 @@ class CanvasNavigationView : public platform::View {
   static void drawIcon(cairo_t* cr, const CellIcon& icon, platform::Rect square, double alpha, bool dark,
                        bool contrast, const std::vector<platform::Rect>& viewportRects);
   // No program reports starting, so while icons show, the bar looks at its
-  // terminals' programs once a second and redraws when one changed.
+  // terminals' programs once a second and redraws when one changed. A
+  // program starts or ends as its terminal's screen moves: after a few
+  // looks that found no change the bar looks again only once a terminal
+  // shows a new frame or the bar is drawn.
   static constexpr double kProgramLookInterval = 1.0;
+  static constexpr int kQuietProgramLooks = 3;
   void updateAttentionLayers(const Columns& columns);
   const std::map<CanvasUUID, std::shared_ptr<platform::Layer>>& attentionLayers() const {
     return attentionLayers_;
@@ -337,8 +341,12 @@ class CanvasNavigationView : public platform::View {
   std::map<CanvasUUID, ProgramSeen> programsSeen() const;
   void watchPrograms() const;
   void lookAtPrograms();
+  void sleepProgramWatch();
+  void wakeProgramWatch() const;
   mutable std::map<CanvasUUID, ProgramSeen> drawnPrograms_;
   mutable bool watchingPrograms_ = false;
+  mutable int quietProgramLooks_ = 0;
+  mutable std::vector<std::shared_ptr<void>> programWakes_;  // while the watch sleeps
   // The context menu while it may be open: its items' actions live with it.
   std::shared_ptr<platform::Menu> shownMenu_;
 };

@@ -316,7 +316,7 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
   const auto icons = c->navigationSettings().icons;
   if (icons != CanvasNavigationSettings::Icons::none) {
     drawnPrograms_ = programsSeen();
-    watchPrograms();
+    wakeProgramWatch();
   }
 
   cairo_save(cr);

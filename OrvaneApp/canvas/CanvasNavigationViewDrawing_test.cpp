@@ -11,6 +11,8 @@
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/MainLoop.h"
+#include "platform/iosurface/frame.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane {
 namespace canvas_navigation_drawing_test {
@@ -237,6 +239,48 @@ TEST_F(NavigatorDrawing, WhileIconsShowTheBarRedrawsWhenATerminalsProgramChanges
   f.canvas->changeNavigationSettings(
       [](CanvasNavigationSettings& s) { s.icons = CanvasNavigationSettings::Icons::none; });
   EXPECT_FALSE(redrawsAfter([&] { t->program = "sleep"; })) << "no icons, nothing to watch";
+}
+
+// Looks that find the same programs put the watch to sleep: a program that
+// changes then shows only once its terminal shows a new frame.
+TEST_F(NavigatorDrawing, AQuietBarLooksAtProgramsAgainOnceATerminalShowsAFrame) {
+  platform::TestClock clock;
+  platform::Window window(makeRect(0, 0, 424, 49));
+  window.setContentView(nav);
+  const auto t = f.addTerminal("a", 300);
+  t->program = "bash";
+  auto layer = std::make_shared<platform::Layer>();
+  t->setLayer(layer);
+  const auto announced = std::make_shared<int>(0);
+  AmbientMotion::observe([announced] { ++*announced; });
+  const auto seconds = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      clock.advance(std::chrono::seconds(1));
+      platform::MainLoop::runUntilIdle();
+    }
+  };
+  // The motion policy may redraw the bar once, which wakes the watch: then
+  // it is put to sleep again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    { Painting drawn(*nav, true); }
+    nav->setNeedsDisplay(false);
+    const int before = *announced;
+    seconds(CanvasNavigationView::kQuietProgramLooks);
+    t->program = "vim";
+    seconds(3);
+    if (*announced != before) {
+      t->program = "bash";
+      continue;
+    }
+    EXPECT_FALSE(nav->needsDisplay()) << "a sleeping watch looked";
+    iosurface::Frame* frame = iosurface::frame_create(1, 1);
+    layer->setContents(frame);
+    iosurface::frame_release(frame);
+    seconds(1);
+    EXPECT_TRUE(nav->needsDisplay());
+    return;
+  }
+  ADD_FAILURE() << "the motion policy spoke in every attempt";
 }
 
 TEST_F(NavigatorDrawing, LabelAlphasAndCellTitles) {

@@ -96,7 +96,31 @@ void CanvasNavigationView::lookAtPrograms() {
   if (!c || isHiddenOrHasHiddenAncestor() || !window() || style() != Style::labels ||
       c->navigationSettings().icons == CanvasNavigationSettings::Icons::none)
     return;
-  if (programsSeen() != drawnPrograms_) setNeedsDisplay();
+  if (programsSeen() != drawnPrograms_) {
+    quietProgramLooks_ = 0;
+    setNeedsDisplay();
+  } else if (++quietProgramLooks_ >= kQuietProgramLooks) {
+    return sleepProgramWatch();
+  }
+  watchPrograms();
+}
+
+void CanvasNavigationView::sleepProgramWatch() {
+  const TerminalCanvasView* c = canvas();
+  if (!c) return;
+  std::weak_ptr<const View> weak = weak_from_this();
+  for (const auto& column : c->navigationColumns()) {
+    if (CanvasTerminalPane* terminal = paneTerminal(column)) {
+      programWakes_.push_back(terminal->observeNewFrames([weak] {
+        if (const auto view = weak.lock()) static_cast<const CanvasNavigationView&>(*view).wakeProgramWatch();
+      }));
+    }
+  }
+}
+
+void CanvasNavigationView::wakeProgramWatch() const {
+  programWakes_.clear();
+  quietProgramLooks_ = 0;
   watchPrograms();
 }
 

@@ -992,6 +992,8 @@ TEST_F(QuitDisplay, TheQuitQuestionsCheckBoxDecidesWhetherOutputComesBack) {
     const ::Window window = start(app);
     ASSERT_NE(window, 0u);
     x.focus(window);
+    // The step before left its own answer there.
+    fs::remove(home / "tail.json");
     x.type("$Q tail id=. lines=40 >$HOME/tail.json; echo " + std::string(step.printed) + "$((6 * 7))\n");
     ASSERT_TRUE(waitFor([&] { return json::parse(readFile(home / "tail.json"), nullptr, false).is_object(); }));
     const std::string shown = json::parse(readFile(home / "tail.json")).value("data", "");

@@ -77,6 +77,8 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
                                  size_t selected) {
   host_.reset();
   if (!workspaces.empty() && hostOf) host_ = hostOf(*workspaces.front()->canvas());
+  // Something changed in the window: the poll looks again.
+  if (!polling_) wakePoll();
   updateProcessMonitoring();
   const size_t oldSelected = selected_;
   selected_ = selected;

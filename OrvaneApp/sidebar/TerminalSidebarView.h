@@ -118,6 +118,9 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   static constexpr double headerHeight = 44;
   static constexpr double pollActive = 1, pollActiveTolerance = 0.3;
   static constexpr double pollInactive = 5, pollInactiveTolerance = 1;
+  // Polls in a row that found nothing new and nothing that moves by itself
+  // before the poll sleeps until a pane's screen moves or the list updates.
+  static constexpr int quietPolls = 3;
   static constexpr double dragBand = 44, dragEdge = 24, dragStep = 12;
   static constexpr uint32_t optionModifier = 1u << 19;
 
@@ -242,6 +245,7 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   void refreshAfterActivation();
   std::optional<double> processTimerInterval() const { return processTimerInterval_; }
   std::optional<double> processTimerTolerance() const { return processTimerTolerance_; }
+  bool processPollAsleep() const { return pollAsleep_; }
 
  private:
   struct Item;
@@ -262,6 +266,9 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   bool headerActiveCollapsed(const Item& item) const;
   std::weak_ptr<TerminalSidebarView> weakSelf();
   void pollTick();
+  bool showsMotion() const;
+  void sleepPoll();
+  void wakePoll();
   double markerWidth() const;
   // A screen point in the list's coordinates; none outside a window.
   std::optional<platform::Point> fromScreen(platform::Point screenPoint) const;
@@ -277,6 +284,10 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::unique_ptr<platform::DispatchTimer> processTimer_;
   std::optional<double> processTimerInterval_;
   std::optional<double> processTimerTolerance_;
+  bool polling_ = false;  // the poll's own update runs
+  int quietPolls_ = 0;
+  bool pollAsleep_ = false;
+  std::vector<std::shared_ptr<void>> pollWakes_;  // while asleep, one a pane
   std::shared_ptr<Item> menuItem_;
 };
 

@@ -8,6 +8,8 @@
 #include "OrvaneApp/sidebar/TerminalSidebarView_test_util.h"
 #include "OrvaneApp/sidebar/WorkspaceHeaderCell.h"
 #include "platform/dispatch/MainLoop.h"
+#include "platform/iosurface/frame.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane::terminal_sidebar_test {
 namespace {
@@ -384,6 +386,47 @@ TEST_F(TerminalSidebarViewTest, ProcessPollFollowsVisibilityAndActivity) {
   list->setHidden(true);
   advance(1);
   EXPECT_FALSE(list->processTimerInterval());
+  window.setContentView(nullptr);
+}
+
+// Polls that find nothing new put the poll to sleep until a pane shows a
+// new frame (not one it showed before, as a cursor's blink does); a row
+// that moves by itself (a running command) keeps it awake.
+TEST_F(TerminalSidebarViewTest, AQuietListsPollSleepsUntilAPaneShowsANewFrame) {
+  platform::TestClock clock;
+  const auto advance = [&](int seconds) {
+    clock.advance(std::chrono::seconds(seconds));
+    platform::MainLoop::runUntilIdle();
+  };
+  auto a = terminal("a");
+  auto layer = std::make_shared<platform::Layer>();
+  a->setLayer(layer);
+  std::vector<iosurface::Frame*> frames;
+  for (int i = 0; i < 3; ++i) frames.push_back(iosurface::frame_create(1, 1));
+  layer->setContents(frames[0]);
+  layer->setContents(frames[1]);
+  addWorkspace({a});
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.setContentView(list);
+  window.orderFront();
+  refresh();
+  advance(TerminalSidebarView::quietPolls);
+  EXPECT_TRUE(list->processPollAsleep());
+  EXPECT_FALSE(list->processTimerInterval());
+
+  a->content.title = "vim";
+  layer->setContents(frames[0]);
+  advance(5);
+  EXPECT_EQ(titles()[1], "a") << "an asleep poll looked";
+  layer->setContents(frames[2]);
+  for (iosurface::Frame* frame : frames) iosurface::frame_release(frame);
+  EXPECT_EQ(list->processTimerInterval(), 1.0);
+  advance(1);
+  EXPECT_EQ(titles()[1], "vim");
+
+  a->content.running = true;
+  advance(2 * TerminalSidebarView::quietPolls);
+  EXPECT_FALSE(list->processPollAsleep()) << "a running command's row went still";
   window.setContentView(nullptr);
 }
 

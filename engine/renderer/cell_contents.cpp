@@ -49,6 +49,15 @@ Result<void> cell_contents_resize(CellContents& contents, const Allocator& alloc
       return fail(Error::OutOfMemory);
     }
   }
+  uint64_t* versions = nullptr;
+  if (rows > 0) {
+    versions = allocator.alloc_array<uint64_t>(rows).data();
+    if (versions == nullptr) {
+      free_lists(lists.data(), list_count, allocator);
+      allocator.free(bg, sizeof(CellBg) * bg_count, alignof(CellBg));
+      return fail(Error::OutOfMemory);
+    }
+  }
   for (size_t i = 0; i < list_count; ++i) {
     const bool cursor = i == 0 || i == list_count - 1;
     const size_t room = cursor ? 1 : size_t(3) * columns;
@@ -59,12 +68,16 @@ Result<void> cell_contents_resize(CellContents& contents, const Allocator& alloc
       lists[i].capacity = 0;
       free_lists(lists.data(), list_count, allocator);
       allocator.free(bg, sizeof(CellBg) * bg_count, alignof(CellBg));
+      allocator.free(versions, sizeof(uint64_t) * rows, alignof(uint64_t));
       return fail(Error::OutOfMemory);
     }
   }
+  const uint64_t next_version = contents.next_version;
   cell_contents_deinit(contents, allocator);
+  contents.next_version = next_version;
   contents.bg = bg;
   contents.text = lists.data();
+  contents.row_versions = versions;
   contents.columns = columns;
   contents.rows = rows;
   cell_contents_reset(contents);
@@ -73,6 +86,9 @@ Result<void> cell_contents_resize(CellContents& contents, const Allocator& alloc
 
 void cell_contents_reset(CellContents& contents) {
   std::fill_n(contents.bg, cell_contents_bg_count(contents), CellBg{});
+  for (uint16_t y = 0; y < contents.rows && contents.row_versions != nullptr; ++y) {
+    contents.row_versions[y] = contents.next_version++;
+  }
   if (contents.text == nullptr) return;
   for (size_t i = 0; i < cell_contents_list_count(contents); ++i) config::list_clear(contents.text[i]);
 }
@@ -80,16 +96,19 @@ void cell_contents_reset(CellContents& contents) {
 void cell_contents_clear_row(CellContents& contents, uint16_t y) {
   std::fill_n(contents.bg + size_t(y) * contents.columns, contents.columns, CellBg{});
   config::list_clear(contents.text[cell_contents_row_list(y)]);
+  contents.row_versions[y] = contents.next_version++;
 }
 
 void cell_contents_deinit(CellContents& contents, const Allocator& allocator) {
   if (contents.text != nullptr) free_lists(contents.text, cell_contents_list_count(contents), allocator);
   allocator.free(contents.bg, sizeof(CellBg) * cell_contents_bg_count(contents), alignof(CellBg));
+  allocator.free(contents.row_versions, sizeof(uint64_t) * contents.rows, alignof(uint64_t));
   contents = {};
 }
 
 Result<void> cell_contents_append(CellContents& contents, const Allocator& allocator, size_t list,
                                   const CellText& text) {
+  if (list > kCellListCursorBehind && list <= contents.rows) contents.row_versions[list - 1] = contents.next_version++;
   return config::list_append(contents.text[list], allocator, text);
 }
 

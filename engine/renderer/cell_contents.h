@@ -59,11 +59,16 @@ CellText cell_text_from_glyph(const font::Glyph& glyph, uint16_t x, uint16_t y, 
 // `bg` has columns × rows entries, row-major. `text` has rows + 2 lists:
 // list 0 is the cursor glyph behind the text, list y + 1 screen row y, list
 // rows + 1 the cursor glyph in front. The draw concatenates them in index
-// order, so appending order is drawing order. Everything comes from the
-// allocator handed to every call.
+// order, so appending order is drawing order. `row_versions` has one entry
+// a row, a value never given before each time the calls below change the
+// row's backgrounds or list (writes through cell_contents_bg follow a
+// clear of the row). Everything comes from the allocator handed to every
+// call.
 struct CellContents {
   CellBg* bg = nullptr;
   config::List<CellText>* text = nullptr;
+  uint64_t* row_versions = nullptr;
+  uint64_t next_version = 1;
   uint16_t columns = 0;
   uint16_t rows = 0;
 };

@@ -269,6 +269,42 @@ void draw_background(FrameDraw& draw, gl::RenderPass& pass, const FrameState& sl
   }
 }
 
+// The text records to draw, as ranges of the lists end to end: all of them,
+// or over pixel rows alone, the cursor's lists and the screen rows whose
+// quads reach those rows (in drawing order, which the ranges keep).
+struct TextRange {
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+struct TextRanges {
+  TextRange ranges[3];
+  size_t size = 0;
+};
+
+TextRanges text_ranges(const FrameDraw& draw, uint32_t text_count, std::optional<gl::TargetRows> rows) {
+  const FrameRows& next = draw.next_rows;
+  const CellContents& contents = draw.cells->contents;
+  if (!rows || !next.known || next.rows.size() != contents.rows) return {{{0, text_count}}, 1};
+  const auto list_size = [&](size_t list) { return uint32_t(contents.text[list].count); };
+  size_t first = contents.rows, last = 0;
+  for (size_t y = 0; y < next.rows.size(); ++y) {
+    if (next.rows[y].bottom <= rows->top || next.rows[y].top >= rows->bottom) continue;
+    first = std::min(first, y);
+    last = y;
+  }
+  TextRanges out;
+  const uint32_t behind = list_size(kCellListCursorBehind);
+  out.ranges[out.size++] = {0, behind};
+  uint32_t at = behind;
+  for (size_t y = 0; y < first && y < contents.rows; ++y) at += list_size(cell_contents_row_list(uint16_t(y)));
+  uint32_t count = 0;
+  for (size_t y = first; y <= last && first < contents.rows; ++y) count += list_size(cell_contents_row_list(uint16_t(y)));
+  out.ranges[out.size++] = {at, count};
+  const uint32_t front = list_size(cell_contents_cursor_front_list(contents));
+  out.ranges[out.size++] = {text_count - front, front};
+  return out;
+}
+
 // The built-ins the main pass is about to draw with, before it begins.
 Result<void> build_for_pass(Pipelines& pipelines, bool cleared, BackgroundState background, bool image,
                             bool cell_backgrounds, bool text) {
@@ -285,8 +321,9 @@ Result<void> build_for_pass(Pipelines& pipelines, bool cleared, BackgroundState 
   return {};
 }
 
-// Steps 18 and 19.
-Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count) {
+// Steps 18 and 19, over every row or those alone.
+Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count,
+                              std::optional<gl::TargetRows> rows) {
   gl::Texture& attachment = slot.custom ? slot.custom->front.texture : slot.target.texture.texture;
   const gl::Texture* image = nullptr;
   BackgroundState background = BackgroundState::none;
@@ -298,7 +335,7 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
       !built) {
     return built;
   }
-  auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}));
+  auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}), rows);
   if (!pass) return fail(Error::OpenGLFailed);
   // Bound before anything is drawn: image placements below the cell
   // backgrounds read the uniforms too, also when no background is drawn.
@@ -317,7 +354,10 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
     bind_cells(*pass, slot);
     gl::render_pass_set_texture(*pass, 0, slot.grayscale.texture);
     gl::render_pass_set_texture(*pass, 1, slot.color.texture);
-    gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, text_count);
+    const TextRanges ranges = text_ranges(draw, text_count, rows);
+    for (size_t i = 0; i < ranges.size; ++i) {
+      gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, ranges.ranges[i].count, ranges.ranges[i].first);
+    }
   }
   draw_placements(draw, renderer, *pass, 2);
   if (draw.images.overlay != nullptr && draw.images.overlay(draw.images.ctx, renderer)) {
@@ -351,6 +391,46 @@ Result<void> encode_custom_passes(FrameDraw& draw, FrameState& slot) {
   return {};
 }
 
+FrameRows& rows_of(FrameDraw& draw, const FrameState& slot) { return draw.slot_rows[&slot - draw.chain.slots]; }
+
+// The pixel rows where a frame whose rows are `next` differs from one whose
+// rows are `held`: none where all of them (rows not known, a new target).
+std::optional<gl::TargetRows> rows_to_draw(const FrameRows& held, const FrameRows& next, uint32_t height) {
+  const std::optional<PixelRows> band = frame_rows_damage(held, next);
+  if (!band) return std::nullopt;
+  return gl::TargetRows{std::min(band->top, height), std::min(std::max(band->bottom, band->top), height)};
+}
+
+// Hands the slot's frame to the layer, saying where it differs from the
+// frame shown before when the rows of both are known.
+void show(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous) {
+  iosurface::Frame* frame = slot.target.surface;
+  const FrameRows& rows = rows_of(draw, slot);
+  iosurface::FrameDamage damage;
+  if (draw.presented_serial != 0) {
+    if (const auto band = rows_to_draw(draw.presented_rows, rows, slot.target.height)) {
+      damage = {draw.presented_serial, band->top, band->bottom};
+    }
+  }
+  iosurface::frame_set_damage(frame, damage);
+  if (synchronous) {
+    frame_layer_set_contents(draw.layer, frame);
+  } else if (!frame_layer_present(draw.layer, frame,
+                                  LayerGeometry{static_cast<double>(renderer.size.screen_width),
+                                                static_cast<double>(renderer.size.screen_height), 1})) {
+    return;
+  }
+  draw.presented_serial = iosurface::frame_serial(frame);
+  (void)frame_rows_copy(draw.presented_rows, draw.allocator, rows);
+}
+
+void forget_frames_rows(FrameDraw& draw) {
+  for (FrameRows& rows : draw.slot_rows) rows.known = false;
+  draw.spare_rows.known = false;
+  draw.presented_rows.known = false;
+  draw.presented_serial = 0;
+}
+
 void complete_one(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
   gl::FenceStatus status = gl::fence_wait(slot.in_flight->fence, kFrameWaitNs);
   frame_completed(draw, renderer, slot, false, status != gl::FenceStatus::completed);
@@ -378,12 +458,22 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   const uint32_t max = draw.device.max_texture_size;
   const uint32_t width = std::min(renderer.size.screen_width, max);
   const uint32_t height = std::min(renderer.size.screen_height, max);
+  FrameRows& held = rows_of(draw, slot);
+  const iosurface::Frame* before = slot.target.surface;
   if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared) return prepared;
   if (auto claimed = render_target_claim(slot.target, draw.device, draw.blending); !claimed) return claimed;
-  if (auto reclaimed = render_target_reclaim_texture(slot.target, draw.device, draw.blending, draw.chain.spare);
-      !reclaimed) {
-    return reclaimed;
-  }
+  // A new target holds nothing drawn.
+  if (slot.target.surface != before) held.known = false;
+  auto lent = render_target_reclaim_texture(slot.target, draw.device, draw.blending, draw.chain.spare);
+  if (!lent) return fail(lent.error());
+  // The texture holds the frame where the two are one, the frame drawn last
+  // where it is the texture lent from slot to slot, nothing where it is new;
+  // the frame read back holds the slot's own last frame.
+  const FrameRows* texture = slot.target.shared ? &held : *lent ? &draw.spare_rows : nullptr;
+  slot.drawn_rows = texture != nullptr ? rows_to_draw(*texture, draw.next_rows, height) : std::nullopt;
+  slot.read_rows = rows_to_draw(held, draw.next_rows, height);
+  held.known = false;
+  if (*lent) draw.spare_rows.known = false;
   if (draw.images.upload != nullptr) draw.images.upload(draw.images.ctx, renderer, draw.device);
   if (draw.images.upload_background != nullptr) {
     if (auto uploaded = draw.images.upload_background(draw.images.ctx, renderer, draw.device); !uploaded)
@@ -391,10 +481,11 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   }
   auto text_count = sync_slot(draw, renderer, slot);
   if (!text_count) return fail(text_count.error());
-  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count); !encoded) return encoded;
+  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count, slot.drawn_rows); !encoded) return encoded;
   if (slot.custom) {
     if (auto encoded = encode_custom_passes(draw, slot); !encoded) return encoded;
   }
+  (void)frame_rows_copy(held, draw.allocator, draw.next_rows);
   const bool gl_failed = gl::device_take_error(draw.device.device) != 0;
   gl::Fence fence = gl::fence_insert();
   if (!synchronous) {
@@ -419,28 +510,37 @@ uint64_t bytes_key(uint64_t seed, std::span<const T> items) {
   return (seed ^ std::hash<std::string_view>{}(bytes)) * 0x9e3779b97f4a7c15ull + items.size();
 }
 
-// A key of everything a frame is drawn from, for a frame of the drawable's
-// recorded size drawn only from cells and uniforms; none for one that also
-// shows images, custom shaders or an animation, whose output the cells do
-// not decide.
-std::optional<uint64_t> content_key(const FrameDraw& draw, Renderer& renderer, uint32_t width, uint32_t height,
-                                    bool synchronous) {
-  if (synchronous || width != draw.width || height != draw.height || !draw.pipelines ||
-      renderer.marks.shaders_stale || renderer.marks.custom_shaders_present || deadline_pending(renderer) ||
-      renderer.images.placements.count != 0 || renderer.images.overlay_placements.count != 0 ||
-      draw.cells == nullptr || draw.cells->contents.bg == nullptr) {
-    return std::nullopt;
-  }
-  const CellContents& contents = draw.cells->contents;
-  const Uniforms uniforms = frame_uniforms(draw, renderer);
-  uint64_t key = bytes_key(renderer.pipeline_generation, std::span<const Uniforms>(&uniforms, 1));
-  key = bytes_key(key, std::span<const CellBg>(contents.bg, cell_contents_bg_count(contents)));
-  for (size_t i = 0; i < cell_contents_list_count(contents); ++i) {
-    key = bytes_key(key, std::span<const CellText>(contents.text[i].span()));
-  }
+// What every row of a frame drawn from cells depends on beside the uniforms.
+uint64_t rows_seed(const Renderer& renderer) {
   const uint64_t background[] = {renderer.background_image.version, renderer.images.background_present,
-                                 renderer.images.storage_generation};
-  return bytes_key(key, std::span<const uint64_t>(background));
+                                 renderer.images.storage_generation, renderer.pipeline_generation};
+  return bytes_key(0, std::span<const uint64_t>(background));
+}
+
+// Whether a frame of the drawable's recorded size is drawn only from cells
+// and uniforms: not one that also shows images, custom shaders or an
+// animation, whose output the cells do not decide.
+bool drawn_from_cells(const FrameDraw& draw, const Renderer& renderer, uint32_t width, uint32_t height) {
+  return width == draw.width && height == draw.height && draw.pipelines && !renderer.marks.shaders_stale &&
+         !renderer.marks.custom_shaders_present && !deadline_pending(renderer) &&
+         renderer.images.placements.count == 0 && renderer.images.overlay_placements.count == 0 &&
+         draw.cells != nullptr && draw.cells->contents.bg != nullptr;
+}
+
+// The rows of the frame the cells make now, where the cells alone tell its
+// pixels.
+void compute_next_rows(FrameDraw& draw, Renderer& renderer, uint32_t width, uint32_t height) {
+  draw.next_rows.known = false;
+  if (!drawn_from_cells(draw, renderer, width, height)) return;
+  (void)frame_rows_compute(draw.next_rows, draw.allocator, draw.cells->contents, frame_uniforms(draw, renderer),
+                           width, height, rows_seed(renderer));
+}
+
+// A key of everything the next frame is drawn from, where its rows are
+// known (a synchronous draw always draws).
+std::optional<uint64_t> content_key(const FrameDraw& draw, bool synchronous) {
+  if (synchronous || !draw.next_rows.known) return std::nullopt;
+  return frame_rows_key(draw.next_rows);
 }
 
 // A slot that holds a finished frame drawn from the same inputs.
@@ -485,6 +585,10 @@ void frame_draw_deinit(FrameDraw& draw) {
     release_pipelines(draw);
   }
   frame_layer_deinit(draw.layer);
+  for (FrameRows& rows : draw.slot_rows) frame_rows_forget(rows, draw.allocator);
+  frame_rows_forget(draw.next_rows, draw.allocator);
+  frame_rows_forget(draw.presented_rows, draw.allocator);
+  frame_rows_forget(draw.spare_rows, draw.allocator);
   draw.allocator.free_array(draw.text_scratch);
   draw.text_scratch = {};
   if (draw.device.device != nullptr) gpu_device_deinit(draw.device);
@@ -495,17 +599,24 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
     gl::fence_release(slot.in_flight->fence);
     slot.in_flight.reset();
   }
-  if (failed) slot.content_key.reset();
+  if (failed) {
+    slot.content_key.reset();
+    rows_of(draw, slot).known = false;
+  }
   if (!failed) {
-    if (auto read = render_target_read_back(slot.target); !read) {
+    const std::optional<gl::TargetRows> rows = slot.read_rows;
+    if (auto read = rows ? render_target_read_back_rows(slot.target, rows->top, rows->bottom)
+                         : render_target_read_back(slot.target);
+        !read) {
       slot.content_key.reset();
+      rows_of(draw, slot).known = false;
       log_warn(kScope, "error reading back frame err={}", read.error());
-    } else if (render_target_lend_texture(slot.target, draw.chain.spare); synchronous) {
-      frame_layer_set_contents(draw.layer, slot.target.surface);
     } else {
-      LayerGeometry geometry{static_cast<double>(renderer.size.screen_width),
-                             static_cast<double>(renderer.size.screen_height), 1};
-      frame_layer_present(draw.layer, slot.target.surface, geometry);
+      // The texture goes on holding this frame for the next slot to draw.
+      if (render_target_lend_texture(slot.target, draw.chain.spare)) {
+        (void)frame_rows_copy(draw.spare_rows, draw.allocator, rows_of(draw, slot));
+      }
+      show(draw, renderer, slot, synchronous);
     }
   }
   if (draw.unhealthy.exchange(failed) != failed) post_health(renderer, failed);
@@ -530,10 +641,16 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     post_surface_report(renderer);
     return DrawResult{.skipped = true};
   }
-  gl::DrawingScope scope(draw.device.device);
-  if (!scope.current()) return fail(Error::OpenGLFailed);
+  // The context is made current only for GPU work: a frame shown again
+  // (a cursor's blink) needs none.
+  std::optional<gl::DrawingScope> scope;
+  const auto current = [&] {
+    if (!scope) scope.emplace(draw.device.device);
+    return scope->current();
+  };
   const bool existed = draw.chain.built;
   if (!existed) {
+    if (!current()) return fail(Error::OpenGLFailed);
     if (auto built = swap_chain_build(draw.chain, draw.device, blending_of(renderer),
                                       renderer.marks.custom_shaders_present, renderer.pipeline_generation);
         !built) {
@@ -550,20 +667,21 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   renderer.marks.images_changed = false;
   // A cursor blinking on a still screen goes back and forth between two
   // frames: the one already drawn is shown again, the GPU left idle.
-  const std::optional<uint64_t> key = content_key(draw, renderer, width, height, synchronous);
+  compute_next_rows(draw, renderer, width, height);
+  const std::optional<uint64_t> key = content_key(draw, synchronous);
   if (FrameState* same = key ? slot_holding(draw, renderer, *key, width, height) : nullptr) {
     // A cursor's blink shows another frame; cells rebuilt to the same
     // screen show none.
     if (!frame_layer_holds(draw.layer, same->target.surface)) renderer.last_frame_ns.store(renderer_uptime_ns());
-    frame_layer_present(draw.layer, same->target.surface,
-                        LayerGeometry{static_cast<double>(renderer.size.screen_width),
-                                      static_cast<double>(renderer.size.screen_height), 1});
+    show(draw, renderer, *same, false);
     post_surface_report(renderer);
     return DrawResult{};
   }
+  if (!current()) return fail(Error::OpenGLFailed);
   FrameState& slot = take_slot(draw, renderer);
   slot.content_key.reset();
   if (auto drawn = draw_slot(draw, renderer, slot, synchronous); !drawn) {
+    rows_of(draw, slot).known = false;
     if (slot.in_flight) {
       gl::fence_release(slot.in_flight->fence);
       slot.in_flight.reset();
@@ -572,8 +690,13 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     return fail(drawn.error());
   }
   renderer.last_frame_ns.store(renderer_uptime_ns());
-  // Now drawn at this size with pipelines built, which the key reads.
-  slot.content_key = content_key(draw, renderer, width, height, synchronous);
+  // Now drawn at this size with pipelines built, which the key and the rows
+  // read (a frame in flight is shown with them).
+  if (!draw.next_rows.known) {
+    compute_next_rows(draw, renderer, width, height);
+    (void)frame_rows_copy(rows_of(draw, slot), draw.allocator, draw.next_rows);
+  }
+  slot.content_key = content_key(draw, synchronous);
   post_surface_report(renderer);
   return DrawResult{};
 }
@@ -586,6 +709,8 @@ void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer) {
 }
 
 void frame_draw_font_grid_changed(FrameDraw& draw) {
+  // The same cells name other glyphs in the new grid's atlas.
+  forget_frames_rows(draw);
   if (!draw.chain.built) return;
   for (FrameState& slot : draw.chain.slots) {
     slot.grayscale_modified = 0;
@@ -604,6 +729,7 @@ void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
       for (uint32_t i = 0; i < kSwapChainSlots; ++i) frame_semaphore_wait(draw.chain);
       swap_chain_release(draw.chain);
     }
+    forget_frames_rows(draw);
     draw.width = 0;
     draw.height = 0;
     if (!renderer.active.load(std::memory_order_acquire)) release_pipelines(draw);

@@ -15,6 +15,7 @@
 #include "engine/base/error.h"
 #include "engine/renderer/cell_rebuild.h"
 #include "engine/renderer/frame_layer.h"
+#include "engine/renderer/frame_rows.h"
 #include "engine/renderer/metal_device.h"
 #include "engine/renderer/metal_pipelines.h"
 #include "engine/renderer/renderer.h"
@@ -59,6 +60,15 @@ struct FrameDraw {
   uint32_t height = 0;
   const CellRebuild* cells = nullptr;
   std::span<CellText> text_scratch;  // the text lists end to end; grows only
+  // The rows of the frame about to be drawn, of what each slot's target
+  // holds (its frame's pixels where they are read back), of what the
+  // chain's spare texture holds, and of the frame shown last (with its
+  // serial; 0 for none).
+  FrameRows next_rows;
+  FrameRows slot_rows[kSwapChainSlots];
+  FrameRows spare_rows;
+  FrameRows presented_rows;
+  uint64_t presented_serial = 0;
   std::atomic<bool> unhealthy{false};
   bool device_chosen = false;  // a device was looked for (once)
   // Pipelines were built since the last frame completed: the compiler's

@@ -4,7 +4,8 @@
 // shows, and the same with every row rebuilt first; and the frame handed
 // over as a texture (zero-copy, where the device shares objects with the
 // toolkit's) against the read-back. Reported in cells per second (12,000 a
-// frame) and frame bytes read back per second.
+// frame) and frame bytes read back per second. Beside them, a key's echo on
+// that screen: one cell changed, its row rebuilt, drawn and read back.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -115,6 +116,30 @@ struct Frame {
     futex_mutex_unlock(&renderer.draw_mutex);
     return drawn.has_value();
   }
+
+  // The renderer thread's draw: over a slot that holds an earlier screen,
+  // completed and read back before it returns.
+  bool draw_next() {
+    futex_mutex_lock(&renderer.draw_mutex);
+    auto drawn = renderer_draw_frame(draw, renderer, false);
+    if (drawn) frame_draw_complete_in_flight(draw, renderer);
+    futex_mutex_unlock(&renderer.draw_mutex);
+    return drawn.has_value();
+  }
+
+  // A key's echo: one cell of a middle row changes, and the rows the
+  // terminal marks are rebuilt.
+  bool echo(uint64_t n) {
+    const std::string at = "\x1b[" + std::to_string(screen_rows() / 2) + ";" + std::to_string(n % screen_cols() + 1) + "H";
+    terminal::stream_next_slice(term.stream, at + char('a' + n % 26));
+    if (!terminal::render_state_update(state, c_allocator(), term.terminal)) return false;
+    terminal::render_state_apply_row_spans(state);
+    const bool done = cell_rebuild_cells(rebuild, state, CellRebuildInput{}).has_value();
+    // As the frame update leaves it.
+    state.dirty = terminal::RenderDirty::false_;
+    renderer.marks.cells_rebuilt = true;
+    return done;
+  }
 };
 
 void run(benchmark::State& bench, bool rebuild, bool shared = false) {
@@ -127,6 +152,8 @@ void run(benchmark::State& bench, bool rebuild, bool shared = false) {
     } else {
       frame.renderer.marks.cells_rebuilt = true;
     }
+    // A background a step apart: every pixel is drawn again.
+    frame.renderer.uniforms.bg_color[0] ^= 1;
     if (!frame.draw_frame()) return bench.SkipWithError("frame");
   }
   const int64_t frames = static_cast<int64_t>(bench.iterations());
@@ -134,6 +161,24 @@ void run(benchmark::State& bench, bool rebuild, bool shared = false) {
   if (!shared) bench.SetBytesProcessed(frames * int64_t{frame.draw.width} * frame.draw.height * 4);
   bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
 }
+
+// An echo's frame: the cells of the one row that changed rebuilt, the frame
+// drawn over the slot's earlier one where the rows differ, and read back
+// there.
+void BM_FrameEchoDrawReadBack(benchmark::State& bench) {
+  Frame frame(static_cast<uint16_t>(72 * bench.range(0)), false);
+  if (!frame.failure.empty()) return bench.SkipWithError(frame.failure.c_str());
+  uint64_t n = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!frame.echo(n++) || !frame.draw_next()) return bench.SkipWithError("first frames");
+  }
+  for (auto _ : bench) {
+    if (!frame.echo(n++)) return bench.SkipWithError("rebuild");
+    if (!frame.draw_next()) return bench.SkipWithError("frame");
+  }
+  bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
+}
+BENCHMARK(BM_FrameEchoDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FrameDrawReadBack(benchmark::State& bench) { run(bench, false); }
 void BM_FrameRebuildDrawReadBack(benchmark::State& bench) { run(bench, true); }

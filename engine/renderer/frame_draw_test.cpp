@@ -331,6 +331,100 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   iosurface::frame_release(frame);
 }
 
+// A slot that holds an earlier screen draws only the rows where the new
+// one differs, and the frame it shows paints what a whole frame drawn from
+// the same screen paints; each frame says where it differs from the one
+// shown before it. The cursor stays at the top left.
+TEST_F(FrameDrawTest, AFrameDrawnOnlyWhereItsRowsChangedPaintsTheWholeFramesPixels) {
+  start(6, 5);
+  const auto draw_and_show = [&](std::string_view bytes) {
+    update(std::string(bytes) + "\x1b[H");
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    iosurface::Frame* frame = shown();
+    iosurface::frame_release(frame);
+    return frame;
+  };
+  const uint32_t ch = renderer_.size.cell_height;
+  draw_and_show("\x1b[38;2;255;0;0maaaaa\r\n\x1b[44mbbbbb\x1b[0m\r\ncc\x1b[4mccc\x1b[0m\r\nddddd\r\neeeee");
+  draw_and_show("\x1b[3;3HX");
+  const uint64_t before = iosurface::frame_serial(draw_and_show("\x1b[2;1HY"));
+  // The first slot holds the first screen: rows 1 to 3 differ from it, and
+  // row 3 alone from the screen shown last.
+  iosurface::Frame* partial = draw_and_show("\x1b[4;2H\x1b[38;2;0;255;0mZ");
+  const std::optional<orvane::metal::TargetRows> rows = draw_.chain.slots[0].drawn_rows;
+  ASSERT_TRUE(rows);
+  EXPECT_GE(rows->top + 2, ch);
+  EXPECT_LE(rows->bottom, 4 * ch + 2);
+  const iosurface::FrameDamage damage = iosurface::frame_damage(partial);
+  EXPECT_EQ(damage.base, before);
+  EXPECT_GE(damage.top + 2, 3 * ch);
+  EXPECT_LE(damage.bottom, 4 * ch + 2);
+  const std::span<const uint8_t> drawn = iosurface::frame_pixels(partial);
+  const std::vector<uint8_t> pixels(drawn.begin(), drawn.end());
+
+  ASSERT_TRUE(draw(true));
+  iosurface::Frame* whole = shown();
+  const std::span<const uint8_t> expected = iosurface::frame_pixels(whole);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin(), expected.end()));
+  EXPECT_EQ(iosurface::frame_damage(whole).base, iosurface::frame_serial(partial));
+  EXPECT_EQ(iosurface::frame_damage(whole).top, iosurface::frame_damage(whole).bottom) << "the same screen";
+  EXPECT_GT(red_pixels(whole, 1, 0), 4u);
+  iosurface::frame_release(whole);
+}
+
+// Where frames are read back, the one texture lent from slot to slot holds
+// the frame drawn last, whichever slot drew it: a slot draws only where that
+// frame differs from the new one, and reads back where its own last frame
+// does, so that its frame shows what a whole frame of the screen shows.
+TEST_F(FrameDrawTest, ALentTextureIsDrawnWhereTheLastFrameDiffersAndReadWhereTheSlotsOwnDoes) {
+  if (draw_.device.frames_shared) GTEST_SKIP() << "frames are the toolkit's textures here";
+  start(6, 5);
+  const auto pixels_of = [&](iosurface::Frame* frame) {
+    const std::span<const uint8_t> p = iosurface::frame_pixels(frame);
+    std::vector<uint8_t> pixels(p.begin(), p.end());
+    iosurface::frame_release(frame);
+    return pixels;
+  };
+  const auto draw_and_show = [&](std::string_view bytes) {
+    update(std::string(bytes) + "\x1b[H");
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    return pixels_of(shown());
+  };
+  // With every row forgotten, nothing is taken from an earlier frame.
+  const auto whole = [&](std::string_view bytes) {
+    update(std::string(bytes) + "\x1b[H");
+    frame_draw_font_grid_changed(draw_);
+    EXPECT_TRUE(draw(true));
+    return pixels_of(shown());
+  };
+  const uint32_t ch = renderer_.size.cell_height;
+  draw_and_show("\x1b[38;2;255;0;0maaaaa\r\nbbbbb\r\nccccc\r\nddddd\r\neeeee\x1b[0m");
+  draw_and_show("\x1b[2;1HY");
+  draw_and_show("\x1b[3;1HX");
+  // Slot 0's frame holds the first screen (rows 1 to 4 differ), the texture
+  // the third (row 4 alone).
+  const std::vector<uint8_t> fourth = draw_and_show("\x1b[5;1HZ");
+  const FrameState& first = draw_.chain.slots[0];
+  ASSERT_TRUE(first.drawn_rows && first.read_rows);
+  EXPECT_GE(first.drawn_rows->top + 2, 4 * ch);
+  EXPECT_LE(first.drawn_rows->bottom, 5 * ch + 2);
+  EXPECT_LT(first.read_rows->top, 2 * ch);
+  EXPECT_GT(first.read_rows->bottom, 4 * ch);
+  // Slot 1's frame holds the second screen (rows 0, 2 and 4 differ), the
+  // texture the fourth (row 0 alone).
+  const std::vector<uint8_t> fifth = draw_and_show("\x1b[1;1HW");
+  const FrameState& second = draw_.chain.slots[1];
+  ASSERT_TRUE(second.drawn_rows && second.read_rows);
+  EXPECT_LE(second.drawn_rows->bottom, ch + 2);
+  EXPECT_LT(second.read_rows->top, ch);
+  EXPECT_GT(second.read_rows->bottom, 4 * ch);
+
+  EXPECT_TRUE(fifth == whole("")) << "the fifth screen";
+  EXPECT_TRUE(fourth == whole("\x1b[1;1H\x1b[38;2;255;0;0ma\x1b[0m")) << "the fourth screen";
+}
+
 // A frame whose GPU work failed shows nothing; each change of health is
 // reported to the app once.
 TEST_F(FrameDrawTest, AFailedFrameShowsNothingAndHealthIsReportedOnChange) {

@@ -52,7 +52,9 @@ bool frame_layer_present(FrameLayer& layer, iosurface::Frame* frame, const Layer
   if (!layer_frame_fits(geometry, frame)) return false;
   const bool changed = keep(layer, frame);
   macos::os_signpost_emit(macos::Signpost::frame_drawn, layer.signpost_id, changed);
-  if (layer.host) present_on_main(layer.host, iosurface::frame_retain(frame), layer.signpost_id);
+  // The host was handed this frame already, and a frame it may hold is
+  // never drawn over: nothing for the main thread to do.
+  if (changed && layer.host) present_on_main(layer.host, iosurface::frame_retain(frame), layer.signpost_id);
   return true;
 }
 

@@ -208,9 +208,10 @@ void custom_shader_colors(Renderer& renderer) {
 }
 
 void rebuild_cells(Renderer& renderer, const FrameCopy& copy, bool blink_visible) {
+  const bool focused = renderer.focused.load(std::memory_order_relaxed);
+  renderer.cursor_blinks = frame_cursor_blinks(renderer.render_state, copy.preedit_present, focused);
   std::optional<CursorStyle> cursor =
-      frame_cursor_style(renderer.render_state, copy.preedit_present,
-                         renderer.focused.load(std::memory_order_relaxed), blink_visible);
+      frame_cursor_style(renderer.render_state, copy.preedit_present, focused, blink_visible);
   FrameCells cells{.preedit = copy.preedit,
                    .preedit_present = copy.preedit_present,
                    .cursor_visible = cursor.has_value(),
@@ -242,6 +243,11 @@ void finish(Renderer& renderer, FrameCopy& copy) {
 
 }  // namespace
 
+bool frame_cursor_blinks(const terminal::RenderState& state, bool preedit, bool focused) {
+  const terminal::RenderCursor& cursor = state.cursor;
+  return cursor.viewport && !preedit && !cursor.password_input && cursor.visible && focused && cursor.blinking;
+}
+
 std::optional<CursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
                                                    bool focused, bool cursor_blink_visible) {
   const terminal::RenderCursor& cursor = state.cursor;
@@ -250,7 +256,7 @@ std::optional<CursorStyle> frame_cursor_style(const terminal::RenderState& state
   if (cursor.password_input) return CursorStyle::lock;
   if (!cursor.visible) return std::nullopt;
   if (!focused) return CursorStyle::block_hollow;
-  if (cursor.blinking && !cursor_blink_visible) return std::nullopt;
+  if (frame_cursor_blinks(state, preedit, focused) && !cursor_blink_visible) return std::nullopt;
   switch (cursor.shape) {
     case kShapeBar:
       return CursorStyle::bar;

@@ -31,6 +31,8 @@ Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& s
 // password prompt, the visibility and blink modes, focus and the shape.
 std::optional<CursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
                                                    bool focused, bool cursor_blink_visible);
+// Whether the blink phase decides if that cursor shows.
+bool frame_cursor_blinks(const terminal::RenderState& state, bool preedit, bool focused);
 
 // The renderer's background colour with the configured opacity as alpha
 // (none for the glass blurs, which show through).

@@ -58,21 +58,23 @@ Result<void> render_target_read_back(RenderTarget& target) {
   return {};
 }
 
-void render_target_lend_texture(RenderTarget& target, GpuTexture& spare) {
-  if (target.shared || target.texture.texture.name == 0) return;
+bool render_target_lend_texture(RenderTarget& target, GpuTexture& spare) {
+  if (target.shared || target.texture.texture.name == 0) return false;
   texture_deinit(spare);
   spare = target.texture;
   target.texture = GpuTexture{};
   iosurface::frame_set_texture(target.surface, 0);
+  return true;
 }
 
-Result<void> render_target_reclaim_texture(RenderTarget& target, const GpuDevice& device, BlendingMode blending,
+Result<bool> render_target_reclaim_texture(RenderTarget& target, const GpuDevice& device, BlendingMode blending,
                                            GpuTexture& spare) {
-  if (target.shared || target.texture.texture.name != 0) return {};
+  if (target.shared || target.texture.texture.name != 0) return false;
   const PixelFormat format = blending_color_pixel_format(blending);
   const orvane::metal::Texture& kept = spare.texture;
-  if (kept.name != 0 && kept.width == target.width && kept.height == target.height &&
-      pixel_format_texture_format(format) == kept.format) {
+  const bool fits = kept.name != 0 && kept.width == target.width && kept.height == target.height &&
+                    pixel_format_texture_format(format) == kept.format;
+  if (fits) {
     target.texture = std::exchange(spare, GpuTexture{});
   } else {
     auto texture = texture_init(device, format, target.width, target.height, std::nullopt);
@@ -80,6 +82,17 @@ Result<void> render_target_reclaim_texture(RenderTarget& target, const GpuDevice
     target.texture = *texture;
   }
   iosurface::frame_set_texture(target.surface, target.texture.texture.name);
+  return fits;
+}
+
+Result<void> render_target_read_back_rows(RenderTarget& target, uint32_t top, uint32_t bottom) {
+  if (iosurface::frame_retain_count(target.surface) != 1) return fail(Error::InvalidState);
+  if (!target.shared && top < bottom &&
+      !orvane::metal::texture_read_rows(target.texture.texture, iosurface::frame_pixels(target.surface), top,
+                                        bottom)) {
+    return fail(Error::OpenGLFailed);
+  }
+  iosurface::frame_pixels_changed(target.surface);
   return {};
 }
 

@@ -33,6 +33,9 @@ Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode bl
 // that a view still holds is never written over: InvalidState then.
 // OpenGLFailed when the read fails.
 Result<void> render_target_read_back(RenderTarget& target);
+// The same for pixel rows [top, bottom) alone: the frame's other rows are
+// left as they are, which the caller knows to hold the texture's pixels.
+Result<void> render_target_read_back_rows(RenderTarget& target, uint32_t top, uint32_t bottom);
 // Before drawing into a shared target: one whose frame a view still holds
 // is replaced by a new one, since drawing would change what the view shows.
 Result<void> render_target_claim(RenderTarget& target, const GpuDevice& device, BlendingMode blending);
@@ -42,12 +45,13 @@ void render_target_deinit(RenderTarget& target);
 // Where frames are read back, a slot's texture is needed only until its
 // frame has been: it goes to `spare` then (whose earlier texture goes), and
 // the next slot to draw takes it back, so that a surface keeps one texture
-// for its frames, not one a slot. A shared target keeps its own.
-void render_target_lend_texture(RenderTarget& target, GpuTexture& spare);
+// for its frames, not one a slot. A shared target keeps its own. Whether
+// the texture was lent.
+bool render_target_lend_texture(RenderTarget& target, GpuTexture& spare);
 // Before drawing: a target whose texture was lent takes the spare when it
-// is of the target's size and the blending's format, else a new one;
-// OpenGLFailed when none can be made.
-Result<void> render_target_reclaim_texture(RenderTarget& target, const GpuDevice& device, BlendingMode blending,
+// is of the target's size and the blending's format (true: it holds the
+// frame lent last), else a new one; OpenGLFailed when none can be made.
+Result<bool> render_target_reclaim_texture(RenderTarget& target, const GpuDevice& device, BlendingMode blending,
                                            GpuTexture& spare);
 
 // A slot's target for a new drawable size or colour format: the slot's

@@ -121,6 +121,9 @@ struct Renderer {
   font::FontMetrics grid_metrics;
   std::optional<uint64_t> animation_deadline;  // ms since animation_clock_start
   uint64_t frame_count = 0;
+  // Whether the last frame update showed a cursor that blinks (renderer
+  // thread only); until the first, taken to.
+  bool cursor_blinks = true;
   runtime::RendererDerivedConfig* config = nullptr;
   std::optional<ScrollBottomMark> scroll_bottom_mark;
   std::optional<runtime::SearchMatches> search_matches;

@@ -202,6 +202,9 @@ void renderer_thread_render(RendererThread& thread) {
       !updated) {
     log_warn(kScope, "error rendering err={}", updated.error());
   }
+  if (renderer.cursor_blinks && thread.flags.focused && !renderer_timer_running(thread.cursor)) {
+    renderer_cursor_blink_start(thread);
+  }
   renderer_thread_draw_frame(thread, false);
   thread.last_render_step_ns = renderer_uptime_ns() - start_ns;
   renderer_sync_draw_timer(thread);

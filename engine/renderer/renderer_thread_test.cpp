@@ -441,6 +441,29 @@ TEST_F(RendererPaceTest, OutputBetweenBlinkTicksKeepsTheCursorShown) {
   }
 }
 
+// The blink timer ticks only while a shown cursor blinks: a tick that finds
+// the cursor still, or the surface hidden, ends it with the cursor shown,
+// and the render step of a blinking cursor starts it again.
+TEST_F(RendererPaceTest, TheBlinkTimerRunsOnlyWhileAShownCursorBlinks) {
+  auto tick = [&] {
+    return renderer_cursor_timer_callback(thread, &thread->loop, &thread->cursor.timer,
+                                          CompletionResult{.tag = OperationTag::timer, .present = true});
+  };
+  r.feed("\x1b[2 q");  // steady block
+  renderer_thread_render(*thread);
+  EXPECT_FALSE(renderer_timer_armed(thread->cursor));
+  thread->flags.cursor_blink_visible = false;
+  EXPECT_EQ(tick(), CallbackAction::disarm);
+  EXPECT_TRUE(thread->flags.cursor_blink_visible);
+
+  r.feed("\x1b[1 q");  // blinking block
+  renderer_thread_render(*thread);
+  EXPECT_TRUE(renderer_timer_running(thread->cursor));
+  EXPECT_EQ(tick(), CallbackAction::rearm);
+  thread->flags.visible = false;
+  EXPECT_EQ(tick(), CallbackAction::disarm);
+}
+
 // A flood of slow steps is held past the plain pace, in proportion to a
 // step's cost, but never past the pace's bound.
 TEST_F(RendererPaceTest, AFloodOfSlowStepsIsPacedByTheirCost) {

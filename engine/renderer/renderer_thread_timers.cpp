@@ -129,6 +129,12 @@ CallbackAction renderer_cursor_timer_callback(void* userdata, Loop* loop, Comple
     return CallbackAction::disarm;
   }
   auto& thread = *static_cast<RendererThread*>(userdata);
+  // A still cursor, or one nobody sees, needs no ticks: the render step
+  // starts them again once a shown cursor blinks.
+  if (!thread.renderer->cursor_blinks || !thread.flags.visible) {
+    thread.flags.cursor_blink_visible = true;
+    return CallbackAction::disarm;
+  }
   completion->op.timer.next = deadline_in(loop, kCursorBlinkNs);
   // Output since the last tick keeps a shown cursor shown, as a reset
   // would: the io-reader's resets come at most every 500 ms, and a blink

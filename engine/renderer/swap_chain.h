@@ -17,6 +17,7 @@
 #include "engine/renderer/metal_render_target.h"
 #include "engine/renderer/metal_texture.h"
 #include "platform/metal/fence.h"
+#include "platform/metal/render_pass.h"
 
 namespace plinket::renderer {
 
@@ -46,6 +47,11 @@ struct FrameState {
   // What the target holds was drawn from inputs with this key; none when
   // they are not known (custom shaders, images, a failed draw).
   std::optional<uint64_t> content_key;
+  // The pixel rows of the frame in flight that were drawn into the texture
+  // (the rest held the frame already), and those read back into the frame
+  // (the rest held the frame already there); none: all of them.
+  std::optional<orvane::metal::TargetRows> drawn_rows;
+  std::optional<orvane::metal::TargetRows> read_rows;
 };
 
 // Permits under a mutex; the completion side may run on any thread.

@@ -147,10 +147,12 @@ Result<pthread_t> start_reader(const Allocator& allocator, ReadThreadStart start
 }
 
 // After the fork, steps 11.7 and 11.8: the quit pipe and the reader.
-Result<void> start_reader_thread(Termio& termio, IoThreadData& data, int master) {
+Result<void> start_reader_thread(Termio& termio, IoThread& io, IoThreadData& data, int master) {
   int quit[2];
   if (pipe2(quit, O_CLOEXEC) != 0) return fail(pipe_errno_error(errno));
-  auto reader = start_reader(termio.allocator, ReadThreadStart{master, &termio, quit[0], &data.output_ended});
+  data.termios_wake.wakeup = &io.wakeup;
+  auto reader = start_reader(termio.allocator,
+                             ReadThreadStart{master, &termio, quit[0], &data.output_ended, &data.termios_wake});
   if (!reader) {
     close(quit[0]);
     close(quit[1]);
@@ -239,7 +241,7 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
   exec.environment.reset();
   data.start_ns = spawned_at;
 
-  if (auto reader = start_reader_thread(termio, data, exec.pty->master); !reader) {
+  if (auto reader = start_reader_thread(termio, io, data, exec.pty->master); !reader) {
     exec_kill_process_group(exec);
     input_release(termio, files);
     return reader;

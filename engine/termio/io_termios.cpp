@@ -1,6 +1,8 @@
 // The termios poll: while the surface has focus, the pty's mode is read
 // every 200 ms, and the host hears when a program starts or stops reading
-// a password (canonical input without echo).
+// a password (canonical input without echo). A program changes the mode
+// as it reads or writes, so the poll sleeps once the pty has been quiet
+// for a second; input, output or any message wakes it with a look at once.
 #include <termios.h>
 
 #include <cstdlib>
@@ -18,6 +20,23 @@ namespace {
 constexpr std::string_view kScope = "io_exec";
 constexpr uint8_t kCanonical = 1;
 constexpr uint8_t kEcho = 2;
+constexpr uint8_t kTermiosQuietTicks = 5;
+
+uint64_t activity(const IoThreadData& data) { return data.renderer_state->output_bytes.load() + data.input_bytes; }
+
+// After a tick: false when the poll now sleeps.
+bool keep_polling(IoThreadData& data) {
+  const uint64_t now = activity(data);
+  data.termios_quiet_ticks = data.termios_activity == now ? data.termios_quiet_ticks + 1 : 0;
+  data.termios_activity = now;
+  if (data.termios_quiet_ticks < kTermiosQuietTicks) return true;
+  data.termios_wake.asleep.store(true);
+  // Output counted before the reader could see the poll asleep keeps it
+  // awake, unless the reader took the flag back and wakes the thread.
+  if (activity(data) == now || !data.termios_wake.asleep.exchange(false)) return false;
+  data.termios_quiet_ticks = 0;
+  return true;
+}
 
 // 3 (canonical with echo) when the mode cannot be read.
 uint8_t read_mode(int fd) {
@@ -52,8 +71,17 @@ void io_termios_check(IoThreadData& data) {
 
 void io_termios_poll_start(IoThreadData& data) {
   if (!io_timer_running(data.termios_timer)) {
+    data.termios_activity.reset();
+    data.termios_quiet_ticks = 0;
     io_timer_start(data, data.termios_timer, kTermiosPollNs, io_termios_timer_callback);
   }
+}
+
+void io_termios_poll_wake(IoThreadData& data) {
+  if (!data.focused || io_timer_running(data.termios_timer)) return;
+  data.termios_wake.asleep.store(false);
+  io_termios_check(data);
+  io_termios_poll_start(data);
 }
 
 CallbackAction io_termios_timer_callback(void* userdata, Loop* loop, Completion* completion, CompletionResult result) {
@@ -66,7 +94,7 @@ CallbackAction io_termios_timer_callback(void* userdata, Loop* loop, Completion*
   }
   if (completion_result_trigger(result) == TimerTrigger::cancel) return CallbackAction::disarm;
   io_termios_check(*data);
-  if (!data->focused) return CallbackAction::disarm;
+  if (!data->focused || !keep_polling(*data)) return CallbackAction::disarm;
   completion->op.timer.next = io_timer_deadline(loop, kTermiosPollNs);
   return CallbackAction::rearm;
 }

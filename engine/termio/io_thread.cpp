@@ -18,6 +18,7 @@
 #include "engine/termio/exec_start.h"
 #include "engine/termio/exec_stop.h"
 #include "engine/termio/io_message.h"
+#include "engine/termio/io_timers.h"
 
 namespace plinket::termio {
 
@@ -182,6 +183,9 @@ CallbackAction termio_process_message(void* userdata, Loop*, Completion*, Comple
     }
   }
   if (handled && data->termio->renderer_wakeup != nullptr) (void)async_notify(data->termio->renderer_wakeup);
+  // The reader's wake-up for output, or a message: either may come with a
+  // new mode.
+  io_termios_poll_wake(*data);
   return CallbackAction::rearm;
 }
 

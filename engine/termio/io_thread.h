@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "engine/base/async.h"
 #include "engine/base/completion.h"
@@ -16,6 +17,7 @@
 #include "engine/runtime/surface_message.h"
 #include "engine/termio/io_pending_message.h"
 #include "engine/termio/io_writer.h"
+#include "engine/termio/read_thread.h"
 #include "engine/termio/termio.h"
 
 namespace plinket::termio {
@@ -61,6 +63,12 @@ struct IoThreadData {
   PendingSurfaceMessage pending_exit;
   PendingSurfaceMessage pending_password;
   Completion termios_timer;
+  TermiosWake termios_wake;
+  // Input queued for the pty and the output applied, at the poll's last
+  // tick (none before its first), and its ticks since either moved.
+  uint64_t input_bytes = 0;
+  std::optional<uint64_t> termios_activity;
+  uint8_t termios_quiet_ticks = 0;
   pthread_t reader{};
   bool reader_started = false;
   int quit_pipe = -1;  // write end

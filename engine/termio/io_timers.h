@@ -38,6 +38,8 @@ void io_selection_scroll(IoThreadData& data, bool active);
 void io_resize(IoThreadData& data, const runtime::SurfaceSize& size);
 // Starts the 200 ms poll unless it runs.
 void io_termios_poll_start(IoThreadData& data);
+// While focused, a poll that sleeps looks at once and starts again.
+void io_termios_poll_wake(IoThreadData& data);
 // One poll: reads the pty's mode and tells the host when password input
 // starts or ends.
 void io_termios_check(IoThreadData& data);

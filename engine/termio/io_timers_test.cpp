@@ -219,6 +219,18 @@ TEST_F(IoTimersTest, APasswordPromptIsNoticedWhileTheSurfaceHasFocus) {
   EXPECT_EQ(notices.next(kEventLimit), true);
 }
 
+// A second after the pty fell quiet the poll sleeps; a mode changed in the
+// quiet is seen with the output that follows it.
+TEST_F(IoTimersTest, APollAsleepOnAQuietPtyWakesWithOutput) {
+  TestSurface s({"/bin/sh", "-c", "echo ready; read a; sleep 1.5; stty -echo; echo prompt; read b"});
+  PasswordNotices notices{s};
+  s.start();
+  ASSERT_TRUE(s.wait_for_screen("ready"));
+  s.queue("\n");
+  ASSERT_TRUE(s.wait_for_screen("prompt"));
+  EXPECT_EQ(notices.next(kEventLimit), true);
+}
+
 TEST_F(IoTimersTest, APasswordNoticeWaitsForRoomWithoutStoppingTheIoThread) {
   TestSurface s({"/bin/sh", "-c", "stty -echo; echo ready; read a; echo got:$a"});
   s.fill_app_mailbox();

@@ -70,6 +70,7 @@ PtyWriteRequest* request_of(Completion* completion) {
 Result<void> io_writer_queue_bytes(const Allocator& allocator, IoThreadData* data,
                                    std::span<const uint8_t> bytes, bool linefeed) {
   if (data->exited || bytes.empty()) return {};
+  data->input_bytes += bytes.size();
   IoWriter& writer = data->writer;
   while (!bytes.empty()) {
     PtyWriteRequest* request = take_request(allocator, writer);

@@ -68,11 +68,21 @@ void yield_to_renderer(runtime::RendererState& renderer) {
   (void)futex_word_wait(&renderer.lock_releases, releases, kReaderYieldNs);
 }
 
-void consume(Termio& termio, ReadGatherState& state) {
+// After the output was counted: the poll that fell asleep before it saw
+// the count is woken (it reads the count after it says it sleeps).
+void wake_termios_poll(TermiosWake* termios) {
+  if (termios == nullptr || !termios->asleep.load() || !termios->asleep.exchange(false)) return;
+  if (Result<void> woken = async_notify(termios->wakeup); !woken) {
+    log_warn(kScope, "error waking the termios poll err={}", woken.error());
+  }
+}
+
+void consume(Termio& termio, ReadGatherState& state, TermiosWake* termios) {
   runtime::RendererState& renderer = *termio.renderer_state;
   while (auto slot = read_gather_next(state)) {
     macos::os_signpost_emit(macos::Signpost::pty_read, &renderer, slot->size());
-    renderer.output_bytes.fetch_add(slot->size(), std::memory_order_relaxed);
+    renderer.output_bytes.fetch_add(slot->size());
+    wake_termios_poll(termios);
     futex_mutex_lock(renderer.mutex);
     termio_stream_next_slice(termio, *slot);
     macos::os_signpost_emit(macos::Signpost::output_applied, &renderer);
@@ -82,14 +92,14 @@ void consume(Termio& termio, ReadGatherState& state) {
   }
 }
 
-void run(Termio& termio, int fd, int quit) {
+void run(Termio& termio, int fd, int quit, TermiosWake* termios) {
   ReadGatherState state;
   open_idle_pipe(state);
   auto gatherer = start_gatherer(termio.allocator, fd, quit, state);
   if (!gatherer) {
     log_error(kScope, "read thread exiting, failed to spawn gather thread err={}", gatherer.error());
   } else {
-    consume(termio, state);
+    consume(termio, state, termios);
     pthread_join(*gatherer, nullptr);
   }
   close_idle_pipe(state);
@@ -105,7 +115,7 @@ void* read_thread_main(void* arg) {
   pthread_setname_np(pthread_self(), "io-reader");
   crash_context_set(CrashThreadKind::io, &own.termio->size);
   if (make_nonblocking(own.pty_fd)) {
-    run(*own.termio, own.pty_fd, own.quit_pipe);
+    run(*own.termio, own.pty_fd, own.quit_pipe, own.termios);
   } else {
     log_error(kScope, "read thread exiting, pty fd must be non-blocking");
   }

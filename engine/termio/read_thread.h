@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/base/allocator.h"
+#include "engine/base/async.h"
 
 namespace plinket::termio {
 
@@ -15,6 +16,13 @@ struct Termio;
 
 // How long the reader waits for a renderer that wants the mutex.
 inline constexpr uint64_t kReaderYieldNs = 1'000'000;
+
+// The termios poll sleeps while the pty is quiet; output the reader takes
+// then wakes the io thread, which looks at the pty's mode again.
+struct TermiosWake {
+  std::atomic<bool> asleep{false};
+  Async* wakeup = nullptr;
+};
 
 // Made with the termio's allocator; the thread owns and frees it.
 struct ReadThreadStart {
@@ -24,6 +32,7 @@ struct ReadThreadStart {
   // Set once the program side is gone and all it wrote is applied; null
   // when nobody waits for that.
   std::atomic<bool>* output_ended = nullptr;
+  TermiosWake* termios = nullptr;  // null: nobody polls
 };
 
 void* read_thread_main(void* start);

@@ -108,10 +108,7 @@ Result<void> termio_focus_change(IoThreadData& data, bool focused) {
   Result<void> queued = report ? queue(data, focused ? kFocusIn : kFocusOut) : Result<void>{};
   // The poll follows the focus even when the report could not be queued.
   data.focused = focused;
-  if (focused && !io_timer_running(data.termios_timer)) {
-    io_termios_check(data);
-    io_termios_poll_start(data);
-  }
+  io_termios_poll_wake(data);
   return queued;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Window.h"
+#include "platform/iosurface/frame.h"
 #include "platform/quartzcore/Layer.h"
 
 namespace orvane::platform {
@@ -17,7 +18,14 @@ void View::setLayer(std::shared_ptr<Layer> layer) {
   layer_ = std::move(layer);
   if (!layer_) return;
   layer_->frame = {{}, frame_.size};
-  layer_->onContentsChange = [this] { setNeedsDisplay(); };
+  layer_->onContentsChange = [this] {
+    setNeedsDisplay();
+    // Serials grow with every frame's new pixels.
+    const uint64_t serial = layer_->contents() != nullptr ? iosurface::frame_serial(layer_->contents()) : 0;
+    if (serial <= newestFrameSerial_) return;
+    newestFrameSerial_ = serial;
+    newFrameObservers_.announce();
+  };
   setNeedsDisplay();
 }
 

@@ -5,6 +5,7 @@
 // that the window's display cycle (Window::displayIfNeeded) honours.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/TrackingArea.h"
+#include "platform/dispatch/ObserverList.h"
 
 namespace orvane::iosurface {
 struct Frame;
@@ -79,6 +81,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // display.
   const std::shared_ptr<Layer>& layer() const { return layer_; }
   void setLayer(std::shared_ptr<Layer> layer);
+  // Calls `observer` while the token is held, each time that layer shows a
+  // frame of content it never showed (a cursor's blink shows the frames of
+  // its two phases again): what watches a terminal's programs sleeps until
+  // its screen changes.
+  [[nodiscard]] std::shared_ptr<void> observeNewFrames(std::function<void()> observer) {
+    return newFrameObservers_.add(std::move(observer));
+  }
 
   // Between this view's bounds and another's; null is the window.
   Point convertPointFrom(Point point, const View* view) const;
@@ -193,6 +202,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::weak_ptr<View> nextKeyView_;
   std::optional<int> keyViewColumn_;
   std::shared_ptr<Layer> layer_;
+  ObserverList newFrameObservers_;
+  uint64_t newestFrameSerial_ = 0;
 };
 
 }  // namespace orvane::platform

@@ -66,6 +66,7 @@ void ViewTreeRenderer::release(Tiles& tiles) {
   for (Tile& tile : tiles.tiles) {
     if (tile.node != nullptr) gsk_render_node_unref(tile.node);
     if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
+    if (tile.spare != nullptr) cairo_surface_destroy(tile.spare);
   }
   if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
   tiles = Tiles{};
@@ -225,8 +226,17 @@ const ViewTreeRenderer::Tiles& ViewTreeRenderer::frameTiles(const View& view, Si
     release(tiles);
     return tiles;
   }
-  // Serials are unique in the process.
-  updateTiles(tiles, {pixels.data(), width, height, size_t(width) * 4, iosurface::frame_serial(frame)}, size);
+  // Serials are unique in the process. Where the renderer says which rows
+  // differ from the frame the tiles hold, only the tiles on them are looked at.
+  const iosurface::FrameDamage damage = iosurface::frame_damage(frame);
+  PixelBox changed;
+  const bool known = damage.base != 0 && damage.base == tiles.serial && tiles.width == width &&
+                     tiles.height == height && tiles.size == size;
+  if (known) changed = {0, int(damage.top), int(width), int(std::min(damage.bottom, height))};
+  updateTiles(tiles,
+              {pixels.data(), width, height, size_t(width) * 4, iosurface::frame_serial(frame),
+               known ? &changed : nullptr},
+              size);
   return tiles;
 }
 
@@ -274,14 +284,20 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
       while (row < tile.height && std::memcmp(copy + size_t(row) * stride, from(tile, row), rowBytes) == 0) ++row;
       if (row == tile.height) continue;
     }
-    // A node GTK may still draw keeps its own copy: a changed tile gets new
-    // ones.
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tile.width, tile.height);
+    // A node GTK may still draw keeps its own copy: a changed tile gets a
+    // new one, the copy before last when nothing of GTK's holds it now.
+    cairo_surface_t* copy = std::exchange(tile.spare, nullptr);
+    if (copy != nullptr && cairo_surface_get_reference_count(copy) != 1) {
+      cairo_surface_destroy(copy);
+      copy = nullptr;
+    }
+    if (copy == nullptr) copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tile.width, tile.height);
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(copy);
       release(tiles);
       return;
     }
+    cairo_surface_flush(copy);
     uint8_t* into = cairo_image_surface_get_data(copy);
     const int stride = cairo_image_surface_get_stride(copy);
     // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
@@ -300,7 +316,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     cairo_fill(context);
     cairo_destroy(context);
     if (tile.node != nullptr) gsk_render_node_unref(tile.node);
-    if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
+    tile.spare = tile.pixels;
     tile.pixels = copy;
     tile.node = node;
     replaced = true;

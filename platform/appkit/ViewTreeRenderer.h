@@ -95,6 +95,9 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     int x = 0, y = 0, width = 0, height = 0;  // in the pixels copied
     cairo_surface_t* pixels = nullptr;
     GskRenderNode* node = nullptr;
+    // The copy before, which the next change writes into once no node of
+    // GTK's holds it any more.
+    cairo_surface_t* spare = nullptr;
     bool clear = false;
   };
   struct Tiles {

@@ -250,6 +250,39 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   }
 }
 
+// A frame that says in which rows it differs from the frame the tiles hold
+// has only those rows looked at; one that names another frame, all of them.
+// The second frame here differs in a tile beyond the rows it names too,
+// which shows what was looked at.
+TEST(ViewTreeRenderer, UnderCairoAFramesDamageNamesTheRowsLookedAt) {
+  Scene scene(160, 80);
+  scene.renderer.setComposedByCairo(true);
+  iosurface::Frame* first = filledFrame(160, 80, kBlue);
+  const auto second = [&](uint64_t base) {
+    iosurface::Frame* frame = filledFrame(160, 80, kBlue);
+    auto pixels = iosurface::frame_pixels(frame);
+    for (int y : {41, 70}) std::memcpy(&pixels[(size_t(y) * 160 + 20) * 4], &kGreen, 4);
+    iosurface::frame_pixels_changed(frame);
+    iosurface::frame_set_damage(frame, {base, 40, 44});
+    return frame;
+  };
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 160, 80));
+  view->shown = first;
+  scene.window->contentView()->addSubview(view);
+  EXPECT_EQ(scene.pixel(20, 41), kBlue);
+  iosurface::Frame* named = second(iosurface::frame_serial(first));
+  view->shown = named;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.pixel(20, 41), kGreen);
+  EXPECT_EQ(scene.pixel(20, 70), kBlue) << "a tile of rows the frame did not name was looked at";
+  iosurface::Frame* other = second(iosurface::frame_serial(first));
+  view->shown = other;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.pixel(20, 41), kGreen);
+  EXPECT_EQ(scene.pixel(20, 70), kGreen);
+  for (iosurface::Frame* frame : {first, named, other}) iosurface::frame_release(frame);
+}
+
 // A pointer moving over a picture: under cairo a redraw replaces only the
 // tiles whose pixels changed, and one that paints the same pixels none.
 TEST(ViewTreeRenderer, UnderCairoARedrawReplacesOnlyTheTilesThatChanged) {

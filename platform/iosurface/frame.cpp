@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace orvane::iosurface {
@@ -22,6 +23,8 @@ struct Frame {
   void (*deleter)(Frame*) = nullptr;
   uint8_t* pixels = nullptr;
   size_t size = 0;
+  mutable std::mutex damage_mutex;
+  FrameDamage damage;
 };
 
 Frame* frame_create(uint32_t width, uint32_t height) {
@@ -73,6 +76,16 @@ std::span<const uint8_t> frame_pixels(const Frame* frame) { return {frame->pixel
 
 void frame_pixels_changed(Frame* frame) {
   frame->serial.store(next_serial.fetch_add(1), std::memory_order_release);
+}
+
+void frame_set_damage(Frame* frame, FrameDamage damage) {
+  std::lock_guard lock(frame->damage_mutex);
+  frame->damage = damage;
+}
+
+FrameDamage frame_damage(const Frame* frame) {
+  std::lock_guard lock(frame->damage_mutex);
+  return frame->damage;
 }
 
 void frame_set_purgeable(Frame* frame, Purgeable state) {

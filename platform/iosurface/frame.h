@@ -42,6 +42,21 @@ std::span<const uint8_t> frame_pixels(const Frame* frame);
 // After writing the pixels: gives the frame a new serial.
 void frame_pixels_changed(Frame* frame);
 
+// What the renderer knows of where the frame's pixels differ from those of
+// the frame content with serial `base`: only in rows [top, bottom). A base
+// of 0 says nothing. Set by whoever hands the frame on, read by whoever
+// shows it; the pixels of a frame that is held never change, so a record
+// read while holding the frame speaks of the pixels it holds.
+struct FrameDamage {
+  uint64_t base = 0;
+  uint32_t top = 0;
+  uint32_t bottom = 0;
+
+  friend bool operator==(const FrameDamage&, const FrameDamage&) = default;
+};
+void frame_set_damage(Frame* frame, FrameDamage damage);
+FrameDamage frame_damage(const Frame* frame);
+
 enum class Purgeable : uint8_t { non_volatile = 0, is_volatile = 1, empty = 2 };
 // `empty` drops the pixels at once (the frame is about to be released)
 // unless another holder still has the frame; the other states keep them.

@@ -20,10 +20,17 @@ bool ensure_framebuffer(Texture& target) {
 
 }  // namespace
 
-std::optional<RenderPass> render_pass_begin(Texture& target, std::optional<ClearColor> clear) {
+std::optional<RenderPass> render_pass_begin(Texture& target, std::optional<ClearColor> clear,
+                                            std::optional<TargetRows> rows) {
   if (target.name == 0 || !ensure_framebuffer(target)) return std::nullopt;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
+  if (rows) {
+    // The upper-left clip origin puts row 0 at window y 0.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, static_cast<GLint>(rows->top), static_cast<GLsizei>(target.width),
+              static_cast<GLsizei>(rows->bottom - rows->top));
+  }
   if (clear) {
     const GLfloat colour[4] = {static_cast<GLfloat>(clear->red), static_cast<GLfloat>(clear->green),
                                static_cast<GLfloat>(clear->blue), static_cast<GLfloat>(clear->alpha)};
@@ -67,13 +74,16 @@ void render_pass_set_sampler(RenderPass&, uint32_t unit, const Sampler& sampler)
   glBindSampler(unit, sampler.name);
 }
 
-void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count) {
+void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count,
+                      uint32_t first_instance) {
   if (pass.pipeline == nullptr || vertex_count == 0 || instance_count == 0) return;
   const GLenum mode = primitive == Primitive::triangle_strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
-  glDrawArraysInstanced(mode, 0, static_cast<GLsizei>(vertex_count), static_cast<GLsizei>(instance_count));
+  glDrawArraysInstancedBaseInstance(mode, 0, static_cast<GLsizei>(vertex_count),
+                                    static_cast<GLsizei>(instance_count), first_instance);
 }
 
 void render_pass_end(RenderPass& pass) {
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);

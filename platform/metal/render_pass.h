@@ -26,9 +26,17 @@ struct RenderPass {
   const Pipeline* pipeline = nullptr;
 };
 
+// Pixel rows [top, bottom) of a target, top row 0.
+struct TargetRows {
+  uint32_t top = 0;
+  uint32_t bottom = 0;
+};
+
 // Draws into `target` from here on, cleared first when a colour is given and
-// kept as it is otherwise. None when the texture cannot be drawn into.
-std::optional<RenderPass> render_pass_begin(Texture& target, std::optional<ClearColor> clear);
+// kept as it is otherwise; with `rows`, only those rows are cleared and
+// drawn. None when the texture cannot be drawn into.
+std::optional<RenderPass> render_pass_begin(Texture& target, std::optional<ClearColor> clear,
+                                            std::optional<TargetRows> rows = std::nullopt);
 void render_pass_set_pipeline(RenderPass& pass, const Pipeline& pipeline);
 // After the pipeline: its instance records, from `offset`.
 void render_pass_set_vertex_buffer(RenderPass& pass, const Buffer& buffer, size_t offset);
@@ -36,8 +44,10 @@ void render_pass_set_uniform_buffer(RenderPass& pass, uint32_t index, const Buff
 void render_pass_set_storage_buffer(RenderPass& pass, uint32_t index, const Buffer& buffer, size_t size);
 void render_pass_set_texture(RenderPass& pass, uint32_t unit, const Texture& texture);
 void render_pass_set_sampler(RenderPass& pass, uint32_t unit, const Sampler& sampler);
-// Nothing when either count is 0.
-void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count);
+// Nothing when either count is 0; the instances from `first_instance` of
+// the vertex buffer's records.
+void render_pass_draw(RenderPass& pass, Primitive primitive, uint32_t vertex_count, uint32_t instance_count,
+                      uint32_t first_instance = 0);
 void render_pass_end(RenderPass& pass);
 
 }  // namespace orvane::metal

@@ -94,6 +94,15 @@ bool texture_read(const Texture& texture, std::span<uint8_t> out) {
   return glGetError() == GL_NO_ERROR;
 }
 
+bool texture_read_rows(const Texture& texture, std::span<uint8_t> out, uint32_t top, uint32_t bottom) {
+  const FormatInfo info = format_info(texture.format);
+  const size_t row = size_t{texture.width} * info.bytes;
+  if (out.size() != row * texture.height || top >= bottom || bottom > texture.height) return false;
+  glGetTextureSubImage(texture.name, 0, 0, GLint(top), 0, GLsizei(texture.width), GLsizei(bottom - top), 1,
+                       info.client_format, GL_UNSIGNED_BYTE, GLsizei(row * (bottom - top)), out.data() + row * top);
+  return glGetError() == GL_NO_ERROR;
+}
+
 void texture_release(Texture& texture) {
   if (texture.framebuffer != 0) glDeleteFramebuffers(1, &texture.framebuffer);
   if (texture.name != 0) glDeleteTextures(1, &texture.name);

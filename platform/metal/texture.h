@@ -34,6 +34,9 @@ bool texture_replace_region(Texture& texture, uint32_t x, uint32_t y, uint32_t w
 // Reads the whole texture, top row first, rows of width x bytes per pixel,
 // into `out` (exactly that many bytes). Waits for the GPU's drawing into it.
 bool texture_read(const Texture& texture, std::span<uint8_t> out);
+// The same for rows [top, bottom) alone, into their place in `out` (sized
+// for the whole texture); the other rows of `out` are left as they are.
+bool texture_read_rows(const Texture& texture, std::span<uint8_t> out, uint32_t top, uint32_t bottom);
 void texture_release(Texture& texture);
 
 // A second name for the texture's storage that samples the stored values
