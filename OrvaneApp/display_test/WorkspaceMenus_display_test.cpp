@@ -180,6 +180,28 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOutsideTheWindowOpensAWindowWithItsW
   })) << "the new window does not hold the dragged workspace alone";
 }
 
+// Escape during a drag cancels it: released outside the window afterwards,
+// the header opens no window and its workspace stays where it was.
+TEST_F(WorkspaceMenusDisplay, EscapeCancelsAHeadersDrag) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const int beyond = x.sizeOf(window).width + 120;
+  x.pointerAt(window, 130, rows[1]);
+  x.button(1, true);
+  for (int wx = 140; wx < beyond; wx += 40) x.pointerAt(window, wx, rows[1]);
+  x.key(XK_Escape, false);
+  x.pointerAt(window, beyond + 40, rows[1]);
+  x.button(1, false);
+  // A new workspace afterwards: the release has been handled once it is saved.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const json workspaces = savedWorkspaces(4);
+  ASSERT_EQ(workspaces.size(), 4u) << "no fourth workspace";
+  const std::vector<std::string> now = ids(workspaces);
+  EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 3), before);
+  EXPECT_EQ(savedSessionIn(home)["groups"].size(), 1u) << "the cancelled drag opened a window";
+}
+
 // Dropped near the screen's corner, the new window opens with its corner
 // there but whole on the screen.
 TEST_F(WorkspaceMenusDisplay, AHeaderDroppedNearTheScreensCornerOpensAWindowOnTheScreen) {
