@@ -147,6 +147,29 @@ TEST_F(GoToDisplay, PartOfAPanesTitleAndReturnGiveThatPaneTheKeys) {
   EXPECT_EQ(focusedShell(), panes[0]);
 }
 
+// The alternate choice of a pane, Ctrl+Shift+Return, opens a new terminal
+// beside it, which takes the keys.
+TEST_F(GoToDisplay, TheAlternateChoiceOfAPaneOpensATerminalBesideIt) {
+  App app(home);
+  std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  x.type("alph");
+  ASSERT_TRUE(waitFor([&] { return listed("alpha"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Return);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher stayed";
+  x.focus(x.windowsOf(appPid).front());
+  std::string opened;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& id : shells())
+      if (std::find(panes.begin(), panes.end(), id) == panes.end()) opened = id;
+    return !opened.empty();
+  }, 20s)) << "no terminal opened";
+  EXPECT_EQ(focusedShell(), opened);
+}
+
 // The keys follow the shortcut at once, before the panel can have taken
 // the keyboard; none of them may reach the shell that had it.
 TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearch) {

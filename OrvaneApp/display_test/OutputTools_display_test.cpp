@@ -4,7 +4,8 @@
 // selection exported as an image is saved as a PNG that shows the text; a
 // terminal's output is saved to a file, or opened in the desktop's
 // plain-text application. Every destination is typed into the desktop's
-// save dialog.
+// save dialog. The engine's own chord writes the screen to a file of its
+// own and types the file's path.
 
 #include <sstream>
 
@@ -237,6 +238,27 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
   // The command as typed and what it printed.
   EXPECT_NE(text.find("echo saved-$((6 * 7))"), std::string::npos) << text;
   EXPECT_TRUE(hasLine(text, "saved-42")) << text;
+}
+
+// The engine's default chord that writes the screen to a file types the
+// new file's path into the shell: a file of its own, the owner's alone,
+// that holds what the screen shows.
+TEST_F(OutputToolsDisplay, TheScreenFileChordTypesThePathOfTheScreensTextInItsOwnFile) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  show("echo screen-$((6 * 7))", false);
+  x.type("printf '%s\\n' ");
+  x.chord({XK_Control_L, XK_Alt_L}, XK_j);
+  x.type(" >$HOME/path.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "path.txt").ends_with("\n"); })) << "no path typed";
+  std::string path = readFile(home / "path.txt");
+  path.pop_back();
+  EXPECT_TRUE(path.ends_with("/screen.txt")) << path;
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(hasLine(readFile(path), "screen-42")) << readFile(path);
 }
 
 // The shortcut reaches a focused preview as the menu does: its page's text

@@ -154,6 +154,49 @@ TEST_F(OverviewDisplay, ATileShowsItsPanesStatus) {
       << "red pixels before " << before << ", with the overview " << after;
 }
 
+// The badge in a tile's middle shows its pane's program icon, left of and
+// below the status dot at its top right corner.
+TEST_F(OverviewDisplay, ATilesBadgeShowsItsPanesIcon) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app, "printf '\\e]7501;state=error:app=make\\a'\n");
+  ASSERT_NE(window, 0u);
+  Frame before;
+  ASSERT_TRUE(waitFor([&] { return !(before = frame(window)).of(kStatusRed, 40).empty(); }, 20s))
+      << "the rail shows no failure";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  // The dot: red pixels of the overview that were not red before it.
+  Box dot;
+  Frame now;
+  ASSERT_TRUE(waitFor([&] {
+    now = frame(window);
+    dot = {};
+    for (int py = 0; py < now.height; ++py)
+      for (int px = 0; px < now.width; ++px) {
+        if (XServer::distance(now.at(px, py), kStatusRed) > 40 ||
+            XServer::distance(before.at(px, py), kStatusRed) <= 40)
+          continue;
+        dot.left = std::min(dot.left, px), dot.right = std::max(dot.right, px);
+        dot.top = std::min(dot.top, py), dot.bottom = std::max(dot.bottom, py);
+        ++dot.count;
+      }
+    return dot.count >= 30 && dot.right - dot.left <= 10 && dot.bottom - dot.top <= 10;
+  }, 20s)) << "no status dot on the tile: " << dot;
+  const int cx = (dot.left + dot.right) / 2, cy = (dot.top + dot.bottom) / 2;
+  size_t bright = 0;
+  ASSERT_TRUE(waitFor([&] {
+    now = frame(window);
+    bright = 0;
+    for (int py = cy + 4; py < cy + 28; ++py)
+      for (int px = cx - 30; px < cx - 4; ++px) {
+        const unsigned long p = now.at(px, py);
+        if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) > 0x70) ++bright;
+      }
+    return bright >= 40;
+  })) << "the badge at " << dot << " shows no icon (" << bright << " bright pixels)";
+}
+
 // The foot of the overview holds the key hints: key caps and their words
 // in the band above its bottom margin, which change to the picking hints
 // once Space picks up the selected pane.

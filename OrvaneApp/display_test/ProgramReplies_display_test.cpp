@@ -3,7 +3,8 @@
 // sequences and the kitty colour protocol, and the answers of the kitty
 // graphics protocol. A helper in the terminal sends each question followed
 // by a status request, so that the status answer marks where its reply
-// ends, and writes what came back to a file.
+// ends, and writes what came back to a file. The terminal also says what
+// it is.
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -122,6 +123,19 @@ TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseThePro
                 kEsc + "]11;rgb:4040/5050/6060" + kBel},
                {"background reset to the user's", kEsc + "]111" + kBel + kEsc + "]11;?" + kBel,
                 kEsc + "]11;rgb:1010/2020/3030" + kBel},
+           });
+}
+
+// The terminal's own answers: its device attributes, the clipboard
+// feature among them, nothing for the tertiary ones, and an empty
+// answerback.
+TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
+  App app(home);
+  ask(app, {
+               {"primary attributes", kEsc + "[c", kEsc + "[?62;22;52c"},
+               {"secondary attributes", kEsc + "[>c", kEsc + "[>1;10;0c"},
+               {"tertiary attributes", kEsc + "[=c", ""},
+               {"answerback", "\x05", ""},
            });
 }
 

@@ -2,9 +2,11 @@
 // its edge menu turns the rail into the full list, a workspace's header
 // dragged above another moves it there (dragged out of the window it
 // opens a window of its own, dropped on another window it moves there),
-// and a header's menu renames and closes workspaces. What changed is read
-// back from the session the application saves.
+// and a header's menu renames, moves, closes and copies the identifier of
+// workspaces. What changed is read back from the session the application
+// saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
@@ -110,7 +112,7 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
 
 // The workspace menu of a collapsed workspace, one line per item.
 constexpr size_t kMenuLines = 10;
-constexpr size_t kRename = 3, kClose = 8;
+constexpr size_t kRename = 3, kMoveDown = 5, kClose = 8, kCopyID = 9;
 
 TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheTop) {
   App app(home);
@@ -176,6 +178,28 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOutsideTheWindowOpensAWindowWithItsW
     }
     return false;
   })) << "the new window does not hold the dragged workspace alone";
+}
+
+// Escape during a drag cancels it: released outside the window afterwards,
+// the header opens no window and its workspace stays where it was.
+TEST_F(WorkspaceMenusDisplay, EscapeCancelsAHeadersDrag) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const int beyond = x.sizeOf(window).width + 120;
+  x.pointerAt(window, 130, rows[1]);
+  x.button(1, true);
+  for (int wx = 140; wx < beyond; wx += 40) x.pointerAt(window, wx, rows[1]);
+  x.key(XK_Escape, false);
+  x.pointerAt(window, beyond + 40, rows[1]);
+  x.button(1, false);
+  // A new workspace afterwards: the release has been handled once it is saved.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const json workspaces = savedWorkspaces(4);
+  ASSERT_EQ(workspaces.size(), 4u) << "no fourth workspace";
+  const std::vector<std::string> now = ids(workspaces);
+  EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 3), before);
+  EXPECT_EQ(savedSessionIn(home)["groups"].size(), 1u) << "the cancelled drag opened a window";
 }
 
 // Dropped near the screen's corner, the new window opens with its corner
@@ -292,6 +316,29 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {
   EXPECT_TRUE(savedUntil([&](const json& workspaces) {
     return ids(workspaces) == std::vector<std::string>{before[1], before[2]};
   })) << "the first workspace was not closed";
+}
+
+// A header's menu moves its workspace one place down, and copies its
+// identifier as another program reads it from the clipboard.
+TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceDownAndCopiesItsID) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+
+  choose(app.pid(), window, 130, rows[0], kMoveDown, kMenuLines);
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) {
+    return ids(workspaces) == std::vector<std::string>{before[1], before[0], before[2]};
+  })) << "the first workspace did not move down";
+
+  choose(app.pid(), window, 130, rows[2], kCopyID, kMenuLines);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) && copied->size() == 32; }, 20s))
+      << "copied: " << copied.value_or("(nothing)");
+  std::string id = before[2];
+  std::erase(id, '-');
+  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  EXPECT_EQ(copied.value_or(""), id);
 }
 
 // The full sidebar's edge dragged towards the terminals narrows it, and

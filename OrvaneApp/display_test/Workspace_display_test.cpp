@@ -106,6 +106,28 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
 }
 
+// A program that asked for visibility reports hears when its terminal's
+// workspace goes out of sight and when it comes back.
+TEST_F(WorkspaceDisplay, AProgramHearsItsTerminalLeaveAndComeBackIntoSight) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  x.type("stty -echo -icanon; printf '\\033[?2033h'; cat -v >$HOME/heard.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "heard.txt"); })) << "the program did not start";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  newTerminal(window, {first});
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find("^[[?999;2n") != std::string::npos; }, 20s))
+      << "heard: " << readFile(home / "heard.txt");
+  // Back to the first workspace, whose program holds the keys now.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
+  const size_t hidden = readFile(home / "heard.txt").find("^[[?999;2n");
+  EXPECT_TRUE(waitFor([&] {
+    const std::string heard = readFile(home / "heard.txt");
+    return hidden != std::string::npos && heard.find("^[[?999;1n", hidden) != std::string::npos;
+  }, 20s)) << "heard: " << readFile(home / "heard.txt");
+}
+
 TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolder) {
   const fs::path folder = home / "launch here";
   fs::create_directories(folder);

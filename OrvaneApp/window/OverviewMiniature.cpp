@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "OrvaneApp/ui/PaneIconDrawing.h"
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/iosurface/frame.h"
@@ -86,8 +87,9 @@ void OverviewMiniature::redrawDecoration() {
 }
 
 void OverviewMiniature::configure(const std::string& title, const std::string& workspaceTitle, bool isPreview,
-                                  const WorkspaceSidebarStatus& status) {
+                                  const WorkspaceSidebarStatus& status, const PaneIcon& icon) {
   aspectFill_ = isPreview;
+  icon_ = icon;
   switch (status.urgency()) {
     case StatusUrgency::needsYou: dot_ = DotColor::orange; break;
     case StatusUrgency::failed: dot_ = DotColor::red; break;
@@ -161,6 +163,15 @@ void OverviewMiniature::drawDecoration() {
                               {badge.badge, badge.badge}};
   sidebarFillRoundedRect(cr, square, badge.cornerRadius, SidebarColor::rgba(0, 0, 0, 0.6 * decorationAlpha_),
                          dark);
+  // The icon's dark image, a tinted symbol in its brand colour or in white.
+  if (const PaneIcon::Image& image = icon_.image(true)) {
+    const PaneIcon::Colour white{1, 1, 1};
+    const auto tint = PaneIcon::tint(icon_, true, white, std::nullopt);
+    const double alpha = decorationAlpha_ * (tint == white ? 0.85 : 1);
+    PaneIconDrawing::draw(cr, *image,
+                          {{square.minX() + badge.inset, square.minY() + badge.inset}, {badge.icon, badge.icon}},
+                          tint, alpha);
+  }
   if (dot_) {
     const SidebarColor color = *dot_ == DotColor::orange ? SidebarColor::systemOrange()
                                : *dot_ == DotColor::red  ? SidebarColor::systemRed()

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -49,9 +50,10 @@ class OverviewMiniature : public platform::View {
   using View::View;
   bool isFlipped() const override { return true; }
 
-  // `title` and `workspaceTitle` of the tile, and the pane's status.
+  // `title` and `workspaceTitle` of the tile, the pane's status and its
+  // program icon.
   void configure(const std::string& title, const std::string& workspaceTitle, bool isPreview,
-                 const WorkspaceSidebarStatus& status);
+                 const WorkspaceSidebarStatus& status, const PaneIcon& icon = PaneIcon::previewIcon());
 
   // Each setter draws the tile again when its value changes.
   bool isHighlighted() const { return highlighted_; }
@@ -78,6 +80,7 @@ class OverviewMiniature : public platform::View {
     return true;
   }
   std::optional<DotColor> dotColor() const { return dot_; }
+  const PaneIcon& icon() const { return icon_; }
   bool aspectFill() const { return aspectFill_; }
   int layoutCount() const { return layouts_; }
 
@@ -117,6 +120,7 @@ class OverviewMiniature : public platform::View {
   double decorationAlpha_ = 1;
   std::string label_;
   std::optional<DotColor> dot_;
+  PaneIcon icon_;
   bool aspectFill_ = false;
   int layouts_ = 0;
   std::shared_ptr<const void> contents_;

@@ -214,6 +214,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   platform::View* focusedPane() const override;
   std::string paneTitle(const platform::View& pane) const override;
   WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const override;
+  PaneIcon paneIcon(const OverviewPane& pane) const override;
   OverviewDraft followDraft(const OverviewDraft& draft) const override;
   std::optional<OverviewPicture> picture(const OverviewPane& pane) const override;
   bool animatesArrangement() const override;

@@ -311,6 +311,13 @@ WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane& pa
   return row != nullptr ? row->sidebarContent().workspaceStatus : WorkspaceSidebarStatus{};
 }
 
+// A tile's badge shows the icon of its pane's row; a view that is no pane
+// shows the preview icon.
+PaneIcon TerminalWorkspacesView::paneIcon(const OverviewPane& pane) const {
+  const auto* row = dynamic_cast<const TerminalSidebarPane*>(pane.view.get());
+  return row != nullptr ? PaneIcon::icon(row->sidebarContent().iconSource()) : PaneIcon::previewIcon();
+}
+
 // A terminal's picture is the frame its surface last drew, held for as
 // long as the tile shows it.
 std::optional<OverviewPicture> TerminalWorkspacesView::picture(const OverviewPane& pane) const {

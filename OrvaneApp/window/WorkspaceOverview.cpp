@@ -273,7 +273,7 @@ void WorkspaceOverview::reload() {
     miniatures_[i]->setFrame(tile.frame);
     const OverviewPane pane{tile.view, tile.kind, tile.paneID};
     miniatures_[i]->configure(tile.title, tile.workspaceTitle, tile.kind == OverviewPaneKind::preview,
-                              host->paneStatus(pane));
+                              host->paneStatus(pane), host->paneIcon(pane));
   }
   std::erase_if(outlined_, [&](size_t i) { return i >= tiles_.size(); });
 

@@ -21,6 +21,7 @@
 
 #include "OrvaneApp/canvas/OverviewColumns.h"
 #include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/window/OverviewHintView.h"
 #include "OrvaneApp/window/OverviewMiniature.h"
 #include "platform/appkit/Event.h"
@@ -152,6 +153,8 @@ class OverviewHost {
   virtual std::string paneTitle(const platform::View& pane) const = 0;
   // The status of the pane's sidebar row.
   virtual WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const = 0;
+  // The program icon the pane's sidebar row shows.
+  virtual PaneIcon paneIcon(const OverviewPane& pane) const = 0;
   virtual void refreshPreviewThumbnail(platform::View& preview) = 0;
   // The draft brought up to date with the live arrangement: panes gone
   // dropped, new ones inserted.

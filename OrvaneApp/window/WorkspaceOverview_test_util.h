@@ -201,6 +201,7 @@ struct FakeHost : OverviewHost {
     if (pane.paneID == "t2") status.done = 1;
     return status;
   }
+  PaneIcon paneIcon(const OverviewPane&) const override { return PaneIcon::previewIcon(); }
   void refreshPreviewThumbnail(View&) override { ++thumbnails; }
   // Columns are named "<workspace>:<index>", 800 points wide, with equal
   // shares, in a workspace 1000 points high.
