@@ -1,6 +1,8 @@
 // The application's entry point: prepares the engine's process-wide state,
 // opens the display, then hands the process to the application's run loop
 // with the application delegate in charge.
+#include <malloc.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,17 @@ bool helpRequested(int argc, char** argv) {
   return help;
 }
 
+// The threads other than the main one allocate from one arena between
+// them. Each of some forty (the toolkit's, the driver's, five a terminal)
+// had an arena of its own, which kept the blocks it freed: a few MiB of a
+// window that shows one prompt. Under a sanitizer glibc's allocator is not
+// the one in use.
+void shareAllocationArenas() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 // Where the command was typed; a folder gone since leaves the root.
 std::string currentDirectory() {
   std::error_code error;
@@ -92,6 +105,7 @@ std::string currentDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shareAllocationArenas();
   // An executable whose own path cannot be read has no resource folder.
   const auto bundle = orvane::platform::Bundle::main();
   if (!bundle.executablePath().empty()) {

@@ -34,7 +34,8 @@ CanvasFocusFrameView::CanvasFocusFrameView(Rect frame) : View(frame) {
 }
 
 void CanvasFocusFrameView::draw(const Rect&) {
-  platform::drawLayer(platform::GraphicsContext::current(), *layer_, bounds());
+  if (platform::layerPaints(*layer_))
+    platform::drawLayer(platform::GraphicsContext::current(), *layer_, bounds());
   frames_.wake();
 }
 
@@ -53,7 +54,8 @@ void CanvasFocusFrameView::stop() {
 CanvasResizeOutlineView::CanvasResizeOutlineView(Rect frame) : View(frame) { layer_->opacity = 0; }
 
 void CanvasResizeOutlineView::draw(const Rect&) {
-  platform::drawLayer(platform::GraphicsContext::current(), *layer_, bounds());
+  if (platform::layerPaints(*layer_))
+    platform::drawLayer(platform::GraphicsContext::current(), *layer_, bounds());
   frames_.wake();
 }
 

@@ -384,7 +384,8 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
 
 void CanvasNavigationView::Overlay::draw(const Rect& dirtyRect) {
   if (drawing) drawing(dirtyRect);
-  platform::drawLayer(platform::GraphicsContext::current(), *layer, bounds());
+  if (platform::layerPaints(*layer))
+    platform::drawLayer(platform::GraphicsContext::current(), *layer, bounds());
   frames_.wake();
 }
 

@@ -16,6 +16,10 @@ struct AllocatorVTable {
   // Grows or shrinks in place; false when the block cannot change size there.
   bool (*resize)(void* ctx, void* ptr, size_t old_size, size_t align, size_t new_size);
   void (*free)(void* ctx, void* ptr, size_t size, size_t align);
+  // A zero-filled block, where the allocator has a cheaper way than a fill
+  // (none: alloc, then a fill). The C heap's leaves the pages it takes from
+  // the system untouched, and they hold no memory until they are written.
+  void* (*alloc_zeroed)(void* ctx, size_t size, size_t align) = nullptr;
 };
 
 struct Allocator {
@@ -31,6 +35,8 @@ struct Allocator {
   void free(void* ptr, size_t size, size_t align = alignof(std::max_align_t)) const {
     if (ptr != nullptr) vtable->free(ctx, ptr, size, align);
   }
+
+  void* alloc_zeroed(size_t size, size_t align = alignof(std::max_align_t)) const;
 
   // Moves a block to a new size: in place when possible, else by copy.
   // Null (and the old block untouched) when memory runs out.
@@ -56,6 +62,16 @@ struct Allocator {
     if (n == 0) return {};
     if (n > SIZE_MAX / sizeof(T)) return {};
     auto* memory = static_cast<T*>(alloc(n * sizeof(T), alignof(T)));
+    if (memory == nullptr) return {};
+    return {memory, n};
+  }
+
+  // Zero-filled storage for n trivially constructible elements.
+  template <typename T>
+  std::span<T> alloc_zeroed_array(size_t n) const {
+    if (n == 0) return {};
+    if (n > SIZE_MAX / sizeof(T)) return {};
+    auto* memory = static_cast<T*>(alloc_zeroed(n * sizeof(T), alignof(T)));
     if (memory == nullptr) return {};
     return {memory, n};
   }

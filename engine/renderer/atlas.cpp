@@ -116,13 +116,12 @@ Result<AtlasRegion> atlas_reserve(Atlas& atlas, const Allocator& allocator, uint
 Result<void> atlas_grow(Atlas& atlas, const Allocator& allocator, uint32_t size) {
   if (size == atlas.size) return {};
   const size_t depth = atlas_depth(atlas);
-  auto data = allocator.alloc_array<uint8_t>(size_t(size) * size * depth);
+  auto data = allocator.alloc_zeroed_array<uint8_t>(size_t(size) * size * depth);
   if (data.empty()) return fail(Error::OutOfMemory);
   if (auto room = ensure_node_room(atlas, allocator); !room) {
     allocator.free_array(data);
     return room;
   }
-  std::fill(data.begin(), data.end(), uint8_t{0});
   const size_t old_row = size_t(atlas.size) * depth;
   for (uint32_t y = 1; y + 1 < atlas.size; ++y) {
     std::memcpy(data.data() + size_t(y) * size * depth, atlas.data.data() + y * old_row, old_row);

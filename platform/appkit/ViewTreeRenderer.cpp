@@ -337,7 +337,9 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
 
 void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height,
                                 const std::function<void(GtkSnapshot*, const View&)>& over) {
+  std::unordered_set<const View*> shown;
   for (const SnapshotStep& step : viewSnapshotSteps(root, height)) {
+    if (step.kind == SnapshotStep::Kind::drawing || step.kind == SnapshotStep::Kind::frame) shown.insert(step.view);
     const graphene_rect_t rect = GRAPHENE_RECT_INIT(float(step.rect.minX()), float(step.rect.minY()),
                                                     float(step.rect.size.width), float(step.rect.size.height));
     switch (step.kind) {
@@ -375,10 +377,10 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       }
     }
   }
-  sweep(root);
+  sweep(root, shown);
 }
 
-void ViewTreeRenderer::sweep(const View& root) {
+void ViewTreeRenderer::sweep(const View& root, const std::unordered_set<const View*>& shown) {
   std::unordered_set<const View*> present;
   std::vector<const View*> stack{&root};
   while (!stack.empty()) {
@@ -404,8 +406,10 @@ void ViewTreeRenderer::sweep(const View& root) {
     release(it->second.previous);
     it = frames_.erase(it);
   }
+  // Tiles are copies of pixels the frame or the image still holds: a view
+  // hidden now (a workspace in the background) makes them again when shown.
   for (auto it = tiles_.begin(); it != tiles_.end();) {
-    if (present.contains(it->first) && it->first->displayedFrame() != nullptr && cairo_) {
+    if (shown.contains(it->first) && it->first->displayedFrame() != nullptr && cairo_) {
       ++it;
       continue;
     }
@@ -413,7 +417,7 @@ void ViewTreeRenderer::sweep(const View& root) {
     it = tiles_.erase(it);
   }
   for (auto it = imageTiles_.begin(); it != imageTiles_.end();) {
-    if (images_.contains(it->first) && cairo_) {
+    if (images_.contains(it->first) && shown.contains(it->first) && cairo_) {
       ++it;
       continue;
     }

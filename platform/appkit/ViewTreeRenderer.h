@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/appkit/GraphicsContext.h"
@@ -131,7 +132,8 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   static void updateTiles(Tiles& tiles, const TileSource& source, Size size);
   static void release(FrameImage& image);
   static void release(Tiles& tiles);
-  void sweep(const View& root);
+  // `shown`: the views this snapshot drew or showed a frame of.
+  void sweep(const View& root, const std::unordered_set<const View*>& shown);
   static void release(Image& image);
 
   int scale_ = 1;

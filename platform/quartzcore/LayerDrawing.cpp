@@ -30,10 +30,11 @@ void setColor(cairo_t* cr, const std::array<double, 4>& c) { cairo_set_source_rg
 
 }  // namespace
 
+bool layerPaints(const Layer& layer) { return layer.presentationOpacity() > 0; }
+
 void drawLayer(cairo_t* cr, const Layer& layer, Rect rect) {
-  if (cr == nullptr || rect.size.width <= 0 || rect.size.height <= 0) return;
+  if (cr == nullptr || rect.size.width <= 0 || rect.size.height <= 0 || !layerPaints(layer)) return;
   const double opacity = std::clamp(layer.presentationOpacity(), 0.0, 1.0);
-  if (opacity <= 0) return;
   cairo_save(cr);
   const double scale = layer.presentationValue("transform.scale", 1);
   if (scale != 1) {

@@ -17,4 +17,9 @@ namespace orvane::platform {
 // animated "transform.scale" about its middle apply to all of it.
 void drawLayer(cairo_t* cr, const Layer& layer, Rect rect);
 
+// Whether drawLayer paints anything now: a layer faded out does not, and
+// the view that hosts it then asks for no graphics context, whose image
+// would take as many pixels as the view.
+bool layerPaints(const Layer& layer);
+
 }  // namespace orvane::platform
