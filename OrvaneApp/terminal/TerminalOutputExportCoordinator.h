@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "OrvaneApp/output/TerminalOutputFiles.h"
+#include "OrvaneApp/terminal/TerminalOutputFiles.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 

@@ -1,4 +1,4 @@
-#include "OrvaneApp/output/TerminalOutputFiles.h"
+#include "OrvaneApp/terminal/TerminalOutputFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // alert that reports a failure.
 #include <gio/gio.h>
 
-#include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/FilePanel.h"
 
