@@ -86,8 +86,9 @@ list(APPEND PLINKET_UNITY_OWN_FILES
   engine/cli/cli_help.cpp
   engine/cli/crash_report_list.cpp
   engine/cli/ssh_child.cpp
-  engine/config/load/replay_iterator.cpp
   engine/config/values/escape.cpp
+  engine/configuration/load/replay_iterator.cpp
+  engine/configuration/load/theme_load.cpp
   engine/font/codepoint_resolver.cpp
   engine/font/collection.cpp
   engine/font/discovery_score.cpp

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The engine's loop guard on small trees of its own: a loop of two or three
 folders fails and names its includes, tests and benchmarks do not count, and
-a folder with a library of its own is a part of its own."""
+a folder below a top folder is that folder's part, a library of its own or
+not."""
 import os
 import subprocess
 import sys
@@ -67,19 +68,34 @@ class Loops(unittest.TestCase):
         code, _, err = run(files)
         self.assertEqual(code, 0, err)
 
-    def test_a_folder_with_a_library_of_its_own_is_a_part(self):
+    def test_a_folder_with_a_library_of_its_own_is_its_top_folders_part(self):
         files = {
             "config/values/parse.h": "#pragma once\n",
             "input/keybinds.h": include("config/values/parse.h"),
             "config/record/config.h": include("input/keybinds.h"),
         }
-        code, out, err = run({**files, "config/values/CMakeLists.txt": "", "config/record/CMakeLists.txt": ""},
-                             "--order")
+        libraries = {"config/values/CMakeLists.txt": "", "config/record/CMakeLists.txt": ""}
+        for name, extra in {"without libraries": {}, "with libraries": libraries}.items():
+            with self.subTest(name):
+                code, _, err = run({**files, **extra})
+                self.assertEqual(code, 1, err)
+                self.assertIn("the folders config, input include one another", err)
+                self.assertIn("engine/config/record/config.h -> engine/input/keybinds.h", err)
+                self.assertIn("engine/input/keybinds.h -> engine/config/values/parse.h", err)
+
+    def test_the_layer_above_in_a_top_folder_of_its_own_passes(self):
+        files = {
+            "config/values/parse.h": "#pragma once\n",
+            "config/color.h": "#pragma once\n",
+            "config/values/color_value.h": include("config/color.h"),
+            "input/keybinds.h": include("config/values/parse.h"),
+            "configuration/record/config.h": include("input/keybinds.h", "config/values/color_value.h"),
+            "configuration/load/load.cpp": include("configuration/record/config.h"),
+            "configuration/record/CMakeLists.txt": "",
+        }
+        code, out, err = run(files, "--order")
         self.assertEqual(code, 0, err)
-        self.assertEqual(out.split(), ["config/values", "input", "config/record"])
-        code, _, err = run(files)
-        self.assertEqual(code, 1, err)
-        self.assertIn("the folders config, input include one another", err)
+        self.assertEqual(out.split(), ["config", "input", "configuration"])
 
 
 if __name__ == "__main__":

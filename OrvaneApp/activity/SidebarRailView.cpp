@@ -6,13 +6,6 @@ namespace orvane {
 
 using Progress = TerminalSessionMetadata::Progress;
 
-bool operator==(const SidebarRailView::Pane& a, const SidebarRailView::Pane& b) {
-  auto fields = [](const SidebarRailView::Pane& p) {
-    return std::tie(p.icon, p.name, p.detail, p.content, p.mark, p.progress, p.focused);
-  };
-  return fields(a) == fields(b) && a.view.lock() == b.view.lock();
-}
-
 std::optional<StatusColor> activityUrgencyColor(ActivityUrgency urgency) {
   switch (urgency) {
     case ActivityUrgency::needsYou: return StatusColor::orange;

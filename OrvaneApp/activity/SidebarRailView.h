@@ -4,8 +4,7 @@
 // button opens a strip or a card in a floating panel beside the rail.
 //
 // The terminal list builds a `Workspace` record per workspace with its
-// `Pane`s; the rail compares whole records to decide what to rebuild, so
-// equality covers every field, including the identity of the pane's view.
+// `Pane`s; the rail compares whole records to decide what to rebuild.
 #pragma once
 
 #include <functional>
@@ -18,6 +17,7 @@
 #include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/jobs/ActivityUrgency.h"
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
+#include "OrvaneApp/sidebar/WorkspaceSummary.h"
 #include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarColor.h"
@@ -50,28 +50,9 @@ class RailPaneButtonOwner {
 
 class SidebarRailView : public platform::View, public RailPaneButtonOwner {
  public:
-  struct Pane {
-    WorkspaceTerminalIcon icon;
-    std::string name;
-    std::string detail;
-    std::optional<TerminalSidebarContent> content;
-    ActivityUrgency mark = ActivityUrgency::other;
-    std::optional<TerminalSessionMetadata::Progress> progress;
-    bool focused = false;
-    std::weak_ptr<platform::View> view;  // never keeps the pane's view alive
-
-    std::string tooltip() const { return content ? content->tooltip() : std::string(); }
-    // The same live view, or both gone.
-    friend bool operator==(const Pane& a, const Pane& b);
-  };
-
-  struct Workspace {
-    std::string title;
-    ActivitySidebarStatus status;
-    std::vector<Pane> panes;
-    bool expanded = false;
-    friend bool operator==(const Workspace&, const Workspace&) = default;
-  };
+  // The records the terminal list builds, one per workspace.
+  using Pane = WorkspaceSummaryPane;
+  using Workspace = WorkspaceSummary;
 
   static constexpr double caretSize = 26;
   static constexpr double caretSpacing = 4;

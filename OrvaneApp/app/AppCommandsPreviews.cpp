@@ -5,7 +5,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
-#include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/appkit/Alert.h"

@@ -14,31 +14,9 @@
 
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/canvas/PaneStack.h"
+#include "OrvaneApp/preview/CanvasPreviewPane.h"
 
 namespace orvane {
-
-// What the canvas needs of a preview view; the preview view implements it.
-class CanvasPreviewPane : public platform::View, public CanvasMember {
- public:
-  using platform::View::View;
-  virtual CanvasUUID previewID() const = 0;
-  virtual std::string title() const = 0;
-  virtual std::string url() const = 0;  // absolute
-  virtual std::optional<std::string> alias() const = 0;
-  virtual void setAlias(std::optional<std::string> alias) = 0;
-  virtual double zoomFactor() const = 0;
-  virtual void setZoomFactor(double zoom) = 0;
-  virtual std::optional<std::string> savedReadRoot() const = 0;
-  virtual void restoreReadRoot(std::optional<std::string> root) = 0;
-  // The stored text of its background; none for the default.
-  virtual std::optional<std::string> savedBackground() const = 0;
-  virtual void setSavedBackground(std::optional<std::string> background) = 0;
-  virtual void setPinned(bool pinned) = 0;
-  virtual void setShown(bool shown) = 0;
-  virtual void updateAppearance() = 0;
-  // Stops loading and releases the page.
-  virtual void close() = 0;
-};
 
 // One column's tree in the saved session.
 struct CanvasSavedPane {

@@ -249,7 +249,10 @@ bool TerminalCanvasView::isSelectedWorkspace() const {
 std::shared_ptr<View> TerminalCanvasView::focusedPane() const {
   auto pane = lastFocusedPane_.lock();
   if (!pane) return nullptr;
-  const auto* member = dynamic_cast<const CanvasMember*>(pane.get());
+  if (const auto* preview = dynamic_cast<const CanvasPreviewPane*>(pane.get())) {
+    return preview->canvas() == this ? pane : nullptr;
+  }
+  const CanvasMember* member = dynamic_cast<const CanvasMember*>(pane.get());
   if (const auto* terminal = dynamic_cast<const CanvasTerminalPane*>(pane.get())) {
     member = dynamic_cast<const CanvasPanelView*>(terminal->superview());
   }

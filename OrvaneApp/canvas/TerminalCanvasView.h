@@ -551,7 +551,10 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void storeColumns();
   std::optional<CanvasStack> buildSaved(const CanvasSavedPane& saved, const MakePane& makePane,
                                         const MakePreview& makePreview);
+  // Sets what the preview asks of its canvas to this one.
   void adopt(CanvasPreviewPane& preview);
+  // This canvas shows the preview on screen, in a visible window.
+  bool sees(const CanvasPreviewPane& preview) const;
   void fitStep(size_t column, double width);
   void fitAll(CanvasColumnFitMode mode);
   void cancelHover();

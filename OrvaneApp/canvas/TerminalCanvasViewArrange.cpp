@@ -199,7 +199,7 @@ bool TerminalCanvasView::movePane(View& pane, WorkspaceCanvas& other, View* befo
   target.columns_.insert(target.columns_.begin() + ptrdiff_t(index), std::move(moving));
   target.storeColumns();
   if (auto* panelView = dynamic_cast<CanvasPanelView*>(leafView)) panelView->setCanvas(&target);
-  if (auto* preview = dynamic_cast<CanvasPreviewPane*>(leafView)) preview->setCanvas(&target);
+  if (auto* preview = dynamic_cast<CanvasPreviewPane*>(leafView)) target.adopt(*preview);
   arrangeColumns();
   if (&target != this) {
     target.arrangeColumns();

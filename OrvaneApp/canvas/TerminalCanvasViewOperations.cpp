@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -15,7 +16,42 @@ std::shared_ptr<CanvasPanelView> TerminalCanvasView::panel(std::shared_ptr<Canva
   return made;
 }
 
-void TerminalCanvasView::adopt(CanvasPreviewPane& preview) { preview.setCanvas(this); }
+void TerminalCanvasView::adopt(CanvasPreviewPane& preview) {
+  const std::weak_ptr<TerminalCanvasView> weak = std::static_pointer_cast<TerminalCanvasView>(weak_from_this().lock());
+  CanvasPreviewPane* pane = &preview;
+  preview.setHolder({
+      .canvas = weak,
+      .sees = [weak, pane] {
+        const auto canvas = weak.lock();
+        return canvas && canvas->sees(*pane);
+      },
+      .focuses = [weak, pane] {
+        const auto canvas = weak.lock();
+        return canvas && canvas->focusedPane().get() == pane;
+      },
+      .changed = [weak] {
+        const auto canvas = weak.lock();
+        if (!canvas) return;
+        canvas->setNeedsControlsUpdate();
+        canvas->changed();
+      },
+      .reveal = [weak, pane] {
+        const auto canvas = weak.lock();
+        if (canvas && !canvas->isRestoringNavigatorFocus()) canvas->reveal(pane);
+      },
+      .panScroll = [weak](const platform::ScrollEvent& event) {
+        const auto canvas = weak.lock();
+        return canvas && canvas->panScrollOverPane(event);
+      },
+  });
+}
+
+bool TerminalCanvasView::sees(const CanvasPreviewPane& preview) const {
+  if (!window() || !window()->isVisible() || isHiddenOrHasHiddenAncestor() || hidesTerminals()) return false;
+  const auto previews = previewPanes();
+  if (std::find(previews.begin(), previews.end(), &preview) == previews.end()) return false;
+  return isOnScreen(preview);
+}
 
 namespace {
 

@@ -39,7 +39,7 @@ TEST(PreviewViewDisplay, ALocalPageLoadsAndIsRead) {
 
   auto host = std::make_shared<Host>();
   PreviewServices services;  // the standard policy
-  auto pane = PreviewView::make("file://" + (folder / "page.html").string(), CanvasUUID::random(), host,
+  auto pane = PreviewView::make("file://" + (folder / "page.html").string(), Uuid::random(), host,
                                 false, services,
                                 platform::webKitGtkModuleFactory(std::string(ORVANE_STAGE_DIR) + "/lib/orvane/orvane-webkit.so"));
   ASSERT_NE(pane, nullptr);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "OrvaneApp/output/TerminalImageRenderer.h"
-#include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 #include "OrvaneApp/output/ViewerCoordinator.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/dispatch/DispatchClock.h"

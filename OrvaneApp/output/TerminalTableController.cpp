@@ -1,7 +1,7 @@
 #include "OrvaneApp/output/TerminalTableController.h"
 
 #include "OrvaneApp/base/TerminalTextRange.h"
-#include "OrvaneApp/output/TerminalOutputFiles.h"
+#include "OrvaneApp/terminal/TerminalOutputFiles.h"
 
 namespace orvane {
 

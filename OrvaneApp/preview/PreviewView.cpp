@@ -10,7 +10,6 @@
 
 #include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/base/PreviewAddress.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/ProgramStatus.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
@@ -53,7 +52,7 @@ std::optional<std::string> fileFolder(const std::string& url) {
 
 }  // namespace
 
-std::shared_ptr<PreviewView> PreviewView::make(std::string url, CanvasUUID id,
+std::shared_ptr<PreviewView> PreviewView::make(std::string url, Uuid id,
                                                std::weak_ptr<PreviewHost> host, bool deferred,
                                                PreviewServices services,
                                                const platform::WebViewFactory& makeWebView) {
@@ -82,10 +81,10 @@ std::shared_ptr<PreviewView> PreviewView::make(std::string url, CanvasUUID id,
   return pane;
 }
 
-PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHost> host, bool deferred,
+PreviewView::PreviewView(std::string url, Uuid id, std::weak_ptr<PreviewHost> host, bool deferred,
                          PreviewServices services)
     : previewID_(id),
-      paneKey_(CanvasUUID::random()),
+      paneKey_(Uuid::random()),
       host_(std::move(host)),
       url_(std::move(url)),
       readRoot_(fileFolder(url_)),
@@ -264,19 +263,8 @@ void PreviewView::setShown(bool shown) {
     auto self = weak.lock();
     if (!self) return;
     self->startScheduled_ = false;
-    if (self->isDeferred_ && self->canvasSees()) self->start();
+    if (self->isDeferred_ && self->holder().sees && self->holder().sees()) self->start();
   });
-}
-
-bool PreviewView::canvasSees() const {
-  TerminalCanvasView* canvas = this->canvas();
-  if (!canvas || !canvas->window() || !canvas->window()->isVisible() ||
-      canvas->isHiddenOrHasHiddenAncestor() || canvas->hidesTerminals()) {
-    return false;
-  }
-  const auto previews = canvas->previewPanes();
-  if (std::find(previews.begin(), previews.end(), this) == previews.end()) return false;
-  return canvas->isOnScreen(*this);
 }
 
 void PreviewView::webViewTitleDidChange() {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/canvas/CanvasLeaf.h"
+#include "OrvaneApp/preview/CanvasPreviewPane.h"
 #include "OrvaneApp/preview/PreviewConsoleList.h"
 #include "OrvaneApp/preview/PreviewConsoleRelay.h"
 #include "OrvaneApp/preview/PreviewHost.h"
@@ -33,6 +33,7 @@
 #include "OrvaneApp/ui/AutomationPane.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/ui/SecureInputBadge.h"
 #include "OrvaneApp/ui/TerminalBitmap.h"
 #include "platform/webkit/WebView.h"
 
@@ -147,7 +148,7 @@ class PreviewView : public CanvasPreviewPane,
   using ResultCallback = std::function<void(const PreviewPageResult&)>;
 
   // None when no web view can be made (no display).
-  static std::shared_ptr<PreviewView> make(std::string url, CanvasUUID id, std::weak_ptr<PreviewHost> host,
+  static std::shared_ptr<PreviewView> make(std::string url, Uuid id, std::weak_ptr<PreviewHost> host,
                                            bool deferred, PreviewServices services,
                                            const platform::WebViewFactory& makeWebView);
   ~PreviewView() override;
@@ -169,7 +170,7 @@ class PreviewView : public CanvasPreviewPane,
   void pageDidChange() override;
 
   // Canvas pane.
-  CanvasUUID previewID() const override { return previewID_; }
+  Uuid previewID() const override { return previewID_; }
   std::string title() const override;
   Uuid paneID() const override { return previewID_; }
   std::string paneKind() const override { return "preview"; }
@@ -190,7 +191,7 @@ class PreviewView : public CanvasPreviewPane,
 
   // Identity and state.
   std::string previewIDString() const;
-  const CanvasUUID& paneKey() const override { return paneKey_; }
+  const Uuid& paneKey() const override { return paneKey_; }
   // Callers know a preview by its preview ID.
   Uuid terminalID() const override { return previewID_; }
   std::shared_ptr<AutomationWindow> terminalWindow() const override;
@@ -390,7 +391,7 @@ class PreviewView : public CanvasPreviewPane,
   static const std::string& visibleTextScript();
 
  private:
-  PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHost> host, bool deferred,
+  PreviewView(std::string url, Uuid id, std::weak_ptr<PreviewHost> host, bool deferred,
               PreviewServices services);
   std::weak_ptr<PreviewView> weakSelf();
   void answerWaiters();
@@ -405,14 +406,13 @@ class PreviewView : public CanvasPreviewPane,
   void skipStep(const std::string& needle, int64_t generation, int64_t remaining, int64_t start);
   void focusSearchField();
   PreviewPaneWindow* paneWindow() const;
-  bool canvasSees() const;
   void readScript(const std::string& script, platform::WebScriptWorld world,
                   Completion<std::string> completion);
   void captureFull(double scale, std::optional<CanvasColor> fill, Completion<Snapshot> completion);
   void snapshotOnceSized(bool full, int64_t scale, Completion<Snapshot> completion, int waits);
 
-  const CanvasUUID previewID_;
-  const CanvasUUID paneKey_;
+  const Uuid previewID_;
+  const Uuid paneKey_;
   std::optional<std::string> alias_;
   std::weak_ptr<PreviewHost> host_;
   std::string url_;

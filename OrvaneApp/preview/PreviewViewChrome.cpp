@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
 #include "OrvaneApp/preview/PreviewOverlayView.h"
@@ -23,8 +22,7 @@ namespace orvane {
 PreviewPaneWindow* PreviewView::paneWindow() const { return dynamic_cast<PreviewPaneWindow*>(window()); }
 
 bool PreviewView::isColumnFocused() const {
-  const TerminalCanvasView* canvas = this->canvas();
-  return canvas && canvas->focusedPane().get() == this;
+  return holder().focuses && holder().focuses();
 }
 
 bool PreviewView::isDimmed() const { return !dimmingOverlay_->isHidden(); }
@@ -65,10 +63,7 @@ void PreviewView::draw(const platform::Rect&) {
 
 void PreviewView::pageDidChange() {
   updateAppearance();
-  if (TerminalCanvasView* canvas = this->canvas()) {
-    canvas->setNeedsControlsUpdate();
-    if (canvas->onChange) canvas->onChange();
-  }
+  if (holder().changed) holder().changed();
 }
 
 void PreviewView::setInactiveDimming(int percent) {
@@ -117,26 +112,23 @@ void PreviewView::layout() {
 
 void PreviewView::pageDidTakeFocus() {
   PreviewPaneWindow* window = paneWindow();
-  TerminalCanvasView* canvas = this->canvas();
-  if (!window || !canvas) return;
+  if (!window || !canvas()) return;
   window->paneTookFocus(*this);
   if (auto host = host_.lock()) host->record(OrvaneEvent::Kind::paneFocused, *this);
-  if (!window->isRestoringFocus() && !canvas->isRestoringNavigatorFocus()) canvas->reveal(this);
-  canvas->setNeedsControlsUpdate();
-  if (canvas->onChange) canvas->onChange();
+  if (!window->isRestoringFocus()) holder().reveal();
+  holder().changed();
 }
 
 void PreviewView::noteUserInput() { lastUserInput_ = services_.uptime(); }
 
 bool PreviewView::webViewWillScroll(double deltaX, double deltaY, bool precise, uint64_t modifierFlags) {
-  TerminalCanvasView* canvas = this->canvas();
-  if (!canvas) return false;
+  if (!holder().panScroll) return false;
   platform::ScrollEvent event;
   event.deltaX = deltaX;
   event.deltaY = deltaY;
   event.hasPreciseScrollingDeltas = precise;
   event.modifierFlags = uint32_t(modifierFlags);
-  return canvas->panScrollOverPane(event);
+  return holder().panScroll(event);
 }
 
 std::optional<std::string> PreviewView::notification() const {

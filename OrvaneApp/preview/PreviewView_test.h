@@ -266,7 +266,7 @@ struct PreviewFixture : ::testing::Test {
 
   std::shared_ptr<PreviewView> make(std::string url = "https://example.org/a", bool deferred = false,
                                     std::optional<PreviewServices> given = std::nullopt) {
-    auto pane = PreviewView::make(std::move(url), *CanvasUUID::parse("01234567-89ab-cdef-fedc-ba9876543210"),
+    auto pane = PreviewView::make(std::move(url), *Uuid::parse("01234567-89ab-cdef-fedc-ba9876543210"),
                                   host, deferred, given ? std::move(*given) : services(),
                                   [this](const platform::WebViewConfiguration& configuration) {
                                     auto view = std::make_unique<FakeWebView>();

@@ -128,7 +128,7 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
       reload.insert(header.get());
 
     std::vector<PaneIcon::Source> sources;
-    std::vector<SidebarRailView::Pane> rail;
+    std::vector<WorkspaceSummaryPane> rail;
     for (const auto& item : paneItems) {
       const TerminalSidebarContent& c = item->content;
       sources.push_back(c.iconSource());
@@ -311,8 +311,8 @@ void TerminalSidebarView::refreshFromHost() {
   if (auto host = this->host()) update(host->sidebarWorkspaces(), host->sidebarSelectedIndex());
 }
 
-std::vector<SidebarRailView::Workspace> TerminalSidebarView::workspaceSummaries() const {
-  std::vector<SidebarRailView::Workspace> out;
+std::vector<WorkspaceSummary> TerminalSidebarView::workspaceSummaries() const {
+  std::vector<WorkspaceSummary> out;
   for (const auto& item : items_)
     if (item->isHeader())
       out.push_back({item->content.title, railStatus(item->content.workspaceStatus), item->railPanes,

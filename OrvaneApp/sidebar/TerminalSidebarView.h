@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/activity/SidebarRailView.h"
 #include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/sidebar/TerminalSidebarDropMarker.h"
 #include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarTable.h"
+#include "OrvaneApp/sidebar/WorkspaceSummary.h"
 #include "OrvaneApp/ui/ContextMenu.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/PaneMenu.h"
@@ -156,7 +156,7 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   bool darkAppearance = false;
 
   // Read by the owner and the rail.
-  std::vector<SidebarRailView::Workspace> workspaceSummaries() const;
+  std::vector<WorkspaceSummary> workspaceSummaries() const;
   size_t selectedWorkspace() const { return selected_; }
   std::shared_ptr<TerminalSidebarHost> host() const { return host_.lock(); }
   TerminalSidebarTable& table() const { return *table_; }

@@ -22,7 +22,7 @@ struct TerminalSidebarView::Item {
   int terminalCount = 0;
   bool collapsed = false;
   std::vector<WorkspaceTerminalIcon> workspaceIcons;  // kept only while collapsed
-  std::vector<SidebarRailView::Pane> railPanes;
+  std::vector<WorkspaceSummaryPane> railPanes;
 
   bool isHeader() const { return !workspace.expired(); }
   std::shared_ptr<platform::View> pane() const {

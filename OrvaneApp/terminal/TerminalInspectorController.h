@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 #include "OrvaneApp/terminal/TerminalInspectorView.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Window.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/parse_bool.h"
 #include "engine/cli/cli_failure.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
 

@@ -7,7 +7,7 @@
 
 #include "engine/cli/cli_edit_config.h"
 #include "engine/cli/cli_test_util.h"
-#include "engine/config/record/config_key_help.h"
+#include "engine/configuration/record/config_key_help.h"
 #include "engine/input/action_help.h"
 
 namespace plinket::cli {

@@ -13,7 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/config_preferred_path.h"
-#include "engine/config/load/config_load.h"
+#include "engine/configuration/load/config_load.h"
 
 namespace plinket::cli {
 

@@ -7,7 +7,7 @@
 #include "engine/base/fd_writer.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/pager.h"
-#include "engine/config/record/config_key_help.h"
+#include "engine/configuration/record/config_key_help.h"
 #include "engine/input/action_help.h"
 
 namespace plinket::cli {

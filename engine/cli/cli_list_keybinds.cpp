@@ -7,8 +7,8 @@
 #include "engine/cli/cli_args.h"
 #include "engine/base/fd_writer.h"
 #include "engine/cli/keybind_table.h"
-#include "engine/config/load/config_load.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/load/config_load.h"
+#include "engine/configuration/record/config.h"
 #include "engine/input/keybinds.h"
 
 namespace plinket::cli {

@@ -10,7 +10,7 @@
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_list_themes.h"
 #include "engine/cli/theme_filter.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
 

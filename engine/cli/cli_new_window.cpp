@@ -14,7 +14,7 @@
 #include "engine/base/passwd.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_window_request.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 #include "engine/config/values/parse_int.h"
 
 namespace plinket::cli {

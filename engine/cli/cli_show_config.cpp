@@ -3,9 +3,9 @@
 #include "engine/cli/cli_args.h"
 #include "engine/base/fd_writer.h"
 #include "engine/cli/pager.h"
-#include "engine/config/load/config_load.h"
-#include "engine/config/record/config.h"
-#include "engine/config/record/config_format.h"
+#include "engine/configuration/load/config_load.h"
+#include "engine/configuration/record/config.h"
+#include "engine/configuration/record/config_format.h"
 
 namespace plinket::cli {
 

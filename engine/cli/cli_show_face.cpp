@@ -8,7 +8,7 @@
 #include "engine/base/fd_writer.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/print_config_error.h"
-#include "engine/config/load/config_load.h"
+#include "engine/configuration/load/config_load.h"
 #include "engine/config/values/parse_int.h"
 #include "engine/config/values/utf8.h"
 #include "engine/font/shared_grid_set.h"

@@ -17,7 +17,7 @@
 #include "engine/cli/ssh_cache_key.h"
 #include "engine/cli/ssh_child.h"
 #include "engine/cli/terminfo_entry.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 
 namespace plinket::cli {
 

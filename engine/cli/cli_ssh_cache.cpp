@@ -14,7 +14,7 @@
 #include "engine/cli/ssh_cache.h"
 #include "engine/cli/ssh_cache_key.h"
 #include "engine/cli/ssh_cache_list.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 #include "engine/config/values/parse_duration.h"
 
 namespace plinket::cli {

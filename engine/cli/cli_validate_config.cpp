@@ -12,9 +12,9 @@
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_failure.h"
 #include "engine/cli/print_config_error.h"
-#include "engine/config/load/config_finalize.h"
-#include "engine/config/load/config_load.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/load/config_finalize.h"
+#include "engine/configuration/load/config_load.h"
+#include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "engine/base/xdg.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 
 namespace plinket::cli {
 

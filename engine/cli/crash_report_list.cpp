@@ -15,7 +15,7 @@
 #include "engine/base/xdg.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_write.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 #include "engine/config/values/format_duration.h"
 
 namespace plinket::cli {

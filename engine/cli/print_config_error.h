@@ -7,7 +7,7 @@
 
 #include "engine/base/byte_writer.h"
 #include "engine/base/error.h"
-#include "engine/config/record/diagnostic.h"
+#include "engine/configuration/record/diagnostic.h"
 
 namespace plinket::cli {
 

@@ -16,7 +16,7 @@
 #include "engine/base/xdg.h"
 #include "engine/cli/ssh_cache_key.h"
 #include "engine/cli/terminfo_entry.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 #include "engine/config/values/parse_int.h"
 
 namespace plinket::cli {

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "engine/base/allocator.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/config/values/arena.h"
 #include "engine/tui/text_input.h"
 #include "engine/tui/tty.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
 

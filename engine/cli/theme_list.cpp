@@ -11,8 +11,8 @@
 
 #include "engine/base/fd_writer.h"
 #include "engine/base/log.h"
-#include "engine/config/load/config_load.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_load.h"
+#include "engine/configuration/load/config_open_file.h"
 
 namespace plinket::cli {
 

@@ -11,8 +11,8 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/config/color.h"
-#include "engine/config/load/theme.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/load/theme.h"
+#include "engine/configuration/record/config.h"
 #include "engine/config/values/arena.h"
 #include "engine/config/values/list.h"
 

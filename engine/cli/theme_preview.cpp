@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/cli/theme_preview_sample.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 
 namespace plinket::cli {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
-#include "engine/config/load/config_open_file.h"
+#include "engine/configuration/load/config_open_file.h"
 
 namespace plinket::renderer {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/config/record/config_test_util.h"
+#include "engine/configuration/record/config_test_util.h"
 #include "engine/renderer/metal_test_util.h"
 #include "engine/runtime/renderer_derived_config.h"
 

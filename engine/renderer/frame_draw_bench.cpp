@@ -12,7 +12,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/bench_scale.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/font/fontconfig_test_util.h"
 #include "engine/font/shared_grid_set.h"
 #include "engine/renderer/cell_rebuild.h"

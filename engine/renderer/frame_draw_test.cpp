@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/config/record/config_test_util.h"
+#include "engine/configuration/record/config_test_util.h"
 #include "engine/renderer/atlas.h"
 #include "engine/renderer/cell_rebuild_test_util.h"
 #include "engine/renderer/frame_image_draw.h"

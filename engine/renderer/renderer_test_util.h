@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/config/record/config_test_util.h"
+#include "engine/configuration/record/config_test_util.h"
 #include "engine/renderer/renderer.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/terminal/stream_terminal_test_util.h"

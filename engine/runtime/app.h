@@ -12,7 +12,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/font/shared_grid_set.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app_mailbox.h"

@@ -1,7 +1,7 @@
 // What the host tells the app about the application as a whole: focus,
 // light or dark, the keyboard layout and new configurations; and what it
 // asks: global bindings, whether quitting needs confirmation.
-#include "engine/config/capi/config_handle.h"
+#include "engine/configuration/capi/config_handle.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/config_change_conditional_state.h"
 #include "engine/runtime/runtime_log.h"

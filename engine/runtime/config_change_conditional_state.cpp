@@ -1,8 +1,8 @@
 #include "engine/runtime/config_change_conditional_state.h"
 
-#include "engine/config/load/cli_args.h"
-#include "engine/config/load/config_finalize.h"
-#include "engine/config/load/replay_iterator.h"
+#include "engine/configuration/load/cli_args.h"
+#include "engine/configuration/load/config_finalize.h"
+#include "engine/configuration/load/replay_iterator.h"
 
 namespace plinket::runtime {
 

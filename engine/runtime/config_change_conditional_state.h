@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/base/error.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 
 namespace plinket::runtime {
 

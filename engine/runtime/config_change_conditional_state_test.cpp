@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/config/load/config_finalize.h"
-#include "engine/config/load/files_test_util.h"
-#include "engine/config/load/load_test_util.h"
+#include "engine/configuration/load/config_finalize.h"
+#include "engine/configuration/load/files_test_util.h"
+#include "engine/configuration/load/load_test_util.h"
 
 namespace plinket::runtime {
 namespace {

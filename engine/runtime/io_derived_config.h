@@ -7,7 +7,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/runtime/termio_config.h"
 
 namespace plinket::runtime {

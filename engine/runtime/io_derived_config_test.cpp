@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/config/record/config_test_util.h"
+#include "engine/configuration/record/config_test_util.h"
 #include "engine/runtime/srgb_lab.h"
 
 namespace plinket::runtime {

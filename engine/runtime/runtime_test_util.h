@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
-#include "engine/config/load/load_test_util.h"
+#include "engine/configuration/load/load_test_util.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "engine/config/load/load_test_util.h"
+#include "engine/configuration/load/load_test_util.h"
 
 namespace plinket::runtime {
 namespace {

@@ -2,7 +2,7 @@
 // configuration's clone uses, so a value kind copies the same everywhere.
 #include "engine/runtime/surface_derived_config.h"
 
-#include "engine/config/record/key_kinds.h"
+#include "engine/configuration/record/key_kinds.h"
 
 namespace plinket::config::kind {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/config/values/arena.h"
 #include "engine/runtime/surface_config_enums.h"
 #include "engine/runtime/surface_link.h"

@@ -9,8 +9,8 @@
 
 #include "engine/base/byte_writer.h"
 #include "engine/base/failing_allocator.h"
-#include "engine/config/load/load_test_util.h"
-#include "engine/config/record/key_kinds.h"
+#include "engine/configuration/load/load_test_util.h"
+#include "engine/configuration/record/key_kinds.h"
 
 namespace plinket::runtime {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/config/record/link.h"
+#include "engine/configuration/record/link.h"
 #include "engine/config/values/list.h"
 
 namespace plinket::runtime {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "engine/base/error.h"
-#include "engine/config/record/link.h"
+#include "engine/configuration/record/link.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/selection.h"
 

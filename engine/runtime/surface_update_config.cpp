@@ -8,7 +8,7 @@
 // running terminals.
 #include "engine/base/async.h"
 #include "engine/base/crash.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/config_change_conditional_state.h"

@@ -1,6 +1,6 @@
 // plinket_app_new, here above the renderer so that the app's creation can
 // start the renderer's warm-up beside the runtime's own.
-#include "engine/config/capi/config_handle.h"
+#include "engine/configuration/capi/config_handle.h"
 #include "engine/renderer/renderer_warm_up.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/app_warmup.h"

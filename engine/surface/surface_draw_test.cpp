@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
-#include "engine/config/capi/config_handle.h"
+#include "engine/configuration/capi/config_handle.h"
 #include "engine/font/fontconfig_test_util.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
-#include "engine/config/capi/config_handle.h"
+#include "engine/configuration/capi/config_handle.h"
 #include "engine/font/collection.h"
 #include "engine/font/fontconfig_test_util.h"
 #include "engine/font/shared_grid.h"

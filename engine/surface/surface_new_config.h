@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/base/error.h"
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/config/values/arena.h"
 #include "engine/plinket.h"
 

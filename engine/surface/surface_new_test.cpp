@@ -23,7 +23,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
-#include "engine/config/capi/config_handle.h"
+#include "engine/configuration/capi/config_handle.h"
 #include "engine/font/fontconfig_test_util.h"
 #include "engine/input/key.h"
 #include "engine/input/trigger.h"

@@ -1,6 +1,6 @@
 #include "engine/runtime/actions/window_background_blur.h"
 
-#include "engine/config/record/config.h"
+#include "engine/configuration/record/config.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "platform/windowserver/window_blur.h"

@@ -1,0 +1,98 @@
+#include "OrvaneApp/terminal/TerminalOutputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+
+namespace orvane {
+
+namespace {
+
+std::string systemError(std::string_view what, int error) {
+  return std::string(what) + ": " + std::strerror(error) + ".";
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> TerminalOutputFiles::makeEditorFile(
+    std::string_view bytes) {
+  if (!directory_) {
+    std::string pattern = (temporaryParent_ / "orvane-output-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+      return std::unexpected(systemError("Could not create a temporary folder", errno));
+    directory_ = std::filesystem::path(buffer.data());
+  }
+  std::filesystem::path file = *directory_ / (TerminalUUID::random().text() + ".txt");
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    int error = errno;
+    removeEmptyDirectory();
+    return std::unexpected(systemError("Could not create a temporary file", error));
+  }
+  files_.insert(file);
+  bool written = writeAll(fd, bytes);
+  int error = errno;
+  ::close(fd);
+  if (!written) {
+    removeFile(file);
+    return std::unexpected(systemError("Could not write a temporary file", error));
+  }
+  return file;
+}
+
+void TerminalOutputFiles::removeFile(const std::filesystem::path& file) {
+  if (files_.erase(file) == 0) return;
+  ::unlink(file.c_str());
+  if (files_.empty()) removeEmptyDirectory();
+}
+
+void TerminalOutputFiles::removeEmptyDirectory() {
+  if (!directory_ || !files_.empty()) return;
+  ::rmdir(directory_->c_str());
+  directory_.reset();
+}
+
+void TerminalOutputFiles::cleanup() {
+  for (const auto& file : files_) ::unlink(file.c_str());
+  files_.clear();
+  removeEmptyDirectory();
+}
+
+std::expected<void, std::string> terminalWriteFileAtomically(const std::filesystem::path& destination,
+                                                             std::string_view bytes) {
+  std::filesystem::path folder = destination.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd < 0) return std::unexpected(systemError("Could not save the file", errno));
+  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int error = errno;
+  ::close(fd);
+  if (!written || ::rename(buffer.data(), destination.c_str()) != 0) {
+    if (written) error = errno;
+    ::unlink(buffer.data());
+    return std::unexpected(systemError("Could not save the file", error));
+  }
+  return {};
+}
+
+}  // namespace orvane
