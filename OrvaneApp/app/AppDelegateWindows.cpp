@@ -119,6 +119,9 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(TerminalWindow& window,
     // A terminal of its columns at a large scale is wider than the screen.
     window.fitOnScreen();
   }
+  // The terminal takes its size now, so that its shell hears of it once,
+  // before the window is first drawn, rather than a frame later.
+  window.layoutIfNeeded();
   return view;
 }
 

@@ -1,4 +1,5 @@
-// The terminal window as a user meets it under a window manager: a new
+// The terminal window as a user meets it under a window manager: the first
+// window's program hears of its size once at most; a new
 // window, from its key or from the File menu, comes to the front with the
 // keyboard, and the welcome window opens in front of a window restored at
 // the screen's size; a double click on the title area above the terminals
@@ -269,6 +270,31 @@ TEST_F(WindowDisplay, ANewWindowFromALargeOneLiesWhollyOnTheScreen) {
   ASSERT_TRUE(opened) << "Ctrl+Shift+N opened no window";
   ASSERT_TRUE(x.settle(*opened));
   EXPECT_TRUE(whollyOnScreen(*opened)) << placeText(*opened);
+}
+
+// The first window's terminal takes its size before the window shows: its
+// program, which counts the size changes it hears of from its start (Perl
+// runs a handler once per signal delivered, where a shell's trap runs
+// once for any number that came meanwhile), hears of one at most, and its
+// size is the window's 80 columns.
+TEST_F(WindowDisplay, TheFirstTerminalsProgramHearsOfItsSizeOnceAtMost) {
+  const std::string program =
+      "$n = 0; $SIG{WINCH} = sub { $n++ }; $| = 1; print \"counting\\n\"; "
+      "select(undef, undef, undef, 0.02) until -e \"$ENV{HOME}/go\"; "
+      "open(my $out, '>', \"$ENV{HOME}/sizes.tmp\") or die; print $out \"$n \" . `stty size`; close $out; "
+      "rename(\"$ENV{HOME}/sizes.tmp\", \"$ENV{HOME}/sizes.txt\"); sleep 600";
+  App app(home, AppOptions{.arguments = {"-e", "perl", "-e", program}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  std::ofstream(home / "go").flush();
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "sizes.txt"); })) << "the program wrote no count";
+  std::istringstream sizes(readFile(home / "sizes.txt"));
+  int changes = -1, rows = 0, columns = 0;
+  sizes >> changes >> rows >> columns;
+  EXPECT_GE(changes, 0) << readFile(home / "sizes.txt");
+  EXPECT_LE(changes, 1) << "the program heard of " << changes << " sizes";
+  EXPECT_EQ(columns, 80) << readFile(home / "sizes.txt");
 }
 
 TEST_F(WindowDisplay, ANewWindowComesToTheFrontWithTheKeyboardFromItsKeyAndFromTheFileMenu) {

@@ -61,6 +61,28 @@ void openFiles(GApplication* application, const std::vector<std::string>& uris) 
   for (GFile* file : files) g_object_unref(file);
 }
 
+// The first window's realisation looks its icon up, and the icon theme
+// reads its index files and folders then, on the main thread, before
+// the window can show: they are read on a thread of their own while the
+// launch goes on. A theme set up on the main thread takes lookups from any
+// thread; one made meanwhile waits for this one to end.
+void preloadIconTheme(GtkIconTheme* theme) {
+  GThread* thread = g_thread_try_new(
+      "icon-theme",
+      +[](gpointer data) -> gpointer {
+        auto* icons = static_cast<GtkIconTheme*>(data);
+        g_free(gtk_icon_theme_get_icon_sizes(icons, Application::kIdentifier));
+        g_object_unref(icons);
+        return nullptr;
+      },
+      g_object_ref(theme), nullptr);
+  if (thread != nullptr) {
+    g_thread_unref(thread);
+  } else {
+    g_object_unref(theme);
+  }
+}
+
 void quitOnEndingSignals() {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, &onEndingSignal, nullptr);
 }
@@ -199,6 +221,9 @@ void Application::run() {
     }
     launched_ = true;
     if (gtk_ != nullptr) {
+      // Once the application's start-up has added its own icons to the
+      // theme, which reads it anew.
+      preloadIconTheme(gtk_icon_theme_get_for_display(gdk_display_get_default()));
       // A desktop application stays up without windows until it quits.
       g_application_hold(G_APPLICATION(gtk_));
       quitOnEndingSignals();

@@ -127,6 +127,24 @@ TEST(Window, TheDisplayCycleLaysOutTopDownThenDrawsWhatIsDirty) {
   EXPECT_FALSE(window.displayIfNeeded());
 }
 
+// Layouts run ahead of the cycle lay out top-down and draw nothing; the
+// cycle then draws without laying out again.
+TEST(Window, LayoutsRunAheadOfTheCycleAreNotRunAgain) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 200, 100));
+  auto parent = std::make_shared<RecordingView>("parent", makeRect(0, 0, 200, 100), log);
+  auto child = std::make_shared<RecordingView>("child", makeRect(10, 10, 50, 20), log);
+  window.contentView()->addSubview(parent);
+  parent->addSubview(child);
+  child->setNeedsLayout();
+  parent->setNeedsLayout();
+  window.layoutIfNeeded();
+  EXPECT_EQ(log, (std::vector<std::string>{"layout parent", "layout child"}));
+  log.clear();
+  ASSERT_TRUE(window.displayIfNeeded());
+  EXPECT_EQ(log, (std::vector<std::string>{"draw parent 200x100", "draw child 50x20"}));
+}
+
 TEST(Window, KeysTravelTheResponderChainToTheWindow) {
   std::vector<std::string> log;
   KeyWindow window(makeRect(0, 0, 100, 100));

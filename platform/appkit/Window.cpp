@@ -402,6 +402,10 @@ bool Window::displayIfNeeded() {
   return drawTree(*contentView_, {});
 }
 
+void Window::layoutIfNeeded() {
+  if (contentView_) layoutTree(*contentView_);
+}
+
 void Window::layoutTree(View& view) {
   if (view.needsLayout_) {
     view.needsLayout_ = false;

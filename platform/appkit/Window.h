@@ -184,6 +184,9 @@ class Window : public Responder {
   // were).
   bool displayIfNeeded();
   bool needsDisplayCycle() const { return needsCycle_; }
+  // Runs pending layouts now, as the next cycle would, so that views learn
+  // their sizes before the window is first drawn.
+  void layoutIfNeeded();
 
   // The deepest visible view under a point of window coordinates.
   View* hitTest(Point locationInWindow) const;
