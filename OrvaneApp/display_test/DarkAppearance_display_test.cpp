@@ -117,6 +117,13 @@ class DarkAppearanceDisplay : public OrvaneDisplay {
     return count;
   }
 
+  // Pixels of the window in the colour of the marker printed after the words.
+  size_t markerPixels(::Window window) {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window)) count += (p & 0xffffff) == 0x00c800;
+    return count;
+  }
+
   // Opens the find bar of the application started on a desktop of the
   // given scheme with the first chord printed for its action and searches for a
   // word the screen holds, so that the count shows; the bar is read once
@@ -134,8 +141,12 @@ class DarkAppearanceDisplay : public OrvaneDisplay {
     app = std::make_unique<App>(home);
     Shown shown;
     if ((shown.window = start(*app)) == 0) return std::nullopt;
-    x.type("printf 'ow%s\\n' l l l; : >$HOME/printed\n");
+    // A run of the marker's colour after the words: once it shows, the
+    // words above it are drawn at the window's size, which a still window
+    // does not say (the first prompt can stay up, stretched, for a while).
+    x.type("printf 'ow%s\\n' l l l; printf '\\e[48;2;0;200;0m%8s\\e[m\\n'; : >$HOME/printed\n");
     EXPECT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+    EXPECT_TRUE(waitFor([&] { return markerPixels(shown.window) > 200; }, 20s)) << "the output does not show";
     EXPECT_TRUE(x.settle(shown.window));
     const std::vector<unsigned long> before = x.pixels(shown.window);
     x.chord(find.front().modifiers, find.front().key);
