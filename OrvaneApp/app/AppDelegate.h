@@ -282,20 +282,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 
-  // ---- Clipboard bridge ----
-  // Another program's clipboard arrives later: `complete` or `deny` then
-  // runs on a later turn, once. Nothing of the asked types, known before
-  // returning, is NO_TYPE with neither called.
-  static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
-                                                       const std::vector<std::string>& requested, bool list,
-                                                       std::function<void(const ClipboardPayload&)> complete,
-                                                       std::function<void()> deny);
-  static void confirmClipboardRead(TerminalView& view, std::optional<ClipboardPayload> payload,
-                                   plinket_clipboard_request_e request, CloseConfirmation approval,
-                                   std::function<void(const ClipboardPayload&)> complete, std::function<void()> deny);
-  static void writeClipboard(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
-                             plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
-                             CloseConfirmation approval);
+  // ---- Clipboard bridge (the requests are ClipboardRequests') ----
   // The pasteboard of the standard clipboard: the environment's, taken
   // once; tests put one of their own here.
   static std::shared_ptr<ClipboardPasteboard> pasteboard();
