@@ -340,13 +340,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void useSelectionForFind();
   void findInAllTerminals();
   void showGoTo(bool commands);
-  struct SearchSource {
-    std::shared_ptr<DelegatePane> pane;
-    std::string title;
-  };
-  std::vector<SearchSource> searchSources() const;
-  void openSearchResult(TerminalView& terminal, int64_t row, const std::string& query);
-  void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
 
   // ---- KeptOutputHost ----
   std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override {
