@@ -226,8 +226,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The preview font scale and the cell-width font key of a configuration.
   void applyPreviewFont(plinket_config_t config);
   CellMetrics cell(double zoom, double scale) const;
-  CellMetrics configuredCell(double scale) const;
-  CellMetrics estimatedCell(double zoom, double scale) const;
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
