@@ -48,6 +48,7 @@
 #include "OrvaneApp/settings/model/SettingsExportResult.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
+#include "OrvaneApp/settings/panes/SettingsWindowPresenter.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
@@ -64,8 +65,6 @@ class AppCommands;
 class QueryAnswers;
 class SettingsModel;
 class SettingsPanesModel;
-class SettingsController;
-class SettingsWindowHost;
 class ShortcutSettings;
 class TerminalCanvasView;
 class TerminalSettings;
@@ -189,19 +188,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Batches working-directory changes into one event per terminal per
   // main-queue turn.
   void recordDirectoryChange(TerminalView& terminal);
-  // The settings window's exported fields, each name with its values
-  // joined by line feeds.
-  using SettingsFields = std::map<std::string, std::string, std::less<>>;
-  static SettingsFields settingsFields(const std::vector<std::pair<std::string, std::string>>& exported);
-  // The names whose values differ, present on one side only included, in
-  // ascending order.
-  static std::vector<std::string> settingsChangedKeys(const SettingsFields& baseline, const SettingsFields& current);
-  // Starts comparing the settings model's fields after each turn in which
-  // it changed; `fields` reads them, none once the model is gone or no
-  // longer the settings window's.
-  void observeSettings(std::function<std::optional<SettingsFields>()> fields);
-  // The model announced a change (before it is applied).
-  void settingsWillChange();
   // ---- Settings application, settings queries and imports ----
   // Makes a clone of `config` the user's configuration and applies it to
   // the engine app, every window and every terminal; the caller keeps it.
@@ -243,18 +229,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                     const std::optional<std::string>& inherited) const;
   const std::optional<std::string>& clientID() const { return clientID_; }
 
+  // The settings models wired to apply each change at once.
   SettingsModels makeSettingsModel();
-  void showSettings();
-  void showAgentSetup();
-  void showAbout();
-  // Imports the settings files handed to the application, after asking.
-  void importPendingSettingsFiles();
-  SettingsController* settingsController() const { return settingsController_.get(); }
-  const std::shared_ptr<SettingsWindowHost>& settingsWindow() const { return settingsWindow_; }
-  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
-  SettingsDestination settingsDestination() const { return settingsDestination_; }
-  std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
-  void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }
+  // The settings window, and the settings files opened with the
+  // application that it imports.
+  SettingsWindowPresenter& settingsWindow() const { return *settingsWindow_; }
+  void showSettings() { settingsWindow_->show(); }
+  // The open settings window's panes, else none.
+  SettingsPanesModel* settingsPanes() const { return settingsWindow_->panes(); }
 
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.
@@ -510,6 +492,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   explicit AppDelegate(Parts parts);
   // The query answers with their callbacks into the delegate.
   void makeQueryAnswers();
+  // The settings window with its callbacks into the delegate.
+  void makeSettingsWindow();
   // Launching (the delegate's joins).
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
@@ -574,14 +558,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool pendingDefaultTerminal_ = false;
   bool pendingWelcome_ = false;
   bool readyToOpenFiles_ = false;
-  std::vector<std::string> pendingSettingsFiles_;
   std::vector<MenuItem> mainMenu_;
   std::shared_ptr<PresentedWindow> welcomeController_;
   std::shared_ptr<PresentedWindow> changelogController_;
   std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
-  SettingsFields settingsBaseline_;
-  bool settingsDiffScheduled_ = false;
-  std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
 
@@ -619,11 +599,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
   int64_t newTerminalColumns_ = NewTerminalWidth::defaultValue;
   int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
-  SettingsModels settingsModels_;  // of the open settings window
-  std::shared_ptr<SettingsController> settingsController_;
-  std::shared_ptr<SettingsWindowHost> settingsWindow_;
-  SettingsDestination settingsDestination_ = SettingsDestination::themes;
-  std::optional<platform::Rect> settingsFrame_;
+  std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   void applyChrome();
   // A new runtime configuration, owned by the caller, from the user's one

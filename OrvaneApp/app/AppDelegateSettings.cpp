@@ -106,7 +106,7 @@ void AppDelegate::screensChanged() { displayOptionsChanged(); }
 
 void AppDelegate::displayOptionsChanged() {
   // The open settings window says what the options make automatic.
-  if (settingsModels_.settings) settingsModels_.settings->displayOptionsChanged();
+  if (const auto& model = settingsWindow_->models().settings) model->displayOptionsChanged();
   if (commands_->accessibilityOptions() == appliedDisplayOptions_) return;
   refreshRuntimeSettings();
 }
