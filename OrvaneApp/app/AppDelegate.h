@@ -158,11 +158,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The Files service: each folder the desktop hands over opens a new
   // workspace with a terminal there; a refusal is shown and opens nothing.
   void newOrvaneWorkspaceHere(const std::vector<std::string>& paths);
-  // The validated requests, one per distinct folder in the order given.
-  static std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> filesWorkspaceRequests(
-      const std::vector<std::string>& paths);
-  // The launcher slot (0 to 9) a menu selector runs, if any.
-  static std::optional<int> launcherSlot(std::string_view selector);
   // Whether the slot's launcher can run.
   bool launcherConfigured(int slot) const;
   // Opens a terminal that runs the slot's launcher, beside the front
@@ -253,12 +248,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Runs one of the delegate's own action methods; false for a selector it
   // has none for.
   bool perform(std::string_view selector);
-  // The canvas's own commands on the front window's canvas
-  // (AppDelegateCanvas.cpp): false for a selector that is none of them.
-  bool performCanvasCommand(std::string_view selector);
-  // Their rules, given the key window's active canvas; none for another
-  // selector.
-  std::optional<bool> validateCanvasItem(MenuItem& item, const TerminalCanvasView* canvas);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 

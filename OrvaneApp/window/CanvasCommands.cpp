@@ -1,12 +1,8 @@
-// The canvas's commands of the main menu and the shortcut table: the
-// overview, panning by dragging and by swiping, moving and pinning the
-// focused column, fitting columns, and the navigation bar; and the rules
-// that enable and title their items. They act on the front window's
-// canvas; a window without one has none of them.
+#include "OrvaneApp/window/CanvasCommands.h"
+
 #include <algorithm>
 #include <array>
 
-#include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
@@ -17,63 +13,54 @@ namespace {
 
 using Kind = CanvasColumnFitMode::Kind;
 
-TerminalCanvasView* activeCanvas(const AppDelegate& d) {
-  auto window = d.registry().activeTerminalWindow();
-  return window ? window->activeCanvasView().get() : nullptr;
-}
-
 // The focused terminal's own canvas fits the terminal's column; with a
 // preview focused, the active canvas fits its focused column.
-void fitFocusedColumn(AppDelegate& d, Kind kind) {
-  auto window = d.registry().activeTerminalWindow();
-  if (!window) return;
-  auto pane = window->focusedDelegatePane();
+void fitFocusedColumn(TerminalWindow& window, Kind kind) {
+  auto pane = window.focusedDelegatePane();
   if (TerminalView* terminal = pane ? pane->asTerminal() : nullptr) {
     if (TerminalCanvasView* own = terminal->canvasView().get()) {
       own->fitTerminal(terminal, {kind, 0});
     }
     return;
   }
-  TerminalCanvasView* canvas = window->activeCanvasView().get();
+  TerminalCanvasView* canvas = window.activeCanvasView().get();
   if (!canvas) return;
   if (const auto focused = canvas->focusedColumnIndex()) canvas->fitColumn(*focused, {kind, 0});
 }
 
-void fitFocusedToViewport(AppDelegate& d) {
-  TerminalCanvasView* canvas = activeCanvas(d);
-  if (!canvas) return;
-  if (const auto focused = canvas->focusedColumnIndex()) canvas->fitColumn(*focused, {Kind::viewport, 0});
+void fitFocusedToViewport(TerminalCanvasView& canvas) {
+  if (const auto focused = canvas.focusedColumnIndex()) canvas.fitColumn(*focused, {Kind::viewport, 0});
 }
 
 struct CanvasCommand {
   std::string_view selector;
-  void (*run)(AppDelegate&, TerminalCanvasView&);
+  void (*run)(TerminalWindow&, TerminalCanvasView&);
 };
 
 constexpr std::array kCanvasCommands = {
-    CanvasCommand{"canvasOverview:", [](AppDelegate&, TerminalCanvasView& c) { c.toggleOverview(); }},
-    CanvasCommand{"canvasPan:", [](AppDelegate&, TerminalCanvasView& c) { c.togglePan(); }},
-    CanvasCommand{"canvasSwipes:", [](AppDelegate&, TerminalCanvasView& c) { c.toggleSwipes(); }},
+    CanvasCommand{"canvasOverview:", [](TerminalWindow&, TerminalCanvasView& c) { c.toggleOverview(); }},
+    CanvasCommand{"canvasPan:", [](TerminalWindow&, TerminalCanvasView& c) { c.togglePan(); }},
+    CanvasCommand{"canvasSwipes:", [](TerminalWindow&, TerminalCanvasView& c) { c.toggleSwipes(); }},
     CanvasCommand{"toggleJobsSidebar:",
-                  [](AppDelegate&, TerminalCanvasView& c) {
+                  [](TerminalWindow&, TerminalCanvasView& c) {
                     c.setJobsSidebarDismissed(c.jobsSidebarSettings().isVisible);
                   }},
-    CanvasCommand{"moveCanvasLeft:", [](AppDelegate&, TerminalCanvasView& c) { c.moveFocusedColumn(-1); }},
-    CanvasCommand{"moveCanvasRight:", [](AppDelegate&, TerminalCanvasView& c) { c.moveFocusedColumn(1); }},
+    CanvasCommand{"moveCanvasLeft:", [](TerminalWindow&, TerminalCanvasView& c) { c.moveFocusedColumn(-1); }},
+    CanvasCommand{"moveCanvasRight:", [](TerminalWindow&, TerminalCanvasView& c) { c.moveFocusedColumn(1); }},
     CanvasCommand{"togglePinColumn:",
-                  [](AppDelegate&, TerminalCanvasView& c) { c.togglePinFocusedColumn(); }},
+                  [](TerminalWindow&, TerminalCanvasView& c) { c.togglePinFocusedColumn(); }},
     CanvasCommand{"fitColumnToViewport:",
-                  [](AppDelegate& d, TerminalCanvasView&) { fitFocusedToViewport(d); }},
+                  [](TerminalWindow&, TerminalCanvasView& c) { fitFocusedToViewport(c); }},
     CanvasCommand{"fitColumnToDefaultWidth:",
-                  [](AppDelegate& d, TerminalCanvasView&) { fitFocusedColumn(d, Kind::defaultWidth); }},
+                  [](TerminalWindow& w, TerminalCanvasView&) { fitFocusedColumn(w, Kind::defaultWidth); }},
     CanvasCommand{"fitColumnToText:",
-                  [](AppDelegate& d, TerminalCanvasView&) { fitFocusedColumn(d, Kind::visibleText); }},
+                  [](TerminalWindow& w, TerminalCanvasView&) { fitFocusedColumn(w, Kind::visibleText); }},
     CanvasCommand{"fitAllColumnsToViewport:",
-                  [](AppDelegate&, TerminalCanvasView& c) {
+                  [](TerminalWindow&, TerminalCanvasView& c) {
                     c.fitAllColumns({Kind::viewport, 0});
                   }},
     CanvasCommand{"toggleNavigation:",
-                  [](AppDelegate&, TerminalCanvasView& c) {
+                  [](TerminalWindow&, TerminalCanvasView& c) {
                     c.setNavigationVisible(!c.navigationSettings().isVisible);
                   }},
 };
@@ -97,19 +84,20 @@ std::string pinTitle(const TerminalCanvasView* canvas, const std::string& title)
 
 }  // namespace
 
-bool AppDelegate::performCanvasCommand(std::string_view selector) {
+bool performCanvasCommand(std::string_view selector, TerminalWindow* window) {
   for (const CanvasCommand& command : kCanvasCommands) {
     if (command.selector != selector) continue;
-    if (TerminalCanvasView* canvas = activeCanvas(*this)) command.run(*this, *canvas);
+    if (TerminalCanvasView* canvas = window ? window->activeCanvasView().get() : nullptr)
+      command.run(*window, *canvas);
     return true;
   }
   return false;
 }
 
-std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, const TerminalCanvasView* canvas) {
-  const std::string& s = item.selector;
+std::optional<bool> canvasCommandRule(std::string_view s, std::string& title, bool& checked,
+                                      const TerminalCanvasView* canvas) {
   if (s == "togglePinColumn:") {
-    item.title = pinTitle(canvas, item.title);
+    title = pinTitle(canvas, title);
     return canvas && canvas->focusedColumnIndex().has_value();
   }
   if (s == "moveCanvasLeft:" || s == "moveCanvasRight:") {
@@ -119,17 +107,17 @@ std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, const Termin
     return canvas && focusedColumnHasPanel(*canvas);
   if (s == "fitAllColumnsToViewport:") return canvas && !canvas->navigationColumns().empty();
   if (s == "canvasPan:" || s == "canvasOverview:" || s == "canvasSwipes:") {
-    item.checked = canvas && (s == "canvasPan:"        ? canvas->panMode()
-                              : s == "canvasOverview:" ? canvas->isOverviewVisible()
-                                                       : canvas->swipeToPan());
+    checked = canvas && (s == "canvasPan:"        ? canvas->panMode()
+                         : s == "canvasOverview:" ? canvas->isOverviewVisible()
+                                                  : canvas->swipeToPan());
     return canvas != nullptr;
   }
   if (s == "toggleJobsSidebar:") {
-    item.title = canvas && canvas->jobsSidebarSettings().isVisible ? "Hide Sidebar" : "Show Sidebar";
+    title = canvas && canvas->jobsSidebarSettings().isVisible ? "Hide Sidebar" : "Show Sidebar";
     return canvas != nullptr;
   }
   if (s == "toggleNavigation:") {
-    item.title = canvas && canvas->navigationSettings().isVisible ? "Hide Navigation" : "Show Navigation";
+    title = canvas && canvas->navigationSettings().isVisible ? "Hide Navigation" : "Show Navigation";
     return canvas != nullptr;
   }
   return std::nullopt;
