@@ -292,8 +292,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void recordPaneClose(DelegatePane& pane);
   void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void releaseOutput(const std::vector<ClosedItem>& items);
-  static std::vector<SessionUUID> paneIDs(const TerminalCanvasView& canvas);
-  std::optional<WindowWorkspace> openCanvas(const std::vector<SessionUUID>& holding) const;
   std::string undoCloseTitle() const;
   bool canUndoClose() const;
   void undoClose();
@@ -499,8 +497,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void loadHostSettings();
   // The terminal an action is for and the window it acts in.
   std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
-  void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
-  void resizeFocusedColumn(double by);
   template <typename Work>
   void queueForWindow(const std::shared_ptr<TerminalWindow>& window, Work work);
   template <typename Work>
@@ -571,7 +567,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
   void switchWorkspace(int delta);
-  void restoreTerminalFocusIfNeeded(TerminalWindow& window);
   void saveGeometry(TerminalWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::function<void(double, std::function<void()>)> scheduleAfter_;

@@ -6,6 +6,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRecords.h"
 
 namespace orvane {
 
@@ -121,6 +122,29 @@ std::optional<bool> canvasCommandRule(std::string_view s, std::string& title, bo
     return canvas != nullptr;
   }
   return std::nullopt;
+}
+
+void focusAdjacentPane(DelegatePane& pane, plinket_action_goto_split_e direction, bool cycle) {
+  auto window = paneWindow(pane);
+  if (!window) return;
+  auto canvas = pane.canvasView();
+  if (auto found = window->adjacentDelegatePane(pane, canvas.get(), direction, cycle)) {
+    if (auto target = found->canvasView()) target->select(*found);
+  }
+  window->updateTerminalOcclusion();
+}
+
+void resizeFocusedColumn(TerminalWindow* window, double by) {
+  auto canvas = window ? window->activeCanvasView() : nullptr;
+  if (!canvas) return;
+  const std::optional<int> index = canvas->focusedColumnIndex();
+  if (!index) return;
+  // The canvas clamps widths to its own limits.
+  canvas->setColumnWidth(*index, canvas->columnWidth(*index) + by);
+}
+
+void equalizeSplits(TerminalWindow* window) {
+  if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->equalizeSplits();
 }
 
 }  // namespace orvane

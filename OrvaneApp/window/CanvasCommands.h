@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/plinket.h"
+
 namespace orvane {
 
+class DelegatePane;
 class TerminalCanvasView;
 class TerminalWindow;
 
@@ -21,5 +24,14 @@ bool performCanvasCommand(std::string_view selector, TerminalWindow* window);
 // its title and check mark updated; none for another selector.
 std::optional<bool> canvasCommandRule(std::string_view selector, std::string& title, bool& checked,
                                       const TerminalCanvasView* canvas);
+
+// Focuses the pane beside `pane` in the direction, within its window (and
+// across its canvases when `cycle`), and updates what the window shows.
+void focusAdjacentPane(DelegatePane& pane, plinket_action_goto_split_e direction, bool cycle);
+// The window's active canvas's focused column, wider by `by` points
+// (narrower when negative) within the canvas's limits.
+void resizeFocusedColumn(TerminalWindow* window, double by);
+// The splits of the window's active canvas made equal.
+void equalizeSplits(TerminalWindow* window);
 
 }  // namespace orvane
