@@ -52,7 +52,7 @@
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
-#include "OrvaneApp/ui/PresentedWindow.h"
+#include "OrvaneApp/ui/PresentedWindowSlot.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
@@ -544,8 +544,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool pendingWelcome_ = false;
   bool readyToOpenFiles_ = false;
   std::vector<MenuItem> mainMenu_;
-  std::shared_ptr<PresentedWindow> welcomeController_;
-  std::shared_ptr<PresentedWindow> changelogController_;
+  std::shared_ptr<PresentedWindowSlot> welcome_ = PresentedWindowSlot::make();
+  std::shared_ptr<PresentedWindowSlot> changelog_ = PresentedWindowSlot::make();
   std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
