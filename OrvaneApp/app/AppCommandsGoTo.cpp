@@ -9,6 +9,7 @@
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/goto/AllTerminalsSearchSources.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
@@ -155,19 +156,19 @@ std::shared_ptr<AllTerminalsSearchModel> textSearch(const std::weak_ptr<AppDeleg
     std::vector<AllTerminalsSearchModel::Source> sources;
     const auto delegate = weak.lock();
     if (!delegate) return sources;
-    for (const auto& source : delegate->searchSources())
+    for (const auto& source : allTerminalsSearchSources(delegate->registry()))
       if (auto view = source.pane ? viewOf(*source.pane) : nullptr) sources.push_back({view, source.title});
     return sources;
   });
   model->onOpen = [weak](TerminalView& terminal, const TerminalTextSearch::Match& match, const std::string& query) {
     if (auto delegate = weak.lock())
-      delegate->openSearchResult(terminal, static_cast<int64_t>(match.row), query);
+      openTerminalSearchResult(delegate->registry(), terminal, static_cast<int64_t>(match.row), query);
   };
   model->onOpenPreview = [weak](SearchablePreview& preview, const TerminalTextSearch::Match& match,
                                 const std::string& query) {
     auto* view = dynamic_cast<PreviewView*>(&preview);
     if (auto delegate = weak.lock(); delegate && view)
-      delegate->openSearchResult(*view, static_cast<int64_t>(match.line), query);
+      openPreviewSearchResult(delegate->registry(), *view, static_cast<int64_t>(match.line), query);
   };
   return model;
 }

@@ -40,6 +40,7 @@ bool AppDelegate::confirm(const std::string& message, const std::string& detail)
 std::shared_ptr<AppDelegate> AppDelegate::make(Parts parts) {
   std::shared_ptr<AppDelegate> delegate(new AppDelegate(std::move(parts)));
   delegate->makeQueryAnswers();
+  delegate->makeSettingsWindow();
   return delegate;
 }
 

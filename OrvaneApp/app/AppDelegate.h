@@ -48,10 +48,11 @@
 #include "OrvaneApp/settings/model/SettingsExportResult.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/WindowPreferences.h"
+#include "OrvaneApp/settings/panes/SettingsWindowPresenter.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
-#include "OrvaneApp/ui/PresentedWindow.h"
+#include "OrvaneApp/ui/PresentedWindowSlot.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
@@ -64,8 +65,6 @@ class AppCommands;
 class QueryAnswers;
 class SettingsModel;
 class SettingsPanesModel;
-class SettingsController;
-class SettingsWindowHost;
 class ShortcutSettings;
 class TerminalCanvasView;
 class TerminalSettings;
@@ -159,11 +158,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The Files service: each folder the desktop hands over opens a new
   // workspace with a terminal there; a refusal is shown and opens nothing.
   void newOrvaneWorkspaceHere(const std::vector<std::string>& paths);
-  // The validated requests, one per distinct folder in the order given.
-  static std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> filesWorkspaceRequests(
-      const std::vector<std::string>& paths);
-  // The launcher slot (0 to 9) a menu selector runs, if any.
-  static std::optional<int> launcherSlot(std::string_view selector);
   // Whether the slot's launcher can run.
   bool launcherConfigured(int slot) const;
   // Opens a terminal that runs the slot's launcher, beside the front
@@ -189,19 +183,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Batches working-directory changes into one event per terminal per
   // main-queue turn.
   void recordDirectoryChange(TerminalView& terminal);
-  // The settings window's exported fields, each name with its values
-  // joined by line feeds.
-  using SettingsFields = std::map<std::string, std::string, std::less<>>;
-  static SettingsFields settingsFields(const std::vector<std::pair<std::string, std::string>>& exported);
-  // The names whose values differ, present on one side only included, in
-  // ascending order.
-  static std::vector<std::string> settingsChangedKeys(const SettingsFields& baseline, const SettingsFields& current);
-  // Starts comparing the settings model's fields after each turn in which
-  // it changed; `fields` reads them, none once the model is gone or no
-  // longer the settings window's.
-  void observeSettings(std::function<std::optional<SettingsFields>()> fields);
-  // The model announced a change (before it is applied).
-  void settingsWillChange();
   // ---- Settings application, settings queries and imports ----
   // Makes a clone of `config` the user's configuration and applies it to
   // the engine app, every window and every terminal; the caller keeps it.
@@ -226,8 +207,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The preview font scale and the cell-width font key of a configuration.
   void applyPreviewFont(plinket_config_t config);
   CellMetrics cell(double zoom, double scale) const;
-  CellMetrics configuredCell(double scale) const;
-  CellMetrics estimatedCell(double zoom, double scale) const;
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
@@ -245,18 +224,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                     const std::optional<std::string>& inherited) const;
   const std::optional<std::string>& clientID() const { return clientID_; }
 
+  // The settings models wired to apply each change at once.
   SettingsModels makeSettingsModel();
-  void showSettings();
-  void showAgentSetup();
-  void showAbout();
-  // Imports the settings files handed to the application, after asking.
-  void importPendingSettingsFiles();
-  SettingsController* settingsController() const { return settingsController_.get(); }
-  const std::shared_ptr<SettingsWindowHost>& settingsWindow() const { return settingsWindow_; }
-  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
-  SettingsDestination settingsDestination() const { return settingsDestination_; }
-  std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
-  void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }
+  // The settings window, and the settings files opened with the
+  // application that it imports.
+  SettingsWindowPresenter& settingsWindow() const { return *settingsWindow_; }
+  void showSettings() { settingsWindow_->show(); }
+  // The open settings window's panes, else none.
+  SettingsPanesModel* settingsPanes() const { return settingsWindow_->panes(); }
 
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.
@@ -273,29 +248,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Runs one of the delegate's own action methods; false for a selector it
   // has none for.
   bool perform(std::string_view selector);
-  // The canvas's own commands on the front window's canvas
-  // (AppDelegateCanvas.cpp): false for a selector that is none of them.
-  bool performCanvasCommand(std::string_view selector);
-  // Their rules, given the key window's active canvas; none for another
-  // selector.
-  std::optional<bool> validateCanvasItem(MenuItem& item, const TerminalCanvasView* canvas);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 
-  // ---- Clipboard bridge ----
-  // Another program's clipboard arrives later: `complete` or `deny` then
-  // runs on a later turn, once. Nothing of the asked types, known before
-  // returning, is NO_TYPE with neither called.
-  static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
-                                                       const std::vector<std::string>& requested, bool list,
-                                                       std::function<void(const ClipboardPayload&)> complete,
-                                                       std::function<void()> deny);
-  static void confirmClipboardRead(TerminalView& view, std::optional<ClipboardPayload> payload,
-                                   plinket_clipboard_request_e request, CloseConfirmation approval,
-                                   std::function<void(const ClipboardPayload&)> complete, std::function<void()> deny);
-  static void writeClipboard(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
-                             plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
-                             CloseConfirmation approval);
+  // ---- Clipboard bridge (the requests are ClipboardRequests') ----
   // The pasteboard of the standard clipboard: the environment's, taken
   // once; tests put one of their own here.
   static std::shared_ptr<ClipboardPasteboard> pasteboard();
@@ -336,8 +292,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void recordPaneClose(DelegatePane& pane);
   void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
   void releaseOutput(const std::vector<ClosedItem>& items);
-  static std::vector<SessionUUID> paneIDs(const TerminalCanvasView& canvas);
-  std::optional<WindowWorkspace> openCanvas(const std::vector<SessionUUID>& holding) const;
   std::string undoCloseTitle() const;
   bool canUndoClose() const;
   void undoClose();
@@ -353,13 +307,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void useSelectionForFind();
   void findInAllTerminals();
   void showGoTo(bool commands);
-  struct SearchSource {
-    std::shared_ptr<DelegatePane> pane;
-    std::string title;
-  };
-  std::vector<SearchSource> searchSources() const;
-  void openSearchResult(TerminalView& terminal, int64_t row, const std::string& query);
-  void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
 
   // ---- KeptOutputHost ----
   std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override {
@@ -532,6 +479,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   explicit AppDelegate(Parts parts);
   // The query answers with their callbacks into the delegate.
   void makeQueryAnswers();
+  // The settings window with its callbacks into the delegate.
+  void makeSettingsWindow();
   // Launching (the delegate's joins).
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
@@ -548,8 +497,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void loadHostSettings();
   // The terminal an action is for and the window it acts in.
   std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
-  void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
-  void resizeFocusedColumn(double by);
   template <typename Work>
   void queueForWindow(const std::shared_ptr<TerminalWindow>& window, Work work);
   template <typename Work>
@@ -596,14 +543,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool pendingDefaultTerminal_ = false;
   bool pendingWelcome_ = false;
   bool readyToOpenFiles_ = false;
-  std::vector<std::string> pendingSettingsFiles_;
   std::vector<MenuItem> mainMenu_;
-  std::shared_ptr<PresentedWindow> welcomeController_;
-  std::shared_ptr<PresentedWindow> changelogController_;
+  std::shared_ptr<PresentedWindowSlot> welcome_ = PresentedWindowSlot::make();
+  std::shared_ptr<PresentedWindowSlot> changelog_ = PresentedWindowSlot::make();
   std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
-  SettingsFields settingsBaseline_;
-  bool settingsDiffScheduled_ = false;
-  std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
 
@@ -624,7 +567,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
   void switchWorkspace(int delta);
-  void restoreTerminalFocusIfNeeded(TerminalWindow& window);
   void saveGeometry(TerminalWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::function<void(double, std::function<void()>)> scheduleAfter_;
@@ -641,11 +583,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
   int64_t newTerminalColumns_ = NewTerminalWidth::defaultValue;
   int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
-  SettingsModels settingsModels_;  // of the open settings window
-  std::shared_ptr<SettingsController> settingsController_;
-  std::shared_ptr<SettingsWindowHost> settingsWindow_;
-  SettingsDestination settingsDestination_ = SettingsDestination::themes;
-  std::optional<platform::Rect> settingsFrame_;
+  std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   void applyChrome();
   // A new runtime configuration, owned by the caller, from the user's one

@@ -9,6 +9,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/CanvasCommands.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -120,7 +121,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
       if (!windowHasMore && !canvasHasSplits(terminal)) return false;
       const plinket_action_goto_split_e direction = action.action.goto_split;
       queueForTerminal(*terminal, [direction](AppDelegate& self, TerminalView& t) {
-        self.focusSplit(t, direction);
+        focusAdjacentPane(t, direction, self.cycleWindowPanes_);
       });
       return true;
     }
@@ -223,39 +224,15 @@ void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
   if (TerminalView* view = TerminalView::fromUserdata(userdata)) view->closeRequested(needsConfirm);
 }
 
-void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction) {
-  auto window = paneWindow(pane);
-  if (!window) return;
-  auto canvas = pane.canvasView();
-  if (auto found = window->adjacentDelegatePane(pane, canvas.get(), direction, cycleWindowPanes_)) {
-    if (auto target = found->canvasView()) target->select(*found);
-  }
-  updateOcclusion(*window);
-}
-
 void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
   auto window = registry_->activeTerminalWindow();
-  if (!window) return;
-  if (auto pane = window->focusedDelegatePane()) focusSplit(*pane, direction);
+  auto pane = window ? window->focusedDelegatePane() : nullptr;
+  if (pane) focusAdjacentPane(*pane, direction, cycleWindowPanes_);
 }
 
-void AppDelegate::resizeFocusedColumn(double by) {
-  auto window = registry_->activeTerminalWindow();
-  auto canvas = window ? window->activeCanvasView() : nullptr;
-  if (!canvas) return;
-  const std::optional<int> index = canvas->focusedColumnIndex();
-  if (!index) return;
-  // The canvas clamps widths to its own limits.
-  canvas->setColumnWidth(*index, canvas->columnWidth(*index) + by);
-}
-
-void AppDelegate::narrowColumn() { resizeFocusedColumn(-10); }
-void AppDelegate::widenColumn() { resizeFocusedColumn(10); }
-
-void AppDelegate::equalizePanes() {
-  auto window = registry_->activeTerminalWindow();
-  if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->equalizeSplits();
-}
+void AppDelegate::narrowColumn() { resizeFocusedColumn(registry_->activeTerminalWindow().get(), -10); }
+void AppDelegate::widenColumn() { resizeFocusedColumn(registry_->activeTerminalWindow().get(), 10); }
+void AppDelegate::equalizePanes() { equalizeSplits(registry_->activeTerminalWindow().get()); }
 
 void AppDelegate::splitDown() {
   auto window = registry_->activeTerminalWindow();

@@ -9,7 +9,7 @@ namespace {
 
 using namespace testing;
 using platform::MainLoop;
-using Fields = AppDelegate::SettingsFields;
+using Fields = SettingsWindowPresenter::Fields;
 
 // A desk whose event log is running, and the entries of one kind in it.
 struct Activity : RealDesk {
@@ -57,18 +57,18 @@ TEST(AppDelegateActivity, SettingsChangesAreComparedOncePerTurnAfterTheySettle) 
   };
   Fields model = {{"font-size", "13"}, {"theme", "dark"}};
   bool modelLives = true;
-  a.delegate->observeSettings([&]() -> std::optional<Fields> {
+  a.delegate->settingsWindow().observe([&]() -> std::optional<Fields> {
     if (!modelLives) return std::nullopt;
     return model;
   });
-  a.delegate->settingsWillChange();
+  a.delegate->settingsWindow().modelWillChange();
   model["font-size"] = "14";
-  a.delegate->settingsWillChange();
+  a.delegate->settingsWindow().modelWillChange();
   model["font-size"] = "13";  // back to the baseline within the turn
   MainLoop::runUntilIdle();
   EXPECT_TRUE(changes().empty());
 
-  a.delegate->settingsWillChange();
+  a.delegate->settingsWindow().modelWillChange();
   model["theme"] = "light";
   model.erase("font-size");
   model["cursor"] = "bar";
@@ -77,13 +77,13 @@ TEST(AppDelegateActivity, SettingsChangesAreComparedOncePerTurnAfterTheySettle) 
   EXPECT_EQ(a.logged(OrvaneEvent::Kind::settingsChanged).at(0).event.source, "settings");
 
   modelLives = false;
-  a.delegate->settingsWillChange();
+  a.delegate->settingsWindow().modelWillChange();
   MainLoop::runUntilIdle();
   EXPECT_EQ(changes().size(), 1u) << "no settings window, no event";
 }
 
 TEST(AppDelegateActivity, RepeatedFieldsJoinWithLineFeeds) {
-  EXPECT_EQ(AppDelegate::settingsFields({{"keybind", "a"}, {"theme", "x"}, {"keybind", "b"}}),
+  EXPECT_EQ(SettingsWindowPresenter::fields({{"keybind", "a"}, {"theme", "x"}, {"keybind", "b"}}),
             (Fields{{"keybind", "a\nb"}, {"theme", "x"}}));
 }
 

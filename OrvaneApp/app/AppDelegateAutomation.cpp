@@ -9,7 +9,6 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/QueryAnswers.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
-#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 
 namespace orvane {
@@ -106,17 +105,13 @@ void AppDelegate::makeQueryAnswers() {
 
   SettingsAnswers& settings = answers_->settingsAnswers();
   settings.models = held<SettingsModels>(
-      weak, [](AppDelegate& d) { return d.settingsController_ ? d.settingsModels_ : d.makeSettingsModel(); });
+      weak, [](AppDelegate& d) { return d.settingsWindow_->isOpen() ? d.settingsWindow_->models() : d.makeSettingsModel(); });
   settings.onImported = held<void, const SettingsModel&, const std::vector<std::string>&>(
       weak, [](AppDelegate& d, const SettingsModel& model, const std::vector<std::string>& keys) {
         const std::optional<std::any> actor = d.commands_->queryActor();
         d.commands_->recordSettingsChanged(keys, actor ? &*actor : nullptr);
         // The window's change tracking must not report the same keys again.
-        if (d.settingsController_ && &model == &d.settingsController_->model()) {
-          std::vector<std::pair<std::string, std::string>> fields;
-          for (const auto& field : model.cliExportedFields()) fields.emplace_back(field.key, field.value);
-          d.settingsBaseline_ = settingsFields(fields);
-        }
+        d.settingsWindow_->modelImported(model);
       });
   settings.resolving = held<SettingsAnswers::Resolving>(weak, [](AppDelegate& d) {
     const TerminalSettings& terminal = d.terminalSettings();

@@ -1,20 +1,11 @@
-// The engine's three clipboard services on the application's side: reads
-// answered at once from the pasteboard, reads that need the user's consent,
-// and writes with or without a question. The standard clipboard and the
-// selection clipboard are served; the selection clipboard is the desktop's
-// primary selection, which a program also names as the primary one. A
-// question runs on a later turn of the main queue and is modal, so the view
-// and its surface are looked at again before and after it: a terminal
-// closed meanwhile gets nothing.
-#include <fmt/format.h>
-
+// The pasteboards that serve the engine's clipboards, the question put
+// before a read, and the engine's clipboard callbacks, which hand each
+// request to ClipboardRequests with them.
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/terminal/ClipboardRequests.h"
 #include "OrvaneApp/terminal/TerminalView.h"
-#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
-
-using platform::DispatchQueue;
 
 namespace {
 
@@ -26,11 +17,6 @@ std::shared_ptr<ClipboardPasteboard>& storedPasteboard() {
 std::shared_ptr<ClipboardPasteboard>& storedSelectionPasteboard() {
   static std::shared_ptr<ClipboardPasteboard> pasteboard;
   return pasteboard;
-}
-
-bool served(plinket_clipboard_e location) {
-  return location == PLINKET_CLIPBOARD_STANDARD || location == PLINKET_CLIPBOARD_SELECTION ||
-         location == PLINKET_CLIPBOARD_PRIMARY;
 }
 
 }  // namespace
@@ -61,147 +47,22 @@ AppDelegate::CloseConfirmation& AppDelegate::clipboardApproval() {
   return approval;
 }
 
-plinket_clipboard_read_result_e AppDelegate::readClipboard(ClipboardPasteboard& pasteboard,
-                                                           plinket_clipboard_e location,
-                                                           const std::vector<std::string>& requested, bool list,
-                                                           std::function<void(const ClipboardPayload&)> complete,
-                                                           std::function<void()> deny) {
-  if (!served(location)) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
-  // Whether the answer came before readAsync returned, and found nothing.
-  struct Pending {
-    bool returned = false;
-    bool emptyAtOnce = false;
-  };
-  auto pending = std::make_shared<Pending>();
-  pasteboard.readAsync(requested, [pending, list, complete = std::move(complete), deny = std::move(deny)](
-                                      std::vector<ClipboardEntry> contents, std::vector<std::string> available) {
-    ClipboardPayload payload{std::move(contents), {}};
-    if (list) payload.available = std::move(available);
-    if (!list && payload.contents.empty()) {
-      if (pending->returned) {
-        deny();
-      } else {
-        pending->emptyAtOnce = true;
-      }
-      return;
-    }
-    complete(payload);
-  });
-  pending->returned = true;
-  return pending->emptyAtOnce ? PLINKET_CLIPBOARD_READ_NO_TYPE : PLINKET_CLIPBOARD_READ_STARTED;
-}
-
-namespace {
-
-// The view while it still has the surface a question was asked for.
-std::shared_ptr<TerminalView> sameSurface(const std::weak_ptr<TerminalView>& weak,
-                                              plinket_surface_t surface) {
-  auto view = weak.lock();
-  return view && view->surface() == surface ? view : nullptr;
-}
-
-}  // namespace
-
-void AppDelegate::confirmClipboardRead(TerminalView& view, std::optional<ClipboardPayload> payload,
-                                       plinket_clipboard_request_e request, CloseConfirmation approval,
-                                       std::function<void(const ClipboardPayload&)> complete,
-                                       std::function<void()> deny) {
-  const plinket_surface_t surface = view.surface();
-  if (surface == nullptr) return;
-  if (!payload) {
-    deny();
-    return;
-  }
-  DispatchQueue::main().async([weak = view.weakSelf(), surface, payload = std::move(*payload), request,
-                               approval = std::move(approval), complete = std::move(complete),
-                               deny = std::move(deny)] {
-    if (!sameSurface(weak, surface)) return;
-    std::string title;
-    std::string detail;
-    if (request == PLINKET_CLIPBOARD_REQUEST_PASTE) {
-      title = "Paste text that may run commands?";
-      detail = fmt::format(
-          "The text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
-          "pasted:\n\n{}",
-          clipboard_text::pastePreview(payload.contents));
-    } else {
-      title = "Allow clipboard access?";
-      detail = "The terminal requested these clipboard representations: " +
-               clipboard_text::summary(payload.contents, payload.available);
-    }
-    const bool approved = approval(title, detail);
-    if (!sameSurface(weak, surface)) return;
-    if (approved) {
-      complete(payload);
-    } else {
-      deny();
-    }
-  });
-}
-
-void AppDelegate::writeClipboard(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
-                                 plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
-                                 CloseConfirmation approval) {
-  const plinket_surface_t surface = view.surface();
-  if (!served(location) || surface == nullptr || contents.empty()) return;
-  if (!confirm) {
-    pasteboard->write(contents);
-    return;
-  }
-  DispatchQueue::main().async([weak = view.weakSelf(), surface, pasteboard = std::move(pasteboard),
-                               contents = std::move(contents), approval = std::move(approval)] {
-    if (!sameSurface(weak, surface)) return;
-    const bool approved = approval("Replace clipboard contents?",
-                                   "A terminal program wants to write these representations: " +
-                                       clipboard_text::summary(contents, {}));
-    if (approved && sameSurface(weak, surface)) pasteboard->write(contents);
-  });
-}
-
 plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdata, plinket_clipboard_e location,
                                                                    void* state, const char* const* types,
                                                                    size_t count, bool list) {
-  TerminalView* view = TerminalView::fromUserdata(userdata);
-  const std::shared_ptr<ClipboardPasteboard> board = pasteboard(location);
-  if (view == nullptr || view->surface() == nullptr || !board) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
-  std::vector<std::string> requested;
-  for (size_t i = 0; types != nullptr && i < count; ++i) {
-    if (types[i] != nullptr) requested.emplace_back(types[i]);
-  }
-  const plinket_surface_t surface = view->surface();
-  // The answer may come after the terminal closed or got a new surface.
-  const std::weak_ptr<TerminalView> weak = view->weakSelf();
-  return readClipboard(
-      *board, location, requested, list,
-      [weak, surface, state](const ClipboardPayload& payload) {
-        if (sameSurface(weak, surface)) payload.complete(surface, state, false);
-      },
-      [weak, surface, state] {
-        if (sameSurface(weak, surface)) plinket_surface_deny_clipboard_request(surface, state);
-      });
+  return ClipboardRequests::answerRead(TerminalView::fromUserdata(userdata), pasteboard(location), location, state,
+                                       types, count, list);
 }
 
 void AppDelegate::confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,
                                       plinket_clipboard_request_e kind) {
-  TerminalView* view = TerminalView::fromUserdata(userdata);
-  if (view == nullptr || view->surface() == nullptr) return;
-  const plinket_surface_t surface = view->surface();
-  std::optional<ClipboardPayload> payload;
-  if (confirm != nullptr) payload = ClipboardPayload::fromConfirm(*confirm);
-  confirmClipboardRead(
-      *view, std::move(payload), kind, clipboardApproval(),
-      [surface, state](const ClipboardPayload& approved) { approved.complete(surface, state, true); },
-      [surface, state] { plinket_surface_deny_clipboard_request(surface, state); });
+  ClipboardRequests::answerConfirm(TerminalView::fromUserdata(userdata), confirm, state, kind, clipboardApproval());
 }
 
 void AppDelegate::writeClipboardCallback(void* userdata, plinket_clipboard_e location,
                                          const plinket_clipboard_content_s* contents, size_t count, bool confirm) {
-  TerminalView* view = TerminalView::fromUserdata(userdata);
-  std::shared_ptr<ClipboardPasteboard> board = pasteboard(location);
-  if (view == nullptr || !board) return;
-  auto copied = ClipboardPayload::copy(contents, count);
-  if (!copied) return;
-  writeClipboard(*view, std::move(board), location, std::move(*copied), confirm, &AppDelegate::confirm);
+  ClipboardRequests::answerWrite(TerminalView::fromUserdata(userdata), pasteboard(location), location, contents,
+                                 count, confirm, &AppDelegate::confirm);
 }
 
 }  // namespace orvane

@@ -1,8 +1,6 @@
 // The Files service: folders that the file manager (or any program asking
 // the desktop to open them with Orvane) hands over open as new workspaces,
 // through the same launch queue as automation's launch requests.
-#include <algorithm>
-
 #include "OrvaneApp/app/AppDelegate.h"
 
 namespace orvane {
@@ -12,20 +10,6 @@ namespace {
 constexpr std::string_view kServiceTitle = "New Orvane Workspace Here";
 
 }  // namespace
-
-std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> AppDelegate::filesWorkspaceRequests(
-    const std::vector<std::string>& paths) {
-  if (paths.empty()) return std::unexpected(TerminalLaunchFailure("Select a folder to open in Orvane."));
-  std::vector<TerminalLaunchRequest> requests;
-  for (const std::string& path : paths) {
-    auto request = TerminalLaunchRequest{.directory = path, .newWorkspace = true}.validated();
-    if (!request) return std::unexpected(request.error());
-    const bool seen = std::any_of(requests.begin(), requests.end(),
-                                  [&](const TerminalLaunchRequest& r) { return r.directory == request->directory; });
-    if (!seen) requests.push_back(std::move(*request));
-  }
-  return requests;
-}
 
 void AppDelegate::newOrvaneWorkspaceHere(const std::vector<std::string>& paths) {
   auto requests = filesWorkspaceRequests(paths);

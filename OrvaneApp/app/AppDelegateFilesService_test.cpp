@@ -34,19 +34,19 @@ class FilesServiceRequests : public ::testing::Test {
 
 TEST_F(FilesServiceRequests, OneNewWorkspacePerDistinctFolderInTheOrderGiven) {
   const std::string a = root / "a", b = root / "b", c = root / "c";
-  EXPECT_EQ(folders(AppDelegate::filesWorkspaceRequests({c, a, b})), (std::vector<std::string>{c, a, b}));
+  EXPECT_EQ(folders(filesWorkspaceRequests({c, a, b})), (std::vector<std::string>{c, a, b}));
   // Two spellings of one folder open it once.
-  EXPECT_EQ(folders(AppDelegate::filesWorkspaceRequests({a, (root / "b/../a/").string(), b})),
+  EXPECT_EQ(folders(filesWorkspaceRequests({a, (root / "b/../a/").string(), b})),
             (std::vector<std::string>{a, b}));
 }
 
 TEST_F(FilesServiceRequests, NothingOrAMissingFolderRefusesTheWholeSelection) {
-  const auto none = AppDelegate::filesWorkspaceRequests({});
+  const auto none = filesWorkspaceRequests({});
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message, "Select a folder to open in Orvane.");
   EXPECT_EQ(none.error().code, -1700);
   const std::string missing = root / "gone";
-  const auto refused = AppDelegate::filesWorkspaceRequests({root / "a", missing, root / "b"});
+  const auto refused = filesWorkspaceRequests({root / "a", missing, root / "b"});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "Working directory does not exist or is not a directory: " + missing);
 }

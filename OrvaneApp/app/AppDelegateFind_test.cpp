@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/goto/AllTerminalsSearchSources.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/goto/GoToPanel.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -40,7 +41,7 @@ struct Finding : RealDesk {
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
-    for (const auto& source : delegate->searchSources()) out.push_back(source.title);
+    for (const auto& source : allTerminalsSearchSources(delegate->registry())) out.push_back(source.title);
     return out;
   }
   // The scripts the page answers at once with `text` as a string.
@@ -136,24 +137,24 @@ TEST(AppDelegateFind, OpeningATerminalMatchScrollsItToAThirdFromTheTop) {
   ASSERT_NE(platform::Window::keyWindow(), first);
   f.w->activeCanvasView()->select(*f.p);
 
-  f.delegate->openSearchResult(*f.t, 150, "needle");
+  openTerminalSearchResult(f.delegate->registry(), *f.t, 150, "needle");
   EXPECT_EQ(platform::Window::keyWindow(), first) << "its window comes to the front";
   EXPECT_EQ(f.w->focusedDelegatePane(), f.t);
   EXPECT_EQ(f.t->searchBarText(), "needle");
   const int64_t top = 150 - f.t->gridRows() / 3;
   ASSERT_TRUE(waitFor([&] { return f.screen().rfind(std::to_string(top + 1) + "\n", 0) == 0; })) << f.screen();
-  f.delegate->openSearchResult(*f.t, 4, "needle");
+  openTerminalSearchResult(f.delegate->registry(), *f.t, 4, "needle");
   ASSERT_TRUE(waitFor([&] { return f.screen().rfind("1\n", 0) == 0; })) << f.screen();
 
   // A pane that closed meanwhile is left alone.
   auto gone = f.stray();
-  f.delegate->openSearchResult(*gone, 10, "needle");
+  openTerminalSearchResult(f.delegate->registry(), *gone, 10, "needle");
   EXPECT_EQ(gone->searchBarText(), std::nullopt);
 }
 
 TEST(AppDelegateFind, OpeningAPreviewMatchSkipsTheEarlierOccurrences) {
   Finding f;
-  f.delegate->openSearchResult(*f.p, 7, "  Café\n");
+  openPreviewSearchResult(f.delegate->registry(), *f.p, 7, "  Café\n");
   EXPECT_EQ(f.w->focusedDelegatePreview(), f.p);
   ASSERT_FALSE(f.web->scripts.empty());
   f.web->findResult = [](const auto&) { return true; };
@@ -168,7 +169,7 @@ TEST(AppDelegateFind, OpeningAPreviewMatchSkipsTheEarlierOccurrences) {
 
   // The preview closed before its text arrived.
   f.web->respond = nullptr;
-  f.delegate->openSearchResult(*f.p, 1, "x");
+  openPreviewSearchResult(f.delegate->registry(), *f.p, 1, "x");
   ASSERT_FALSE(f.web->scripts.empty());
   auto read = std::move(f.web->scripts.back());
   f.web->scripts.pop_back();

@@ -1,44 +1,21 @@
 // Menu commands that lead away from the terminals: the welcome and
-// changelog windows (one of each at a time, forgotten a turn after they
-// close), the help book, a feedback mail, and the update checks.
+// changelog windows (one of each at a time), the help book, a feedback
+// mail, and the update checks.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
-using platform::DispatchQueue;
-
-namespace {
-
-// A closing action that forgets the window on the next turn, so the window
-// can finish closing before its controller goes.
-template <typename Member>
-std::function<void()> forgetLater(std::weak_ptr<AppDelegate> weak, Member member) {
-  return [weak, member] {
-    DispatchQueue::main().async([weak, member] {
-      if (auto self = weak.lock()) ((*self).*member).reset();
-    });
-  };
-}
-
-}  // namespace
-
 void AppDelegate::showWelcome() {
-  if (!welcomeController_) {
-    welcomeController_ = commands_->makeWelcome(forgetLater(weak_from_this(), &AppDelegate::welcomeController_));
-  }
-  if (welcomeController_) welcomeController_->present();
+  welcome_->show([this](std::function<void()> onClose) { return commands_->makeWelcome(std::move(onClose)); });
 }
 
 void AppDelegate::showChangelog() {
-  if (!changelogController_) {
+  changelog_->show([this](std::function<void()> onClose) {
     std::optional<std::string> feed = commands_->infoString(kFeedURLKey);
     if (feed && !commands_->feedAccepted(*feed)) feed.reset();
-    changelogController_ =
-        commands_->makeChangelog(std::move(feed), forgetLater(weak_from_this(), &AppDelegate::changelogController_));
-  }
-  if (changelogController_) changelogController_->present();
+    return commands_->makeChangelog(std::move(feed), std::move(onClose));
+  });
 }
 
 void AppDelegate::showOrvaneHelp() {

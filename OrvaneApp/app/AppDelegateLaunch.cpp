@@ -87,7 +87,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   openLaunchArguments();
   createDefaultTerminalIfNeeded();
   readyToOpenFiles_ = true;
-  importPendingSettingsFiles();
+  settingsWindow_->importPending();
   if (application_->isActive() && pendingWelcome_) {
     pendingWelcome_ = false;
     showWelcome();
@@ -96,8 +96,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::openFiles(const std::vector<std::string>& files) {
-  pendingSettingsFiles_.insert(pendingSettingsFiles_.end(), files.begin(), files.end());
-  if (readyToOpenFiles_) importPendingSettingsFiles();
+  settingsWindow_->addPendingFiles(files);
+  if (readyToOpenFiles_) settingsWindow_->importPending();
 }
 
 void AppDelegate::createDefaultTerminalIfNeeded() {

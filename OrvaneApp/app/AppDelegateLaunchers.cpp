@@ -1,7 +1,5 @@
 // The numbered launchers and the alias question, as the menu and their
 // shortcuts run them.
-#include <charconv>
-
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
@@ -10,18 +8,6 @@
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
-
-std::optional<int> AppDelegate::launcherSlot(std::string_view selector) {
-  constexpr std::string_view prefix = "launchSlot";
-  if (!selector.starts_with(prefix) || !selector.ends_with(':')) return std::nullopt;
-  const std::string_view digits = selector.substr(prefix.size(), selector.size() - prefix.size() - 1);
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size() || digits.starts_with('0') || number < 1 ||
-      number > static_cast<int>(TerminalLauncher::slotCount))
-    return std::nullopt;
-  return number - 1;
-}
 
 bool AppDelegate::launcherConfigured(int slot) const {
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());

@@ -11,6 +11,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToController.h"
+#include "OrvaneApp/window/CanvasCommands.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -114,8 +115,8 @@ constexpr std::array kCommands = {
     Command{"canvasFit:", fitFocused},
     Command{"toggleFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
     Command{"showSettings:", [](AppDelegate& d) { d.showSettings(); }},
-    Command{"showAbout:", [](AppDelegate& d) { d.showAbout(); }},
-    Command{"showAgentSetup:", [](AppDelegate& d) { d.showAgentSetup(); }},
+    Command{"showAbout:", [](AppDelegate& d) { d.settingsWindow().showPage(SettingsDestination::about); }},
+    Command{"showAgentSetup:", [](AppDelegate& d) { d.settingsWindow().showPage(SettingsDestination::agents); }},
     Command{"checkForUpdates:", [](AppDelegate& d) { d.checkForUpdates(); }},
     Command{"showOrvaneHelp:", [](AppDelegate& d) { d.showOrvaneHelp(); }},
     Command{"showChangelog:", [](AppDelegate& d) { d.showChangelog(); }},
@@ -143,9 +144,9 @@ void AppDelegate::updateShortcutMenus() {
 }
 
 bool AppDelegate::perform(std::string_view selector) {
-  if (performCanvasCommand(selector)) return true;
+  if (performCanvasCommand(selector, registry_->activeTerminalWindow().get())) return true;
   if (commands_->performMenuItem(selector)) return true;
-  if (const std::optional<int> slot = launcherSlot(selector)) {
+  if (const std::optional<int> slot = mainMenuLauncherSlot(selector)) {
     launchSlot(*slot);
     return true;
   }
@@ -194,7 +195,13 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     item.checked = checked;
     return item.enabled = *other;
   }
-  if (std::optional<bool> rule = validateCanvasItem(item, canvas.get())) return item.enabled = *rule;
+  title = item.title;
+  checked = item.checked;
+  if (std::optional<bool> rule = canvasCommandRule(s, title, checked, canvas.get())) {
+    item.title = std::move(title);
+    item.checked = checked;
+    return item.enabled = *rule;
+  }
   const bool findable = preview || (terminal != nullptr && terminal->surface() != nullptr);
   const auto facts = w ? w->workspaces() : std::nullopt;
   const auto anyCollapsed = [&facts](bool collapsed) {
@@ -242,7 +249,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = cycleWindowPanes_ ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
   } else if (s == "addCanvasLeft:" || s == "addCanvasRight:" || s == "setTerminalAlias:") {
     enabled = pane != nullptr;
-  } else if (const std::optional<int> slot = launcherSlot(s)) {
+  } else if (const std::optional<int> slot = mainMenuLauncherSlot(s)) {
     item.title = launcherTitle(*slot);
     enabled = w != nullptr && launcherConfigured(*slot);
   } else if (s == "renameTerminal:" || s == "resetTerminalTitle:") {

@@ -1,8 +1,6 @@
 // Settings application: the delegate's two configuration handles, pushing
 // a configuration into the engine app, the windows and the terminals, the
-// host settings the engine never sees, and the estimate of one cell.
-#include <algorithm>
-#include <cstring>
+// host settings the engine never sees, and the cell new panes are sized by.
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/terminal/ProcessInspector.h"
 #include "OrvaneApp/terminal/SecureInput.h"
+#include "OrvaneApp/terminal/TerminalCellEstimate.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/window/TerminalWindow.h"
@@ -28,13 +27,6 @@
 namespace orvane {
 
 namespace {
-
-float configuredFontSize(plinket_config_t config) {
-  float size = 0;
-  static constexpr std::string_view key = "font-size";
-  if (config == nullptr || !plinket_config_get(config, &size, key.data(), key.size())) return 0;
-  return size;
-}
 
 // A tint source as the windows take it: a colour, none for the theme.
 std::optional<std::string> windowTintSource(const std::string& source) {
@@ -114,7 +106,7 @@ void AppDelegate::screensChanged() { displayOptionsChanged(); }
 
 void AppDelegate::displayOptionsChanged() {
   // The open settings window says what the options make automatic.
-  if (settingsModels_.settings) settingsModels_.settings->displayOptionsChanged();
+  if (const auto& model = settingsWindow_->models().settings) model->displayOptionsChanged();
   if (commands_->accessibilityOptions() == appliedDisplayOptions_) return;
   refreshRuntimeSettings();
 }
@@ -230,51 +222,15 @@ void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {
 
 void AppDelegate::applyPreviewFont(plinket_config_t config) {
   TerminalSettings& settings = terminalSettings();
-  const double size = configuredFontSize(config);
+  const double size = TerminalCellEstimate::fontSize(config);
   settings.previewFontScale = PreviewScale::fontScale(size);
   settings.fontSize = size;
-  std::string key;
-  for (std::string_view name : {"font-family", "font-size", "window-padding-x"}) {
-    if (name != "font-family") key += '\x1f';
-    if (config != nullptr) key += SettingsConfig::value(name, config).value_or("");
-  }
-  settings.cellWidths.setFont(std::move(key));
+  settings.cellWidths.setFont(TerminalCellEstimate::fontKey(config));
   registry_->setPreviewFontScale(settings.previewFontScale);
 }
 
 CellMetrics AppDelegate::cell(double zoom, double scale) const {
-  if (PaneZoom::isZoomed(PaneZoom::normalized(zoom))) return estimatedCell(zoom, scale);
-  return configuredCell(scale);
-}
-
-CellMetrics AppDelegate::configuredCell(double scale) const {
-  if (auto remembered = terminalSettings().cellWidths.metrics(scale))
-    return {remembered->width, remembered->padding};
-  return estimatedCell(1, scale);
-}
-
-CellMetrics AppDelegate::estimatedCell(double zoom, double scale) const {
-  std::vector<std::string> families;
-  double base = 13;
-  std::optional<std::string> padding;
-  if (currentConfig_ != nullptr) {
-    std::string list = SettingsConfig::value("font-family", currentConfig_).value_or("");
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t end = std::min(list.find('\n', start), list.size());
-      std::string line = list.substr(start, end - start);
-      const size_t first = line.find_first_not_of(" \t\r");
-      if (first != std::string::npos) {
-        const size_t last = line.find_last_not_of(" \t\r");
-        families.push_back(line.substr(first, last - first + 1));
-      }
-      start = end + 1;
-    }
-    base = configuredFontSize(currentConfig_);
-    padding = SettingsConfig::value("window-padding-x", currentConfig_);
-  }
-  const double size = PaneZoom::fontSize(zoom, base);
-  return {PreviewScale::estimatedCellWidth(families, size, scale), PreviewScale::horizontalPadding(padding)};
+  return TerminalCellEstimate::cell(currentConfig_, terminalSettings().cellWidths, zoom, scale);
 }
 
 }  // namespace orvane

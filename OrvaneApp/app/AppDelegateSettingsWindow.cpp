@@ -1,14 +1,10 @@
-// The settings window: the settings model wired to apply each change at
-// once, the window's life, and importing opened settings files.
-#include <algorithm>
+// The settings models wired to apply each change at once, and the settings
+// window's callbacks into the delegate.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/automation/TerminalQuery.h"
 #include "OrvaneApp/base/ChromeColor.h"
 #include "OrvaneApp/settings/model/ImportedThemes.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
@@ -25,46 +21,8 @@
 #include "OrvaneApp/terminal/TerminalNotificationDecider.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/ui/WindowSettings.h"
-#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
-
-using platform::DispatchQueue;
-
-namespace {
-
-std::vector<std::pair<std::string, std::string>> fieldPairs(const OrvaneFile::Fields& fields) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  pairs.reserve(fields.size());
-  for (const auto& field : fields) pairs.emplace_back(field.key, field.value);
-  return pairs;
-}
-
-// A settings file as a path: an absolute path or a "file://" URL; none
-// for anything else.
-std::optional<std::filesystem::path> settingsFilePath(const std::string& file) {
-  static constexpr std::string_view scheme = "file://";
-  if (file.starts_with(scheme)) {
-    std::string rest = file.substr(scheme.size());
-    if (!rest.starts_with('/')) return std::nullopt;  // a host name: not a local file
-    std::string decoded;
-    for (size_t i = 0; i < rest.size(); ++i) {
-      if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
-          std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
-        decoded += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-      } else {
-        decoded += rest[i];
-      }
-    }
-    if (decoded.find('\0') != std::string::npos) return std::nullopt;
-    return std::filesystem::path(decoded);
-  }
-  if (!file.starts_with('/') || file.find('\0') != std::string::npos) return std::nullopt;
-  return std::filesystem::path(file);
-}
-
-}  // namespace
 
 SettingsModels AppDelegate::makeSettingsModel() {
   platform::UserDefaults& defaults =
@@ -138,97 +96,36 @@ SettingsModels AppDelegate::makeSettingsModel() {
   return {std::move(settings), std::move(panes)};
 }
 
-void AppDelegate::showSettings() {
-  if (!settingsController_) {
-    settingsModels_ = makeSettingsModel();
-    settingsModels_.panes->setAutomationPrograms(commands_->automationPrograms());
-    settingsModels_.panes->removeAutomationProgram = [weak = weak_from_this()](const std::string& id) {
-      if (auto self = weak.lock()) self->commands_->removeAutomationProgram(id);
-    };
-    settingsController_ = std::make_shared<SettingsController>(settingsModels_.settings);
-    settingsWindow_ = commands_->makeSettingsWindow(*settingsController_);
-    if (settingsWindow_) {
-      settingsWindow_->showPage(settingsDestination_);
-      if (settingsFrame_) settingsWindow_->setFrame(*settingsFrame_);
-    }
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    std::weak_ptr<SettingsModel> model = settingsModels_.settings;
-    settingsModels_.settings->addObserver([weak] {
-      if (auto self = weak.lock()) self->settingsWillChange();
-    });
-    observeSettings([weak, model]() -> std::optional<SettingsFields> {
-      auto self = weak.lock();
-      auto live = model.lock();
-      if (!self || !live || self->settingsModels_.settings != live) return std::nullopt;
-      return settingsFields(fieldPairs(live->cliExportedFields()));
-    });
-    if (settingsWindow_) {
-      std::weak_ptr<SettingsWindowHost> window = settingsWindow_;
-      settingsWindow_->onWillClose = [weak, window] {
-        // A window shown again in the same turn keeps its controller.
-        DispatchQueue::main().async([weak, window] {
-          auto self = weak.lock();
-          if (!self || !self->settingsController_) return;
-          auto open = window.lock();
-          if (open && open != self->settingsWindow_) return;  // an older window
-          if (open && open->isVisible()) return;
-          if (open) {
-            self->settingsDestination_ = open->page();
-            self->settingsFrame_ = open->frame();
-          } else {
-            self->settingsFrame_.reset();
-          }
-          self->settingsFieldsSource_ = nullptr;
-          // The window holds on to the controller, and its views watch the
-          // models: it goes first.
-          self->settingsWindow_.reset();
-          open.reset();
-          self->settingsController_.reset();
-          self->settingsModels_ = {};
-        });
-      };
-    }
-  }
-  settingsController_->present(settingsWindow_ && settingsWindow_->isVisible());
-  if (settingsWindow_) settingsWindow_->present();
-}
-
-void AppDelegate::showAgentSetup() {
-  showSettings();
-  if (settingsWindow_) settingsWindow_->showPage(SettingsDestination::agents);
-}
-
-void AppDelegate::showAbout() {
-  showSettings();
-  if (settingsWindow_) settingsWindow_->showPage(SettingsDestination::about);
-}
-
-void AppDelegate::importPendingSettingsFiles() {
-  if (pendingSettingsFiles_.empty()) return;
-  std::vector<std::filesystem::path> files;
-  for (const std::string& file : pendingSettingsFiles_)
-    if (auto path = settingsFilePath(file)) files.push_back(std::move(*path));
-  pendingSettingsFiles_.clear();
-  if (files.empty()) return;
-  std::string names;
-  for (const auto& file : files) names += (names.empty() ? "" : ", ") + file.filename().string();
-  if (!confirm("Import settings from " + names + "?",
-               "Settings in the file are applied and saved immediately."))
-    return;
-  showSettings();
-  if (settingsWindow_) settingsWindow_->showImportExport();
-  SettingsModel& model = settingsController_->model();
-  for (const auto& file : files) {
-    const std::string name = file.filename().string();
-    bool declined = false;
-    const bool imported = model.importSettings(file, [&](const std::string& changes) {
-      const bool allowed = commands_->confirmProtected(name, changes);
-      declined = !allowed;
-      return allowed;
-    });
-    if (!imported && !declined && application_)
-      application_->alert("Could not import " + name, model.message(), {"OK"});
-  }
+void AppDelegate::makeSettingsWindow() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  SettingsWindowPresenter::Callbacks callbacks;
+  callbacks.makeModels = [weak] {
+    auto self = weak.lock();
+    return self ? self->makeSettingsModel() : SettingsModels{};
+  };
+  callbacks.makeWindow = [weak](SettingsController& controller) -> std::shared_ptr<SettingsWindowHost> {
+    auto self = weak.lock();
+    return self ? self->commands_->makeSettingsWindow(controller) : nullptr;
+  };
+  callbacks.automationPrograms = [weak] {
+    auto self = weak.lock();
+    return self ? self->commands_->automationPrograms() : std::vector<AutomationProgramListing>{};
+  };
+  callbacks.removeAutomationProgram = [weak](const std::string& id) {
+    if (auto self = weak.lock()) self->commands_->removeAutomationProgram(id);
+  };
+  callbacks.recordChanged = [weak](const std::vector<std::string>& keys) {
+    if (auto self = weak.lock()) self->commands_->recordSettingsChanged(keys);
+  };
+  callbacks.confirm = &AppDelegate::confirm;
+  callbacks.confirmProtected = [weak](const std::string& name, const std::string& changes) {
+    auto self = weak.lock();
+    return self && self->commands_->confirmProtected(name, changes);
+  };
+  callbacks.alert = [weak](const std::string& title, const std::string& message) {
+    if (auto self = weak.lock(); self && self->application_) self->application_->alert(title, message, {"OK"});
+  };
+  settingsWindow_ = SettingsWindowPresenter::make(std::move(callbacks));
 }
 
 }  // namespace orvane

@@ -24,7 +24,7 @@ namespace {
 using namespace testing;
 struct QueryDesk : delegate_settings_test::SavedSettingsDesk {
   // The settings window open now.
-  std::shared_ptr<SettingsWindowHost> window() const { return delegate->settingsWindow(); }
+  std::shared_ptr<SettingsWindowHost> window() const { return delegate->settingsWindow().window(); }
 };
 
 TEST(AppDelegateSettingsWindow, TheStartupShellIsTheSavedOneUntilTheSettingsChangeIt) {
@@ -82,17 +82,17 @@ TEST(AppDelegateSettingsWindow, ClosingTheWindowRemembersPageAndFrameUnlessShown
   window.window().performClose();
   d.delegate->showSettings();  // shown again within the same turn
   platform::MainLoop::runUntilIdle();
-  EXPECT_NE(d.delegate->settingsController(), nullptr);
+  EXPECT_NE(d.delegate->settingsWindow().controller(), nullptr);
   EXPECT_EQ(d.window().get(), &window);
 
   window.window().performClose();
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(d.delegate->settingsController(), nullptr);
+  EXPECT_EQ(d.delegate->settingsWindow().controller(), nullptr);
   EXPECT_TRUE(first.expired()) << "the delegate lets the closed window go";
-  EXPECT_EQ(d.delegate->settingsDestination(), SettingsDestination::shortcuts);
-  EXPECT_EQ(d.delegate->settingsFrame(), frame);
+  EXPECT_EQ(d.delegate->settingsWindow().destination(), SettingsDestination::shortcuts);
+  EXPECT_EQ(d.delegate->settingsWindow().frame(), frame);
 
-  d.delegate->showAgentSetup();
+  d.delegate->settingsWindow().showPage(SettingsDestination::agents);
   const auto next = d.window();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->page(), SettingsDestination::agents);
@@ -101,14 +101,14 @@ TEST(AppDelegateSettingsWindow, ClosingTheWindowRemembersPageAndFrameUnlessShown
 
 TEST(AppDelegateSettingsWindow, OpenedFilesAreImportedInOrderAfterOneQuestion) {
   QueryDesk d;
-  d.delegate->showAgentSetup();
+  d.delegate->settingsWindow().showPage(SettingsDestination::agents);
   TempFolder folder;
   const auto good = folder.path / "a.orvane";
   std::ofstream(good) << "# Orvane settings and theme\nfont-size = 17\n";
   const auto missing = folder.path / "b.orvane";
-  d.delegate->setPendingSettingsFiles(
+  d.delegate->settingsWindow().setPendingFiles(
       {"https://example.com/x.orvane", good.string(), "file://" + missing.string()});
-  d.delegate->importPendingSettingsFiles();
+  d.delegate->settingsWindow().importPending();
   ASSERT_EQ(d.application->alerts.size(), 2u);
   EXPECT_EQ(d.application->alerts[0].title, "Import settings from a.orvane, b.orvane?");
   EXPECT_EQ(d.application->alerts[0].detail, "Settings in the file are applied and saved immediately.");
@@ -122,10 +122,10 @@ TEST(AppDelegateSettingsWindow, OpenedFilesAreImportedInOrderAfterOneQuestion) {
 
   d.application->confirms = false;
   d.application->alerts.clear();
-  d.delegate->setPendingSettingsFiles({good.string()});
-  d.delegate->importPendingSettingsFiles();
+  d.delegate->settingsWindow().setPendingFiles({good.string()});
+  d.delegate->settingsWindow().importPending();
   EXPECT_EQ(d.application->alerts.size(), 1u) << "a refusal imports nothing";
-  d.delegate->importPendingSettingsFiles();
+  d.delegate->settingsWindow().importPending();
   EXPECT_EQ(d.application->alerts.size(), 1u) << "the refused files are forgotten";
 }
 
@@ -145,8 +145,8 @@ TEST(AppDelegateSettingsWindow, AnOpenedFileChangesProtectedSettingsOnlyWhenTheQ
     return saved ? SettingsConfig::value("macos-auto-secure-input", saved) : std::nullopt;
   };
   auto open = [&] {
-    d.delegate->setPendingSettingsFiles({file.string()});
-    d.delegate->importPendingSettingsFiles();
+    d.delegate->settingsWindow().setPendingFiles({file.string()});
+    d.delegate->settingsWindow().importPending();
   };
 
   open();

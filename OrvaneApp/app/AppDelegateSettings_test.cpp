@@ -10,6 +10,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/terminal/TerminalCellEstimate.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalView.h"
@@ -222,18 +223,18 @@ TEST(AppDelegateSettings, FontChangesForgetRememberedCellsAndZoomEstimates) {
   d.delegate->terminalSettings().cellWidths.record({7.5, 4}, 2);
   EXPECT_EQ(d.delegate->cell(1.0004, 2), (CellMetrics{7.5, 4})) << "within 0.0005 of 1";
   const CellMetrics zoomed = d.delegate->cell(1.5, 2);
-  EXPECT_EQ(zoomed, d.delegate->estimatedCell(1.5, 2));
+  EXPECT_EQ(zoomed, TerminalCellEstimate::estimated(d.delegate->currentConfig(), 1.5, 2));
   EXPECT_GT(zoomed.width, 0);
 
   d.apply("font-family = Nowhere Mono\nfont-size = 14\ntheme = Night\n");
-  EXPECT_EQ(d.delegate->configuredCell(2), (CellMetrics{7.5, 4})) << "the theme is no part of the font key";
+  EXPECT_EQ(TerminalCellEstimate::configured(d.delegate->currentConfig(), d.delegate->terminalSettings().cellWidths, 2), (CellMetrics{7.5, 4})) << "the theme is no part of the font key";
   d.apply("font-family = Elsewhere Mono\nfont-size = 14\n");
-  EXPECT_EQ(d.delegate->configuredCell(2), d.delegate->estimatedCell(1, 2));
+  EXPECT_EQ(TerminalCellEstimate::configured(d.delegate->currentConfig(), d.delegate->terminalSettings().cellWidths, 2), TerminalCellEstimate::estimated(d.delegate->currentConfig(), 1, 2));
 }
 
 TEST(AppDelegateSettings, EstimatesWithoutAConfigurationUseThirteenPoints) {
   RealDesk d;
-  const CellMetrics cell = d.delegate->estimatedCell(2, 1);
+  const CellMetrics cell = TerminalCellEstimate::estimated(d.delegate->currentConfig(), 2, 1);
   EXPECT_EQ(cell.width, PreviewScale::estimatedCellWidth({}, 26, 1));
   EXPECT_EQ(cell.padding, PreviewScale::horizontalPadding(std::nullopt));
 }

@@ -38,30 +38,6 @@ void AppDelegate::forgetClosedItems() {
   closeHistory_.removeAll();
 }
 
-std::vector<SessionUUID> AppDelegate::paneIDs(const TerminalCanvasView& canvas) {
-  std::vector<SessionUUID> ids;
-  for (const auto& pane : canvas.paneFaces()) {
-    if (const auto id = pane ? sessionPaneID(*pane) : std::nullopt) ids.push_back(*id);
-  }
-  return ids;
-}
-
-std::optional<WindowWorkspace> AppDelegate::openCanvas(const std::vector<SessionUUID>& holding) const {
-  if (holding.empty()) return std::nullopt;
-  for (const auto& window : registry_->windows()) {
-    const auto workspaces = window->workspaces();
-    if (!workspaces) continue;
-    for (const auto& workspace : *workspaces) {
-      if (!workspace.canvas) continue;
-      for (const auto& id : paneIDs(*workspace.canvas)) {
-        if (std::find(holding.begin(), holding.end(), id) != holding.end())
-          return WindowWorkspace{window, workspace};
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 void AppDelegate::recordWindowClose(TerminalWindow& window) {
   const bool listed = std::any_of(registry_->windows().begin(), registry_->windows().end(),
                                   [&](const auto& w) { return w.get() == &window; });
@@ -83,7 +59,7 @@ void AppDelegate::recordWorkspaceClose(const Uuid& workspace, TerminalWindow& wi
   ClosedItem::Workspace item{capturedWorkspace(*it), it - workspaces->begin(), {}};
   for (const auto& other : *workspaces) {
     if (&other == &*it || !other.canvas) continue;
-    const auto ids = paneIDs(*other.canvas);
+    const auto ids = sessionPaneIDs(*other.canvas);
     item.neighbors.insert(item.neighbors.end(), ids.begin(), ids.end());
   }
   recordClose(ClosedItem{std::move(item)},
@@ -98,7 +74,7 @@ void AppDelegate::recordPaneClose(DelegatePane& pane) {
   if (!place || !saved || saved->split()) return;
   const auto own = sessionPaneID(pane);
   ClosedItem::Pane item{*saved, *place, {}};
-  for (const auto& id : paneIDs(*canvas)) {
+  for (const auto& id : sessionPaneIDs(*canvas)) {
     if (id != own) item.neighbors.push_back(id);
   }
   std::vector<std::shared_ptr<TerminalView>> terminals;
@@ -196,7 +172,7 @@ bool AppDelegate::restore(const ClosedItem& item) {
       restored = true;
     }
   } else if (const auto* workspace = std::get_if<ClosedItem::Workspace>(&item.item)) {
-    const auto open = openCanvas(workspace->neighbors);
+    const auto open = registry_->workspaceHolding(workspace->neighbors);
     const auto target = open ? open->window : registry_->activeTerminalWindow();
     const auto& canvas = workspace->workspace.canvas;
     if (target && target->workspaces()) {
@@ -230,8 +206,8 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
                               const std::vector<SessionUUID>& neighbors, Viewports& viewports) {
   if (plinket_ == nullptr || pane.split()) return false;
   std::optional<WindowWorkspace> target;
-  if (place.split) target = openCanvas(place.split->sibling);
-  if (!target) target = openCanvas(neighbors);
+  if (place.split) target = registry_->workspaceHolding(place.split->sibling);
+  if (!target) target = registry_->workspaceHolding(neighbors);
   CanvasPlace at = place;
   if (!target) {
     if (const auto active = registry_->activeTerminalWindow()) {

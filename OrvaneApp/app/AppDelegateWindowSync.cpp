@@ -25,19 +25,8 @@ void AppDelegate::scheduleWindowSync() {
 }
 
 void AppDelegate::synchronizeWindows() {
-  const auto windows = registry_->windows();
-  for (const auto& window : windows) {
-    if (window->isKeyWindow()) restoreTerminalFocusIfNeeded(*window);
-    for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
-    updateOcclusion(*window);
-  }
+  registry_->synchronizeFocus();
   scheduleSessionSave();
-}
-
-void AppDelegate::restoreTerminalFocusIfNeeded(TerminalWindow& window) {
-  const TerminalWindow::ResponderFacts r = window.firstResponderFacts();
-  const bool keeps = r.isView && r.inThisWindow && !r.hidden && (!r.isTerminal || r.hasSurface);
-  if (!keeps) window.focusTerminal();
 }
 
 void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences) {
@@ -97,7 +86,7 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
       lastWindowPreferencesUnsaved_ = true;
       scheduleSessionSave();
     }
-    restoreTerminalFocusIfNeeded(*window);
+    restoreTerminalFocus(*window);
   }
   scheduleWindowSync();
 }

@@ -1,7 +1,10 @@
 #include "OrvaneApp/app/MainMenu.h"
 
 #include <cctype>
+#include <charconv>
 #include <initializer_list>
+
+#include "OrvaneApp/launch/TerminalLauncher.h"
 
 namespace orvane {
 
@@ -229,6 +232,18 @@ MenuItem* mainMenuFind(std::vector<MenuItem>& menu, std::string_view selector) {
     if (MenuItem* found = mainMenuFind(item.submenu, selector)) return found;
   }
   return nullptr;
+}
+
+std::optional<int> mainMenuLauncherSlot(std::string_view selector) {
+  constexpr std::string_view prefix = "launchSlot";
+  if (!selector.starts_with(prefix) || !selector.ends_with(':')) return std::nullopt;
+  const std::string_view digits = selector.substr(prefix.size(), selector.size() - prefix.size() - 1);
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.starts_with('0') || number < 1 ||
+      number > static_cast<int>(TerminalLauncher::slotCount))
+    return std::nullopt;
+  return number - 1;
 }
 
 }  // namespace orvane

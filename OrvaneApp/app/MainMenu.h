@@ -78,6 +78,10 @@ void mainMenuApplyShortcuts(std::vector<MenuItem>& menu, const MenuShortcuts& sh
 std::string mainMenuFocusTitle(std::string title);
 std::string mainMenuColumnTitle(std::string title);
 
+// The launcher slot (0 to 9) a selector runs ("launchSlot1:" runs 0), if
+// any.
+std::optional<int> mainMenuLauncherSlot(std::string_view selector);
+
 // The first item with this selector, depth-first.
 MenuItem* mainMenuFind(std::vector<MenuItem>& menu, std::string_view selector);
 

@@ -114,4 +114,18 @@ std::optional<std::string> TerminalLaunchRequest::surfaceCommand() const {
   return "/bin/bash --noprofile --norc -c " + Shell::quote(inner);
 }
 
+std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> filesWorkspaceRequests(
+    const std::vector<std::string>& paths) {
+  if (paths.empty()) return std::unexpected(TerminalLaunchFailure("Select a folder to open in Orvane."));
+  std::vector<TerminalLaunchRequest> requests;
+  for (const std::string& path : paths) {
+    auto request = TerminalLaunchRequest{.directory = path, .newWorkspace = true}.validated();
+    if (!request) return std::unexpected(request.error());
+    const bool seen = std::any_of(requests.begin(), requests.end(),
+                                  [&](const TerminalLaunchRequest& r) { return r.directory == request->directory; });
+    if (!seen) requests.push_back(std::move(*request));
+  }
+  return requests;
+}
+
 }  // namespace orvane

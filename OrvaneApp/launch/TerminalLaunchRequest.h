@@ -58,4 +58,9 @@ struct TerminalLaunchRequest {
   friend bool operator==(const TerminalLaunchRequest&, const TerminalLaunchRequest&) = default;
 };
 
+// The Files service's requests for the folders the desktop hands over:
+// one new workspace per distinct folder, validated, in the order given.
+std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> filesWorkspaceRequests(
+    const std::vector<std::string>& paths);
+
 }  // namespace orvane

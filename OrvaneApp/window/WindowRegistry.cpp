@@ -220,4 +220,42 @@ std::vector<TerminalRecord> WindowRegistry::records() const {
   return records;
 }
 
+void restoreTerminalFocus(TerminalWindow& window) {
+  const TerminalWindow::ResponderFacts r = window.firstResponderFacts();
+  const bool keeps = r.isView && r.inThisWindow && !r.hidden && (!r.isTerminal || r.hasSurface);
+  if (!keeps) window.focusTerminal();
+}
+
+std::vector<SessionUUID> sessionPaneIDs(const TerminalCanvasView& canvas) {
+  std::vector<SessionUUID> ids;
+  for (const auto& pane : canvas.paneFaces()) {
+    if (const auto id = pane ? sessionPaneID(*pane) : std::nullopt) ids.push_back(*id);
+  }
+  return ids;
+}
+
+std::optional<WindowWorkspace> WindowRegistry::workspaceHolding(const std::vector<SessionUUID>& panes) const {
+  if (panes.empty()) return std::nullopt;
+  for (const auto& window : windows_) {
+    const auto workspaces = window->workspaces();
+    if (!workspaces) continue;
+    for (const auto& workspace : *workspaces) {
+      if (!workspace.canvas) continue;
+      for (const auto& id : sessionPaneIDs(*workspace.canvas)) {
+        if (std::find(panes.begin(), panes.end(), id) != panes.end()) return WindowWorkspace{window, workspace};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void WindowRegistry::synchronizeFocus() {
+  const auto windows = windows_;
+  for (const auto& window : windows) {
+    if (window->isKeyWindow()) restoreTerminalFocus(*window);
+    for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
+    window->updateTerminalOcclusion();
+  }
+}
+
 }  // namespace orvane

@@ -21,6 +21,7 @@
 namespace orvane {
 
 class DelegatePane;
+class TerminalCanvasView;
 class TerminalView;
 class TerminalWindow;
 struct WindowSettings;
@@ -28,6 +29,11 @@ struct WindowSettings;
 // A terminal's or a preview's identifier as the session keeps it; none for
 // a pane of another kind.
 std::optional<SessionUUID> sessionPaneID(const DelegatePane& pane);
+// Focuses the window's terminal when its first responder is gone, hidden,
+// in another window or a terminal without a surface.
+void restoreTerminalFocus(TerminalWindow& window);
+// The session identifiers of a canvas's panes, in the canvas's order.
+std::vector<SessionUUID> sessionPaneIDs(const TerminalCanvasView& canvas);
 
 // One workspace of an open window.
 struct WindowWorkspace {
@@ -77,6 +83,12 @@ class WindowRegistry {
   std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) const;
   // The window whose terminals include the view.
   Window windowOf(const TerminalView& view) const;
+  // The first open workspace whose canvas holds one of the panes.
+  std::optional<WindowWorkspace> workspaceHolding(const std::vector<SessionUUID>& panes) const;
+
+  // Every terminal's focus and visibility in step with its window, the key
+  // window's terminal focus restored.
+  void synchronizeFocus();
 
   // ---- Settings: each a single pass over the open windows ----
   // A new configuration's window settings, built once: each window takes

@@ -331,7 +331,7 @@ TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRem
   desk.startAutomation();
 
   desk.delegate->showSettings();
-  auto host = desk.delegate->settingsWindow();
+  auto host = desk.delegate->settingsWindow().window();
   ASSERT_NE(host, nullptr);
   SettingsWindow& window = host->window();
   window.showPage(SettingsDestination::automation);

@@ -1,0 +1,151 @@
+#include "OrvaneApp/terminal/ClipboardRequests.h"
+
+#include <fmt/format.h>
+
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane::ClipboardRequests {
+
+using platform::DispatchQueue;
+
+namespace {
+
+// The view while it still has the surface a question was asked for.
+std::shared_ptr<TerminalView> viewOfSurface(const std::weak_ptr<TerminalView>& weak, plinket_surface_t surface) {
+  auto view = weak.lock();
+  return view && view->surface() == surface ? view : nullptr;
+}
+
+}  // namespace
+
+bool served(plinket_clipboard_e location) {
+  return location == PLINKET_CLIPBOARD_STANDARD || location == PLINKET_CLIPBOARD_SELECTION ||
+         location == PLINKET_CLIPBOARD_PRIMARY;
+}
+
+plinket_clipboard_read_result_e read(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
+                                     const std::vector<std::string>& requested, bool list,
+                                     std::function<void(const ClipboardPayload&)> complete,
+                                     std::function<void()> deny) {
+  if (!served(location)) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
+  // Whether the answer came before readAsync returned, and found nothing.
+  struct Pending {
+    bool returned = false;
+    bool emptyAtOnce = false;
+  };
+  auto pending = std::make_shared<Pending>();
+  pasteboard.readAsync(requested, [pending, list, complete = std::move(complete), deny = std::move(deny)](
+                                      std::vector<ClipboardEntry> contents, std::vector<std::string> available) {
+    ClipboardPayload payload{std::move(contents), {}};
+    if (list) payload.available = std::move(available);
+    if (!list && payload.contents.empty()) {
+      if (pending->returned) {
+        deny();
+      } else {
+        pending->emptyAtOnce = true;
+      }
+      return;
+    }
+    complete(payload);
+  });
+  pending->returned = true;
+  return pending->emptyAtOnce ? PLINKET_CLIPBOARD_READ_NO_TYPE : PLINKET_CLIPBOARD_READ_STARTED;
+}
+
+void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, plinket_clipboard_request_e request,
+                 Approval approval, std::function<void(const ClipboardPayload&)> complete,
+                 std::function<void()> deny) {
+  const plinket_surface_t surface = view.surface();
+  if (surface == nullptr) return;
+  if (!payload) {
+    deny();
+    return;
+  }
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, payload = std::move(*payload), request,
+                               approval = std::move(approval), complete = std::move(complete),
+                               deny = std::move(deny)] {
+    if (!viewOfSurface(weak, surface)) return;
+    std::string title;
+    std::string detail;
+    if (request == PLINKET_CLIPBOARD_REQUEST_PASTE) {
+      title = "Paste text that may run commands?";
+      detail = fmt::format(
+          "The text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
+          "pasted:\n\n{}",
+          clipboard_text::pastePreview(payload.contents));
+    } else {
+      title = "Allow clipboard access?";
+      detail = "The terminal requested these clipboard representations: " +
+               clipboard_text::summary(payload.contents, payload.available);
+    }
+    const bool approved = approval(title, detail);
+    if (!viewOfSurface(weak, surface)) return;
+    if (approved) {
+      complete(payload);
+    } else {
+      deny();
+    }
+  });
+}
+
+void write(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard, plinket_clipboard_e location,
+           std::vector<ClipboardEntry> contents, bool confirm, Approval approval) {
+  const plinket_surface_t surface = view.surface();
+  if (!served(location) || surface == nullptr || contents.empty()) return;
+  if (!confirm) {
+    pasteboard->write(contents);
+    return;
+  }
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, pasteboard = std::move(pasteboard),
+                               contents = std::move(contents), approval = std::move(approval)] {
+    if (!viewOfSurface(weak, surface)) return;
+    const bool approved = approval("Replace clipboard contents?",
+                                   "A terminal program wants to write these representations: " +
+                                       clipboard_text::summary(contents, {}));
+    if (approved && viewOfSurface(weak, surface)) pasteboard->write(contents);
+  });
+}
+
+plinket_clipboard_read_result_e answerRead(TerminalView* view, std::shared_ptr<ClipboardPasteboard> pasteboard,
+                                           plinket_clipboard_e location, void* state, const char* const* types,
+                                           size_t count, bool list) {
+  if (view == nullptr || view->surface() == nullptr || !pasteboard) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
+  std::vector<std::string> requested;
+  for (size_t i = 0; types != nullptr && i < count; ++i) {
+    if (types[i] != nullptr) requested.emplace_back(types[i]);
+  }
+  const plinket_surface_t surface = view->surface();
+  // The answer may come after the terminal closed or got a new surface.
+  const std::weak_ptr<TerminalView> weak = view->weakSelf();
+  return read(
+      *pasteboard, location, requested, list,
+      [weak, surface, state](const ClipboardPayload& payload) {
+        if (viewOfSurface(weak, surface)) payload.complete(surface, state, false);
+      },
+      [weak, surface, state] {
+        if (viewOfSurface(weak, surface)) plinket_surface_deny_clipboard_request(surface, state);
+      });
+}
+
+void answerConfirm(TerminalView* view, const plinket_clipboard_confirm_s* confirm, void* state,
+                   plinket_clipboard_request_e kind, Approval approval) {
+  if (view == nullptr || view->surface() == nullptr) return;
+  const plinket_surface_t surface = view->surface();
+  std::optional<ClipboardPayload> payload;
+  if (confirm != nullptr) payload = ClipboardPayload::fromConfirm(*confirm);
+  confirmRead(
+      *view, std::move(payload), kind, std::move(approval),
+      [surface, state](const ClipboardPayload& approved) { approved.complete(surface, state, true); },
+      [surface, state] { plinket_surface_deny_clipboard_request(surface, state); });
+}
+
+void answerWrite(TerminalView* view, std::shared_ptr<ClipboardPasteboard> pasteboard, plinket_clipboard_e location,
+                 const plinket_clipboard_content_s* contents, size_t count, bool confirm, Approval approval) {
+  if (view == nullptr || !pasteboard) return;
+  auto copied = ClipboardPayload::copy(contents, count);
+  if (!copied) return;
+  write(*view, std::move(pasteboard), location, std::move(*copied), confirm, std::move(approval));
+}
+
+}  // namespace orvane::ClipboardRequests
