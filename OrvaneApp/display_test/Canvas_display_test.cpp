@@ -681,8 +681,8 @@ TEST_F(CanvasDisplay, SecureInputShowsItsBadgeOnThePane) {
 }
 
 // The secure-input badge a password prompt brings draws its lock and its
-// words; a click pops its explanation up, and so does a click after that
-// explanation closed.
+// words; a click pops its explanation up, and so does a click as soon as
+// Escape has closed that explanation.
 TEST_F(CanvasDisplay, TheSecureInputBadgeExplainsItselfAtEveryClick) {
   App app(home);
   ::Window window = 0;
@@ -739,8 +739,8 @@ TEST_F(CanvasDisplay, TheSecureInputBadgeExplainsItselfAtEveryClick) {
       std::erase_if(lines, [&](int line) { return line < 30 || line > tall - 30; });
       return lines.size() == 2;
     }, 20s)) << "no explanation popped up: " << menus(app).size() << " menus, " << lines.size() << " lines";
-    // Closed as a click beside a menu closes it.
-    x.click(window, size.width / 4, size.height * 3 / 4);
+    // Closed with Escape, and the next click at once opens it again.
+    x.key(XK_Escape, false);
     ASSERT_TRUE(waitFor([&] { return menus(app).empty(); }, 20s)) << "the explanation stayed";
   }
 }

@@ -94,6 +94,40 @@ TEST(Keybinds, DefaultsTakeTheDesktopsChordsInTableOrder) {
   expect_reverse_consistent(set);
 }
 
+// j and w carry four Command chords each, and Linux has three for them
+// (Ctrl+Shift, Ctrl+Alt, Ctrl+Shift+Alt; Ctrl alone is the programs', Super
+// the desktop's): the fourth in table order cannot have one.
+TEST(Keybinds, OnlyAKeyWithEveryCtrlChordTakenLosesADefault) {
+  KeybindsFixture f;
+  const BindingSet& set = f.keybinds.set;
+  auto triggers = terminal::indexed_map_keys(set.bindings);
+  auto values = terminal::indexed_map_values(set.bindings);
+  const auto bound = [&](std::string_view trigger) -> std::string {
+    for (uint32_t i = 0; i < set.bindings.count; ++i) {
+      if (test_text_of(triggers[i]) == trigger) return test_text_of(values[i].leaf.action);
+    }
+    return "none";
+  };
+  struct Key {
+    std::string_view key, shift, alt, both;
+  } keys[] = {
+      {"j", "scroll_to_selection", "write_screen_file:paste,plain", "write_screen_file:copy,plain"},
+      {"w", "close_surface", "close_window", "close_tab:this"},
+      {"arrow_up", "resize_split:up,10", "goto_split:up", "jump_to_prompt:-1"},
+      {"arrow_down", "resize_split:down,10", "goto_split:down", "jump_to_prompt:1"},
+  };
+  for (const Key& k : keys) {
+    EXPECT_EQ(bound("ctrl+shift+" + std::string(k.key)), k.shift) << k.key;
+    EXPECT_EQ(bound("ctrl+alt+" + std::string(k.key)), k.alt) << k.key;
+    EXPECT_EQ(bound("ctrl+alt+shift+" + std::string(k.key)), k.both) << k.key;
+  }
+  // Super with an arrow and jump_to_prompt repeats Super+Shift's action,
+  // so only two actions go without a chord.
+  EXPECT_EQ(reverse_trigger(set, "write_screen_file:open,plain"), "none");
+  EXPECT_EQ(reverse_trigger(set, "close_all_windows"), "none");
+  EXPECT_EQ(set.bindings.count, 89u);
+}
+
 TEST(Keybinds, ResetsAndClears) {
   KeybindsFixture f;
   EXPECT_EQ(f.parse(std::nullopt).error(), Error::ValueRequired);

@@ -338,6 +338,11 @@ bool Menu::popUp(View& view, Point point) const {
                                                gtk_widget_is_ancestor(focus, GTK_WIDGET(closed)))) {
                        gtk_widget_grab_focus(parent);
                      }
+                     // While its surface lives GDK may still count the
+                     // popup's grab, and takes a press that comes soon
+                     // after Escape as the click that hides it: the press
+                     // would be lost. Without a surface the grab is gone.
+                     gtk_widget_unrealize(GTK_WIDGET(closed));
                      g_idle_add_once(
                          [](gpointer data) {
                            GtkWidget* widget = GTK_WIDGET(data);
