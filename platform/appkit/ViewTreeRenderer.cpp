@@ -1,8 +1,8 @@
 #include "platform/appkit/ViewTreeRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/appkit/GpuDisplay.h"
@@ -65,6 +65,7 @@ void ViewTreeRenderer::release(FrameImage& image) { g_clear_object(&image.textur
 void ViewTreeRenderer::release(Tiles& tiles) {
   for (Tile& tile : tiles.tiles) {
     if (tile.node != nullptr) gsk_render_node_unref(tile.node);
+    if (tile.spareNode != nullptr) gsk_render_node_unref(tile.spareNode);
     if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
     if (tile.spare != nullptr) cairo_surface_destroy(tile.spare);
   }
@@ -274,16 +275,41 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     return c != nullptr && (c->isEmpty() || tile.x >= c->x1 || tile.x + tile.width <= c->x0 || tile.y >= c->y1 ||
                             tile.y + tile.height <= c->y0);
   };
+  // Whether a copy holds the source's pixels within `box` (in the tile's
+  // own pixels).
+  const auto holds = [&](const Tile& tile, cairo_surface_t* copy, PixelBox box) {
+    const uint8_t* pixels = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    const size_t bytes = size_t(box.x1 - box.x0) * 4;
+    for (int row = box.y0; row < box.y1; ++row) {
+      if (std::memcmp(pixels + size_t(row) * stride + size_t(box.x0) * 4, from(tile, row) + size_t(box.x0) * 4,
+                      bytes) != 0) {
+        return false;
+      }
+    }
+    return true;
+  };
   for (Tile& tile : tiles.tiles) {
     const size_t rowBytes = size_t(tile.width) * 4;
     if (tile.pixels != nullptr && unchanged(tile)) continue;
-    if (tile.pixels != nullptr) {
-      const uint8_t* copy = cairo_image_surface_get_data(tile.pixels);
-      const int stride = cairo_image_surface_get_stride(tile.pixels);
-      int row = 0;
-      while (row < tile.height && std::memcmp(copy + size_t(row) * stride, from(tile, row), rowBytes) == 0) ++row;
-      if (row == tile.height) continue;
+    const PixelBox whole{0, 0, tile.width, tile.height};
+    // Outside what changed the source holds the copy's pixels still.
+    PixelBox changed = whole;
+    if (const PixelBox* c = source.changed; c != nullptr) {
+      changed = {std::max(c->x0 - tile.x, 0), std::max(c->y0 - tile.y, 0), std::min(c->x1 - tile.x, tile.width),
+                 std::min(c->y1 - tile.y, tile.height)};
     }
+    if (tile.pixels != nullptr && (changed.isEmpty() || holds(tile, tile.pixels, changed))) continue;
+    // A blinking cursor's tile goes back to the pixels before: the copy and
+    // node before then show it again.
+    if (tile.spare != nullptr && tile.spareNode != nullptr && holds(tile, tile.spare, whole)) {
+      std::swap(tile.pixels, tile.spare);
+      std::swap(tile.node, tile.spareNode);
+      std::swap(tile.clear, tile.spareClear);
+      replaced = true;
+      continue;
+    }
+    if (tile.spareNode != nullptr) gsk_render_node_unref(std::exchange(tile.spareNode, nullptr));
     // A node GTK may still draw keeps its own copy: a changed tile gets a
     // new one, the copy before last when nothing of GTK's holds it now.
     cairo_surface_t* copy = std::exchange(tile.spare, nullptr);
@@ -303,7 +329,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
     for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, from(tile, row), rowBytes);
     cairo_surface_mark_dirty(copy);
-    tile.clear = transparent(into, stride, rowBytes, tile.height);
+    tile.spareClear = std::exchange(tile.clear, transparent(into, stride, rowBytes, tile.height));
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(tile.x * sx), float(tile.y * sy),
                                                       float(tile.width * sx), float(tile.height * sy));
     GskRenderNode* node = gsk_cairo_node_new(&bounds);
@@ -315,10 +341,8 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     cairo_rectangle(context, tile.x, tile.y, tile.width, tile.height);
     cairo_fill(context);
     cairo_destroy(context);
-    if (tile.node != nullptr) gsk_render_node_unref(tile.node);
-    tile.spare = tile.pixels;
-    tile.pixels = copy;
-    tile.node = node;
+    tile.spare = std::exchange(tile.pixels, copy);
+    tile.spareNode = std::exchange(tile.node, node);
     replaced = true;
   }
   if (replaced) {
@@ -381,16 +405,16 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
 }
 
 void ViewTreeRenderer::sweep(const View& root, const std::unordered_set<const View*>& shown) {
-  std::unordered_set<const View*> present;
-  std::vector<const View*> stack{&root};
-  while (!stack.empty()) {
-    const View* view = stack.back();
-    stack.pop_back();
-    present.insert(view);
-    for (const auto& child : view->subviews()) stack.push_back(child.get());
+  // Kept between snapshots: a snapshot allocates nothing for the walk.
+  std::vector<const View*>& present = present_;
+  present.assign(1, &root);
+  for (size_t i = 0; i < present.size(); ++i) {
+    for (const auto& child : present[i]->subviews()) present.push_back(child.get());
   }
+  std::sort(present.begin(), present.end());
+  const auto contains = [&](const View* view) { return std::binary_search(present.begin(), present.end(), view); };
   for (auto it = images_.begin(); it != images_.end();) {
-    if (present.contains(it->first)) {
+    if (contains(it->first)) {
       ++it;
       continue;
     }
@@ -398,7 +422,7 @@ void ViewTreeRenderer::sweep(const View& root, const std::unordered_set<const Vi
     it = images_.erase(it);
   }
   for (auto it = frames_.begin(); it != frames_.end();) {
-    if (present.contains(it->first) && it->first->displayedFrame() != nullptr && !cairo_) {
+    if (contains(it->first) && it->first->displayedFrame() != nullptr && !cairo_) {
       ++it;
       continue;
     }

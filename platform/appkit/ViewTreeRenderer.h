@@ -7,8 +7,10 @@
 // tiles copied from their pixels instead, and a repaint or a new frame
 // replaces only the tiles whose pixels changed: GTK then repaints only
 // those (a blinking cursor's cell, not the whole pane; a pointer moving
-// over a picture, not the picture). Only the tiles a repaint's dirty area
-// reaches are compared with the image's pixels.
+// over a picture, not the picture). Only the pixels a repaint's dirty area
+// or a frame's changed rows cover are compared with the tiles' copies, and
+// a tile whose pixels go back to those before (a blink) shows its node
+// before again rather than a new copy.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -96,10 +98,12 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     int x = 0, y = 0, width = 0, height = 0;  // in the pixels copied
     cairo_surface_t* pixels = nullptr;
     GskRenderNode* node = nullptr;
-    // The copy before, which the next change writes into once no node of
-    // GTK's holds it any more.
+    // The copy before and its node: shown again when the pixels go back to
+    // it (a blink), else written into once no node of GTK's holds it.
     cairo_surface_t* spare = nullptr;
+    GskRenderNode* spareNode = nullptr;
     bool clear = false;
+    bool spareClear = false;
   };
   struct Tiles {
     uint64_t serial = 0;             // of the pixels the tiles copy
@@ -142,6 +146,7 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   std::unordered_map<const View*, FrameImages> frames_;
   std::unordered_map<const View*, Tiles> tiles_;
   std::unordered_map<const View*, Tiles> imageTiles_;
+  std::vector<const View*> present_;  // the tree's views, at the last sweep
   View* drawing_ = nullptr;
   Rect dirty_;
   cairo_t* context_ = nullptr;

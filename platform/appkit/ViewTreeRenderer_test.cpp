@@ -238,6 +238,15 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   EXPECT_EQ(scene.pixel(71, 41), kGreen);
   EXPECT_EQ(scene.pixel(69, 41), kBlue);
   EXPECT_EQ(scene.pixel(150, 70), kBlue);
+  // The cursor blinks back: the tile's node before shows it again.
+  view->shown = first;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.leaves(), before);
+  EXPECT_EQ(scene.pixel(71, 41), kBlue);
+  view->shown = second;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.leaves(), after);
+  EXPECT_EQ(scene.pixel(71, 41), kGreen);
   // At twice the view's size (a scale of 2) the tiles meet without seams.
   iosurface::Frame* doubled = filledFrame(320, 160, kBlue);
   view->shown = doubled;
