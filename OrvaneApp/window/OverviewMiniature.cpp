@@ -153,7 +153,7 @@ void OverviewMiniature::drawDecoration() {
     sidebarStrokeRoundedRect(cr, b, kFrameRadius, border, color, dark);
   }
   if (lifted_) {
-    const double dash[] = {6, 4};
+    const double dash[] = {5, 3};
     cairo_set_dash(cr, dash, 2, 0);
     sidebarStrokeRoundedRect(cr, b, kFrameRadius, 2, SidebarColor::controlAccent(), dark);
     cairo_set_dash(cr, nullptr, 0, 0);
