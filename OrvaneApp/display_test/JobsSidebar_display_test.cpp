@@ -266,6 +266,14 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
   x.pointerAt(window, x.sizeOf(window).width - 40, x.sizeOf(window).height / 2);
   const auto box = [&] { return x.pixels(window, triangle->x - 8, triangle->y - 8, 16, 16); };
   ASSERT_TRUE(x.settle(window));
+  // The unfolded row may still have been moving into place when its
+  // button first appeared: the triangle is where two reads agree.
+  ASSERT_TRUE(waitFor([&] {
+    const std::optional<Spot> now = spot(app, "push button", "Collapse tasks for agent");
+    const bool same = now && now->x == triangle->x && now->y == triangle->y;
+    if (now) triangle = now;
+    return same;
+  }));
   const std::vector<unsigned long> open = box();
   EXPECT_GE(inkIn(window, triangle->x - 8, triangle->y - 8, 16, 16).count, 6u) << "no triangle on the job's line";
   x.click(window, triangle->x, triangle->y);

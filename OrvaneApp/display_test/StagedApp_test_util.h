@@ -581,7 +581,17 @@ struct XServer {
     size_t marked = 0;
     for (; y >= 8; --y) {
       const size_t row = rowMarks(y);
-      if (mostlyMarked(row)) break;
+      if (mostlyMarked(row)) {
+        // A thin line low in the window is the focused pane's ring, and the
+        // terminal lies above it; the bar over the terminal is near the top.
+        int top = y;
+        while (top > 8 && mostlyMarked(rowMarks(top - 1))) --top;
+        if (y - top < 8 && 4 * y > 3 * attributes.height) {
+          y = top;
+          continue;
+        }
+        break;
+      }
       marked += row;
     }
     XDestroyImage(image);
