@@ -2,6 +2,7 @@
 // the desktop to open them with Orvane) hands over open as new workspaces,
 // through the same launch queue as automation's launch requests.
 #include "OrvaneApp/app/AppDelegate.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -14,7 +15,10 @@ constexpr std::string_view kServiceTitle = "New Orvane Workspace Here";
 void AppDelegate::newOrvaneWorkspaceHere(const std::vector<std::string>& paths) {
   auto requests = filesWorkspaceRequests(paths);
   if (!requests) {
-    application_->alert(std::string(kServiceTitle), requests.error().message, {"OK"});
+    // The desktop waits for its request to be taken: the refusal shows after.
+    platform::DispatchQueue::main().async([weak = weak_from_this(), message = requests.error().message] {
+      if (auto self = weak.lock()) self->application_->alert(std::string(kServiceTitle), message, {"OK"});
+    });
     return;
   }
   for (TerminalLaunchRequest& request : *requests) {

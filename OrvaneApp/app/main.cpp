@@ -58,8 +58,13 @@ class DelegateLifecycle final : public ApplicationDelegate {
   void applicationDidBecomeActive() override { delegate_.applicationDidBecomeActive(); }
   void applicationDidResignActive() override { delegate_.applicationDidResignActive(); }
   void applicationShouldHandleReopen(bool) override { delegate_.applicationShouldHandleReopen(); }
-  // Settings files ask to be imported; folders open as workspaces.
+  // Settings files ask to be imported; folders open as workspaces. Nothing
+  // that is a file here (a web address) is told to select a folder.
   void applicationOpenFiles(const std::vector<std::string>& paths) override {
+    if (paths.empty()) {
+      delegate_.newOrvaneWorkspaceHere(paths);
+      return;
+    }
     std::vector<std::string> settings, folders;
     for (const std::string& path : paths)
       (orvane::CommandLine::isSettingsFile(path) ? settings : folders).push_back(path);

@@ -71,6 +71,8 @@ struct CanvasHostCalls {
   // Closes the overview; `discarding` throws away its arrangement.
   std::function<void(bool discarding)> dismissOverview;
   std::function<void()> reloadOverview;
+  // Fits an open overview to the shown canvas after its layout.
+  std::function<void()> layoutOverview;
   // Moves or zooms the window as its title bar would.
   std::function<void(const platform::MouseEvent&)> moveOrZoom;
   // The view's navigation reveal strips, which the shown canvas places.

@@ -53,6 +53,10 @@ void TerminalCanvasView::layout() {
   if (isSelectedWorkspace()) placeNavigationReveals();
   arrangeColumns();
   arranging_ = false;
+  // The overview lies over the shown canvas and follows its size.
+  if (const CanvasHostCalls* host = hostCalls(); host && isSelectedWorkspace() && host->isOverviewOpen()) {
+    host->layoutOverview();
+  }
 }
 
 void TerminalCanvasView::placeNavigationReveals() {

@@ -110,6 +110,7 @@ struct HostState {
   int refreshes = 0;
   bool overviewOpen = false;
   int overviewReloads = 0;
+  int overviewLayouts = 0;
   int overviewToggles = 0;
   std::vector<bool> dismissals;  // whether each discarded the arrangement
   int windowMoves = 0;
@@ -156,6 +157,7 @@ inline void setHost(TerminalCanvasView& canvas, const std::shared_ptr<HostState>
     s->overviewOpen = false;
   };
   calls.reloadOverview = [s] { ++s->overviewReloads; };
+  calls.layoutOverview = [s] { ++s->overviewLayouts; };
   calls.moveOrZoom = [s](const platform::MouseEvent&) { ++s->windowMoves; };
   calls.navigationReveals = [s] { return s->reveals; };
   calls.placeSidebar = [](const CanvasSidebarPlacement&) {};

@@ -147,5 +147,34 @@ TEST_F(FilesServiceDisplay, AFolderTheFileManagerHandsOverOpensANewWorkspaceTher
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a folder opened a window of its own";
 }
 
+// What the desktop hands over that is no file of this computer (a web
+// address) opens nothing; the user is told what to select instead.
+TEST_F(AutomationSettingsDisplay, AnAddressThatIsNoFileOpensNothingAndSaysWhatToSelect) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const char* uris[] = {"https://example.com/project", nullptr};
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "dev.orvane.Orvane", "/dev/orvane/Orvane", "org.freedesktop.Application", "Open",
+      g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error);
+  EXPECT_EQ(error, nullptr) << (error != nullptr ? error->message : "");
+  if (reply != nullptr) g_variant_unref(reply);
+  if (error != nullptr) g_error_free(error);
+  g_object_unref(bus);
+
+  const std::optional<::Window> message = dialog(app.pid(), window);
+  ASSERT_TRUE(message) << "nothing was said";
+  EXPECT_TRUE(waitFor([&] {
+    return atspi("tree " + std::to_string(app.pid())).find("Select a folder to open in Orvane.") != std::string::npos;
+  }, 20s)) << atspi("tree " + std::to_string(app.pid()));
+  // Its one button, OK.
+  clickButton(app.pid(), *message, 0, 1);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the message stayed";
+}
+
 }  // namespace
 }  // namespace orvane::testing

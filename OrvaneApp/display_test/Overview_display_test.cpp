@@ -85,6 +85,22 @@ class OverviewDisplay : public OrvaneDisplay {
     return inPane;
   }
 
+  // The pixels of the band above the overview's bottom margin that stand
+  // out from the backdrop under it, right of the rail's workspace number;
+  // the key hints' bar sits 16 points above the bottom.
+  std::vector<unsigned long> footBand(::Window window) {
+    const Frame now = frame(window);
+    const unsigned long backdrop = now.at(now.width / 2, now.height - 6);
+    std::vector<unsigned long> marked;
+    for (int py = now.height - 46; py < now.height - 16; ++py)
+      for (int px = 48; px < now.width; ++px)
+        marked.push_back(XServer::distance(now.at(px, py), backdrop) > 100 ? now.at(px, py) : 0);
+    return marked;
+  }
+  static size_t standingOut(const std::vector<unsigned long>& marked) {
+    return size_t(std::count_if(marked.begin(), marked.end(), [](unsigned long p) { return p != 0; }));
+  }
+
   void presetTheme() {
     presetDefault(home, "importedTerminalSettings",
                   R"({"string": "[\"--background=#102030\", \"--foreground=#ffffff\", )"
@@ -208,20 +224,7 @@ TEST_F(OverviewDisplay, ItsFootShowsTheKeysAndWhatTheyDo) {
   openOverview(window);
   ASSERT_TRUE(x.settle(window));
 
-  // The band's pixels that stand out from the backdrop under it, right of
-  // the rail's workspace number; the bar sits 16 points above the bottom.
-  const auto band = [&] {
-    const Frame now = frame(window);
-    const unsigned long backdrop = now.at(now.width / 2, now.height - 6);
-    std::vector<unsigned long> marked;
-    for (int py = now.height - 46; py < now.height - 16; ++py)
-      for (int px = 48; px < now.width; ++px)
-        marked.push_back(XServer::distance(now.at(px, py), backdrop) > 100 ? now.at(px, py) : 0);
-    return marked;
-  };
-  const auto standingOut = [](const std::vector<unsigned long>& marked) {
-    return size_t(std::count_if(marked.begin(), marked.end(), [](unsigned long p) { return p != 0; }));
-  };
+  const auto band = [&] { return footBand(window); };
   const std::vector<unsigned long> browsing = band();
   EXPECT_GT(standingOut(browsing), 300u) << "no key hints at the foot of the overview";
 
@@ -229,6 +232,27 @@ TEST_F(OverviewDisplay, ItsFootShowsTheKeysAndWhatTheyDo) {
   std::vector<unsigned long> picking;
   EXPECT_TRUE(waitFor([&] { return (picking = band()) != browsing && standingOut(picking) > 300; }))
       << "the hints did not change to the picking ones";
+}
+
+// A window made larger while the overview is open takes the overview
+// with it: its foot, with the key hints, is at the window's new bottom.
+TEST_F(OverviewDisplay, AWindowMadeLargerTakesTheOpenOverviewWithIt) {
+  presetTheme();
+  stillTextCursor();
+  App app(home);
+  const ::Window window = showBlocks(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  openOverview(window);
+  ASSERT_TRUE(x.settle(window));
+  ASSERT_GT(standingOut(footBand(window)), 300u) << "no key hints at the foot of the overview";
+
+  const XServer::Size before = x.sizeOf(window);
+  XResizeWindow(x.display, window, unsigned(before.width + 200), unsigned(before.height + 150));
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).height >= before.height + 150; })) << "the window kept its size";
+  EXPECT_TRUE(waitFor([&] { return standingOut(footBand(window)) > 300; }, 20s))
+      << "the key hints stayed where the window's bottom was";
 }
 
 }  // namespace

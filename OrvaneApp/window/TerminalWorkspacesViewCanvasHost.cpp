@@ -54,6 +54,7 @@ void TerminalWorkspacesView::hostCanvas(WorkspaceCanvas& canvas) {
   calls.toggleOverview = [this] { toggleOverview(); };
   calls.dismissOverview = [this](bool discarding) { dismissOverview(false, nullptr, discarding); };
   calls.reloadOverview = [this] { reloadOverview(); };
+  calls.layoutOverview = [this] { layoutOverview(); };
   calls.moveOrZoom = [this](const platform::MouseEvent& event) { moveOrZoom(event); };
   calls.navigationReveals = [this] { return navigationReveals(); };
   calls.placeSidebar = [this, &canvas](const CanvasSidebarPlacement& placement) { placeSidebar(canvas, placement); };

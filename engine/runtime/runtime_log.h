@@ -90,6 +90,7 @@ namespace plinket::runtime {
   X(renderer_warmup, warning, "app", "renderer warmup thread spawn failed err=")                                \
   X(conditional_state, warning, "app", "failed to apply conditional state to config err=")                      \
   X(surface_conditional_state, warning, "surface", "failed to apply conditional state to config err=")          \
+  X(font_size_kept, info, "surface", "font size manually adjusted, preserving previous size on config reload")  \
   X(quit_received, info, "app", "quit message received, short circuiting mailbox drain")                        \
   X(slave_pty_name, error, "pty", "error getting name of slave PTY errno=")                                     \
   X(temp_dir_delete, error, "tempdir", "error deleting temp dir err=")

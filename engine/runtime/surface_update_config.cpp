@@ -19,9 +19,11 @@
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_close.h"
+#include "engine/runtime/surface_config_change.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_handle_message.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/surface_mouse_actions.h"
 #include "engine/runtime/termio_message.h"
 
 namespace plinket::runtime {
@@ -62,19 +64,43 @@ Result<void> send_thread_configs(Surface& surface, const config::Config& config)
   return {};
 }
 
+// A snapshot that cannot be built leaves the surface as it was; the update
+// is then over, though not failed.
 Result<void> apply(Surface& surface, const config::Config& config) {
+  std::optional<std::string_view> title;
   if (surface.config != nullptr) {
-    if (auto replaced = surface_derived_config_replace(*surface.config, surface.allocator, config);
-        !replaced) {
-      return replaced;
+    auto next = surface_derived_config_init(surface.allocator, config);
+    if (!next) {
+      runtime_log(RuntimeLog::surface_config, next.error());
+      return {};
     }
+    const SurfaceConfigChange change = surface_config_change(
+        *surface.config, *next,
+        {.mouse_hidden = surface.mouse.hidden,
+         .font_size_adjusted = surface.font_size_adjusted,
+         .font_points = surface.font_size.points});
+    surface_derived_config_deinit(*surface.config);
+    *surface.config = *next;
+    if (change.show_mouse) surface_mouse_show(surface);
     surface_end_key_sequence(surface, true, true);
     surface_deactivate_all_key_tables(surface);
+    if (change.font_size_kept) runtime_log(RuntimeLog::font_size_kept);
+    if (change.font_changed && surface.app != nullptr && surface.app->surface_set_font_points != nullptr) {
+      if (auto set = surface.app->surface_set_font_points(surface, change.font_points); !set) return set;
+    }
     if (surface.app != nullptr && surface.app->surface_apply_padding != nullptr) {
       surface.app->surface_apply_padding(surface);
     }
+    title = change.title;
   }
   if (auto sent = send_thread_configs(surface, config); !sent) return sent;
+  // An allocation failure keeps the old title; the host is told all the same.
+  if (title && !surface_set_title(surface, *title)) {
+    surface_free_title(surface);
+    Action action(PLINKET_ACTION_SET_TITLE);
+    action.plain.set_title = "";
+    surface_perform_action(surface, action);
+  }
   Action action(PLINKET_ACTION_CONFIG_CHANGE);
   action.plain.config_change = const_cast<config::Config*>(&config);
   surface_perform_action(surface, action);
