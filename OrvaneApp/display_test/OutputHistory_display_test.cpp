@@ -91,7 +91,8 @@ TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
               std::regex_match(context["finishedAt"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
       << context.dump();
-  EXPECT_TRUE(context.contains("workingDirectory") && context["workingDirectory"].is_null()) << context.dump();
+  EXPECT_TRUE(context.contains("workingDirectory") && context["workingDirectory"].is_null())
+      << context.dump();
   EXPECT_FALSE(context.contains("remote")) << context.dump();
   const json cut = data(last[0]);
   ASSERT_TRUE(cut.is_object()) << last[0].dump();

@@ -429,10 +429,11 @@ TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLin
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("$Q webOpen url=file://$HOME/site/index.html alias=long -- cat id=@long screen=true "
-         "-- webEval id=@long 'text=undefined' -- webEval id=@long 'text=Promise.resolve(6*7)' "
-         "-- webEval id=@long 'text=\"a\\u2028b\"' -- webEval id=@long 'text=1;\nthrow new TypeError(\"two\")' "
-         ">$HOME/read.txt\n");
+  x.type(
+      "$Q webOpen url=file://$HOME/site/index.html alias=long -- cat id=@long screen=true "
+      "-- webEval id=@long 'text=undefined' -- webEval id=@long 'text=Promise.resolve(6*7)' "
+      "-- webEval id=@long 'text=\"a\\u2028b\"' -- webEval id=@long 'text=1;\nthrow new TypeError(\"two\")' "
+      ">$HOME/read.txt\n");
   const std::vector<json> read = answered(app.pid(), window, home / "read.txt", 6);
   ASSERT_EQ(read.size(), 6u) << readFile(home / "read.txt");
   EXPECT_EQ(read[1].value("data", ""), "top line\n") << read[1].dump();

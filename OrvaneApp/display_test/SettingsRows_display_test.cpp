@@ -104,7 +104,8 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
     std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " 'push button' 'Chrome style'"));
     Box box;
     std::string done;
-    if (!settings || !(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return false;
+    if (!settings || !(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done")
+      return false;
     x.click(*settings, box.midX(), box.midY());
     const std::string press = "press " + std::to_string(app.pid()) + " 'menu item' '" + title + "'";
     return waitFor([&] { return atspi(press) == "done\n"; });
@@ -288,7 +289,8 @@ TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticRes
   const std::string width = "\tslider\tChrome width in points", tint = "\tslider\tChrome tint in percent";
   const std::string color = "\tChrome color", plain = "The desktop decides how much shows through.";
   const std::string themeColor = "The color is the theme's background, or its text in a light theme.";
-  ASSERT_TRUE(waitFor([&] { return shows("\tlabel\tOrvane chooses: light or dark from the theme"); })) << tree(app);
+  ASSERT_TRUE(waitFor([&] { return shows("\tlabel\tOrvane chooses: light or dark from the theme"); }))
+      << tree(app);
   EXPECT_FALSE(shows(width)) << tree(app);
 
   ASSERT_TRUE(chooseChromeStyle(app, "Theme")) << tree(app);
@@ -311,15 +313,16 @@ TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticRes
   EXPECT_TRUE(waitFor([&] { return !shows(tint) && shows(plain); })) << tree(app);
   EXPECT_TRUE(shows(width)) << tree(app);
   EXPECT_FALSE(shows(color)) << tree(app);
-  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find(R"("window-theme":{"string":"dark"})") !=
-                                   std::string::npos; }))
-      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(defaultsFile(home)).find(R"("window-theme":{"string":"dark"})") != std::string::npos;
+  })) << readFile(defaultsFile(home));
 
   ASSERT_TRUE(chooseChromeStyle(app, "Automatic")) << tree(app);
   EXPECT_TRUE(waitFor([&] { return !shows(width); })) << tree(app);
   EXPECT_TRUE(waitFor([&] {
     const std::string stored = readFile(defaultsFile(home));
-    return stored.find("\"window-theme\"") == std::string::npos && stored.find("#3d6fb8") == std::string::npos;
+    return stored.find("\"window-theme\"") == std::string::npos &&
+           stored.find("#3d6fb8") == std::string::npos;
   })) << readFile(defaultsFile(home));
 }
 

@@ -337,9 +337,11 @@ void PreviewView::evaluate(const std::string& source, Completion<std::string> co
               const auto value = parsed(*answer);
               if (value && value->is_object() && value->contains("exception")) {
                 platform::WebError thrown;
-                thrown.exceptionMessage = (*value)["exception"].is_string() ? (*value)["exception"].get<std::string>()
-                                                                             : std::string();
-                if ((*value)["line"].is_number_integer()) thrown.exceptionLine = (*value)["line"].get<int64_t>();
+                thrown.exceptionMessage = (*value)["exception"].is_string()
+                                              ? (*value)["exception"].get<std::string>()
+                                              : std::string();
+                if ((*value)["line"].is_number_integer())
+                  thrown.exceptionLine = (*value)["line"].get<int64_t>();
                 completion(std::unexpected(scriptFailure(describe(thrown))));
                 return;
               }

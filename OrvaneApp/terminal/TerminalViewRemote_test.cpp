@@ -189,7 +189,6 @@ TEST_F(RemoteTerminal, AHoveredPrintedPathShowsItsHostAndThenItsResolvedPath) {
   EXPECT_EQ(panel->linkPreview(), nullptr);
 }
 
-
 // A shell the settings chose counts as an idle shell for copies, though its
 // name is none of the shells known by name.
 TEST(TerminalViewCopy, TheChosenStartupShellAloneInItsGroupIsAnIdleShell) {
