@@ -46,6 +46,7 @@ TerminalSettings& AppDelegate::terminalSettings() const {
     // Until the settings change it, the saved startup shell.
     StartupShell saved = StartupShell::load(environment_.defaults.get());
     terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };
+    terminalSettings_->startupShellPath = saved.path;
   }
   return *terminalSettings_;
 }

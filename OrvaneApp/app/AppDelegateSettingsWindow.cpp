@@ -71,8 +71,10 @@ SettingsModels AppDelegate::makeSettingsModel() {
     if (auto self = weak.lock()) self->updateShortcutMenus();
   };
   paneCallbacks.onStartupShellChange = [weak](const StartupShell& shell) {
-    if (auto self = weak.lock())
+    if (auto self = weak.lock()) {
       self->terminalSettings().startupShellCommand = [shell] { return shell.usableCommand(); };
+      self->terminalSettings().startupShellPath = shell.path;
+    }
   };
   paneCallbacks.onNotificationsChange = [weak](const NotificationSettings& notifications) {
     auto self = weak.lock();

@@ -5,6 +5,8 @@
 // as an image from the File menu, copied to the clipboard with its colours.
 #include <gdk/gdk.h>
 
+#include <regex>
+
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
@@ -59,6 +61,43 @@ TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastO
   const json& newest = list["commands"][0];
   EXPECT_TRUE(newest["exitCode"].is_number() && newest["exitCode"] == 3) << list.dump();
   EXPECT_TRUE(newest["finishedAt"].is_string()) << list.dump();
+}
+
+// One past command as a program asks for it: its line, its output (the last
+// lines when fewer are asked for), its status, run time and end, every key
+// present (a local shell's marks name no folder) and no remote host.
+TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
+  presetDefault(home, "startupShellPath", R"({"string": "/bin/bash"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string ran = "printf 'one\\ntwo\\nthree\\n'; sleep 0.3; touch ~/ran.txt; false";
+  x.type(ran + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran.txt"); }));
+  x.type("$Q context id=. >$HOME/whole.txt; $Q context id=. lines=2 >$HOME/last.txt\n");
+  const std::vector<json> whole = replies(home / "whole.txt", 1);
+  const std::vector<json> last = replies(home / "last.txt", 1);
+  ASSERT_EQ(whole.size(), 1u) << readFile(home / "whole.txt");
+  ASSERT_EQ(last.size(), 1u) << readFile(home / "last.txt");
+  const json context = data(whole[0]);
+  ASSERT_TRUE(context.is_object()) << whole[0].dump();
+  EXPECT_EQ(context.value("version", 0), 1);
+  EXPECT_EQ(context.value("command", ""), ran) << context.dump();
+  EXPECT_EQ(context.value("output", ""), "one\ntwo\nthree") << context.dump();
+  EXPECT_EQ(context.value("truncated", true), false) << context.dump();
+  EXPECT_EQ(context["exitCode"], 1) << context.dump();
+  EXPECT_TRUE(context["durationMs"].is_number_unsigned() && context["durationMs"] >= 300) << context.dump();
+  EXPECT_TRUE(context["finishedAt"].is_string() &&
+              std::regex_match(context["finishedAt"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+      << context.dump();
+  EXPECT_TRUE(context.contains("workingDirectory") && context["workingDirectory"].is_null())
+      << context.dump();
+  EXPECT_FALSE(context.contains("remote")) << context.dump();
+  const json cut = data(last[0]);
+  ASSERT_TRUE(cut.is_object()) << last[0].dump();
+  EXPECT_EQ(cut.value("output", ""), "two\nthree") << cut.dump();
+  EXPECT_EQ(cut.value("truncated", false), true) << cut.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, OutputHistoryDisplay,

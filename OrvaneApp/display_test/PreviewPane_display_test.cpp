@@ -418,5 +418,31 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
   EXPECT_TRUE(waitFor([&] { return red() > 100; }, 20s)) << "no red badge: " << red() << " red pixels";
 }
 
+// What a program reads of a page: the text the preview shows, a script's
+// value as JSON (undefined as null, a promise awaited, a line separator
+// escaped) and a thrown error as its message and line.
+TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLine) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Long</title><body><p>top line</p><div style='height:4000px'></div>"
+         "<p>far below</p>";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "$Q webOpen url=file://$HOME/site/index.html alias=long -- cat id=@long screen=true "
+      "-- webEval id=@long 'text=undefined' -- webEval id=@long 'text=Promise.resolve(6*7)' "
+      "-- webEval id=@long 'text=\"a\\u2028b\"' -- webEval id=@long 'text=1;\nthrow new TypeError(\"two\")' "
+      ">$HOME/read.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "read.txt", 6);
+  ASSERT_EQ(read.size(), 6u) << readFile(home / "read.txt");
+  EXPECT_EQ(read[1].value("data", ""), "top line\n") << read[1].dump();
+  EXPECT_EQ(read[2].value("data", ""), "null") << read[2].dump();
+  EXPECT_EQ(read[3].value("data", ""), "42") << read[3].dump();
+  EXPECT_EQ(read[4].value("data", ""), "\"a\\u2028b\"") << read[4].dump();
+  EXPECT_EQ(read[5]["ok"], false) << read[5].dump();
+  EXPECT_EQ(read[5].value("message", ""), "TypeError: two (line 2)") << read[5].dump();
+}
+
 }  // namespace
 }  // namespace orvane::testing

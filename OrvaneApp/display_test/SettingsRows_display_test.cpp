@@ -4,8 +4,9 @@
 // the background and chrome opacity and the blur controls are
 // insensitive, each says why under its description, and a stored value
 // stays as it was; a wheel that passes over a slider scrolls the page
-// unless the slider has the focus; and a refused notification permission
-// offers no button to settings the desktop does not have.
+// unless the slider has the focus; a refused notification permission
+// offers no button to settings the desktop does not have; and the chrome's
+// style shows the adjustments that style takes.
 #include <X11/Xatom.h>
 
 #include <regex>
@@ -95,6 +96,19 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
   std::string value(const App& app, const std::string& name) {
     const std::string out = atspi("value " + std::to_string(app.pid()) + " slider '" + name + "'");
     return out.ends_with("done\n") ? out : "";
+  }
+
+  // Chooses a chrome style from the style row's pop-up, as a click opens it.
+  bool chooseChromeStyle(const App& app, const std::string& title) {
+    const auto settings = x.windowTitled(app.pid(), "Settings");
+    std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " 'push button' 'Chrome style'"));
+    Box box;
+    std::string done;
+    if (!settings || !(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done")
+      return false;
+    x.click(*settings, box.midX(), box.midY());
+    const std::string press = "press " + std::to_string(app.pid()) + " 'menu item' '" + title + "'";
+    return waitFor([&] { return atspi(press) == "done\n"; });
   }
 
   ::Window compositor_ = 0;
@@ -262,6 +276,54 @@ TEST_F(SettingsRowsDisplay, AnotherCustomWorkspaceFolderIsChosenBesideTheOneStor
   const std::regex saved(R"("newWorkspaceDirectoryPath":\s*\{\s*"string":\s*")" + second.string() + "\"");
   EXPECT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), saved); }))
       << readFile(defaultsFile(home));
+}
+
+// The chrome's style decides which of its adjustments the card shows:
+// none for the automatic style, width and opacity for the plain ones, the
+// tint for the tinted ones and the colour for the custom one; each choice
+// is stored, and the automatic style puts the adjustments back.
+TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticResetsThem) {
+  App app(home, environment());
+  openWindowPage(app);
+  const auto shows = [&](const std::string& text) { return tree(app).find(text) != std::string::npos; };
+  const std::string width = "\tslider\tChrome width in points", tint = "\tslider\tChrome tint in percent";
+  const std::string color = "\tChrome color", plain = "The desktop decides how much shows through.";
+  const std::string themeColor = "The color is the theme's background, or its text in a light theme.";
+  ASSERT_TRUE(waitFor([&] { return shows("\tlabel\tOrvane chooses: light or dark from the theme"); }))
+      << tree(app);
+  EXPECT_FALSE(shows(width)) << tree(app);
+
+  ASSERT_TRUE(chooseChromeStyle(app, "Theme")) << tree(app);
+  EXPECT_TRUE(waitFor([&] { return shows(tint); })) << tree(app);
+  std::string read = tree(app);
+  EXPECT_NE(read.find(width), std::string::npos) << read;
+  EXPECT_NE(read.find("\tlabel\t10 pt\t"), std::string::npos) << read;
+  EXPECT_NE(read.find("\tlabel\t20%\t"), std::string::npos) << read;
+  EXPECT_NE(read.find(themeColor), std::string::npos) << read;
+  EXPECT_EQ(read.find(color), std::string::npos) << read;
+  EXPECT_EQ(read.find(plain), std::string::npos) << read;
+
+  ASSERT_TRUE(chooseChromeStyle(app, "Custom")) << tree(app);
+  EXPECT_TRUE(waitFor([&] { return shows(color); })) << tree(app);
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("#3d6fb8") != std::string::npos; }))
+      << readFile(defaultsFile(home));
+  EXPECT_FALSE(shows(themeColor)) << tree(app);
+
+  ASSERT_TRUE(chooseChromeStyle(app, "Dark")) << tree(app);
+  EXPECT_TRUE(waitFor([&] { return !shows(tint) && shows(plain); })) << tree(app);
+  EXPECT_TRUE(shows(width)) << tree(app);
+  EXPECT_FALSE(shows(color)) << tree(app);
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(defaultsFile(home)).find(R"("window-theme":{"string":"dark"})") != std::string::npos;
+  })) << readFile(defaultsFile(home));
+
+  ASSERT_TRUE(chooseChromeStyle(app, "Automatic")) << tree(app);
+  EXPECT_TRUE(waitFor([&] { return !shows(width); })) << tree(app);
+  EXPECT_TRUE(waitFor([&] {
+    const std::string stored = readFile(defaultsFile(home));
+    return stored.find("\"window-theme\"") == std::string::npos &&
+           stored.find("#3d6fb8") == std::string::npos;
+  })) << readFile(defaultsFile(home));
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ constexpr std::string_view kPageSize =
     "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]";
 constexpr std::string_view kEvalProbe =
     "try { (0, eval)('0'); return true; } catch (error) { return false; }";
+// WebKitGTK reports an exception of the evaluated source without its line:
+// the wrapper hands the exception back with the line the engine recorded.
 constexpr std::string_view kEvalWrapper =
-    "const value = await (0, eval)(source); const text = JSON.stringify(value); "
+    "let value; try { value = await (0, eval)(source); } catch (error) { return { exception: String(error), "
+    "line: typeof error?.line === 'number' ? error.line : null }; } const text = JSON.stringify(value); "
     "return text === undefined ? 'null' : text;";
 constexpr std::string_view kNoImage = "WebKit returned no image.";
 
@@ -332,6 +335,16 @@ void PreviewView::evaluate(const std::string& source, Completion<std::string> co
                 return;
               }
               const auto value = parsed(*answer);
+              if (value && value->is_object() && value->contains("exception")) {
+                platform::WebError thrown;
+                thrown.exceptionMessage = (*value)["exception"].is_string()
+                                              ? (*value)["exception"].get<std::string>()
+                                              : std::string();
+                if ((*value)["line"].is_number_integer())
+                  thrown.exceptionLine = (*value)["line"].get<int64_t>();
+                completion(std::unexpected(scriptFailure(describe(thrown))));
+                return;
+              }
               const std::string text = value && value->is_string() ? value->get<std::string>() : "null";
               if (auto escaped = safe(text)) {
                 completion(*escaped);

@@ -102,6 +102,8 @@ class TerminalSettings {
   // The startup shell's command line when the shell is usable; none when
   // it has a problem (then the fallback shell or the engine's default runs).
   std::function<std::optional<std::string>()> startupShellCommand;
+  // The startup shell's path as chosen; none for the account's shell.
+  std::optional<std::string> startupShellPath;
   TerminalLinkFileAction linkFileAction = TerminalLinkFileAction::open;
   // The user's shortcut table, for the find bar's tooltips.
   std::shared_ptr<const ShortcutSettings> shortcuts;

@@ -141,7 +141,7 @@ std::optional<std::string> TerminalView::applicationName() {
 }
 
 bool TerminalView::isRemoteSession() {
-  if (remoteShell) return true;
+  if (activity_->context().showsRemoteOutput()) return true;
   const auto name = applicationName();
   if (!name) return false;
   std::string program = *name;

@@ -113,8 +113,22 @@ TEST(TerminalViewActivity, ARemoteSessionIsAReportedRemoteShellOrARemoteClientIn
     f.nextTurn(clock, 1500ms);
     EXPECT_EQ(f.view->isRemoteSession(), c.remote) << c.program;
   }
-  f.view->remoteShell = TerminalRemoteShell{"box", std::nullopt};
-  EXPECT_TRUE(f.view->isRemoteSession()) << "a shell that reported itself remote, whatever runs locally";
+  f.processes->answer = {"sleep", std::nullopt};
+  ++f.processes->started;
+  f.nextTurn(clock, 1500ms);
+  // What the terminal's contexts report, whatever runs locally: a remote
+  // shell (named host or not) or a program that reached another machine.
+  const std::string shell = "orvane1-r-0123456789abcdef0123456789abcdef";
+  for (const std::string metadata : {"type=shell;hostname=box", "type=shell", "type=remote;targethost=box"}) {
+    const std::string start = R"({"event":"context","contextAction":"start","id":")" + shell +
+                              R"(","contextMetadata":")" + metadata + R"("})";
+    f.status(start.c_str());
+    EXPECT_TRUE(f.view->isRemoteSession()) << metadata;
+    const std::string end = R"({"event":"context","contextAction":"end","id":")" + shell +
+                            R"(","contextMetadata":")" + metadata + R"("})";
+    f.status(end.c_str());
+    EXPECT_FALSE(f.view->isRemoteSession()) << metadata << " ended";
+  }
 }
 
 TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported) {

@@ -200,7 +200,9 @@ class TerminalView::Remote final : public TerminalRemoteView {
     return view_.surface() != nullptr ? static_cast<int64_t>(plinket_surface_foreground_pid(view_.surface())) : 0;
   }
   bool isIdleShell(int64_t group) const override {
-    return TerminalProcessIdentity::isIdleShell(static_cast<pid_t>(group), StartupShell::accountShell());
+    const std::optional<std::string>& chosen = view_.settings().startupShellPath;
+    return TerminalProcessIdentity::isIdleShell(static_cast<pid_t>(group),
+                                                chosen ? chosen : StartupShell::accountShell());
   }
   std::optional<std::string> processWorkingDirectory(int64_t pid) const override {
     return TerminalProcessIdentity::workingDirectory(static_cast<pid_t>(pid));

@@ -2,6 +2,8 @@
 // master registered as its session, its shell's context report, files
 // dropped on its pane and paths its remote shell printed.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "OrvaneApp/base/PreviewAddress.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
@@ -185,6 +187,31 @@ TEST_F(RemoteTerminal, AHoveredPrintedPathShowsItsHostAndThenItsResolvedPath) {
   EXPECT_TRUE(waitFor([&] { return shown() == resolved; })) << shown();
   f.view->showLinkTarget(std::nullopt);
   EXPECT_EQ(panel->linkPreview(), nullptr);
+}
+
+// A shell the settings chose counts as an idle shell for copies, though its
+// name is none of the shells known by name.
+TEST(TerminalViewCopy, TheChosenStartupShellAloneInItsGroupIsAnIdleShell) {
+  testing::ViewFixture f{"sleep 600"};
+  testing::TempDir dir;
+  const fs::path shell = dir.path / "orvsh";
+  fs::copy_file("/bin/sleep", shell);
+  fs::permissions(shell, fs::perms::owner_all);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const std::string path = shell.string();
+  char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("600"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, environ), 0);
+  posix_spawnattr_destroy(&attributes);
+
+  EXPECT_FALSE(f.view->remoteView()->isIdleShell(pid)) << "the account's shell is not this one";
+  f.settings->startupShellPath = path;
+  EXPECT_TRUE(f.view->remoteView()->isIdleShell(pid));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace
