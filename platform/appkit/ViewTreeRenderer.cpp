@@ -149,6 +149,23 @@ void ViewTreeRenderer::didDrawView(View& view) {
     // Redrawn whole without painting: it draws nothing now.
     release(found->second);
     images_.erase(found);
+  } else if (found != images_.end()) {
+    // Redrawn in part without painting: that part is clear now, as a
+    // context asked for would have been, not what it showed before.
+    Image& image = found->second;
+    const PixelBox box = dirtyPixels();
+    const int x0 = std::clamp(box.x0, 0, image.width), x1 = std::clamp(box.x1, 0, image.width);
+    const int y0 = std::clamp(box.y0, 0, image.height), y1 = std::clamp(box.y1, 0, image.height);
+    if (x0 < x1 && y0 < y1) {
+      cairo_surface_flush(image.surface);
+      uint8_t* data = cairo_image_surface_get_data(image.surface);
+      const int stride = cairo_image_surface_get_stride(image.surface);
+      for (int y = y0; y < y1; ++y) std::memset(data + size_t(y) * stride + size_t(x0) * 4, 0, size_t(x1 - x0) * 4);
+      cairo_surface_mark_dirty(image.surface);
+      dropShown(image);
+      image.painted = image.painted.unionWith({x0, y0, x1, y1});
+      if (auto tiles = imageTiles_.find(&view); tiles != imageTiles_.end()) tiles->second.serial = 0;
+    }
   }
   drawing_ = nullptr;
 }

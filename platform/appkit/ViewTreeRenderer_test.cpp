@@ -162,9 +162,13 @@ TEST_P(ViewTreeRendererDrawing, APartialRedrawKeepsTheRestAndOpacityApplies) {
   const uint32_t half = scene.pixel(30, 10);
   EXPECT_NEAR(double(half >> 24), 128, 1);
   EXPECT_NEAR(double((half >> 8) & 0xff), 128, 1);  // premultiplied green, the view redrawn whole
+  // A partial redraw that paints nothing clears that part only.
+  view->paints = false;
+  view->setNeedsDisplayInRect(makeRect(0, 0, 10, 20));
+  EXPECT_EQ(scene.pixel(5, 10), kClear);
+  EXPECT_NE(scene.pixel(30, 10), kClear);
   // A whole redraw that paints nothing leaves no image behind.
   const size_t images = scene.renderer.imageCount();
-  view->paints = false;
   view->setNeedsDisplay();
   EXPECT_EQ(scene.pixel(30, 10), kClear);
   EXPECT_EQ(scene.renderer.imageCount(), images - 1);

@@ -28,6 +28,7 @@ class AnimationFrames {
 
  private:
   void tick();
+  void retrySoon();
 
   View& view_;
   std::function<bool()> animating_;
@@ -35,6 +36,9 @@ class AnimationFrames {
   double last_ = 0;
   const Window* window_ = nullptr;
   std::unique_ptr<DisplayLink> link_;
+  bool retryPending_ = false;
+  // Tells a retry queued on the main queue whether this still exists.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace orvane::platform

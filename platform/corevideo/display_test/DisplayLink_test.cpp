@@ -11,6 +11,7 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/corevideo/AnimationFrames.h"
 #include "platform/corevideo/ViewDisplayLink.h"
 
 namespace orvane::platform {
@@ -79,6 +80,45 @@ TEST(ViewDisplayLink, TicksForTheRendererOnTheViewsWindowUntilStopped) {
   const int stopped = ticks.load();
   displayTestRunFor(200);
   EXPECT_EQ(ticks.load(), stopped);
+  windowBackendSetFactory({});
+}
+
+// A view that draws a frame of a motion for as long as it runs; the motion
+// can end while a frame is drawn, after the frame read its values.
+class MovingView : public View {
+ public:
+  using View::View;
+  void draw(const Rect&) override {
+    ++draws;
+    if (endInThisDraw) moving = endInThisDraw = false;
+    frames.wake();
+  }
+  bool moving = true;
+  bool endInThisDraw = false;
+  int draws = 0;
+  AnimationFrames frames{*this, [this] { return moving; }};
+};
+
+TEST(AnimationFrames, AMotionThatEndsDuringAFrameIsDrawnOnceMoreAtRest) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  {
+    Window window(makeRect(0, 0, 200, 100));
+    auto view = std::make_shared<MovingView>(makeRect(0, 0, 200, 100));
+    window.contentView()->addSubview(view);
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window.backend()->widget()); }));
+    view->frames.wake();
+    ASSERT_TRUE(displayTestRunUntil([&] { return view->draws >= 3; })) << view->draws;
+    view->endInThisDraw = true;
+    ASSERT_TRUE(displayTestRunUntil([&] { return !view->moving; }));
+    const int ended = view->draws;
+    EXPECT_TRUE(displayTestRunUntil([&] { return view->draws > ended; })) << "the last frame drawn was the motion's";
+    EXPECT_FALSE(view->frames.isRunning());
+    const int rest = view->draws;
+    displayTestRunFor(200);
+    EXPECT_EQ(view->draws, rest) << "frames went on at rest";
+  }
   windowBackendSetFactory({});
 }
 
