@@ -66,6 +66,12 @@ AppDelegate::AppDelegate(Parts parts)
     auto app = application.lock();
     return app ? app->mainWindow() : nullptr;
   };
+  newPaneSize_.configuration = [this] { return currentConfig_; };
+  newPaneSize_.cellWidths = [this]() -> const CellWidthMemory& { return terminalSettings().cellWidths; };
+  newPaneSize_.mainScreenScale = [application] {
+    auto app = application.lock();
+    return app ? app->mainScreenScale() : std::nullopt;
+  };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -53,6 +53,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
+#include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
@@ -206,7 +207,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void applyShortcuts(const ShortcutSettings& shortcuts);
   // The preview font scale and the cell-width font key of a configuration.
   void applyPreviewFont(plinket_config_t config);
-  CellMetrics cell(double zoom, double scale) const;
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
@@ -216,8 +216,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
   AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }
-  int64_t newTerminalColumns() const { return newTerminalColumns_; }
-  int64_t newPreviewColumns() const { return newPreviewColumns_; }
+  // How large new terminals and preview columns open.
+  const NewPaneSize& newPaneSize() const { return newPaneSize_; }
   // Where a new workspace starts, by the user's setting read afresh: an
   // explicit folder, else home, a chosen folder or the inherited one.
   std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
@@ -352,17 +352,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> launchCommand = std::nullopt,
       std::optional<std::string> launcherCompletionID = std::nullopt,
       std::optional<std::string> terminalID = std::nullopt);
-  static double zoomFactor(const DelegatePane* view);
-  // The zoom of a new window's or workspace's terminal: the one it is
-  // opened from keeps its font size there while the configuration has
-  // window-inherit-font-size on; else 1.
-  double inheritedFontZoom(const DelegatePane* from) const;
-  double newColumnWidth(int columns, double zoom, const TerminalCanvasView* in) const;
-  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const TerminalCanvasView* in,
-                                 std::optional<int> columns) const;
-  CellMetrics columnCell(const DelegatePane* top, double zoom, double scale) const;
-  // The canvas window's backing scale, else the main screen's, else 2.
-  double backingScale(const TerminalCanvasView* in) const;
 
   void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
   void addCanvasTerminal(DelegatePane& pane, bool right);
@@ -581,8 +570,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
   AccessibilityDisplayOptions appliedDisplayOptions_;
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
-  int64_t newTerminalColumns_ = NewTerminalWidth::defaultValue;
-  int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
+  NewPaneSize newPaneSize_;
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   void applyChrome();

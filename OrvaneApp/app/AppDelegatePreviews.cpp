@@ -98,7 +98,7 @@ std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::stri
   if (below) {
     canvas.stackPreview(preview, *focused, false, 0.5, true);
   } else {
-    canvas.appendPreview(preview, newColumnWidth(static_cast<int>(newPreviewColumns_), zoom, &canvas),
+    canvas.appendPreview(preview, newPaneSize_.newColumnWidth(static_cast<int>(newPaneSize_.newPreviewColumns()), zoom, &canvas),
                          canvas.indexAfterFocusedColumn());
     canvas.select(*preview);
   }

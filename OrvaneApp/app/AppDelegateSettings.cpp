@@ -171,12 +171,12 @@ void AppDelegate::applyInactiveDimming(int64_t percent) {
 }
 
 void AppDelegate::applyNewTerminalColumns(int64_t columns) {
-  newTerminalColumns_ = NewTerminalWidth::clamp(columns);
-  registry_->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
+  newPaneSize_.setTerminalColumns(columns);
+  registry_->setNewTerminalColumns(static_cast<int>(newPaneSize_.newTerminalColumns()));
 }
 
 void AppDelegate::applyNewPreviewColumns(int64_t columns) {
-  newPreviewColumns_ = NewPreviewWidth::clamp(columns);
+  newPaneSize_.setPreviewColumns(columns);
 }
 
 void AppDelegate::applyChromeWidth(int64_t points) {
@@ -227,10 +227,6 @@ void AppDelegate::applyPreviewFont(plinket_config_t config) {
   settings.fontSize = size;
   settings.cellWidths.setFont(TerminalCellEstimate::fontKey(config));
   registry_->setPreviewFontScale(settings.previewFontScale);
-}
-
-CellMetrics AppDelegate::cell(double zoom, double scale) const {
-  return TerminalCellEstimate::cell(currentConfig_, terminalSettings().cellWidths, zoom, scale);
 }
 
 }  // namespace orvane

@@ -170,10 +170,10 @@ TEST(AppDelegateSettings, HostSettingTextsAreReadStrictlyAndClamped) {
   d.delegate->applyHostSetting(HostSetting::inactiveDimming, "+40");
   EXPECT_EQ(dynamic_cast<TerminalView&>(*d.b).inactiveDimming(), 40);
   d.delegate->applyHostSetting(HostSetting::newTerminalWidth, "-5");
-  EXPECT_EQ(d.delegate->newTerminalColumns(), 20);
+  EXPECT_EQ(d.delegate->newPaneSize().newTerminalColumns(), 20);
   EXPECT_EQ(d.canvas.newTerminalColumns, 20);
   d.delegate->applyHostSetting(HostSetting::newPreviewWidth, "99999999999999999999");
-  EXPECT_EQ(d.delegate->newPreviewColumns(), 20) << "beyond 64 bits reads as 0";
+  EXPECT_EQ(d.delegate->newPaneSize().newPreviewColumns(), 20) << "beyond 64 bits reads as 0";
   d.canvas.setNeedsLayout(false);
   d.terminalWindow.workspaceHost()->setNeedsLayout(false);
   const double gap = d.canvas.gap();
@@ -221,8 +221,8 @@ TEST(AppDelegateSettings, FontChangesForgetRememberedCellsAndZoomEstimates) {
   SettingsDesk d;
   d.apply("font-family = Nowhere Mono\nfont-size = 14\n");
   d.delegate->terminalSettings().cellWidths.record({7.5, 4}, 2);
-  EXPECT_EQ(d.delegate->cell(1.0004, 2), (CellMetrics{7.5, 4})) << "within 0.0005 of 1";
-  const CellMetrics zoomed = d.delegate->cell(1.5, 2);
+  EXPECT_EQ(d.delegate->newPaneSize().cell(1.0004, 2), (CellMetrics{7.5, 4})) << "within 0.0005 of 1";
+  const CellMetrics zoomed = d.delegate->newPaneSize().cell(1.5, 2);
   EXPECT_EQ(zoomed, TerminalCellEstimate::estimated(d.delegate->currentConfig(), 1.5, 2));
   EXPECT_GT(zoomed.width, 0);
 
