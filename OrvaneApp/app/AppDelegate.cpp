@@ -72,6 +72,19 @@ AppDelegate::AppDelegate(Parts parts)
     auto app = application.lock();
     return app ? app->mainScreenScale() : std::nullopt;
   };
+  previewCommands_->makePreview = [this](const TerminalSession::Preview& saved) {
+    return commands_->makePreview(saved, SessionUUID::random(), false);
+  };
+  previewCommands_->columnWidth = [this](double zoom, const TerminalCanvasView& canvas) {
+    return newPaneSize_.newColumnWidth(static_cast<int>(newPaneSize_.newPreviewColumns()), zoom, &canvas);
+  };
+  previewCommands_->beep = [application] {
+    if (auto app = application.lock()) app->beep();
+  };
+  previewCommands_->alert = [application](const std::string& title, const std::string& message) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"});
+  };
+  previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -54,6 +54,7 @@
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
 #include "OrvaneApp/window/NewPaneSize.h"
+#include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
@@ -451,18 +452,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Closes a preview for undo; the last pane of a workspace closes the
   // workspace instead.
   void closePreviewPane(DelegatePane& preview);
-  // The New Preview and New Preview Below commands, and reloading the
-  // active window's focused preview.
-  void promptForPreview(bool below);
-  void reloadPreview();
-
- private:
-  // Places a new preview of a typed address beside, or below, the
-  // window's focused pane.
-  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below,
-                                                      TerminalWindow& window, TerminalCanvasView& canvas,
-                                                      const std::shared_ptr<DelegatePane>& focused,
-                                                      const std::optional<std::string>& folder);
+  // The New Preview, New Preview Below and Reload Preview commands.
+  PreviewCommands& previewCommands() const { return *previewCommands_; }
 
  private:
   explicit AppDelegate(Parts parts);
@@ -571,6 +562,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   AccessibilityDisplayOptions appliedDisplayOptions_;
   int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
   NewPaneSize newPaneSize_;
+  std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   void applyChrome();
