@@ -85,6 +85,9 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->alert(title, message, {"OK"});
   };
   previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
+  closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
+  closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
+  closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppEnvironment.h"
+#include "OrvaneApp/app/ClosedItems.h"
 #include "OrvaneApp/app/DelegateApplication.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/MainMenu.h"
@@ -287,19 +288,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool restoringSession() const { return restoringSession_; }
   void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }
 
-  // Close recording and Undo Close.
-  void recordWindowClose(TerminalWindow& window);
-  void recordWorkspaceClose(const Uuid& workspace, TerminalWindow& window);
-  void recordPaneClose(DelegatePane& pane);
-  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
-  void releaseOutput(const std::vector<ClosedItem>& items);
-  std::string undoCloseTitle() const;
+  // The closed items and Undo Close.
+  const ClosedItems& closedItems() const { return closedItems_; }
   bool canUndoClose() const;
   void undoClose();
   bool restore(const ClosedItem& item);
   bool restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
                    const std::vector<SessionUUID>& neighbors, Viewports& viewports);
-  const CloseHistory& closeHistory() const { return closeHistory_; }
+  const CloseHistory& closeHistory() const { return closedItems_.history(); }
 
   // Find in the focused pane and across all panes.
   void findInTerminal();
@@ -313,10 +309,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override {
     return registry_->windows();
   }
-  std::set<std::string> heldTerminals() const override;
+  std::set<std::string> heldTerminals() const override { return closedItems_.heldTerminals(); }
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
-  void forgetClosedItems() override;
+  void forgetClosedItems() override { closedItems_.forget(); }
 
   // ---- State ----
   const AppEnvironment& environment() const { return environment_; }
@@ -344,7 +340,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
   bool cycleWindowPanes() const { return cycleWindowPanes_; }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
-  void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
+  void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
   // ---- Terminal, pane, window and workspace commands ----
   // Every terminal pane is made here; none without an engine app or a view.
@@ -507,10 +503,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_config_t currentConfig_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
-  std::set<std::string> heldTerminals_;  // the undo-close history's terminals
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
-  CloseHistory closeHistory_;
+  ClosedItems closedItems_{registry_, keptShared_};
   bool restoringSession_ = false;
   int pendingRestoreDiscards_ = 0;
   bool cycleWindowPanes_ = false;

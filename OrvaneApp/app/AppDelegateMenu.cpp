@@ -217,7 +217,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   } else if (s == "findInTerminal:" || s == "findNext:" || s == "findPrevious:" || s == "useSelectionForFind:") {
     enabled = findable;
   } else if (s == "undoClose:") {
-    item.title = undoCloseTitle();
+    item.title = closedItems_.undoTitle();
     enabled = canUndoClose();
   } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
     enabled = w != nullptr || registry_->activeTerminalWindow() != nullptr;

@@ -87,7 +87,7 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   auto canvas = terminal.canvasView();
   if (canvas && canvas->paneCount() > 1) {
     if (undoable) {
-      recordPaneClose(terminal);
+      closedItems_.recordPaneClose(terminal);
     } else {
       keptShared_->scrollback->remove(terminal.terminalID().text());
     }

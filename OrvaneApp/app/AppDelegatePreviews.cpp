@@ -30,7 +30,7 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
     }
   }
   commands_->goToSourceWillClose(&preview, nullptr);
-  recordPaneClose(preview);
+  closedItems_.recordPaneClose(preview);
   canvas->removePreview(preview);
   if (window) updateOcclusion(*window);
   scheduleSessionSave();

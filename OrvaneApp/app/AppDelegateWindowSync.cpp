@@ -46,7 +46,7 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal."))
     return false;
-  recordWindowClose(*window);
+  closedItems_.recordWindowClose(*window);
   return true;
 }
 

@@ -206,7 +206,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
       !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.")) {
     return;
   }
-  for (const auto& w : terminal) recordWindowClose(*w);
+  for (const auto& w : terminal) closedItems_.recordWindowClose(*w);
   for (const auto& w : windows) {
     if (auto t = registry_->terminalWindow(w.get())) {
       t->close();

@@ -135,9 +135,9 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   const bool only = window.workspaceList().size() == 1;
   if (undoable) {
     if (only) {
-      recordWindowClose(window);
+      closedItems_.recordWindowClose(window);
     } else {
-      if (const auto id = TerminalID::uuid(workspace->id)) recordWorkspaceClose(*id, window);
+      if (const auto id = TerminalID::uuid(workspace->id)) closedItems_.recordWorkspaceClose(*id, window);
     }
   } else {
     for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID().text());
