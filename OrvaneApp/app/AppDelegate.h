@@ -56,6 +56,7 @@
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PreviewCommands.h"
+#include "OrvaneApp/window/WindowFrameSaver.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
@@ -411,11 +412,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void windowDidEnterFullScreen(TerminalWindow& window);
   void windowWillExitFullScreen(TerminalWindow& window);
   void windowDidExitFullScreen(TerminalWindow& window);
-  // The remembered frame is written this long after the last move.
-  static constexpr double kFrameSaveDelay = 0.3;
   // Runs work on the main queue after a delay in seconds; tests replace it.
   void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
-    scheduleAfter_ = std::move(f);
+    frameSaver_.scheduleAfter = std::move(f);
   }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
@@ -544,13 +543,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void switchWorkspace(int delta);
   void saveGeometry(TerminalWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
-  std::function<void(double, std::function<void()>)> scheduleAfter_;
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;
-  std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
-  std::weak_ptr<TerminalWindow> frameSaveWindow_;
+  WindowFrameSaver frameSaver_;
 
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
