@@ -298,11 +298,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                    const std::vector<SessionUUID>& neighbors, Viewports& viewports);
   const CloseHistory& closeHistory() const { return closedItems_.history(); }
 
-  // Find in the focused pane and across all panes.
-  void findInTerminal();
-  void findNext();
-  void findPrevious();
-  void useSelectionForFind();
+  // Find across all panes.
   void findInAllTerminals();
   void showGoTo(bool commands);
 

@@ -12,6 +12,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/window/CanvasCommands.h"
+#include "OrvaneApp/window/FindCommands.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -103,10 +104,13 @@ constexpr std::array kCommands = {
     Command{"newPreviewBelow:", [](AppDelegate& d) { d.previewCommands().promptForPreview(true); }},
     Command{"reloadPreview:", [](AppDelegate& d) { d.previewCommands().reloadPreview(); }},
     Command{"undoClose:", [](AppDelegate& d) { d.undoClose(); }},
-    Command{"findInTerminal:", [](AppDelegate& d) { d.findInTerminal(); }},
-    Command{"findNext:", [](AppDelegate& d) { d.findNext(); }},
-    Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
-    Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
+    Command{"findInTerminal:", [](AppDelegate& d) { findInFocusedPane(d.registry().activeTerminalWindow().get()); }},
+    Command{"findNext:",
+            [](AppDelegate& d) { findNextInFocusedPane(d.registry().activeTerminalWindow().get(), true); }},
+    Command{"findPrevious:",
+            [](AppDelegate& d) { findNextInFocusedPane(d.registry().activeTerminalWindow().get(), false); }},
+    Command{"useSelectionForFind:",
+            [](AppDelegate& d) { useSelectionForFind(d.registry().activeTerminalWindow().get()); }},
     Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
     Command{"showGoTo:", [](AppDelegate& d) { d.showGoTo(false); }},
     Command{"showCommandPalette:", [](AppDelegate& d) { d.showGoTo(true); }},
