@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -88,6 +89,12 @@ AppDelegate::AppDelegate(Parts parts)
   closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
   closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };
+  hostSettings_.terminalSettings = [this]() -> TerminalSettings& { return terminalSettings(); };
+  hostSettings_.applyIcon = [this](AppIcon icon) {
+    if (iconDesktop_) appIconApply(icon, appIconImages(), bundle_, false, *iconDesktop_);
+  };
+  hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
+  hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -54,6 +54,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
+#include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowFrameSaver.h"
@@ -198,15 +199,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // follows when the options it was built with did.
   void screensChanged();
   void displayOptionsChanged();
-  // One host setting as its stored value text.
-  void applyHostSetting(HostSetting setting, const std::string& value);
-  void applyInactiveDimming(int64_t percent);
-  void applyNewTerminalColumns(int64_t columns);
-  void applyNewPreviewColumns(int64_t columns);
-  void applyChromeWidth(int64_t points);
-  void applyChromeOpacity(int64_t percent);
-  void applyChromeTint(int64_t percent);
-  void applyChromeTintSource(const std::string& text);
+  // The settings the application applies itself, as their stored texts.
+  HostSettingsApplier& hostSettings() { return hostSettings_; }
   void applyShortcuts(const ShortcutSettings& shortcuts);
   // The preview font scale and the cell-width font key of a configuration.
   void applyPreviewFont(plinket_config_t config);
@@ -218,7 +212,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   }
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
   AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
-  int64_t inactiveDimming() const { return inactiveDimming_; }
+  int64_t inactiveDimming() const { return hostSettings_.inactiveDimming(); }
   // How large new terminals and preview columns open.
   const NewPaneSize& newPaneSize() const { return newPaneSize_; }
   // Where a new workspace starts, by the user's setting read afresh: an
@@ -334,8 +328,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setQuitConfirmation(QuitConfirmation f) { quitConfirmation_ = std::move(f); }
   void setCloseConfirmation(CloseConfirmation f) { closeConfirmation_ = std::move(f); }
   void setQuitQuestion(std::optional<QuitQuestion> f) { quitQuestion_ = std::move(f); }
-  void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
-  bool cycleWindowPanes() const { return cycleWindowPanes_; }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
   void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
@@ -464,8 +456,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
-  // The settings the application applies itself, as stored.
-  void loadHostSettings();
   // The terminal an action is for and the window it acts in.
   std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
   template <typename Work>
@@ -503,7 +493,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   ClosedItems closedItems_{registry_, keptShared_};
   bool restoringSession_ = false;
   int pendingRestoreDiscards_ = 0;
-  bool cycleWindowPanes_ = false;
   bool hasUpdateService_ = false;
   QuitConfirmation quitConfirmation_;
   CloseConfirmation closeConfirmation_;
@@ -548,12 +537,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
   AccessibilityDisplayOptions appliedDisplayOptions_;
-  int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
   NewPaneSize newPaneSize_;
+  HostSettingsApplier hostSettings_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
-  void applyChrome();
   // A new runtime configuration, owned by the caller, from the user's one
   // and the display options as they are now.
   plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);

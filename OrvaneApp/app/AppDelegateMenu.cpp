@@ -250,7 +250,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = panes > 1;
   } else if (s == "previousPane:" || s == "nextPane:") {
     // Cycling runs through every workspace of the window.
-    enabled = cycleWindowPanes_ ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
+    enabled = hostSettings_.cycleWindowPanes() ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
   } else if (s == "addCanvasLeft:" || s == "addCanvasRight:" || s == "setTerminalAlias:") {
     enabled = pane != nullptr;
   } else if (const std::optional<int> slot = mainMenuLauncherSlot(s)) {

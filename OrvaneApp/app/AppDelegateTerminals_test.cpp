@@ -36,7 +36,7 @@ struct TerminalDesk : RealDesk {
 
 TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   RealDesk d;
-  d.delegate->applyInactiveDimming(30);
+  d.delegate->hostSettings().apply(HostSetting::inactiveDimming, "30");
   auto view = made(d);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->terminalID().text(), kMadeID);
