@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "OrvaneApp/app/AppCommands.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -66,6 +67,34 @@ AppDelegate::AppDelegate(Parts parts)
     auto app = application.lock();
     return app ? app->mainWindow() : nullptr;
   };
+  newPaneSize_.configuration = [this] { return currentConfig_; };
+  newPaneSize_.cellWidths = [this]() -> const CellWidthMemory& { return terminalSettings().cellWidths; };
+  newPaneSize_.mainScreenScale = [application] {
+    auto app = application.lock();
+    return app ? app->mainScreenScale() : std::nullopt;
+  };
+  previewCommands_->makePreview = [this](const TerminalSession::Preview& saved) {
+    return commands_->makePreview(saved, SessionUUID::random(), false);
+  };
+  previewCommands_->columnWidth = [this](double zoom, const TerminalCanvasView& canvas) {
+    return newPaneSize_.newColumnWidth(static_cast<int>(newPaneSize_.newPreviewColumns()), zoom, &canvas);
+  };
+  previewCommands_->beep = [application] {
+    if (auto app = application.lock()) app->beep();
+  };
+  previewCommands_->alert = [application](const std::string& title, const std::string& message) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"});
+  };
+  previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
+  closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
+  closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
+  closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };
+  hostSettings_.terminalSettings = [this]() -> TerminalSettings& { return terminalSettings(); };
+  hostSettings_.applyIcon = [this](AppIcon icon) {
+    if (iconDesktop_) appIconApply(icon, appIconImages(), bundle_, false, *iconDesktop_);
+  };
+  hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
+  hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppEnvironment.h"
+#include "OrvaneApp/app/ClosedItems.h"
 #include "OrvaneApp/app/DelegateApplication.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/MainMenu.h"
@@ -53,6 +54,10 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
+#include "OrvaneApp/window/HostSettingsApplier.h"
+#include "OrvaneApp/window/NewPaneSize.h"
+#include "OrvaneApp/window/PreviewCommands.h"
+#include "OrvaneApp/window/WindowFrameSaver.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "engine/plinket.h"
@@ -194,19 +199,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // follows when the options it was built with did.
   void screensChanged();
   void displayOptionsChanged();
-  // One host setting as its stored value text.
-  void applyHostSetting(HostSetting setting, const std::string& value);
-  void applyInactiveDimming(int64_t percent);
-  void applyNewTerminalColumns(int64_t columns);
-  void applyNewPreviewColumns(int64_t columns);
-  void applyChromeWidth(int64_t points);
-  void applyChromeOpacity(int64_t percent);
-  void applyChromeTint(int64_t percent);
-  void applyChromeTintSource(const std::string& text);
+  // The settings the application applies itself, as their stored texts.
+  HostSettingsApplier& hostSettings() { return hostSettings_; }
   void applyShortcuts(const ShortcutSettings& shortcuts);
   // The preview font scale and the cell-width font key of a configuration.
   void applyPreviewFont(plinket_config_t config);
-  CellMetrics cell(double zoom, double scale) const;
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
@@ -215,9 +212,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   }
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
   AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
-  int64_t inactiveDimming() const { return inactiveDimming_; }
-  int64_t newTerminalColumns() const { return newTerminalColumns_; }
-  int64_t newPreviewColumns() const { return newPreviewColumns_; }
+  int64_t inactiveDimming() const { return hostSettings_.inactiveDimming(); }
+  // How large new terminals and preview columns open.
+  const NewPaneSize& newPaneSize() const { return newPaneSize_; }
   // Where a new workspace starts, by the user's setting read afresh: an
   // explicit folder, else home, a chosen folder or the inherited one.
   std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
@@ -286,25 +283,16 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool restoringSession() const { return restoringSession_; }
   void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }
 
-  // Close recording and Undo Close.
-  void recordWindowClose(TerminalWindow& window);
-  void recordWorkspaceClose(const Uuid& workspace, TerminalWindow& window);
-  void recordPaneClose(DelegatePane& pane);
-  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<TerminalView>>& terminals);
-  void releaseOutput(const std::vector<ClosedItem>& items);
-  std::string undoCloseTitle() const;
+  // The closed items and Undo Close.
+  const ClosedItems& closedItems() const { return closedItems_; }
   bool canUndoClose() const;
   void undoClose();
   bool restore(const ClosedItem& item);
   bool restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
                    const std::vector<SessionUUID>& neighbors, Viewports& viewports);
-  const CloseHistory& closeHistory() const { return closeHistory_; }
+  const CloseHistory& closeHistory() const { return closedItems_.history(); }
 
-  // Find in the focused pane and across all panes.
-  void findInTerminal();
-  void findNext();
-  void findPrevious();
-  void useSelectionForFind();
+  // Find across all panes.
   void findInAllTerminals();
   void showGoTo(bool commands);
 
@@ -312,10 +300,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<std::shared_ptr<TerminalWindow>> keptOutputWindows() const override {
     return registry_->windows();
   }
-  std::set<std::string> heldTerminals() const override;
+  std::set<std::string> heldTerminals() const override { return closedItems_.heldTerminals(); }
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
-  void forgetClosedItems() override;
+  void forgetClosedItems() override { closedItems_.forget(); }
 
   // ---- State ----
   const AppEnvironment& environment() const { return environment_; }
@@ -340,10 +328,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setQuitConfirmation(QuitConfirmation f) { quitConfirmation_ = std::move(f); }
   void setCloseConfirmation(CloseConfirmation f) { closeConfirmation_ = std::move(f); }
   void setQuitQuestion(std::optional<QuitQuestion> f) { quitQuestion_ = std::move(f); }
-  void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
-  bool cycleWindowPanes() const { return cycleWindowPanes_; }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
-  void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
+  void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
   // ---- Terminal, pane, window and workspace commands ----
   // Every terminal pane is made here; none without an engine app or a view.
@@ -352,17 +338,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> launchCommand = std::nullopt,
       std::optional<std::string> launcherCompletionID = std::nullopt,
       std::optional<std::string> terminalID = std::nullopt);
-  static double zoomFactor(const DelegatePane* view);
-  // The zoom of a new window's or workspace's terminal: the one it is
-  // opened from keeps its font size there while the configuration has
-  // window-inherit-font-size on; else 1.
-  double inheritedFontZoom(const DelegatePane* from) const;
-  double newColumnWidth(int columns, double zoom, const TerminalCanvasView* in) const;
-  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const TerminalCanvasView* in,
-                                 std::optional<int> columns) const;
-  CellMetrics columnCell(const DelegatePane* top, double zoom, double scale) const;
-  // The canvas window's backing scale, else the main screen's, else 2.
-  double backingScale(const TerminalCanvasView* in) const;
 
   void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
   void addCanvasTerminal(DelegatePane& pane, bool right);
@@ -425,11 +400,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void windowDidEnterFullScreen(TerminalWindow& window);
   void windowWillExitFullScreen(TerminalWindow& window);
   void windowDidExitFullScreen(TerminalWindow& window);
-  // The remembered frame is written this long after the last move.
-  static constexpr double kFrameSaveDelay = 0.3;
   // Runs work on the main queue after a delay in seconds; tests replace it.
   void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
-    scheduleAfter_ = std::move(f);
+    frameSaver_.scheduleAfter = std::move(f);
   }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
@@ -462,18 +435,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Closes a preview for undo; the last pane of a workspace closes the
   // workspace instead.
   void closePreviewPane(DelegatePane& preview);
-  // The New Preview and New Preview Below commands, and reloading the
-  // active window's focused preview.
-  void promptForPreview(bool below);
-  void reloadPreview();
-
- private:
-  // Places a new preview of a typed address beside, or below, the
-  // window's focused pane.
-  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below,
-                                                      TerminalWindow& window, TerminalCanvasView& canvas,
-                                                      const std::shared_ptr<DelegatePane>& focused,
-                                                      const std::optional<std::string>& folder);
+  // The New Preview, New Preview Below and Reload Preview commands.
+  PreviewCommands& previewCommands() const { return *previewCommands_; }
 
  private:
   explicit AppDelegate(Parts parts);
@@ -493,8 +456,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
-  // The settings the application applies itself, as stored.
-  void loadHostSettings();
   // The terminal an action is for and the window it acts in.
   std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
   template <typename Work>
@@ -527,13 +488,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_config_t currentConfig_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
-  std::set<std::string> heldTerminals_;  // the undo-close history's terminals
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
-  CloseHistory closeHistory_;
+  ClosedItems closedItems_{registry_, keptShared_};
   bool restoringSession_ = false;
   int pendingRestoreDiscards_ = 0;
-  bool cycleWindowPanes_ = false;
   bool hasUpdateService_ = false;
   QuitConfirmation quitConfirmation_;
   CloseConfirmation closeConfirmation_;
@@ -569,23 +528,20 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void switchWorkspace(int delta);
   void saveGeometry(TerminalWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
-  std::function<void(double, std::function<void()>)> scheduleAfter_;
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;
-  std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
-  std::weak_ptr<TerminalWindow> frameSaveWindow_;
+  WindowFrameSaver frameSaver_;
 
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
   AccessibilityDisplayOptions appliedDisplayOptions_;
-  int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
-  int64_t newTerminalColumns_ = NewTerminalWidth::defaultValue;
-  int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
+  NewPaneSize newPaneSize_;
+  HostSettingsApplier hostSettings_{registry_, newPaneSize_};
+  std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
-  void applyChrome();
   // A new runtime configuration, owned by the caller, from the user's one
   // and the display options as they are now.
   plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);

@@ -121,7 +121,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, TerminalV
       if (!windowHasMore && !canvasHasSplits(terminal)) return false;
       const plinket_action_goto_split_e direction = action.action.goto_split;
       queueForTerminal(*terminal, [direction](AppDelegate& self, TerminalView& t) {
-        focusAdjacentPane(t, direction, self.cycleWindowPanes_);
+        focusAdjacentPane(t, direction, self.hostSettings_.cycleWindowPanes());
       });
       return true;
     }
@@ -227,7 +227,7 @@ void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
 void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
   auto window = registry_->activeTerminalWindow();
   auto pane = window ? window->focusedDelegatePane() : nullptr;
-  if (pane) focusAdjacentPane(*pane, direction, cycleWindowPanes_);
+  if (pane) focusAdjacentPane(*pane, direction, hostSettings_.cycleWindowPanes());
 }
 
 void AppDelegate::narrowColumn() { resizeFocusedColumn(registry_->activeTerminalWindow().get(), -10); }

@@ -107,7 +107,7 @@ TEST(AppDelegateActions, GoToSplitNeedsAnotherTerminalInTheWindowOrOnTheCanvas) 
   const auto elsewhere = d.w->activeCanvasView()->terminalFaces().at(0);
   d.w->selectWorkspace(0);
   d.w->makePaneFirstResponder(*d.t);
-  d.delegate->setCycleWindowPanes(true);
+  d.delegate->hostSettings().apply(HostSetting::cycleWindowPanes, "true");
   EXPECT_TRUE(d.act(go, d.t.get()));
   EXPECT_EQ(d.w->focusedDelegatePane(), d.t) << "queued";
   MainLoop::runUntilIdle();

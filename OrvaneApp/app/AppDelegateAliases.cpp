@@ -2,40 +2,17 @@
 // scripts and the command-line companion address terminals and previews.
 // The delegate keeps no index: every lookup walks the open windows, so an
 // alias goes with its pane.
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 
 namespace orvane {
 
-namespace {
-
-bool isSpace(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
-
-icu::UnicodeString unicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string trimmed(std::string_view text) {
-  icu::UnicodeString s = unicode(text);
-  int32_t start = 0;
-  int32_t end = s.length();
-  while (start < end && isSpace(s.char32At(start))) start = s.moveIndex32(start, 1);
-  while (end > start && isSpace(s.char32At(s.moveIndex32(end, -1)))) end = s.moveIndex32(end, -1);
-  std::string out;
-  s.tempSubStringBetween(start, end).toUTF8String(out);
-  return out;
-}
-
-}  // namespace
-
 std::expected<void, TerminalAlias::Refusal> AppDelegate::setAlias(std::optional<std::string> alias,
                                                                   DelegatePane& pane) {
   if (alias) {
-    alias = trimmed(*alias);
+    alias = QueryText::trimmed(*alias);
     if (alias->empty()) alias.reset();
   }
   if (alias) {

@@ -79,6 +79,9 @@ TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
   EXPECT_EQ(s.a->alias(), std::nullopt);
   EXPECT_EQ(saved(std::nullopt), "ok");
   EXPECT_EQ(s.aliasEvents(), (Calls{"user", "user"})) << "one event per change";
+  // Trimmed as a launch's alias is: bytes that are not UTF-8 stay, and are refused.
+  EXPECT_EQ(saved(" \xff" "build "), std::string(TerminalAlias::rule) + " without a save");
+  EXPECT_EQ(s.a->alias(), std::nullopt);
 }
 
 TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCase) {

@@ -75,9 +75,9 @@ void AppDelegate::makeQueryAnswers() {
   };
   previews.newColumnWidth = held<double, int, double, const TerminalCanvasView*>(
       weak, [](AppDelegate& d, int columns, double zoom, const TerminalCanvasView* in) {
-        return d.newColumnWidth(columns, zoom, in);
+        return d.newPaneSize().newColumnWidth(columns, zoom, in);
       });
-  previews.newPreviewColumns = held<int64_t>(weak, [](AppDelegate& d) { return d.newPreviewColumns(); });
+  previews.newPreviewColumns = held<int64_t>(weak, [](AppDelegate& d) { return d.newPaneSize().newPreviewColumns(); });
   previews.updateOcclusion = updateOcclusion;
 
   LayoutAnswers& layout = answers_->layoutAnswers();
@@ -85,10 +85,10 @@ void AppDelegate::makeQueryAnswers() {
       weak, [](AppDelegate& d, const WorkspaceFacts& workspace) { return d.capturedWorkspace(workspace); });
   layout.columnCell = held<CellMetrics, const DelegatePane*, double, double>(
       weak, [](AppDelegate& d, const DelegatePane* top, double zoom, double scale) {
-        return d.columnCell(top, zoom, scale);
+        return d.newPaneSize().columnCell(top, zoom, scale);
       });
   layout.backingScale = held<double, const TerminalCanvasView*>(
-      weak, [](AppDelegate& d, const TerminalCanvasView* canvas) { return d.backingScale(canvas); });
+      weak, [](AppDelegate& d, const TerminalCanvasView* canvas) { return d.newPaneSize().backingScale(canvas); });
   layout.setAlias = setAlias;
   layout.setWindowName = held<void, const std::optional<std::string>&, TerminalWindow&>(
       weak, [](AppDelegate& d, const std::optional<std::string>& name, TerminalWindow& window) {

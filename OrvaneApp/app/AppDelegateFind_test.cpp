@@ -55,7 +55,7 @@ struct Finding : RealDesk {
 TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   Finding f;
   ASSERT_TRUE(f.printed());
-  f.delegate->findInTerminal();
+  f.delegate->perform("findInTerminal:");
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(f.t->searchBarText(), "") << "the terminal's find bar opens";
   EXPECT_EQ(f.p->searchBarText(), std::nullopt);
@@ -63,11 +63,11 @@ TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   f.t->showSearch(std::string("99"), false);
   f.t->performPendingSearch();
   ASSERT_TRUE(waitFor([&] { return f.view().searchTotal() == 3; }));
-  f.delegate->findNext();
+  f.delegate->perform("findNext:");
   ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 0; }));
-  f.delegate->findNext();
+  f.delegate->perform("findNext:");
   ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 1; }));
-  f.delegate->findPrevious();
+  f.delegate->perform("findPrevious:");
   ASSERT_TRUE(waitFor([&] { return f.view().searchSelected() == 0; }));
 
   // A focused preview takes them in its own form: its find bar and the page.
@@ -75,18 +75,18 @@ TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   ASSERT_EQ(f.w->focusedDelegatePreview(), f.p);
   f.web->findResult = [](const auto&) { return true; };
   f.answerScripts("");
-  f.delegate->findNext();
+  f.delegate->perform("findNext:");
   EXPECT_EQ(f.p->searchBarText(), "") << "without a needle the bar opens";
   f.p->showSearch(std::string("title"), 0);
   f.web->finds.clear();
-  f.delegate->findNext();
-  f.delegate->findPrevious();
+  f.delegate->perform("findNext:");
+  f.delegate->perform("findPrevious:");
   ASSERT_EQ(f.web->finds.size(), 2u);
   EXPECT_EQ(f.web->finds[0].needle, "title");
   EXPECT_FALSE(f.web->finds[0].options.backwards);
   EXPECT_TRUE(f.web->finds[1].options.backwards);
   f.answerScripts("chosen words");
-  f.delegate->useSelectionForFind();
+  f.delegate->perform("useSelectionForFind:");
   EXPECT_EQ(f.p->searchBarText(), "chosen words");
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(f.view().searchSelected(), 0) << "the terminal was not sent them";

@@ -60,7 +60,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   SecureInput::shared().configure(runtime);
   terminalSettings().windowTheme = SettingsConfig::windowTheme(explicitConfig_);
   c.makeWindowSettings(runtime);
-  loadHostSettings();
+  hostSettings_.load(environment_.defaults.get());
   c.loadDirectoryStore();
   keptOutput().apply(environment_.outputRestoration.value_or(KeptOutputController::load(environment_.defaults.get())),
                      true);

@@ -6,11 +6,11 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/automation/ClientIdentity.h"
-#include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/model/TerminalLauncher.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/welcome/SoftwareUpdateService.h"
 #include "OrvaneApp/window/TerminalWindow.h"

@@ -1,8 +1,9 @@
 // The numbered launchers and the alias question, as the menu and their
 // shortcuts run them.
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/launch/TerminalLauncher.h"
+#include "OrvaneApp/launch/TerminalLauncherRequest.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/settings/model/TerminalLauncher.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
@@ -21,8 +22,8 @@ void AppDelegate::launchSlot(int slot) {
   const std::vector<TerminalLauncher> launchers = TerminalLauncher::load(environment_.defaults.get());
   if (terminal == nullptr || slot < 0 || static_cast<size_t>(slot) >= launchers.size()) return;
   const std::string title = launcherTitle(slot);
-  auto request = launchers[size_t(slot)].request(StartupShell::load(environment_.defaults.get()),
-                                                 terminal->workingDirectory());
+  auto request = launcherRequest(launchers[size_t(slot)], StartupShell::load(environment_.defaults.get()),
+                                 terminal->workingDirectory());
   if (!request) {
     application_->alert(title, request.error().message, {"OK"});
     return;

@@ -191,7 +191,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     view = makeTerminalView(window->contentBounds(), directory.value_or(commands_->startingDirectory()), zoom,
                             command, request.launcherCompletionID);
     if (!view) return std::unexpected(unavailable("Could not create terminal surface."));
-    const platform::Size size = newTerminalSize(near, zoom, beside->canvas.get(), std::nullopt);
+    const platform::Size size = newPaneSize_.newTerminalSize(near, zoom, beside->canvas.get(), std::nullopt);
     if (!beside->anchor) {
       beside->canvas->appendTerminal(view, size.width);
     } else if (PanePlacement::stacks(beside->position)) {
@@ -204,7 +204,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       double width = size.width;
       if (request.place && request.place->size &&
           request.place->size->unit == PanePlacement::Size::Unit::characters)
-        width = newColumnWidth(static_cast<int>(request.place->size->characters), zoom, beside->canvas.get());
+        width = newPaneSize_.newColumnWidth(static_cast<int>(request.place->size->characters), zoom, beside->canvas.get());
       // The focus is the caller's to keep or give; it is settled below.
       beside->canvas->addColumn(view, *beside->anchor, beside->position == Position::right, width, false);
     }

@@ -12,6 +12,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/window/CanvasCommands.h"
+#include "OrvaneApp/window/FindCommands.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -99,14 +100,17 @@ constexpr std::array kCommands = {
     Command{"nextWorkspace:", [](AppDelegate& d) { d.nextWorkspace(); }},
     Command{"addCanvasLeft:", [](AppDelegate& d) { newColumn(d, false); }},
     Command{"addCanvasRight:", [](AppDelegate& d) { newColumn(d, true); }},
-    Command{"newPreview:", [](AppDelegate& d) { d.promptForPreview(false); }},
-    Command{"newPreviewBelow:", [](AppDelegate& d) { d.promptForPreview(true); }},
-    Command{"reloadPreview:", [](AppDelegate& d) { d.reloadPreview(); }},
+    Command{"newPreview:", [](AppDelegate& d) { d.previewCommands().promptForPreview(false); }},
+    Command{"newPreviewBelow:", [](AppDelegate& d) { d.previewCommands().promptForPreview(true); }},
+    Command{"reloadPreview:", [](AppDelegate& d) { d.previewCommands().reloadPreview(); }},
     Command{"undoClose:", [](AppDelegate& d) { d.undoClose(); }},
-    Command{"findInTerminal:", [](AppDelegate& d) { d.findInTerminal(); }},
-    Command{"findNext:", [](AppDelegate& d) { d.findNext(); }},
-    Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
-    Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
+    Command{"findInTerminal:", [](AppDelegate& d) { findInFocusedPane(d.registry().activeTerminalWindow().get()); }},
+    Command{"findNext:",
+            [](AppDelegate& d) { findNextInFocusedPane(d.registry().activeTerminalWindow().get(), true); }},
+    Command{"findPrevious:",
+            [](AppDelegate& d) { findNextInFocusedPane(d.registry().activeTerminalWindow().get(), false); }},
+    Command{"useSelectionForFind:",
+            [](AppDelegate& d) { useSelectionForFind(d.registry().activeTerminalWindow().get()); }},
     Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
     Command{"showGoTo:", [](AppDelegate& d) { d.showGoTo(false); }},
     Command{"showCommandPalette:", [](AppDelegate& d) { d.showGoTo(true); }},
@@ -217,7 +221,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   } else if (s == "findInTerminal:" || s == "findNext:" || s == "findPrevious:" || s == "useSelectionForFind:") {
     enabled = findable;
   } else if (s == "undoClose:") {
-    item.title = undoCloseTitle();
+    item.title = closedItems_.undoTitle();
     enabled = canUndoClose();
   } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
     enabled = w != nullptr || registry_->activeTerminalWindow() != nullptr;
@@ -246,7 +250,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = panes > 1;
   } else if (s == "previousPane:" || s == "nextPane:") {
     // Cycling runs through every workspace of the window.
-    enabled = cycleWindowPanes_ ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
+    enabled = hostSettings_.cycleWindowPanes() ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
   } else if (s == "addCanvasLeft:" || s == "addCanvasRight:" || s == "setTerminalAlias:") {
     enabled = pane != nullptr;
   } else if (const std::optional<int> slot = mainMenuLauncherSlot(s)) {

@@ -50,7 +50,7 @@ void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
     return;
   }
   const double zoom = TerminalCanvasView::inheritedZoom(&pane, canvas.get());
-  const platform::Size size = newTerminalSize(&pane, zoom, canvas.get(), std::nullopt);
+  const platform::Size size = newPaneSize_.newTerminalSize(&pane, zoom, canvas.get(), std::nullopt);
   const std::string directory = directoryNear(pane, *canvas).value_or(commands_->startingDirectory());
   auto view = makeTerminalView({{0, 0}, size}, directory, zoom);
   if (!view) return;
@@ -87,7 +87,7 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   auto canvas = terminal.canvasView();
   if (canvas && canvas->paneCount() > 1) {
     if (undoable) {
-      recordPaneClose(terminal);
+      closedItems_.recordPaneClose(terminal);
     } else {
       keptShared_->scrollback->remove(terminal.terminalID().text());
     }

@@ -72,7 +72,7 @@ TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
   EXPECT_EQ(added.workingDirectory(), "/tmp");
   // Same zoom as a, which has a surface: its own measure of the new
   // terminals' columns.
-  const double width = d.a->measuredTerminalSize(static_cast<int>(d.delegate->newTerminalColumns())).width;
+  const double width = d.a->measuredTerminalSize(static_cast<int>(d.delegate->newPaneSize().newTerminalColumns())).width;
   EXPECT_GT(width, 0);
   EXPECT_EQ(d.canvas->columnWidth(1), width);
 
@@ -95,7 +95,7 @@ TEST(AppDelegatePanes, NewColumnBesideAPreview) {
   EXPECT_EQ(added.workingDirectory(), d.commands->startingDirectory()) << "no terminal on the canvas";
   EXPECT_EQ(added.zoomFactor(), 2);
   // 80 columns of the default font's estimated cells at zoom 2.
-  const CellMetrics cell = d.delegate->cell(2, d.delegate->backingScale(d.canvas.get()));
+  const CellMetrics cell = d.delegate->newPaneSize().cell(2, d.delegate->newPaneSize().backingScale(d.canvas.get()));
   EXPECT_EQ(d.canvas->columnWidth(1), 80 * cell.width + cell.padding);
 
   while (!d.canvas->isFull()) d.preview(*d.canvas);

@@ -1,13 +1,12 @@
 // Settings application: the delegate's two configuration handles, pushing
-// a configuration into the engine app, the windows and the terminals, the
-// host settings the engine never sees, and the cell new panes are sized by.
+// a configuration into the engine app, the windows and the terminals, and
+// the cell new panes are sized by.
 #include <string>
 #include <vector>
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
-#include "OrvaneApp/base/ChromeColor.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
@@ -21,20 +20,9 @@
 #include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalCellEstimate.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
-#include "OrvaneApp/ui/AppIcon.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
-
-namespace {
-
-// A tint source as the windows take it: a colour, none for the theme.
-std::optional<std::string> windowTintSource(const std::string& source) {
-  if (!ChromeColor::rgb(source)) return std::nullopt;
-  return source;
-}
-
-}  // namespace
 
 TerminalSettings& AppDelegate::terminalSettings() const {
   if (!terminalSettings_) {
@@ -112,102 +100,10 @@ void AppDelegate::displayOptionsChanged() {
   refreshRuntimeSettings();
 }
 
-void AppDelegate::loadHostSettings() {
-  const platform::UserDefaults* defaults = environment_.defaults.get();
-  for (HostSetting setting : hostSettingAll()) {
-    // The icon has its own step of the launch.
-    if (setting == HostSetting::appIcon) continue;
-    applyHostSetting(setting, hostSettingLoad(setting, defaults));
-  }
-}
-
 std::string AppDelegate::newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
                                                const std::optional<std::string>& inherited) const {
   return NewWorkspaceDirectory::load(environment_.defaults.get())
       .resolve(explicitDirectory, inherited, commands_->startingDirectory());
-}
-
-void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value) {
-  const int64_t n = parseWholeNumber(value).value_or(0);
-  switch (setting) {
-    case HostSetting::appIcon: {
-      if (!iconDesktop_) return;
-      const AppIcon icon = appIconFromRawValue(value).value_or(AppIcon::oneBit);
-      appIconApply(icon, appIconImages(), bundle_, false, *iconDesktop_);
-      return;
-    }
-    case HostSetting::inactiveDimming:
-      applyInactiveDimming(n);
-      return;
-    case HostSetting::newTerminalWidth:
-      applyNewTerminalColumns(n);
-      return;
-    case HostSetting::newPreviewWidth:
-      applyNewPreviewColumns(n);
-      return;
-    case HostSetting::chromeWidth:
-      applyChromeWidth(n);
-      return;
-    case HostSetting::chromeOpacity:
-      applyChromeOpacity(n);
-      return;
-    case HostSetting::chromeTint:
-      applyChromeTint(n);
-      return;
-    case HostSetting::chromeColor:
-      applyChromeTintSource(value);
-      return;
-    case HostSetting::linkFileAction:
-      terminalSettings().linkFileAction = linkFileActionNamed(value).value_or(LinkFileAction::open);
-      return;
-    case HostSetting::cycleWindowPanes:
-      setCycleWindowPanes(value == "true");
-      return;
-  }
-}
-
-void AppDelegate::applyInactiveDimming(int64_t percent) {
-  inactiveDimming_ = InactiveTerminalDimming::clamp(percent);
-  registry_->setInactiveDimming(static_cast<int>(inactiveDimming_));
-}
-
-void AppDelegate::applyNewTerminalColumns(int64_t columns) {
-  newTerminalColumns_ = NewTerminalWidth::clamp(columns);
-  registry_->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
-}
-
-void AppDelegate::applyNewPreviewColumns(int64_t columns) {
-  newPreviewColumns_ = NewPreviewWidth::clamp(columns);
-}
-
-void AppDelegate::applyChromeWidth(int64_t points) {
-  terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
-  commands_->setCanvasChromeWidth(terminalSettings().chromeWidth);
-  registry_->chromeWidthChanged();
-}
-
-void AppDelegate::applyChrome() {
-  const TerminalSettings& settings = terminalSettings();
-  registry_->setChrome(settings.chromeOpacity / 100.0, settings.chromeTint / 100.0,
-                       windowTintSource(settings.chromeTintSource));
-}
-
-void AppDelegate::applyChromeOpacity(int64_t percent) {
-  terminalSettings().chromeOpacity = static_cast<int>(ChromeOpacity::clamp(percent));
-  applyChrome();
-}
-
-void AppDelegate::applyChromeTint(int64_t percent) {
-  terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
-  applyChrome();
-  commands_->refreshGoToChromeColor();
-}
-
-void AppDelegate::applyChromeTintSource(const std::string& text) {
-  terminalSettings().chromeTintSource =
-      ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
-  applyChrome();
-  commands_->refreshGoToChromeColor();
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {
@@ -228,10 +124,6 @@ void AppDelegate::applyPreviewFont(plinket_config_t config) {
   settings.fontSize = size;
   settings.cellWidths.setFont(TerminalCellEstimate::fontKey(config));
   registry_->setPreviewFontScale(settings.previewFontScale);
-}
-
-CellMetrics AppDelegate::cell(double zoom, double scale) const {
-  return TerminalCellEstimate::cell(currentConfig_, terminalSettings().cellWidths, zoom, scale);
 }
 
 }  // namespace orvane

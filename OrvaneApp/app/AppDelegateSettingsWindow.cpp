@@ -36,7 +36,7 @@ SettingsModels AppDelegate::makeSettingsModel() {
 
   SettingsModelCallbacks callbacks;
   callbacks.onHostSettingChange = [weak](HostSetting setting, const std::string& value) {
-    if (auto self = weak.lock()) self->applyHostSetting(setting, value);
+    if (auto self = weak.lock()) self->hostSettings_.apply(setting, value);
   };
   callbacks.accessibility = [weak] {
     auto self = weak.lock();

@@ -1,7 +1,6 @@
 // The one place terminal panes are made, the callbacks that tie each to the
 // session, the event log and the window bookkeeping, what happens when a
-// pane's engine surface cannot be created, and the zoom and size of a new
-// pane beside an existing one.
+// pane's engine surface cannot be created.
 #include <cmath>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -16,13 +15,6 @@ namespace orvane {
 using platform::DispatchQueue;
 
 namespace {
-
-// A terminal whose zoom is the requested one, within the zoom tolerance.
-const TerminalView* sameZoomTerminal(const DelegatePane* view, double zoom) {
-  auto* terminal = view ? const_cast<DelegatePane*>(view)->asTerminal() : nullptr;
-  if (terminal == nullptr || terminal->surface() == nullptr) return nullptr;
-  return PaneZoom::isZoomed(terminal->zoomFactor() + 1 - zoom) ? nullptr : terminal;
-}
 
 bool anySurface(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
   for (const auto& window : windows) {
@@ -126,46 +118,6 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
         if (madeWhileRestoring) --self->pendingRestoreDiscards_;
         self->scheduleSessionSave();
       });
-}
-
-double AppDelegate::zoomFactor(const DelegatePane* view) { return view ? view->zoomFactor() : 1; }
-
-double AppDelegate::inheritedFontZoom(const DelegatePane* from) const {
-  static constexpr std::string_view key = "window-inherit-font-size";
-  bool inherits = false;
-  if (from == nullptr || currentConfig_ == nullptr ||
-      !plinket_config_get(currentConfig_, &inherits, key.data(), key.size()) || !inherits)
-    return 1;
-  auto* terminal = const_cast<DelegatePane*>(from)->asTerminal();
-  return terminal ? terminal->zoomFactor() : 1;
-}
-
-double AppDelegate::backingScale(const TerminalCanvasView* in) const {
-  if (in != nullptr) {
-    if (std::optional<double> scale = in->backingScale()) return *scale;
-  }
-  return application_->mainScreenScale().value_or(2);
-}
-
-double AppDelegate::newColumnWidth(int columns, double zoom, const TerminalCanvasView* in) const {
-  return PreviewScale::width(columns, cell(zoom, backingScale(in)));
-}
-
-platform::Size AppDelegate::newTerminalSize(const DelegatePane* beside, double zoom, const TerminalCanvasView* in,
-                                            std::optional<int> columns) const {
-  const int n = columns.value_or(static_cast<int>(newTerminalColumns_));
-  if (const TerminalView* terminal = sameZoomTerminal(beside, zoom))
-    return terminal->measuredTerminalSize(n);
-  return {newColumnWidth(n, zoom, in), 420};
-}
-
-CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double scale) const {
-  CellMetrics cell = this->cell(zoom, scale);
-  if (const TerminalView* terminal = sameZoomTerminal(top, zoom); terminal && scale > 0) {
-    const double width = terminal->surfaceCellWidth() / scale;
-    if (width > 0) cell.width = width;
-  }
-  return cell;
 }
 
 }  // namespace orvane

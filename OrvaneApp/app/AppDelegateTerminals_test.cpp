@@ -36,7 +36,7 @@ struct TerminalDesk : RealDesk {
 
 TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   RealDesk d;
-  d.delegate->applyInactiveDimming(30);
+  d.delegate->hostSettings().apply(HostSetting::inactiveDimming, "30");
   auto view = made(d);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->terminalID().text(), kMadeID);
@@ -69,34 +69,34 @@ TEST(AppDelegateTerminals, NewTerminalSizeMeasuresOnlyAtTheSameZoom) {
   TerminalDesk d;
   d.a->setZoomFactor(1.5);
   ASSERT_NE(d.a->surface(), nullptr);
-  EXPECT_EQ(d.delegate->newTerminalSize(d.a.get(), 1.5, d.canvas.get(), 160), d.a->measuredTerminalSize(160))
+  EXPECT_EQ(d.delegate->newPaneSize().newTerminalSize(d.a.get(), 1.5, d.canvas.get(), 160), d.a->measuredTerminalSize(160))
       << "the terminal's own cells and rows";
   // At another zoom, the estimate of the configured font: 80 columns.
-  const CellMetrics cell = d.delegate->cell(1, d.delegate->backingScale(d.canvas.get()));
-  EXPECT_EQ(d.delegate->newTerminalSize(d.a.get(), 1, d.canvas.get(), std::nullopt),
+  const CellMetrics cell = d.delegate->newPaneSize().cell(1, d.delegate->newPaneSize().backingScale(d.canvas.get()));
+  EXPECT_EQ(d.delegate->newPaneSize().newTerminalSize(d.a.get(), 1, d.canvas.get(), std::nullopt),
             (platform::Size{80 * cell.width + cell.padding, 420}));
   const auto stray = d.stray();
-  EXPECT_EQ(d.delegate->newTerminalSize(stray.get(), 1, d.canvas.get(), 10).height, 420) << "no surface: estimated";
+  EXPECT_EQ(d.delegate->newPaneSize().newTerminalSize(stray.get(), 1, d.canvas.get(), 10).height, 420) << "no surface: estimated";
 
   // A canvas in no window, with no screen to ask.
   const auto loose =
       std::make_shared<TerminalCanvasView>(platform::Rect{{0, 0}, {800, 600}}, std::make_shared<CanvasSettings>());
-  EXPECT_EQ(d.delegate->backingScale(loose.get()), 2);
+  EXPECT_EQ(d.delegate->newPaneSize().backingScale(loose.get()), 2);
   d.application->screenScale = 1;
-  EXPECT_EQ(d.delegate->backingScale(loose.get()), 1);
-  EXPECT_EQ(d.delegate->newColumnWidth(10, 1, nullptr), 10 * d.delegate->cell(1, 1).width + cell.padding);
+  EXPECT_EQ(d.delegate->newPaneSize().backingScale(loose.get()), 1);
+  EXPECT_EQ(d.delegate->newPaneSize().newColumnWidth(10, 1, nullptr), 10 * d.delegate->newPaneSize().cell(1, 1).width + cell.padding);
 }
 
 TEST(AppDelegateTerminals, ColumnCellReadsTheEngineWidthWhenKnown) {
   TerminalDesk d;
   const double cell = d.a->surfaceCellWidth();
   ASSERT_GT(cell, 0);
-  const CellMetrics estimate = d.delegate->cell(1, 2);
-  EXPECT_EQ(d.delegate->columnCell(d.a.get(), 1, 2), (CellMetrics{cell / 2, estimate.padding}));
+  const CellMetrics estimate = d.delegate->newPaneSize().cell(1, 2);
+  EXPECT_EQ(d.delegate->newPaneSize().columnCell(d.a.get(), 1, 2), (CellMetrics{cell / 2, estimate.padding}));
   EXPECT_NE(estimate.width, cell / 2);
-  EXPECT_EQ(d.delegate->columnCell(d.stray().get(), 1, 2), estimate) << "no surface keeps the estimate";
+  EXPECT_EQ(d.delegate->newPaneSize().columnCell(d.stray().get(), 1, 2), estimate) << "no surface keeps the estimate";
   d.a->setZoomFactor(2);
-  EXPECT_EQ(d.delegate->columnCell(d.a.get(), 1, 2), estimate) << "another zoom keeps the estimate";
+  EXPECT_EQ(d.delegate->newPaneSize().columnCell(d.a.get(), 1, 2), estimate) << "another zoom keeps the estimate";
 }
 
 TEST(AppDelegateTerminals, FocusRecordsOneEventPerNewlyFocusedPaneOfTheKeyWindow) {

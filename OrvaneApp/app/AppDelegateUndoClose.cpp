@@ -1,7 +1,5 @@
-// Recording closed windows, workspaces and panes in the close history and
-// bringing the newest back with Undo Close, as near to where it was as the
-// open windows allow. Kept output of closed terminals lives as long as
-// some item or open terminal still names it.
+// Undo Close: the newest closed window, workspace or pane brought back as
+// near to where it was as the open windows allow.
 #include <algorithm>
 #include <climits>
 
@@ -14,113 +12,11 @@
 
 namespace orvane {
 
-namespace {
-
-std::vector<std::shared_ptr<TerminalView>> canvasTerminals(const TerminalCanvasView& canvas) {
-  std::vector<std::shared_ptr<TerminalView>> terminals;
-  for (const auto& pane : canvas.paneFaces()) {
-    if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->sharedSelf());
-  }
-  return terminals;
-}
-
-}  // namespace
-
-std::set<std::string> AppDelegate::heldTerminals() const {
-  std::set<std::string> held = heldTerminals_;
-  for (const auto& id : closeHistory_.heldTerminals()) held.insert(id.lowercase());
-  return held;
-}
-
-void AppDelegate::forgetClosedItems() {
-  heldTerminals_.clear();
-  closeHistory_.removeAll();
-}
-
-void AppDelegate::recordWindowClose(TerminalWindow& window) {
-  const bool listed = std::any_of(registry_->windows().begin(), registry_->windows().end(),
-                                  [&](const auto& w) { return w.get() == &window; });
-  const auto workspaces = window.workspaces();
-  if (!listed || !workspaces) return;
-  const bool hasPane = std::any_of(workspaces->begin(), workspaces->end(), [](const WorkspaceFacts& w) {
-    return w.canvas && !w.canvas->paneFaces().empty();
-  });
-  if (!hasPane) return;
-  recordClose(ClosedItem{ClosedItem::Window{capturedGroup(window)}}, window.terminalViews());
-}
-
-void AppDelegate::recordWorkspaceClose(const Uuid& workspace, TerminalWindow& window) {
-  const auto workspaces = window.workspaces();
-  if (!workspaces) return;
-  const auto it = std::find_if(workspaces->begin(), workspaces->end(),
-                               [&](const WorkspaceFacts& w) { return w.id == workspace; });
-  if (it == workspaces->end()) return;
-  ClosedItem::Workspace item{capturedWorkspace(*it), it - workspaces->begin(), {}};
-  for (const auto& other : *workspaces) {
-    if (&other == &*it || !other.canvas) continue;
-    const auto ids = sessionPaneIDs(*other.canvas);
-    item.neighbors.insert(item.neighbors.end(), ids.begin(), ids.end());
-  }
-  recordClose(ClosedItem{std::move(item)},
-              it->canvas ? canvasTerminals(*it->canvas) : std::vector<std::shared_ptr<TerminalView>>{});
-}
-
-void AppDelegate::recordPaneClose(DelegatePane& pane) {
-  const auto canvas = pane.canvasView();
-  if (!canvas) return;
-  const auto place = canvas->closedPlace(pane);
-  const auto saved = pane.savedPane();
-  if (!place || !saved || saved->split()) return;
-  const auto own = sessionPaneID(pane);
-  ClosedItem::Pane item{*saved, *place, {}};
-  for (const auto& id : sessionPaneIDs(*canvas)) {
-    if (id != own) item.neighbors.push_back(id);
-  }
-  std::vector<std::shared_ptr<TerminalView>> terminals;
-  if (auto* terminal = pane.asTerminal()) terminals.push_back(terminal->sharedSelf());
-  recordClose(ClosedItem{std::move(item)}, terminals);
-}
-
-void AppDelegate::recordClose(ClosedItem item,
-                              const std::vector<std::shared_ptr<TerminalView>>& terminals) {
-  const bool keeps = keptShared_->outputRestoration.mode != KeptOutputSetting::Mode::never;
-  for (const auto& terminal : terminals) {
-    if (!terminal) continue;
-    if (keeps)
-      keptOutput().save(*terminal);
-    else
-      keptShared_->scrollback->remove(terminal->terminalID().text());
-  }
-  releaseOutput(closeHistory_.push(std::move(item)));
-}
-
-void AppDelegate::releaseOutput(const std::vector<ClosedItem>& items) {
-  if (items.empty()) return;
-  std::set<SessionUUID> inUse = closeHistory_.heldTerminals();
-  for (const auto& window : registry_->windows()) {
-    for (const auto& terminal : window->terminalViews()) {
-      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID().text()) : std::nullopt)
-        inUse.insert(*id);
-    }
-  }
-  for (const auto& item : items) {
-    for (const auto& id : item.terminalIDs()) {
-      if (inUse.insert(id).second) keptShared_->scrollback->remove(id.lowercase());
-    }
-  }
-}
-
-std::string AppDelegate::undoCloseTitle() const {
-  const auto* newest = closeHistory_.newest();
-  return newest ? newest->undoTitle() : "Undo Close";
-}
-
-bool AppDelegate::canUndoClose() const { return !closeHistory_.isEmpty() && !application_->editingText(); }
+bool AppDelegate::canUndoClose() const { return !closedItems_.history().isEmpty() && !application_->editingText(); }
 
 void AppDelegate::undoClose() {
   if (plinket_ == nullptr || terminating_) return;
-  while (auto item = closeHistory_.pop()) {
+  while (auto item = closedItems_.history().pop()) {
     std::set<SessionUUID> takenIDs;
     std::set<std::string> takenAliases;
     for (const auto& window : registry_->windows()) {
@@ -137,15 +33,15 @@ void AppDelegate::undoClose() {
     }
     const auto restorable = item->restorable(takenIDs, takenAliases);
     if (!restorable) {
-      releaseOutput({*item});
+      closedItems_.releaseOutput({*item});
       continue;
     }
     if (!restore(*restorable)) {
-      closeHistory_.push(std::move(*item));
+      closedItems_.history().push(std::move(*item));
       application_->beep();
       return;
     }
-    releaseOutput({*item});
+    closedItems_.releaseOutput({*item});
     std::string what;
     if (std::holds_alternative<ClosedItem::Window>(item->item))
       what = "window";

@@ -54,7 +54,7 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   ASSERT_EQ(c.canvas->paneCount(), 1);
   EXPECT_TRUE(c.hasKept(two)) << "its output kept";
   EXPECT_EQ(c.closed(), Calls{"pane"});
-  EXPECT_EQ(c.delegate->undoCloseTitle(), c.delegate->closeHistory().newest()->undoTitle());
+  EXPECT_EQ(c.delegate->closedItems().undoTitle(), c.delegate->closeHistory().newest()->undoTitle());
   EXPECT_TRUE(c.delegate->canUndoClose());
   c.application->editing = true;
   EXPECT_FALSE(c.delegate->canUndoClose());
@@ -72,7 +72,7 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   EXPECT_EQ(c.lastEvent(), "close.undone terminal");
   EXPECT_TRUE(c.savePending());
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
-  EXPECT_EQ(c.delegate->undoCloseTitle(), "Undo Close");
+  EXPECT_EQ(c.delegate->closedItems().undoTitle(), "Undo Close");
   EXPECT_FALSE(c.delegate->canUndoClose());
   EXPECT_TRUE(c.hasKept(two)) << "the reopened terminal carries its identifier";
 }
@@ -85,7 +85,7 @@ TEST(AppDelegateUndoClose, TheMenuItemFollowsTheHistory) {
   EXPECT_FALSE(c.delegate->validateMenuItem(item));
   c.delegate->closeTerminal(*c.t2);
   EXPECT_TRUE(c.delegate->validateMenuItem(item));
-  EXPECT_EQ(item.title, c.delegate->undoCloseTitle());
+  EXPECT_EQ(item.title, c.delegate->closedItems().undoTitle());
   EXPECT_NE(item.title, "Undo Close");
   EXPECT_TRUE(c.delegate->perform("undoClose:"));
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());

@@ -1,6 +1,6 @@
 // The delegate as the window delegate of every terminal window: closing,
-// key changes, moves and resizes (the session frame and the remembered
-// frame), screen and occlusion changes, full screen, and the coalesced
+// key changes, moves and resizes (the session frame, and the remembered
+// frame through the frame saver), screen and occlusion changes, full screen, and the coalesced
 // pass that keeps every terminal's focus and visibility in step.
 #include <algorithm>
 
@@ -46,7 +46,7 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal."))
     return false;
-  recordWindowClose(*window);
+  closedItems_.recordWindowClose(*window);
   return true;
 }
 
@@ -54,10 +54,7 @@ void AppDelegate::windowWillClose(TerminalWindow& w) {
   auto window = registry_->terminalWindow(&w);
   if (!window) return;
   // A move just before the close would otherwise be lost with the window.
-  if (frameSaveWork_ && *frameSaveWork_ && frameSaveWindow_.lock() == window) {
-    *frameSaveWork_ = false;
-    window->saveFrame();
-  }
+  frameSaver_.windowWillClose(window);
   if (!terminating_ && registry_->size() == 1 && sessionSaver().pending()) saveSession(std::nullopt);
   const auto terminals = window->terminalViews();
   const bool anySurface =
@@ -104,21 +101,7 @@ void AppDelegate::saveGeometry(TerminalWindow& w) {
   window->setSessionFrame(window->frame());
   scheduleSessionSave();
   if (restoringSession_ || !window->isKeyWindow()) return;
-  if (frameSaveWork_) *frameSaveWork_ = false;
-  auto pending = std::make_shared<bool>(true);
-  frameSaveWork_ = pending;
-  frameSaveWindow_ = window;
-  auto work = [pending, weakWindow = std::weak_ptr<TerminalWindow>(window)] {
-    if (!*pending) return;
-    if (auto still = weakWindow.lock()) still->saveFrame();
-  };
-  if (scheduleAfter_) {
-    scheduleAfter_(kFrameSaveDelay, std::move(work));
-  } else {
-    DispatchQueue::main().asyncAfter(std::chrono::duration_cast<platform::DispatchDuration>(
-                                         std::chrono::duration<double>(kFrameSaveDelay)),
-                                     std::move(work));
-  }
+  frameSaver_.moved(window);
 }
 
 void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {

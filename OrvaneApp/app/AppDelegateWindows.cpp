@@ -105,13 +105,13 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(TerminalWindow& window,
                                                              std::optional<std::string> terminalID) {
   const std::string directory = newWorkspaceDirectory(explicitDirectory, focusedDirectory(previous));
   const auto from = previous ? previous->focusedDelegatePane() : nullptr;
-  auto view = makeTerminalView(window.contentBounds(), directory, inheritedFontZoom(from.get()),
+  auto view = makeTerminalView(window.contentBounds(), directory, newPaneSize_.inheritedFontZoom(from.get()),
                                std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
   auto canvas = view ? makeCanvas(window) : nullptr;
   if (!canvas) return nullptr;
   window.appendWorkspace(canvas);
   canvas->appendTerminal(view, canvas->fittingColumnWidth());
-  canvas->fitTerminal(*view, static_cast<int>(newTerminalColumns_));
+  canvas->fitTerminal(*view, static_cast<int>(newPaneSize_.newTerminalColumns()));
   if (window.fitsFirstTerminal) {
     window.fitsFirstTerminal = false;
     window.fitWindow(*view);
@@ -206,7 +206,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
       !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.")) {
     return;
   }
-  for (const auto& w : terminal) recordWindowClose(*w);
+  for (const auto& w : terminal) closedItems_.recordWindowClose(*w);
   for (const auto& w : windows) {
     if (auto t = registry_->terminalWindow(w.get())) {
       t->close();

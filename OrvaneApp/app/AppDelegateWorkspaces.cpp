@@ -26,7 +26,7 @@ bool busy(const TerminalWindow& window) { return window.sheetShown() || window.i
 std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(TerminalWindow& window) {
   auto canvas = commands_->constructCanvas(window);
   if (!canvas) return nullptr;
-  canvas->newTerminalColumns = static_cast<int>(newTerminalColumns_);
+  canvas->newTerminalColumns = static_cast<int>(newPaneSize_.newTerminalColumns());
   canvas->setPreferences(window.windowPreferences());
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   std::weak_ptr<TerminalCanvasView> weakCanvas = canvas;
@@ -72,11 +72,11 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWorkspace(
   if (!canvas) return nullptr;
   const std::string directory =
       newWorkspaceDirectory(explicitDirectory, terminal ? std::optional(terminal->workingDirectory()) : std::nullopt);
-  const double zoom = inheritedFontZoom(terminal);
+  const double zoom = newPaneSize_.inheritedFontZoom(terminal);
   auto view = makeTerminalView(window.contentBounds(), directory, zoom, std::move(launchCommand),
                                std::move(launcherCompletionID), std::move(terminalID));
   if (!view) return nullptr;
-  const platform::Size size = newTerminalSize(nullptr, zoom, canvas.get(), std::nullopt);
+  const platform::Size size = newPaneSize_.newTerminalSize(nullptr, zoom, canvas.get(), std::nullopt);
   view->setFrameSize(size);
   window.appendWorkspace(canvas);
   canvas->layoutNow();
@@ -135,9 +135,9 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   const bool only = window.workspaceList().size() == 1;
   if (undoable) {
     if (only) {
-      recordWindowClose(window);
+      closedItems_.recordWindowClose(window);
     } else {
-      if (const auto id = TerminalID::uuid(workspace->id)) recordWorkspaceClose(*id, window);
+      if (const auto id = TerminalID::uuid(workspace->id)) closedItems_.recordWorkspaceClose(*id, window);
     }
   } else {
     for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID().text());

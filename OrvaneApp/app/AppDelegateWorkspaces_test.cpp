@@ -56,7 +56,7 @@ TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   const auto t = canvas->terminalFaces()[0];
   EXPECT_EQ(t->workingDirectory(), "/usr");
   EXPECT_NE(t->surface(), nullptr);
-  EXPECT_EQ(canvas->columnWidth(0), d.delegate->newColumnWidth(80, 1, canvas.get())) << "80 columns wide";
+  EXPECT_EQ(canvas->columnWidth(0), d.delegate->newPaneSize().newColumnWidth(80, 1, canvas.get())) << "80 columns wide";
   EXPECT_EQ(w->focusedDelegatePane(), t) << "the new terminal takes the focus";
   EXPECT_TRUE(d.savePending());
 }

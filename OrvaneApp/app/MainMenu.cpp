@@ -4,7 +4,7 @@
 #include <charconv>
 #include <initializer_list>
 
-#include "OrvaneApp/launch/TerminalLauncher.h"
+#include "OrvaneApp/settings/model/TerminalLauncher.h"
 
 namespace orvane {
 

@@ -198,7 +198,7 @@ TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   ASSERT_EQ(d.w->terminalViews().size(), 2u);
   ASSERT_EQ(d.w->activeCanvasView(), d.canvas);
   EXPECT_FALSE(d.validated("previousPane:").enabled);
-  d.delegate->setCycleWindowPanes(true);
+  d.delegate->hostSettings().apply(HostSetting::cycleWindowPanes, "true");
   EXPECT_TRUE(d.validated("previousPane:").enabled);
   EXPECT_FALSE(d.validated("focusTerminalUp:").enabled);
   d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);

@@ -1,10 +1,9 @@
 #include "OrvaneApp/launch/TerminalLaunchRequest.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "OrvaneApp/automation/QueryCaller.h"
+#include "OrvaneApp/base/LaunchDirectory.h"
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/Shell.h"
 #include "OrvaneApp/base/TerminalAlias.h"
@@ -21,28 +20,6 @@ std::unexpected<TerminalLaunchFailure> refuse(std::string message) {
 }
 
 bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-
-std::string standardized(const std::string& path) {
-  std::string out = std::filesystem::path(path).lexically_normal().string();
-  while (out.size() > 1 && out.ends_with('/')) out.pop_back();
-  return out;
-}
-
-std::expected<std::string, TerminalLaunchFailure> normalizedDirectory(std::string path,
-                                                                      const std::optional<std::string>& base,
-                                                                      const std::string& home) {
-  if (path.empty() || hasNul(path)) return refuse("Working directory must be a nonempty path without NUL.");
-  if (path == "~" || path.starts_with("~/")) path = home + path.substr(1);
-  if (!path.starts_with('/')) {
-    if (!base) return refuse("Working directory must be absolute or start with ~/.");
-    path = *base + "/" + path;
-  }
-  path = standardized(path);
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error))
-    return refuse("Working directory does not exist or is not a directory: " + path);
-  return path;
-}
 
 bool isValidPlaceReference(const std::string& reference) {
   return reference == TerminalLaunchRequest::here || TerminalLaunchRequest::isPaneReference(reference);
@@ -76,7 +53,7 @@ Validated TerminalLaunchRequest::validated(const std::optional<std::string>& bas
                   QueryText::quoted(*place->reference) + ".");
   if (place && (workspace || newWorkspace)) return refuse("Give --place or --workspace, not both.");
   if (directory) {
-    auto normalized = normalizedDirectory(*directory, base, home);
+    auto normalized = launchDirectory(*directory, base, home);
     if (!normalized) return std::unexpected(normalized.error());
     out.directory = std::move(*normalized);
   }

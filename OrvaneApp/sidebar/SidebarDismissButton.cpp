@@ -1,6 +1,5 @@
 #include "OrvaneApp/sidebar/SidebarDismissButton.h"
 
-#include "OrvaneApp/activity/RailSidePanel.h"
 #include "OrvaneApp/ui/SidebarButton.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
@@ -30,10 +29,6 @@ void SidebarDismissButton::refreshHover() {
     over = location && row->visibleRect().contains(row->convertPointFrom(*location, nullptr));
   }
   setAlphaValue(over ? 1 : 0);
-}
-
-bool SidebarDismissButton::acceptsFirstMouse() const {
-  return dynamic_cast<const RailSidePanel*>(window()) != nullptr;
 }
 
 bool SidebarDismissButton::becomeFirstResponder() {

@@ -1,7 +1,6 @@
 // The small cross in a status line that clears the row's entry. It stays
 // invisible until the pointer is over its row, it holds the keyboard
-// focus, or its owner asks for it always; one click dismisses in the
-// rail's side panel without first activating the panel.
+// focus, or its owner asks for it always.
 #pragma once
 
 #include <functional>
@@ -71,7 +70,6 @@ class SidebarDismissButton : public platform::View {
   void mouseExited() { setAlphaValue(alwaysVisible || isFocused() ? 1 : 0); }
   void mouseEntered(const platform::MouseEvent&) override { mouseEntered(); }
   void mouseExited(const platform::MouseEvent&) override { mouseExited(); }
-  bool acceptsFirstMouse() const;
   bool acceptsFirstResponder() const override { return true; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;

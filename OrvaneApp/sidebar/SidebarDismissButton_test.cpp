@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/activity/RailSidePanel.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -55,21 +54,17 @@ TEST_F(DismissRow, VisibleWhileHoveredFocusedOrAlwaysVisible) {
   EXPECT_EQ(button->alpha(), 0);
 }
 
-TEST_F(DismissRow, OnlyTheSidePanelTakesTheFirstClick) {
+TEST_F(DismissRow, AReleaseInsideDismisses) {
   int dismissed = 0;
   button->onDismiss = [&] { ++dismissed; };
-  EXPECT_FALSE(button->acceptsFirstMouse());
   platform::MouseEvent inside;
   inside.locationInWindow = button->convertPointTo({8, 8}, nullptr);
   button->mouseUp(inside);
   EXPECT_EQ(dismissed, 1);
 
-  auto content = std::make_shared<platform::View>(Rect{{0, 0}, {100, 40}});
-  RailSidePanel panel(content, true);
-  auto inPanel = std::make_shared<SidebarDismissButton>();
-  content->addSubview(inPanel);
-  EXPECT_TRUE(inPanel->acceptsFirstMouse());
-  inPanel->dismiss();  // no callback set: nothing happens
+  auto unset = std::make_shared<SidebarDismissButton>();
+  row->addSubview(unset);
+  unset->dismiss();  // no callback set: nothing happens
 }
 
 }  // namespace

@@ -49,12 +49,12 @@ CellMetrics estimated(plinket_config_t config, double zoom, double scale) {
   return {PreviewScale::estimatedCellWidth(families, size, scale), PreviewScale::horizontalPadding(padding)};
 }
 
-CellMetrics configured(plinket_config_t config, const TerminalCellWidths& widths, double scale) {
-  if (auto remembered = widths.metrics(scale)) return {remembered->width, remembered->padding};
+CellMetrics configured(plinket_config_t config, const CellWidthMemory& widths, double scale) {
+  if (auto remembered = widths.cell(scale)) return *remembered;
   return estimated(config, 1, scale);
 }
 
-CellMetrics cell(plinket_config_t config, const TerminalCellWidths& widths, double zoom, double scale) {
+CellMetrics cell(plinket_config_t config, const CellWidthMemory& widths, double zoom, double scale) {
   if (PaneZoom::isZoomed(PaneZoom::normalized(zoom))) return estimated(config, zoom, scale);
   return configured(config, widths, scale);
 }

@@ -19,8 +19,8 @@ std::string fontKey(plinket_config_t config);
 // From the font alone, at 13 points without a configuration.
 CellMetrics estimated(plinket_config_t config, double zoom, double scale);
 // The remembered cell at the scale, else the estimate at zoom 1.
-CellMetrics configured(plinket_config_t config, const TerminalCellWidths& widths, double scale);
+CellMetrics configured(plinket_config_t config, const CellWidthMemory& widths, double scale);
 // A zoomed terminal's cell is estimated; any other's is the configured one.
-CellMetrics cell(plinket_config_t config, const TerminalCellWidths& widths, double zoom, double scale);
+CellMetrics cell(plinket_config_t config, const CellWidthMemory& widths, double zoom, double scale);
 
 }  // namespace orvane::TerminalCellEstimate

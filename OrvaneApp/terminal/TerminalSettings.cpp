@@ -8,18 +8,6 @@
 
 namespace orvane {
 
-std::optional<TerminalCellMetrics> TerminalCellWidths::metrics(double scale) const {
-  const auto found = cells_.find(scale);
-  if (found == cells_.end()) return std::nullopt;
-  return found->second;
-}
-
-void TerminalCellWidths::setFont(std::string font) {
-  if (font == font_) return;
-  font_ = std::move(font);
-  cells_.clear();
-}
-
 TerminalSettings::TerminalSettings(std::string sshPath, std::string remoteDownloads, std::string scrollback)
     : linkPolicy(std::make_shared<TerminalLink::Policy>()),
       sshPath_(std::move(sshPath)),

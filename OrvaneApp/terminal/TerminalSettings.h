@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
 
 namespace orvane {
 
@@ -25,28 +25,6 @@ class KeptOutputStore;
 
 // What a click on a link to a file does: the settings' own choice.
 using TerminalLinkFileAction = LinkFileAction;
-
-// Cell metrics that terminals measured, per backing scale, for one font
-// key: what new terminals and previews are sized by.
-struct TerminalCellMetrics {
-  double width = 0;    // points
-  double padding = 0;  // points
-  friend bool operator==(const TerminalCellMetrics&, const TerminalCellMetrics&) = default;
-};
-
-class TerminalCellWidths {
- public:
-  explicit TerminalCellWidths(std::string font = {}) : font_(std::move(font)) {}
-  void record(TerminalCellMetrics metrics, double scale) { cells_[scale] = metrics; }
-  std::optional<TerminalCellMetrics> metrics(double scale) const;
-  // A different key forgets what was measured for the old one.
-  void setFont(std::string font);
-  const std::string& font() const { return font_; }
-
- private:
-  std::string font_;
-  std::map<double, TerminalCellMetrics> cells_;
-};
 
 // What a terminal reports to the event log.
 struct TerminalEvent {
@@ -118,7 +96,7 @@ class TerminalSettings {
   std::optional<std::string> windowTheme;
   double previewFontScale = 1.0;
   double fontSize = 13.0;
-  TerminalCellWidths cellWidths;
+  CellWidthMemory cellWidths;
   std::optional<HoveredLink> hoveredLink;
   // How link texts are classified and shown (the TerminalLink policy
   // unless replaced); without one no link opens.

@@ -35,9 +35,9 @@ TEST(TerminalSettings, ANewFontForgetsTheMeasuredCells) {
   s.applyFont(13, "JetBrains Mono", "2");
   s.cellWidths.record({8.0, 4.0}, 2.0);
   s.applyFont(13, "JetBrains Mono", "2");
-  EXPECT_TRUE(s.cellWidths.metrics(2.0).has_value()) << "the same font keeps them";
+  EXPECT_TRUE(s.cellWidths.cell(2.0).has_value()) << "the same font keeps them";
   s.applyFont(16, "JetBrains Mono", "2");
-  EXPECT_FALSE(s.cellWidths.metrics(2.0).has_value());
+  EXPECT_FALSE(s.cellWidths.cell(2.0).has_value());
   EXPECT_DOUBLE_EQ(s.previewFontScale, 1.0);
   s.applyFont(0, "JetBrains Mono", "2");
   EXPECT_DOUBLE_EQ(s.previewFontScale, 1.0);

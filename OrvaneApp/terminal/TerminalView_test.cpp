@@ -123,7 +123,7 @@ TEST(TerminalViewGeometry, TheCellWidthIsRememberedForTheScaleUnlessZoomed) {
     f.view->setZoomFactor(zoom);
     f.enter();
     const plinket_surface_metrics_s m = plinket_surface_size(f.view->surface());
-    const auto remembered = f.settings->cellWidths.metrics(2.0);
+    const auto remembered = f.settings->cellWidths.cell(2.0);
     if (zoom != 1.0) {
       EXPECT_FALSE(remembered.has_value());
       continue;

@@ -49,12 +49,15 @@ struct PreviewScale {
   static double estimatedCellWidth(const std::vector<std::string>& families, double size, double scale);
 };
 
-// The cells terminal views measured for one font family, per backing scale.
+// The cells terminal views measured for one font key, per backing scale:
+// what new terminals and previews are sized by. A cell without width, with
+// negative padding or at no scale is not kept.
 struct CellWidthMemory {
   std::string font;
   std::map<double, CellMetrics> cells;
 
-  explicit CellWidthMemory(std::string family) : font(std::move(family)) {}
+  explicit CellWidthMemory(std::string family = {}) : font(std::move(family)) {}
+  // A different key forgets what was measured for the old one.
   void setFont(const std::string& family);
   void record(CellMetrics metrics, double scale);
   std::optional<CellMetrics> cell(double scale) const;

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
-#include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/settings/model/AgentRuleChoices.h"
 #include "OrvaneApp/settings/model/NotificationSettings.h"
 #include "OrvaneApp/settings/model/OrvaneFile.h"
 #include "OrvaneApp/settings/model/OutputRestoration.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/settings/model/TerminalLauncher.h"
 
 namespace orvane {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
+#include "OrvaneApp/settings/model/TerminalLauncher.h"
 #include "OrvaneApp/settings/panes/ShortcutBindingEditor.h"
 
 namespace orvane {

@@ -1,22 +1,18 @@
 // One of the ten command launchers: a name, a shell command and an
 // optional working directory, kept in user defaults ("terminalLaunchers",
 // an array of records with those three texts). A slot whose fields are all
-// empty is inactive; `problem` says why a launcher cannot be saved.
+// empty is inactive; `problem` says why a launcher cannot be saved. Its
+// launch request is made in launching (`launcherRequest`).
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "OrvaneApp/base/TerminalLaunchFailure.h"
-
 namespace orvane {
-
-struct StartupShell;
-struct TerminalLaunchRequest;
 
 namespace platform {
 class UserDefaults;
@@ -37,18 +33,6 @@ struct TerminalLauncher {
   std::optional<std::string> problem() const;
 
   bool isConfigured() const { return !isEmpty() && !problem(); }
-
-  // The request that runs the command in an interactive login shell of
-  // the user's choice and reports through OSC 7501 whether it succeeded;
-  // the launcher's directory, else `inheritedDirectory` when usable.
-  std::expected<TerminalLaunchRequest, TerminalLaunchFailure> request(
-      const StartupShell& shell, const std::optional<std::string>& inheritedDirectory) const;
-  // The same with the account shell and home folder given.
-  std::expected<TerminalLaunchRequest, TerminalLaunchFailure> request(
-      const StartupShell& shell, const std::optional<std::string>& inheritedDirectory,
-      const std::string& accountShell, const std::filesystem::path& home) const;
-  // The script of request(), reporting under `completionID`.
-  static std::string script(const std::string& runLine, const std::string& completionID);
 
   static std::vector<TerminalLauncher> emptySlots() { return std::vector<TerminalLauncher>(slotCount); }
   // Exactly ten slots: padded with empty ones, cut after the tenth.
