@@ -265,7 +265,8 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
       << client("tree " + std::to_string(app.pid()));
   x.pointerAt(window, x.sizeOf(window).width - 40, x.sizeOf(window).height / 2);
   const auto box = [&] { return x.pixels(window, triangle->x - 8, triangle->y - 8, 16, 16); };
-  ASSERT_TRUE(x.settle(window));
+  // The job's ring turns beside it: only the triangle's box settles.
+  ASSERT_TRUE(x.settle(window, triangle->x - 8, triangle->y - 8, 16, 16));
   const std::vector<unsigned long> open = box();
   EXPECT_GE(inkIn(window, triangle->x - 8, triangle->y - 8, 16, 16).count, 6u) << "no triangle on the job's line";
   x.click(window, triangle->x, triangle->y);

@@ -483,10 +483,16 @@ struct XServer {
   // window mapped but not drawn yet shows one colour throughout, as still
   // as a drawn one: it is waited for too.
   bool settle(::Window window) {
+    const Size size = sizeOf(window);
+    return settle(window, 0, 0, size.width, size.height);
+  }
+  // The same for a part of the window (one that shows something), where a
+  // status ring that turns elsewhere would keep the whole from settling.
+  bool settle(::Window window, int left, int top, int width, int height) {
     std::vector<unsigned long> last;
     return waitFor([&] {
       std::this_thread::sleep_for(150ms);
-      std::vector<unsigned long> now = pixels(window);
+      std::vector<unsigned long> now = pixels(window, left, top, width, height);
       const bool drawn = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
       const bool same = drawn && now == last;
       last = std::move(now);
