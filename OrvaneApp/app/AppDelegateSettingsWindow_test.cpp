@@ -106,7 +106,7 @@ TEST(AppDelegateSettingsWindow, OpenedFilesAreImportedInOrderAfterOneQuestion) {
   const auto good = folder.path / "a.orvane";
   std::ofstream(good) << "# Orvane settings and theme\nfont-size = 17\n";
   const auto missing = folder.path / "b.orvane";
-  d.delegate->settingsWindow().setPendingFiles(
+  d.delegate->settingsWindow().addPendingFiles(
       {"https://example.com/x.orvane", good.string(), "file://" + missing.string()});
   d.delegate->settingsWindow().importPending();
   ASSERT_EQ(d.application->alerts.size(), 2u);
@@ -122,7 +122,7 @@ TEST(AppDelegateSettingsWindow, OpenedFilesAreImportedInOrderAfterOneQuestion) {
 
   d.application->confirms = false;
   d.application->alerts.clear();
-  d.delegate->settingsWindow().setPendingFiles({good.string()});
+  d.delegate->settingsWindow().addPendingFiles({good.string()});
   d.delegate->settingsWindow().importPending();
   EXPECT_EQ(d.application->alerts.size(), 1u) << "a refusal imports nothing";
   d.delegate->settingsWindow().importPending();
@@ -145,7 +145,7 @@ TEST(AppDelegateSettingsWindow, AnOpenedFileChangesProtectedSettingsOnlyWhenTheQ
     return saved ? SettingsConfig::value("macos-auto-secure-input", saved) : std::nullopt;
   };
   auto open = [&] {
-    d.delegate->settingsWindow().setPendingFiles({file.string()});
+    d.delegate->settingsWindow().addPendingFiles({file.string()});
     d.delegate->settingsWindow().importPending();
   };
 

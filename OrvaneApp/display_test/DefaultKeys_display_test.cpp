@@ -241,13 +241,20 @@ TEST_F(DefaultKeysDisplay, ANewWindowShortcutMovedElsewhereLeavesItsDefaultChord
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.focus(window);
+  // The chord's bytes must reach the shell's line editor: it runs a line
+  // first, so it is at its prompt.
+  ASSERT_FALSE(focusedShell().empty()) << "the shell does not take the keys";
   const size_t before = x.windowsOf(app.pid()).size();
   press({"ctrl+shift+n", {XK_Control_L, XK_Shift_L}, XK_n});
-  // The shell reads the chord's bytes into its line, which Ctrl-C drops;
+  // The shell reads the chord's bytes into its line, which Ctrl-U drops;
   // once what is typed after it has run, a window it opened would be up.
-  press({"ctrl+c", {XK_Control_L}, XK_c});
+  // Not Ctrl-C: readline takes an interrupt late, and a line typed at once
+  // after it is joined to what the chord left.
+  press({"ctrl+u", {XK_Control_L}, XK_u});
   x.type("echo after >$HOME/after.txt\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "after.txt") == "after\n"; }));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "after.txt") == "after\n"; }))
+      << "the line typed after the chord did not run; windows: " << x.windowsOf(app.pid()).size() << " (" << before
+      << " before), after.txt: \"" << readFile(home / "after.txt") << "\"";
   EXPECT_EQ(x.windowsOf(app.pid()).size(), before) << "the default chord still opened a window";
   press({"ctrl+alt+n", {XK_Control_L, XK_Alt_L}, XK_n});
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == before + 1; })) << "the new chord opened none";

@@ -166,12 +166,15 @@ TEST_F(OverviewDisplay, ATilesBadgeShowsItsPanesIcon) {
   ASSERT_TRUE(waitFor([&] { return !(before = frame(window)).of(kStatusRed, 40).empty(); }, 20s))
       << "the rail shows no failure";
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-  // The dot: red pixels of the overview that were not red before it.
+  // The dot: red pixels of the overview that were not red before it. The
+  // tiles grow into place, so the dot and the icon beside it are looked for
+  // in one picture until both are there.
   Box dot;
-  Frame now;
+  size_t bright = 0;
   ASSERT_TRUE(waitFor([&] {
-    now = frame(window);
+    const Frame now = frame(window);
     dot = {};
+    bright = 0;
     for (int py = 0; py < now.height; ++py)
       for (int px = 0; px < now.width; ++px) {
         if (XServer::distance(now.at(px, py), kStatusRed) > 40 ||
@@ -181,20 +184,15 @@ TEST_F(OverviewDisplay, ATilesBadgeShowsItsPanesIcon) {
         dot.top = std::min(dot.top, py), dot.bottom = std::max(dot.bottom, py);
         ++dot.count;
       }
-    return dot.count >= 30 && dot.right - dot.left <= 10 && dot.bottom - dot.top <= 10;
-  }, 20s)) << "no status dot on the tile: " << dot;
-  const int cx = (dot.left + dot.right) / 2, cy = (dot.top + dot.bottom) / 2;
-  size_t bright = 0;
-  ASSERT_TRUE(waitFor([&] {
-    now = frame(window);
-    bright = 0;
+    if (dot.count < 30 || dot.right - dot.left > 10 || dot.bottom - dot.top > 10) return false;
+    const int cx = (dot.left + dot.right) / 2, cy = (dot.top + dot.bottom) / 2;
     for (int py = cy + 4; py < cy + 28; ++py)
       for (int px = cx - 30; px < cx - 4; ++px) {
         const unsigned long p = now.at(px, py);
         if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) > 0x70) ++bright;
       }
     return bright >= 40;
-  })) << "the badge at " << dot << " shows no icon (" << bright << " bright pixels)";
+  }, 20s)) << "no status dot on the tile with an icon beside it: dot " << dot << ", " << bright << " bright pixels";
 }
 
 // The foot of the overview holds the key hints: key caps and their words

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "OrvaneApp/base/Uuid.h"
 
 namespace orvane {
 
@@ -39,7 +40,7 @@ std::expected<std::filesystem::path, std::string> TerminalOutputFiles::makeEdito
       return std::unexpected(systemError("Could not create a temporary folder", errno));
     directory_ = std::filesystem::path(buffer.data());
   }
-  std::filesystem::path file = *directory_ / (TerminalUUID::random().text() + ".txt");
+  std::filesystem::path file = *directory_ / (Uuid::random().text() + ".txt");
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     int error = errno;

@@ -104,8 +104,7 @@ void View::setWindow(Window* window) {
   window_ = window;
   for (const std::shared_ptr<View>& child : subviews_) child->setWindow(window);
   viewDidMoveToWindow();
-  if (window != nullptr && needsLayout_) window->requestLayout();
-  if (window != nullptr && needsDisplay()) window->requestCycle();
+  if (window != nullptr && (needsLayout_ || needsDisplay())) window->requestCycle();
 }
 
 void View::setHidden(bool hidden) {
@@ -275,7 +274,7 @@ void View::setNeedsDisplayInRect(Rect rect) {
 }
 
 void View::markLayoutPending() {
-  if (window_ != nullptr) window_->requestLayout();
+  if (window_ != nullptr) window_->requestCycle();
 }
 
 void View::markDisplayPending() {

@@ -125,19 +125,6 @@ TEST(Window, TheDisplayCycleLaysOutTopDownThenDrawsWhatIsDirty) {
   EXPECT_FALSE(window.displayIfNeeded());
   EXPECT_EQ(log, (std::vector<std::string>{"layout child"}));
   EXPECT_FALSE(window.displayIfNeeded());
-
-  // A cycle that only draws lays nothing out, but a layout asked for
-  // before a view joined the window is done when it joins.
-  log.clear();
-  child->setNeedsDisplay();
-  ASSERT_TRUE(window.displayIfNeeded());
-  EXPECT_EQ(log, (std::vector<std::string>{"draw child 50x20"}));
-  log.clear();
-  auto late = std::make_shared<RecordingView>("late", makeRect(0, 0, 10, 10), log);
-  late->setNeedsLayout();
-  parent->addSubview(late);
-  ASSERT_TRUE(window.displayIfNeeded());
-  EXPECT_EQ(log, (std::vector<std::string>{"layout late", "draw late 10x10"}));
 }
 
 // Layouts run ahead of the cycle lay out top-down and draw nothing; the

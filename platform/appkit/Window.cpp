@@ -394,14 +394,9 @@ void Window::requestCycle() {
   if (backend_) backend_->displayCycleRequested();
 }
 
-void Window::requestLayout() {
-  needsLayoutPass_ = true;
-  requestCycle();
-}
-
 bool Window::displayIfNeeded() {
   if (!needsCycle_ || !contentView_) return false;
-  if (std::exchange(needsLayoutPass_, false)) layoutTree(*contentView_);
+  layoutTree(*contentView_);
   // What drawing asks for goes to the next cycle.
   needsCycle_ = false;
   return drawTree(*contentView_, {});

@@ -281,9 +281,6 @@ class Window : public Responder {
   friend class View;
   void viewRemoved(View& view);
   void requestCycle();
-  // A cycle that also walks the tree for layouts: one that only draws
-  // leaves the tree's layouts unvisited.
-  void requestLayout();
   void layoutTree(View& view);
   bool drawTree(View& view, Rect inherited);  // true when a view drew
   Responder* mouseTarget(const MouseEvent& event) const;
@@ -305,7 +302,6 @@ class Window : public Responder {
   bool decorated_ = true;
   bool showsMainMenu_ = false;
   bool needsCycle_ = false;
-  bool needsLayoutPass_ = false;
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;
   bool mouseInside_ = false;

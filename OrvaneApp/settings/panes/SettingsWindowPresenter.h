@@ -65,7 +65,6 @@ class SettingsWindowPresenter : public std::enable_shared_from_this<SettingsWind
 
   // Settings files opened with the application, imported by importPending.
   void addPendingFiles(const std::vector<std::string>& files);
-  void setPendingFiles(std::vector<std::string> files) { pendingFiles_ = std::move(files); }
   void importPending();
 
   // The open window's models, else none.
