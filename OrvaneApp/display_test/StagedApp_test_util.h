@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "OrvaneApp/display_test/Stillness.h"
 #include "orvane_stage_dir.h"
 #include "pkg/sentry/crash_record.h"
 
@@ -479,32 +480,43 @@ struct XServer {
     return pixels(window, 0, 0, size.width, size.height);
   }
   // Waits until the window shows the same pixels twice in a row (a
-  // blinking text cursor keeps it from that: see gtk-cursor-blink). A
-  // window mapped but not drawn yet shows one colour throughout, as still
-  // as a drawn one: it is waited for too.
+  // blinking text cursor keeps it from that: see gtk-cursor-blink), all
+  // but the places where status rings keep moving, which it keeps in
+  // `movingRings`. A window mapped but not drawn yet shows one colour
+  // throughout, as still as a drawn one: it is waited for too.
   bool settle(::Window window) {
     const Size size = sizeOf(window);
     return settle(window, 0, 0, size.width, size.height);
   }
-  // The same for a part of the window (one that shows something), where a
-  // status ring that turns elsewhere would keep the whole from settling.
+  // The same for a part of the window (one that shows something).
   bool settle(::Window window, int left, int top, int width, int height) {
-    std::vector<unsigned long> last;
-    return waitFor([&] {
+    Stillness stillness;
+    movingRings.clear();
+    const bool still = waitFor([&] {
       std::this_thread::sleep_for(150ms);
-      std::vector<unsigned long> now = pixels(window, left, top, width, height);
-      const bool drawn = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
-      const bool same = drawn && now == last;
-      last = std::move(now);
-      return same;
+      return stillness.still(pixels(window, left, top, width, height), width);
     });
+    for (const Box& ring : stillness.rings())
+      movingRings.push_back({ring.left + left, ring.top + top, ring.right + left, ring.bottom + top});
+    return still;
+  }
+  // Where the last settle saw rings move, in the window's pixels.
+  std::vector<Box> movingRings;
+
+  // Whether two captures of the window differ other than where the last
+  // settle saw rings move.
+  bool differsBesideRings(::Window window, const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+    const std::optional<std::vector<Box>> move = Stillness::changes(a, b, sizeOf(window).width);
+    return !move || !Stillness::allWithin(*move, movingRings);
   }
   // Does what shows in the window, then waits until it has shown and the
-  // window is still again.
+  // window is still again. The window settles first, so that a ring
+  // turning in it is not taken for what the act showed.
   bool shows(::Window window, const std::function<void()>& act) {
+    if (!settle(window)) return false;
     const std::vector<unsigned long> before = pixels(window);
     act();
-    return waitFor([&] { return pixels(window) != before; }) && settle(window);
+    return waitFor([&] { return differsBesideRings(window, before, pixels(window)); }) && settle(window);
   }
 
   // The pointer moved to a point of the window, and a button pressed or
