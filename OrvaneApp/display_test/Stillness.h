@@ -13,30 +13,30 @@
 
 namespace orvane::testing {
 
-// A rectangle of a capture's pixels, its right and bottom edges outside.
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  // Whether the two overlap, or lie within `gap` pixels of each other.
-  bool near(const Box& other, int gap) const {
-    return left < other.right + gap && other.left < right + gap && top < other.bottom + gap &&
-           other.top < bottom + gap;
-  }
-  bool within(const Box& other) const {
-    return left >= other.left && top >= other.top && right <= other.right && bottom <= other.bottom;
-  }
-  void take(const Box& other) {
-    left = std::min(left, other.left);
-    top = std::min(top, other.top);
-    right = std::max(right, other.right);
-    bottom = std::max(bottom, other.bottom);
-  }
-  friend bool operator==(const Box&, const Box&) = default;
-};
-
 class Stillness {
  public:
+  // A rectangle of a capture's pixels, its right and bottom edges outside.
+  struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    // Whether the two overlap, or lie within `gap` pixels of each other.
+    bool near(const Box& other, int gap) const {
+      return left < other.right + gap && other.left < right + gap && top < other.bottom + gap &&
+             other.top < bottom + gap;
+    }
+    bool within(const Box& other) const {
+      return left >= other.left && top >= other.top && right <= other.right && bottom <= other.bottom;
+    }
+    void take(const Box& other) {
+      left = std::min(left, other.left);
+      top = std::min(top, other.top);
+      right = std::max(right, other.right);
+      bottom = std::max(bottom, other.bottom);
+    }
+    friend bool operator==(const Box&, const Box&) = default;
+  };
+
   // A ring keeps changing a box no wider than this: 16 points at twice the
   // scale, shaken.
   static constexpr int kRingBox = 40;

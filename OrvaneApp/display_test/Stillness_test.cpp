@@ -11,6 +11,8 @@
 namespace orvane::testing {
 namespace {
 
+using Box = Stillness::Box;
+
 constexpr int kWidth = 120;
 constexpr int kHeight = 48;
 constexpr unsigned long kBackground = 0x101010;
