@@ -8,7 +8,8 @@
 // the sidebar hidden, a right click on the canvas's edge where it was
 // offers Show Sidebar; a pane button of the rail's panel drags its pane
 // onto a terminal, which types the pane's identifier; and a pane button's
-// ring turns while its command runs and stands still once it has ended.
+// ring turns while its command runs and stands still once it has ended,
+// asking for no more frames.
 #include <gio/gio.h>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -354,6 +355,14 @@ TEST_F(RailPanelsDisplay, APaneButtonsRingTurnsWhileItsCommandRunsAndThenStandsS
     return button() != before;
   };
 
+  // The application's processor time over three seconds.
+  const auto busy = [&] {
+    const double before = cpuSeconds(app.pid());
+    std::this_thread::sleep_for(3s);
+    return cpuSeconds(app.pid()) - before;
+  };
+  const double idleBusy = busy();
+
   fs::remove(home / "stop");
   const std::vector<unsigned long> idle = button();
   x.type("while [ ! -e \"$HOME/stop\" ]; do sleep 0.05; done; echo ended >\"$HOME/ended\"\n");
@@ -361,11 +370,18 @@ TEST_F(RailPanelsDisplay, APaneButtonsRingTurnsWhileItsCommandRunsAndThenStandsS
   // Not once, as a ring that appears would: again and again.
   EXPECT_TRUE(waitFor([&] { return changesWithin(120ms) && changesWithin(120ms) && changesWithin(120ms); }, 30s))
       << "the running command's ring stands still";
+  const double turningBusy = busy();
 
   std::ofstream(home / "stop") << "";
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ended"); }, 30s)) << "the command did not end";
   EXPECT_TRUE(waitFor([&] { return !changesWithin(600ms); }, 30s)) << "the ring kept moving after its command";
   EXPECT_FALSE(changesWithin(1000ms)) << "the ring moved again after it had come to rest";
+  // Nor does it ask for frames that draw it the same again: the
+  // application takes less time than while the ring turned, no more than
+  // before the command.
+  const double restingBusy = busy();
+  EXPECT_LT(restingBusy, turningBusy / 2) << "the resting ring still takes frames";
+  EXPECT_LE(restingBusy, idleBusy + 0.05) << "the resting ring still takes frames";
 }
 
 }  // namespace
