@@ -274,6 +274,8 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
     if (now) triangle = now;
     return same;
   }));
+  // The job's ring turns beside it: only the triangle's box settles.
+  ASSERT_TRUE(x.settle(window, triangle->x - 8, triangle->y - 8, 16, 16));
   const std::vector<unsigned long> open = box();
   EXPECT_GE(inkIn(window, triangle->x - 8, triangle->y - 8, 16, 16).count, 6u) << "no triangle on the job's line";
   x.click(window, triangle->x, triangle->y);

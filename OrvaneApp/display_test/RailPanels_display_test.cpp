@@ -6,8 +6,10 @@
 // the rail's foot, whose click explains why the status marks stand still.
 // Its background's menu shows the user's chord beside "Hide Sidebar"; with
 // the sidebar hidden, a right click on the canvas's edge where it was
-// offers Show Sidebar; and a pane button of the rail's panel drags its pane
-// onto a terminal, which types the pane's identifier.
+// offers Show Sidebar; a pane button of the rail's panel drags its pane
+// onto a terminal, which types the pane's identifier; and a pane button's
+// ring turns while its command runs and stands still once it has ended,
+// asking for no more frames.
 #include <gio/gio.h>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -323,6 +325,63 @@ TEST_F(RailPanelsDisplay, ARailButtonDragsItsPaneOntoATerminalWhichTypesItsIdent
   x.focus(window);
   ASSERT_TRUE(runTyped(" >$HOME/dropped.txt"));
   EXPECT_EQ(readFile(home / "dropped.txt"), id + "\n") << "the drop typed something else";
+}
+
+// The ring of a running command's pane button turns: its pixels differ
+// between two reads a fraction of a second apart. Once the command ends
+// and the ring's entrance is over, they stay as they are.
+TEST_F(RailPanelsDisplay, APaneButtonsRingTurnsWhileItsCommandRunsAndThenStandsStill) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  // Alt-click unfolds the workspace: the shell's button stands under the
+  // caret.
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  const KeyCode alt = XKeysymToKeycode(x.display, XK_Alt_L);
+  XTestFakeKeyEvent(x.display, alt, True, CurrentTime);
+  x.click(window, kRailWidth / 2, *caret);
+  XTestFakeKeyEvent(x.display, alt, False, CurrentTime);
+  XSync(x.display, False);
+  const int pane = *caret + 13 + 2 + 13;
+  x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+  x.focus(window);
+  const auto button = [&] { return x.pixels(window, 0, pane - 12, kRailWidth, 24); };
+  const auto changesWithin = [&](std::chrono::milliseconds gap) {
+    const std::vector<unsigned long> before = button();
+    std::this_thread::sleep_for(gap);
+    return button() != before;
+  };
+
+  // The application's processor time over three seconds.
+  const auto busy = [&] {
+    const double before = cpuSeconds(app.pid());
+    std::this_thread::sleep_for(3s);
+    return cpuSeconds(app.pid()) - before;
+  };
+  const double idleBusy = busy();
+
+  fs::remove(home / "stop");
+  const std::vector<unsigned long> idle = button();
+  x.type("while [ ! -e \"$HOME/stop\" ]; do sleep 0.05; done; echo ended >\"$HOME/ended\"\n");
+  ASSERT_TRUE(waitFor([&] { return button() != idle; }, 30s)) << "the running command's button shows no ring";
+  // Not once, as a ring that appears would: again and again.
+  EXPECT_TRUE(waitFor([&] { return changesWithin(120ms) && changesWithin(120ms) && changesWithin(120ms); }, 30s))
+      << "the running command's ring stands still";
+  const double turningBusy = busy();
+
+  std::ofstream(home / "stop") << "";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ended"); }, 30s)) << "the command did not end";
+  EXPECT_TRUE(waitFor([&] { return !changesWithin(600ms); }, 30s)) << "the ring kept moving after its command";
+  EXPECT_FALSE(changesWithin(1000ms)) << "the ring moved again after it had come to rest";
+  // Nor does it ask for frames that draw it the same again: the
+  // application takes less time than while the ring turned, no more than
+  // before the command.
+  const double restingBusy = busy();
+  EXPECT_LT(restingBusy, turningBusy / 2) << "the resting ring still takes frames";
+  EXPECT_LE(restingBusy, idleBusy + 0.05) << "the resting ring still takes frames";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "OrvaneApp/display_test/Stillness.h"
 #include "orvane_stage_dir.h"
 #include "pkg/sentry/crash_record.h"
 
@@ -479,26 +480,59 @@ struct XServer {
     return pixels(window, 0, 0, size.width, size.height);
   }
   // Waits until the window shows the same pixels twice in a row (a
-  // blinking text cursor keeps it from that: see gtk-cursor-blink). A
-  // window mapped but not drawn yet shows one colour throughout, as still
-  // as a drawn one: it is waited for too.
+  // blinking text cursor keeps it from that: see gtk-cursor-blink), all
+  // but the places where status rings keep moving, which it keeps in
+  // `movingRings`. A window mapped but not drawn yet shows one colour
+  // throughout, as still as a drawn one: it is waited for too.
   bool settle(::Window window) {
-    std::vector<unsigned long> last;
-    return waitFor([&] {
+    return settleAs([&] { return capture(window); }, 0, 0);
+  }
+  // The same for a part of the window (one that shows something).
+  bool settle(::Window window, int left, int top, int width, int height) {
+    return settleAs([&] { return Capture{pixels(window, left, top, width, height), width}; }, left, top);
+  }
+  // Where the last settle saw rings move, in the window's pixels.
+  std::vector<Stillness::Box> movingRings;
+
+  // Every pixel of the window, and how many a row.
+  struct Capture {
+    std::vector<unsigned long> pixels;
+    int width = 0;
+  };
+  Capture capture(::Window window) {
+    const Size size = sizeOf(window);
+    return {pixels(window, 0, 0, size.width, size.height), size.width};
+  }
+  // Settles the captures of a part of the window from (left, top): a
+  // window that grows or shrinks meanwhile is read at its new size.
+  bool settleAs(const std::function<Capture()>& next, int left, int top) {
+    Stillness stillness;
+    movingRings.clear();
+    const bool still = waitFor([&] {
       std::this_thread::sleep_for(150ms);
-      std::vector<unsigned long> now = pixels(window);
-      const bool drawn = std::adjacent_find(now.begin(), now.end(), std::not_equal_to<>()) != now.end();
-      const bool same = drawn && now == last;
-      last = std::move(now);
-      return same;
+      Capture now = next();
+      return stillness.still(std::move(now.pixels), now.width);
     });
+    for (const Stillness::Box& ring : stillness.rings())
+      movingRings.push_back({ring.left + left, ring.top + top, ring.right + left, ring.bottom + top});
+    return still;
+  }
+
+  // Whether two captures of the window differ other than where the last
+  // settle saw rings move.
+  bool differsBesideRings(const Capture& a, const Capture& b) {
+    if (a.width != b.width) return true;
+    const std::optional<std::vector<Stillness::Box>> move = Stillness::changes(a.pixels, b.pixels, a.width);
+    return !move || !Stillness::allWithin(*move, movingRings);
   }
   // Does what shows in the window, then waits until it has shown and the
-  // window is still again.
+  // window is still again. The window settles first, so that a ring
+  // turning in it is not taken for what the act showed.
   bool shows(::Window window, const std::function<void()>& act) {
-    const std::vector<unsigned long> before = pixels(window);
+    if (!settle(window)) return false;
+    const Capture before = capture(window);
     act();
-    return waitFor([&] { return pixels(window) != before; }) && settle(window);
+    return waitFor([&] { return differsBesideRings(before, capture(window)); }) && settle(window);
   }
 
   // The pointer moved to a point of the window, and a button pressed or

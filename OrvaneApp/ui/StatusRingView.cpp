@@ -2,12 +2,15 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <set>
 
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/quartzcore/MediaClock.h"
 
 namespace orvane {
@@ -181,6 +184,7 @@ void StatusRingView::set(const StatusMark& mark, std::optional<StatusMark::Entra
     dot_.animations["entrance"] = dotAnimation;
   }
   setNeedsDisplay();
+  scheduleFrames();
 }
 
 std::pair<std::optional<Animation>, Animation> StatusRingView::entranceAnimations(
@@ -239,6 +243,7 @@ void StatusRingView::removeReminder() {
 void StatusRingView::updateRepeating() {
   using Case = StatusMark::Kind::Case;
   const double now = mediaTime();
+  const auto before = std::pair{arc_.animations, dot_.animations};
   const std::optional<bool> visible = windowVisible();
   const bool mayMove = AmbientMotion::mayMove(visible);
   AttentionSchedule* schedule = nullptr;
@@ -280,15 +285,63 @@ void StatusRingView::updateRepeating() {
   setAnimation(arc_, "spin", spin, capped(spinning), now);
   setAnimation(arc_, "throb", arcThrob, throb(), now);
   setAnimation(dot_, "throb", dotThrob, throb(), now);
+  if (before != std::pair{arc_.animations, dot_.animations}) setNeedsDisplay();
+  scheduleFrames();
+}
+
+bool StatusRingView::animatesNow() const {
+  // A hidden ring is not drawn; showing it draws it, which wakes it.
+  if (isHiddenOrHasHiddenAncestor()) return false;
+  const double now = mediaTime();
+  for (const ShapeLayer* layer : {&track_, &arc_, &dot_}) {
+    for (const auto& [key, animation] : layer->animations) {
+      if (animation.changesAt(now)) return true;
+    }
+  }
+  return false;
+}
+
+void StatusRingView::scheduleFrames() {
+  if (isHiddenOrHasHiddenAncestor()) {
+    frames_.wake();
+    return;
+  }
+  const double now = mediaTime();
+  std::optional<double> next;
+  float rate = 0;
+  for (const ShapeLayer* layer : {&track_, &arc_, &dot_}) {
+    for (const auto& [key, animation] : layer->animations) {
+      if (animation.changesAt(now)) {
+        rate = std::max(rate, animation.frameRate ? animation.frameRate->preferred : 60.0F);
+      } else if (auto n = animation.nextChange(now); n && (!next || *n < *next)) {
+        next = n;
+      }
+    }
+  }
+  frames_.setInterval(rate > 0 ? 1.0 / rate : 0);
+  frames_.wake();
+  if (rate > 0 || !next || *next == wakeAt_) return;
+  // Between a reminder's shakes nothing moves: sleep until the next one.
+  wakeAt_ = *next;
+  const auto delay = std::chrono::duration_cast<platform::DispatchDuration>(
+      std::chrono::duration<double>(std::max(0.0, *next - now)));
+  platform::DispatchQueue::main().asyncAfter(delay, [weak = weak_from_this(), timer = ++wakeTimer_] {
+    auto self = std::static_pointer_cast<StatusRingView>(weak.lock());
+    if (!self || self->wakeTimer_ != timer) return;
+    self->wakeAt_ = 0;
+    self->setNeedsDisplay();
+    self->scheduleFrames();
+  });
 }
 
 void StatusRingView::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr || !mark_) return;
+  const double now = mediaTime();
   const bool dark = sidebarDrawsDark(*this);
   auto source = [&](const SidebarColor& color, double opacity) {
     const SidebarColor::RGBA c = color.resolved(dark);
-    cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3] * opacity);
+    cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3] * std::clamp(opacity, 0.0, 1.0));
   };
   constexpr double top = std::numbers::pi / 2;
   constexpr double turn = 2 * std::numbers::pi;
@@ -300,24 +353,37 @@ void StatusRingView::draw(const platform::Rect&) {
     cairo_set_line_width(cr, track_.lineWidth);
     cairo_new_path(cr);
     cairo_arc(cr, track_.center.x, track_.center.y, track_.radius, 0, turn);
-    source(*track_.strokeColor, track_.opacity);
+    source(*track_.strokeColor, track_.presentationValue("opacity", track_.opacity, now));
     cairo_stroke(cr);
   }
-  if (arc_.strokeColor && arc_.strokeEnd > arc_.strokeStart) {
+  const double strokeStart = std::clamp(arc_.presentationValue("strokeStart", arc_.strokeStart, now), 0.0, 1.0);
+  const double strokeEnd = std::clamp(arc_.presentationValue("strokeEnd", arc_.strokeEnd, now), 0.0, 1.0);
+  if (arc_.strokeColor && strokeEnd > strokeStart) {
+    cairo_save(cr);
+    // Each layer turns and scales about the ring's centre.
+    const double rotation = arc_.presentationValue("transform.rotation.z", 0, now);
+    cairo_translate(cr, arc_.center.x, arc_.center.y);
+    cairo_rotate(cr, rotation);
     cairo_set_line_width(cr, arc_.lineWidth);
     cairo_new_path(cr);
-    cairo_arc_negative(cr, arc_.center.x, arc_.center.y, arc_.radius, top - turn * arc_.strokeStart,
-                       top - turn * arc_.strokeEnd);
-    source(*arc_.strokeColor, arc_.opacity);
+    cairo_arc_negative(cr, 0, 0, arc_.radius, top - turn * strokeStart, top - turn * strokeEnd);
+    source(*arc_.strokeColor, arc_.presentationValue("opacity", arc_.opacity, now));
     cairo_stroke(cr);
+    cairo_restore(cr);
   }
-  if (dot_.fillColor) {
+  const double scale = dot_.presentationValue("transform.scale", 1, now);
+  if (dot_.fillColor && scale > 0) {
+    cairo_save(cr);
+    cairo_translate(cr, dot_.center.x + dot_.presentationValue("transform.translation.x", 0, now), dot_.center.y);
+    cairo_scale(cr, scale, scale);
     cairo_new_path(cr);
-    cairo_arc(cr, dot_.center.x, dot_.center.y, dot_.radius, 0, turn);
-    source(*dot_.fillColor, dot_.opacity);
+    cairo_arc(cr, 0, 0, dot_.radius, 0, turn);
+    source(*dot_.fillColor, dot_.presentationValue("opacity", dot_.opacity, now));
     cairo_fill(cr);
+    cairo_restore(cr);
   }
   cairo_restore(cr);
+  scheduleFrames();
 }
 
 }  // namespace orvane

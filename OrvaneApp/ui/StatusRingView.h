@@ -5,18 +5,22 @@
 // schedule. Animations follow the process-wide animation policy, are kept
 // under fixed keys and are never restarted while present. The layers are
 // values that drawing reads; animations are descriptions with their media
-// times, evaluated by the layer backend.
+// times, evaluated when the ring draws. Frames are asked for only while an
+// animation changes what is drawn.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/AttentionSchedule.h"
 #include "OrvaneApp/ui/StatusMark.h"
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
 
 namespace orvane {
 
@@ -52,6 +56,15 @@ class StatusRingView : public platform::View {
     std::optional<AnimationFrameRate> frameRate;
     std::vector<Animation> children;  // a group's animations
     friend bool operator==(const Animation&, const Animation&) = default;
+
+    // The value this gives the key path at the media time; none where it
+    // does not apply (another key path, ended, or before its begin
+    // without filling backwards).
+    std::optional<double> valueAt(std::string_view path, double now) const;
+    // Whether its values move at the media time.
+    bool changesAt(double now) const;
+    // The first moment from `now` on at which its values move.
+    std::optional<double> nextChange(double now) const;
   };
 
   struct ShapeLayer {
@@ -69,6 +82,9 @@ class StatusRingView : public platform::View {
 
     // Present and not yet ended at the media time.
     bool hasAnimation(const std::string& key, double now) const;
+    // The value drawn at the media time: the last applying animation's,
+    // else the model's.
+    double presentationValue(std::string_view path, double model, double now) const;
   };
 
   explicit StatusRingView(platform::Rect frame = {});
@@ -114,6 +130,9 @@ class StatusRingView : public platform::View {
   void updateRepeating();
   void applyColors();
   void removeReminder();
+  bool animatesNow() const;
+  // Frames while an animation moves; otherwise a wake-up at its next move.
+  void scheduleFrames();
 
   Metrics metrics_ = Metrics::regular();
   ShapeLayer track_;
@@ -122,6 +141,9 @@ class StatusRingView : public platform::View {
   std::optional<StatusMark> mark_;
   std::optional<std::string> toolTip_;
   AttentionSchedule* reminderSchedule_ = nullptr;
+  platform::AnimationFrames frames_{*this, [this] { return animatesNow(); }};
+  double wakeAt_ = 0;
+  uint64_t wakeTimer_ = 0;
 };
 
 }  // namespace orvane

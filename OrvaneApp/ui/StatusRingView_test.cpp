@@ -13,6 +13,7 @@ namespace {
 using Kind = StatusMark::Kind;
 using Entrance = StatusMark::Entrance;
 using platform::Rect;
+using Animation = StatusRingView::Animation;
 
 struct ScheduledWindow : platform::Window, AttentionScheduling {
   ScheduledWindow() : Window(Rect{{0, 0}, {200, 200}}) {}
@@ -44,6 +45,99 @@ std::vector<int> drawnAlpha(StatusRingView& ring) {
   }
   cairo_surface_destroy(surface);
   return alpha;
+}
+
+Animation basicOn(std::string keyPath, double from, double to, double duration, double begin = 0) {
+  Animation a;
+  a.keyPath = std::move(keyPath);
+  a.from = from;
+  a.to = to;
+  a.duration = duration;
+  a.beginTime = begin;
+  return a;
+}
+
+TEST(RingAnimation, GivesValuesOverMediaTime) {
+  Animation linear = basicOn("opacity", 0, 1, 2, 10);
+  Animation easeOut = linear;
+  easeOut.timing = Animation::Timing::easeOut;
+  Animation easeInOut = linear;
+  easeInOut.timing = Animation::Timing::easeInEaseOut;
+  Animation forever = linear;
+  forever.repeatsForever = true;
+  Animation reversing = forever;
+  reversing.autoreverses = true;
+  Animation filling = linear;
+  filling.fillsBackwards = true;
+  Animation shake;
+  shake.type = Animation::Type::keyframe;
+  shake.keyPath = "transform.translation.x";
+  shake.values = {0, -1.5, 1.5, -1, 0.6, 0};
+  shake.duration = 0.5;
+  const auto [close, pop] = StatusRingView::entranceAnimations(Entrance::closeAndPop, 0);
+  const Animation reminder =
+      StatusRingView::reminderGroup(StatusRingView::entranceAnimations(Entrance::closeAndShake, 0).second, 60, 100);
+
+  struct Case {
+    const char* what;
+    const Animation& animation;
+    std::string_view path;
+    double now;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"before its begin: the model", linear, "opacity", 9.9, std::nullopt},
+      {"begins at from", linear, "opacity", 10, 0},
+      {"linear halfway", linear, "opacity", 11, 0.5},
+      {"another key path", linear, "strokeEnd", 11, std::nullopt},
+      {"ended: the model", linear, "opacity", 12, std::nullopt},
+      {"ease-out runs ahead", easeOut, "opacity", 10.5, 0.3781},
+      {"ease-in-ease-out halfway", easeInOut, "opacity", 11, 0.5},
+      {"ease-in-ease-out starts slow", easeInOut, "opacity", 10.5, 0.1291},
+      {"repeating restarts at its end", forever, "opacity", 12, 0},
+      {"repeating keeps going", forever, "opacity", 1013, 0.5},
+      {"reversing at its turn", reversing, "opacity", 12, 1},
+      {"reversing on the way back", reversing, "opacity", 12.5, 0.75},
+      {"reversing back at from", reversing, "opacity", 14, 0},
+      {"filling backwards holds from", filling, "opacity", 3, 0},
+      {"keyframes on a key", shake, "transform.translation.x", 0.1, -1.5},
+      {"keyframes between keys", shake, "transform.translation.x", 0.15, 0},
+      {"keyframes near the end", shake, "transform.translation.x", 0.45, 0.3},
+      {"a spring starts at from", pop, "transform.scale", 0.35, 0},
+      {"a spring held before its begin", pop, "transform.scale", 0.1, 0},
+      {"a spring overshoots", pop, "transform.scale", 0.35 + 0.22, 1.3676},
+      {"a spring at rest", pop, "transform.scale", 0.35 + pop.duration - 0.01, 1},
+      {"a settled spring: the model", pop, "transform.scale", 0.35 + pop.duration, std::nullopt},
+      {"a group before its start", reminder, "transform.translation.x", 99, std::nullopt},
+      {"a group's child waits for its begin", reminder, "transform.translation.x", 100.2, std::nullopt},
+      {"a group's child", reminder, "transform.translation.x", 100.44, -1.5},
+      {"a group repeats its child", reminder, "transform.translation.x", 220.44, -1.5},
+      {"a group between repeats", reminder, "transform.translation.x", 130, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<double> value = c.animation.valueAt(c.path, c.now);
+    ASSERT_EQ(value.has_value(), c.value.has_value());
+    if (value) {
+      EXPECT_NEAR(*value, *c.value, 0.002);
+    }
+  }
+}
+
+TEST(RingAnimation, AsksForFramesOnlyWhileValuesMove) {
+  const Animation reminder =
+      StatusRingView::reminderGroup(StatusRingView::entranceAnimations(Entrance::closeAndShake, 0).first.value(), 60, 100);
+  EXPECT_FALSE(reminder.changesAt(90));
+  EXPECT_EQ(reminder.nextChange(90), 100);
+  EXPECT_TRUE(reminder.changesAt(100.2));
+  EXPECT_FALSE(reminder.changesAt(100.5));
+  EXPECT_EQ(reminder.nextChange(100.5), 160);
+  EXPECT_EQ(reminder.nextChange(1000.5), 1060);
+  const auto [close, pop] = StatusRingView::entranceAnimations(Entrance::closeAndPop, 5);
+  EXPECT_FALSE(pop.changesAt(5.2));  // held still before its begin
+  EXPECT_EQ(pop.nextChange(5.2), 5.35);
+  EXPECT_FALSE(close->changesAt(5.45));
+  EXPECT_EQ(close->nextChange(6), std::nullopt);
 }
 
 struct Ring : ::testing::Test {
@@ -161,6 +255,27 @@ TEST_F(Ring, AWorkingArcCoversTheQuarterFromTwelveToThree) {
   EXPECT_LT(at(3, 3), 100);
   EXPECT_GT(at(3, 3), 0);    // the faint track
   EXPECT_GT(at(8, 8), 200);  // the dot
+
+  // Half a turn later the quarter runs from six to nine o'clock.
+  clock->advance(0.45);
+  const std::vector<int> turned = drawnAlpha(*ring);
+  EXPECT_LT(turned[size_t(3 * 16 + 12)], 100);
+  EXPECT_GT(turned[size_t(12 * 16 + 3)], 150);
+}
+
+TEST_F(Ring, TheDrawingShowsAnEntranceAndThenTheModel) {
+  ring->set(StatusMark(Kind::working(), SidebarColor::rgba(0, 0, 0)), std::nullopt);
+  clock->advance(10);
+  const StatusMark done(Kind::finished(), SidebarColor::rgba(0, 0, 0));
+  ring->set(done, Entrance::closeAndPop);
+  auto at = [](const std::vector<int>& alpha, int x, int y) { return alpha[size_t(y * 16 + x)]; };
+  const std::vector<int> closing = drawnAlpha(*ring);
+  EXPECT_LT(at(closing, 3, 3), 100);  // the stroke has not come round yet
+  EXPECT_LT(at(closing, 8, 8), 50);   // nor has the dot popped
+  clock->advance(2);
+  const std::vector<int> closed = drawnAlpha(*ring);
+  EXPECT_GT(at(closed, 3, 3), 150);
+  EXPECT_GT(at(closed, 8, 8), 200);
 }
 
 TEST_F(Ring, LabelsBecomeToolTipsAndClicksPassThrough) {

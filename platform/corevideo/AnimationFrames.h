@@ -24,6 +24,7 @@ class AnimationFrames {
   AnimationFrames& operator=(const AnimationFrames&) = delete;
 
   void wake();
+  void setInterval(double interval) { interval_ = interval; }
   bool isRunning() const;
 
  private:
