@@ -7,11 +7,12 @@
 // terminal's folder; Find in All Panes finds a word on the page; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
-// row.
+// row; a page that did not load says so and its Reload button loads it.
 
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/PngPixels_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -342,6 +343,53 @@ TEST_F(PreviewPaneReaderDisplay, AScreenReaderReadsWhatThePreviewRefused) {
   EXPECT_TRUE(waitFor([&] {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("\talert() not shown: hi") != std::string::npos;
+  })) << read;
+}
+
+// A page that did not load says so in labels a screen reader reads, and
+// its Reload button, pressed as a screen reader presses it, loads the
+// page again: here once a server listens where none did.
+TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
+  stillTextCursor();
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html") << "<!doctype html><title>Served Notes</title><body>up";
+  int port = 0;
+  const int probe = loopbackListener(port);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/";
+  // The server starts once the test says so: the keys go to the preview
+  // from when it opens.
+  x.type("(while [ ! -e $HOME/serve ]; do sleep 0.1; done; exec timeout 120 python3 -m http.server " +
+         std::to_string(port) + " --bind 127.0.0.1 --directory $HOME/site >/dev/null 2>&1) &\n");
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, address);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] {
+    read = atspi("tree " + std::to_string(app.pid()));
+    return read.find("\tpush button\tReload") != std::string::npos &&
+           read.find("\tThis page did not load") != std::string::npos && read.find(address) != std::string::npos;
+  })) << read;
+
+  const auto listening = [port] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    ::close(fd);
+    return connected;
+  };
+  std::ofstream(home / "serve").flush();
+  ASSERT_TRUE(waitFor(listening, 30s)) << "no server";
+  ASSERT_TRUE(press(app, "Reload"));
+  EXPECT_TRUE(waitFor([&] {
+    read = atspi("tree " + std::to_string(app.pid()));
+    return read.find("Served Notes") != std::string::npos && read.find("\tThis page did not load") == std::string::npos;
   })) << read;
 }
 

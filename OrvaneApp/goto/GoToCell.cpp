@@ -223,6 +223,18 @@ void GoToCell::drawTrailing(const GoToItem& e, Colour secondary) {
   }
 }
 
+std::optional<platform::Rect> GoToCell::currentDotFrame() const {
+  if (!entry_ || !entry_->isCurrent) return std::nullopt;
+  const platform::Size size = bounds().size;
+  return platform::Rect{{size.width - 8 - GoToCurrentDot::kSize, (size.height - GoToCurrentDot::kSize) / 2},
+                        {GoToCurrentDot::kSize, GoToCurrentDot::kSize}};
+}
+
+std::string GoToCell::toolTipAt(platform::Point point) const {
+  const std::optional<platform::Rect> dot = currentDotFrame();
+  return dot && dot->contains(point) ? GoToCurrentDot::toolTip : "";
+}
+
 void GoToCurrentDot::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
@@ -261,7 +273,7 @@ void GoToCell::draw(const platform::Rect&) {
   for (auto it = trailing_.rbegin(); it != trailing_.rend(); ++it) {
     if (it->kind == Accessory::Kind::dot) {
       right -= GoToCurrentDot::kSize;
-      goToFillRounded(cr, {{right, (b.size.height - 7) / 2}, {7, 7}}, 3.5, GoToText::Colour::green, 1, dark);
+      goToFillRounded(cr, *currentDotFrame(), GoToCurrentDot::kSize / 2, GoToText::Colour::green, 1, dark);
     } else if (it->kind == Accessory::Kind::icon) {
       right -= kInsideSize;
       if (const PaneIcon::Image& image = it->icon.image(dark)) {

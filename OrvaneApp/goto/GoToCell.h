@@ -27,7 +27,7 @@ class GoToCurrentDot : public platform::View {
  public:
   static constexpr double kSize = 7;
   GoToCurrentDot() : platform::View({{0, 0}, {kSize, kSize}}) {}
-  const std::string toolTip = "Current workspace";
+  static constexpr const char* toolTip = "Current workspace";
   std::string toolTipAt(platform::Point) const override { return toolTip; }
   void draw(const platform::Rect& dirtyRect) override;
 };
@@ -59,6 +59,11 @@ class GoToCell : public platform::View {
 
   bool isFlipped() const override { return true; }
   void draw(const platform::Rect& dirtyRect) override;
+  // The current dot's tooltip, over the dot.
+  std::string toolTipAt(platform::Point point) const override;
+  // Where the current dot is drawn: the last of the accessories, so always
+  // at the right edge; none for a row that is not current.
+  std::optional<platform::Rect> currentDotFrame() const;
 
   void configure(const GoToItem& item, const std::string& query, std::optional<PaneIcon> icon,
                  std::vector<PaneIcon> inside);

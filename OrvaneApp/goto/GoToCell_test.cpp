@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/goto/GoToLabelCell.h"
+#include "platform/appkit/ToolTip.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -125,6 +127,26 @@ TEST(GoToCell, AccessoriesAreRebuiltOnEveryRedraw) {
   ASSERT_EQ(cell.trailing().size(), 1u);
   EXPECT_EQ(cell.trailing()[0].text.plain(), "Ctrl+Shift+F");
   EXPECT_EQ(cell.trailing()[0].text.runs[0].kern, 0) << "a chord in words is not spaced apart";
+}
+
+// Hovering the current row's dot says what it marks, as the window asks
+// for a tooltip; the rest of the row, and a row that is not current, say
+// nothing.
+TEST(GoToCell, TheCurrentDotExplainsItself) {
+  platform::Window window(platform::makeRect(0, 0, 400, 44));
+  auto cell = std::make_shared<GoToCell>();
+  cell->setFrame(platform::makeRect(0, 0, 400, 44));
+  window.contentView()->addSubview(cell);
+  cell->configure(GoToItem({.id = "w", .kind = ItemKind::workspace, .title = "Work", .isCurrent = true}), "", {},
+                  {});
+  ASSERT_TRUE(cell->currentDotFrame());
+  const platform::Rect dot = cell->convertRectTo(*cell->currentDotFrame(), nullptr);
+  const auto tip = platform::toolTipAt(*window.contentView(), {dot.midX(), dot.midY()});
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->text, "Current workspace");
+  EXPECT_FALSE(platform::toolTipAt(*window.contentView(), {40, dot.midY()}));
+  cell->configure(GoToItem({.id = "w", .kind = ItemKind::workspace, .title = "Work"}), "", {}, {});
+  EXPECT_FALSE(platform::toolTipAt(*window.contentView(), {dot.midX(), dot.midY()}));
 }
 
 TEST(GoToCell, AProgramIconFollowsTheAppearance) {

@@ -1,5 +1,7 @@
 // The panel that takes the place of a page whose load failed: a title, the
-// reason with the address, and a button that loads the page again.
+// reason with the address, and a button that loads the page again. The
+// three are the desktop's widgets, so that screen readers read them, the
+// reason can be selected and copied, and the button is reached with Tab.
 #pragma once
 
 #include <functional>
@@ -7,6 +9,11 @@
 #include <string>
 
 #include "platform/appkit/View.h"
+
+namespace orvane::platform {
+class Button;
+class Label;
+}  // namespace orvane::platform
 
 namespace orvane {
 
@@ -17,34 +24,33 @@ class PreviewFailureView : public platform::View {
   static constexpr double kDetailWidth = 420;
   static constexpr int kDetailLines = 6;
   static constexpr double kTitleSize = 15;
-  static constexpr double kDetailSize = 13;
-  static constexpr platform::Size kButtonSize{80, 24};
 
   static std::shared_ptr<PreviewFailureView> make(const std::string& url, const std::string& reason,
                                                   std::function<void()> retry);
+  ~PreviewFailureView() override;
 
   bool isFlipped() const override { return true; }
   void layout() override;
   void draw(const platform::Rect& dirtyRect) override;
-  void mouseDown(const platform::MouseEvent& event) override;
 
-  const std::string& title() const { return title_; }
-  const std::string& detail() const { return detail_; }
-  const std::string& buttonTitle() const { return buttonTitle_; }
-  platform::Rect titleFrame() const { return titleFrame_; }
-  platform::Rect detailFrame() const { return detailFrame_; }
-  platform::Rect buttonFrame() const { return buttonFrame_; }
+  const std::string& title() const;
+  const std::string& detail() const;
+  const std::string& buttonTitle() const;
+  platform::Rect titleFrame() const;
+  platform::Rect detailFrame() const;
+  platform::Rect buttonFrame() const;
+  const platform::Label& detailLabel() const { return *detailLabel_; }
+  platform::Button& button() const { return *button_; }
   // The button's action.
   void reloadPressed() const;
 
  private:
-  PreviewFailureView() = default;
+  PreviewFailureView();
 
   std::function<void()> retry_;
-  std::string title_ = "This page did not load";
-  std::string detail_;
-  std::string buttonTitle_ = "Reload";
-  platform::Rect titleFrame_, detailFrame_, buttonFrame_;
+  std::shared_ptr<platform::Label> titleLabel_;
+  std::shared_ptr<platform::Label> detailLabel_;
+  std::shared_ptr<platform::Button> button_;
 };
 
 }  // namespace orvane

@@ -8,6 +8,8 @@
 #include "OrvaneApp/preview/PreviewView_test.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/ui/SidebarBitmap_test_util.h"
+#include "platform/appkit/Button.h"
+#include "platform/appkit/Label.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane::preview_view_test {
@@ -211,8 +213,9 @@ TEST_F(PreviewViewTest, TheAddressFollowsThePageOnlyWhereThePolicyAllows) {
   EXPECT_EQ(pane->result().url, "https://example.org/b");
 }
 
-// The panel is drawn in its window's appearance: light as before, or dark
-// with light text.
+// The panel is drawn in its window's appearance: light as before, or dark.
+// Its text is the desktop's labels, which screen readers read: the reason
+// can be selected, and runs to six lines at most.
 TEST(PreviewFailureViewDrawing, ThePanelTakesItsWindowsAppearance) {
   auto failure = PreviewFailureView::make("https://example.org/a", "No route.", [] {});
   failure->setFrame(platform::makeRect(0, 0, 300, 200));
@@ -224,16 +227,20 @@ TEST(PreviewFailureViewDrawing, ThePanelTakesItsWindowsAppearance) {
     sidebar_bitmap_test::SidebarBitmap bitmap(300, 200);
     bitmap.draw(*failure);
     const double background = bitmap.grey(2, 2);
-    double ink = background;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 300; ++x) ink = dark ? std::max(ink, bitmap.grey(x, y)) : std::min(ink, bitmap.grey(x, y));
     if (dark) {
       EXPECT_LT(background, 40);
     } else {
       EXPECT_NEAR(background, 0.925 * 255, 1);
     }
-    EXPECT_GT(std::abs(ink - background), 150) << "the title stands out, dark " << dark;
   }
+  EXPECT_TRUE(failure->detailLabel().isSelectable());
+  EXPECT_TRUE(failure->detailLabel().wraps());
+  const platform::Rect title = failure->titleFrame(), detail = failure->detailFrame(), button = failure->buttonFrame();
+  EXPECT_GT(title.size.height, 0);
+  EXPECT_NEAR(detail.origin.y, title.origin.y + title.size.height + 10, 0.5);
+  EXPECT_NEAR(button.origin.y, detail.origin.y + detail.size.height + 10, 0.5);
+  EXPECT_NEAR(button.midX(), 150, 0.5);
+  EXPECT_LE(detail.size.width, 268);
 }
 
 TEST_F(PreviewViewTest, AFailedLoadShowsThePanelWhoseButtonLoadsAgain) {
@@ -258,7 +265,11 @@ TEST_F(PreviewViewTest, AFailedLoadShowsThePanelWhoseButtonLoadsAgain) {
   ASSERT_NE(overlay, subviews.begin());
   EXPECT_EQ((overlay - 1)->get(), pane->failureView());
   const int64_t generation = pane->generation();
-  pane->failureView()->reloadPressed();
+  EXPECT_EQ(pane->failureView()->buttonTitle(), "Reload");
+  // The click is handled before the button goes with its panel.
+  pane->failureView()->button().performClick();
+  EXPECT_NE(pane->failureView(), nullptr);
+  platform::MainLoop::runUntilIdle();
   EXPECT_EQ(pane->generation(), generation + 1);
   EXPECT_EQ(pane->failureView(), nullptr);
   EXPECT_FALSE(pane->page().isHidden());

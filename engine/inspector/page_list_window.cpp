@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <span>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/base/format_to.h"
 #include "engine/inspector/widgets.h"
+#include "engine/terminal/containers/bitmap_allocator.h"
+#include "engine/terminal/containers/offset_hash_map.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/page/tracked_pins.h"
 #include "engine/terminal/snapshot/snapshot_page.h"
 #include "pkg/dcimgui/dcimgui.h"
@@ -318,6 +323,140 @@ void page_rows_table(const terminal::Page& page) {
   ImGui::EndChild();
 }
 
+// Used and capacity of each of the page's allocations.
+void page_managed_table(const terminal::Page& page) {
+  const uint8_t* block = terminal::page_block(page);
+  struct Resource {
+    const char* label;
+    const char* help;
+    uint64_t used;
+    uint64_t capacity;
+  };
+  const Resource resources[] = {
+      {"Columns", "Number of columns in the terminal grid.", page.size.cols, page.capacity.cols},
+      {"Rows", "Number of rows in this page.", page.size.rows, page.capacity.rows},
+      {"Styles", "Unique text styles (colors, attributes) currently in use.", page.style_set.living,
+       page.style_set.layout.item_capacity},
+      {"Graphemes", "Extended grapheme clusters for multi-codepoint characters.",
+       terminal::bitmap_allocator_chunks_in_use(page.grapheme_alloc, block) * terminal::kGraphemeChunkBytes,
+       page.capacity.grapheme_bytes},
+      {"Strings (bytes)", "String storage for hyperlink URIs and other text data.",
+       terminal::bitmap_allocator_chunks_in_use(page.string_alloc, block) * terminal::kStringChunkBytes,
+       page.capacity.string_bytes},
+      {"Hyperlink Map", "Maps cell positions to hyperlink IDs.",
+       page.hyperlink_map.capacity == 0 ? 0 : terminal::offset_map_count(page.hyperlink_map, block),
+       page.hyperlink_map.capacity},
+      {"Hyperlink IDs", "Unique hyperlink definitions (URI + optional ID).", page.hyperlink_set.living,
+       page.hyperlink_set.layout.item_capacity},
+  };
+  if (!ImGui::BeginTable("##managed", 4)) return;
+  ImGui::TableSetupColumn("Resource");
+  ImGui::TableSetupColumn("");
+  ImGui::TableSetupColumn("Used");
+  ImGui::TableSetupColumn("Capacity");
+  ImGui::TableHeadersRow();
+  for (const Resource& r : resources) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextUnformatted(r.label);
+    ImGui::TableSetColumnIndex(1);
+    widgets_help_marker(r.help);
+    ImGui::TableSetColumnIndex(2);
+    ImGui::Text("%d", int(r.used));
+    ImGui::TableSetColumnIndex(3);
+    ImGui::Text("%d", int(r.capacity));
+  }
+  ImGui::EndTable();
+}
+
+// Ids 1 .. next_id - 1 that something still refers to.
+template <class Refs>
+std::vector<uint16_t> ids_in_use(const terminal::RefCountedSetHeader& set, Refs refs) {
+  std::vector<uint16_t> ids;
+  for (uint16_t id = 1; id < set.next_id && id < set.layout.item_capacity; ++id) {
+    if (refs(id) > 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+float listing_height(size_t count, size_t most) {
+  return ImGui::GetTextLineHeightWithSpacing() * float(std::min(count, most) + 2);
+}
+
+void page_styles(const terminal::Page& page) {
+  dcimgui::separator_text("Styles");
+  const std::vector<uint16_t> ids =
+      ids_in_use(page.style_set, [&](uint16_t id) { return terminal::page_style_refs(page, id); });
+  if (ids.empty()) {
+    ImGui::TextDisabled("(no styles in use)");
+    return;
+  }
+  if (ImGui::BeginChild("##page_styles", ImVec2(0, listing_height(ids.size(), 8)), true) &&
+      ImGui::BeginTable("##page_styles_table", 3, ImGuiTableFlags_ScrollY)) {
+    ImGui::TableSetupScrollFreeze(0, 1);
+    ImGui::TableSetupColumn("ID");
+    ImGui::TableSetupColumn("Refs");
+    ImGui::TableSetupColumn("Style", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableHeadersRow();
+    for (uint16_t id : ids) {
+      ImGui::PushID(id);
+      ImGui::TableNextRow();
+      ImGui::TableSetColumnIndex(0);
+      ImGui::Text("%d", int(id));
+      ImGui::TableSetColumnIndex(1);
+      ImGui::Text("%d", int(terminal::page_style_refs(page, id)));
+      ImGui::TableSetColumnIndex(2);
+      if (ImGui::TreeNode("Details")) {
+        widgets_style_table(terminal::page_style(page, id), nullptr);
+        ImGui::TreePop();
+      }
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  ImGui::EndChild();
+}
+
+void page_hyperlinks(const terminal::Page& page) {
+  dcimgui::separator_text("Hyperlinks");
+  const std::vector<uint16_t> ids =
+      ids_in_use(page.hyperlink_set, [&](uint16_t id) { return terminal::page_hyperlink_refs(page, id); });
+  if (ids.empty()) {
+    ImGui::TextDisabled("(no hyperlinks in use)");
+    return;
+  }
+  const uint8_t* block = terminal::page_block(page);
+  if (ImGui::BeginChild("##page_hyperlinks", ImVec2(0, listing_height(ids.size(), 8)), true) &&
+      ImGui::BeginTable("##page_hyperlinks_table", 4, ImGuiTableFlags_ScrollY)) {
+    ImGui::TableSetupScrollFreeze(0, 1);
+    ImGui::TableSetupColumn("ID");
+    ImGui::TableSetupColumn("Refs");
+    ImGui::TableSetupColumn("Explicit ID");
+    ImGui::TableSetupColumn("URI", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableHeadersRow();
+    for (uint16_t id : ids) {
+      const terminal::HyperlinkEntry& entry = terminal::page_hyperlink_entry(page, id);
+      ImGui::TableNextRow();
+      ImGui::TableSetColumnIndex(0);
+      ImGui::Text("%d", int(id));
+      ImGui::TableSetColumnIndex(1);
+      ImGui::Text("%d", int(terminal::page_hyperlink_refs(page, id)));
+      ImGui::TableSetColumnIndex(2);
+      if (entry.kind == terminal::HyperlinkKind::explicit_id) {
+        const std::string_view explicit_id = terminal::hyperlink_entry_explicit_id(entry, block);
+        ImGui::Text("%.*s", int(explicit_id.size()), explicit_id.data());
+      } else {
+        ImGui::TextDisabled("-");
+      }
+      ImGui::TableSetColumnIndex(3);
+      const std::string_view uri = terminal::hyperlink_entry_uri(entry, block);
+      ImGui::Text("%.*s", int(uri.size()), uri.data());
+    }
+    ImGui::EndTable();
+  }
+  ImGui::EndChild();
+}
+
 bool page_dirty(const terminal::Page& page) {
   if (page.dirty) return true;
   for (uint32_t y = 0; y < page.size.rows; ++y) {
@@ -366,6 +505,9 @@ void page_node(const terminal::PageList& pages, const terminal::PageNode& node, 
         ImGui::Text("%d KiB", int(readable->page.memory.size() / kKiB));
         ImGui::EndTable();
       }
+      page_managed_table(readable->page);
+      page_styles(readable->page);
+      page_hyperlinks(readable->page);
       dcimgui::separator_text("Rows");
       page_rows_table(readable->page);
       terminal::cloned_page_free(*readable);

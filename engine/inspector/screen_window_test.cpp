@@ -9,6 +9,7 @@
 #include "engine/inspector/page_list_window.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_compression.h"
+#include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_index.h"
 
@@ -160,6 +161,36 @@ TEST(PageListWindowTest, ACompressedPageShowsItsRowsFromACopy) {
   EXPECT_THAT(text, HasSubstr("compressed"));
   EXPECT_THAT(text, Not(HasSubstr("(unable to copy compressed page)")));
   EXPECT_TRUE(world.terminal.active->pages.first->compressed);
+}
+
+// A page shows what its allocations hold: how much of each table is used,
+// and the styles and links its cells refer to.
+TEST(PageListWindowTest, AnOpenPageShowsItsMemoryStylesAndLinks) {
+  InspectorWorld world(20, 4);
+  HeadlessUi ui;
+  terminal::PageList& pages = world.terminal.active->pages;
+  // The captured text shows every tree node open.
+  std::string text = ui.window_text([&] { inspector_page_list_window(pages); });
+  EXPECT_THAT(text, HasSubstr("Managed Memory"));
+  EXPECT_THAT(text, HasSubstr("Hyperlink IDs"));
+  EXPECT_THAT(text, HasSubstr("(no styles in use)"));
+  EXPECT_THAT(text, HasSubstr("(no hyperlinks in use)"));
+
+  terminal::TerminalStream stream;
+  stream.handler.terminal = &world.terminal;
+  terminal::stream_next_slice(stream,
+                              "\x1b[1mbold\x1b[0m \x1b]8;id=doc;https://example.com/\x1b\\link\x1b]8;;\x1b\\ "
+                              "\x1b]8;;https://example.org/\x1b\\bare\x1b]8;;\x1b\\");
+  terminal::stream_terminal_deinit(stream);
+  text = ui.window_text([&] { inspector_page_list_window(pages); });
+  EXPECT_THAT(text, Not(HasSubstr("(no styles in use)")));
+  EXPECT_THAT(text, HasSubstr("Details"));
+  EXPECT_THAT(text, HasSubstr("https://example.com/"));
+  EXPECT_THAT(text, HasSubstr("doc"));
+  EXPECT_THAT(text, HasSubstr("https://example.org/"));
+  EXPECT_THAT(text, Not(HasSubstr("(no hyperlinks in use)")));
+  EXPECT_THAT(text, HasSubstr("| Styles | (?) | 1 |"));
+  EXPECT_THAT(text, HasSubstr("| Hyperlink IDs | (?) | 2 |"));
 }
 
 TEST(ScreenWindowTest, InfoShowsTheKittyFlagsAndTheInactiveWarning) {
