@@ -32,6 +32,7 @@ void AnimationFrames::wake() {
 void AnimationFrames::tick() {
   if (view_.window() != window_ || !animating_()) {
     // The last frame shows the rest state.
+    if (onFrame) onFrame();
     view_.setNeedsDisplay();
     link_->stop();
     return;
@@ -39,6 +40,7 @@ void AnimationFrames::tick() {
   const double now = MediaClock::current().now();
   if (interval_ > 0 && now - last_ < interval_) return;
   last_ = now;
+  if (onFrame) onFrame();
   view_.setNeedsDisplay();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/corevideo/AnimationFrames.h"
 #include "platform/corevideo/ViewDisplayLink.h"
 
 namespace orvane::platform {
@@ -79,6 +80,32 @@ TEST(ViewDisplayLink, TicksForTheRendererOnTheViewsWindowUntilStopped) {
   const int stopped = ticks.load();
   displayTestRunFor(200);
   EXPECT_EQ(ticks.load(), stopped);
+  windowBackendSetFactory({});
+}
+
+// A view that moves its parts at each frame is told at every frame while
+// its motion runs and once after, then no more: a still window asks for
+// no frames.
+TEST(AnimationFrames, TellsTheViewOfEachFrameUntilTheMotionEnds) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<View>(makeRect(0, 0, 200, 100));
+  window.contentView()->addSubview(view);
+  window.makeKeyAndOrderFront();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window.backend()->widget()); }));
+  bool moving = true;
+  int frames = 0;
+  AnimationFrames motion(*view, [&] { return moving; });
+  motion.onFrame = [&] { ++frames; };
+  motion.wake();
+  EXPECT_TRUE(displayTestRunUntil([&] { return frames >= 3; })) << frames;
+  moving = false;
+  const int moved = frames;
+  EXPECT_TRUE(displayTestRunUntil([&] { return !motion.isRunning(); }));
+  EXPECT_EQ(frames, moved + 1) << "the rest state's frame";
+  displayTestRunFor(200);
+  EXPECT_EQ(frames, moved + 1);
   windowBackendSetFactory({});
 }
 
