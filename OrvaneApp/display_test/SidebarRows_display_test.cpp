@@ -219,6 +219,8 @@ TEST_F(SidebarRowsDisplay, WithLessMotionANewTerminalsRowShowsAtOnce) {
 TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAndTheCanvas) {
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeRows(app));
+  // The rows fade and slide into place: they are taken where they rest.
+  ASSERT_TRUE(x.settle(window));
   std::vector<Row> shown = rows();
 
   // The last terminal's row, dropped on the upper half of the first's.
@@ -228,6 +230,7 @@ TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAn
   EXPECT_TRUE(waitFor([&] { return sidebarFolders() == lastFirst; }, 20s)) << "the sidebar did not take it";
 
   // And the top one, now the last's, dropped below the bottom row.
+  ASSERT_TRUE(x.settle(window));
   shown = rows();
   drag(shown[1].middle, shown[3].middle + 8);
   const std::vector<std::string> rotated{kFolders[0], kFolders[1], kFolders[2]};
@@ -250,7 +253,9 @@ TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {
   const int header = rows()[0].middle;
   x.click(window, 130, header);
   x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, 20s)) << "not a header and two terminal rows";
+  // Taken where they rest, once they have faded and slid into place.
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
+      << "not a header and two terminal rows";
 
   // The first terminal's row: Clear Activity, then its pane items.
   const auto choose = [&](size_t line) {
@@ -314,7 +319,9 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   const int header = rows()[0].middle;
   x.click(window, 130, header);
   x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, 20s)) << "not a header and two terminal rows";
+  // Taken where they rest, once they have faded and slid into place.
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
+      << "not a header and two terminal rows";
 
   // The first terminal's row, not the focused one's, away from the pointer.
   const XServer::Size size = x.sizeOf(window);
