@@ -1,7 +1,9 @@
 // The terminal rows of the full sidebar as a user meets them: one row per
 // terminal under its workspace's header, and a row dragged above another
 // reorders the panes, in the sidebar and in the canvas alike, and a row
-// under the pointer is tinted while it is there. A row is told
+// under the pointer is tinted while it is there. A new terminal's row
+// fades in as it slides into place, at once when the desktop asks for
+// less motion. A row is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
 // application saves.
@@ -124,12 +126,101 @@ class SidebarRowsDisplay : public AutomationDisplay {
     x.button(1, false);
   }
 
+  // The darkest letter of each line of pixels down the rows' column, 255
+  // on a line without any.
+  std::vector<int> darkestByLine() {
+    constexpr int kLeft = 50, kRight = 240;
+    const int height = x.sizeOf(window).height;
+    const std::vector<unsigned long> area = x.pixels(window, kLeft, 0, kRight - kLeft, height);
+    std::vector<int> out(size_t(height), 255);
+    if (area.size() != size_t(height) * size_t(kRight - kLeft)) return {};
+    for (int y = 0; y < height; ++y)
+      for (int column = 0; column < kRight - kLeft; ++column) {
+        const unsigned long p = area[size_t(y * (kRight - kLeft) + column)];
+        out[size_t(y)] = std::min(out[size_t(y)], int(std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff})));
+      }
+    return out;
+  }
+  static int darkestIn(const std::vector<int>& lines, int middle) {
+    int darkest = 255;
+    for (int y = std::max(0, middle - 5); y < std::min(int(lines.size()), middle + 6); ++y)
+      darkest = std::min(darkest, lines[size_t(y)]);
+    return darkest;
+  }
+
+  // Opens a second terminal beside the first, whose row shows unfolded in
+  // the full sidebar, and gives the darkest letter where the new row comes
+  // to rest in every frame seen from before the split until the rows stand
+  // still; the first is before the split, the last at rest.
+  std::vector<int> watchANewRow(App& app) {
+    window = start(app);
+    EXPECT_NE(window, 0u);
+    if (window == 0) return {};
+    chooseFullSidebar(app.pid());
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s)) << "no workspace header alone";
+    if (rows().size() != 1) return {};
+    const int header = rows()[0].middle;
+    x.click(window, 130, header);
+    x.click(window, 130, header);
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 2 && x.settle(window); }, 20s)) << "no terminal row";
+    std::vector<std::vector<int>> frames{darkestByLine()};
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    // Read as fast as the frames come: the fade lasts a quarter second.
+    size_t still = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (still < 20 && std::chrono::steady_clock::now() < deadline) {
+      std::vector<int> now = darkestByLine();
+      still = now == frames.back() ? still + 1 : 0;
+      frames.push_back(std::move(now));
+    }
+    EXPECT_EQ(rows().size(), 3u) << "no row for the new terminal";
+    if (rows().size() != 3) return {};
+    const int middle = rows()[2].middle;
+    std::vector<int> out;
+    for (const std::vector<int>& frame : frames) out.push_back(darkestIn(frame, middle));
+    return out;
+  }
+  // The frames that show the new row's letters neither absent nor whole.
+  static size_t faded(const std::vector<int>& darkest) {
+    if (darkest.size() < 2) return 0;
+    const int before = darkest.front(), whole = darkest.back();
+    return size_t(std::count_if(darkest.begin(), darkest.end(),
+                                [&](int d) { return d > whole + 3 && d < before - 3; }));
+  }
+  static std::string seen(const std::vector<int>& darkest) {
+    std::string out;
+    for (int d : darkest) out += std::to_string(d) + " ";
+    return out;
+  }
+
   ::Window window = 0;
 };
+
+TEST_F(SidebarRowsDisplay, ANewTerminalsRowFadesInAsItSlidesIntoPlace) {
+  App app(home);
+  const std::vector<int> darkest = watchANewRow(app);
+  ASSERT_GE(darkest.size(), 2u);
+  ASSERT_GT(darkest.front(), darkest.back() + 100) << "the row's place was not empty before: " << seen(darkest);
+  EXPECT_GT(faded(darkest), 0u) << "the row showed whole at once: " << seen(darkest);
+}
+
+// The desktop's wish for less motion, as GTK reads it from its settings.
+TEST_F(SidebarRowsDisplay, WithLessMotionANewTerminalsRowShowsAtOnce) {
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  App app(home);
+  const std::vector<int> darkest = watchANewRow(app);
+  ASSERT_GE(darkest.size(), 2u);
+  ASSERT_GT(darkest.front(), darkest.back() + 100) << "the row's place was not empty before: " << seen(darkest);
+  EXPECT_EQ(faded(darkest), 0u) << "the row faded in: " << seen(darkest);
+}
 
 TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAndTheCanvas) {
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeRows(app));
+  // The rows fade and slide into place: they are taken where they rest.
+  ASSERT_TRUE(x.settle(window));
   std::vector<Row> shown = rows();
 
   // The last terminal's row, dropped on the upper half of the first's.
@@ -139,6 +230,7 @@ TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAn
   EXPECT_TRUE(waitFor([&] { return sidebarFolders() == lastFirst; }, 20s)) << "the sidebar did not take it";
 
   // And the top one, now the last's, dropped below the bottom row.
+  ASSERT_TRUE(x.settle(window));
   shown = rows();
   drag(shown[1].middle, shown[3].middle + 8);
   const std::vector<std::string> rotated{kFolders[0], kFolders[1], kFolders[2]};
@@ -161,7 +253,9 @@ TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {
   const int header = rows()[0].middle;
   x.click(window, 130, header);
   x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, 20s)) << "not a header and two terminal rows";
+  // Taken where they rest, once they have faded and slid into place.
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
+      << "not a header and two terminal rows";
 
   // The first terminal's row: Clear Activity, then its pane items.
   const auto choose = [&](size_t line) {
@@ -225,7 +319,9 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   const int header = rows()[0].middle;
   x.click(window, 130, header);
   x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, 20s)) << "not a header and two terminal rows";
+  // Taken where they rest, once they have faded and slid into place.
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
+      << "not a header and two terminal rows";
 
   // The first terminal's row, not the focused one's, away from the pointer.
   const XServer::Size size = x.sizeOf(window);

@@ -1,14 +1,34 @@
 #include "OrvaneApp/sidebar/TerminalSidebarTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "OrvaneApp/sidebar/SidebarRowView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "platform/appkit/Window.h"
+#include "platform/quartzcore/MediaClock.h"
 
 namespace orvane {
 
-TerminalSidebarTable::TerminalSidebarTable() : View(platform::Rect{}) { updateTrackingAreas(); }
+namespace {
+
+constexpr const char* kOpacity = "opacity";
+constexpr const char* kSlide = "transform.translation.y";
+constexpr unsigned kAnimated = TerminalSidebarTable::fade | TerminalSidebarTable::slideUp |
+                               TerminalSidebarTable::slideDown;
+// A change drawn first this late (a sidebar shown again) shows at rest.
+constexpr double kLatestStart = 1;
+
+void place(platform::View& view, platform::Rect rect) {
+  if (view.frame() != rect) view.setFrame(rect);
+}
+
+}  // namespace
+
+TerminalSidebarTable::TerminalSidebarTable() : View(platform::Rect{}) {
+  updateTrackingAreas();
+  frames_.onFrame = [this] { presentMotion(); };
+}
 
 TerminalSidebarTable::Row TerminalSidebarTable::makeRow(int row) {
   Row made;
@@ -32,6 +52,7 @@ void TerminalSidebarTable::dropRow(Row& row) {
       reusable_[id->second].push_back(row.cell);
   }
   if (row.rowView) row.rowView->removeFromSuperview();
+  if (row.motion) row.motion->removeFromSuperlayer();
   row = {};
 }
 
@@ -50,6 +71,10 @@ void TerminalSidebarTable::setIdentifier(const platform::View& cell, std::string
 void TerminalSidebarTable::reloadData() {
   for (Row& row : rows_) dropRow(row);
   rows_.clear();
+  for (Departing& gone : departing_) dropRow(gone.row);
+  departing_.clear();
+  restart_.clear();
+  extent_ = 0;
   const int count = dataSource ? dataSource->numberOfRows() : 0;
   for (int r = 0; r < count; ++r) rows_.push_back(makeRow(r));
   if (selectedRow_ >= count) selectedRow_ = -1;
@@ -59,8 +84,11 @@ void TerminalSidebarTable::reloadData() {
 void TerminalSidebarTable::reloadRows(const std::set<int>& rows) {
   for (int r : rows) {
     if (r < 0 || r >= numberOfRows()) continue;
+    // The new view goes on with the old one's motion.
+    std::shared_ptr<platform::Layer> motion = std::move(rows_[r].motion);
     dropRow(rows_[r]);
     rows_[r] = makeRow(r);
+    rows_[r].motion = std::move(motion);
   }
   placeRows();
 }
@@ -73,39 +101,155 @@ void TerminalSidebarTable::noteHeightOfRowsChanged(const std::set<int>& rows) {
 }
 
 void TerminalSidebarTable::removeRows(const std::set<int>& rows, unsigned animation) {
-  lastAnimation_ = animation;
+  const bool animated = (animation & kAnimated) != 0;
+  const auto before = presentedTops();
+  if (animated) extent_ = std::max(extent_, frame().size.height);
   for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
     if (*r < 0 || *r >= numberOfRows()) continue;
-    dropRow(rows_[*r]);
+    if (animated && rows_[*r].rowView) {
+      Departing gone{.row = {}, .rect = presentedRect(*r)};
+      gone.row = std::move(rows_[*r]);
+      const double opacity = motionOf(gone.row).presentationOpacity();
+      if (animation & fade) animate(gone.row.motion, kOpacity, opacity, 0);
+      if (animation & slideUp) animate(gone.row.motion, kSlide, 0, -gone.rect.size.height);
+      departing_.push_back(std::move(gone));
+    } else {
+      dropRow(rows_[*r]);
+    }
     rows_.erase(rows_.begin() + *r);
   }
   selectedRow_ = -1;
+  stackRows();
+  if (animated) moveFrom(before);
   placeRows();
+  frames_.wake();
 }
 
 void TerminalSidebarTable::insertRows(const std::set<int>& rows, unsigned animation) {
-  lastAnimation_ = animation;
+  const bool animated = (animation & kAnimated) != 0;
+  const auto before = presentedTops();
+  std::vector<int> inserted;
   for (int r : rows) {
     if (r < 0 || r > numberOfRows()) continue;
     rows_.insert(rows_.begin() + r, Row{});
     rows_[r] = makeRow(r);
+    inserted.push_back(r);
   }
   selectedRow_ = -1;
+  stackRows();
+  if (animated) {
+    for (int r : inserted) {
+      Row& row = rows_[r];
+      if (!row.rowView) continue;
+      motionOf(row);
+      if (animation & fade) animate(row.motion, kOpacity, 0, 1);
+      if (animation & slideDown) animate(row.motion, kSlide, -(row.height + intercellSpacing), 0);
+    }
+    moveFrom(before);
+  }
   placeRows();
+  frames_.wake();
 }
 
-void TerminalSidebarTable::placeRows() {
+std::map<const platform::View*, double> TerminalSidebarTable::presentedTops() const {
+  std::map<const platform::View*, double> tops;
+  for (int r = 0; r < numberOfRows(); ++r)
+    if (rows_[r].rowView) tops[rows_[r].rowView.get()] = tops_[r] + offsetOf(rows_[r]);
+  return tops;
+}
+
+void TerminalSidebarTable::moveFrom(const std::map<const platform::View*, double>& before) {
+  for (int r = 0; r < numberOfRows(); ++r) {
+    Row& row = rows_[r];
+    const auto was = row.rowView ? before.find(row.rowView.get()) : before.end();
+    if (was == before.end()) continue;
+    const double dy = was->second - tops_[r];
+    if (std::abs(dy) < 0.5) continue;
+    motionOf(row);
+    animate(row.motion, kSlide, dy, 0);
+  }
+}
+
+// Eased in and out, as AppKit moves its rows.
+void TerminalSidebarTable::animate(const std::shared_ptr<platform::Layer>& layer, const std::string& keyPath,
+                                   double from, double to) {
+  std::vector<double> values;
+  for (double eased : {0.0, 0.15625, 0.5, 0.84375, 1.0}) values.push_back(from + (to - from) * eased);
+  platform::KeyframeAnimation animation{keyPath, std::move(values), {0, 0.25, 0.5, 0.75, 1}, animationDuration};
+  layer->add(animation, keyPath);
+  restart_.push_back({layer, std::move(animation), keyPath, platform::MediaClock::current().now()});
+}
+
+platform::Layer& TerminalSidebarTable::motionOf(Row& row) {
+  if (!row.motion) {
+    row.motion = std::make_shared<platform::Layer>();
+    motion_->addSublayer(row.motion);
+  }
+  return *row.motion;
+}
+
+double TerminalSidebarTable::offsetOf(const Row& row) const {
+  return row.motion ? row.motion->presentationValue(kSlide, 0) : 0;
+}
+
+platform::Rect TerminalSidebarTable::presentedRect(int row) const {
+  return rectOfRow(row).offsetBy(0, offsetOf(rows_[row]));
+}
+
+void TerminalSidebarTable::draw(const platform::Rect& /*dirtyRect*/) {
+  const double now = platform::MediaClock::current().now();
+  for (Restart& begun : restart_)
+    if (now - begun.at < kLatestStart) begun.layer->add(std::move(begun.animation), begun.key);
+  restart_.clear();
+  frames_.wake();
+}
+
+void TerminalSidebarTable::presentMotion() {
+  for (int r = 0; r < numberOfRows(); ++r) {
+    Row& row = rows_[r];
+    if (!row.motion) continue;
+    if (row.rowView) {
+      row.rowView->setAlphaValue(row.motion->presentationOpacity());
+      if (!isFloating(r)) place(*row.rowView, presentedRect(r));
+    }
+    if (!row.motion->isAnimating()) {
+      row.motion->removeFromSuperlayer();
+      row.motion.reset();
+    }
+  }
+  std::erase_if(departing_, [this](Departing& gone) {
+    if (!gone.row.motion->isAnimating()) {
+      dropRow(gone.row);
+      return true;
+    }
+    gone.row.rowView->setAlphaValue(gone.row.motion->presentationOpacity());
+    place(*gone.row.rowView, gone.rect.offsetBy(0, gone.row.motion->presentationValue(kSlide, 0)));
+    return false;
+  });
+  if (extent_ > 0 && !motion_->isAnimating()) {
+    extent_ = 0;
+    placeRows();
+  }
+}
+
+void TerminalSidebarTable::stackRows() {
   tops_.clear();
   double y = 0;
   for (Row& row : rows_) {
     tops_.push_back(y);
     y += row.height + intercellSpacing;
   }
+}
+
+void TerminalSidebarTable::placeRows() {
+  stackRows();
+  const double height = tops_.empty() ? 0 : tops_.back() + rows_.back().height + intercellSpacing;
   const double width = superview() ? superview()->bounds().size.width : frame().size.width;
-  setFrameSize({width, y});
+  setFrameSize({width, std::max(height, extent_)});
   for (size_t r = 0; r < rows_.size(); ++r) {
     if (!rows_[r].rowView) continue;
-    rows_[r].rowView->setFrame(rectOfRow(int(r)));
+    rows_[r].rowView->setFrame(presentedRect(int(r)));
+    if (rows_[r].motion) rows_[r].rowView->setAlphaValue(rows_[r].motion->presentationOpacity());
     if (rows_[r].cell) rows_[r].cell->setFrame({{0, 0}, {width, rows_[r].height}});
   }
   updateFloating();
@@ -166,7 +310,7 @@ void TerminalSidebarTable::updateFloating() {
   }
   for (int r = 0; r < numberOfRows(); ++r) {
     if (!rows_[r].group || !rows_[r].rowView) continue;
-    platform::Rect rect = rectOfRow(r);
+    platform::Rect rect = presentedRect(r);
     if (r == floating_ && visible_.minY() > tops_[r]) {
       double top = visible_.minY();
       for (int next = r + 1; next < numberOfRows(); ++next) {

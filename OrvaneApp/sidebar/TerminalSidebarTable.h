@@ -6,7 +6,9 @@
 // views in step with the pointer (floating headers included), tells the
 // empty space around a row's card from the card, and marks the row whose
 // context menu is open. Rows are made for every row of the list: the
-// sidebar shows tens of rows, not thousands.
+// sidebar shows tens of rows, not thousands. Inserted and removed rows
+// fade and slide while the rows below them move to their new places; a
+// removed row stays drawn, outside the rows, until it has faded out.
 #pragma once
 
 #include <map>
@@ -19,6 +21,8 @@
 
 #include "platform/appkit/TrackingArea.h"
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane {
 
@@ -27,6 +31,7 @@ class TerminalSidebarView;
 class TerminalSidebarTable : public platform::View {
  public:
   static constexpr double intercellSpacing = 2;  // vertical, between rows
+  static constexpr double animationDuration = 0.25;
 
   // How inserted and removed rows animate: AppKit's option values.
   enum Animation : unsigned { none = 0, fade = 1, slideUp = 16, slideDown = 32 };
@@ -59,7 +64,8 @@ class TerminalSidebarTable : public platform::View {
   void noteHeightOfRowsChanged(const std::set<int>& rows);
   void removeRows(const std::set<int>& rows, unsigned animation);
   void insertRows(const std::set<int>& rows, unsigned animation);
-  unsigned lastAnimation() const { return lastAnimation_; }
+  // Whether rows still move, fade or leave.
+  bool isAnimating() const { return motion_->isAnimating(); }
   platform::Rect rectOfRow(int row) const;
   // The row whose rectangle holds the point, -1 outside every row.
   int rowAt(platform::Point point) const;
@@ -112,6 +118,12 @@ class TerminalSidebarTable : public platform::View {
   std::vector<platform::TrackingArea> trackingAreas() const override;
 
   void layout() override;
+  // Draws nothing itself: begins the motion of the last change from the
+  // frame that first shows it, and asks for frames while anything moves.
+  void draw(const platform::Rect& dirtyRect) override;
+  // Puts the moving rows where their motion has them now, and drops the
+  // removed rows that have faded out; each frame does.
+  void presentMotion();
 
  private:
   struct Row {
@@ -119,10 +131,31 @@ class TerminalSidebarTable : public platform::View {
     bool group = false;
     std::shared_ptr<platform::View> rowView;
     std::shared_ptr<platform::View> cell;
+    // The offset from its place and the opacity, while they animate.
+    std::shared_ptr<platform::Layer> motion;
+  };
+  struct Departing {
+    Row row;
+    platform::Rect rect;
+  };
+  struct Restart {
+    std::shared_ptr<platform::Layer> layer;
+    platform::KeyframeAnimation animation;
+    std::string key;
+    double at = 0;  // media time of the change
   };
   Row makeRow(int row);
   void dropRow(Row& row);
+  void stackRows();
   void placeRows();
+  // Where each row view is shown now, its top by view.
+  std::map<const platform::View*, double> presentedTops() const;
+  void animate(const std::shared_ptr<platform::Layer>& layer, const std::string& keyPath, double from, double to);
+  // The rows that kept their view move from where they were shown.
+  void moveFrom(const std::map<const platform::View*, double>& before);
+  platform::Layer& motionOf(Row& row);
+  double offsetOf(const Row& row) const;
+  platform::Rect presentedRect(int row) const;
   void updateFloating();
   void applyRowState();
 
@@ -135,7 +168,15 @@ class TerminalSidebarTable : public platform::View {
   int selectedRow_ = -1;
   std::optional<int> contextMenuRow_;
   int hoveredRow_ = -1;
-  unsigned lastAnimation_ = 0;
+  // Holds every row's motion layer: animating while any of them is.
+  std::shared_ptr<platform::Layer> motion_ = std::make_shared<platform::Layer>();
+  std::vector<Departing> departing_;
+  // Animations begun by a change, begun again at the first frame drawn
+  // after it, so that no part of them passes before it is shown.
+  std::vector<Restart> restart_;
+  // The height kept while rows below a removed one move up into it.
+  double extent_ = 0;
+  platform::AnimationFrames frames_{*this, [this] { return isAnimating(); }};
   std::optional<platform::TrackingArea> hover_;
 };
 

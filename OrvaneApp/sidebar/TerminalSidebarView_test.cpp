@@ -132,23 +132,98 @@ TEST_F(TerminalSidebarViewTest, SelectionChangeReloadsOldAndNewHeaders) {
   EXPECT_EQ(cell(4).configures, before[2]);
 }
 
-TEST_F(TerminalSidebarViewTest, CollapsingAnimatesOneBlock) {
+// Frames drawn by hand on a clock advanced by hand.
+struct TerminalSidebarMotionTest : Fixture {
+  void SetUp() override {
+    Fixture::SetUp();
+    platform::MediaClock::install(clock);
+  }
+  void TearDown() override { platform::MediaClock::install(nullptr); }
+  void frameAt(double seconds) {
+    clock->advance(seconds);
+    list->table().draw(list->table().bounds());
+    list->table().presentMotion();
+  }
+  std::shared_ptr<platform::TestMediaClock> clock = std::make_shared<platform::TestMediaClock>();
+};
+
+// Collapsing fades the pane rows out as they slide up under the header,
+// expanding fades them in as they slide down; the desktop's wish for less
+// motion shows both at once.
+TEST_F(TerminalSidebarMotionTest, CollapsingAndExpandingAnimateTheRowsUnlessMotionIsReduced) {
   auto w = addWorkspace({terminal("a"), terminal("a2"), terminal("b")});
   refresh();
-  using A = TerminalSidebarTable::Animation;
+  TerminalSidebarTable& table = list->table();
+  const std::shared_ptr<View> second = table.rowView(2);
+  const double top = second->frame().minY();
+
   host->setCollapsed(true, *w);
-  EXPECT_EQ(list->table().numberOfRows(), 1);
-  EXPECT_EQ(list->table().lastAnimation(), unsigned(A::fade | A::slideUp));
+  EXPECT_EQ(table.numberOfRows(), 1);
   EXPECT_EQ(list->workspaceSummaries()[0].panes.size(), 3u);
+  frameAt(0);
+  ASSERT_EQ(table.subviews().size(), 4u) << "the removed rows are still shown";
+  EXPECT_EQ(second->alphaValue(), 1);
+  frameAt(TerminalSidebarTable::animationDuration / 2);
+  EXPECT_GT(second->alphaValue(), 0.2);
+  EXPECT_LT(second->alphaValue(), 0.8);
+  EXPECT_LT(second->frame().minY(), top - 5) << "the row slides up";
+  EXPECT_TRUE(table.isAnimating());
+  frameAt(TerminalSidebarTable::animationDuration);
+  EXPECT_EQ(table.subviews().size(), 1u);
+  EXPECT_FALSE(table.isAnimating());
 
   list->reducesMotion = [] { return true; };
   host->setCollapsed(false, *w);
-  EXPECT_EQ(list->table().numberOfRows(), 4);
-  EXPECT_EQ(list->table().lastAnimation(), 0u);
-  list->reducesMotion = nullptr;
+  EXPECT_EQ(table.numberOfRows(), 4);
+  EXPECT_FALSE(table.isAnimating());
+  frameAt(0);
+  for (int r = 1; r < 4; ++r) EXPECT_EQ(table.rowView(r)->alphaValue(), 1) << r;
+  EXPECT_EQ(table.rowView(2)->frame().minY(), top);
   host->setCollapsed(true, *w);
+  EXPECT_EQ(table.subviews().size(), 1u) << "removed at once";
+
+  list->reducesMotion = nullptr;
   host->setCollapsed(false, *w);
-  EXPECT_EQ(list->table().lastAnimation(), unsigned(A::fade | A::slideDown));
+  // However late the first frame after the change, it shows its start.
+  frameAt(0.1);
+  EXPECT_EQ(table.rowView(2)->alphaValue(), 0);
+  EXPECT_LT(table.rowView(2)->frame().minY(), top) << "the row slides down into place";
+  frameAt(TerminalSidebarTable::animationDuration / 2);
+  EXPECT_GT(table.rowView(2)->alphaValue(), 0.2);
+  EXPECT_LT(table.rowView(2)->alphaValue(), 0.8);
+  frameAt(TerminalSidebarTable::animationDuration);
+  EXPECT_EQ(table.rowView(2)->alphaValue(), 1);
+  EXPECT_EQ(table.rowView(2)->frame().minY(), top);
+  EXPECT_FALSE(table.isAnimating());
+}
+
+// The rows below a removed block move up from where they stood, and a
+// change while they move takes them on from where they are shown.
+TEST_F(TerminalSidebarMotionTest, RowsBelowAChangeMoveFromWhereTheyAreShown) {
+  auto w = addWorkspace({terminal("a"), terminal("b")});
+  addWorkspace({terminal("c")}, "Below");
+  refresh();
+  TerminalSidebarTable& table = list->table();
+  const std::shared_ptr<View> header = table.rowView(3);
+  const double low = header->frame().minY();
+
+  host->setCollapsed(true, *w);
+  const double high = table.rectOfRow(1).minY();
+  ASSERT_LT(high, low);
+  frameAt(0);
+  EXPECT_EQ(header->frame().minY(), low);
+  frameAt(TerminalSidebarTable::animationDuration / 2);
+  const double between = header->frame().minY();
+  EXPECT_GT(between, high + 5);
+  EXPECT_LT(between, low - 5);
+  EXPECT_GE(table.frame().size.height, low + 44) << "the moving header is not cut off";
+
+  host->setCollapsed(false, *w);
+  frameAt(0);
+  EXPECT_NEAR(header->frame().minY(), between, 0.5) << "it turns back from where it is";
+  frameAt(TerminalSidebarTable::animationDuration);
+  EXPECT_EQ(header->frame().minY(), low);
+  EXPECT_FALSE(table.isAnimating());
 }
 
 TEST_F(TerminalSidebarViewTest, StructuralChangeReloadsWholeAndKeepsScroll) {

@@ -26,6 +26,7 @@ void AnimationFrames::wake() {
     if (link_ && link_->isRunning()) {
       // The motion may have ended after the frame just drawn read its
       // values: the rest state is drawn once more.
+      if (onFrame) onFrame();
       view_.setNeedsDisplay();
       link_->stop();
     }
@@ -48,6 +49,7 @@ void AnimationFrames::retrySoon() {
   DispatchQueue::main().asyncAfter(std::chrono::milliseconds(33), [this, alive = alive_] {
     if (!*alive) return;
     retryPending_ = false;
+    if (onFrame) onFrame();
     view_.setNeedsDisplay();
     wake();
   });
@@ -56,6 +58,7 @@ void AnimationFrames::retrySoon() {
 void AnimationFrames::tick() {
   if (view_.window() != window_ || !animating_()) {
     // The last frame shows the rest state.
+    if (onFrame) onFrame();
     view_.setNeedsDisplay();
     link_->stop();
     return;
@@ -63,6 +66,7 @@ void AnimationFrames::tick() {
   const double now = MediaClock::current().now();
   if (interval_ > 0 && now - last_ < interval_) return;
   last_ = now;
+  if (onFrame) onFrame();
   view_.setNeedsDisplay();
 }
 

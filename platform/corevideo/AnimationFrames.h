@@ -27,6 +27,12 @@ class AnimationFrames {
   void setInterval(double interval) { interval_ = interval; }
   bool isRunning() const;
 
+  // Runs at each frame before the view is marked for display, and once
+  // more after the last: a view whose motion moves its subviews moves them
+  // here, since moving them while it draws would ask for another pass at
+  // once rather than at the next frame.
+  std::function<void()> onFrame;
+
  private:
   void tick();
   void retrySoon();

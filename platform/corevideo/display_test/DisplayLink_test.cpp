@@ -122,5 +122,31 @@ TEST(AnimationFrames, AMotionThatEndsDuringAFrameIsDrawnOnceMoreAtRest) {
   windowBackendSetFactory({});
 }
 
+// A view that moves its parts at each frame is told at every frame while
+// its motion runs and once after, then no more: a still window asks for
+// no frames.
+TEST(AnimationFrames, TellsTheViewOfEachFrameUntilTheMotionEnds) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<View>(makeRect(0, 0, 200, 100));
+  window.contentView()->addSubview(view);
+  window.makeKeyAndOrderFront();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window.backend()->widget()); }));
+  bool moving = true;
+  int frames = 0;
+  AnimationFrames motion(*view, [&] { return moving; });
+  motion.onFrame = [&] { ++frames; };
+  motion.wake();
+  EXPECT_TRUE(displayTestRunUntil([&] { return frames >= 3; })) << frames;
+  moving = false;
+  const int moved = frames;
+  EXPECT_TRUE(displayTestRunUntil([&] { return !motion.isRunning(); }));
+  EXPECT_EQ(frames, moved + 1) << "the rest state's frame";
+  displayTestRunFor(200);
+  EXPECT_EQ(frames, moved + 1);
+  windowBackendSetFactory({});
+}
+
 }  // namespace
 }  // namespace orvane::platform
