@@ -45,7 +45,6 @@ struct IoThread {
   Completion resize;
   runtime::SurfaceSize pending_size;
   bool resize_pending = false;
-  bool sized = false;  // a size was applied: later ones are gathered
   bool selection_scroll_active = false;
   IoThreadFlags flags;
 };

@@ -34,8 +34,7 @@ bool io_timer_ended(const CompletionResult& result, std::string_view warning);
 void io_sync_output_start(IoThreadData& data);
 // True starts the ticks unless they run; false lets the next be the last.
 void io_selection_scroll(IoThreadData& data, bool active);
-// Applies a terminal's first size at once; later, keeps the size, and the
-// first of a burst starts the 25 ms timer.
+// Keeps the size; the first of a burst starts the 25 ms timer.
 void io_resize(IoThreadData& data, const runtime::SurfaceSize& size);
 // Starts the 200 ms poll unless it runs.
 void io_termios_poll_start(IoThreadData& data);

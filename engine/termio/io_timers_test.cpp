@@ -33,21 +33,15 @@ struct RendererStandIn {
   }
 };
 
-// The first size of a terminal is no burst: it is applied alone, and only
-// what follows it is gathered.
-TEST_F(IoTimersTest, TheFirstSizeAppliesAloneAndABurstAfterItIsOneResizeWithTheLastSize) {
+TEST_F(IoTimersTest, ABurstOfResizesIsOneResizeWithTheLastSize) {
   TestSurface s({"/bin/sh", "-c", "stty -echo; echo ready; read x; stty size"});
   RendererStandIn renderer;
   s.termio->renderer_mailbox = &renderer.mailbox;
   s.start();
   ASSERT_TRUE(s.wait_for_screen("ready"));
-  s.post(resize_message({.screen_width = 300, .screen_height = 300, .cell_width = 10, .cell_height = 20}));
   for (uint32_t i = 0; i < 10; ++i) {
     s.post(resize_message({.screen_width = 400 + 10 * i, .screen_height = 300, .cell_width = 10, .cell_height = 20}));
   }
-  auto first = renderer.next_resize();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->screen_width, 300u);
   auto told = renderer.next_resize();
   ASSERT_TRUE(told);
   EXPECT_EQ(told->screen_width, 490u);
