@@ -243,5 +243,40 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
 }
 
+// A terminal's reported progress fills the bar under its row by its
+// percent, and the bar goes when the report is withdrawn.
+TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+  const int header = rows()[0].middle;
+  x.click(window, 130, header);
+  x.click(window, 130, header);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+
+  // Pixels of the accent's blue in the sidebar, below the header.
+  const int top = header + 10;
+  const auto accent = [&] {
+    const std::vector<unsigned long> area = x.pixels(window, 8, top, 232, x.sizeOf(window).height - top);
+    return std::count_if(area.begin(), area.end(), [](unsigned long p) {
+      const unsigned long r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+      return b > 190 && r < 90 && g > 70 && g < 170;
+    });
+  };
+  const auto still = [&] {
+    long before = -1;
+    return waitFor([&] { return std::exchange(before, accent()) == before && x.settle(window); });
+  };
+  ASSERT_TRUE(still()) << "the sidebar does not hold still";
+  const long none = accent();
+  x.type("printf '\\e]9;4;1;60\\a'\n");
+  EXPECT_TRUE(waitFor([&] { return accent() > none + 100; }, 20s))
+      << "no filled bar: " << accent() << " accent pixels, " << none << " before the report";
+  x.type("printf '\\e]9;4;0\\a'\n");
+  EXPECT_TRUE(waitFor([&] { return accent() < none + 20; }, 20s)) << "the bar stayed after the report ended";
+}
+
 }  // namespace
 }  // namespace orvane::testing
