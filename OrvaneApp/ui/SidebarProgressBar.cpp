@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <set>
 
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
@@ -11,6 +12,26 @@
 namespace orvane {
 
 namespace {
+
+// Every live bar, so that one policy listener reaches them all: the
+// policy's listeners stay for the process, bars do not.
+std::set<SidebarProgressBar*>& liveBars() {
+  static std::set<SidebarProgressBar*> bars;
+  return bars;
+}
+
+void barsListenToPolicy() {
+  static const bool listening = [] {
+    AmbientMotion::observe([] {
+      const std::set<SidebarProgressBar*> bars = liveBars();
+      for (SidebarProgressBar* bar : bars) {
+        if (liveBars().contains(bar)) bar->motionMayHaveChanged();
+      }
+    });
+    return true;
+  }();
+  (void)listening;
+}
 
 double progressClockNow() { return platform::MediaClock::current().now(); }
 
@@ -48,7 +69,13 @@ void fillCapsule(cairo_t* cr, const platform::Rect& rect, const SidebarProgressB
 
 }  // namespace
 
-SidebarProgressBar::SidebarProgressBar(platform::Rect frame) : View(frame) { AmbientMotion::start(); }
+SidebarProgressBar::SidebarProgressBar(platform::Rect frame) : View(frame) {
+  AmbientMotion::start();
+  barsListenToPolicy();
+  liveBars().insert(this);
+}
+
+SidebarProgressBar::~SidebarProgressBar() { liveBars().erase(this); }
 
 void SidebarProgressBar::setProgress(std::optional<Progress> progress) {
   progress_ = progress;

@@ -38,6 +38,7 @@ class SidebarProgressBar : public platform::View {
   };
 
   explicit SidebarProgressBar(platform::Rect frame = {});
+  ~SidebarProgressBar() override;
   bool isFlipped() const override { return true; }
 
   const std::optional<Progress>& progress() const { return progress_; }

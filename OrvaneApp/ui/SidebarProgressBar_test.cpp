@@ -78,6 +78,9 @@ TEST_F(SidebarProgressBarFixture, IndeterminateProgressSweepsOrFadesOrStandsStil
   EXPECT_FALSE(update().barAnimations.contains("sweep"));
   lowPower = true;
   EXPECT_TRUE(update().barAnimations.empty());
+  bar.setNeedsDisplay(false);
+  AmbientMotion::postChange();
+  EXPECT_TRUE(bar.needsDisplay()) << "a change of the policy does not reach the bar";
   bar.setProgress(std::nullopt);
   EXPECT_TRUE(update().barHidden);
 }
