@@ -10,6 +10,8 @@
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
+#include <set>
+
 namespace orvane::testing {
 namespace {
 
@@ -337,6 +339,89 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   EXPECT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
   x.pointerAt(window, size.width * 3 / 4, size.height / 2);
   EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
+}
+
+// A terminal's reported progress fills the bar under its row by its
+// percent, sweeps it when the progress has no end, and the bar goes when
+// the report is withdrawn.
+TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
+  App app(home);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+  const int header = rows()[0].middle;
+  x.click(window, 130, header);
+  x.click(window, 130, header);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+
+  // Pixels of the accent's blue in the sidebar, below the header.
+  const int top = header + 10;
+  const auto accentMask = [&] {
+    const std::vector<unsigned long> area = x.pixels(window, 8, top, 232, x.sizeOf(window).height - top);
+    std::vector<bool> mask(area.size());
+    for (size_t i = 0; i < area.size(); ++i) {
+      const unsigned long r = area[i] >> 16 & 0xff, g = area[i] >> 8 & 0xff, b = area[i] & 0xff;
+      mask[i] = b > 190 && r < 90 && g > 70 && g < 170;
+    }
+    return mask;
+  };
+  const auto accent = [&] {
+    const std::vector<bool> mask = accentMask();
+    return std::count(mask.begin(), mask.end(), true);
+  };
+  const auto still = [&] {
+    long before = -1;
+    return waitFor([&] { return std::exchange(before, accent()) == before && x.settle(window); });
+  };
+  ASSERT_TRUE(still()) << "the sidebar does not hold still";
+  const long none = accent();
+  const std::vector<bool> before = accentMask();
+  x.type("printf '\\e]9;4;1;60\\a'\n");
+  EXPECT_TRUE(waitFor([&] { return accent() > none + 100; }, 20s))
+      << "no filled bar: " << accent() << " accent pixels, " << none << " before the report";
+  // The rows the filled bar lies on, and its left end: the rows holding
+  // one run of new accent as long as 60 % of a bar (a card's accent edge
+  // that grows with its row runs along it whole, and is no bar).
+  std::set<size_t> barRows;
+  int barLeft = 232;
+  {
+    const std::vector<bool> filled = accentMask();
+    for (size_t y = 0; (y + 1) * 232 <= std::min(filled.size(), before.size()); ++y) {
+      for (int column = 0, run = 0; column <= 232; ++column) {
+        const size_t i = y * 232 + size_t(column);
+        if (column < 232 && filled[i] && !before[i]) {
+          ++run;
+          continue;
+        }
+        if (run >= 30 && run <= 180) {
+          barRows.insert(y);
+          barLeft = std::min(barLeft, column - run);
+        }
+        run = 0;
+      }
+    }
+  }
+  ASSERT_FALSE(barRows.empty()) << "no row of the filled bar";
+
+  // Progress without an end sweeps a third of the bar from side to side.
+  x.type("printf '\\e]9;4;3\\a'\n");
+  // The left end of the bar's accent.
+  const auto leftmost = [&] {
+    const std::vector<bool> mask = accentMask();
+    std::optional<int> left;
+    for (size_t y : barRows)
+      for (int column = barLeft; column < 232 && (y + 1) * 232 <= mask.size(); ++column)
+        if (mask[y * 232 + size_t(column)] && !before[y * 232 + size_t(column)]) left = std::min(left.value_or(232), column);
+    return left;
+  };
+  std::set<int> seen;
+  EXPECT_TRUE(waitFor([&] {
+    if (const std::optional<int> left = leftmost()) seen.insert(*left);
+    return seen.size() >= 3 && *seen.rbegin() - *seen.begin() > 20;
+  }, 20s)) << "the bar for progress without an end does not sweep: its left end at " << seen.size() << " places";
+  x.type("printf '\\e]9;4;0\\a'\n");
+  EXPECT_TRUE(waitFor([&] { return accent() < none + 20; }, 20s)) << "the bar stayed after the report ended";
 }
 
 }  // namespace

@@ -1,8 +1,81 @@
 #include "OrvaneApp/ui/SidebarProgressBar.h"
 
+#include <cairo.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
+#include "platform/quartzcore/MediaClock.h"
+
 namespace orvane {
 
-SidebarProgressBar::SidebarProgressBar(platform::Rect frame) : View(frame) { AmbientMotion::start(); }
+namespace {
+
+// Every live bar, so that one policy listener reaches them all: the
+// policy's listeners stay for the process, bars do not.
+std::set<SidebarProgressBar*>& liveBars() {
+  static std::set<SidebarProgressBar*> bars;
+  return bars;
+}
+
+void barsListenToPolicy() {
+  static const bool listening = [] {
+    AmbientMotion::observe([] {
+      const std::set<SidebarProgressBar*> bars = liveBars();
+      for (SidebarProgressBar* bar : bars) {
+        if (liveBars().contains(bar)) bar->motionMayHaveChanged();
+      }
+    });
+    return true;
+  }();
+  (void)listening;
+}
+
+double progressClockNow() { return platform::MediaClock::current().now(); }
+
+// The ease-in-ease-out curve (control points 0.42, 0 and 0.58, 1) at
+// progress p of time.
+double easedProgress(double p) {
+  const auto bezier = [](double a, double b, double t) {
+    const double u = 1 - t;
+    return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
+  };
+  double low = 0, high = 1;
+  for (int i = 0; i < 30; ++i) {
+    const double mid = (low + high) / 2;
+    (bezier(0.42, 0.58, mid) < p ? low : high) = mid;
+  }
+  return bezier(0, 1, (low + high) / 2);
+}
+
+// A repeating animation's value `elapsed` seconds after it began.
+double valueAt(const AmbientMotion::Animation& animation, double elapsed) {
+  if (animation.duration <= 0) return animation.to;
+  const double legs = std::max(elapsed, 0.0) / animation.duration;
+  double p = legs - std::floor(legs);
+  if (animation.autoreverses && std::fmod(std::floor(legs), 2) == 1) p = 1 - p;
+  if (animation.easeInEaseOut) p = easedProgress(p);
+  return animation.from + (animation.to - animation.from) * p;
+}
+
+void fillCapsule(cairo_t* cr, const platform::Rect& rect, const SidebarProgressBar::Color& color, double opacity) {
+  if (rect.size.width <= 0 || rect.size.height <= 0) return;
+  platform::GraphicsContext::addRoundedRect(cr, rect, std::min(rect.size.height, rect.size.width) / 2);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * opacity);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+SidebarProgressBar::SidebarProgressBar(platform::Rect frame) : View(frame) {
+  AmbientMotion::start();
+  barsListenToPolicy();
+  liveBars().insert(this);
+}
+
+SidebarProgressBar::~SidebarProgressBar() { liveBars().erase(this); }
 
 void SidebarProgressBar::setProgress(std::optional<Progress> progress) {
   progress_ = progress;
@@ -19,9 +92,9 @@ void SidebarProgressBar::setTrack(Color track) {
   setNeedsDisplay();
 }
 
-void SidebarProgressBar::setWindowVisible(std::optional<bool> visible) {
-  windowVisible_ = visible;
-  setNeedsDisplay();
+std::optional<bool> SidebarProgressBar::windowVisible() const {
+  if (window() == nullptr) return std::nullopt;
+  return window()->isVisible() && !window()->isMiniaturized();
 }
 
 void SidebarProgressBar::stopSweep() {
@@ -51,23 +124,49 @@ void SidebarProgressBar::updateLayer() {
     return;
   }
   layers_.barFrame = {{width / 3, 0}, {width / 3, height}};
-  if (AmbientMotion::mayMove(windowVisible_) && width > 0) {
+  if (AmbientMotion::mayMove(windowVisible()) && width > 0) {
     animations.erase("fade");
     if (!animations.contains("sweep") || sweepWidth_ != width) {
       sweepWidth_ = width;
       AmbientMotion::Animation sweep{"position.x", width / 6, width - width / 6, 1.1, true, true, true, std::nullopt};
       AmbientMotion::apply(sweep);
       animations.insert_or_assign("sweep", sweep);
+      sweepStart_ = progressClockNow();
       ++sweepsMade_;
     }
     return;
   }
   stopSweep();
-  if (AmbientMotion::mayFadeWorking(windowVisible_) && width > 0) {
-    if (!animations.contains("fade")) animations.emplace("fade", AmbientMotion::workingFade());
+  if (AmbientMotion::mayFadeWorking(windowVisible()) && width > 0) {
+    if (!animations.contains("fade")) {
+      animations.emplace("fade", AmbientMotion::workingFade());
+      fadeStart_ = progressClockNow();
+    }
   } else {
     animations.erase("fade");
   }
+}
+
+void SidebarProgressBar::draw(const platform::Rect&) {
+  updateLayer();
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr != nullptr) {
+    const platform::Rect b = bounds();
+    if (layers_.trackColor) fillCapsule(cr, b, *layers_.trackColor, 1);
+    if (!layers_.barHidden) {
+      const double now = progressClockNow();
+      platform::Rect bar = layers_.barFrame;
+      double opacity = 1;
+      if (const auto sweep = layers_.barAnimations.find("sweep"); sweep != layers_.barAnimations.end()) {
+        bar.origin.x = valueAt(sweep->second, now - sweepStart_) - bar.size.width / 2;
+      }
+      if (const auto fade = layers_.barAnimations.find("fade"); fade != layers_.barAnimations.end()) {
+        opacity = valueAt(fade->second, now - fadeStart_);
+      }
+      fillCapsule(cr, bar, layers_.barColor, opacity);
+    }
+  }
+  frames_.wake();
 }
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/View.h"
+#include "platform/corevideo/AnimationFrames.h"
 
 namespace orvane {
 
@@ -37,19 +38,21 @@ class SidebarProgressBar : public platform::View {
   };
 
   explicit SidebarProgressBar(platform::Rect frame = {});
+  ~SidebarProgressBar() override;
   bool isFlipped() const override { return true; }
 
   const std::optional<Progress>& progress() const { return progress_; }
   void setProgress(std::optional<Progress> progress);
   void setFill(Color fill);
   void setTrack(Color track);
-  // Whether the window is on screen at all; none without a window.
-  void setWindowVisible(std::optional<bool> visible);
   // Called on every change of the animation policy or occlusion.
   void motionMayHaveChanged() { setNeedsDisplay(); }
 
   void layout() override { setNeedsDisplay(); }
-  void draw(const platform::Rect&) override { updateLayer(); }
+  void viewDidMoveToWindow() override { setNeedsDisplay(); }
+  // Paints the track and the bar as the layers show them now, the sweep
+  // and the fade at their present point.
+  void draw(const platform::Rect&) override;
   void updateLayer();
   const Layers& layers() const { return layers_; }
   double sweepWidth() const { return sweepWidth_; }
@@ -58,14 +61,20 @@ class SidebarProgressBar : public platform::View {
 
  private:
   void stopSweep();
+  // Whether the window is on screen at all; none without a window.
+  std::optional<bool> windowVisible() const;
 
   std::optional<Progress> progress_;
   Color fill_ = accentColor;
   Color track_ = quaternaryLabelColor;
-  std::optional<bool> windowVisible_;
   Layers layers_;
   double sweepWidth_ = 0;
   int sweepsMade_ = 0;
+  // Media times the running sweep and fade began at.
+  double sweepStart_ = 0;
+  double fadeStart_ = 0;
+  platform::AnimationFrames frames_{*this, [this] { return !layers_.barAnimations.empty(); },
+                                    1.0 / AmbientMotion::frameRate.preferred};
 };
 
 }  // namespace orvane
