@@ -40,8 +40,8 @@ TEST_F(TerminalSidebarViewTest, RowsFollowWorkspacesAndCollapse) {
   EXPECT_EQ(list->heightOfRow(4), 44);
   EXPECT_EQ(dynamic_cast<SidebarHeaderRowView&>(*list->table().rowView(4)).cardSegment(), CardSegment::whole);
   EXPECT_EQ(list->heightOfRow(2), 40 + WorkspaceCard::bottomExtra);
-  EXPECT_EQ(list->lastRow(*host->workspaces[0]), 2);
-  EXPECT_EQ(list->lastRow(*host->workspaces[2]), 4);
+  EXPECT_EQ(list->lastRow(host->workspaces[0]), 2);
+  EXPECT_EQ(list->lastRow(host->workspaces[2]), 4);
   EXPECT_EQ(list->row(*b), 2);
   EXPECT_EQ(list->row(*p), -1);
   EXPECT_EQ(list->terminal(7), nullptr);
@@ -136,18 +136,18 @@ TEST_F(TerminalSidebarViewTest, CollapsingAnimatesOneBlock) {
   auto w = addWorkspace({terminal("a"), terminal("a2"), terminal("b")});
   refresh();
   using A = TerminalSidebarTable::Animation;
-  host->setCollapsed(true, *w);
+  host->setCollapsed(true, w);
   EXPECT_EQ(list->table().numberOfRows(), 1);
   EXPECT_EQ(list->table().lastAnimation(), unsigned(A::fade | A::slideUp));
   EXPECT_EQ(list->workspaceSummaries()[0].panes.size(), 3u);
 
   list->reducesMotion = [] { return true; };
-  host->setCollapsed(false, *w);
+  host->setCollapsed(false, w);
   EXPECT_EQ(list->table().numberOfRows(), 4);
   EXPECT_EQ(list->table().lastAnimation(), 0u);
   list->reducesMotion = nullptr;
-  host->setCollapsed(true, *w);
-  host->setCollapsed(false, *w);
+  host->setCollapsed(true, w);
+  host->setCollapsed(false, w);
   EXPECT_EQ(list->table().lastAnimation(), unsigned(A::fade | A::slideDown));
 }
 
@@ -310,7 +310,7 @@ TEST_F(TerminalSidebarViewTest, DropTargets) {
   drop = list->dropTarget(screen({100, 390}), *a);
   EXPECT_EQ(drop->marker.minY(), rect(3).maxY() - 1);
 
-  host->full.insert(first->canvas().get());
+  host->full.insert(first.get());
   EXPECT_FALSE(list->dropTarget(screen({100, rect(1).minY() + 2}), *c));
   EXPECT_TRUE(list->dropTarget(screen({100, rect(1).minY() + 2}), *b));
 
@@ -465,18 +465,15 @@ namespace {
 TEST(TerminalSidebarStandardCellsTest, RowsShowTheSidebarsCells) {
   auto list = TerminalSidebarView::make();
   auto host = std::make_shared<FakeHost>();
-  list->hostOf = [host](const WorkspaceCanvas&) { return host; };
+  list->hostOf = [host] { return host; };
   list->setFrame(platform::makeRect(0, 0, 260, 400));
   list->resizeSubviewsWithOldSize({});
   auto pane = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "vim");
   pane->folded = false;
   pane->content.lines = {StatusLine::notification({"Done", "", {}})};
   pane->content.ages = {"1m"};
-  auto workspace = std::make_shared<TerminalWorkspace>(
-      TestCanvas::with({{TestPane{pane, OverviewPaneKind::terminal, "p"}}}), "Work");
-  workspace->sidebarCollapsed = false;
-  host->workspaces = {workspace};
-  list->update(host->workspaces, 0);
+  host->workspaces = {std::make_shared<TestWorkspace>(TestWorkspace{"Work", false, {pane}})};
+  list->update(host->sidebarWorkspaces(), 0);
 
   auto* header = dynamic_cast<WorkspaceHeaderCell*>(list->table().cellView(0).get());
   ASSERT_NE(header, nullptr);
@@ -488,7 +485,7 @@ TEST(TerminalSidebarStandardCellsTest, RowsShowTheSidebarsCells) {
                                       WorkspaceCard::bottomExtra);
 
   pane->content.ages = {"2m"};
-  list->update(host->workspaces, 0);
+  list->update(host->sidebarWorkspaces(), 0);
   EXPECT_EQ(list->table().cellView(1).get(), cell);
   EXPECT_EQ(cell->lineViews()[0]->age()->text(), "2m");
 }

@@ -94,7 +94,7 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
   workspaces_ = workspaces;
   const std::weak_ptr<TerminalWorkspacesView> weak = workspaces;
   const std::weak_ptr<View> self = weak_from_this();
-  list_->hostOf = [self](const WorkspaceCanvas&) -> std::shared_ptr<TerminalSidebarHost> {
+  list_->hostOf = [self]() -> std::shared_ptr<TerminalSidebarHost> {
     return std::static_pointer_cast<WindowSidebarView>(self.lock());
   };
   const auto choose = [weak](View& pane) {
@@ -131,11 +131,12 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     });
     sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr));
   };
-  list_->trackWorkspaceDrag = [self](const std::shared_ptr<TerminalWorkspace>& workspace,
-                                     const std::shared_ptr<View>& cell, const platform::MouseEvent& mouse,
-                                     std::function<void()> onClick) {
+  list_->trackWorkspaceDrag = [self](const SidebarWorkspaceKey& key, const std::shared_ptr<View>& cell,
+                                     const platform::MouseEvent& mouse, std::function<void()> onClick) {
     auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
     if (!sidebar) return;
+    auto view = sidebar->workspaces_.lock();
+    auto workspace = view ? view->workspace(key) : nullptr;
     platform::Event press;
     press.type = platform::EventType::leftMouseDown;
     press.mouse = mouse;
@@ -161,7 +162,7 @@ void WindowSidebarView::setChords(PaneMenu::Chords chords) { chords_ = std::move
 
 void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                                          size_t selected) {
-  list_->update(workspaces, selected);
+  list_->update(records(workspaces), selected);
   rail_->setWorkspaces(list_->workspaceSummaries(), int(selected));
 }
 
@@ -261,7 +262,7 @@ std::optional<ContextMenu::Items> WindowSidebarView::menuAt(platform::Point poin
     const auto workspaces = sidebarWorkspaces();
     for (size_t i = 0; i < workspaces.size(); ++i) {
       const auto caret = rail_->caretFrame(int(i));
-      if (caret && caret->contains(inRail)) return workspaceMenu(*workspaces[i]);
+      if (caret && caret->contains(inRail)) return workspaceMenu(workspaces[i].key);
     }
   }
   return sidebarEdgeMenu();

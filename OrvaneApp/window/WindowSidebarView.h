@@ -30,6 +30,8 @@ class Menu;
 class WindowSidebarView : public WorkspacesSidebar, public TerminalSidebarHost {
  public:
   static std::shared_ptr<WindowSidebarView> make();
+  // The workspaces as the terminal list reads them.
+  static std::vector<SidebarWorkspace> records(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces);
   ~WindowSidebarView() override;
   bool isFlipped() const override { return true; }
 
@@ -43,20 +45,21 @@ class WindowSidebarView : public WorkspacesSidebar, public TerminalSidebarHost {
   // The terminal list's host (WindowSidebarViewList.cpp); with no
   // workspaces view attached, or once it is gone, it has nothing to show
   // and does nothing.
-  std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const override;
+  std::vector<SidebarWorkspace> sidebarWorkspaces() const override;
   size_t sidebarSelectedIndex() const override;
-  void setCollapsed(bool collapsed, TerminalWorkspace& workspace) override;
+  void setCollapsed(bool collapsed, const SidebarWorkspaceKey& workspace) override;
   void setAllCollapsed(bool collapsed) override;
   void selectWorkspace(size_t index, bool animated) override;
-  ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) override;
+  ContextMenu::Items workspaceMenu(const SidebarWorkspaceKey& workspace) override;
   std::optional<ContextMenu::Items> sidebarEdgeMenu() override;
   PaneMenu::Chords shortcutChords() const override { return chords_; }
-  bool movePane(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<TerminalWorkspace>& to,
+  bool movePane(const std::shared_ptr<platform::View>& pane, const SidebarWorkspaceKey& to,
                 platform::View* before) override;
-  bool isCanvasFull(const WorkspaceCanvas& canvas) const override;
-  std::shared_ptr<platform::View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const platform::View& moving,
-                                                         platform::View& relativeTo, bool after) override;
-  std::shared_ptr<WorkspaceCanvas> canvasOf(const platform::View& pane) const override;
+  bool isFull(const SidebarWorkspaceKey& workspace) const override;
+  std::shared_ptr<platform::View> sidebarInsertionAnchor(const SidebarWorkspaceKey& workspace,
+                                                         const platform::View& moving, platform::View& relativeTo,
+                                                         bool after) override;
+  SidebarWorkspaceKey workspaceOf(const platform::View& pane) const override;
   const platform::View* jobsSidebar() const override;
   // The rail's summaries and the activity card's ages after a poll of the
   // terminals' processes.
