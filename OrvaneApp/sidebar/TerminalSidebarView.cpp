@@ -74,8 +74,7 @@ std::weak_ptr<TerminalSidebarView> TerminalSidebarView::weakSelf() {
 }
 
 void TerminalSidebarView::update(const std::vector<SidebarWorkspace>& workspaces, size_t selected) {
-  host_.reset();
-  if (!workspaces.empty() && hostOf) host_ = hostOf();
+  fed_ = !workspaces.empty();
   // Something changed in the window: the poll looks again.
   if (!polling_) wakePoll();
   updateProcessMonitoring();
@@ -137,8 +136,7 @@ void TerminalSidebarView::update(const std::vector<SidebarWorkspace>& workspaces
                       progress, i == selected_ && isFocused(*item), item->pane()});
     }
     header->railPanes = std::move(rail);
-    auto icons =
-        w.collapsed ? WorkspaceTerminalIcon::unique(sources) : std::vector<WorkspaceTerminalIcon>{};
+    auto icons = w.collapsed ? WorkspaceTerminalIcon::unique(sources) : std::vector<WorkspaceTerminalIcon>{};
     if (icons != header->workspaceIcons) reload.insert(header.get());
     header->workspaceIcons = std::move(icons);
     header->content.workspaceStatus = std::move(status);

@@ -10,9 +10,9 @@
 // the table whole with the scroll position kept.
 //
 // Panes adopt `TerminalSidebarPane`; the workspaces come as
-// `SidebarWorkspace` records; the window's workspaces view is reached as
-// a `TerminalSidebarHost`; the cells come from a `TerminalSidebarCells`
-// factory.
+// `SidebarWorkspace` records; the window's workspaces view is reached
+// through the `TerminalSidebarHostCalls` its owner sets; the cells come
+// from a `TerminalSidebarCells` factory.
 #pragma once
 
 #include <functional>
@@ -40,34 +40,34 @@ namespace orvane {
 
 class JobsSidebarTerminal;
 
-// What the list asks of the window's workspaces view; a workspace is
-// named by its record's key.
-class TerminalSidebarHost {
- public:
-  virtual ~TerminalSidebarHost() = default;
-  virtual std::vector<SidebarWorkspace> sidebarWorkspaces() const = 0;
-  virtual size_t sidebarSelectedIndex() const = 0;
-  virtual void setCollapsed(bool collapsed, const SidebarWorkspaceKey& workspace) = 0;
-  virtual void setAllCollapsed(bool collapsed) = 0;
-  virtual void selectWorkspace(size_t index, bool animated) = 0;
-  virtual ContextMenu::Items workspaceMenu(const SidebarWorkspaceKey& workspace) = 0;
+// What the list asks of the window's workspaces view, set by the list's
+// owner; a workspace is named by its record's key.
+struct TerminalSidebarHostCalls {
+  std::function<std::vector<SidebarWorkspace>()> sidebarWorkspaces;
+  std::function<size_t()> sidebarSelectedIndex;
+  std::function<void(bool collapsed, const SidebarWorkspaceKey& workspace)> setCollapsed;
+  std::function<void(bool collapsed)> setAllCollapsed;
+  std::function<void(size_t index, bool animated)> selectWorkspace;
+  std::function<ContextMenu::Items(const SidebarWorkspaceKey& workspace)> workspaceMenu;
   // The selected canvas's menu for the sidebar's blank space.
-  virtual std::optional<ContextMenu::Items> sidebarEdgeMenu() = 0;
-  virtual PaneMenu::Chords shortcutChords() const = 0;
-  virtual bool movePane(const std::shared_ptr<platform::View>& pane, const SidebarWorkspaceKey& to,
-                        platform::View* before) = 0;
+  std::function<std::optional<ContextMenu::Items>()> sidebarEdgeMenu;
+  std::function<PaneMenu::Chords()> shortcutChords;
+  std::function<bool(const std::shared_ptr<platform::View>& pane, const SidebarWorkspaceKey& to,
+                     platform::View* before)>
+      movePane;
   // The workspace takes no more panes.
-  virtual bool isFull(const SidebarWorkspaceKey& workspace) const = 0;
+  std::function<bool(const SidebarWorkspaceKey& workspace)> isFull;
   // Where a pane dropped beside a row lands in the workspace.
-  virtual std::shared_ptr<platform::View> sidebarInsertionAnchor(const SidebarWorkspaceKey& workspace,
-                                                                 const platform::View& moving,
-                                                                 platform::View& relativeTo, bool after) = 0;
+  std::function<std::shared_ptr<platform::View>(const SidebarWorkspaceKey& workspace,
+                                                const platform::View& moving, platform::View& relativeTo,
+                                                bool after)>
+      sidebarInsertionAnchor;
   // The pane's current workspace, none when it is in no workspace.
-  virtual SidebarWorkspaceKey workspaceOf(const platform::View& pane) const = 0;
+  std::function<SidebarWorkspaceKey(const platform::View& pane)> workspaceOf;
   // The jobs sidebar that decides whether the list can be seen.
-  virtual const platform::View* jobsSidebar() const = 0;
+  std::function<const platform::View*()> jobsSidebar;
   // The jobs sidebar's rail and animation refresh after a poll tick.
-  virtual void refreshJobsSidebar() = 0;
+  std::function<void()> refreshJobsSidebar;
 };
 
 // The data a terminal cell is configured with.
@@ -145,8 +145,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
 
   // Feeding.
   void update(const std::vector<SidebarWorkspace>& workspaces, size_t selected);
-  // Finds the workspaces view of the workspaces fed; set by the owner.
-  std::function<std::shared_ptr<TerminalSidebarHost>()> hostOf;
+  // The workspaces view of the workspaces fed; set by the owner.
+  TerminalSidebarHostCalls hostCalls;
   std::function<void(platform::View& terminal)> onSelectTerminal;
   std::function<void(platform::View& preview)> onSelectPreview;
   // The environment: the application's activity, the window's visibility,
@@ -160,7 +160,10 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   // Read by the owner and the rail.
   std::vector<WorkspaceSummary> workspaceSummaries() const;
   size_t selectedWorkspace() const { return selected_; }
-  std::shared_ptr<TerminalSidebarHost> host() const { return host_.lock(); }
+  // The calls while the list shows workspaces, none before.
+  const TerminalSidebarHostCalls* host() const {
+    return fed_ && hostCalls.sidebarWorkspaces ? &hostCalls : nullptr;
+  }
   TerminalSidebarTable& table() const { return *table_; }
   TerminalSidebarDropMarker& dropMarker() const { return *dropMarker_; }
 
@@ -225,9 +228,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::function<void(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<platform::View>& cell,
                      const platform::MouseEvent& event, std::function<void()> onClick)>
       trackPaneDrag;
-  std::function<void(const SidebarWorkspaceKey& workspace,
-                     const std::shared_ptr<platform::View>& cell, const platform::MouseEvent& event,
-                     std::function<void()> onClick)>
+  std::function<void(const SidebarWorkspaceKey& workspace, const std::shared_ptr<platform::View>& cell,
+                     const platform::MouseEvent& event, std::function<void()> onClick)>
       trackWorkspaceDrag;
   void tableMouseDown(const platform::MouseEvent& event);
   void tableContextMenu(const platform::MouseEvent& event);
@@ -284,7 +286,7 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::shared_ptr<TerminalSidebarDropMarker> dropMarker_;
   std::vector<std::shared_ptr<Item>> items_;
   size_t selected_ = 0;
-  std::weak_ptr<TerminalSidebarHost> host_;
+  bool fed_ = false;  // the last update had workspaces
   std::optional<platform::Rect> headingMask_;
   std::unique_ptr<platform::DispatchTimer> processTimer_;
   std::optional<double> processTimerInterval_;

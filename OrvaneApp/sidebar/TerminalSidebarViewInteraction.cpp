@@ -18,7 +18,8 @@ TerminalSidebarPane* sidebarPane(const std::shared_ptr<platform::View>& view) {
   return dynamic_cast<TerminalSidebarPane*>(view.get());
 }
 
-std::optional<size_t> indexOf(const std::vector<SidebarWorkspace>& workspaces, const SidebarWorkspaceKey& workspace) {
+std::optional<size_t> indexOf(const std::vector<SidebarWorkspace>& workspaces,
+                              const SidebarWorkspaceKey& workspace) {
   for (size_t i = 0; i < workspaces.size(); ++i)
     if (workspaces[i].key == workspace) return i;
   return std::nullopt;
@@ -93,7 +94,8 @@ void TerminalSidebarView::setAllWorkspacesCollapsed(bool collapsed) {
 
 void TerminalSidebarView::toggleWorkspace(const SidebarWorkspaceKey& workspace) {
   auto host = this->host();
-  if (const auto record = current(workspace); host && record) host->setCollapsed(!record->collapsed, workspace);
+  if (const auto record = current(workspace); host && record)
+    host->setCollapsed(!record->collapsed, workspace);
 }
 
 void TerminalSidebarView::revealWorkspaceStatus(const SidebarWorkspaceKey& workspace) {
@@ -308,8 +310,8 @@ std::optional<TerminalSidebarView::WorkspaceDrop> TerminalSidebarView::workspace
     if (r < 0) continue;
     const platform::Rect rect = table_->rectOfRow(r);
     if (rect.minY() + rect.size.height / 2 > t.y)
-      return WorkspaceDrop{w.key,
-                           TerminalSidebarDrop{w.key, nullptr, {{6, rect.minY()}, {markerWidth(), 2}}, false}};
+      return WorkspaceDrop{
+          w.key, TerminalSidebarDrop{w.key, nullptr, {{6, rect.minY()}, {markerWidth(), 2}}, false}};
   }
   const double top = numberOfRows() > 0 ? table_->rectOfRow(numberOfRows() - 1).maxY() + 2 : 0;
   return WorkspaceDrop{

@@ -465,7 +465,7 @@ namespace {
 TEST(TerminalSidebarStandardCellsTest, RowsShowTheSidebarsCells) {
   auto list = TerminalSidebarView::make();
   auto host = std::make_shared<FakeHost>();
-  list->hostOf = [host] { return host; };
+  list->hostCalls = host->calls();
   list->setFrame(platform::makeRect(0, 0, 260, 400));
   list->resizeSubviewsWithOldSize({});
   auto pane = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "vim");

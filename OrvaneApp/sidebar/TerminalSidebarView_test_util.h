@@ -105,32 +105,32 @@ struct TestWorkspace {
   std::vector<std::shared_ptr<View>> panes;
 };
 
-class FakeHost : public TerminalSidebarHost {
+class FakeHost : public std::enable_shared_from_this<FakeHost> {
  public:
-  std::vector<SidebarWorkspace> sidebarWorkspaces() const override {
+  std::vector<SidebarWorkspace> sidebarWorkspaces() const {
     std::vector<SidebarWorkspace> out;
     for (size_t i = 0; i < workspaces.size(); ++i) {
       const TestWorkspace& w = *workspaces[i];
-      out.push_back({workspaces[i], w.title.value_or("Workspace " + std::to_string(i + 1)), w.sidebarCollapsed,
-                     w.panes});
+      out.push_back({workspaces[i], w.title.value_or("Workspace " + std::to_string(i + 1)),
+                     w.sidebarCollapsed, w.panes});
     }
     return out;
   }
-  size_t sidebarSelectedIndex() const override { return selected; }
-  void setCollapsed(bool collapsed, const SidebarWorkspaceKey& key) override {
+  size_t sidebarSelectedIndex() const { return selected; }
+  void setCollapsed(bool collapsed, const SidebarWorkspaceKey& key) {
     find(key)->sidebarCollapsed = collapsed;
     ++collapseCalls;
     refresh();
   }
-  void setAllCollapsed(bool collapsed) override {
+  void setAllCollapsed(bool collapsed) {
     for (auto& w : workspaces) w->sidebarCollapsed = collapsed;
     refresh();
   }
-  void selectWorkspace(size_t index, bool) override { selected = index; }
-  ContextMenu::Items workspaceMenu(const SidebarWorkspaceKey&) override {
+  void selectWorkspace(size_t index, bool) { selected = index; }
+  ContextMenu::Items workspaceMenu(const SidebarWorkspaceKey&) {
     return {{"Rename Workspace…", [] {}}};
   }
-  std::optional<ContextMenu::Items> sidebarEdgeMenu() override {
+  std::optional<ContextMenu::Items> sidebarEdgeMenu() {
     return ContextMenu::Items{{"New Terminal", [] {}}};
   }
   struct Move {
@@ -139,31 +139,57 @@ class FakeHost : public TerminalSidebarHost {
     View* before;
     friend bool operator==(const Move&, const Move&) = default;
   };
-  bool movePane(const std::shared_ptr<View>& pane, const SidebarWorkspaceKey& to, View* before) override {
+  bool movePane(const std::shared_ptr<View>& pane, const SidebarWorkspaceKey& to, View* before) {
     moves.push_back({pane.get(), to.get(), before});
     return true;
   }
   std::vector<Move> moves;
-  bool isFull(const SidebarWorkspaceKey& key) const override { return full.contains(key.get()); }
-  PaneMenu::Chords shortcutChords() const override { return {}; }
+  bool isFull(const SidebarWorkspaceKey& key) const { return full.contains(key.get()); }
+  PaneMenu::Chords shortcutChords() const { return {}; }
   std::shared_ptr<View> sidebarInsertionAnchor(const SidebarWorkspaceKey& key, const View&, View& relativeTo,
-                                               bool after) override {
+                                               bool after) {
     const auto& panes = find(key)->panes;
     for (size_t i = 0; i < panes.size(); ++i)
       if (panes[i].get() == &relativeTo)
         return after ? (i + 1 < panes.size() ? panes[i + 1] : nullptr) : panes[i];
     return nullptr;
   }
-  SidebarWorkspaceKey workspaceOf(const View& pane) const override {
+  SidebarWorkspaceKey workspaceOf(const View& pane) const {
     for (const auto& w : workspaces)
       for (const auto& p : w->panes)
         if (p.get() == &pane) return w;
     return nullptr;
   }
-  const View* jobsSidebar() const override { return sidebar; }
-  void refreshJobsSidebar() override { ++jobsRefreshes; }
+  const View* jobsSidebar() const { return sidebar; }
+  void refreshJobsSidebar() { ++jobsRefreshes; }
   void refresh() {
     if (auto l = list.lock()) l->update(sidebarWorkspaces(), selected);
+  }
+  // The list's calls, answered while the host lives.
+  TerminalSidebarHostCalls calls() {
+    const std::weak_ptr<FakeHost> weak = weak_from_this();
+    const auto call = [weak](auto method) {
+      return [weak, method](auto&&... arguments) {
+        using Result = decltype((std::declval<FakeHost&>().*method)(arguments...));
+        auto host = weak.lock();
+        if (!host) return Result();
+        return ((*host).*method)(std::forward<decltype(arguments)>(arguments)...);
+      };
+    };
+    return {call(&FakeHost::sidebarWorkspaces),
+            call(&FakeHost::sidebarSelectedIndex),
+            call(&FakeHost::setCollapsed),
+            call(&FakeHost::setAllCollapsed),
+            call(&FakeHost::selectWorkspace),
+            call(&FakeHost::workspaceMenu),
+            call(&FakeHost::sidebarEdgeMenu),
+            call(&FakeHost::shortcutChords),
+            call(&FakeHost::movePane),
+            call(&FakeHost::isFull),
+            call(&FakeHost::sidebarInsertionAnchor),
+            call(&FakeHost::workspaceOf),
+            call(&FakeHost::jobsSidebar),
+            call(&FakeHost::refreshJobsSidebar)};
   }
   TestWorkspace* find(const SidebarWorkspaceKey& key) const {
     for (const auto& w : workspaces)
@@ -215,7 +241,7 @@ struct Fixture : ::testing::Test {
   }
   void SetUp() override {
     host->list = list;
-    list->hostOf = [this] { return host; };
+    list->hostCalls = host->calls();
     list->setFrame(platform::makeRect(0, 0, 260, 400));
     list->resizeSubviewsWithOldSize({});
   }

@@ -1,5 +1,7 @@
 #include "OrvaneApp/window/WindowSidebarView.h"
 
+#include <utility>
+
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
@@ -94,9 +96,31 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
   workspaces_ = workspaces;
   const std::weak_ptr<TerminalWorkspacesView> weak = workspaces;
   const std::weak_ptr<View> self = weak_from_this();
-  list_->hostOf = [self]() -> std::shared_ptr<TerminalSidebarHost> {
-    return std::static_pointer_cast<WindowSidebarView>(self.lock());
+  // Each call asks the sidebar while it lives, and is answered with nothing once it is gone.
+  const auto call = [self](auto method) {
+    return [self, method](auto&&... arguments) {
+      using Result = decltype((std::declval<WindowSidebarView&>().*method)(arguments...));
+      auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
+      if (!sidebar) return Result();
+      return ((*sidebar).*method)(std::forward<decltype(arguments)>(arguments)...);
+    };
   };
+  TerminalSidebarHostCalls host;
+  host.sidebarWorkspaces = call(&WindowSidebarView::sidebarWorkspaces);
+  host.sidebarSelectedIndex = call(&WindowSidebarView::sidebarSelectedIndex);
+  host.setCollapsed = call(&WindowSidebarView::setCollapsed);
+  host.setAllCollapsed = call(&WindowSidebarView::setAllCollapsed);
+  host.selectWorkspace = call(&WindowSidebarView::selectWorkspace);
+  host.workspaceMenu = call(&WindowSidebarView::workspaceMenu);
+  host.sidebarEdgeMenu = call(&WindowSidebarView::sidebarEdgeMenu);
+  host.shortcutChords = call(&WindowSidebarView::shortcutChords);
+  host.movePane = call(&WindowSidebarView::movePane);
+  host.isFull = call(&WindowSidebarView::isFull);
+  host.sidebarInsertionAnchor = call(&WindowSidebarView::sidebarInsertionAnchor);
+  host.workspaceOf = call(&WindowSidebarView::workspaceOf);
+  host.jobsSidebar = call(&WindowSidebarView::jobsSidebar);
+  host.refreshJobsSidebar = call(&WindowSidebarView::refreshJobsSidebar);
+  list_->hostCalls = std::move(host);
   const auto choose = [weak](View& pane) {
     if (auto w = weak.lock()) w->chooseFromSidebar(pane.shared_from_this());
   };

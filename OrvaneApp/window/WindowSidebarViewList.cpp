@@ -88,7 +88,8 @@ bool WindowSidebarView::isFull(const SidebarWorkspaceKey& key) const {
 
 std::shared_ptr<platform::View> WindowSidebarView::sidebarInsertionAnchor(const SidebarWorkspaceKey& key,
                                                                           const platform::View& /*moving*/,
-                                                                          platform::View& relativeTo, bool after) {
+                                                                          platform::View& relativeTo,
+                                                                          bool after) {
   auto view = workspaces_.lock();
   auto workspace = view ? view->workspace(key) : nullptr;
   if (!workspace) return nullptr;

@@ -172,7 +172,9 @@ TEST_F(WindowSidebarViewTest, TheListFindsWhereADroppedPaneLands) {
   EXPECT_EQ(sidebar->workspaceOf(View()), nullptr);
   EXPECT_FALSE(sidebar->isFull(workspace));
   EXPECT_EQ(sidebar->jobsSidebar(), sidebar.get());
-  EXPECT_EQ(sidebar->terminalList()->host(), sidebar) << "the list's host is the sidebar that holds it";
+  ASSERT_NE(sidebar->terminalList()->host(), nullptr);
+  EXPECT_EQ(sidebar->terminalList()->host()->jobsSidebar(), sidebar.get())
+      << "the list asks the sidebar that holds it";
 
   sidebar->selectWorkspace(0, false);
   EXPECT_EQ(sidebar->sidebarSelectedIndex(), 0u);
