@@ -109,7 +109,7 @@ struct TerminalSidebarDragListTest : Fixture {
 
   platform::Window window{platform::makeRect(0, 0, 260, 400)};
   std::shared_ptr<FakePane> a, b;
-  std::shared_ptr<TerminalWorkspace> first, second;
+  std::shared_ptr<TestWorkspace> first, second;
   int clicks = 0;
   int dragStarts = 0;
 };

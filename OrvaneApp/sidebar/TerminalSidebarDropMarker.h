@@ -7,17 +7,16 @@
 
 #include <memory>
 
+#include "OrvaneApp/sidebar/SidebarWorkspace.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
-class TerminalWorkspace;
-
 struct TerminalSidebarDrop {
-  std::shared_ptr<TerminalWorkspace> workspace;  // receives the pane
-  std::shared_ptr<platform::View> before;        // the pane to insert before; none for the end
-  platform::Rect marker;                         // in the table's coordinates
-  bool header = false;                           // the marker takes the header look
+  SidebarWorkspaceKey workspace;           // receives the pane
+  std::shared_ptr<platform::View> before;  // the pane to insert before; none for the end
+  platform::Rect marker;                   // in the table's coordinates
+  bool header = false;                     // the marker takes the header look
 };
 
 class TerminalSidebarDropMarker : public platform::View {

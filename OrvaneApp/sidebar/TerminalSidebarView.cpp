@@ -73,10 +73,8 @@ std::weak_ptr<TerminalSidebarView> TerminalSidebarView::weakSelf() {
   return std::static_pointer_cast<TerminalSidebarView>(shared_from_this());
 }
 
-void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
-                                 size_t selected) {
-  host_.reset();
-  if (!workspaces.empty() && hostOf) host_ = hostOf(*workspaces.front()->canvas());
+void TerminalSidebarView::update(const std::vector<SidebarWorkspace>& workspaces, size_t selected) {
+  fed_ = !workspaces.empty();
   // Something changed in the window: the poll looks again.
   if (!polling_) wakePoll();
   updateProcessMonitoring();
@@ -93,16 +91,16 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
 
   for (size_t i = 0; i < workspaces.size(); ++i) {
     const auto& w = workspaces[i];
-    auto found = headers.find(w.get());
+    auto found = headers.find(w.key.get());
     auto header = found != headers.end() ? found->second : std::make_shared<Item>();
-    header->workspace = w;
-    const std::string name = w->displayName(i);
+    header->workspace = w.key;
+    const std::string& name = w.title;
     if (name != header->content.title || header->index != i) reload.insert(header.get());
     header->index = i;
     header->content.title = name;
 
     std::vector<std::shared_ptr<Item>> paneItems;
-    for (const auto& view : w->canvas()->panes()) {
+    for (const auto& view : w.panes) {
       auto* pane = dynamic_cast<TerminalSidebarPane*>(view.get());
       if (pane == nullptr) continue;
       TerminalSidebarContent content = pane->sidebarContent();
@@ -124,7 +122,7 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
     WorkspaceSidebarStatus status;
     for (const auto& item : paneItems) status.include(item->content.workspaceStatus);
     if (!(header->content.workspaceStatus == status && header->terminalCount == int(paneItems.size()) &&
-          header->collapsed == w->sidebarCollapsed))
+          header->collapsed == w.collapsed))
       reload.insert(header.get());
 
     std::vector<PaneIcon::Source> sources;
@@ -138,16 +136,15 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
                       progress, i == selected_ && isFocused(*item), item->pane()});
     }
     header->railPanes = std::move(rail);
-    auto icons =
-        w->sidebarCollapsed ? WorkspaceTerminalIcon::unique(sources) : std::vector<WorkspaceTerminalIcon>{};
+    auto icons = w.collapsed ? WorkspaceTerminalIcon::unique(sources) : std::vector<WorkspaceTerminalIcon>{};
     if (icons != header->workspaceIcons) reload.insert(header.get());
     header->workspaceIcons = std::move(icons);
     header->content.workspaceStatus = std::move(status);
     header->terminalCount = int(paneItems.size());
-    header->collapsed = w->sidebarCollapsed;
+    header->collapsed = w.collapsed;
 
     next.push_back(header);
-    if (!w->sidebarCollapsed) next.insert(next.end(), paneItems.begin(), paneItems.end());
+    if (!w.collapsed) next.insert(next.end(), paneItems.begin(), paneItems.end());
   }
   reconcile(std::move(next), reload, ages, oldSelected);
 }
@@ -285,18 +282,19 @@ void TerminalSidebarView::configureHeader(platform::View& cell, const Item& item
   c.status = item.content.workspaceStatus;
   c.icons = item.workspaceIcons;
   std::weak_ptr<TerminalSidebarView> self = weakSelf();
-  std::weak_ptr<TerminalWorkspace> weakWorkspace = item.workspace;
+  std::weak_ptr<const void> weakWorkspace = item.workspace;
   c.onToggle = [self, weakWorkspace] {
     auto view = self.lock();
     auto workspace = weakWorkspace.lock();
     if (!view || !workspace) return;
     auto host = view->host();
-    if (!host) return;
+    const auto record = view->current(workspace);
+    if (!host || !record) return;
     const bool option = view->currentModifiers && (view->currentModifiers() & optionModifier) != 0;
     if (option) {
-      host->setAllCollapsed(!workspace->sidebarCollapsed);
+      host->setAllCollapsed(!record->collapsed);
     } else {
-      host->setCollapsed(!workspace->sidebarCollapsed, *workspace);
+      host->setCollapsed(!record->collapsed, workspace);
     }
   };
   c.onStatus = [self, weakWorkspace] {
@@ -311,6 +309,14 @@ void TerminalSidebarView::refreshFromHost() {
   if (auto host = this->host()) update(host->sidebarWorkspaces(), host->sidebarSelectedIndex());
 }
 
+std::optional<SidebarWorkspace> TerminalSidebarView::current(const SidebarWorkspaceKey& workspace) const {
+  auto host = this->host();
+  if (!host || !workspace) return std::nullopt;
+  for (SidebarWorkspace& w : host->sidebarWorkspaces())
+    if (w.key == workspace) return std::move(w);
+  return std::nullopt;
+}
+
 std::vector<WorkspaceSummary> TerminalSidebarView::workspaceSummaries() const {
   std::vector<WorkspaceSummary> out;
   for (const auto& item : items_)
@@ -320,9 +326,9 @@ std::vector<WorkspaceSummary> TerminalSidebarView::workspaceSummaries() const {
   return out;
 }
 
-int TerminalSidebarView::row(const TerminalWorkspace& workspace) const {
+int TerminalSidebarView::row(const SidebarWorkspaceKey& workspace) const {
   for (int r = 0; r < numberOfRows(); ++r)
-    if (items_[r]->workspace.lock().get() == &workspace) return r;
+    if (workspace && items_[r]->workspace.lock() == workspace) return r;
   return -1;
 }
 
@@ -340,7 +346,7 @@ std::shared_ptr<platform::View> TerminalSidebarView::preview(int row) const {
   return row >= 0 && row < numberOfRows() ? items_[row]->preview.lock() : nullptr;
 }
 
-std::shared_ptr<TerminalWorkspace> TerminalSidebarView::workspace(int row) const {
+SidebarWorkspaceKey TerminalSidebarView::workspace(int row) const {
   return row >= 0 && row < numberOfRows() ? items_[row]->workspace.lock() : nullptr;
 }
 
@@ -348,7 +354,7 @@ const TerminalSidebarContent* TerminalSidebarView::content(int row) const {
   return row >= 0 && row < numberOfRows() ? &items_[row]->content : nullptr;
 }
 
-int TerminalSidebarView::lastRow(const TerminalWorkspace& workspace) const {
+int TerminalSidebarView::lastRow(const SidebarWorkspaceKey& workspace) const {
   const int header = row(workspace);
   if (header < 0) return -1;
   for (int r = header + 1; r < numberOfRows(); ++r)

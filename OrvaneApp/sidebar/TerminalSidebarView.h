@@ -9,9 +9,10 @@
 // age-only changes touch only the age labels, and anything else reloads
 // the table whole with the scroll position kept.
 //
-// Panes adopt `TerminalSidebarPane`; the window's workspaces view is
-// reached as a `TerminalSidebarHost`; the cells come from a
-// `TerminalSidebarCells` factory.
+// Panes adopt `TerminalSidebarPane`; the workspaces come as
+// `SidebarWorkspace` records; the window's workspaces view is reached
+// through the `TerminalSidebarHostCalls` its owner sets; the cells come
+// from a `TerminalSidebarCells` factory.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,7 @@
 
 #include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/terminal/TerminalSidebarContent.h"
+#include "OrvaneApp/sidebar/SidebarWorkspace.h"
 #include "OrvaneApp/sidebar/TerminalSidebarDropMarker.h"
 #include "OrvaneApp/terminal/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarTable.h"
@@ -31,41 +33,41 @@
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/SidebarColor.h"
-#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/appkit/View.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
 
 class JobsSidebarTerminal;
-class WorkspaceCanvas;
 
-// What the list asks of the window's workspaces view.
-class TerminalSidebarHost {
- public:
-  virtual ~TerminalSidebarHost() = default;
-  virtual std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const = 0;
-  virtual size_t sidebarSelectedIndex() const = 0;
-  virtual void setCollapsed(bool collapsed, TerminalWorkspace& workspace) = 0;
-  virtual void setAllCollapsed(bool collapsed) = 0;
-  virtual void selectWorkspace(size_t index, bool animated) = 0;
-  virtual ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) = 0;
+// What the list asks of the window's workspaces view, set by the list's
+// owner; a workspace is named by its record's key.
+struct TerminalSidebarHostCalls {
+  std::function<std::vector<SidebarWorkspace>()> sidebarWorkspaces;
+  std::function<size_t()> sidebarSelectedIndex;
+  std::function<void(bool collapsed, const SidebarWorkspaceKey& workspace)> setCollapsed;
+  std::function<void(bool collapsed)> setAllCollapsed;
+  std::function<void(size_t index, bool animated)> selectWorkspace;
+  std::function<ContextMenu::Items(const SidebarWorkspaceKey& workspace)> workspaceMenu;
   // The selected canvas's menu for the sidebar's blank space.
-  virtual std::optional<ContextMenu::Items> sidebarEdgeMenu() = 0;
-  virtual PaneMenu::Chords shortcutChords() const = 0;
-  virtual bool movePane(const std::shared_ptr<platform::View>& pane,
-                        const std::shared_ptr<TerminalWorkspace>& to, platform::View* before) = 0;
-  virtual bool isCanvasFull(const WorkspaceCanvas& canvas) const = 0;
-  // Where a pane dropped beside a row lands in the canvas.
-  virtual std::shared_ptr<platform::View> sidebarInsertionAnchor(WorkspaceCanvas& canvas,
-                                                                 const platform::View& moving,
-                                                                 platform::View& relativeTo, bool after) = 0;
-  // The pane's current canvas, none when it is in no workspace.
-  virtual std::shared_ptr<WorkspaceCanvas> canvasOf(const platform::View& pane) const = 0;
+  std::function<std::optional<ContextMenu::Items>()> sidebarEdgeMenu;
+  std::function<PaneMenu::Chords()> shortcutChords;
+  std::function<bool(const std::shared_ptr<platform::View>& pane, const SidebarWorkspaceKey& to,
+                     platform::View* before)>
+      movePane;
+  // The workspace takes no more panes.
+  std::function<bool(const SidebarWorkspaceKey& workspace)> isFull;
+  // Where a pane dropped beside a row lands in the workspace.
+  std::function<std::shared_ptr<platform::View>(const SidebarWorkspaceKey& workspace,
+                                                const platform::View& moving, platform::View& relativeTo,
+                                                bool after)>
+      sidebarInsertionAnchor;
+  // The pane's current workspace, none when it is in no workspace.
+  std::function<SidebarWorkspaceKey(const platform::View& pane)> workspaceOf;
   // The jobs sidebar that decides whether the list can be seen.
-  virtual const platform::View* jobsSidebar() const = 0;
+  std::function<const platform::View*()> jobsSidebar;
   // The jobs sidebar's rail and animation refresh after a poll tick.
-  virtual void refreshJobsSidebar() = 0;
+  std::function<void()> refreshJobsSidebar;
 };
 
 // The data a terminal cell is configured with.
@@ -142,9 +144,9 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   static std::shared_ptr<JobsSidebarTerminal> entryTerminal(const ActivityList::Entry& entry);
 
   // Feeding.
-  void update(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces, size_t selected);
-  // Finds the workspaces view of a canvas; set by the owner.
-  std::function<std::shared_ptr<TerminalSidebarHost>(const WorkspaceCanvas&)> hostOf;
+  void update(const std::vector<SidebarWorkspace>& workspaces, size_t selected);
+  // The workspaces view of the workspaces fed; set by the owner.
+  TerminalSidebarHostCalls hostCalls;
   std::function<void(platform::View& terminal)> onSelectTerminal;
   std::function<void(platform::View& preview)> onSelectPreview;
   // The environment: the application's activity, the window's visibility,
@@ -158,17 +160,20 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   // Read by the owner and the rail.
   std::vector<WorkspaceSummary> workspaceSummaries() const;
   size_t selectedWorkspace() const { return selected_; }
-  std::shared_ptr<TerminalSidebarHost> host() const { return host_.lock(); }
+  // The calls while the list shows workspaces, none before.
+  const TerminalSidebarHostCalls* host() const {
+    return fed_ && hostCalls.sidebarWorkspaces ? &hostCalls : nullptr;
+  }
   TerminalSidebarTable& table() const { return *table_; }
   TerminalSidebarDropMarker& dropMarker() const { return *dropMarker_; }
 
   // Row queries; -1 for no match.
-  int row(const TerminalWorkspace& workspace) const;
+  int row(const SidebarWorkspaceKey& workspace) const;
   int row(const platform::View& pane) const;
   std::shared_ptr<platform::View> terminal(int row) const;
   std::shared_ptr<platform::View> preview(int row) const;
-  std::shared_ptr<TerminalWorkspace> workspace(int row) const;
-  int lastRow(const TerminalWorkspace& workspace) const;
+  SidebarWorkspaceKey workspace(int row) const;
+  int lastRow(const SidebarWorkspaceKey& workspace) const;
   bool isLastInWorkspace(int row) const;
   bool hasWorkingLines() const;
   std::vector<StatusLine> records(const platform::View& terminal) const;
@@ -198,12 +203,12 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   // Interaction.
   void activate();
   void doubleClick();
-  void activateWorkspace(const std::shared_ptr<TerminalWorkspace>& workspace, bool doubleClick);
+  void activateWorkspace(const SidebarWorkspaceKey& workspace, bool doubleClick);
   void activateTerminalRow(const std::shared_ptr<platform::View>& terminal, bool doubleClick);
   void activatePreviewRow(const std::shared_ptr<platform::View>& preview);
   void setAllWorkspacesCollapsed(bool collapsed);
-  void toggleWorkspace(TerminalWorkspace& workspace);
-  void revealWorkspaceStatus(const std::shared_ptr<TerminalWorkspace>& workspace);
+  void toggleWorkspace(const SidebarWorkspaceKey& workspace);
+  void revealWorkspaceStatus(const SidebarWorkspaceKey& workspace);
   // The context menu for the target pane row; "clearFinishedEntries" is
   // the action of "Clear Activity", performed with performMenuAction().
   std::vector<PaneMenu::Item> menuNeedsUpdate();
@@ -223,9 +228,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::function<void(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<platform::View>& cell,
                      const platform::MouseEvent& event, std::function<void()> onClick)>
       trackPaneDrag;
-  std::function<void(const std::shared_ptr<TerminalWorkspace>& workspace,
-                     const std::shared_ptr<platform::View>& cell, const platform::MouseEvent& event,
-                     std::function<void()> onClick)>
+  std::function<void(const SidebarWorkspaceKey& workspace, const std::shared_ptr<platform::View>& cell,
+                     const platform::MouseEvent& event, std::function<void()> onClick)>
       trackWorkspaceDrag;
   void tableMouseDown(const platform::MouseEvent& event);
   void tableContextMenu(const platform::MouseEvent& event);
@@ -233,7 +237,7 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   // Drag targets; points in screen coordinates.
   std::optional<TerminalSidebarDrop> dropTarget(platform::Point point, const platform::View& moving);
   struct WorkspaceDrop {
-    std::shared_ptr<TerminalWorkspace> before;
+    SidebarWorkspaceKey before;
     TerminalSidebarDrop marker;
   };
   std::optional<WorkspaceDrop> workspaceDropTarget(platform::Point point);
@@ -252,6 +256,9 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   explicit TerminalSidebarView(std::shared_ptr<TerminalSidebarCells> cells);
   void setUp();
   void refreshFromHost();
+  // The host's current record of a workspace; none without a host or once
+  // the workspace has left the window.
+  std::optional<SidebarWorkspace> current(const SidebarWorkspaceKey& workspace) const;
   void reconcile(std::vector<std::shared_ptr<Item>> next, const std::set<const Item*>& reload,
                  const std::set<const Item*>& ages, size_t oldSelected);
   struct Change {
@@ -279,7 +286,7 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::shared_ptr<TerminalSidebarDropMarker> dropMarker_;
   std::vector<std::shared_ptr<Item>> items_;
   size_t selected_ = 0;
-  std::weak_ptr<TerminalSidebarHost> host_;
+  bool fed_ = false;  // the last update had workspaces
   std::optional<platform::Rect> headingMask_;
   std::unique_ptr<platform::DispatchTimer> processTimer_;
   std::optional<double> processTimerInterval_;

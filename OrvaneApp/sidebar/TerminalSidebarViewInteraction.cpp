@@ -18,10 +18,10 @@ TerminalSidebarPane* sidebarPane(const std::shared_ptr<platform::View>& view) {
   return dynamic_cast<TerminalSidebarPane*>(view.get());
 }
 
-std::optional<size_t> indexOf(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
-                              const TerminalWorkspace& workspace) {
+std::optional<size_t> indexOf(const std::vector<SidebarWorkspace>& workspaces,
+                              const SidebarWorkspaceKey& workspace) {
   for (size_t i = 0; i < workspaces.size(); ++i)
-    if (workspaces[i].get() == &workspace) return i;
+    if (workspaces[i].key == workspace) return i;
   return std::nullopt;
 }
 
@@ -52,21 +52,21 @@ void TerminalSidebarView::doubleClick() {
   const int r = targetRow();
   if (r < 0) return;
   if (auto w = workspace(r)) {
-    toggleWorkspace(*w);
+    toggleWorkspace(w);
   } else if (auto* pane = sidebarPane(terminal(r))) {
     pane->setSidebarJobsFolded(!pane->sidebarJobsFolded());
     refreshFromHost();
   }
 }
 
-void TerminalSidebarView::activateWorkspace(const std::shared_ptr<TerminalWorkspace>& workspace,
-                                            bool doubleClick) {
+void TerminalSidebarView::activateWorkspace(const SidebarWorkspaceKey& workspace, bool doubleClick) {
   auto host = this->host();
   if (!host || !workspace) return;
-  const auto index = indexOf(host->sidebarWorkspaces(), *workspace);
+  const auto workspaces = host->sidebarWorkspaces();
+  const auto index = indexOf(workspaces, workspace);
   if (!index) return;
   if (doubleClick) {
-    host->setCollapsed(!workspace->sidebarCollapsed, *workspace);
+    host->setCollapsed(!workspaces[*index].collapsed, workspace);
   } else {
     host->selectWorkspace(*index, false);
   }
@@ -92,29 +92,31 @@ void TerminalSidebarView::setAllWorkspacesCollapsed(bool collapsed) {
   if (auto host = this->host()) host->setAllCollapsed(collapsed);
 }
 
-void TerminalSidebarView::toggleWorkspace(TerminalWorkspace& workspace) {
-  if (auto host = this->host()) host->setCollapsed(!workspace.sidebarCollapsed, workspace);
+void TerminalSidebarView::toggleWorkspace(const SidebarWorkspaceKey& workspace) {
+  auto host = this->host();
+  if (const auto record = current(workspace); host && record)
+    host->setCollapsed(!record->collapsed, workspace);
 }
 
-void TerminalSidebarView::revealWorkspaceStatus(const std::shared_ptr<TerminalWorkspace>& workspace) {
+void TerminalSidebarView::revealWorkspaceStatus(const SidebarWorkspaceKey& workspace) {
   auto host = this->host();
-  if (!host || !workspace) return;
-  const auto& canvas = *workspace->canvas();
+  const auto record = current(workspace);
+  if (!host || !record) return;
   std::shared_ptr<platform::View> failedPreview;
-  for (const auto& p : canvas.previews()) {
+  std::vector<std::pair<std::shared_ptr<platform::View>, StatusUrgency>> terminals;
+  for (const auto& p : record->panes) {
     auto* pane = sidebarPane(p);
-    if (pane != nullptr && pane->sidebarContent().workspaceStatus.hasError) {
+    if (pane == nullptr) continue;
+    const auto status = pane->sidebarContent().workspaceStatus;
+    if (pane->sidebarKind() == TerminalSidebarPane::Kind::terminal) {
+      terminals.emplace_back(p, status.urgency(false));
+    } else if (!failedPreview && status.hasError) {
       failedPreview = p;
-      break;
     }
   }
-  std::vector<std::pair<std::shared_ptr<platform::View>, StatusUrgency>> terminals;
-  for (const auto& t : canvas.terminals())
-    if (auto* pane = sidebarPane(t))
-      terminals.emplace_back(t, pane->sidebarContent().workspaceStatus.urgency(false));
   std::optional<StatusUrgency> most;
   for (const auto& [view, urgency] : terminals) most = most ? moreUrgent(*most, urgency) : urgency;
-  host->setCollapsed(false, *workspace);
+  host->setCollapsed(false, workspace);
   if (!most || *most == StatusUrgency::other) {
     if (failedPreview && onSelectPreview) onSelectPreview(*failedPreview);
     return;
@@ -179,7 +181,7 @@ void TerminalSidebarView::tableContextMenu(const platform::MouseEvent& event) {
   }
   auto host = this->host();
   if (auto w = workspace(r); w && host) {
-    const auto menu = host->workspaceMenu(*w);
+    const auto menu = host->workspaceMenu(w);
     if (!menu.empty() && popUpItems) popUpItems(menu, event);
   }
 }
@@ -251,10 +253,9 @@ std::optional<TerminalSidebarDrop> TerminalSidebarView::dropTarget(platform::Poi
   auto host = this->host();
   if (window() == nullptr || !host || isHiddenOrHasHiddenAncestor()) return std::nullopt;
   const auto workspaces = host->sidebarWorkspaces();
-  const auto sourceCanvas = host->canvasOf(moving);
-  const bool hasSource = sourceCanvas && std::ranges::any_of(workspaces, [&](const auto& w) {
-                           return w->canvas() == sourceCanvas;
-                         });
+  const auto source = host->workspaceOf(moving);
+  const bool hasSource =
+      source && std::ranges::any_of(workspaces, [&](const SidebarWorkspace& w) { return w.key == source; });
   const platform::Point point = *fromScreen(screenPoint);
   if (!hasSource || !bounds().contains(point)) return std::nullopt;
   const platform::Point t = table_->convertPointFrom(point, this);
@@ -267,28 +268,28 @@ std::optional<TerminalSidebarDrop> TerminalSidebarView::dropTarget(platform::Poi
   if (items_.empty()) return std::nullopt;
   const Item& item = r >= 0 ? *items_[r] : *items_.back();
   if (item.index >= workspaces.size()) return std::nullopt;
-  const auto& target = workspaces[item.index];
-  if (target->canvas() != sourceCanvas && host->isCanvasFull(*target->canvas())) return std::nullopt;
+  const SidebarWorkspace& target = workspaces[item.index];
+  if (target.key != source && host->isFull(target.key)) return std::nullopt;
 
   std::shared_ptr<platform::View> anchor;
   if (auto pane = item.pane(); r >= 0 && pane) {
     const platform::Rect rect = table_->rectOfRow(r);
     const bool after = t.y >= rect.minY() + rect.size.height / 2;
-    anchor = host->sidebarInsertionAnchor(*target->canvas(), moving, *pane, after);
+    anchor = host->sidebarInsertionAnchor(target.key, moving, *pane, after);
   }
   if (r >= 0 && item.isHeader()) {
     auto rowView = table_->rowView(r);
     const platform::Rect rect = rowView ? rowView->frame() : table_->rectOfRow(r);
-    return TerminalSidebarDrop{target, anchor, rect.insetBy(6, 3), true};
+    return TerminalSidebarDrop{target.key, anchor, rect.insetBy(6, 3), true};
   }
   const int anchorRow = anchor ? row(*anchor) : -1;
   double top;
   if (anchorRow >= 0) {
     top = table_->rectOfRow(anchorRow).minY() - 3;
   } else {
-    top = table_->rectOfRow(lastRow(*target)).maxY() + (target->sidebarCollapsed ? 0 : 2) - 1;
+    top = table_->rectOfRow(lastRow(target.key)).maxY() + (target.collapsed ? 0 : 2) - 1;
   }
-  return TerminalSidebarDrop{target, anchor, {{6, top}, {markerWidth(), 2}}, false};
+  return TerminalSidebarDrop{target.key, anchor, {{6, top}, {markerWidth(), 2}}, false};
 }
 
 std::optional<TerminalSidebarView::WorkspaceDrop> TerminalSidebarView::workspaceDropTarget(
@@ -304,16 +305,17 @@ std::optional<TerminalSidebarView::WorkspaceDrop> TerminalSidebarView::workspace
   if (inBand) t.y = visible.minY();
   const auto workspaces = host->sidebarWorkspaces();
   if (workspaces.empty()) return std::nullopt;
-  for (const auto& w : workspaces) {
-    const int r = row(*w);
+  for (const SidebarWorkspace& w : workspaces) {
+    const int r = row(w.key);
     if (r < 0) continue;
     const platform::Rect rect = table_->rectOfRow(r);
     if (rect.minY() + rect.size.height / 2 > t.y)
-      return WorkspaceDrop{w, TerminalSidebarDrop{w, nullptr, {{6, rect.minY()}, {markerWidth(), 2}}, false}};
+      return WorkspaceDrop{
+          w.key, TerminalSidebarDrop{w.key, nullptr, {{6, rect.minY()}, {markerWidth(), 2}}, false}};
   }
   const double top = numberOfRows() > 0 ? table_->rectOfRow(numberOfRows() - 1).maxY() + 2 : 0;
   return WorkspaceDrop{
-      nullptr, TerminalSidebarDrop{workspaces.back(), nullptr, {{6, top}, {markerWidth(), 2}}, false}};
+      nullptr, TerminalSidebarDrop{workspaces.back().key, nullptr, {{6, top}, {markerWidth(), 2}}, false}};
 }
 
 void TerminalSidebarView::showDropTarget(const std::optional<TerminalSidebarDrop>& drop) {

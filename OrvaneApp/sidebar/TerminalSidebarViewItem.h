@@ -12,7 +12,7 @@
 namespace orvane {
 
 struct TerminalSidebarView::Item {
-  std::weak_ptr<TerminalWorkspace> workspace;
+  std::weak_ptr<const void> workspace;
   std::weak_ptr<platform::View> terminal;
   std::weak_ptr<platform::View> preview;
   // On a header row only the title and the workspace status are used.

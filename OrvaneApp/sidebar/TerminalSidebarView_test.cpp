@@ -40,8 +40,8 @@ TEST_F(TerminalSidebarViewTest, RowsFollowWorkspacesAndCollapse) {
   EXPECT_EQ(list->heightOfRow(4), 44);
   EXPECT_EQ(dynamic_cast<SidebarHeaderRowView&>(*list->table().rowView(4)).cardSegment(), CardSegment::whole);
   EXPECT_EQ(list->heightOfRow(2), 40 + WorkspaceCard::bottomExtra);
-  EXPECT_EQ(list->lastRow(*host->workspaces[0]), 2);
-  EXPECT_EQ(list->lastRow(*host->workspaces[2]), 4);
+  EXPECT_EQ(list->lastRow(host->workspaces[0]), 2);
+  EXPECT_EQ(list->lastRow(host->workspaces[2]), 4);
   EXPECT_EQ(list->row(*b), 2);
   EXPECT_EQ(list->row(*p), -1);
   EXPECT_EQ(list->terminal(7), nullptr);
@@ -157,7 +157,7 @@ TEST_F(TerminalSidebarMotionTest, CollapsingAndExpandingAnimateTheRowsUnlessMoti
   const std::shared_ptr<View> second = table.rowView(2);
   const double top = second->frame().minY();
 
-  host->setCollapsed(true, *w);
+  host->setCollapsed(true, w);
   EXPECT_EQ(table.numberOfRows(), 1);
   EXPECT_EQ(list->workspaceSummaries()[0].panes.size(), 3u);
   frameAt(0);
@@ -173,17 +173,17 @@ TEST_F(TerminalSidebarMotionTest, CollapsingAndExpandingAnimateTheRowsUnlessMoti
   EXPECT_FALSE(table.isAnimating());
 
   list->reducesMotion = [] { return true; };
-  host->setCollapsed(false, *w);
+  host->setCollapsed(false, w);
   EXPECT_EQ(table.numberOfRows(), 4);
   EXPECT_FALSE(table.isAnimating());
   frameAt(0);
   for (int r = 1; r < 4; ++r) EXPECT_EQ(table.rowView(r)->alphaValue(), 1) << r;
   EXPECT_EQ(table.rowView(2)->frame().minY(), top);
-  host->setCollapsed(true, *w);
+  host->setCollapsed(true, w);
   EXPECT_EQ(table.subviews().size(), 1u) << "removed at once";
 
   list->reducesMotion = nullptr;
-  host->setCollapsed(false, *w);
+  host->setCollapsed(false, w);
   // However late the first frame after the change, it shows its start.
   frameAt(0.1);
   EXPECT_EQ(table.rowView(2)->alphaValue(), 0);
@@ -207,7 +207,7 @@ TEST_F(TerminalSidebarMotionTest, RowsBelowAChangeMoveFromWhereTheyAreShown) {
   const std::shared_ptr<View> header = table.rowView(3);
   const double low = header->frame().minY();
 
-  host->setCollapsed(true, *w);
+  host->setCollapsed(true, w);
   const double high = table.rectOfRow(1).minY();
   ASSERT_LT(high, low);
   frameAt(0);
@@ -218,7 +218,7 @@ TEST_F(TerminalSidebarMotionTest, RowsBelowAChangeMoveFromWhereTheyAreShown) {
   EXPECT_LT(between, low - 5);
   EXPECT_GE(table.frame().size.height, low + 44) << "the moving header is not cut off";
 
-  host->setCollapsed(false, *w);
+  host->setCollapsed(false, w);
   frameAt(0);
   EXPECT_NEAR(header->frame().minY(), between, 0.5) << "it turns back from where it is";
   frameAt(TerminalSidebarTable::animationDuration);
@@ -385,7 +385,7 @@ TEST_F(TerminalSidebarViewTest, DropTargets) {
   drop = list->dropTarget(screen({100, 390}), *a);
   EXPECT_EQ(drop->marker.minY(), rect(3).maxY() - 1);
 
-  host->full.insert(first->canvas().get());
+  host->full.insert(first.get());
   EXPECT_FALSE(list->dropTarget(screen({100, rect(1).minY() + 2}), *c));
   EXPECT_TRUE(list->dropTarget(screen({100, rect(1).minY() + 2}), *b));
 
@@ -540,18 +540,15 @@ namespace {
 TEST(TerminalSidebarStandardCellsTest, RowsShowTheSidebarsCells) {
   auto list = TerminalSidebarView::make();
   auto host = std::make_shared<FakeHost>();
-  list->hostOf = [host](const WorkspaceCanvas&) { return host; };
+  list->hostCalls = host->calls();
   list->setFrame(platform::makeRect(0, 0, 260, 400));
   list->resizeSubviewsWithOldSize({});
   auto pane = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "vim");
   pane->folded = false;
   pane->content.lines = {StatusLine::notification({"Done", "", {}})};
   pane->content.ages = {"1m"};
-  auto workspace = std::make_shared<TerminalWorkspace>(
-      TestCanvas::with({{TestPane{pane, OverviewPaneKind::terminal, "p"}}}), "Work");
-  workspace->sidebarCollapsed = false;
-  host->workspaces = {workspace};
-  list->update(host->workspaces, 0);
+  host->workspaces = {std::make_shared<TestWorkspace>(TestWorkspace{"Work", false, {pane}})};
+  list->update(host->sidebarWorkspaces(), 0);
 
   auto* header = dynamic_cast<WorkspaceHeaderCell*>(list->table().cellView(0).get());
   ASSERT_NE(header, nullptr);
@@ -563,7 +560,7 @@ TEST(TerminalSidebarStandardCellsTest, RowsShowTheSidebarsCells) {
                                       WorkspaceCard::bottomExtra);
 
   pane->content.ages = {"2m"};
-  list->update(host->workspaces, 0);
+  list->update(host->sidebarWorkspaces(), 0);
   EXPECT_EQ(list->table().cellView(1).get(), cell);
   EXPECT_EQ(cell->lineViews()[0]->age()->text(), "2m");
 }

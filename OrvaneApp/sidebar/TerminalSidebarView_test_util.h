@@ -1,4 +1,4 @@
-// Panes, a workspaces view and cells for the terminal list's tests: the
+// Panes, workspaces, a host and cells for the terminal list's tests: the
 // panes and cells count what the list asks of them, the host collapses
 // and refreshes as the window's workspaces view does.
 #pragma once
@@ -11,15 +11,11 @@
 #include "OrvaneApp/sidebar/SidebarRowView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "platform/appkit/Window.h"
-// After the window, whose type the canvas uses.
-#include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 
 namespace orvane::terminal_sidebar_test {
 
 using platform::Point;
 using platform::View;
-using workspaces_test::TestCanvas;
-using workspaces_test::TestPane;
 
 class FakePane : public View, public TerminalSidebarPane {
  public:
@@ -102,62 +98,112 @@ class RecordingCells : public TerminalSidebarCells {
   std::map<std::string, std::function<void()>> headerStatus;
 };
 
-class FakeHost : public TerminalSidebarHost {
+// A workspace of the window, as far as the list reads it.
+struct TestWorkspace {
+  std::optional<std::string> title;
+  bool sidebarCollapsed = true;
+  std::vector<std::shared_ptr<View>> panes;
+};
+
+class FakeHost : public std::enable_shared_from_this<FakeHost> {
  public:
-  std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const override { return workspaces; }
-  size_t sidebarSelectedIndex() const override { return selected; }
-  void setCollapsed(bool collapsed, TerminalWorkspace& w) override {
-    w.sidebarCollapsed = collapsed;
+  std::vector<SidebarWorkspace> sidebarWorkspaces() const {
+    std::vector<SidebarWorkspace> out;
+    for (size_t i = 0; i < workspaces.size(); ++i) {
+      const TestWorkspace& w = *workspaces[i];
+      out.push_back({workspaces[i], w.title.value_or("Workspace " + std::to_string(i + 1)),
+                     w.sidebarCollapsed, w.panes});
+    }
+    return out;
+  }
+  size_t sidebarSelectedIndex() const { return selected; }
+  void setCollapsed(bool collapsed, const SidebarWorkspaceKey& key) {
+    find(key)->sidebarCollapsed = collapsed;
     ++collapseCalls;
     refresh();
   }
-  void setAllCollapsed(bool collapsed) override {
+  void setAllCollapsed(bool collapsed) {
     for (auto& w : workspaces) w->sidebarCollapsed = collapsed;
     refresh();
   }
-  void selectWorkspace(size_t index, bool) override { selected = index; }
-  ContextMenu::Items workspaceMenu(TerminalWorkspace&) override { return {{"Rename Workspace…", [] {}}}; }
-  std::optional<ContextMenu::Items> sidebarEdgeMenu() override {
+  void selectWorkspace(size_t index, bool) { selected = index; }
+  ContextMenu::Items workspaceMenu(const SidebarWorkspaceKey&) {
+    return {{"Rename Workspace…", [] {}}};
+  }
+  std::optional<ContextMenu::Items> sidebarEdgeMenu() {
     return ContextMenu::Items{{"New Terminal", [] {}}};
   }
   struct Move {
     View* pane;
-    TerminalWorkspace* to;
+    const void* to;
     View* before;
     friend bool operator==(const Move&, const Move&) = default;
   };
-  bool movePane(const std::shared_ptr<View>& pane, const std::shared_ptr<TerminalWorkspace>& to,
-                View* before) override {
+  bool movePane(const std::shared_ptr<View>& pane, const SidebarWorkspaceKey& to, View* before) {
     moves.push_back({pane.get(), to.get(), before});
     return true;
   }
   std::vector<Move> moves;
-  bool isCanvasFull(const WorkspaceCanvas& canvas) const override { return full.contains(&canvas); }
-  PaneMenu::Chords shortcutChords() const override { return {}; }
-  std::shared_ptr<View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const View&, View& relativeTo,
-                                               bool after) override {
-    const auto panes = canvas.panes();
+  bool isFull(const SidebarWorkspaceKey& key) const { return full.contains(key.get()); }
+  PaneMenu::Chords shortcutChords() const { return {}; }
+  std::shared_ptr<View> sidebarInsertionAnchor(const SidebarWorkspaceKey& key, const View&, View& relativeTo,
+                                               bool after) {
+    const auto& panes = find(key)->panes;
     for (size_t i = 0; i < panes.size(); ++i)
       if (panes[i].get() == &relativeTo)
         return after ? (i + 1 < panes.size() ? panes[i + 1] : nullptr) : panes[i];
     return nullptr;
   }
-  std::shared_ptr<WorkspaceCanvas> canvasOf(const View& pane) const override {
+  SidebarWorkspaceKey workspaceOf(const View& pane) const {
     for (const auto& w : workspaces)
-      if (w->canvas()->hasPane(pane)) return w->canvas();
+      for (const auto& p : w->panes)
+        if (p.get() == &pane) return w;
     return nullptr;
   }
-  const View* jobsSidebar() const override { return sidebar; }
-  void refreshJobsSidebar() override { ++jobsRefreshes; }
+  const View* jobsSidebar() const { return sidebar; }
+  void refreshJobsSidebar() { ++jobsRefreshes; }
   void refresh() {
-    if (auto l = list.lock()) l->update(workspaces, selected);
+    if (auto l = list.lock()) l->update(sidebarWorkspaces(), selected);
+  }
+  // The list's calls, answered while the host lives.
+  TerminalSidebarHostCalls calls() {
+    const std::weak_ptr<FakeHost> weak = weak_from_this();
+    const auto call = [weak](auto method) {
+      return [weak, method](auto&&... arguments) {
+        using Result = decltype((std::declval<FakeHost&>().*method)(arguments...));
+        auto host = weak.lock();
+        if (!host) return Result();
+        return ((*host).*method)(std::forward<decltype(arguments)>(arguments)...);
+      };
+    };
+    return {call(&FakeHost::sidebarWorkspaces),
+            call(&FakeHost::sidebarSelectedIndex),
+            call(&FakeHost::setCollapsed),
+            call(&FakeHost::setAllCollapsed),
+            call(&FakeHost::selectWorkspace),
+            call(&FakeHost::workspaceMenu),
+            call(&FakeHost::sidebarEdgeMenu),
+            call(&FakeHost::shortcutChords),
+            call(&FakeHost::movePane),
+            call(&FakeHost::isFull),
+            call(&FakeHost::sidebarInsertionAnchor),
+            call(&FakeHost::workspaceOf),
+            call(&FakeHost::jobsSidebar),
+            call(&FakeHost::refreshJobsSidebar)};
+  }
+  TestWorkspace* find(const SidebarWorkspaceKey& key) const {
+    for (const auto& w : workspaces)
+      if (w == key) return w.get();
+    ADD_FAILURE() << "the list names a workspace the host does not hold";
+    static TestWorkspace none;
+    return &none;
   }
 
-  std::vector<std::shared_ptr<TerminalWorkspace>> workspaces;
+  std::vector<std::shared_ptr<TestWorkspace>> workspaces;
   size_t selected = 0;
   int collapseCalls = 0;
   int jobsRefreshes = 0;
-  std::set<const WorkspaceCanvas*> full;
+  std::set<const void*> full;
   const View* sidebar = nullptr;
   std::weak_ptr<TerminalSidebarView> list;
 };
@@ -167,24 +213,18 @@ struct Fixture : ::testing::Test {
     auto p = std::make_shared<FakePane>(kind, title);
     return p;
   }
-  std::shared_ptr<TerminalWorkspace> addWorkspace(std::vector<std::shared_ptr<FakePane>> panes,
-                                                  std::optional<std::string> title = std::nullopt,
-                                                  bool collapsed = false) {
-    std::vector<TestPane> column;
-    for (auto& p : panes) {
-      const auto kind = p->kind == TerminalSidebarPane::Kind::terminal ? OverviewPaneKind::terminal
-                                                                       : OverviewPaneKind::preview;
-      column.push_back(TestPane{p, kind, p->content.title});
-    }
-    auto w = std::make_shared<TerminalWorkspace>(TestCanvas::with({column}), std::move(title));
-    w->sidebarCollapsed = collapsed;
+  std::shared_ptr<TestWorkspace> addWorkspace(std::vector<std::shared_ptr<FakePane>> panes,
+                                              std::optional<std::string> title = std::nullopt,
+                                              bool collapsed = false) {
+    auto w = std::make_shared<TestWorkspace>(TestWorkspace{std::move(title), collapsed, {}});
+    w->panes.assign(panes.begin(), panes.end());
     host->workspaces.push_back(w);
     return w;
   }
   std::shared_ptr<FakePane> terminal(const std::string& title) {
     return pane(TerminalSidebarPane::Kind::terminal, title);
   }
-  void refresh() { list->update(host->workspaces, host->selected); }
+  void refresh() { list->update(host->sidebarWorkspaces(), host->selected); }
   // A point of the list on screen, while the list is in a window.
   Point screen(Point inList) {
     const Point inWindow = list->convertPointTo(inList, nullptr);
@@ -201,7 +241,7 @@ struct Fixture : ::testing::Test {
   }
   void SetUp() override {
     host->list = list;
-    list->hostOf = [this](const WorkspaceCanvas&) { return host; };
+    list->hostCalls = host->calls();
     list->setFrame(platform::makeRect(0, 0, 260, 400));
     list->resizeSubviewsWithOldSize({});
   }

@@ -144,6 +144,13 @@ std::shared_ptr<TerminalWorkspace> TerminalWorkspacesView::workspaceOf(const Vie
   return nullptr;
 }
 
+std::shared_ptr<TerminalWorkspace> TerminalWorkspacesView::workspace(const SidebarWorkspaceKey& key) const {
+  for (const auto& workspace : workspaces_) {
+    if (key && workspace == key) return workspace;
+  }
+  return nullptr;
+}
+
 std::optional<size_t> TerminalWorkspacesView::indexOf(const std::shared_ptr<TerminalWorkspace>& workspace) const {
   auto found = std::find(workspaces_.begin(), workspaces_.end(), workspace);
   if (!workspace || found == workspaces_.end()) return std::nullopt;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "OrvaneApp/canvas/CanvasHostCalls.h"
+#include "OrvaneApp/sidebar/SidebarWorkspace.h"
 #include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/SidebarPullOutlineView.h"
 #include "OrvaneApp/canvas/TerminalWorkspace.h"
@@ -119,6 +120,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::vector<TerminalWorkspacesView*> otherHosts() const;
   std::string displayName(size_t index) const { return workspaces_[index]->displayName(index); }
   std::shared_ptr<TerminalWorkspace> workspaceOf(const platform::View& pane) const;
+  // The workspace a terminal list's key names; none when the view holds
+  // no such workspace.
+  std::shared_ptr<TerminalWorkspace> workspace(const SidebarWorkspaceKey& key) const;
   bool isRestoringFocus() const { return isRestoringFocus_; }
   WorkspacesSidebar& sidebar() const { return *sidebar_; }
 

@@ -1,5 +1,7 @@
 #include "OrvaneApp/window/WindowSidebarView.h"
 
+#include <utility>
+
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
@@ -94,9 +96,31 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
   workspaces_ = workspaces;
   const std::weak_ptr<TerminalWorkspacesView> weak = workspaces;
   const std::weak_ptr<View> self = weak_from_this();
-  list_->hostOf = [self](const WorkspaceCanvas&) -> std::shared_ptr<TerminalSidebarHost> {
-    return std::static_pointer_cast<WindowSidebarView>(self.lock());
+  // Each call asks the sidebar while it lives, and is answered with nothing once it is gone.
+  const auto call = [self](auto method) {
+    return [self, method](auto&&... arguments) {
+      using Result = decltype((std::declval<WindowSidebarView&>().*method)(arguments...));
+      auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
+      if (!sidebar) return Result();
+      return ((*sidebar).*method)(std::forward<decltype(arguments)>(arguments)...);
+    };
   };
+  TerminalSidebarHostCalls host;
+  host.sidebarWorkspaces = call(&WindowSidebarView::sidebarWorkspaces);
+  host.sidebarSelectedIndex = call(&WindowSidebarView::sidebarSelectedIndex);
+  host.setCollapsed = call(&WindowSidebarView::setCollapsed);
+  host.setAllCollapsed = call(&WindowSidebarView::setAllCollapsed);
+  host.selectWorkspace = call(&WindowSidebarView::selectWorkspace);
+  host.workspaceMenu = call(&WindowSidebarView::workspaceMenu);
+  host.sidebarEdgeMenu = call(&WindowSidebarView::sidebarEdgeMenu);
+  host.shortcutChords = call(&WindowSidebarView::shortcutChords);
+  host.movePane = call(&WindowSidebarView::movePane);
+  host.isFull = call(&WindowSidebarView::isFull);
+  host.sidebarInsertionAnchor = call(&WindowSidebarView::sidebarInsertionAnchor);
+  host.workspaceOf = call(&WindowSidebarView::workspaceOf);
+  host.jobsSidebar = call(&WindowSidebarView::jobsSidebar);
+  host.refreshJobsSidebar = call(&WindowSidebarView::refreshJobsSidebar);
+  list_->hostCalls = std::move(host);
   const auto choose = [weak](View& pane) {
     if (auto w = weak.lock()) w->chooseFromSidebar(pane.shared_from_this());
   };
@@ -131,11 +155,12 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     });
     sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr));
   };
-  list_->trackWorkspaceDrag = [self](const std::shared_ptr<TerminalWorkspace>& workspace,
-                                     const std::shared_ptr<View>& cell, const platform::MouseEvent& mouse,
-                                     std::function<void()> onClick) {
+  list_->trackWorkspaceDrag = [self](const SidebarWorkspaceKey& key, const std::shared_ptr<View>& cell,
+                                     const platform::MouseEvent& mouse, std::function<void()> onClick) {
     auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
     if (!sidebar) return;
+    auto view = sidebar->workspaces_.lock();
+    auto workspace = view ? view->workspace(key) : nullptr;
     platform::Event press;
     press.type = platform::EventType::leftMouseDown;
     press.mouse = mouse;
@@ -161,7 +186,7 @@ void WindowSidebarView::setChords(PaneMenu::Chords chords) { chords_ = std::move
 
 void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                                          size_t selected) {
-  list_->update(workspaces, selected);
+  list_->update(records(workspaces), selected);
   rail_->setWorkspaces(list_->workspaceSummaries(), int(selected));
 }
 
@@ -261,7 +286,7 @@ std::optional<ContextMenu::Items> WindowSidebarView::menuAt(platform::Point poin
     const auto workspaces = sidebarWorkspaces();
     for (size_t i = 0; i < workspaces.size(); ++i) {
       const auto caret = rail_->caretFrame(int(i));
-      if (caret && caret->contains(inRail)) return workspaceMenu(*workspaces[i]);
+      if (caret && caret->contains(inRail)) return workspaceMenu(workspaces[i].key);
     }
   }
   return sidebarEdgeMenu();

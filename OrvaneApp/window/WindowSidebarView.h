@@ -27,9 +27,12 @@ namespace platform {
 class Menu;
 }
 
-class WindowSidebarView : public WorkspacesSidebar, public TerminalSidebarHost {
+class WindowSidebarView : public WorkspacesSidebar {
  public:
   static std::shared_ptr<WindowSidebarView> make();
+  // The workspaces as the terminal list reads them.
+  static std::vector<SidebarWorkspace> records(
+      const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces);
   ~WindowSidebarView() override;
   bool isFlipped() const override { return true; }
 
@@ -40,27 +43,28 @@ class WindowSidebarView : public WorkspacesSidebar, public TerminalSidebarHost {
   // The chords the rows' pane menus show.
   void setChords(PaneMenu::Chords chords);
 
-  // The terminal list's host (WindowSidebarViewList.cpp); with no
+  // The terminal list's host calls (WindowSidebarViewList.cpp); with no
   // workspaces view attached, or once it is gone, it has nothing to show
   // and does nothing.
-  std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const override;
-  size_t sidebarSelectedIndex() const override;
-  void setCollapsed(bool collapsed, TerminalWorkspace& workspace) override;
-  void setAllCollapsed(bool collapsed) override;
-  void selectWorkspace(size_t index, bool animated) override;
-  ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) override;
-  std::optional<ContextMenu::Items> sidebarEdgeMenu() override;
-  PaneMenu::Chords shortcutChords() const override { return chords_; }
-  bool movePane(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<TerminalWorkspace>& to,
-                platform::View* before) override;
-  bool isCanvasFull(const WorkspaceCanvas& canvas) const override;
-  std::shared_ptr<platform::View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const platform::View& moving,
-                                                         platform::View& relativeTo, bool after) override;
-  std::shared_ptr<WorkspaceCanvas> canvasOf(const platform::View& pane) const override;
-  const platform::View* jobsSidebar() const override;
+  std::vector<SidebarWorkspace> sidebarWorkspaces() const;
+  size_t sidebarSelectedIndex() const;
+  void setCollapsed(bool collapsed, const SidebarWorkspaceKey& workspace);
+  void setAllCollapsed(bool collapsed);
+  void selectWorkspace(size_t index, bool animated);
+  ContextMenu::Items workspaceMenu(const SidebarWorkspaceKey& workspace);
+  std::optional<ContextMenu::Items> sidebarEdgeMenu();
+  PaneMenu::Chords shortcutChords() const { return chords_; }
+  bool movePane(const std::shared_ptr<platform::View>& pane, const SidebarWorkspaceKey& to,
+                platform::View* before);
+  bool isFull(const SidebarWorkspaceKey& workspace) const;
+  std::shared_ptr<platform::View> sidebarInsertionAnchor(const SidebarWorkspaceKey& workspace,
+                                                         const platform::View& moving,
+                                                         platform::View& relativeTo, bool after);
+  SidebarWorkspaceKey workspaceOf(const platform::View& pane) const;
+  const platform::View* jobsSidebar() const;
   // The rail's summaries and the activity card's ages after a poll of the
   // terminals' processes.
-  void refreshJobsSidebar() override;
+  void refreshJobsSidebar();
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;

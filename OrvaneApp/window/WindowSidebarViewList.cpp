@@ -9,9 +9,20 @@
 
 namespace orvane {
 
-std::vector<std::shared_ptr<TerminalWorkspace>> WindowSidebarView::sidebarWorkspaces() const {
+std::vector<SidebarWorkspace> WindowSidebarView::records(
+    const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces) {
+  std::vector<SidebarWorkspace> out;
+  out.reserve(workspaces.size());
+  for (size_t i = 0; i < workspaces.size(); ++i) {
+    const TerminalWorkspace& w = *workspaces[i];
+    out.push_back({workspaces[i], w.displayName(i), w.sidebarCollapsed, w.canvas()->panes()});
+  }
+  return out;
+}
+
+std::vector<SidebarWorkspace> WindowSidebarView::sidebarWorkspaces() const {
   auto view = workspaces_.lock();
-  return view ? view->workspaces() : std::vector<std::shared_ptr<TerminalWorkspace>>{};
+  return view ? records(view->workspaces()) : std::vector<SidebarWorkspace>{};
 }
 
 size_t WindowSidebarView::sidebarSelectedIndex() const {
@@ -24,12 +35,11 @@ void WindowSidebarView::workspacesChanged(TerminalWorkspacesView& view) {
   view.sidebar().updateWorkspaces(view.workspaces(), view.selectedIndex());
 }
 
-void WindowSidebarView::setCollapsed(bool collapsed, TerminalWorkspace& workspace) {
+void WindowSidebarView::setCollapsed(bool collapsed, const SidebarWorkspaceKey& key) {
   auto view = workspaces_.lock();
-  if (!view || workspace.sidebarCollapsed == collapsed) return;
-  const auto& all = view->workspaces();
-  if (std::ranges::none_of(all, [&](const auto& w) { return w.get() == &workspace; })) return;
-  workspace.sidebarCollapsed = collapsed;
+  auto workspace = view ? view->workspace(key) : nullptr;
+  if (!workspace || workspace->sidebarCollapsed == collapsed) return;
+  workspace->sidebarCollapsed = collapsed;
   workspacesChanged(*view);
 }
 
@@ -47,13 +57,11 @@ void WindowSidebarView::selectWorkspace(size_t index, bool animated) {
   if (view && index < view->workspaces().size()) view->select(index, animated);
 }
 
-ContextMenu::Items WindowSidebarView::workspaceMenu(TerminalWorkspace& workspace) {
+ContextMenu::Items WindowSidebarView::workspaceMenu(const SidebarWorkspaceKey& key) {
   auto view = workspaces_.lock();
-  if (!view) return {};
-  for (const auto& w : view->workspaces()) {
-    if (w.get() == &workspace) return contextMenuItems(orvane::workspaceMenu(*view, w), shortcuts_);
-  }
-  return {};
+  auto workspace = view ? view->workspace(key) : nullptr;
+  if (!workspace) return {};
+  return contextMenuItems(orvane::workspaceMenu(*view, workspace), shortcuts_);
 }
 
 std::optional<ContextMenu::Items> WindowSidebarView::sidebarEdgeMenu() {
@@ -63,20 +71,29 @@ std::optional<ContextMenu::Items> WindowSidebarView::sidebarEdgeMenu() {
   return canvas->sidebarEdgeMenu();
 }
 
-bool WindowSidebarView::movePane(const std::shared_ptr<platform::View>& pane,
-                                 const std::shared_ptr<TerminalWorkspace>& to, platform::View* before) {
+bool WindowSidebarView::movePane(const std::shared_ptr<platform::View>& pane, const SidebarWorkspaceKey& to,
+                                 platform::View* before) {
   auto view = workspaces_.lock();
-  return view && view->movePane(pane, to, before);
+  auto workspace = view ? view->workspace(to) : nullptr;
+  return workspace && view->movePane(pane, workspace, before);
 }
 
-bool WindowSidebarView::isCanvasFull(const WorkspaceCanvas& canvas) const {
+bool WindowSidebarView::isFull(const SidebarWorkspaceKey& key) const {
+  auto view = workspaces_.lock();
+  auto workspace = view ? view->workspace(key) : nullptr;
+  if (!workspace) return true;
+  const WorkspaceCanvas& canvas = *workspace->canvas();
   return canvas.terminals().size() + canvas.previews().size() >= size_t(TerminalSession::maximumPanes);
 }
 
-std::shared_ptr<platform::View> WindowSidebarView::sidebarInsertionAnchor(WorkspaceCanvas& canvas,
+std::shared_ptr<platform::View> WindowSidebarView::sidebarInsertionAnchor(const SidebarWorkspaceKey& key,
                                                                           const platform::View& /*moving*/,
-                                                                          platform::View& relativeTo, bool after) {
-  for (const OverviewLiveColumn& column : canvas.overviewColumns()) {
+                                                                          platform::View& relativeTo,
+                                                                          bool after) {
+  auto view = workspaces_.lock();
+  auto workspace = view ? view->workspace(key) : nullptr;
+  if (!workspace) return nullptr;
+  for (const OverviewLiveColumn& column : workspace->canvas()->overviewColumns()) {
     for (size_t i = 0; i < column.panes.size(); ++i) {
       if (column.panes[i].view.get() != &relativeTo) continue;
       if (!after) return column.panes[i].view;
@@ -86,11 +103,9 @@ std::shared_ptr<platform::View> WindowSidebarView::sidebarInsertionAnchor(Worksp
   return nullptr;
 }
 
-std::shared_ptr<WorkspaceCanvas> WindowSidebarView::canvasOf(const platform::View& pane) const {
+SidebarWorkspaceKey WindowSidebarView::workspaceOf(const platform::View& pane) const {
   auto view = workspaces_.lock();
-  if (!view) return nullptr;
-  auto workspace = view->workspaceOf(pane);
-  return workspace ? workspace->canvas() : nullptr;
+  return view ? view->workspaceOf(pane) : nullptr;
 }
 
 const platform::View* WindowSidebarView::jobsSidebar() const {

@@ -139,18 +139,18 @@ TEST_F(WindowSidebarViewTest, ARightClickOnACaretOpensThatWorkspacesMenu) {
 TEST_F(WindowSidebarViewTest, CollapsingFeedsTheListAndTheRailOnlyOnAChange) {
   int changes = 0;
   view->onChange = [&] { ++changes; };
-  auto& w = *view->workspaces()[0];
-  const bool start = w.sidebarCollapsed;
+  const auto w = view->workspaces()[0];
+  const bool start = w->sidebarCollapsed;
   sidebar->setCollapsed(start, w);
   EXPECT_EQ(changes, 0);
   sidebar->setCollapsed(!start, w);
-  EXPECT_EQ(w.sidebarCollapsed, !start);
+  EXPECT_EQ(w->sidebarCollapsed, !start);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(sidebar->rail().workspaces().at(0).expanded, start) << "the rail is fed again";
   EXPECT_EQ(sidebar->rail().workspaces().at(1).expanded, !start);
 
-  TerminalWorkspace stranger(TestCanvas::with({}), std::nullopt);
-  sidebar->setCollapsed(!stranger.sidebarCollapsed, stranger);
+  const auto stranger = std::make_shared<TerminalWorkspace>(TestCanvas::with({}), std::nullopt);
+  sidebar->setCollapsed(!stranger->sidebarCollapsed, stranger);
   EXPECT_EQ(changes, 1);
 
   sidebar->setAllCollapsed(false);
@@ -163,15 +163,18 @@ TEST_F(WindowSidebarViewTest, CollapsingFeedsTheListAndTheRailOnlyOnAChange) {
 TEST_F(WindowSidebarViewTest, TheListFindsWhereADroppedPaneLands) {
   auto first = TestCanvas::with({{TestCanvas::pane("a"), TestCanvas::pane("b")}, {TestCanvas::pane("c")}});
   view->append(first);
+  const auto workspace = view->workspaces().back();
   const auto panes = first->panes();  // a, b in one column, c in the next
-  EXPECT_EQ(sidebar->sidebarInsertionAnchor(*first, *panes[2], *panes[0], false), panes[0]);
-  EXPECT_EQ(sidebar->sidebarInsertionAnchor(*first, *panes[2], *panes[0], true), panes[1]);
-  EXPECT_EQ(sidebar->sidebarInsertionAnchor(*first, *panes[0], *panes[2], true), nullptr);
-  EXPECT_EQ(sidebar->canvasOf(*panes[1]), first);
-  EXPECT_EQ(sidebar->canvasOf(View()), nullptr);
-  EXPECT_FALSE(sidebar->isCanvasFull(*first));
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[2], *panes[0], false), panes[0]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[2], *panes[0], true), panes[1]);
+  EXPECT_EQ(sidebar->sidebarInsertionAnchor(workspace, *panes[0], *panes[2], true), nullptr);
+  EXPECT_EQ(sidebar->workspaceOf(*panes[1]), workspace);
+  EXPECT_EQ(sidebar->workspaceOf(View()), nullptr);
+  EXPECT_FALSE(sidebar->isFull(workspace));
   EXPECT_EQ(sidebar->jobsSidebar(), sidebar.get());
-  EXPECT_EQ(sidebar->terminalList()->host(), sidebar) << "the list's host is the sidebar that holds it";
+  ASSERT_NE(sidebar->terminalList()->host(), nullptr);
+  EXPECT_EQ(sidebar->terminalList()->host()->jobsSidebar(), sidebar.get())
+      << "the list asks the sidebar that holds it";
 
   sidebar->selectWorkspace(0, false);
   EXPECT_EQ(sidebar->sidebarSelectedIndex(), 0u);
@@ -183,7 +186,7 @@ TEST_F(WindowSidebarViewTest, AfterAPollTheRailShowsWhatTheListRead) {
   sidebar->setMinimal(true);
   view->workspaces()[0]->title = "Servers";
   // A poll tick reads the workspaces into the list alone, then refreshes.
-  sidebar->terminalList()->update(view->workspaces(), view->selectedIndex());
+  sidebar->terminalList()->update(WindowSidebarView::records(view->workspaces()), view->selectedIndex());
   ASSERT_NE(sidebar->rail().workspaces().at(0).title, "Servers");
   sidebar->refreshJobsSidebar();
   EXPECT_EQ(sidebar->rail().workspaces().at(0).title, "Servers");

@@ -85,7 +85,7 @@ void WorkspaceDrag::track(const std::shared_ptr<TerminalWorkspace>& workspace,
     const auto target = list != nullptr ? list->workspaceDropTarget(p) : std::nullopt;
     if (final) {
       std::optional<std::shared_ptr<TerminalWorkspace>> before;
-      if (target) before = target->before;
+      if (target) before = under->workspaceHost()->workspace(target->before);
       const WorkspaceDrop drop = workspaceDrop(*drag->origin, under, overOther, before, p);
       auto mover = drag->mover.lock();
       if (drop.kind == WorkspaceDrop::Kind::none || !mover) return;
