@@ -8,6 +8,7 @@
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/quartzcore/MediaClock.h"
+#include "platform/quartzcore/TimingCurve.h"
 
 namespace orvane {
 
@@ -35,28 +36,13 @@ void barsListenToPolicy() {
 
 double progressClockNow() { return platform::MediaClock::current().now(); }
 
-// The ease-in-ease-out curve (control points 0.42, 0 and 0.58, 1) at
-// progress p of time.
-double easedProgress(double p) {
-  const auto bezier = [](double a, double b, double t) {
-    const double u = 1 - t;
-    return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
-  };
-  double low = 0, high = 1;
-  for (int i = 0; i < 30; ++i) {
-    const double mid = (low + high) / 2;
-    (bezier(0.42, 0.58, mid) < p ? low : high) = mid;
-  }
-  return bezier(0, 1, (low + high) / 2);
-}
-
 // A repeating animation's value `elapsed` seconds after it began.
 double valueAt(const AmbientMotion::Animation& animation, double elapsed) {
   if (animation.duration <= 0) return animation.to;
   const double legs = std::max(elapsed, 0.0) / animation.duration;
   double p = legs - std::floor(legs);
   if (animation.autoreverses && std::fmod(std::floor(legs), 2) == 1) p = 1 - p;
-  if (animation.easeInEaseOut) p = easedProgress(p);
+  if (animation.easeInEaseOut) p = platform::easeInEaseOut(p);
   return animation.from + (animation.to - animation.from) * p;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "OrvaneApp/ui/StatusRingView.h"
+#include "platform/quartzcore/TimingCurve.h"
 
 namespace orvane {
 namespace {
@@ -13,30 +14,14 @@ using Animation = StatusRingView::Animation;
 
 constexpr double forever = std::numeric_limits<double>::infinity();
 
-// A cubic Bézier timing curve from (0,0) to (1,1) with control points
-// (x1,y1) and (x2,y2): the curve's y where its x is the fraction.
-double bezier(double x1, double y1, double x2, double y2, double fraction) {
-  auto at = [](double a, double b, double s) {
-    const double u = 1 - s;
-    return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
-  };
-  double lo = 0, hi = 1, s = fraction;
-  for (int i = 0; i < 60; ++i) {
-    s = (lo + hi) / 2;
-    if (at(x1, x2, s) < fraction) lo = s;
-    else hi = s;
-  }
-  return at(y1, y2, s);
-}
-
 double timed(Animation::Timing timing, double fraction) {
   switch (timing) {
     case Animation::Timing::linear:
       return fraction;
     case Animation::Timing::easeOut:
-      return bezier(0, 0, 0.58, 1, fraction);
+      return platform::timingCurve(0, 0, 0.58, 1, fraction);
     case Animation::Timing::easeInEaseOut:
-      return bezier(0.42, 0, 0.58, 1, fraction);
+      return platform::easeInEaseOut(fraction);
   }
   return fraction;
 }
