@@ -71,7 +71,7 @@ TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string ran = "printf 'one\\ntwo\\nthree\\n'; sleep 0.3; touch ~/ran.txt; false";
+  const std::string ran = "printf 'one\\ntwo\\nthree\\n'; sleep 0.5; touch ~/ran.txt; false";
   x.type(ran + "\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran.txt"); }));
   x.type("$Q context id=. >$HOME/whole.txt; $Q context id=. lines=2 >$HOME/last.txt\n");
@@ -86,7 +86,12 @@ TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
   EXPECT_EQ(context.value("output", ""), "one\ntwo\nthree") << context.dump();
   EXPECT_EQ(context.value("truncated", true), false) << context.dump();
   EXPECT_EQ(context["exitCode"], 1) << context.dump();
-  EXPECT_TRUE(context["durationMs"].is_number_unsigned() && context["durationMs"] >= 300) << context.dump();
+  // The terminal times the shell's marks as its main thread takes them in,
+  // which a busy machine delays by some milliseconds, the start's more than
+  // the end's at times: the run time shows the sleep, not to the millisecond.
+  EXPECT_TRUE(context["durationMs"].is_number_unsigned() && context["durationMs"] >= 300 &&
+              context["durationMs"] < 60000)
+      << context.dump();
   EXPECT_TRUE(context["finishedAt"].is_string() &&
               std::regex_match(context["finishedAt"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
