@@ -243,7 +243,13 @@ std::optional<double> GtkAccessibilityMirror::update(View* content, double heigh
       proxy.properties = node.properties;
       apply(proxy.widget, proxy.properties);
     }
-    changed = changed || proxy.frame != node.frame;
+    // GTK allocates again only a widget marked for it: a child that moved
+    // inside a parent that kept its own place would keep its old place.
+    if (proxy.frame != node.frame) {
+      changed = true;
+      gtk_widget_queue_allocate(parent);
+      gtk_widget_queue_allocate(proxy.widget);
+    }
     proxy.frame = node.frame;
     proxy.press = node.press;
     if (proxy.text != nullptr) {

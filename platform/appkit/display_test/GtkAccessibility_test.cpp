@@ -92,6 +92,15 @@ TEST(GtkAccessibilityDisplay, ElementsGetWidgetsOfTheirRoleWherePressesReachTheV
   ASSERT_TRUE(gtk_widget_activate(buttonWidget));
   EXPECT_TRUE(displayTestRunUntil([&] { return button->presses == 1; }));
 
+  // An element that moves inside a parent that stays put moves with it.
+  button->setFrameOrigin({10, 10});
+  button->setNeedsDisplay();
+  EXPECT_TRUE(displayTestRunUntil([&] {
+    shown.clear();
+    describe(root, 0, shown);
+    return shown.size() == 3 && shown[1] == role(GTK_ACCESSIBLE_ROLE_BUTTON, 1, "10,60 80x30");
+  })) << testing::PrintToString(shown);
+
   // Gone from the tree, gone from GTK; the widgets that stay are the same.
   plain->setHidden(true);
   pane->properties.label = "Renamed";
