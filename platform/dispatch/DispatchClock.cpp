@@ -1,5 +1,7 @@
 #include "platform/dispatch/DispatchClock.h"
 
+#include <glib.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -29,6 +31,9 @@ DispatchInstant steadyNow() {
   return std::chrono::duration_cast<DispatchInstant>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+class TimerService;
+TimerService& timerService();
+
 // Pending submissions by deadline. With the monotonic clock a thread waits
 // for the earliest; with a test clock, advance() hands over what fell due.
 class TimerService {
@@ -41,6 +46,7 @@ class TimerService {
   void add(DispatchInstant deadline, Entry entry) {
     {
       std::lock_guard lock(mutex_);
+      if (!testing_ && entry.state->queue == &DispatchQueue::main()) return addToMainContext(deadline, std::move(entry));
       pending_.emplace(deadline, std::move(entry));
       if (!testing_ && !thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
@@ -53,6 +59,17 @@ class TimerService {
     pending_.emplace(deadline, Entry{state, state->generation.fetch_add(1) + 1});
     if (!testing_ && !thread_.joinable()) thread_ = std::thread([this] { run(); });
     changed_.notify_all();
+  }
+
+  // A main-queue deadline due while a test clock runs waits, as the timer
+  // thread's do, until the test clock goes.
+  void mainContextDue(DispatchInstant deadline, Entry entry) {
+    std::lock_guard lock(mutex_);
+    if (testing_) {
+      saved_.emplace(deadline, std::move(entry));
+      return;
+    }
+    submit(entry, steadyNow());
   }
 
   void beginTesting() {
@@ -103,6 +120,34 @@ class TimerService {
       pending_.erase(first);
       submit(entry, now);
     }
+  }
+
+  // With the lock held. Delayed main-queue work waits in the main context
+  // itself, whose poll sleeps until the deadline: no thread wakes to hand
+  // it over, and the main thread wakes once for it.
+  void addToMainContext(DispatchInstant deadline, Entry entry) {
+    struct Due {
+      GSource source;
+      DispatchInstant deadline;
+      Entry* entry;
+    };
+    static GSourceFuncs funcs{
+        nullptr, nullptr,
+        [](GSource* source, GSourceFunc, gpointer) -> gboolean {
+          auto* due = reinterpret_cast<Due*>(source);
+          timerService().mainContextDue(due->deadline, std::move(*due->entry));
+          return G_SOURCE_REMOVE;
+        },
+        [](GSource* source) { delete reinterpret_cast<Due*>(source)->entry; }, nullptr, nullptr};
+    GSource* source = g_source_new(&funcs, sizeof(Due));
+    auto* due = reinterpret_cast<Due*>(source);
+    due->deadline = deadline;
+    due->entry = new Entry(std::move(entry));
+    // Both clocks are the monotonic one; rounded up, never early.
+    g_source_set_ready_time(source, (deadline.count() + 999) / 1000);
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_attach(source, g_main_context_default());
+    g_source_unref(source);
   }
 
   // With the lock held. A repeating timer that fell behind fires once and

@@ -1,5 +1,6 @@
 // The clock that delayed work and timers wait on. In the application it is
-// the monotonic clock and a timer thread sleeps until the next deadline; a
+// the monotonic clock and a timer thread sleeps until the next deadline
+// (delayed work for the main queue waits in the main context's poll); a
 // test installs a TestClock instead and moves time itself, and due work is
 // submitted to its queues as time passes.
 #pragma once

@@ -1,5 +1,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -188,6 +189,35 @@ TEST(DispatchClock, MonotonicClockFiresDelayedWorkOnItsQueue) {
   ASSERT_TRUE(fired.load());
   EXPECT_TRUE(onQueue.load());
   EXPECT_GE(elapsed.load(), std::chrono::nanoseconds(20ms).count());
+}
+
+// Delayed main-queue work waits in the main context: a blocking turn of the
+// loop sleeps until it is due, never runs it early, and a test clock holds
+// it back until the test clock goes.
+TEST(DispatchClock, MainQueueDelayedWorkWaitsInTheMainContext) {
+  const DispatchInstant start = dispatchNow();
+  DispatchInstant ranAt{0};
+  DispatchQueue::main().asyncAfter(20ms, [&] { ranAt = dispatchNow(); });
+  for (int turn = 0; turn < 100 && ranAt == DispatchInstant{0}; ++turn) {
+    g_main_context_iteration(g_main_context_default(), TRUE);
+  }
+  ASSERT_NE(ranAt, DispatchInstant{0});
+  EXPECT_GE(ranAt - start, DispatchInstant(20ms));
+
+  bool ran = false;
+  DispatchQueue::main().asyncAfter(1ms, [&] { ran = true; });
+  {
+    TestClock clock;
+    std::this_thread::sleep_for(10ms);
+    MainLoop::runUntilIdle();
+    EXPECT_FALSE(ran) << "held back while the test clock runs";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!ran && std::chrono::steady_clock::now() < deadline) {
+    MainLoop::runUntilIdle();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(ran) << "run once the test clock went";
 }
 
 }  // namespace
