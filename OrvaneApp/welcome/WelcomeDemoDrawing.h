@@ -87,8 +87,10 @@ struct WelcomeDemoDrawing {
 
   // The title-bar navigator of the canvas terminal window, at its place.
   static void navigator(cairo_t* cr, const WelcomeCanvasScene::Navigator& navigator);
-  // Where a label of the navigator draws, in the stage's coordinates.
+  // Where a label of the navigator draws, and its track, in the stage's
+  // coordinates.
   static platform::Rect navigatorLabelBounds(const WelcomeCanvasScene::Label& label);
+  static platform::Rect navigatorTrack();
   // The workspace rail down the left edge: carets at the top and, for a
   // count of one or more, the count's badge at the bottom.
   static void rail(cairo_t* cr, const std::vector<WelcomeCanvasScene::Caret>& carets, double height,

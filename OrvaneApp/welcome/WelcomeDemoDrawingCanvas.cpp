@@ -86,6 +86,8 @@ Rect WelcomeDemoDrawing::navigatorLabelBounds(const Scene::Label& label) {
   return placeLabel(label).bounds.offsetBy(kTrackOrigin.x, kTrackOrigin.y);
 }
 
+Rect WelcomeDemoDrawing::navigatorTrack() { return {kTrackOrigin, {Scene::trackWidth, Metrics::trackHeight}}; }
+
 void WelcomeDemoDrawing::navigator(cairo_t* cr, const Scene::Navigator& nav) {
   cairo_save(cr);
   cairo_translate(cr, kTrackOrigin.x, kTrackOrigin.y);

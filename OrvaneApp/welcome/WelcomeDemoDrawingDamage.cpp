@@ -8,7 +8,8 @@
 // it fades and is pressed, the help window's topic cards as they fade in,
 // and a new column fading in with its navigator label each take a small
 // part of the stage; the overview as it zooms and terminals that print
-// take the terminal area. Elsewhere a change redraws the stage.
+// take the terminal area, and columns as they pan the terminal area and
+// the navigator. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
 
@@ -238,12 +239,31 @@ WelcomeDemoFrame withoutTerminalArea(WelcomeDemoFrame frame) {
   return frame;
 }
 
+// The frame without the pan and the title bar's navigator, whose viewport
+// and labels follow the columns as they pan.
+WelcomeDemoFrame withoutNavigator(WelcomeDemoFrame frame) {
+  frame.window->chrome.navigator = {};
+  frame.window->pan = 0;
+  return frame;
+}
+
 // A change inside the terminal area alone, its title bar and rail as they
-// were: the overview as it zooms, an agent's terminals as they print.
+// were but for the navigator: the overview as it zooms, an agent's
+// terminals as they print, the columns and the navigator as they pan.
 std::optional<platform::Rect> terminalAreaChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
-  if (withoutTerminalArea(before) != withoutTerminalArea(after)) return std::nullopt;
+  const WelcomeDemoFrame a = withoutTerminalArea(before), b = withoutTerminalArea(after);
+  const bool navigatorMoved = a != b;
+  if (navigatorMoved && withoutNavigator(a) != withoutNavigator(b)) return std::nullopt;
   ChangedParts changed;
   changed.add(welcome_drawing::Metrics::area);
+  if (navigatorMoved) {
+    changed.add(WelcomeDemoDrawing::navigatorTrack());
+    for (const auto* frame : {&before, &after}) {
+      for (const WelcomeCanvasScene::Label& label : frame->window->chrome.navigator.labels) {
+        changed.add(WelcomeDemoDrawing::navigatorLabelBounds(label));
+      }
+    }
+  }
   for (const auto& keycap : {before.keycap, after.keycap}) {
     if (keycap) changed.add(WelcomeDemoDrawing::keycapPlace(*keycap).drawn);
   }

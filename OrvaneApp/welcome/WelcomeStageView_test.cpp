@@ -35,7 +35,8 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // terminals as they print; the
 // pointer in the settings and over the links, and the file dragged onto
 // the remote shell; the help window's topic cards as they fade in; a new
-// column and its navigator label as they fade in.
+// column and its navigator label as they fade in; columns and the
+// navigator as they pan.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
@@ -58,7 +59,8 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       {WelcomeSlide::links, {0.5, 0.6, 2.3, 7.5, 9.3, 14.55}, 4},
       {WelcomeSlide::ssh, {0.5, 4.0, 4.5, 5.0, 5.75, 6.1}, 4},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
-      {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 7.5, 7.7}, 6},
+      {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 5.5, 6.0, 7.5, 7.7, 8.9, 13.2}, 10},
+      {WelcomeSlide::fitText, {7.0, 11.3}, 2},
   };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
