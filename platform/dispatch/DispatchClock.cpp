@@ -84,6 +84,9 @@ class TimerService {
       testing_ = false;
       pending_.swap(saved_);
       saved_.clear();
+      // What fell due meanwhile may all be main-queue work, which started
+      // no thread.
+      if (!pending_.empty() && !thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     changed_.notify_all();
   }
@@ -156,7 +159,12 @@ class TimerService {
     const std::shared_ptr<TimerState>& state = entry.state;
     if (state->cancelled.load() || entry.generation != state->generation.load()) return;
     if (state->interval > DispatchDuration::zero()) {
-      pending_.emplace(now + state->interval, Entry{state, entry.generation});
+      // A main-queue timer repeats in the main context, where it began.
+      if (!testing_ && state->queue == &DispatchQueue::main()) {
+        addToMainContext(now + state->interval, Entry{state, entry.generation});
+      } else {
+        pending_.emplace(now + state->interval, Entry{state, entry.generation});
+      }
     }
     state->queue->async([state, generation = entry.generation] {
       if (state->cancelled.load() || generation != state->generation.load()) return;

@@ -220,5 +220,18 @@ TEST(DispatchClock, MainQueueDelayedWorkWaitsInTheMainContext) {
   EXPECT_TRUE(ran) << "run once the test clock went";
 }
 
+// A repeating main-queue timer goes on repeating in the main context.
+TEST(DispatchClock, AMainQueueTimerRepeatsInTheMainContext) {
+  int fired = 0;
+  DispatchTimer timer(DispatchQueue::main(), [&] { ++fired; });
+  timer.schedule(dispatchNow() + DispatchInstant(5ms), 5ms);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (fired < 4 && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(g_main_context_default(), TRUE);
+  }
+  timer.cancel();
+  EXPECT_GE(fired, 4);
+}
+
 }  // namespace
 }  // namespace orvane::platform
