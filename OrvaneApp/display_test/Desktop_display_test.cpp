@@ -156,6 +156,47 @@ TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMidd
   EXPECT_TRUE(ran) << "primary.txt: " << readFile(home / "primary.txt");
 }
 
+// A selection dragged above the terminal and held there scrolls back
+// through the history, taking the lines it passes.
+TEST_F(DesktopDisplay, ASelectionHeldAboveTheTerminalScrollsBackThroughTheHistory) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The history's first line, far above the screen: a green bar, and a
+  // word at its right end that a selection from the middle column takes.
+  static constexpr unsigned long kGreen = 0x00c000;
+  x.type("clear; printf '\\e[38;2;0;192;0m\\342\\226\\210\\342\\226\\210\\342\\226\\210\\e[m%*s\\n' "
+         "$((COLUMNS - 3)) top-of-history; seq 1 150; : >$HOME/printed\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  const XServer::Size size = x.sizeOf(window);
+  const auto greenShown = [&] {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window, 0, 0, size.width, size.height)) count += XServer::distance(p, kGreen) < 40;
+    return count > 20;
+  };
+  const auto top = settledTopText(window);
+  ASSERT_TRUE(top);
+  ASSERT_FALSE(greenShown()) << "the first line is still on the screen";
+
+  const XServer::Place place = x.placeOf(window);
+  moveTo(place.x + size.width / 2, place.y + size.height / 2);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XSync(x.display, False);
+  moveTo(place.x + size.width / 2, top->second - 20);
+  moveTo(place.x + size.width / 2, std::max(0, top->second - 40));
+  const bool scrolled = waitFor(greenShown, 30s);
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(scrolled) << "the view never scrolled back to the first line";
+
+  std::optional<std::string> selected;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    selected = other.readText(true);
+    return selected && selected->find("top-of-history") != std::string::npos;
+  })) << "the primary selection holds: " << selected.value_or("nothing");
+}
+
 TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierIsHeld) {
   App app(home);
   const ::Window window = start(app);
