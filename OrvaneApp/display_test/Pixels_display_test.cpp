@@ -342,6 +342,17 @@ TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
   EXPECT_LE(lock.height(), block.height());
 }
 
+// A program that begins synchronized output and never ends it still has
+// its output drawn: the terminal gives the update up after a second.
+TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?2026h\\e[38;2;0;192;0m\\342\\226\\210\\342\\226\\210\\342\\226\\210\\342\\226\\210\\e[m'");
+  shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20; });
+}
+
 // The background image's settings changed while the application runs, by
 // a program in the terminal importing them: a smaller fit, repeat, and a
 // file that cannot be shown, which leaves no image where one was.
