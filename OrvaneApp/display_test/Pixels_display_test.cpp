@@ -754,6 +754,35 @@ TEST_F(PixelsDisplay, AChromeWidthSetWhileRunningWidensTheSpaceAroundTheTerminal
   })) << "the terminal's left edge stayed at " << after.left << ", from " << before.left;
 }
 
+// A window that lets the desktop through under its terminals still lays
+// the chrome under the sidebar, as under the terminals' bottom edge: solid
+// while the chrome is, and half clear once the chrome opacity is set to
+// half while the application runs.
+TEST_F(PixelsDisplay, TheSidebarShowsTheChromeInATranslucentWindow) {
+  importSettings({"--background=#102030", "--background-opacity=0.9"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The rail's middle, clear of its buttons, and the band of chrome under
+  // the terminals.
+  const auto rail = [](const Picture& p) { return p.at(20, p.height / 2); };
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  const auto alike = [&](const Picture& p) { return !p.pixels.empty() && XServer::distance(rail(p), band(p)) <= 6; };
+  Picture solid;
+  EXPECT_TRUE(waitFor([&] { return alike(solid = picture(window)); }))
+      << std::hex << "the rail shows " << rail(solid) << " beside chrome of " << band(solid);
+  x.type("$Q settingsImport 'text=layout.chrome-opacity = 50' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  Picture clear;
+  EXPECT_TRUE(waitFor([&] {
+    clear = picture(window);
+    return alike(clear) && XServer::distance(band(clear), band(solid)) > 6;
+  })) << std::hex << "the rail shows " << rail(clear) << " beside chrome of " << band(clear) << ", " << band(solid)
+      << " before";
+}
+
 // Two panes of a light theme stacked in one column: the divider between
 // them is a line that stands apart from both panes and the chrome around
 // them.

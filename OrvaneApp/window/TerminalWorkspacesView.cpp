@@ -21,6 +21,7 @@ using platform::View;
 std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::Rect frame,
                                                                      std::shared_ptr<WorkspacesSidebar> sidebar) {
   std::shared_ptr<TerminalWorkspacesView> view(new TerminalWorkspacesView(frame, std::move(sidebar)));
+  view->addSubview(view->sidebarMaterial_);
   view->addSubview(view->sidebar_);
   const std::weak_ptr<TerminalWorkspacesView> weak = view;
   view->setUpResizeHandle();
@@ -42,9 +43,11 @@ std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::R
 TerminalWorkspacesView::TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar)
     : View(frame),
       sidebar_(std::move(sidebar)),
+      sidebarMaterial_(std::make_shared<NavigationMaterialView>()),
       resizeHandle_(std::make_shared<CanvasDividerView>()),
       pullOutline_(std::make_shared<SidebarPullOutlineView>()) {
   pullOutline_->setHidden(true);
+  sidebarMaterial_->setHidden(true);
 }
 
 // Its requests go to the selected canvas, none when none is selected.
@@ -87,6 +90,12 @@ void TerminalWorkspacesView::placeSidebar(const WorkspaceCanvas& canvas, const C
   sidebar_->setLimits(placement.firstCardTop, placement.terminalBottom);
   const platform::Rect frame = convertRectFrom(placement.frame, &from);
   if (sidebar_->frame() != frame) sidebar_->setFrame(frame);
+  NavigationMaterialView& material = *sidebarMaterial_;
+  material.setHidden(!placement.visible || isWindowOpaque());
+  if (!material.isHidden()) {
+    if (material.frame() != frame) material.setFrame(frame);
+    material.refreshChromeColor(chrome());
+  }
   CanvasDividerView& handle = *resizeHandle_;
   handle.setHidden(false);
   handle.toolTip = placement.handleToolTip;
@@ -161,7 +170,7 @@ void TerminalWorkspacesView::addCanvas(WorkspaceCanvas& canvas) {
   hostCanvas(canvas);
   canvas.setFrame(bounds());
   canvas.setHidden(true);
-  addSubview(canvas.shared_from_this(), Ordering::below, sidebar_.get());
+  addSubview(canvas.shared_from_this(), Ordering::below, sidebarMaterial_.get());
 }
 
 void TerminalWorkspacesView::resizeSubviewsWithOldSize(platform::Size) {

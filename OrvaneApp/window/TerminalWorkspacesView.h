@@ -276,6 +276,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   void setUpResizeHandle();
 
   std::shared_ptr<WorkspacesSidebar> sidebar_;
+  // The chrome under the sidebar while the window lets the desktop
+  // through; an opaque window's content paints it itself.
+  std::shared_ptr<NavigationMaterialView> sidebarMaterial_;
   std::shared_ptr<CanvasDividerView> resizeHandle_;
   std::shared_ptr<SidebarPullOutlineView> pullOutline_;
   std::shared_ptr<NavigationRevealView> topReveal_;
