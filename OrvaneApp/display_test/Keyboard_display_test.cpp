@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -55,6 +55,26 @@ TEST_F(OrvaneDisplay, ADeadKeyAndAComposeSequenceGiveTheirLetters) {
   x.type(" >$HOME/composed.txt\n");
   ASSERT_TRUE(waitFor([&] { return !readFile(home / "composed.txt").empty(); }));
   EXPECT_EQ(readFile(home / "composed.txt"), "\u00e9\u00f3\n");
+}
+
+// While the input method waits for the dead key's letter, the accent shows
+// at the cursor (here a hidden one, on a cell with nothing in it).
+TEST_F(OrvaneDisplay, ADeadKeysAccentShowsAtTheCursorWhileItWaitsForItsLetter) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The keys typed while the cells are measured reach the application
+  // after the new keymap.
+  ComposingKeys keys(x.display);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const auto ink = [&] { return inkInCells(x, window, *grid, 7, {0, 2}); };
+  x.type("clear; printf '\\e[?25l\\e[8;1H'; cat\n");
+  ASSERT_TRUE(waitFor([&] { return ink() == 0; })) << "the measuring block stayed";
+  keys.press(ComposingKeys::kDeadAcute);
+  EXPECT_TRUE(waitFor([&] { return ink() > 0; }, 20s)) << "no accent at the cursor";
+  x.type("e");
+  x.chord({XK_Control_L}, XK_c);
 }
 
 // F10 is the toolkit's key for a window's menu bar; in a terminal it is the

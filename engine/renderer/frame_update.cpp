@@ -126,6 +126,12 @@ Result<void> copy_locked(Renderer& renderer, runtime::RendererState& state, Fram
       !updated) {
     return updated;
   }
+  // A composition that came, changed or went is drawn over the cells of
+  // the cursor's row, wherever the cursor stood: every row is built again.
+  if (state.preedit_changed) {
+    state.preedit_changed = false;
+    renderer.render_state.dirty = terminal::RenderDirty::full;
+  }
   if (renderer.render_state.dirty != terminal::RenderDirty::false_) terminal.flags.search_dirty = 1;
   copy.scrollbar = scrollbar_of(terminal.active->pages);
   if (Result<void> copied = copy_preedit(copy, state); !copied) return copied;

@@ -573,6 +573,47 @@ TEST_F(SurfaceNewTest, InitialSizeIsForAtLeastTenColumnsAndFourRows) {
   plinket_surface_free(surface);
 }
 
+// The balance set while the surface runs spreads the pixels the grid
+// leaves at once, and setting it off again gives the configured padding
+// back, without waiting for the next resize.
+TEST_F(SurfaceNewTest, APaddingBalanceSetWhileRunningTakesEffectAtOnce) {
+  const auto configured = [](config::Config& config, const char* balance) {
+    const Allocator arena = config::config_arena_allocator(config);
+    for (auto [key, value] : {std::pair{"window-padding-x", "2"}, {"window-padding-y", "0"},
+                              {"window-padding-balance", balance}}) {
+      EXPECT_TRUE(config::config_parse_field(arena, config, key, value)) << key;
+    }
+  };
+  configured(embedded_->config, "false");
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  const SurfaceSize& size = surface_from_handle(surface)->size;
+  // Five pixels across and three down that no cell fills.
+  plinket_surface_set_size(surface, size.cell_width * 50 + 2 * 2 + 5, size.cell_height * 10 + 3);
+  EXPECT_EQ(size.padding_left, 2u);
+  EXPECT_EQ(size.padding_top, 0u);
+
+  plinket_config_t balanced = plinket_config_new();
+  configured(config::config_from_handle(balanced), "equal");
+  plinket_config_finalize(balanced);
+  plinket_surface_update_config(surface, balanced);
+  EXPECT_EQ(size.padding_left, 4u);
+  EXPECT_EQ(size.padding_right, 4u);
+  EXPECT_EQ(size.padding_top, 1u);
+  EXPECT_EQ(size.padding_bottom, 1u);
+  EXPECT_EQ(plinket_surface_size(surface).columns, 50);
+
+  plinket_config_t unbalanced = plinket_config_new();
+  configured(config::config_from_handle(unbalanced), "false");
+  plinket_config_finalize(unbalanced);
+  plinket_surface_update_config(surface, unbalanced);
+  EXPECT_EQ(size.padding_left, 2u);
+  EXPECT_EQ(size.padding_top, 0u);
+  plinket_surface_free(surface);
+  plinket_config_free(balanced);
+  plinket_config_free(unbalanced);
+}
+
 TEST_F(SurfaceNewTest, BindingActionsChangeTheFontSizeAndRunASearch) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);

@@ -85,6 +85,14 @@ void surface_apply_padding(Surface& surface) {
   };
   const auto before = sides(surface.size);
   surface_scale_paddings(surface);
+  // Compared as the resize would leave them, balanced when configured: a
+  // balance turned on over the same padding changes them too.
+  const WindowPaddingBalance balance = surface.config->window_padding_balance;
+  if (balance != WindowPaddingBalance::false_) {
+    const SurfaceSize& s = surface.size;
+    surface_resize_balance(surface.size, s.padding_top, s.padding_bottom, s.padding_left, s.padding_right,
+                           static_cast<uint8_t>(balance));
+  }
   // An unchanged padding leaves the grid and the program's size alone.
   if (sides(surface.size) == before) return;
   surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
