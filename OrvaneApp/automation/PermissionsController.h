@@ -101,6 +101,7 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   void performTerminalQuery(TerminalQuery query, QueryCaller caller,
                             std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
   bool isRunning(const CallerIdentity::Run& run) const;
+  // Every 30 seconds while there is something to drop (see hasRunsToSweep).
   void dropExitedRuns();
   static std::optional<Permission> needed(const TerminalQuery& query);
   static std::optional<std::string> runDetail(const TerminalQuery& query);
@@ -215,6 +216,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
                            const CallerIdentity::Table& table);
   static bool typedAtPrompt(const CallerIdentity::Process& peer, const AutomationTerminal& pane);
   void busPeerJoined(const platform::BusCaller& caller);
+  bool hasRunsToSweep() const;
+  void keepSweeping();
   void askThenDispatch(TerminalQuery query, QueryCaller caller, std::optional<Uuid> origin,
                        Permission permission, const CallerIdentity::Program& program,
                        std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
@@ -246,6 +249,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   std::vector<std::shared_ptr<RemoteChannel>> remoteChannels_;
   uint64_t nextWaiter_ = 0;
   SeenRuns seenRuns_;
+  // When seenRuns_ last forgot the runs that exited.
+  std::optional<platform::DispatchInstant> seenRunsSwept_;
   // Each bus connection's process and ancestors, read when it was first
   // seen, by its unique name.
   std::map<std::string, std::vector<CallerIdentity::Process>> busPeers_;

@@ -162,6 +162,13 @@ std::optional<QueryFailure> PermissionsController::replacedCaller(
     (CallerIdentity::standsForItself(lineage[i], i == 0, skip, shells) ? standing : lookedThrough)
         .push_back(run);
   }
+  // The runs of earlier callers that exited go as new ones arrive, at
+  // most once a sweep's interval, rather than on a timer of their own.
+  const platform::DispatchInstant at = platform::dispatchNow();
+  if (!seenRunsSwept_ || at - *seenRunsSwept_ >= runSweep) {
+    seenRuns_.forgetExited([this](const CallerIdentity::Run& run) { return isRunning(run); });
+    seenRunsSwept_ = at;
+  }
   if (seenRuns_.replaced(lookedThrough, standing)) return refusal;
   return std::nullopt;
 }

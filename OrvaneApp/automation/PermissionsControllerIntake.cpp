@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <fstream>
@@ -87,27 +88,46 @@ void PermissionsController::setUp() {
     auto self = weak.lock();
     if (!self) return;
     self->permissions().save(self->place_.windowDefaults.get());
+    self->keepSweeping();
     if (auto host = self->host_.lock()) host->permissionsChanged();
   };
   settings_->onPaneClosed = [weak](const std::string& paneKey) {
     if (auto self = weak.lock()) self->permissions().closed(paneKey);
   };
+  runTimer_.reset();
+  // Answers kept from an earlier launch hold only for runs still going.
+  dropExitedRuns();
+  keepSweeping();
+}
+
+// The runs whose end changes something: answers and panes that belong to a
+// run, and questions of programs. Without them the sweep sleeps, so that an
+// idle application never wakes for it; the runs seen of callers are
+// forgotten as more arrive (see noteSeenRuns).
+bool PermissionsController::hasRunsToSweep() const {
+  return !permissions().runs().empty() ||
+         std::any_of(questions_.begin(), questions_.end(), [](const auto& question) { return question->program; });
+}
+
+void PermissionsController::keepSweeping() {
+  if (runTimer_ || !hasRunsToSweep()) return;
+  std::weak_ptr<PermissionsController> weak = weak_from_this();
   runTimer_ = std::make_unique<platform::DispatchTimer>(DispatchQueue::main(), [weak] {
     if (auto self = weak.lock()) self->dropExitedRuns();
   });
   runTimer_->schedule(platform::dispatchNow() + runSweep, runSweep);
-  // Answers kept from an earlier launch hold only for runs still going.
-  dropExitedRuns();
 }
 
 void PermissionsController::dropExitedRuns() {
   for (const CallerIdentity::Run& run : permissions().runs())
     if (!isRunning(run)) permissions().exited(run);
   seenRuns_.forgetExited([this](const CallerIdentity::Run& run) { return isRunning(run); });
+  seenRunsSwept_ = platform::dispatchNow();
   std::vector<std::shared_ptr<PermissionQuestion>> open = questions_;
   for (const auto& question : open)
     if (question->program && !isRunning(question->program->run))
       finish(question, std::nullopt, Answer::unanswered());
+  if (!hasRunsToSweep()) runTimer_.reset();
 }
 
 bool PermissionsController::startListening() {

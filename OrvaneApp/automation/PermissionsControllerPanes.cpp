@@ -119,6 +119,7 @@ void PermissionsController::endActing(const QueryCaller& caller, const std::set<
   if (!caller.isProgram()) return;
   for (const std::string& key : allPaneKeys())
     if (!before.contains(key)) permissions().own(key, caller.program()->run);
+  keepSweeping();
 }
 
 }  // namespace orvane

@@ -43,6 +43,7 @@ void PermissionsController::requestPermission(Permission permission,
   });
   if (isNew) {
     questions_.push_back(question);
+    keepSweeping();
     presentNextQuestion();
   }
 }

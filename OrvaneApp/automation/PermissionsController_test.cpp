@@ -271,6 +271,48 @@ TEST(PermissionsControllerIntake, TheSweepEndsQuestionsOfProgramsThatExited) {
   EXPECT_FALSE(f.window->sheet);
 }
 
+// The sweep of exited runs reads the process table only while a run's end
+// would change something: every 30 s while an answer lasts until its
+// program exits, and never while idle, though callers were seen.
+TEST(PermissionsControllerIntake, TheSweepRunsOnlyWhileARunCanEnd) {
+  platform::TestClock clock;
+  Fixture f;
+  f.controller->setUp();
+  const auto sweepFor = [&](std::chrono::seconds time) {
+    const int before = f.processes.runLooks;
+    clock.advance(time);
+    platform::MainLoop::runUntilIdle();
+    return f.processes.runLooks - before;
+  };
+  // A program in pane 1 that opens a window once, and goes on running.
+  PinnedChild sender;
+  f.processes.add(sender.pid, 1501, "/opt/tool/opener", {"opener"});
+  int opened = 0;
+  f.controller->performWindowRequest(
+      *sender.pin, std::nullopt,
+      [&](const QueryCaller&) -> std::expected<void, std::string> {
+        ++opened;
+        return {};
+      },
+      [](std::optional<std::string>) {});
+  ASSERT_TRUE(f.window->sheet);
+  f.window->click(std::string(Permissions::title(Permissions::Duration::once)));
+  ASSERT_EQ(opened, 1);
+  sweepFor(PermissionsController::runSweep);  // the sweep its question started
+  EXPECT_EQ(sweepFor(10min), 0) << "a caller answered once leaves nothing to sweep";
+
+  const QueryCaller tool = f.tool();
+  ASSERT_TRUE(tool.program());
+
+  f.settings->permissions->answer(*tool.program(), P::readPanes, Permissions::Duration::untilExit);
+  EXPECT_GT(sweepFor(PermissionsController::runSweep), 0);
+  EXPECT_FALSE(f.settings->permissions->running.empty());
+  f.processes.exited.insert(1501);
+  sweepFor(PermissionsController::runSweep);
+  EXPECT_TRUE(f.settings->permissions->running.empty()) << "the answer ended with its run";
+  EXPECT_EQ(sweepFor(10min), 0) << "nothing left to sweep";
+}
+
 TEST(PermissionsControllerIntake, AnswersKeptFromAnEarlierLaunchHoldOnlyForRunsStillGoing) {
   Fixture f;
   const CallerIdentity::Run tool{1501, 7000 + 1501};

@@ -193,6 +193,7 @@ class FakeHost : public PermissionsHost {
 struct FakeProcesses {
   std::map<int32_t, CallerIdentity::Process> table;
   std::set<int32_t> exited;
+  int runLooks = 0;  // how often isRunning read the table
 
   void add(int32_t pid, int32_t parent, std::string executable, std::vector<std::string> arguments) {
     // Each in a process group of its own, as a shell's jobs are.
@@ -207,6 +208,7 @@ struct FakeProcesses {
       return found->second;
     };
     facts.isRunning = [this](const CallerIdentity::Run& run) {
+      ++runLooks;
       auto found = table.find(run.pid);
       return found != table.end() && !exited.contains(run.pid) && found->second.start == run.start;
     };

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace orvane::platform {
 
@@ -16,6 +17,10 @@ struct DispatchTimer::State {
   std::atomic<bool> cancelled{false};
   DispatchDuration interval{0};
   std::atomic<uint64_t> generation{0};  // a reschedule makes older entries stale
+  // The wait of main-queue work in the main context (a reference of its
+  // own), with the service's lock; destroyed by a reschedule or a cancel,
+  // so that neither leaves a wake-up behind.
+  GSource* source = nullptr;
 };
 
 namespace {
@@ -54,22 +59,49 @@ class TimerService {
   }
 
   void reschedule(const std::shared_ptr<TimerState>& state, DispatchInstant deadline, DispatchDuration interval) {
-    std::lock_guard lock(mutex_);
-    state->interval = interval;
-    pending_.emplace(deadline, Entry{state, state->generation.fetch_add(1) + 1});
-    if (!testing_ && !thread_.joinable()) thread_ = std::thread([this] { run(); });
+    GSource* dropped = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      dropped = forget(state);
+      state->interval = interval;
+      Entry entry{state, state->generation.fetch_add(1) + 1};
+      if (!testing_ && state->queue == &DispatchQueue::main()) {
+        addToMainContext(deadline, std::move(entry));
+      } else {
+        pending_.emplace(deadline, std::move(entry));
+        if (!testing_ && !thread_.joinable()) thread_ = std::thread([this] { run(); });
+      }
+    }
+    if (dropped != nullptr) g_source_unref(dropped);
     changed_.notify_all();
+  }
+
+  void cancel(const std::shared_ptr<TimerState>& state) {
+    GSource* dropped = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      state->cancelled.store(true);
+      dropped = forget(state);
+    }
+    // Released outside the lock: the last reference frees the entry, whose
+    // work may own anything.
+    if (dropped != nullptr) g_source_unref(dropped);
   }
 
   // A main-queue deadline due while a test clock runs waits, as the timer
   // thread's do, until the test clock goes.
-  void mainContextDue(DispatchInstant deadline, Entry entry) {
-    std::lock_guard lock(mutex_);
-    if (testing_) {
-      saved_.emplace(deadline, std::move(entry));
-      return;
+  void mainContextDue(GSource* source, DispatchInstant deadline, Entry entry) {
+    GSource* dropped = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      if (entry.state->source == source) dropped = std::exchange(entry.state->source, nullptr);
+      if (testing_) {
+        saved_.emplace(deadline, std::move(entry));
+      } else {
+        submit(entry, steadyNow());
+      }
     }
-    submit(entry, steadyNow());
+    if (dropped != nullptr) g_source_unref(dropped);
   }
 
   void beginTesting() {
@@ -125,6 +157,18 @@ class TimerService {
     }
   }
 
+  // With the lock held: takes a timer's pending submissions out, so that
+  // no thread wakes for them; the caller unrefs the returned source once
+  // the lock is released.
+  GSource* forget(const std::shared_ptr<TimerState>& state) {
+    for (auto* list : {&pending_, &saved_}) {
+      std::erase_if(*list, [&](const auto& item) { return item.second.state == state; });
+    }
+    GSource* source = std::exchange(state->source, nullptr);
+    if (source != nullptr) g_source_destroy(source);
+    return source;
+  }
+
   // With the lock held. Delayed main-queue work waits in the main context
   // itself, whose poll sleeps until the deadline: no thread wakes to hand
   // it over, and the main thread wakes once for it.
@@ -138,7 +182,7 @@ class TimerService {
         nullptr, nullptr,
         [](GSource* source, GSourceFunc, gpointer) -> gboolean {
           auto* due = reinterpret_cast<Due*>(source);
-          timerService().mainContextDue(due->deadline, std::move(*due->entry));
+          timerService().mainContextDue(source, due->deadline, std::move(*due->entry));
           return G_SOURCE_REMOVE;
         },
         [](GSource* source) { delete reinterpret_cast<Due*>(source)->entry; }, nullptr, nullptr};
@@ -146,11 +190,13 @@ class TimerService {
     auto* due = reinterpret_cast<Due*>(source);
     due->deadline = deadline;
     due->entry = new Entry(std::move(entry));
+    TimerState& state = *due->entry->state;
     // Both clocks are the monotonic one; rounded up, never early.
     g_source_set_ready_time(source, (deadline.count() + 999) / 1000);
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_attach(source, g_main_context_default());
-    g_source_unref(source);
+    // Kept (with the reference) until it is due, moved or cancelled.
+    state.source = source;
   }
 
   // With the lock held. A repeating timer that fell behind fires once and
@@ -212,7 +258,7 @@ void DispatchTimer::schedule(DispatchInstant deadline, DispatchDuration interval
   timerService().reschedule(state_, deadline, interval);
 }
 
-void DispatchTimer::cancel() { state_->cancelled.store(true); }
+void DispatchTimer::cancel() { timerService().cancel(state_); }
 
 bool DispatchTimer::isCancelled() const { return state_->cancelled.load(); }
 

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -231,6 +232,44 @@ TEST(DispatchClock, AMainQueueTimerRepeatsInTheMainContext) {
   }
   timer.cancel();
   EXPECT_GE(fired, 4);
+}
+
+// How long a blocking turn of the main context would sleep in its poll
+// now: -1 until an event comes. Runs one non-blocking turn to find out.
+int mainContextSleepMs() {
+  GMainContext* context = g_main_context_default();
+  g_main_context_acquire(context);
+  gint priority = 0;
+  g_main_context_prepare(context, &priority);
+  GPollFD fds[64];
+  gint timeout = 0;
+  const gint count = std::min(g_main_context_query(context, priority, &timeout, fds, 64), 64);
+  g_main_context_check(context, priority, fds, count);
+  g_main_context_dispatch(context);
+  g_main_context_release(context);
+  return timeout;
+}
+
+// A main-queue timer waits in the main context from its first deadline on,
+// a moved one only for its new deadline, and a cancelled one not at all:
+// an idle main loop sleeps until an event.
+TEST(DispatchClock, AMainQueueTimerWakesTheMainLoopOnlyWhileScheduled) {
+  MainLoop::runUntilIdle();
+  ASSERT_EQ(mainContextSleepMs(), -1) << "an idle main loop has nothing to wake for";
+  DispatchTimer timer(DispatchQueue::main(), [] {});
+  timer.schedule(dispatchNow() + DispatchInstant(1h), 1h);
+  EXPECT_GT(mainContextSleepMs(), 3'500'000);
+  timer.schedule(dispatchNow() + DispatchInstant(2h));
+  EXPECT_GT(mainContextSleepMs(), 7'100'000) << "the first deadline left no wake-up behind";
+  timer.cancel();
+  EXPECT_EQ(mainContextSleepMs(), -1);
+
+  bool ran = false;
+  DispatchTimer soon(DispatchQueue::main(), [&] { ran = true; });
+  soon.schedule(dispatchNow() + DispatchInstant(1h));
+  soon.schedule(dispatchNow() + DispatchInstant(5ms));
+  EXPECT_TRUE(runMainUntil([&] { return ran; }));
+  EXPECT_EQ(mainContextSleepMs(), -1) << "a one-shot timer that ran leaves nothing";
 }
 
 }  // namespace
