@@ -86,6 +86,18 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->alert(title, message, {"OK"});
   };
   previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
+  engineActions_->newWindow = [this] { newWindow(); };
+  engineActions_->newWorkspace = [this](TerminalWindow& window) {
+    addWorkspace(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  };
+  engineActions_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
+                                          TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
+  engineActions_->split = [this](TerminalView& terminal, plinket_action_split_direction_e direction) {
+    splitTerminal(terminal, direction);
+  };
+  engineActions_->layoutChanged = [this](TerminalWindow& window) { updateOcclusion(window); };
+  engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
+  engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
   closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };

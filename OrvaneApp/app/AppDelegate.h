@@ -54,6 +54,7 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
+#include "OrvaneApp/window/EngineActions.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PreviewCommands.h"
@@ -136,7 +137,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setEngineTick(std::function<void(plinket_app_t)> tick) { engineTick_ = std::move(tick); }
 
   // ---- Engine actions and navigation commands ----
-  bool handleTerminalAction(const plinket_action_s& action, TerminalView* from);
+  // The window's engine actions, which the action callback offers each
+  // action before the view.
+  EngineActions& engineActions() const { return *engineActions_; }
   void focusPane(plinket_action_goto_split_e direction);
   void narrowColumn();
   void widenColumn();
@@ -456,12 +459,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
-  // The terminal an action is for and the window it acts in.
-  std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
-  template <typename Work>
-  void queueForWindow(const std::shared_ptr<TerminalWindow>& window, Work work);
-  template <typename Work>
-  void queueForTerminal(TerminalView& terminal, Work work);
 
   static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
   static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
@@ -540,6 +537,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   NewPaneSize newPaneSize_;
   HostSettingsApplier hostSettings_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
+  std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   // A new runtime configuration, owned by the caller, from the user's one

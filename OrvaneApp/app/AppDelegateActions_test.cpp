@@ -27,7 +27,7 @@ struct Desk : RealDesk {
 
   Desk() { application->key = w; }
   bool act(plinket_action_s action, TerminalView* from = nullptr) {
-    return delegate->handleTerminalAction(action, from);
+    return delegate->engineActions().handle(action, from);
   }
   // The terminal split below `above`, which keeps the focus.
   std::shared_ptr<DelegatePane> below(TerminalView& above) {

@@ -285,7 +285,7 @@ TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
     plinket_action_s action{};
     action.tag = tag;
     action.action.new_split = PLINKET_SPLIT_DIRECTION_RIGHT;
-    EXPECT_TRUE(d.delegate->handleTerminalAction(action, from));
+    EXPECT_TRUE(d.delegate->engineActions().handle(action, from));
   };
   const auto a = w->workspaceList()[0]->canvas->terminalFaces().at(0);
   act(PLINKET_ACTION_NEW_TAB);

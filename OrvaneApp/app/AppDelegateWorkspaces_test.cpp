@@ -166,7 +166,7 @@ TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
     plinket_action_s action{};
     action.tag = PLINKET_ACTION_GOTO_TAB;
     action.action.goto_tab = tab;
-    const bool taken = d.delegate->handleTerminalAction(action, nullptr);
+    const bool taken = d.delegate->engineActions().handle(action, nullptr);
     platform::MainLoop::runUntilIdle();
     return taken ? std::optional(w->selectedIndex()) : std::nullopt;
   };
