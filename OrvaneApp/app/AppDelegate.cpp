@@ -98,6 +98,10 @@ AppDelegate::AppDelegate(Parts parts)
   engineActions_->layoutChanged = [this](TerminalWindow& window) { updateOcclusion(window); };
   engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
   engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
+  workspaceCommands_.closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
+                                             TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
+  workspaceCommands_.newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
+  workspaceCommands_.moved = [this] { synchronizeWindows(); };
   closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
   closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };

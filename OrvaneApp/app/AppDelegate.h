@@ -61,6 +61,7 @@
 #include "OrvaneApp/window/WindowFrameSaver.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
+#include "OrvaneApp/window/WorkspaceCommands.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -375,16 +376,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                     std::optional<std::string> terminalID, bool withTerminal);
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow& window,
                       bool confirm, bool undoable);
-  void closeCurrentWorkspace();
-  void renameWorkspace();
-  void collapseAllWorkspaces();
-  void expandAllWorkspaces();
-  void previousWorkspace() { switchWorkspace(-1); }
-  void nextWorkspace() { switchWorkspace(1); }
-  // Into another window before a workspace (or at its end), or into a new
-  // window at a screen point when `to` is null; false when refused.
-  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow* to,
-                     const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at);
+  // The Workspace menu's commands, and moving a workspace.
+  WorkspaceCommands& workspaceCommands() { return workspaceCommands_; }
 
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
@@ -522,7 +515,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launchCommand,
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
-  void switchWorkspace(int delta);
   void saveGeometry(TerminalWindow& window);
   std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::optional<std::string> lastFocusedPane_;
@@ -538,6 +530,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   HostSettingsApplier hostSettings_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
+  WorkspaceCommands workspaceCommands_{registry_};
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   // A new runtime configuration, owned by the caller, from the user's one

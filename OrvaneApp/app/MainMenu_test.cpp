@@ -224,7 +224,7 @@ TEST(MainMenuValidation, WorkspaceTitleAndFindCommandsFollowTheKeyWindow) {
   // New workspaces start collapsed in the sidebar.
   EXPECT_FALSE(enabled("collapseAllWorkspaces:"));
   EXPECT_TRUE(enabled("expandAllWorkspaces:"));
-  d.delegate->expandAllWorkspaces();
+  d.delegate->workspaceCommands().setAllCollapsed(false);
   EXPECT_TRUE(enabled("collapseAllWorkspaces:"));
   EXPECT_FALSE(enabled("expandAllWorkspaces:"));
 
