@@ -93,7 +93,7 @@ AppDelegate::AppDelegate(Parts parts)
   engineActions_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
                                           TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
   engineActions_->split = [this](TerminalView& terminal, plinket_action_split_direction_e direction) {
-    splitTerminal(terminal, direction);
+    paneCommands_.split(terminal, direction);
   };
   engineActions_->layoutChanged = [this](TerminalWindow& window) { updateOcclusion(window); };
   engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
@@ -102,6 +102,19 @@ AppDelegate::AppDelegate(Parts parts)
                                              TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
   workspaceCommands_.newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
   workspaceCommands_.moved = [this] { synchronizeWindows(); };
+  paneCommands_.canMakeTerminals = [this] { return plinket_ != nullptr; };
+  paneCommands_.makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom) {
+    return makeTerminalView(frame, directory, zoom);
+  };
+  paneCommands_.startingDirectory = [this] { return commands_->startingDirectory(); };
+  paneCommands_.beep = [application] {
+    if (auto app = application.lock()) app->beep();
+  };
+  paneCommands_.panesChanged = [this](TerminalWindow& window) {
+    updateOcclusion(window);
+    scheduleSessionSave();
+  };
+  paneCommands_.cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
   closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };

@@ -57,6 +57,7 @@
 #include "OrvaneApp/window/EngineActions.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
+#include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowFrameSaver.h"
 #include "OrvaneApp/window/WindowRecords.h"
@@ -141,15 +142,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The window's engine actions, which the action callback offers each
   // action before the view.
   EngineActions& engineActions() const { return *engineActions_; }
-  void focusPane(plinket_action_goto_split_e direction);
-  void narrowColumn();
-  void widenColumn();
-  void equalizePanes();
-  void splitDown();
   void closeFocusedTerminal();
-  void renameTerminal();
-  void resetTerminalTitle();
-  void toggleSecureInput();
 
   // ---- Aliases ----
   // Sets, changes or clears a pane's alias; the error is the alias used.
@@ -343,9 +336,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> launcherCompletionID = std::nullopt,
       std::optional<std::string> terminalID = std::nullopt);
 
-  void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
-  void addCanvasTerminal(DelegatePane& pane, bool right);
-  void stackTerminal(DelegatePane& below, TerminalWindow& window);
+  // Terminals added beside panes, and the menu's commands on the focused
+  // pane.
+  PaneCommands& paneCommands() { return paneCommands_; }
   void closePane(TerminalView& terminal, bool confirm, bool undoable);
   void closeTerminal(TerminalView& terminal) { closePane(terminal, true, true); }
 
@@ -516,7 +509,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
   void saveGeometry(TerminalWindow& window);
-  std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
@@ -528,6 +520,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   AccessibilityDisplayOptions appliedDisplayOptions_;
   NewPaneSize newPaneSize_;
   HostSettingsApplier hostSettings_{registry_, newPaneSize_};
+  PaneCommands paneCommands_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   WorkspaceCommands workspaceCommands_{registry_};

@@ -1,12 +1,10 @@
-// The engine's action callback, and the navigation commands of the menu
-// and shortcuts. The delegate takes the bindings that quit, open the
-// settings and reload the configuration; the window's engine actions take
-// what changes windows, workspaces and splits; a surface's other actions go
-// to its view.
+// The engine's action and close callbacks. The delegate takes the bindings
+// that quit, open the settings and reload the configuration; the window's
+// engine actions take what changes windows, workspaces and splits; a
+// surface's other actions go to its view.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/window/CanvasCommands.h"
-#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -57,62 +55,6 @@ bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, pli
 
 void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
   if (TerminalView* view = TerminalView::fromUserdata(userdata)) view->closeRequested(needsConfirm);
-}
-
-void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
-  auto window = registry_->activeTerminalWindow();
-  auto pane = window ? window->focusedDelegatePane() : nullptr;
-  if (pane) focusAdjacentPane(*pane, direction, hostSettings_.cycleWindowPanes());
-}
-
-void AppDelegate::narrowColumn() { resizeFocusedColumn(registry_->activeTerminalWindow().get(), -10); }
-void AppDelegate::widenColumn() { resizeFocusedColumn(registry_->activeTerminalWindow().get(), 10); }
-void AppDelegate::equalizePanes() { equalizeSplits(registry_->activeTerminalWindow().get()); }
-
-void AppDelegate::splitDown() {
-  auto window = registry_->activeTerminalWindow();
-  auto pane = window ? window->focusedDelegatePane() : nullptr;
-  if (!pane) return;
-  if (TerminalView* terminal = pane->asTerminal()) {
-    terminal->binding("new_split:down");
-  } else {
-    stackTerminal(*pane, *window);
-  }
-}
-
-void AppDelegate::closeFocusedTerminal() {
-  std::shared_ptr<TerminalWindow> key = application_->keyWindow();
-  if (!key) return;
-  if (auto pane = key->focusedDelegatePane()) {
-    if (TerminalView* terminal = pane->asTerminal()) {
-      closeTerminal(*terminal);
-    } else {
-      commands_->closePreview(*pane);
-    }
-    return;
-  }
-  key->performClose();
-}
-
-namespace {
-
-TerminalView* focusedTerminal(const std::shared_ptr<TerminalWindow>& window) {
-  auto pane = window ? window->focusedDelegatePane() : nullptr;
-  return pane ? pane->asTerminal() : nullptr;
-}
-
-}  // namespace
-
-void AppDelegate::renameTerminal() {
-  if (TerminalView* t = focusedTerminal(registry_->activeTerminalWindow())) t->promptForTitle();
-}
-
-void AppDelegate::resetTerminalTitle() {
-  if (TerminalView* t = focusedTerminal(registry_->activeTerminalWindow())) t->setCustomTitle(std::nullopt);
-}
-
-void AppDelegate::toggleSecureInput() {
-  if (TerminalView* t = focusedTerminal(application_->keyWindow())) t->toggleManualSecureInput();
 }
 
 }  // namespace orvane
