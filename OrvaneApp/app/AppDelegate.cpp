@@ -102,6 +102,7 @@ AppDelegate::AppDelegate(Parts parts)
                                              TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
   workspaceCommands_.newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
   workspaceCommands_.moved = [this] { synchronizeWindows(); };
+  windowCommands_->renamed = [this](TerminalWindow&) { scheduleSessionSave(); };
   paneCommands_.canMakeTerminals = [this] { return plinket_ != nullptr; };
   paneCommands_.makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom) {
     return makeTerminalView(frame, directory, zoom);

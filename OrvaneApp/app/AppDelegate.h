@@ -59,6 +59,7 @@
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
+#include "OrvaneApp/window/WindowCommands.h"
 #include "OrvaneApp/window/WindowFrameSaver.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
@@ -356,9 +357,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::expected<void, std::string> openRequestedWindow(const WindowRequest& request);
   void closeTerminalWindow();
   void closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows);
-  void nameWindow();
-  void setName(const std::optional<std::string>& name, TerminalWindow& window);
-  void toggleWindowFullScreen();
+  // Name Window and full screen.
+  WindowCommands& windowCommands() const { return *windowCommands_; }
   void saveLastWindowPreferences();
 
   std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
@@ -524,6 +524,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   WorkspaceCommands workspaceCommands_{registry_};
+  std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   // A new runtime configuration, owned by the caller, from the user's one

@@ -1,7 +1,5 @@
 // Closing a pane: a terminal for undo, the last one of a canvas closing its
 // workspace, and Close Pane on the key window's focused pane.
-#include <algorithm>
-
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
