@@ -77,13 +77,13 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
     auto self = weak.lock();
     if (auto to = delegate.lock(); self && to) to->windowDidBecomeKey(self);
   };
-  // A move of a workspace becomes the delegate's, which keeps its records
-  // in step.
+  // A move of a workspace becomes the delegate's workspace commands', which
+  // keep the registry in step.
   window.onMoveWorkspace = [delegate](const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow* to,
                                       const std::shared_ptr<DelegateWorkspace>& before,
                                       std::optional<platform::Point> at) {
     auto self = delegate.lock();
-    return self && self->moveWorkspace(workspace, to, before, at);
+    return self && self->workspaceCommands().move(workspace, to, before, at);
   };
   // The window asks the delegate's shortcut table, in the menu's terms,
   // once per key, and the delegate performs the action it names.

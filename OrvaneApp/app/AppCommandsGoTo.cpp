@@ -279,7 +279,7 @@ bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideI
   if (std::find(panes.begin(), panes.end(), pane) == panes.end()) return false;
   window->makeKeyAndOrderFront();
   canvas->select(*chosen);
-  if (besideIt) delegate->addCanvasTerminal(*chosen, true);
+  if (besideIt) delegate->paneCommands().addColumn(*chosen, true);
   return true;
 }
 

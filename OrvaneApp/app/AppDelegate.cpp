@@ -86,6 +86,36 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->alert(title, message, {"OK"});
   };
   previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
+  engineActions_->newWindow = [this] { newWindow(); };
+  engineActions_->newWorkspace = [this](TerminalWindow& window) {
+    addWorkspace(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  };
+  engineActions_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
+                                          TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
+  engineActions_->split = [this](TerminalView& terminal, plinket_action_split_direction_e direction) {
+    paneCommands_.split(terminal, direction);
+  };
+  engineActions_->layoutChanged = [this](TerminalWindow& window) { updateOcclusion(window); };
+  engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
+  engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
+  workspaceCommands_.closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
+                                             TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
+  workspaceCommands_.newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
+  workspaceCommands_.moved = [this] { synchronizeWindows(); };
+  windowCommands_->renamed = [this](TerminalWindow&) { scheduleSessionSave(); };
+  paneCommands_.canMakeTerminals = [this] { return plinket_ != nullptr; };
+  paneCommands_.makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom) {
+    return makeTerminalView(frame, directory, zoom);
+  };
+  paneCommands_.startingDirectory = [this] { return commands_->startingDirectory(); };
+  paneCommands_.beep = [application] {
+    if (auto app = application.lock()) app->beep();
+  };
+  paneCommands_.panesChanged = [this](TerminalWindow& window) {
+    updateOcclusion(window);
+    scheduleSessionSave();
+  };
+  paneCommands_.cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
   closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };

@@ -54,12 +54,16 @@
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
+#include "OrvaneApp/window/EngineActions.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
+#include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
+#include "OrvaneApp/window/WindowCommands.h"
 #include "OrvaneApp/window/WindowFrameSaver.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
+#include "OrvaneApp/window/WorkspaceCommands.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -136,16 +140,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setEngineTick(std::function<void(plinket_app_t)> tick) { engineTick_ = std::move(tick); }
 
   // ---- Engine actions and navigation commands ----
-  bool handleTerminalAction(const plinket_action_s& action, TerminalView* from);
-  void focusPane(plinket_action_goto_split_e direction);
-  void narrowColumn();
-  void widenColumn();
-  void equalizePanes();
-  void splitDown();
+  // The window's engine actions, which the action callback offers each
+  // action before the view.
+  EngineActions& engineActions() const { return *engineActions_; }
   void closeFocusedTerminal();
-  void renameTerminal();
-  void resetTerminalTitle();
-  void toggleSecureInput();
 
   // ---- Aliases ----
   // Sets, changes or clears a pane's alias; the error is the alias used.
@@ -339,9 +337,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> launcherCompletionID = std::nullopt,
       std::optional<std::string> terminalID = std::nullopt);
 
-  void splitTerminal(TerminalView& terminal, plinket_action_split_direction_e direction);
-  void addCanvasTerminal(DelegatePane& pane, bool right);
-  void stackTerminal(DelegatePane& below, TerminalWindow& window);
+  // Terminals added beside panes, and the menu's commands on the focused
+  // pane.
+  PaneCommands& paneCommands() { return paneCommands_; }
   void closePane(TerminalView& terminal, bool confirm, bool undoable);
   void closeTerminal(TerminalView& terminal) { closePane(terminal, true, true); }
 
@@ -359,9 +357,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::expected<void, std::string> openRequestedWindow(const WindowRequest& request);
   void closeTerminalWindow();
   void closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows);
-  void nameWindow();
-  void setName(const std::optional<std::string>& name, TerminalWindow& window);
-  void toggleWindowFullScreen();
+  // Name Window and full screen.
+  WindowCommands& windowCommands() const { return *windowCommands_; }
   void saveLastWindowPreferences();
 
   std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
@@ -372,16 +369,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                     std::optional<std::string> terminalID, bool withTerminal);
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow& window,
                       bool confirm, bool undoable);
-  void closeCurrentWorkspace();
-  void renameWorkspace();
-  void collapseAllWorkspaces();
-  void expandAllWorkspaces();
-  void previousWorkspace() { switchWorkspace(-1); }
-  void nextWorkspace() { switchWorkspace(1); }
-  // Into another window before a workspace (or at its end), or into a new
-  // window at a screen point when `to` is null; false when refused.
-  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow* to,
-                     const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at);
+  // The Workspace menu's commands, and moving a workspace.
+  WorkspaceCommands& workspaceCommands() { return workspaceCommands_; }
 
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
@@ -456,12 +445,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void updateFocusEverywhere();
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
-  // The terminal an action is for and the window it acts in.
-  std::pair<TerminalView*, std::shared_ptr<TerminalWindow>> actionTargets(TerminalView* from) const;
-  template <typename Work>
-  void queueForWindow(const std::shared_ptr<TerminalWindow>& window, Work work);
-  template <typename Work>
-  void queueForTerminal(TerminalView& terminal, Work work);
 
   static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
   static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
@@ -525,9 +508,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launchCommand,
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
-  void switchWorkspace(int delta);
   void saveGeometry(TerminalWindow& window);
-  std::optional<std::string> directoryNear(DelegatePane& pane, const TerminalCanvasView& canvas) const;
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
@@ -539,7 +520,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   AccessibilityDisplayOptions appliedDisplayOptions_;
   NewPaneSize newPaneSize_;
   HostSettingsApplier hostSettings_{registry_, newPaneSize_};
+  PaneCommands paneCommands_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
+  std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
+  WorkspaceCommands workspaceCommands_{registry_};
+  std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
   void applyToWindows(bool resize);
   // A new runtime configuration, owned by the caller, from the user's one

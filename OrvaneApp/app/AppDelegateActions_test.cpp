@@ -27,11 +27,11 @@ struct Desk : RealDesk {
 
   Desk() { application->key = w; }
   bool act(plinket_action_s action, TerminalView* from = nullptr) {
-    return delegate->handleTerminalAction(action, from);
+    return delegate->engineActions().handle(action, from);
   }
   // The terminal split below `above`, which keeps the focus.
   std::shared_ptr<DelegatePane> below(TerminalView& above) {
-    delegate->splitTerminal(above, PLINKET_SPLIT_DIRECTION_DOWN);
+    delegate->paneCommands().split(above, PLINKET_SPLIT_DIRECTION_DOWN);
     const auto panes = canvas->paneFaces();
     const auto it = std::find_if(panes.begin(), panes.end(), [&](const auto& p) { return p.get() == &above; });
     w->makePaneFirstResponder(above);
@@ -120,7 +120,7 @@ TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
   EXPECT_FALSE(d.act(resize(10, PLINKET_RESIZE_SPLIT_LEFT), d.t.get())) << "one pane";
   const auto below = d.below(*d.t);
   ASSERT_NE(below, nullptr);
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
   ASSERT_EQ(d.canvas->columnCount(), 2u);
   struct {
     plinket_action_resize_split_direction_e direction;
@@ -148,7 +148,7 @@ TEST(AppDelegateActions, ResizeMovesColumnsSidewaysAndDividersUpAndDown) {
 TEST(AppDelegateActions, SplitZoomBringsTheFocusedPaneBackIntoView) {
   Desk d;
   EXPECT_FALSE(d.act(action(PLINKET_ACTION_TOGGLE_SPLIT_ZOOM), d.t.get())) << "one pane";
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
   d.canvas->setColumnWidth(1, 4000);
   d.w->makePaneFirstResponder(*d.t);
   d.canvas->layoutNow();
@@ -162,8 +162,8 @@ TEST(AppDelegateActions, SplitZoomBringsTheFocusedPaneBackIntoView) {
 
 TEST(AppDelegateActions, QueuedWorkFindsItsTerminalGoneAndDoesNothing) {
   Desk d;
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
   auto doomed = d.canvas->terminalFaces().at(1);
   ASSERT_EQ(d.canvas->columnIndexContaining(*doomed), 0);
   const double width = d.canvas->columnWidth(0);
@@ -196,36 +196,36 @@ TEST(AppDelegateActions, OnlyASurfacesOwnViewOpensItsInspector) {
 TEST(AppDelegateCommands, ColumnsNarrowAndWidenByTenPointsWithinTheCanvasLimits) {
   Desk d;
   d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
-  d.delegate->narrowColumn();
-  d.delegate->widenColumn();
+  d.delegate->paneCommands().resizeColumn(-10);
+  d.delegate->paneCommands().resizeColumn(10);
   EXPECT_EQ(d.w->activeCanvasView()->columnCount(), 0u) << "no focused column, nothing to change";
   d.w->selectWorkspace(0);
   d.w->makePaneFirstResponder(*d.t);
   ASSERT_EQ(d.canvas->focusedColumnIndex(), 0u);
   const double width = d.canvas->columnWidth(0);
-  d.delegate->narrowColumn();
+  d.delegate->paneCommands().resizeColumn(-10);
   EXPECT_EQ(d.canvas->columnWidth(0), width - 10);
-  d.delegate->widenColumn();
-  d.delegate->widenColumn();
+  d.delegate->paneCommands().resizeColumn(10);
+  d.delegate->paneCommands().resizeColumn(10);
   EXPECT_EQ(d.canvas->columnWidth(0), width + 10);
   d.canvas->setColumnWidth(0, 0);
   const double narrowest = d.canvas->columnWidth(0);
   EXPECT_GT(narrowest, 0) << "clamped";
-  d.delegate->narrowColumn();
+  d.delegate->paneCommands().resizeColumn(-10);
   EXPECT_EQ(d.canvas->columnWidth(0), narrowest);
-  d.delegate->widenColumn();
+  d.delegate->paneCommands().resizeColumn(10);
   EXPECT_EQ(d.canvas->columnWidth(0), narrowest + 10);
 }
 
 TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   Desk d;
-  d.delegate->splitDown();
+  d.delegate->paneCommands().splitDown();
   MainLoop::runUntilIdle();
   ASSERT_EQ(d.canvas->paneCount(), 2) << "the engine's split below the terminal";
   auto preview = d.preview(*d.canvas);
   ASSERT_NE(preview, nullptr);
   d.canvas->select(*preview);
-  d.delegate->splitDown();
+  d.delegate->paneCommands().splitDown();
   ASSERT_EQ(d.canvas->paneCount(), 4) << "a terminal below the preview";
   EXPECT_EQ(d.canvas->columnIndexContaining(*d.canvas->paneFaces().at(3)),
             d.canvas->columnIndexContaining(*preview));
@@ -255,7 +255,7 @@ TEST(AppDelegateCommands, TheDividerCommandsMoveTheFocusedPreviewsDivider) {
   auto preview = d.preview(*d.canvas);
   ASSERT_NE(preview, nullptr);
   d.canvas->select(*preview);
-  d.delegate->splitDown();
+  d.delegate->paneCommands().splitDown();
   ASSERT_EQ(d.canvas->paneCount(), 3) << "a terminal below the preview";
   d.canvas->select(*preview);
   for (const auto& [selector, grows] : {std::pair{"resizeSplitDown:", 10.0}, {"resizeSplitUp:", -10.0}}) {
@@ -269,19 +269,19 @@ TEST(AppDelegateCommands, TheDividerCommandsMoveTheFocusedPreviewsDivider) {
 
 TEST(AppDelegateCommands, FocusCommandsMoveFromTheFocusedPane) {
   Desk d;
-  d.delegate->focusPane(PLINKET_GOTO_SPLIT_PREVIOUS);
+  d.delegate->paneCommands().focus(PLINKET_GOTO_SPLIT_PREVIOUS);
   EXPECT_EQ(d.w->focusedDelegatePane(), d.t) << "no pane found";
   const auto below = d.below(*d.t);
-  d.delegate->focusPane(PLINKET_GOTO_SPLIT_DOWN);
+  d.delegate->paneCommands().focus(PLINKET_GOTO_SPLIT_DOWN);
   EXPECT_EQ(d.w->focusedDelegatePane(), below);
-  d.delegate->focusPane(PLINKET_GOTO_SPLIT_PREVIOUS);
+  d.delegate->paneCommands().focus(PLINKET_GOTO_SPLIT_PREVIOUS);
   EXPECT_EQ(d.w->focusedDelegatePane(), d.t);
 }
 
 TEST(AppDelegateCommands, FocusMovedToAPaneOutOfViewDrawsItAgain) {
   platform::TestClock clock;
   Desk d;
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_RIGHT);
   const auto right = d.canvas->terminalFaces().at(1);
   for (int column : {0, 1}) d.canvas->setColumnWidth(column, 4000);
   d.w->makePaneFirstResponder(*d.t);
@@ -292,7 +292,7 @@ TEST(AppDelegateCommands, FocusMovedToAPaneOutOfViewDrawsItAgain) {
   clock.advance(std::chrono::seconds(5));
   MainLoop::runUntilIdle();
   CallRecorder recorder;
-  d.delegate->focusPane(PLINKET_GOTO_SPLIT_RIGHT);
+  d.delegate->paneCommands().focus(PLINKET_GOTO_SPLIT_RIGHT);
   MainLoop::runUntilIdle();
   ASSERT_EQ(d.w->focusedDelegatePane(), right);
   std::vector<uint32_t> seen;

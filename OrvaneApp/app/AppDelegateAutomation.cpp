@@ -92,7 +92,7 @@ void AppDelegate::makeQueryAnswers() {
   layout.setAlias = setAlias;
   layout.setWindowName = held<void, const std::optional<std::string>&, TerminalWindow&>(
       weak, [](AppDelegate& d, const std::optional<std::string>& name, TerminalWindow& window) {
-        d.setName(name, window);
+        d.windowCommands().setName(name, window);
       });
   layout.updateOcclusion = updateOcclusion;
   layout.scheduleSessionSave = held<void>(weak, [](AppDelegate& d) { d.scheduleSessionSave(); });

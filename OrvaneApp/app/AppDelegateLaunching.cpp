@@ -187,7 +187,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     DelegatePane* near = beside->anchor ? beside->anchor.get() : source.get();
     const double zoom = TerminalCanvasView::inheritedZoom(near, beside->canvas.get());
     std::optional<std::string> directory = request.directory;
-    if (!directory && near != nullptr) directory = directoryNear(*near, *beside->canvas);
+    if (!directory && near != nullptr) directory = paneCommands_.directoryNear(*near, *beside->canvas);
     view = makeTerminalView(window->contentBounds(), directory.value_or(commands_->startingDirectory()), zoom,
                             command, request.launcherCompletionID);
     if (!view) return std::unexpected(unavailable("Could not create terminal surface."));

@@ -37,69 +37,40 @@ const MenuShortcuts& orNone(const std::shared_ptr<MenuShortcuts>& shortcuts) {
   return none;
 }
 
-void previousPane(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_PREVIOUS); }
-void nextPane(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_NEXT); }
-void focusUp(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_UP); }
-void focusLeft(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_LEFT); }
-void focusDown(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_DOWN); }
-void focusRight(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_RIGHT); }
-
-// New Column Left and Right act beside the active window's focused pane.
-void newColumn(AppDelegate& d, bool right) {
-  auto window = d.registry().activeTerminalWindow();
-  if (auto pane = window ? window->focusedDelegatePane() : nullptr) d.addCanvasTerminal(*pane, right);
-}
-
-// The divider beside the focused pane, a terminal or a preview, moves up
-// or down.
-void resizeSplit(AppDelegate& d, double delta) {
-  auto window = d.registry().activeTerminalWindow();
-  auto pane = window ? window->focusedDelegatePane() : nullptr;
-  auto canvas = pane ? pane->canvasView() : nullptr;
-  if (!canvas) return;
-  canvas->resize(paneView(*pane), false, delta);
-  d.updateOcclusion(*window);
-}
-
-void fitFocused(AppDelegate& d) {
-  auto window = d.registry().activeTerminalWindow();
-  if (auto canvas = window ? window->activeCanvasView() : nullptr) canvas->fitFocused();
-}
-
 // The delegate's own action methods, by selector.
 struct Command {
   std::string_view selector;
   void (*run)(AppDelegate&);
 };
 constexpr std::array kCommands = {
-    Command{"previousPane:", previousPane},
-    Command{"nextPane:", nextPane},
-    Command{"focusTerminalUp:", focusUp},
-    Command{"focusTerminalLeft:", focusLeft},
-    Command{"focusTerminalDown:", focusDown},
-    Command{"focusTerminalRight:", focusRight},
-    Command{"narrowColumn:", [](AppDelegate& d) { d.narrowColumn(); }},
-    Command{"widenColumn:", [](AppDelegate& d) { d.widenColumn(); }},
-    Command{"equalizePanes:", [](AppDelegate& d) { d.equalizePanes(); }},
-    Command{"splitDown:", [](AppDelegate& d) { d.splitDown(); }},
+    Command{"previousPane:", [](AppDelegate& d) { d.paneCommands().focus(PLINKET_GOTO_SPLIT_PREVIOUS); }},
+    Command{"nextPane:", [](AppDelegate& d) { d.paneCommands().focus(PLINKET_GOTO_SPLIT_NEXT); }},
+    Command{"focusTerminalUp:", [](AppDelegate& d) { d.paneCommands().focus(PLINKET_GOTO_SPLIT_UP); }},
+    Command{"focusTerminalLeft:", [](AppDelegate& d) { d.paneCommands().focus(PLINKET_GOTO_SPLIT_LEFT); }},
+    Command{"focusTerminalDown:", [](AppDelegate& d) { d.paneCommands().focus(PLINKET_GOTO_SPLIT_DOWN); }},
+    Command{"focusTerminalRight:", [](AppDelegate& d) { d.paneCommands().focus(PLINKET_GOTO_SPLIT_RIGHT); }},
+    Command{"narrowColumn:", [](AppDelegate& d) { d.paneCommands().resizeColumn(-10); }},
+    Command{"widenColumn:", [](AppDelegate& d) { d.paneCommands().resizeColumn(10); }},
+    Command{"equalizePanes:", [](AppDelegate& d) { d.paneCommands().equalize(); }},
+    Command{"splitDown:", [](AppDelegate& d) { d.paneCommands().splitDown(); }},
     Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.closeFocusedTerminal(); }},
-    Command{"renameTerminal:", [](AppDelegate& d) { d.renameTerminal(); }},
-    Command{"resetTerminalTitle:", [](AppDelegate& d) { d.resetTerminalTitle(); }},
+    Command{"renameTerminal:", [](AppDelegate& d) { d.paneCommands().rename(); }},
+    Command{"resetTerminalTitle:", [](AppDelegate& d) { d.paneCommands().resetTitle(); }},
     Command{"setTerminalAlias:", [](AppDelegate& d) { d.setTerminalAlias(); }},
-    Command{"toggleSecureInput:", [](AppDelegate& d) { d.toggleSecureInput(); }},
+    Command{"toggleSecureInput:", [](AppDelegate& d) { d.paneCommands().toggleSecureInput(); }},
     Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
     Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
-    Command{"nameWindow:", [](AppDelegate& d) { d.nameWindow(); }},
-    Command{"toggleWindowFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
+    Command{"nameWindow:", [](AppDelegate& d) { d.windowCommands().promptForName(); }},
+    Command{"toggleWindowFullScreen:", [](AppDelegate& d) { d.windowCommands().toggleFullScreen(); }},
     Command{"newWorkspace:", [](AppDelegate& d) { d.newWorkspace(); }},
-    Command{"closeCurrentWorkspace:", [](AppDelegate& d) { d.closeCurrentWorkspace(); }},
-    Command{"renameWorkspace:", [](AppDelegate& d) { d.renameWorkspace(); }},
-    Command{"collapseAllWorkspaces:", [](AppDelegate& d) { d.collapseAllWorkspaces(); }},
-    Command{"expandAllWorkspaces:", [](AppDelegate& d) { d.expandAllWorkspaces(); }},
-    Command{"previousWorkspace:", [](AppDelegate& d) { d.previousWorkspace(); }},
-    Command{"nextWorkspace:", [](AppDelegate& d) { d.nextWorkspace(); }},
-    Command{"addCanvasLeft:", [](AppDelegate& d) { newColumn(d, false); }},
-    Command{"addCanvasRight:", [](AppDelegate& d) { newColumn(d, true); }},
+    Command{"closeCurrentWorkspace:", [](AppDelegate& d) { d.workspaceCommands().closeCurrent(); }},
+    Command{"renameWorkspace:", [](AppDelegate& d) { d.workspaceCommands().renameCurrent(); }},
+    Command{"collapseAllWorkspaces:", [](AppDelegate& d) { d.workspaceCommands().setAllCollapsed(true); }},
+    Command{"expandAllWorkspaces:", [](AppDelegate& d) { d.workspaceCommands().setAllCollapsed(false); }},
+    Command{"previousWorkspace:", [](AppDelegate& d) { d.workspaceCommands().select(-1); }},
+    Command{"nextWorkspace:", [](AppDelegate& d) { d.workspaceCommands().select(1); }},
+    Command{"addCanvasLeft:", [](AppDelegate& d) { d.paneCommands().newColumn(false); }},
+    Command{"addCanvasRight:", [](AppDelegate& d) { d.paneCommands().newColumn(true); }},
     Command{"newPreview:", [](AppDelegate& d) { d.previewCommands().promptForPreview(false); }},
     Command{"newPreviewBelow:", [](AppDelegate& d) { d.previewCommands().promptForPreview(true); }},
     Command{"reloadPreview:", [](AppDelegate& d) { d.previewCommands().reloadPreview(); }},
@@ -114,10 +85,10 @@ constexpr std::array kCommands = {
     Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
     Command{"showGoTo:", [](AppDelegate& d) { d.showGoTo(false); }},
     Command{"showCommandPalette:", [](AppDelegate& d) { d.showGoTo(true); }},
-    Command{"resizeSplitUp:", [](AppDelegate& d) { resizeSplit(d, -10); }},
-    Command{"resizeSplitDown:", [](AppDelegate& d) { resizeSplit(d, 10); }},
-    Command{"canvasFit:", fitFocused},
-    Command{"toggleFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
+    Command{"resizeSplitUp:", [](AppDelegate& d) { d.paneCommands().resizeSplit(-10); }},
+    Command{"resizeSplitDown:", [](AppDelegate& d) { d.paneCommands().resizeSplit(10); }},
+    Command{"canvasFit:", [](AppDelegate& d) { d.paneCommands().fit(); }},
+    Command{"toggleFullScreen:", [](AppDelegate& d) { d.windowCommands().toggleFullScreen(); }},
     Command{"showSettings:", [](AppDelegate& d) { d.showSettings(); }},
     Command{"showAbout:", [](AppDelegate& d) { d.settingsWindow().showPage(SettingsDestination::about); }},
     Command{"showAgentSetup:", [](AppDelegate& d) { d.settingsWindow().showPage(SettingsDestination::agents); }},

@@ -23,7 +23,7 @@ TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
   PaneDesk d;
   d.a->setZoomFactor(1.5);
   d.delegate->sessionSaver().cancel();
-  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->paneCommands().split(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
   ASSERT_EQ(d.canvas->paneCount(), 2);
   EXPECT_EQ(d.canvas->columnCount(), 1u);
   TerminalView& below = d.at(1);
@@ -33,7 +33,7 @@ TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
   EXPECT_NE(below.surface(), nullptr);
   EXPECT_TRUE(d.savePending());
 
-  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_UP);
+  d.delegate->paneCommands().split(*d.a, PLINKET_SPLIT_DIRECTION_UP);
   ASSERT_EQ(d.canvas->paneCount(), 3);
   EXPECT_EQ(d.canvas->columnCount(), 1u);
   EXPECT_NE(&d.at(0), d.a.get()) << "above the split terminal";
@@ -45,16 +45,16 @@ TEST(AppDelegatePanes, RefusedSplitsBeepAndChangeNothing) {
   PaneDesk d;
   // A column takes as many stacked panes as a saved layout can hold.
   while (d.application->beeps == 0 && d.canvas->paneCount() <= TerminalSession::maximumPaneDepth + 1)
-    d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
+    d.delegate->paneCommands().split(*d.a, PLINKET_SPLIT_DIRECTION_DOWN);
   EXPECT_EQ(d.application->beeps, 1) << "too deep";
   const int panes = d.canvas->paneCount();
   EXPECT_EQ(panes, TerminalSession::maximumPaneDepth + 1);
 
   auto other = d.window();
   d.delegate->sessionSaver().cancel();
-  d.delegate->splitTerminal(*d.stray(), PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->paneCommands().split(*d.stray(), PLINKET_SPLIT_DIRECTION_DOWN);
   d.delegate->registry().remove(*other);
-  d.delegate->splitTerminal(*other->terminalViews().at(0), PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->paneCommands().split(*other->terminalViews().at(0), PLINKET_SPLIT_DIRECTION_DOWN);
   d.delegate->registry().add(other);
   EXPECT_EQ(d.application->beeps, 3) << "on no canvas, in no listed window";
   EXPECT_EQ(d.canvas->paneCount(), panes);
@@ -64,7 +64,7 @@ TEST(AppDelegatePanes, RefusedSplitsBeepAndChangeNothing) {
 
 TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
   PaneDesk d;
-  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_RIGHT);
+  d.delegate->paneCommands().split(*d.a, PLINKET_SPLIT_DIRECTION_RIGHT);
   ASSERT_EQ(d.canvas->columnCount(), 2u);
   TerminalView& added = d.at(1);
   EXPECT_EQ(d.column(*d.a), 0);
@@ -76,7 +76,7 @@ TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
   EXPECT_GT(width, 0);
   EXPECT_EQ(d.canvas->columnWidth(1), width);
 
-  d.delegate->splitTerminal(*d.a, PLINKET_SPLIT_DIRECTION_LEFT);
+  d.delegate->paneCommands().split(*d.a, PLINKET_SPLIT_DIRECTION_LEFT);
   ASSERT_EQ(d.canvas->columnCount(), 3u);
   EXPECT_EQ(d.column(*d.a), 1) << "a new column left of it";
   EXPECT_EQ(d.canvas->columnWidth(0), width);
@@ -88,7 +88,7 @@ TEST(AppDelegatePanes, NewColumnBesideAPreview) {
   ASSERT_NE(preview, nullptr);
   preview->setZoomFactor(2);
   ASSERT_TRUE(d.w->removeDelegatePane(*d.a));
-  d.delegate->addCanvasTerminal(*preview, true);
+  d.delegate->paneCommands().addColumn(*preview, true);
   ASSERT_EQ(d.canvas->columnCount(), 2u);
   TerminalView& added = d.at(1);
   EXPECT_EQ(d.column(added), 1);
@@ -100,10 +100,10 @@ TEST(AppDelegatePanes, NewColumnBesideAPreview) {
 
   while (!d.canvas->isFull()) d.preview(*d.canvas);
   const int full = d.canvas->paneCount();
-  d.delegate->addCanvasTerminal(*preview, true);
+  d.delegate->paneCommands().addColumn(*preview, true);
   EXPECT_EQ(d.application->beeps, 1);
   EXPECT_EQ(d.canvas->paneCount(), full);
-  d.delegate->addCanvasTerminal(*d.stray(), true);
+  d.delegate->paneCommands().addColumn(*d.stray(), true);
   EXPECT_EQ(d.application->beeps, 1) << "no canvas: nothing at all";
 }
 
@@ -113,7 +113,7 @@ TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
   ASSERT_NE(preview, nullptr);
   preview->setZoomFactor(2);
   d.delegate->sessionSaver().cancel();
-  d.delegate->stackTerminal(*preview, *d.w);
+  d.delegate->paneCommands().stack(*preview, *d.w);
   ASSERT_EQ(d.canvas->paneCount(), 3);
   TerminalView& added = d.at(2);
   EXPECT_EQ(d.column(added), d.column(*preview)) << "below the preview, in its column";
@@ -123,7 +123,7 @@ TEST(AppDelegatePanes, StackBelowAPreviewTakesTheNearestTerminalsDirectory) {
   EXPECT_TRUE(d.savePending());
 
   while (d.application->beeps == 0 && d.canvas->paneCount() <= TerminalSession::maximumPaneDepth + 2)
-    d.delegate->stackTerminal(*preview, *d.w);
+    d.delegate->paneCommands().stack(*preview, *d.w);
   EXPECT_EQ(d.application->beeps, 1) << "the column is full";
   EXPECT_EQ(d.canvas->paneCount(), TerminalSession::maximumPaneDepth + 2) << "a's column and the preview's";
 }

@@ -20,7 +20,7 @@ struct Closing : RealDesk {
 
   Closing() : RealDesk("echo out\nexec sleep 600\n") {
     recordEvents();
-    delegate->splitTerminal(*t1, PLINKET_SPLIT_DIRECTION_DOWN);
+    delegate->paneCommands().split(*t1, PLINKET_SPLIT_DIRECTION_DOWN);
     t2 = canvas->terminalFaces().at(1);
     application->key = w;
   }

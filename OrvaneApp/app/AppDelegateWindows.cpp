@@ -1,7 +1,7 @@
-// Making terminal windows and filling them, and the commands on whole
-// windows: New Window, a window for a launch or a restore, closing one or
-// several, naming, full screen, and keeping the last used window's
-// preferences as the default for new ones.
+// Making terminal windows and filling them, and the commands that make or
+// close whole windows: New Window, a window for a launch or a restore,
+// closing one or several, and keeping the last used window's preferences
+// as the default for new ones.
 #include <algorithm>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -214,30 +214,6 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
       w->performClose();
     }
   }
-}
-
-void AppDelegate::nameWindow() {
-  auto window = registry_->activeTerminalWindow();
-  if (!window) return;
-  window->promptForText(
-      "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""), "Save",
-      [weak = weak_from_this(),
-       weakWindow = std::weak_ptr<TerminalWindow>(window)](std::optional<std::string> text) {
-        auto self = weak.lock();
-        auto w = weakWindow.lock();
-        if (self && w && text) self->setName(*text, *w);
-      });
-}
-
-void AppDelegate::setName(const std::optional<std::string>& name, TerminalWindow& window) {
-  window.setWindowName(TerminalSession::normalizedTitle(name));
-  scheduleSessionSave();
-}
-
-void AppDelegate::toggleWindowFullScreen() {
-  auto window = registry_->terminalWindow(application_->keyWindow().get());
-  if (!window) window = registry_->activeTerminalWindow();
-  if (window) window->toggleFullScreen();
 }
 
 void AppDelegate::saveLastWindowPreferences() {

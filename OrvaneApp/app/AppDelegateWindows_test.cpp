@@ -210,7 +210,7 @@ TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
   w->setWindowName("old");
   d.application->key = w;
   d.delegate->sessionSaver().cancel();
-  d.delegate->nameWindow();
+  d.delegate->windowCommands().promptForName();
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_EQ(prompts.asked[0].prompt.message, "Name Window");
   EXPECT_EQ(prompts.asked[0].prompt.informative, "Leave it empty to remove the name.");
@@ -219,10 +219,10 @@ TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
   prompts.answer("  build \x07 box ");
   EXPECT_EQ(w->windowName(), "build  box");
   EXPECT_TRUE(d.savePending());
-  d.delegate->setName("   ", *w);
+  d.delegate->windowCommands().setName("   ", *w);
   EXPECT_EQ(w->windowName(), std::nullopt);
   w->setWindowName("kept");
-  d.delegate->nameWindow();
+  d.delegate->windowCommands().promptForName();
   prompts.answer(std::nullopt);
   EXPECT_EQ(w->windowName(), "kept") << "cancelled";
 }
@@ -232,11 +232,11 @@ TEST(AppDelegateWindows, FullScreenTogglesTheKeyOrActiveWindow) {
   auto a = d.window();
   auto b = d.window();
   d.application->key = nullptr;
-  d.delegate->toggleWindowFullScreen();
+  d.delegate->windowCommands().toggleFullScreen();
   EXPECT_TRUE(b->isFullScreen()) << "the active one";
   EXPECT_FALSE(a->isFullScreen());
   d.application->key = a;
-  d.delegate->toggleWindowFullScreen();
+  d.delegate->windowCommands().toggleFullScreen();
   EXPECT_TRUE(a->isFullScreen());
 }
 
@@ -285,7 +285,7 @@ TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
     plinket_action_s action{};
     action.tag = tag;
     action.action.new_split = PLINKET_SPLIT_DIRECTION_RIGHT;
-    EXPECT_TRUE(d.delegate->handleTerminalAction(action, from));
+    EXPECT_TRUE(d.delegate->engineActions().handle(action, from));
   };
   const auto a = w->workspaceList()[0]->canvas->terminalFaces().at(0);
   act(PLINKET_ACTION_NEW_TAB);

@@ -127,7 +127,7 @@ TEST(AppDelegateWorkspaces, ClosingTheOnlyWorkspaceUndoablyRecordsTheWindow) {
   WorkspaceDesk d;
   auto w = d.spaces(1);
   d.application->key = w;
-  d.delegate->closeCurrentWorkspace();
+  d.delegate->workspaceCommands().closeCurrent();
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
   EXPECT_EQ(d.closed(), Calls{"window"});
 }
@@ -150,8 +150,8 @@ TEST(AppDelegateWorkspaces, PreviousAndNextWrapAround) {
   WorkspaceDesk d;
   auto w = d.spaces(3);
   std::vector<size_t> selected;
-  for (auto step : {&AppDelegate::previousWorkspace, &AppDelegate::nextWorkspace, &AppDelegate::nextWorkspace}) {
-    ((*d.delegate).*step)();
+  for (int step : {-1, 1, 1}) {
+    d.delegate->workspaceCommands().select(step);
     selected.push_back(w->selectedIndex());
   }
   EXPECT_EQ(selected, (std::vector<size_t>{2, 0, 1}));
@@ -166,7 +166,7 @@ TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
     plinket_action_s action{};
     action.tag = PLINKET_ACTION_GOTO_TAB;
     action.action.goto_tab = tab;
-    const bool taken = d.delegate->handleTerminalAction(action, nullptr);
+    const bool taken = d.delegate->engineActions().handle(action, nullptr);
     platform::MainLoop::runUntilIdle();
     return taken ? std::optional(w->selectedIndex()) : std::nullopt;
   };
@@ -190,12 +190,12 @@ TEST(AppDelegateWorkspaces, MenuCommandsReachTheActiveWindow) {
     asked = message + " " + text;
     done("Servers");
   };
-  d.delegate->renameWorkspace();
+  d.delegate->workspaceCommands().renameCurrent();
   EXPECT_EQ(asked, "Rename Workspace Workspace 2");
   EXPECT_EQ(w->workspaces()->at(1).title, "Servers");
-  d.delegate->collapseAllWorkspaces();
+  d.delegate->workspaceCommands().setAllCollapsed(true);
   EXPECT_EQ(d.collapsed(*w), (std::vector<bool>{true, true}));
-  d.delegate->expandAllWorkspaces();
+  d.delegate->workspaceCommands().setAllCollapsed(false);
   EXPECT_EQ(d.collapsed(*w), (std::vector<bool>{false, false}));
 }
 
@@ -225,7 +225,7 @@ TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {
   b->setWindowPreferences(hidden);
   const auto moving = a->workspaceList()[1];
   const auto y = d.terminal(*a, 1);
-  EXPECT_TRUE(d.delegate->moveWorkspace(moving, b.get(), b->workspaceList()[0], std::nullopt));
+  EXPECT_TRUE(d.delegate->workspaceCommands().move(moving, b.get(), b->workspaceList()[0], std::nullopt));
   ASSERT_EQ(b->workspaceList().size(), 2u);
   EXPECT_EQ(b->workspaceList()[0], moving);
   EXPECT_EQ(b->selectedIndex(), 0u) << "selected where it lands";
@@ -244,16 +244,16 @@ TEST(AppDelegateWorkspaces, RefusedMovesReturnFalse) {
   auto a = d.spaces(2);
   auto b = d.spaces(1);
   const auto list = a->workspaceList();
-  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], a.get(), list[1], std::nullopt)) << "already there";
-  EXPECT_FALSE(d.delegate->moveWorkspace(list[1], a.get(), nullptr, std::nullopt)) << "already last";
-  EXPECT_TRUE(d.delegate->moveWorkspace(list[1], a.get(), list[0], std::nullopt));
+  EXPECT_FALSE(d.delegate->workspaceCommands().move(list[0], a.get(), list[1], std::nullopt)) << "already there";
+  EXPECT_FALSE(d.delegate->workspaceCommands().move(list[1], a.get(), nullptr, std::nullopt)) << "already last";
+  EXPECT_TRUE(d.delegate->workspaceCommands().move(list[1], a.get(), list[0], std::nullopt));
   EXPECT_EQ(a->workspaceList(), (std::vector{list[1], list[0]}));
-  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], b.get(), list[1], std::nullopt)) << "anchor elsewhere";
+  EXPECT_FALSE(d.delegate->workspaceCommands().move(list[0], b.get(), list[1], std::nullopt)) << "anchor elsewhere";
   b->isChangingFullscreen = true;
-  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], b.get(), nullptr, std::nullopt));
+  EXPECT_FALSE(d.delegate->workspaceCommands().move(list[0], b.get(), nullptr, std::nullopt));
   b->isChangingFullscreen = false;
   std::dynamic_pointer_cast<TerminalWindow>(a)->hasSheet = true;
-  EXPECT_FALSE(d.delegate->moveWorkspace(list[0], b.get(), nullptr, std::nullopt));
+  EXPECT_FALSE(d.delegate->workspaceCommands().move(list[0], b.get(), nullptr, std::nullopt));
   EXPECT_EQ(a->workspaceList().size(), 2u);
   EXPECT_EQ(b->workspaceList().size(), 1u);
 }
@@ -262,7 +262,7 @@ TEST(AppDelegateWorkspaces, MovingTheOnlyWorkspaceToANewWindowClosesTheSource) {
   WorkspaceDesk d;
   auto a = d.spaces(1);
   const auto moving = a->workspaceList()[0];
-  EXPECT_TRUE(d.delegate->moveWorkspace(moving, nullptr, nullptr, platform::Point{1500, 300}));
+  EXPECT_TRUE(d.delegate->workspaceCommands().move(moving, nullptr, nullptr, platform::Point{1500, 300}));
   ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
   const auto n = d.delegate->terminalWindows()[0];
   EXPECT_NE(n, a) << "the source closed";

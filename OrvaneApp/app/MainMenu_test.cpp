@@ -201,7 +201,7 @@ TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   d.delegate->hostSettings().apply(HostSetting::cycleWindowPanes, "true");
   EXPECT_TRUE(d.validated("previousPane:").enabled);
   EXPECT_FALSE(d.validated("focusTerminalUp:").enabled);
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
   ASSERT_EQ(d.canvas->paneCount(), 2);
   EXPECT_TRUE(d.validated("focusTerminalUp:").enabled);
   EXPECT_TRUE(d.validated("someoneElses:").enabled);
@@ -224,7 +224,7 @@ TEST(MainMenuValidation, WorkspaceTitleAndFindCommandsFollowTheKeyWindow) {
   // New workspaces start collapsed in the sidebar.
   EXPECT_FALSE(enabled("collapseAllWorkspaces:"));
   EXPECT_TRUE(enabled("expandAllWorkspaces:"));
-  d.delegate->expandAllWorkspaces();
+  d.delegate->workspaceCommands().setAllCollapsed(false);
   EXPECT_TRUE(enabled("collapseAllWorkspaces:"));
   EXPECT_FALSE(enabled("expandAllWorkspaces:"));
 
@@ -247,7 +247,7 @@ TEST(MainMenuValidation, WorkspaceTitleAndFindCommandsFollowTheKeyWindow) {
 TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDesktopHasIt) {
   MenuDesk d;
   EXPECT_FALSE(d.t->manualSecureInput());
-  d.delegate->toggleSecureInput();
+  d.delegate->paneCommands().toggleSecureInput();
   EXPECT_TRUE(d.t->manualSecureInput()) << "the focused terminal's own switch";
   MenuItem item = d.validated("toggleSecureInput:");
   if (!platform::SecureKeyboardEntry::isAvailable()) {
@@ -271,7 +271,7 @@ TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal
   item.checked = true;
   EXPECT_TRUE(d.delegate->validateMenuItem(item));
   EXPECT_FALSE(item.checked) << "the terminal's switch is off";
-  d.delegate->toggleSecureInput();
+  d.delegate->paneCommands().toggleSecureInput();
   EXPECT_TRUE(d.delegate->validateMenuItem(item));
   EXPECT_TRUE(item.checked) << "the terminal's switch is on";
   ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
@@ -283,7 +283,7 @@ TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   // XKB's key codes of j and k, with Command.
   const platform::KeyEvent j{44, "j", "j", platform::kModifierCommand},
       k{45, "k", "k", platform::kModifierCommand};
-  d.delegate->splitTerminal(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
+  d.delegate->paneCommands().split(*d.t, PLINKET_SPLIT_DIRECTION_DOWN);
   ASSERT_EQ(d.canvas->paneCount(), 2);
   const auto below = d.canvas->paneFaces().at(1);
   d.w->makePaneFirstResponder(*d.t);

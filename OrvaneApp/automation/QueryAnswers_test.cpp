@@ -136,7 +136,7 @@ struct Layouts : RealDesk {
 
   Layouts() {
     first->setSelectedTitle("Build");
-    delegate->setName("Main", *first);
+    delegate->windowCommands().setName("Main", *first);
     build->setColumnWidth(0, 600);
     one->setCustomTitle("title 1");
     application->key = second;
