@@ -57,8 +57,12 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::shared_ptr<CanvasSetting
   pinnedBackdrop_->setHidden(true);
   pinnedDocument_->addSubview(pinnedBackdrop_);
   pinnedDocument_->setHidden(true);
+  for (const auto& material : {canvasMaterial_, trailingMaterial_, navigationMaterial_}) material->setHidden(true);
+  addSubview(canvasMaterial_);
+  addSubview(trailingMaterial_);
   addSubview(scrollView_);
   addSubview(pinnedDocument_);
+  addSubview(navigationMaterial_);
   focusClip_->addSubview(focusFrame_);
   focusClip_->addSubview(resizeOutline_);
   addSubview(focusClip_);

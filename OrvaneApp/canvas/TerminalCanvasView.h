@@ -265,6 +265,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // "v of n columns visible", for the navigator's accessibility value.
   std::string visibleColumnsDescription() const;
   void updateChromeBackdrop();
+  void placeMaterials();
   const CanvasChromeBackdrop& chromeBackdrop() const { return *chromeBackdrop_; }
   const CanvasChromeBackdrop& pinnedBackdrop() const { return *pinnedBackdrop_; }
   const std::vector<std::shared_ptr<CanvasDividerView>>& dividerViews() const { return dividerViews_; }
@@ -627,6 +628,12 @@ class TerminalCanvasView : public WorkspaceCanvas {
   bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
   std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;
+  // The chrome beside and above the terminal area while the window lets
+  // the desktop through: the leading and trailing strips and the
+  // navigator's band. An opaque window's host paints it itself.
+  std::shared_ptr<NavigationMaterialView> canvasMaterial_ = std::make_shared<NavigationMaterialView>();
+  std::shared_ptr<NavigationMaterialView> trailingMaterial_ = std::make_shared<NavigationMaterialView>();
+  std::shared_ptr<NavigationMaterialView> navigationMaterial_ = std::make_shared<NavigationMaterialView>();
   std::shared_ptr<CanvasFocusClipView> focusClip_;
   std::shared_ptr<CanvasFocusFrameView> focusFrame_;
   std::shared_ptr<CanvasResizeOutlineView> resizeOutline_;

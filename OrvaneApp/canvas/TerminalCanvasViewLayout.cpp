@@ -40,6 +40,7 @@ void TerminalCanvasView::layout() {
   arranging_ = true;
   if (isSelectedWorkspace()) placeJobsSidebar();
   placeRegions();
+  placeMaterials();
   const Rect area = metrics().terminalArea();
   const double ring = CanvasFocusFrameView::kWidth;
   setFrameIfChanged(*focusClip_, makeRect(area.minX() - ring, area.minY() - ring, area.size.width + 2 * ring,
@@ -338,6 +339,28 @@ void TerminalCanvasView::resizeColumn(size_t index, double delta) {
   const double right = canvasStackExtent(column.root).maxX();
   if (!column.pinned && right > viewport().maxX()) pan({right - viewport().size.width, 0}, false);
   changed();
+}
+
+void TerminalCanvasView::placeMaterials() {
+  const CanvasHostCalls* host = hostCalls();
+  const bool translucent = window() != nullptr && host && !host->isWindowOpaque();
+  const CanvasChrome chrome = windowChrome();
+  const CanvasMetrics m = metrics();
+  const Rect canvas = m.canvasRegion();
+  const Rect overview = m.overviewRegion();
+  const Rect area = m.terminalArea();
+  const std::pair<NavigationMaterialView*, Rect> placed[] = {
+      {canvasMaterial_.get(), makeRect(overview.minX(), overview.minY(), m.leadingGap(), overview.size.height)},
+      {trailingMaterial_.get(), makeRect(area.maxX(), overview.minY(), std::max(0.0, overview.maxX() - area.maxX()),
+                                         overview.size.height)},
+      {navigationMaterial_.get(), makeRect(canvas.minX(), m.navigationY(), canvas.size.width, m.navigationHeight())},
+  };
+  for (const auto& [material, frame] : placed) {
+    material->setHidden(!translucent);
+    if (!translucent) continue;
+    setFrameIfChanged(*material, frame);
+    material->refreshChromeColor(chrome);
+  }
 }
 
 void TerminalCanvasView::updateChromeBackdrop() {

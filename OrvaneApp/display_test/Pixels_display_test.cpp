@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -781,6 +782,62 @@ TEST_F(PixelsDisplay, TheSidebarShowsTheChromeInATranslucentWindow) {
     return alike(clear) && XServer::distance(band(clear), band(solid)) > 6;
   })) << std::hex << "the rail shows " << rail(clear) << " beside chrome of " << band(clear) << ", " << band(solid)
       << " before";
+}
+
+// Every band around the terminal of such a window shows the chrome, as
+// the band under it does: the gaps left and right of it, the band between
+// it and the navigator and the navigator's own band under the title bar;
+// the terminal keeps its own translucent background.
+TEST_F(PixelsDisplay, TheChromeSurroundsTheTerminalOfATranslucentWindow) {
+  importSettings({"--background=#102030", "--background-opacity=0.9"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  // The terminal is the region of the window's middle colour; each probe
+  // sits a few pixels outside one of its sides, clear of the rounded
+  // corners, and one at the top of the navigator's band, which starts
+  // where the sidebar's rail does, below the window's title bar.
+  struct Probe {
+    const char* name;
+    int x, y;
+  };
+  const auto probes = [&](const Picture& p, const Region& terminal) {
+    const int middle = (terminal.top + terminal.bottom) / 2;
+    int content = 0;
+    while (content < terminal.top && XServer::distance(p.at(20, content), band(p)) > 6) ++content;
+    return std::vector<Probe>{{"left of the terminal", terminal.left - 2, middle},
+                              {"right of the terminal", terminal.right + 3, middle},
+                              {"above the terminal", p.width / 2 + 40, terminal.top - 2},
+                              {"in the navigator's band", p.width / 2 + 40, content + 3}};
+  };
+  Picture shown;
+  std::string differing;
+  const auto surrounded = [&] {
+    shown = picture(window);
+    if (shown.pixels.empty()) return false;
+    const unsigned long inside = shown.at(shown.width / 2, shown.height / 2);
+    const Region terminal = shown.near(inside, 6);
+    if (terminal.count < shown.pixels.size() / 3 || terminal.left < 3 || terminal.top < 4) return false;
+    std::ostringstream out;
+    for (const Probe& probe : probes(shown, terminal)) {
+      const unsigned long seen = shown.at(probe.x, probe.y);
+      if (XServer::distance(seen, band(shown)) > 6) out << std::hex << probe.name << " " << seen << "; ";
+      if (XServer::distance(seen, inside) <= 6) return false;
+    }
+    differing = out.str();
+    return differing.empty() && XServer::distance(inside, band(shown)) > 60;
+  };
+  EXPECT_TRUE(waitFor(surrounded)) << std::hex << "beside chrome of " << band(shown) << ": " << differing;
+  const unsigned long solid = band(shown);
+  // A half clear chrome, set while the application runs, shows the same
+  // around the terminal.
+  x.type("$Q settingsImport 'text=layout.chrome-opacity = 50' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  EXPECT_TRUE(waitFor([&] { return surrounded() && XServer::distance(band(shown), solid) > 6; }))
+      << std::hex << "beside chrome of " << band(shown) << ", " << solid << " before: " << differing;
 }
 
 // Two panes of a light theme stacked in one column: the divider between
