@@ -11,36 +11,6 @@
 namespace orvane::testing {
 namespace {
 
-// Openbox on the test's display for as long as it lives; it takes the
-// windows that are up already.
-class WindowManager {
- public:
-  explicit WindowManager(const fs::path& home) {
-    const std::string program = "/usr/bin/openbox";
-    if (access(program.c_str(), X_OK) != 0) return;
-    std::vector<std::string> entries;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::string_view(*e).starts_with("HOME=")) continue;
-      entries.emplace_back(*e);
-    }
-    entries.push_back("HOME=" + home.string());
-    std::vector<char*> envp;
-    for (auto& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--sm-disable"), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
 // Whether a process has ended: gone, or a zombie its parent has yet to reap.
 bool ended(pid_t pid) {
   if (!alive(pid)) return true;
@@ -214,8 +184,9 @@ TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAnd
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_FALSE(focusedShell().empty());
-  WindowManager manager(home);
-  if (!manager.started()) GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+  // Openbox takes the window that is up already.
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
   ASSERT_TRUE(waitFor([&] { return framed(window); }, 20s)) << "the window manager did not take the window";
   for (const Chord& chord : chords) {
     for (const bool on : {true, false}) {

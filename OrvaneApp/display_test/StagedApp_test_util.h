@@ -883,10 +883,12 @@ struct XServer {
 // A window manager on the test's display (openbox, with its own settings
 // in the test's home), for what only one does: maximising, minimising,
 // moving and framing windows. Started before the application and stopped
-// after it.
+// after it. It leaves the root window as it found it: openbox ended while
+// it manages a window keeps its list of clients and its check window there,
+// and the server gives those ids to later clients' windows.
 class WindowManager {
  public:
-  WindowManager(XServer& x, const fs::path& home) : x_(x) {
+  WindowManager(XServer& x, const fs::path& home) : x_(x), rootProperties_(propertiesOfRoot()) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -917,11 +919,26 @@ class WindowManager {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    const ::Window root = DefaultRootWindow(x_.display);
+    for (Atom property : propertiesOfRoot()) {
+      if (std::find(rootProperties_.begin(), rootProperties_.end(), property) == rootProperties_.end())
+        XDeleteProperty(x_.display, root, property);
+    }
+    XSync(x_.display, False);
   }
   bool running() const { return running_; }
 
  private:
+  std::vector<Atom> propertiesOfRoot() {
+    int count = 0;
+    Atom* listed = XListProperties(x_.display, DefaultRootWindow(x_.display), &count);
+    std::vector<Atom> properties(listed, listed + count);
+    if (listed != nullptr) XFree(listed);
+    return properties;
+  }
+
   XServer& x_;
+  std::vector<Atom> rootProperties_;
   pid_t pid_ = -1;
   bool running_ = false;
 };
