@@ -206,17 +206,19 @@ TEST(DispatchClock, MainQueueDelayedWorkWaitsInTheMainContext) {
   EXPECT_GE(ranAt - start, DispatchInstant(20ms));
 
   bool ran = false;
+  const auto due = std::chrono::steady_clock::now() + 1ms;
   DispatchQueue::main().asyncAfter(1ms, [&] { ran = true; });
   {
     TestClock clock;
-    std::this_thread::sleep_for(10ms);
+    // Blocking turns sleep in the loop's poll until the wait falls due.
+    while (std::chrono::steady_clock::now() < due) g_main_context_iteration(g_main_context_default(), TRUE);
     MainLoop::runUntilIdle();
     EXPECT_FALSE(ran) << "held back while the test clock runs";
   }
+  // The timer thread hands it over, which wakes a blocking turn.
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (!ran && std::chrono::steady_clock::now() < deadline) {
-    MainLoop::runUntilIdle();
-    std::this_thread::sleep_for(1ms);
+    g_main_context_iteration(g_main_context_default(), TRUE);
   }
   EXPECT_TRUE(ran) << "run once the test clock went";
 }
