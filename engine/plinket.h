@@ -20,6 +20,10 @@ int plinket_init(uintptr_t argc, char** argv);
  * its status; returns at once when there was none. */
 void plinket_cli_try_action(void);
 
+/* Runs one named benchmark of the engine with its option string, for a
+ * benchmark driver; true when it succeeded, failures are logged. */
+bool plinket_benchmark_cli(const char* name, const char* args);
+
 /* A text handed out by the engine; release it once with
  * plinket_string_free. With `sentinel` a NUL follows the text. */
 typedef struct {

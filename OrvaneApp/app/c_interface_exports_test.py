@@ -9,6 +9,8 @@ import re
 import subprocess
 import sys
 
+OUTSIDE_CALLERS = {"plinket_benchmark_cli", "plinket_cli_try_action"}
+
 
 def declared(header):
     text = re.sub(r"/\*.*?\*/", " ", open(header, encoding="utf-8").read(), flags=re.S)
@@ -30,6 +32,9 @@ def main():
     failures = []
     if len(functions) < 50:
         failures.append(f"only {len(functions)} functions found in {header}")
+    # Called by programs other than the application, so nothing else keeps them.
+    for name in sorted(OUTSIDE_CALLERS - functions):
+        failures.append(f"not declared: {name}")
     for name in sorted(functions - interface):
         failures.append(f"not exported: {name}")
     for name in sorted(interface - functions):

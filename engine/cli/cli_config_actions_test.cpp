@@ -195,5 +195,18 @@ TEST(CliConfigActions, ListColorsTableOnATerminal) {
   EXPECT_EQ(out.find("alice blue = #"), std::string::npos);
 }
 
+TEST(CliConfigActions, ListColorsOnATerminalWithoutAWidthPrintsThePlainLines) {
+  Home home;
+  const ToolRun run = test::run_tool_on_pty({"+list-colors"}, home.environment(), 0);
+  EXPECT_EQ(run.status, 0);
+  size_t lines = 0;
+  for (size_t at = 0; (at = run.out.find(" = #", at)) != std::string::npos; at += 4) ++lines;
+  EXPECT_EQ(lines, 782u);
+  EXPECT_NE(run.out.find("\r\nnavy = #000080\r\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("\x1b[38:2:"), std::string::npos);
+  // The terminal is given back before the lines.
+  EXPECT_LT(run.out.find("\x1b[?2027l"), run.out.find("alice blue = #f0f8ff"));
+}
+
 }  // namespace
 }  // namespace plinket::cli

@@ -42,6 +42,9 @@ Result<void> print_plain(const CliContext& context, std::span<const ColorName> n
 struct Table {
   std::span<const ColorName> names;
   size_t name_width = 0;
+  // Set when the terminal reports no width: no table fits, so the plain
+  // lines are printed once the terminal is restored.
+  bool no_width = false;
 };
 
 tui::TuiColor rgb(config::Rgb color) { return tui::tui_color_rgb(color.r, color.g, color.b); }
@@ -49,7 +52,11 @@ tui::TuiColor rgb(config::Rgb color) { return tui::tui_color_rgb(color.r, color.
 // One row: for each column the name, padding, " = ", the value in its own
 // colour, a blank, the swatch and the gap before the next column.
 Result<void> print_table(void* ctx, tui::Tty& tty, tui::Tui& ui) {
-  const Table& table = *static_cast<const Table*>(ctx);
+  Table& table = *static_cast<Table*>(ctx);
+  if (ui.screen.width == 0) {
+    table.no_width = true;
+    return {};
+  }
   const tui::TuiWindow window = tui::tui_window_root(ui.screen);
   const size_t columns = std::min<size_t>(list_colors_columns(ui.screen.width, table.name_width), kMaxColumns);
   const size_t rows = table.names.size() / columns + 1;
@@ -110,6 +117,7 @@ CliResult cli_list_colors(const CliContext& context) {
     for (const ColorName& entry : names) rows.name_width = std::max(rows.name_width, entry.name.size());
     IoContext& io = context.io != nullptr ? *context.io : global_state().io_context;
     listed = cli_inline_print(io, context.allocator, {&rows, print_table});
+    if (listed && rows.no_width) listed = print_plain(context, names);
   }
   context.allocator.free_array(names);
   if (!listed) return fail(listed.error());

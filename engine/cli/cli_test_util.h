@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,14 +161,14 @@ struct TestHome {
 
 // The tool on a fresh pseudo-terminal that is its controlling terminal and
 // its standard input and output; the output holds what it drew.
-// `cols` 0 keeps the pseudo-terminal's 80 columns.
+// Without `cols` the pseudo-terminal keeps its 80 columns.
 inline ToolRun run_tool_on_pty(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                               unsigned short cols = 0) {
+                               std::optional<unsigned short> cols = std::nullopt) {
   const std::string path = tool_path();
   ExecVectors vectors(path, arguments, environment);
   tui::test::PtyChild child = tui::test::pty_child_start([&] {
-    if (cols > 0) {
-      winsize size{24, cols, 0, 0};
+    if (cols) {
+      winsize size{24, *cols, 0, 0};
       ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
     }
     execve(path.c_str(), vectors.argv.data(), vectors.envp.data());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -278,7 +279,8 @@ size_t end_of_text_before(std::string_view bytes, size_t at) {
   return end;
 }
 
-ToolRun run_on_pty(const Home& home, const std::vector<std::string>& arguments, unsigned short cols = 0) {
+ToolRun run_on_pty(const Home& home, const std::vector<std::string>& arguments,
+                   std::optional<unsigned short> cols = std::nullopt) {
   return test::run_tool_on_pty(arguments, home.environment(), cols);
 }
 
