@@ -50,6 +50,56 @@ TEST_F(OrvaneDisplay, ResizingTheWindowResizesTheTerminal) {
   })) << "before " << rows << "x" << columns << ", after " << readFile(home / "after.txt");
 }
 
+// Watches its terminal's size from the row under the last of 60 lines:
+// says when it has shrunk, and once it is back to its first size, where
+// the cursor stands.
+constexpr std::string_view kCursorAfterResizes = R"(import fcntl, os, struct, sys, termios, time, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+for i in range(1, 61): os.write(fd, b'line-%d\r\n' % i)
+size = lambda: struct.unpack('hh', fcntl.ioctl(fd, termios.TIOCGWINSZ, b'\0' * 4))
+first = size()
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+open(sys.argv[1] + '.first', 'w').write('%d %d\n' % first)
+shrunk = False
+while not shrunk or size() != first:
+    if not shrunk and size()[0] < first[0]:
+        shrunk = True
+        open(sys.argv[1] + '.shrunk', 'w').write('%d %d\n' % size())
+    time.sleep(0.02)
+os.write(fd, b'\x1b[6n')
+reply = b''
+while not reply.endswith(b'R'): reply += os.read(fd, 1)
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+open(sys.argv[1], 'w').write(reply[1:].decode() + '\n')
+)";
+
+// Fewer rows push the top of the screen into the history; when the rows
+// come back with the cursor on the last one, the history fills them
+// again, so the cursor is on the last row still and no blank rows open
+// below it.
+TEST_F(OrvaneDisplay, RowsGivenBackAfterAShrinkShowTheHistoryAgain) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "watch.py") << kCursorAfterResizes;
+  x.type("clear; python3 $HOME/watch.py $HOME/cursor.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "cursor.txt.first").ends_with('\n'); }));
+  const auto [rows, columns] = rowsAndColumns(readFile(home / "cursor.txt.first"));
+
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width, attributes.height - 200);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "cursor.txt.shrunk").ends_with('\n'); }));
+  XResizeWindow(x.display, window, attributes.width, attributes.height);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "cursor.txt").ends_with('\n'); }))
+      << "shrunk to " << readFile(home / "cursor.txt.shrunk");
+  EXPECT_EQ(readFile(home / "cursor.txt"), "[" + std::to_string(rows) + ";1R\n")
+      << rows << "x" << columns << ", shrunk to " << readFile(home / "cursor.txt.shrunk");
+}
+
 TEST_F(OrvaneDisplay, AFullScreenProgramDrawsWithTheTerminalsOwnDescriptionAndQuits) {
   {
     std::ofstream lines(home / "long.txt");

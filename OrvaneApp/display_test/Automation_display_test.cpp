@@ -344,5 +344,56 @@ TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswer
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// A larger font leaves fewer columns and a smaller one more: the output,
+// its history included, is wrapped again each time, so a line longer than
+// the terminal is never cut and reads back whole.
+TEST_F(AutomationDisplay, FewerAndMoreColumnsWrapTheOutputAgainWithoutLosingAny) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string longLine = std::string(150, 'A') + "B\n";
+  x.type("clear; for i in $(seq 1 90); do echo line-$i; done; printf 'A%.0s' $(seq 1 150); echo B; "
+         "stty size >$HOME/size0\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "size0").ends_with('\n'); }));
+  const std::string before = readFile(home / "size0");
+  // The shell learns the new size at its next command.
+  const auto sizeOnceChanged = [&](const std::string& name) {
+    std::string size;
+    EXPECT_TRUE(waitFor([&] {
+      fs::remove(home / name);
+      x.type("stty size >$HOME/" + name + "\n");
+      waitFor([&] { return readFile(home / name).ends_with('\n'); }, 10s);
+      size = readFile(home / name);
+      return !size.empty() && size != before;
+    }));
+    return size;
+  };
+  const auto expectAllOutput = [&](const std::string& read, const std::string& when) {
+    const std::string text = "\n" + read;
+    for (int i = 1; i <= 90; ++i) EXPECT_NE(text.find("\nline-" + std::to_string(i) + "\n"), std::string::npos) << when << i;
+    EXPECT_NE(text.find("\n" + longLine), std::string::npos) << when << text;
+  };
+
+  x.focus(window);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  const std::string narrow = sizeOnceChanged("size1");
+  x.type("$Q cat id=. >$HOME/narrow.txt\n");
+  const std::vector<json> narrowRead = replies(home / "narrow.txt", 1);
+  ASSERT_EQ(narrowRead.size(), 1u) << narrow;
+  expectAllOutput(narrowRead[0].value("data", ""), "narrower (" + narrow + "): ");
+
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_minus);
+  ASSERT_TRUE(waitFor([&] {
+    fs::remove(home / "size2");
+    x.type("stty size >$HOME/size2\n");
+    waitFor([&] { return readFile(home / "size2").ends_with('\n'); }, 10s);
+    return readFile(home / "size2") == before;
+  })) << readFile(home / "size2") << " after " << before;
+  x.type("$Q cat id=. >$HOME/wide.txt\n");
+  const std::vector<json> wideRead = replies(home / "wide.txt", 1);
+  ASSERT_EQ(wideRead.size(), 1u);
+  expectAllOutput(wideRead[0].value("data", ""), "wide again: ");
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -126,6 +126,34 @@ TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseThePro
            });
 }
 
+// A kitty colour list is taken item by item: what it sets, resets and asks
+// is answered in order, and a faulty item is passed over without the
+// others. A program asking for the status protocol is told it is there;
+// a question mark with a space is no question.
+TEST_F(ProgramRepliesDisplay, KittyColourListsAreTakenItemByItemAndTheStatusQuestionIsAnswered) {
+  presetColours(home);
+  App app(home);
+  ask(app, {
+               {"status question", kEsc + "]7501;?" + kBel, kEsc + "]7501;?" + kBel},
+               {"status question with st", kEsc + "]7501;?" + kSt, kEsc + "]7501;?" + kSt},
+               {"status question with a space", kEsc + "]7501; ?" + kBel, ""},
+               {"set then asked in one list", kEsc + "]21;5=#123456;5=?" + kSt, kEsc + "]21;5=rgb:12/34/56" + kSt},
+               {"set, then asked with the xterm sequence", kEsc + "]21;6=#abcdef" + kSt + kEsc + "]4;6;?" + kBel,
+                kEsc + "]4;6;rgb:abab/cdcd/efef" + kBel},
+               {"reset to the user's, with and without an equals sign", kEsc + "]21;1=#000000;1;2=#000000;2=;1=?;2=?" + kBel,
+                kEsc + "]21;1=rgb:aa/00/11;2=rgb:00/bb/22" + kBel},
+               {"leading zeros and spaces around the question", kEsc + "]21;002= ? " + kSt,
+                kEsc + "]21;2=rgb:00/bb/22" + kSt},
+               {"unknown keys and an empty item passed over",
+                kEsc + "]21;Foreground=?;256=?;;1=?;selection_foreground=#zz;2=?" + kSt,
+                kEsc + "]21;1=rgb:aa/00/11;2=rgb:00/bb/22" + kSt},
+               {"background set, then reset and asked with the xterm sequence",
+                kEsc + "]21;background=#405060;background=?" + kSt + kEsc + "]21;background" + kSt + kEsc + "]11;?" +
+                    kBel,
+                kEsc + "]21;background=rgb:40/50/60" + kSt + kEsc + "]11;rgb:1010/2020/3030" + kBel},
+           });
+}
+
 // The terminal's own answers: its device attributes, the clipboard
 // feature among them, nothing for the tertiary ones, and an empty
 // answerback.
