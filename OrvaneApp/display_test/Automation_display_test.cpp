@@ -132,6 +132,18 @@ TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "no question was asked";
 }
 
+// What the list says runs is what the shell reports, not what a close
+// would ask: a program that moves the cursor back onto its prompt's line
+// still runs.
+TEST_F(AutomationDisplay, AProgramOnItsPromptsLineIsListedAsRunning) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type(markPrompts("idle") + ": idle\n");
+  EXPECT_TRUE(commandEnded("idle")) << "an idle shell is listed as running a command";
+  x.type("printf '\\e[A'; sleep 300\n");
+  EXPECT_TRUE(commandStarted()) << "a running program is not listed as running";
+}
+
 TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   App app(home, environment());
   const ::Window window = start(app);

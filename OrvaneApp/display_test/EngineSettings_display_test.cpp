@@ -1,7 +1,8 @@
 // Engine settings reaching the running terminals: line spacing, which sets
 // the height of every row, the padding, which takes columns, and the weight
-// axis of a variable font, each changed while the application runs by a
-// program in the terminal importing it, as the companion does.
+// of a variable font and of the font compiled in, each changed while the
+// application runs by a program in the terminal importing it, as the
+// companion does.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -37,6 +38,54 @@ class EngineSettingsDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
         << readFile(home / "imported.txt");
     x.focus(terminal);
+  }
+
+  // A heavier weight imported while the application runs draws the same
+  // letters with more ink. `font` chooses the font, `light` and `heavy`
+  // are the weights before and after.
+  void expectHeavierLetters(const std::vector<std::string>& font, int light, int heavy) {
+    static constexpr unsigned long kWhite = 0xffffff;
+    std::vector<std::string> settings = font;
+    settings.insert(settings.end(), {"--font-thicken=false", "--background=#ffffff", "--foreground=#000000",
+                                     "--font-variation=wght=" + std::to_string(light)});
+    presetSettings(settings);
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    // The letters stay on screen and the cursor away while the same shell
+    // imports the weight, once the test has looked.
+    std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH'\n"
+                                    << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                    << "\"$Q\" settingsImport 'text=font-variation = wght=" << heavy
+                                    << "' >\"$HOME/imported.txt\"\n"
+                                    << "exec sleep 600\n";
+    x.type("bash $HOME/show.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+    // The dark pixels inside the terminal's white.
+    const auto ink = [&] {
+      const XServer::Size size = x.sizeOf(terminal);
+      const std::vector<unsigned long> pixels = x.pixels(terminal, 0, 0, size.width, size.height);
+      int left = size.width, top = size.height, right = -1, bottom = -1;
+      for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+          if ((pixels[size_t(y) * size.width + x] & 0xffffff) == kWhite) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      size_t dark = 0;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) dark += XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > 384;
+      return dark;
+    };
+    size_t before = 0;
+    ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (before = ink()) > 200; })) << "no letters drawn";
+    std::ofstream(home / "go");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    size_t after = before;
+    EXPECT_TRUE(waitFor([&] { return (after = ink()) > before * 3 / 2; }))
+        << after << " dark pixels at weight " << heavy << ", " << before << " at " << light;
   }
 };
 
@@ -95,48 +144,14 @@ TEST_F(EngineSettingsDisplay, AnImportedBadValueIsRefusedEvenWhereTheSavedSettin
   EXPECT_NE(stored.find("--cursor-style=triangle"), std::string::npos) << stored;
 }
 
-// A heavier weight of a variable font's axis draws the same letters with
-// more ink.
 TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
-  static constexpr unsigned long kWhite = 0xffffff;
-  presetSettings({"--font-family=Inter", "--font-thicken=false", "--background=#ffffff", "--foreground=#000000",
-                  "--font-variation=wght=300"});
-  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  // The letters stay on screen and the cursor away while the same shell
-  // imports the weight, once the test has looked.
-  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH'\n"
-                                  << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
-                                  << "\"$Q\" settingsImport 'text=font-variation = wght=900' >\"$HOME/imported.txt\"\n"
-                                  << "exec sleep 600\n";
-  x.type("bash $HOME/show.sh\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
-  // The dark pixels inside the terminal's white.
-  const auto ink = [&] {
-    const XServer::Size size = x.sizeOf(terminal);
-    const std::vector<unsigned long> pixels = x.pixels(terminal, 0, 0, size.width, size.height);
-    int left = size.width, top = size.height, right = -1, bottom = -1;
-    for (int y = 0; y < size.height; ++y)
-      for (int x = 0; x < size.width; ++x)
-        if ((pixels[size_t(y) * size.width + x] & 0xffffff) == kWhite) {
-          left = std::min(left, x), right = std::max(right, x);
-          top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    size_t dark = 0;
-    for (int y = top; y <= bottom; ++y)
-      for (int x = left; x <= right; ++x) dark += XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > 384;
-    return dark;
-  };
-  size_t light = 0;
-  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (light = ink()) > 200; })) << "no letters drawn";
-  std::ofstream(home / "go");
-  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
-      << readFile(home / "imported.txt");
-  size_t heavy = light;
-  EXPECT_TRUE(waitFor([&] { return (heavy = ink()) > light * 3 / 2; }))
-      << heavy << " dark pixels at weight 900, " << light << " at 300";
+  expectHeavierLetters({"--font-family=Inter"}, 300, 900);
+}
+
+// The font compiled in, which draws when no family is set, comes in static
+// weights: the setting picks the nearest.
+TEST_F(EngineSettingsDisplay, AWeightSetWhileRunningDrawsTheCompiledInFontsHeavierLetters) {
+  expectHeavierLetters({}, 300, 800);
 }
 
 }  // namespace

@@ -69,15 +69,17 @@ class SessionDisplay : public OrvaneDisplay {
 
   // Runs a command line in the focused terminal and waits until it ended,
   // the terminal has taken in all it printed and the application knows
-  // the command is over (a close before then would ask first). The shell
-  // asks the terminal where its cursor is and reads the answer, which the
-  // terminal gives only once it has read what came before.
+  // the command is over and its shell at the prompt (a close before then
+  // would ask first). The shell asks the terminal where its cursor is and
+  // reads the answer, which the terminal gives only once it has read what
+  // came before.
   void run(const std::string& command) {
     static int serial = 0;
-    const fs::path done = home / ("done-" + std::to_string(++serial));
-    x.type(command + "; printf '\\e[6n'; read -rs -d R; : >" + done.string() + "\n");
+    const std::string mark = "ran-" + std::to_string(++serial);
+    const fs::path done = home / ("done-" + std::to_string(serial));
+    x.type(markPrompts(mark) + command + "; printf '\\e[6n'; read -rs -d R; : >" + done.string() + "\n");
     EXPECT_TRUE(waitFor([&] { return fs::exists(done); })) << command;
-    EXPECT_TRUE(commandEnded()) << command;
+    EXPECT_TRUE(commandEnded(mark)) << command;
   }
 
   // Gives the keyboard to a window until what is typed reaches the

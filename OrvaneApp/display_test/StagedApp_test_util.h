@@ -979,22 +979,31 @@ class OrvaneDisplay : public ::testing::Test {
   void closeIdle(::Window terminal) {
     x.focus(terminal);
     fs::remove(home / "idle.txt");
-    x.type("echo idle >$HOME/idle.txt\n");
+    x.type(markPrompts("idle") + "echo idle >$HOME/idle.txt\n");
     EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
-    EXPECT_TRUE(commandEnded()) << "the application still takes the command for running";
+    EXPECT_TRUE(commandEnded("idle")) << "the application still takes the command for running";
     x.closeWindow(terminal);
   }
 
+  // The start of a command line that titles every later prompt of the
+  // shell `mark`. The title comes after the shell integration's prompt
+  // mark, so a terminal titled `mark` has read that its shell waits at a
+  // prompt, and a close would not ask whether to end a program.
+  static std::string markPrompts(const std::string& mark) {
+    return "MARK=" + mark + "; [[ $PS1 == *MARK* ]] || PS1=$PS1'\\[\\e]2;$MARK\\a\\]'; ";
+  }
+
   // Waits until the application knows that the command run in the focused
-  // terminal has ended. The shell integration tells it with the prompt
-  // after the command's own output, and a close before then asks whether
-  // to end the program. The terminals are listed from outside them, over
-  // the session bus, as a command run in one would itself be running.
-  bool commandEnded() { return commandRunningIs(false); }
+  // terminal has ended and its shell, whose prompts `markPrompts` titled
+  // `mark`, shows its prompt again. The shell integration reports the end
+  // of a command before that prompt. The terminals are listed from outside
+  // them, over the session bus, as a command run in one would itself be
+  // running.
+  bool commandEnded(const std::string& mark) { return commandRunningIs(false, "\"title\":\"" + mark + "\""); }
   // Waits until the application knows that a command runs there, as it
   // does once the shell integration has reported it.
   bool commandStarted() { return commandRunningIs(true); }
-  bool commandRunningIs(bool running) {
+  bool commandRunningIs(bool running, const std::string& also = {}) {
     return waitFor([&] {
       std::string list;
       if (FILE* pipe = ::popen("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
@@ -1012,7 +1021,8 @@ class OrvaneDisplay : public ::testing::Test {
         const size_t next = list.find(start, at + 1);
         const std::string record = list.substr(at, next - at);
         if (record.find("\"focused\":true") != std::string::npos)
-          return record.find(running ? "\"commandRunning\":true" : "\"commandRunning\":false") != std::string::npos;
+          return record.find(running ? "\"commandRunning\":true" : "\"commandRunning\":false") != std::string::npos &&
+                 record.find(also) != std::string::npos;
         at = next;
       }
       return false;

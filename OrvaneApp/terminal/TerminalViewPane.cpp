@@ -40,7 +40,7 @@ std::optional<PaneFacts> TerminalView::facts() const {
   facts.key = paneKey_;
   facts.title = paneTitle();
   facts.workingDirectory = workingDirectory_;
-  facts.commandRunning = needsCloseConfirmation();
+  facts.commandRunning = activity_->sessionSnapshot().commandRunning;
   const TerminalContextStore& context = activity_->context();
   if (const auto host = context.remoteHost())
     facts.remote = TerminalRemoteHost{host->host, host->user, host->cwd, context.remoteKind()};

@@ -167,12 +167,21 @@ Result<void> make_synthetic_styles(Collection& c, Allocator allocator, Synthetic
   return fill_bold_italic(c, allocator, **primary, synthetic.bold_italic, had_bold);
 }
 
+// The weight a style's variation list asks for: its last weight setting.
+double configured_weight(std::span<const FontVariation> variations, double weight) {
+  for (const FontVariation& v : variations) {
+    if (v.id == coretext::font_tag("wght")) weight = v.value;
+  }
+  return weight;
+}
+
 Result<void> add_compiled_in(Collection& c, Allocator allocator, const GridKeyFonts& key, DesiredSize size) {
-  const std::array<std::span<const uint8_t>, kFaceStyleCount> files{
-      embedded_font_jetbrains_mono_regular(), embedded_font_jetbrains_mono_bold(),
-      embedded_font_jetbrains_mono_italic(), embedded_font_jetbrains_mono_bold_italic()};
   for (FaceStyle style : kStyles) {
-    Result<Face> face = face_init_from_memory(files[static_cast<size_t>(style)], size);
+    const bool bold = style == FaceStyle::bold || style == FaceStyle::bold_italic;
+    const bool italic = style == FaceStyle::italic || style == FaceStyle::bold_italic;
+    // The files are static: a weight picks the file nearest it.
+    const double weight = configured_weight(key.variations[static_cast<size_t>(style)], bold ? 700 : 400);
+    Result<Face> face = face_init_from_memory(embedded_font_jetbrains_mono(italic, weight), size);
     if (!face) return fail(face.error());
     Result<FontIndex> added = collection_add(
         c, allocator, *face,
@@ -182,7 +191,6 @@ Result<void> add_compiled_in(Collection& c, Allocator allocator, const GridKeyFo
       return fail(added.error());
     }
   }
-  // The static files ignore a weight setting, but other axes still apply.
   for (FaceStyle style : kStyles) {
     std::span<const FontVariation> variations = key.variations[static_cast<size_t>(style)];
     if (variations.empty()) continue;

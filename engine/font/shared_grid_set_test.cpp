@@ -55,6 +55,26 @@ TEST_F(SharedGridSetTest, AMissingFamilyLeavesTheCompiledInFonts) {
   EXPECT_EQ(family(FaceStyle::regular, loaded_->faces[0].count - 1), "Noto Color Emoji");
 }
 
+// The compiled-in files are static, so a weight setting picks the file of
+// the nearest weight; a style without one keeps its own weight.
+TEST_F(SharedGridSetTest, AWeightSettingPicksTheCompiledInFontsWeight) {
+  const uint32_t wght = coretext::font_tag("wght");
+  const FontVariation light[] = {{.value = 300, .id = wght}};
+  const FontVariation heavy[] = {{.value = 500, .id = wght}, {.value = 790, .id = wght}};
+  GridKeyFonts key;
+  key.variations[static_cast<size_t>(FaceStyle::regular)] = light;
+  key.variations[static_cast<size_t>(FaceStyle::bold_italic)] = heavy;
+  ASSERT_TRUE(load(key).has_value());
+  const auto style = [&](FaceStyle s) {
+    Result<Face*> face = collection_get_face(*loaded_, font_index_make(s, 0));
+    return face ? coretext::font_copy_name((*face)->font, coretext::FontName::display).value_or("") : "<error>";
+  };
+  EXPECT_EQ(style(FaceStyle::regular), "JetBrains Mono Light");
+  EXPECT_EQ(style(FaceStyle::bold), "JetBrains Mono Bold");
+  EXPECT_EQ(style(FaceStyle::italic), "JetBrains Mono Italic");
+  EXPECT_EQ(style(FaceStyle::bold_italic), "JetBrains Mono ExtraBold Italic");
+}
+
 TEST_F(SharedGridSetTest, ARegularFamilyAloneGetsEverySyntheticStyle) {
   const DiscoveryQuery regular[] = {{.family = "DejaVu Sans Mono"}};
   ASSERT_TRUE(load({.descriptors = {regular}}).has_value());

@@ -7,6 +7,7 @@
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_key_lookup.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/surface_set_selection.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/unicode/unicode_props.h"
 
@@ -54,7 +55,7 @@ Result<void> set_preedit_locked(Surface& surface, std::optional<std::string_view
     return {};
   }
   if (surface_config(surface).selection_clear_on_typing) {
-    terminal::screen_clear_selection(*surface.terminal->active);
+    if (auto cleared = surface_set_selection(surface, std::nullopt); !cleared) return cleared;
   }
   surface_preedit_free(surface);
   state.preedit_changed = true;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/runtime/runtime_test_util.h"
+#include "engine/runtime/surface_mouse_test_util.h"
+#include "engine/runtime/surface_set_selection.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_text.h"
 
@@ -69,6 +71,17 @@ TEST(SurfacePreedit, InvalidUtf8ClearsAndIsLogged) {
   EXPECT_NE(log.find("error(embedded_window): error in preedit callback err=error.InvalidUtf8"),
             std::string::npos)
       << log;
+}
+
+TEST(SurfacePreedit, ComposingClearsTheSelectionAndTellsTheHost) {
+  MouseSurface m;
+  m.feed("some words");
+  ASSERT_TRUE(surface_set_selection(m.s, terminal::selection_untracked(m.pin(0, 0), m.pin(3, 0), false)));
+  m.app.host.actions.clear();
+  plinket_surface_preedit(&m.s, "x", 1);
+  EXPECT_EQ(m.selected(), "none");
+  EXPECT_EQ(m.app.host.tags(), std::vector<int>{PLINKET_ACTION_SELECTION_CHANGED});
+  plinket_surface_preedit(&m.s, nullptr, 0);
 }
 
 TEST(SurfacePreedit, OutOfMemoryLeavesNoPreedit) {
