@@ -2,7 +2,8 @@
 // workspace in the window, switching back and forth by shortcut and by the
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
 // shortcut, a workspace chosen in it by keyboard or the tile under the
-// pointer, and the application's shortcuts at work while it has the keys.
+// pointer, the application's shortcuts at work while it has the keys, and
+// the pane focus keys going on to the next workspace when cycling is on.
 #include <future>
 #include <set>
 
@@ -104,6 +105,24 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   EXPECT_EQ(focusedTerminal(window), second)
       << "Escape did not go back to the workspace the overview was opened from";
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+}
+
+// With "Cycle through the window's panes" on, Focus Next Pane (Ctrl+Shift+])
+// goes on past the workspace's last pane, here past the window's last one
+// back to its first; Focus Previous Pane (Ctrl+Shift+[) the other way.
+TEST_F(WorkspaceDisplay, WithCyclingOnFocusNextAndPreviousPaneGoOnToTheNextWorkspace) {
+  presetBoolean(home, "cycleWindowPanes", true);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const std::string second = newTerminal(window, {first});
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketright);
+  EXPECT_EQ(focusedTerminal(window), first) << "Focus Next Pane stayed in the last workspace";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  EXPECT_EQ(focusedTerminal(window), second) << "Focus Previous Pane stayed in the first workspace";
 }
 
 // A program that asked for visibility reports hears when its terminal's
