@@ -7,14 +7,16 @@
 // unless the slider has the focus; a refused notification permission
 // offers no button to settings the desktop does not have; the chrome's
 // style shows the adjustments that style takes; "Equal padding" turned off
-// shows a slider per side; and the pane focus card stands under its
-// section's title.
+// shows a slider per side; the pane focus card stands under its section's
+// title; and the desktop's high contrast, turned on while the settings are
+// open, says that it raises the minimum contrast.
 #include <X11/Xatom.h>
 
 #include <regex>
 #include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -359,6 +361,27 @@ TEST_F(SettingsRowsDisplay, ThePaneFocusCardStandsUnderItsSectionsTitle) {
   const size_t card = read.find("\tlabel\tCycle through the window's panes\t");
   const size_t title = read.find("\tlabel\tPanes\t");
   EXPECT_LT(title, card) << read;
+}
+
+// The automatic minimum contrast says what it is, until the desktop's high
+// contrast raises it, which the row then says without changing the setting.
+TEST_F(SettingsRowsDisplay, HighContrastTurnedOnSaysItRaisesTheMinimumContrast) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(false));
+  App app(home, environment());
+  openPage(app, "Text & Cursor");
+  ASSERT_TRUE(press(app, "More text options")) << tree(app);
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    return labelled(read = tree(app), "Automatic: 1.1, keeps invisible text readable.");
+  })) << read;
+
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(true));
+  EXPECT_TRUE(waitFor([&] {
+    return labelled(read = tree(app), "Currently 3: Increase contrast is on. Your setting is kept.");
+  })) << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("minimum-contrast"), std::string::npos) << readFile(defaultsFile(home));
 }
 
 }  // namespace
