@@ -29,6 +29,14 @@ class WorkspaceDisplay : public AutomationDisplay {
     return id;
   }
 
+  // The shells of the window's first workspace and of a second one made
+  // with Ctrl+Shift+T, which has the keys then.
+  std::pair<std::string, std::string> twoWorkspaces(::Window window) {
+    const std::string first = focusedTerminal(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    return {first, newTerminal(window, {first})};
+  }
+
   // A terminal other than those already seen has the keys.
   std::string newTerminal(::Window window, const std::set<std::string>& seen) {
     std::string id;
@@ -66,11 +74,8 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string first = focusedTerminal(window);
-
   // Ctrl+Shift+T: a workspace of its own, with its own shell.
-  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  const std::string second = newTerminal(window, {first});
+  const auto [first, second] = twoWorkspaces(window);
 
   // Previous and next workspace, Ctrl+Shift+Tab and Ctrl+Tab.
   x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
@@ -115,14 +120,13 @@ TEST_F(WorkspaceDisplay, WithCyclingOnFocusNextAndPreviousPaneGoOnToTheNextWorks
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string first = focusedTerminal(window);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  const std::string second = newTerminal(window, {first});
-
-  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketright);
-  EXPECT_EQ(focusedTerminal(window), first) << "Focus Next Pane stayed in the last workspace";
-  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
-  EXPECT_EQ(focusedTerminal(window), second) << "Focus Previous Pane stayed in the first workspace";
+  const auto [first, second] = twoWorkspaces(window);
+  const std::tuple<KeySym, std::string, const char*> steps[] = {{XK_bracketright, first, "Focus Next Pane"},
+                                                                {XK_bracketleft, second, "Focus Previous Pane"}};
+  for (const auto& [key, reached, command] : steps) {
+    x.chord({XK_Control_L, XK_Shift_L}, key);
+    EXPECT_EQ(focusedTerminal(window), reached) << command << " stayed in its workspace";
+  }
 }
 
 // A program that asked for visibility reports hears when its terminal's
