@@ -2,7 +2,7 @@
 // terminals meets it: a client that speaks the socket's frames lists the
 // terminals, reads a pane's text, types into it, and is asked by a dialog
 // before it may run commands; the user's answer holds for that run of the
-// program only.
+// program only. A remote shell's report shows in the terminal's record.
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -142,6 +142,33 @@ TEST_F(AutomationDisplay, AProgramOnItsPromptsLineIsListedAsRunning) {
   EXPECT_TRUE(commandEnded("idle")) << "an idle shell is listed as running a command";
   x.type("printf '\\e[A'; sleep 300\n");
   EXPECT_TRUE(commandStarted()) << "a running program is not listed as running";
+}
+
+// A remote shell's report, as the integration on another host sends it,
+// makes the terminal's record name that host, its user, directory and
+// machine kind, lower-cased; its end takes the host away again.
+TEST_F(AutomationDisplay, ARemoteShellsReportGivesTheTerminalsRecordItsHost) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  int serial = 0;
+  const auto remote = [&] {
+    const fs::path file = home / ("list-" + std::to_string(++serial) + ".txt");
+    x.type("$Q list >" + file.string() + "\n");
+    const std::vector<json> lists = replies(file, 1);
+    const json listed = lists.empty() ? json() : data(lists[0]);
+    if (!listed.is_object() || listed["terminals"].size() != 1) return json("no list");
+    return listed["terminals"][0].value("remote", json());
+  };
+  ASSERT_TRUE(remote().is_null());
+
+  x.type("printf '\\e]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;user=ada;hostname=box;cwd=/srv;orvanekind=MacBook\\e\\\\'\n");
+  const json host = {{"host", "box"}, {"user", "ada"}, {"workingDirectory", "/srv"}, {"kind", "macbook"}};
+  json seen;
+  EXPECT_TRUE(waitFor([&] { return (seen = remote()) == host; })) << seen.dump();
+
+  x.type("printf '\\e]3008;end=orvane1-r-0123456789abcdef0123456789abcdef\\e\\\\'\n");
+  EXPECT_TRUE(waitFor([&] { return (seen = remote()).is_null(); })) << seen.dump();
 }
 
 TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {

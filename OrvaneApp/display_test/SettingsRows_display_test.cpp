@@ -5,14 +5,18 @@
 // insensitive, each says why under its description, and a stored value
 // stays as it was; a wheel that passes over a slider scrolls the page
 // unless the slider has the focus; a refused notification permission
-// offers no button to settings the desktop does not have; and the chrome's
-// style shows the adjustments that style takes.
+// offers no button to settings the desktop does not have; the chrome's
+// style shows the adjustments that style takes; "Equal padding" turned off
+// shows a slider per side; the pane focus card stands under its section's
+// title; and the desktop's high contrast, turned on while the settings are
+// open, says that it raises the minimum contrast.
 #include <X11/Xatom.h>
 
 #include <regex>
 #include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -324,6 +328,60 @@ TEST_F(SettingsRowsDisplay, EachChromeStyleShowsItsOwnAdjustmentsAndAutomaticRes
     return stored.find("\"window-theme\"") == std::string::npos &&
            stored.find("#3d6fb8") == std::string::npos;
   })) << readFile(defaultsFile(home));
+}
+
+// Turning "Equal padding" off writes nothing and shows a slider for each
+// side; turning it on again writes the left side's padding to all four.
+TEST_F(SettingsRowsDisplay, EqualPaddingTurnedOffShowsASliderPerSide) {
+  App app(home, environment());
+  openPage(app, "Terminal");
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return has(states(app, "Equal padding"), "checked"); })) << tree(app);
+  EXPECT_FALSE(value(app, "All sides padding in points").empty()) << tree(app);
+
+  ASSERT_EQ(atspi("press " + pid + " 'check box' 'Equal padding'"), "done\n");
+  for (const std::string side : {"Left", "Right", "Top", "Bottom"})
+    EXPECT_TRUE(waitFor([&] { return !value(app, side + " padding in points").empty(); })) << side << "\n" << tree(app);
+  EXPECT_TRUE(value(app, "All sides padding in points").empty()) << tree(app);
+  EXPECT_EQ(readFile(defaultsFile(home)).find("window-padding"), std::string::npos) << readFile(defaultsFile(home));
+
+  ASSERT_EQ(atspi("press " + pid + " 'check box' 'Equal padding'"), "done\n");
+  EXPECT_TRUE(waitFor([&] { return !value(app, "All sides padding in points").empty(); })) << tree(app);
+  EXPECT_TRUE(waitFor([&] {
+    const std::string stored = readFile(defaultsFile(home));
+    return stored.find("window-padding-x") != std::string::npos && stored.find("window-padding-y") != std::string::npos;
+  })) << readFile(defaultsFile(home));
+}
+
+TEST_F(SettingsRowsDisplay, ThePaneFocusCardStandsUnderItsSectionsTitle) {
+  App app(home, environment());
+  openPage(app, "Navigation");
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), "Cycle through the window's panes"); })) << read;
+  const size_t card = read.find("\tlabel\tCycle through the window's panes\t");
+  const size_t title = read.find("\tlabel\tPanes\t");
+  EXPECT_LT(title, card) << read;
+}
+
+// The automatic minimum contrast says what it is, until the desktop's high
+// contrast raises it, which the row then says without changing the setting.
+TEST_F(SettingsRowsDisplay, HighContrastTurnedOnSaysItRaisesTheMinimumContrast) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(false));
+  App app(home, environment());
+  openPage(app, "Text & Cursor");
+  ASSERT_TRUE(press(app, "More text options")) << tree(app);
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    return labelled(read = tree(app), "Automatic: 1.1, keeps invisible text readable.");
+  })) << read;
+
+  portal.set("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(true));
+  EXPECT_TRUE(waitFor([&] {
+    return labelled(read = tree(app), "Currently 3: Increase contrast is on. Your setting is kept.");
+  })) << read;
+  EXPECT_EQ(readFile(defaultsFile(home)).find("minimum-contrast"), std::string::npos) << readFile(defaultsFile(home));
 }
 
 }  // namespace

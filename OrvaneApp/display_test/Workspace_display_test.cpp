@@ -2,7 +2,8 @@
 // workspace in the window, switching back and forth by shortcut and by the
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
 // shortcut, a workspace chosen in it by keyboard or the tile under the
-// pointer, and the application's shortcuts at work while it has the keys.
+// pointer, the application's shortcuts at work while it has the keys, and
+// the pane focus keys going on to the next workspace when cycling is on.
 #include <future>
 #include <set>
 
@@ -26,6 +27,14 @@ class WorkspaceDisplay : public AutomationDisplay {
       return true;
     })) << "no shell answers";
     return id;
+  }
+
+  // The shells of the window's first workspace and of a second one made
+  // with Ctrl+Shift+T, which has the keys then.
+  std::pair<std::string, std::string> twoWorkspaces(::Window window) {
+    const std::string first = focusedTerminal(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    return {first, newTerminal(window, {first})};
   }
 
   // A terminal other than those already seen has the keys.
@@ -65,11 +74,8 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string first = focusedTerminal(window);
-
   // Ctrl+Shift+T: a workspace of its own, with its own shell.
-  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  const std::string second = newTerminal(window, {first});
+  const auto [first, second] = twoWorkspaces(window);
 
   // Previous and next workspace, Ctrl+Shift+Tab and Ctrl+Tab.
   x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
@@ -104,6 +110,23 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   EXPECT_EQ(focusedTerminal(window), second)
       << "Escape did not go back to the workspace the overview was opened from";
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+}
+
+// With "Cycle through the window's panes" on, Focus Next Pane (Ctrl+Shift+])
+// goes on past the workspace's last pane, here past the window's last one
+// back to its first; Focus Previous Pane (Ctrl+Shift+[) the other way.
+TEST_F(WorkspaceDisplay, WithCyclingOnFocusNextAndPreviousPaneGoOnToTheNextWorkspace) {
+  presetBoolean(home, "cycleWindowPanes", true);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoWorkspaces(window);
+  const std::tuple<KeySym, std::string, const char*> steps[] = {{XK_bracketright, first, "Focus Next Pane"},
+                                                                {XK_bracketleft, second, "Focus Previous Pane"}};
+  for (const auto& [key, reached, command] : steps) {
+    x.chord({XK_Control_L, XK_Shift_L}, key);
+    EXPECT_EQ(focusedTerminal(window), reached) << command << " stayed in its workspace";
+  }
 }
 
 // A program that asked for visibility reports hears when its terminal's

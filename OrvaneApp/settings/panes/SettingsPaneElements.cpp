@@ -210,7 +210,8 @@ Element paneFocus(SettingsBuild& build, PaneFocusSettingsPane& pane) {
                          std::string(PaneFocusSettingsPane::title), std::string(PaneFocusSettingsPane::id))),
       // The help, with the shortcuts when there are.
       caption("caption", pane.caption())};
-  return card("card", {target(build, std::string(PaneFocusSettingsPane::id), block("block", std::move(items), 4))});
+  return group("paneFocus", std::string(SettingsSections::title(SettingsSection::paneFocus)),
+               {card("card", {target(build, std::string(PaneFocusSettingsPane::id), block("block", std::move(items), 6))})});
 }
 
 Element newPaneWidth(SettingsBuild&, NewPaneWidthSettingsView& pane) {

@@ -328,8 +328,11 @@ Element scrollbackRow(SettingsBuild& build, ScrollbackMemoryRow& source, std::st
   return platform::vstack(std::move(key), column(8, EdgeInsets::all(ScrollbackMemoryRow::inset)), std::move(items));
 }
 
-Element padding(SettingsBuild&, PaddingSettingsPane& pane) {
+Element padding(SettingsBuild& build, PaddingSettingsPane& pane) {
   PaddingSettingsPane* editor = &pane;
+  // Turning the switch off writes nothing, so no change of the model
+  // brings the four rows: the pane asks for them itself.
+  auto invalidate = build.invalidate;
   std::vector<Element> items;
   items.push_back(platform::hstack(
       "header", across(12),
@@ -337,11 +340,14 @@ Element padding(SettingsBuild&, PaddingSettingsPane& pane) {
                         {title("title", std::string(PaddingSettingsPane::title)),
                          caption("caption", std::string(PaddingSettingsPane::caption))})
            .with({.flexible = true}),
-       Element::of<platform::Switch>("switch", [on = pane.equalPadding(), editor](platform::Switch& toggle) {
+       Element::of<platform::Switch>("switch", [on = pane.equalPadding(), editor, invalidate](platform::Switch& toggle) {
          toggle.setOn(on);
          toggle.setAccessibilityLabel(std::string(PaddingSettingsPane::title));
          toggle.setToolTip(std::string(PaddingSettingsPane::switchHelp));
-         toggle.onChange = [editor](bool value) { editor->setEqualPadding(value); };
+         toggle.onChange = [editor, invalidate](bool value) {
+           editor->setEqualPadding(value);
+           if (invalidate) invalidate();
+         };
        })}));
   for (const PaddingSettingsPane::Row& line : pane.rows()) {
     const std::string key = line.side ? "side-" + std::to_string(*line.side) : "all";
