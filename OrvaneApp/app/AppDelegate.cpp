@@ -85,7 +85,7 @@ AppDelegate::AppDelegate(Parts parts)
   previewCommands_->alert = [application](const std::string& title, const std::string& message) {
     if (auto app = application.lock()) app->alert(title, message, {"OK"});
   };
-  previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
+  previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->newWindow = [this] { newWindow(); };
   engineActions_->newWorkspace = [this](TerminalWindow& window) {
     addWorkspace(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
@@ -95,7 +95,7 @@ AppDelegate::AppDelegate(Parts parts)
   engineActions_->split = [this](TerminalView& terminal, plinket_action_split_direction_e direction) {
     paneCommands_.split(terminal, direction);
   };
-  engineActions_->layoutChanged = [this](TerminalWindow& window) { updateOcclusion(window); };
+  engineActions_->layoutChanged = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
   engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   workspaceCommands_.closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
@@ -112,7 +112,7 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->beep();
   };
   paneCommands_.panesChanged = [this](TerminalWindow& window) {
-    updateOcclusion(window);
+    window.updateTerminalOcclusion();
     scheduleSessionSave();
   };
   paneCommands_.cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
@@ -125,6 +125,8 @@ AppDelegate::AppDelegate(Parts parts)
   };
   hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
   hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
+  windowGeometry_.restoring = [this] { return restoringSession_; };
+  windowGeometry_.frameChanged = [this] { scheduleSessionSave(); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 

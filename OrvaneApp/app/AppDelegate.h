@@ -60,7 +60,7 @@
 #include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowCommands.h"
-#include "OrvaneApp/window/WindowFrameSaver.h"
+#include "OrvaneApp/window/WindowGeometry.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "OrvaneApp/window/WorkspaceCommands.h"
@@ -375,24 +375,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
   void synchronizeWindows();
-  void updateOcclusion(TerminalWindow& window);
   void windowPreferencesChanged(const WindowPreferences& preferences);
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
   void windowDidResignKey(TerminalWindow& window);
-  void windowDidMove(TerminalWindow& window) { saveGeometry(window); }
-  void windowDidResize(TerminalWindow& window) { saveGeometry(window); }
-  void windowDidChangeScreen(TerminalWindow& window);
-  void windowDidChangeOcclusionState(TerminalWindow& window);
-  void windowWillEnterFullScreen(TerminalWindow& window);
-  void windowDidEnterFullScreen(TerminalWindow& window);
-  void windowWillExitFullScreen(TerminalWindow& window);
-  void windowDidExitFullScreen(TerminalWindow& window);
-  // Runs work on the main queue after a delay in seconds; tests replace it.
-  void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
-    frameSaver_.scheduleAfter = std::move(f);
-  }
+  // Moves, resizes, screen, occlusion and full screen of every window.
+  WindowGeometry& windowGeometry() { return windowGeometry_; }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
@@ -508,12 +497,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launchCommand,
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
-  void saveGeometry(TerminalWindow& window);
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;
-  WindowFrameSaver frameSaver_;
+  WindowGeometry windowGeometry_{registry_};
 
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use

@@ -42,8 +42,6 @@ void AppDelegate::makeQueryAnswers() {
       weak, [](AppDelegate& d, std::optional<std::string> alias, DelegatePane& pane) {
         return d.setAlias(std::move(alias), pane);
       });
-  const auto updateOcclusion = held<void, TerminalWindow&>(
-      weak, [](AppDelegate& d, TerminalWindow& window) { d.updateOcclusion(window); });
 
   TerminalAnswers& terminals = answers_->terminalAnswers();
   terminals.activate = activate;
@@ -78,7 +76,6 @@ void AppDelegate::makeQueryAnswers() {
         return d.newPaneSize().newColumnWidth(columns, zoom, in);
       });
   previews.newPreviewColumns = held<int64_t>(weak, [](AppDelegate& d) { return d.newPaneSize().newPreviewColumns(); });
-  previews.updateOcclusion = updateOcclusion;
 
   LayoutAnswers& layout = answers_->layoutAnswers();
   layout.capturedWorkspace = held<TerminalSession::Workspace, const WorkspaceFacts&>(
@@ -94,7 +91,6 @@ void AppDelegate::makeQueryAnswers() {
       weak, [](AppDelegate& d, const std::optional<std::string>& name, TerminalWindow& window) {
         d.windowCommands().setName(name, window);
       });
-  layout.updateOcclusion = updateOcclusion;
   layout.scheduleSessionSave = held<void>(weak, [](AppDelegate& d) { d.scheduleSessionSave(); });
   layout.recordLayoutChanged =
       held<void, const DelegateWorkspace&>(weak, [](AppDelegate& d, const DelegateWorkspace& workspace) {
