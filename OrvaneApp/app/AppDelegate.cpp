@@ -1,12 +1,13 @@
 // The delegate's construction, the engine's callback record and the paced
-// tick. Launch and termination, engine actions and the clipboard bridge
-// live in the AppDelegate*.cpp files beside this one.
+// tick. Launch, termination and engine actions live in the AppDelegate*.cpp
+// files beside this one; the clipboard callbacks are EngineClipboard's.
 #include "OrvaneApp/app/AppDelegate.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/terminal/EngineClipboard.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -57,6 +58,9 @@ AppDelegate::AppDelegate(Parts parts)
                                            const std::string& action) { return app->confirm(title, detail, action); };
   closeConfirmation_ = &AppDelegate::confirm;
   alertApplication() = application_;
+  EngineClipboard::confirmation() = &AppDelegate::confirm;
+  // The engine's standard clipboard is the environment's, taken once.
+  if (!EngineClipboard::pasteboard()) EngineClipboard::setPasteboard(AppEnvironment::current().pasteboard);
   diagnosticsSink_ = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
   std::weak_ptr<DelegateApplication> application = application_;
   registry_->keyWindow = [application] {
@@ -149,13 +153,9 @@ KeptOutputController& AppDelegate::keptOutput() {
 plinket_host_runtime_s AppDelegate::hostRuntime() {
   plinket_host_runtime_s runtime{};
   runtime.userdata = this;
-  // Without a primary selection the engine refuses selection reads itself.
-  runtime.supports_selection_clipboard = selectionPasteboard() != nullptr;
   runtime.wakeup_cb = &AppDelegate::wakeup;
   runtime.action_cb = &AppDelegate::actionCallback;
-  runtime.read_clipboard_cb = &AppDelegate::readClipboardCallback;
-  runtime.confirm_read_clipboard_cb = &AppDelegate::confirmReadCallback;
-  runtime.write_clipboard_cb = &AppDelegate::writeClipboardCallback;
+  EngineClipboard::install(runtime);
   runtime.close_surface_cb = &AppDelegate::closeSurfaceCallback;
   return runtime;
 }

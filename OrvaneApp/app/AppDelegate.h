@@ -246,19 +246,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 
-  // ---- Clipboard bridge (the requests are ClipboardRequests') ----
-  // The pasteboard of the standard clipboard: the environment's, taken
-  // once; tests put one of their own here.
-  static std::shared_ptr<ClipboardPasteboard> pasteboard();
-  static void setPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
-  // The selection clipboard: the desktop's primary selection, set before
-  // the engine app is made; none where the desktop has no such thing.
-  static std::shared_ptr<ClipboardPasteboard> selectionPasteboard();
-  static void setSelectionPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
-  // The pasteboard serving an engine clipboard; none for one not served.
-  static std::shared_ptr<ClipboardPasteboard> pasteboard(plinket_clipboard_e location);
-  // The question put before a clipboard read; starts as confirm().
-  static CloseConfirmation& clipboardApproval();
   // A modal alert with "Allow" and "Cancel"; true for "Allow". Answers no
   // until an application with alerts is joined.
   static bool confirm(const std::string& message, const std::string& detail);
@@ -436,13 +423,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void applyAppIcon();
 
   static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
-  static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
-                                                               void* state, const char* const* types, size_t count,
-                                                               bool list);
-  static void confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,
-                                  plinket_clipboard_request_e kind);
-  static void writeClipboardCallback(void* userdata, plinket_clipboard_e location,
-                                     const plinket_clipboard_content_s* contents, size_t count, bool confirm);
   static void closeSurfaceCallback(void* userdata, bool needsConfirm);
 
   AppEnvironment environment_;
