@@ -129,6 +129,9 @@ AppDelegate::AppDelegate(Parts parts)
   };
   hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
   hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
+  directoryChanges_->report = [this](TerminalView& terminal) {
+    commands_->recordTerminalEvent("pane.directory", terminal);
+  };
   windowGeometry_.restoring = [this] { return restoringSession_; };
   windowGeometry_.frameChanged = [this] { scheduleSessionSave(); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());

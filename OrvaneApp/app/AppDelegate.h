@@ -27,6 +27,7 @@
 #include "OrvaneApp/app/DelegateApplication.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/MainMenu.h"
+#include "OrvaneApp/automation/DirectoryChangeBatch.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/automation/TerminalCommandContext.h"
 #include "OrvaneApp/automation/WorkspaceRecord.h"
@@ -183,9 +184,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static constexpr std::string_view kFeedURLKey = "SUFeedURL";
 
   // ---- Activity ----
-  // Batches working-directory changes into one event per terminal per
-  // main-queue turn.
-  void recordDirectoryChange(TerminalView& terminal);
+  // The terminals' working-directory changes, logged once per turn.
+  DirectoryChangeBatch& directoryChanges() const { return *directoryChanges_; }
   // ---- Settings application, settings queries and imports ----
   // Makes a clone of `config` the user's configuration and applies it to
   // the engine app, every window and every terminal; the caller keeps it.
@@ -457,7 +457,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<MenuItem> mainMenu_;
   std::shared_ptr<PresentedWindowSlot> welcome_ = PresentedWindowSlot::make();
   std::shared_ptr<PresentedWindowSlot> changelog_ = PresentedWindowSlot::make();
-  std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
+  std::shared_ptr<DirectoryChangeBatch> directoryChanges_ = DirectoryChangeBatch::make();
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
 

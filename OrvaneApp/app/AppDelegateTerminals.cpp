@@ -54,7 +54,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
   view.onZoomChange = guarded([](AppDelegate& self, TerminalView&) { self.scheduleSessionSave(); });
   view.onWorkingDirectoryChange = guarded([](AppDelegate& self, TerminalView& v) {
     self.scheduleSessionSave();
-    self.recordDirectoryChange(v);
+    self.directoryChanges_->changed(v);
   });
   view.onPaneFocus = guarded([](AppDelegate& self, TerminalView& v) {
     self.scheduleSessionSave();
