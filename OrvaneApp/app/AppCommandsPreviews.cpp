@@ -87,7 +87,7 @@ std::shared_ptr<DelegatePane> AppCommands::aliasedPreview(std::string_view alias
 std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::string>& alias, PreviewView& pane) {
   auto delegate = delegate_.lock();
   if (!delegate) return {};
-  auto set = delegate->setAlias(alias, pane);
+  auto set = delegate->paneAliases().set(alias, pane);
   if (set) return {};
   return std::unexpected(TerminalAlias::errorDescription(set.error().first, set.error().second));
 }

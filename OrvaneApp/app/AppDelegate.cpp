@@ -129,6 +129,11 @@ AppDelegate::AppDelegate(Parts parts)
   };
   hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
   hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
+  paneAliases_.changed = [this](DelegatePane& pane) {
+    const std::optional<std::any> actor = commands_->queryActor();
+    commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
+  };
+  paneAliases_.stored = [this](DelegatePane&) { scheduleSessionSave(); };
   directoryChanges_->report = [this](TerminalView& terminal) {
     commands_->recordTerminalEvent("pane.directory", terminal);
   };

@@ -58,6 +58,7 @@
 #include "OrvaneApp/window/EngineActions.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
+#include "OrvaneApp/window/PaneAliases.h"
 #include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowCommands.h"
@@ -147,8 +148,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeFocusedTerminal();
 
   // ---- Aliases ----
-  // Sets, changes or clears a pane's alias; the error is the alias used.
-  std::expected<void, TerminalAlias::Refusal> setAlias(std::optional<std::string> alias, DelegatePane& pane);
+  // Setting, changing and clearing a pane's alias.
+  PaneAliases& paneAliases() { return paneAliases_; }
 
   // ---- Launching ----
   // Opens the first window once the launch queue is ready and empty and
@@ -440,6 +441,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_config_t currentConfig_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
+  PaneAliases paneAliases_{registry_};
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
   ClosedItems closedItems_{registry_, keptShared_};

@@ -40,7 +40,7 @@ void AppDelegate::makeQueryAnswers() {
   const auto activate = held<void>(weak, [](AppDelegate& d) { d.application_->activateIgnoringOtherApps(); });
   const auto setAlias = held<AliasSet, std::optional<std::string>, DelegatePane&>(
       weak, [](AppDelegate& d, std::optional<std::string> alias, DelegatePane& pane) {
-        return d.setAlias(std::move(alias), pane);
+        return d.paneAliases().set(std::move(alias), pane);
       });
 
   TerminalAnswers& terminals = answers_->terminalAnswers();
