@@ -71,7 +71,7 @@ AppDelegate::AppDelegate(Parts parts)
     auto app = application.lock();
     return app ? app->mainWindow() : nullptr;
   };
-  newPaneSize_.configuration = [this] { return currentConfig_; };
+  newPaneSize_.configuration = [this] { return engineSettings_.currentConfig(); };
   newPaneSize_.cellWidths = [this]() -> const CellWidthMemory& { return terminalSettings().cellWidths; };
   newPaneSize_.mainScreenScale = [application] {
     auto app = application.lock();
@@ -134,6 +134,11 @@ AppDelegate::AppDelegate(Parts parts)
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   };
   paneAliases_.stored = [this](DelegatePane&) { scheduleSessionSave(); };
+  engineSettings_.app = [this] { return plinket_; };
+  engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };
+  engineSettings_.displayOptions = [this] { return commands_->accessibilityOptions(); };
+  engineSettings_.terminalSettings = [this]() -> TerminalSettings& { return terminalSettings(); };
+  engineSettings_.loadSaved = [this] { return loadExplicitConfig(); };
   directoryChanges_->report = [this](TerminalView& terminal) {
     commands_->recordTerminalEvent("pane.directory", terminal);
   };
@@ -142,12 +147,7 @@ AppDelegate::AppDelegate(Parts parts)
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 
-// The handles outlive a termination that never ran only in tests; freeing
-// them here keeps those runs leak-free.
-AppDelegate::~AppDelegate() {
-  if (currentConfig_ != nullptr) plinket_config_free(currentConfig_);
-  if (explicitConfig_ != nullptr) plinket_config_free(explicitConfig_);
-}
+AppDelegate::~AppDelegate() = default;
 
 KeptOutputController& AppDelegate::keptOutput() {
   if (!keptOutput_) {

@@ -56,6 +56,7 @@
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
 #include "OrvaneApp/window/EngineActions.h"
+#include "OrvaneApp/window/EngineSettings.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PaneAliases.h"
@@ -188,12 +189,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The terminals' working-directory changes, logged once per turn.
   DirectoryChangeBatch& directoryChanges() const { return *directoryChanges_; }
   // ---- Settings application, settings queries and imports ----
-  // Makes a clone of `config` the user's configuration and applies it to
-  // the engine app, every window and every terminal; the caller keeps it.
-  void applySettings(plinket_config_t config);
-  void reloadSettings(bool soft);
-  // Builds the runtime configuration again, with the display options now.
-  void refreshRuntimeSettings();
+  // The user's and the runtime engine configurations, and applying them.
+  EngineSettings& engineSettings() { return engineSettings_; }
+  const EngineSettings& engineSettings() const { return engineSettings_; }
   // The screens or the display options changed: the runtime configuration
   // follows when the options it was built with did.
   void screensChanged();
@@ -201,8 +199,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The settings the application applies itself, as their stored texts.
   HostSettingsApplier& hostSettings() { return hostSettings_; }
   void applyShortcuts(const ShortcutSettings& shortcuts);
-  // The preview font scale and the cell-width font key of a configuration.
-  void applyPreviewFont(plinket_config_t config);
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
@@ -210,7 +206,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     return terminalSettings_;
   }
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
-  AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
   int64_t inactiveDimming() const { return hostSettings_.inactiveDimming(); }
   // How large new terminals and preview columns open.
   const NewPaneSize& newPaneSize() const { return newPaneSize_; }
@@ -295,8 +290,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   const AppEnvironment& environment() const { return environment_; }
   plinket_app_t plinket() const { return plinket_; }
   void setPlinket(plinket_app_t app) { plinket_ = app; }
-  plinket_config_t currentConfig() const { return currentConfig_; }
-  plinket_config_t explicitConfig() const { return explicitConfig_; }
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
   // The open windows and what they hold.
@@ -437,8 +430,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<KeptOutputController> keptOutput_;  // made on first use
 
   plinket_app_t plinket_ = nullptr;
-  plinket_config_t explicitConfig_ = nullptr;
-  plinket_config_t currentConfig_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
   PaneAliases paneAliases_{registry_};
@@ -487,19 +478,15 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
-  AccessibilityDisplayOptions appliedDisplayOptions_;
   NewPaneSize newPaneSize_;
   HostSettingsApplier hostSettings_{registry_, newPaneSize_};
+  EngineSettings engineSettings_{registry_};
   PaneCommands paneCommands_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   WorkspaceCommands workspaceCommands_{registry_};
   std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
-  void applyToWindows(bool resize);
-  // A new runtime configuration, owned by the caller, from the user's one
-  // and the display options as they are now.
-  plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);
 
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;

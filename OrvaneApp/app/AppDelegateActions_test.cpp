@@ -314,13 +314,13 @@ TEST(AppDelegateCallbacks, AppTargetedReloadIsQueuedAndConfigChangeRebuildsWindo
   const plinket_target_s toApp{PLINKET_TARGET_APP, nullptr};
   plinket_action_s reload = action(PLINKET_ACTION_RELOAD_CONFIG);
   reload.action.reload_config_soft = true;
-  ASSERT_EQ(d.delegate->currentConfig(), nullptr);
+  ASSERT_EQ(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_TRUE(d.callback(toApp, reload));
-  EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "queued";
+  EXPECT_EQ(d.delegate->engineSettings().currentConfig(), nullptr) << "queued";
   MainLoop::runUntilIdle();
   // Soft, but with no configuration applied yet: the saved settings are
   // read and applied, and the window settings are made from them.
-  EXPECT_NE(d.delegate->currentConfig(), nullptr);
+  EXPECT_NE(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_EQ(d.commands->windowSettings(nullptr)->opacity, 0.5);
 
   const auto file = d.home.path / "changed";

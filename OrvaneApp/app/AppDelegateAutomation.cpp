@@ -111,8 +111,9 @@ void AppDelegate::makeQueryAnswers() {
       });
   settings.resolving = held<SettingsAnswers::Resolving>(weak, [](AppDelegate& d) {
     const TerminalSettings& terminal = d.terminalSettings();
-    return SettingsAnswers::Resolving{d.application_ && d.application_->isDark(), d.explicitConfig_,
-                                      d.currentConfig_, terminal.chromeTint, terminal.chromeTintSource};
+    return SettingsAnswers::Resolving{d.application_ && d.application_->isDark(),
+                                      d.engineSettings_.explicitConfig(), d.engineSettings_.currentConfig(),
+                                      terminal.chromeTint, terminal.chromeTintSource};
   });
   settings.windowIsDark = held<std::optional<bool>, const TerminalWindow&>(
       weak, [](AppDelegate& d, const TerminalWindow& window) { return d.commands_->windowIsDark(window); });
