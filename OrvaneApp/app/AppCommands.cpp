@@ -60,14 +60,21 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
       if (self && to) (*to.*event)(*self);
     };
   };
-  window.onMove = tell(&AppDelegate::windowDidMove);
-  window.onResize = tell(&AppDelegate::windowDidResize);
+  const auto geometry = [weak, delegate](void (WindowGeometry::*event)(TerminalWindow&)) {
+    return [weak, delegate, event] {
+      auto self = weak.lock();
+      auto to = delegate.lock();
+      if (self && to) (to->windowGeometry().*event)(*self);
+    };
+  };
   window.onWillClose = tell(&AppDelegate::windowWillClose);
   window.onResignKey = tell(&AppDelegate::windowDidResignKey);
-  window.onEnterFullScreen = tell(&AppDelegate::windowDidEnterFullScreen);
-  window.onExitFullScreen = tell(&AppDelegate::windowDidExitFullScreen);
-  window.onScreenChange = tell(&AppDelegate::windowDidChangeScreen);
-  window.onOcclusionChange = tell(&AppDelegate::windowDidChangeOcclusionState);
+  window.onMove = geometry(&WindowGeometry::moved);
+  window.onResize = geometry(&WindowGeometry::moved);
+  window.onEnterFullScreen = geometry(&WindowGeometry::didEnterFullScreen);
+  window.onExitFullScreen = geometry(&WindowGeometry::didExitFullScreen);
+  window.onScreenChange = geometry(&WindowGeometry::screenChanged);
+  window.onOcclusionChange = geometry(&WindowGeometry::occlusionChanged);
   window.shouldClose = [weak, delegate] {
     auto self = weak.lock();
     auto to = delegate.lock();

@@ -5,6 +5,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/terminal/EngineClipboard.h"
 #include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
@@ -25,7 +26,7 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
   const TerminalSettings& settings = delegate->terminalSettings();
   services.linkPolicy = settings.linkPolicy;
   services.desktop = std::shared_ptr<TerminalLinkDesktop>(environment_, environment_->linkDesktop());
-  services.pasteboard = AppDelegate::pasteboard();
+  services.pasteboard = EngineClipboard::pasteboard();
   services.sheet = [](PreviewView& pane, const std::string& message, const std::string& information,
                       const std::vector<std::string>& buttons, std::function<void(std::optional<size_t>)> completion) {
     platform::Window* window = pane.window();
@@ -86,7 +87,7 @@ std::shared_ptr<DelegatePane> AppCommands::aliasedPreview(std::string_view alias
 std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::string>& alias, PreviewView& pane) {
   auto delegate = delegate_.lock();
   if (!delegate) return {};
-  auto set = delegate->setAlias(alias, pane);
+  auto set = delegate->paneAliases().set(alias, pane);
   if (set) return {};
   return std::unexpected(TerminalAlias::errorDescription(set.error().first, set.error().second));
 }

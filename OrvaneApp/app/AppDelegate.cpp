@@ -1,12 +1,13 @@
 // The delegate's construction, the engine's callback record and the paced
-// tick. Launch and termination, engine actions and the clipboard bridge
-// live in the AppDelegate*.cpp files beside this one.
+// tick. Launch, termination and engine actions live in the AppDelegate*.cpp
+// files beside this one; the clipboard callbacks are EngineClipboard's.
 #include "OrvaneApp/app/AppDelegate.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/terminal/EngineClipboard.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -57,6 +58,9 @@ AppDelegate::AppDelegate(Parts parts)
                                            const std::string& action) { return app->confirm(title, detail, action); };
   closeConfirmation_ = &AppDelegate::confirm;
   alertApplication() = application_;
+  EngineClipboard::confirmation() = &AppDelegate::confirm;
+  // The engine's standard clipboard is the environment's, taken once.
+  if (!EngineClipboard::pasteboard()) EngineClipboard::setPasteboard(AppEnvironment::current().pasteboard);
   diagnosticsSink_ = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
   std::weak_ptr<DelegateApplication> application = application_;
   registry_->keyWindow = [application] {
@@ -67,7 +71,7 @@ AppDelegate::AppDelegate(Parts parts)
     auto app = application.lock();
     return app ? app->mainWindow() : nullptr;
   };
-  newPaneSize_.configuration = [this] { return currentConfig_; };
+  newPaneSize_.configuration = [this] { return engineSettings_.currentConfig(); };
   newPaneSize_.cellWidths = [this]() -> const CellWidthMemory& { return terminalSettings().cellWidths; };
   newPaneSize_.mainScreenScale = [application] {
     auto app = application.lock();
@@ -85,7 +89,7 @@ AppDelegate::AppDelegate(Parts parts)
   previewCommands_->alert = [application](const std::string& title, const std::string& message) {
     if (auto app = application.lock()) app->alert(title, message, {"OK"});
   };
-  previewCommands_->placed = [this](TerminalWindow& window) { updateOcclusion(window); };
+  previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->newWindow = [this] { newWindow(); };
   engineActions_->newWorkspace = [this](TerminalWindow& window) {
     addWorkspace(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
@@ -95,7 +99,7 @@ AppDelegate::AppDelegate(Parts parts)
   engineActions_->split = [this](TerminalView& terminal, plinket_action_split_direction_e direction) {
     paneCommands_.split(terminal, direction);
   };
-  engineActions_->layoutChanged = [this](TerminalWindow& window) { updateOcclusion(window); };
+  engineActions_->layoutChanged = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
   engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   workspaceCommands_.closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
@@ -112,7 +116,7 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->beep();
   };
   paneCommands_.panesChanged = [this](TerminalWindow& window) {
-    updateOcclusion(window);
+    window.updateTerminalOcclusion();
     scheduleSessionSave();
   };
   paneCommands_.cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
@@ -125,15 +129,25 @@ AppDelegate::AppDelegate(Parts parts)
   };
   hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
   hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
+  paneAliases_.changed = [this](DelegatePane& pane) {
+    const std::optional<std::any> actor = commands_->queryActor();
+    commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
+  };
+  paneAliases_.stored = [this](DelegatePane&) { scheduleSessionSave(); };
+  engineSettings_.app = [this] { return plinket_; };
+  engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };
+  engineSettings_.displayOptions = [this] { return commands_->accessibilityOptions(); };
+  engineSettings_.terminalSettings = [this]() -> TerminalSettings& { return terminalSettings(); };
+  engineSettings_.loadSaved = [this] { return loadExplicitConfig(); };
+  directoryChanges_->report = [this](TerminalView& terminal) {
+    commands_->recordTerminalEvent("pane.directory", terminal);
+  };
+  windowGeometry_.restoring = [this] { return restoringSession_; };
+  windowGeometry_.frameChanged = [this] { scheduleSessionSave(); };
   lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 
-// The handles outlive a termination that never ran only in tests; freeing
-// them here keeps those runs leak-free.
-AppDelegate::~AppDelegate() {
-  if (currentConfig_ != nullptr) plinket_config_free(currentConfig_);
-  if (explicitConfig_ != nullptr) plinket_config_free(explicitConfig_);
-}
+AppDelegate::~AppDelegate() = default;
 
 KeptOutputController& AppDelegate::keptOutput() {
   if (!keptOutput_) {
@@ -147,13 +161,9 @@ KeptOutputController& AppDelegate::keptOutput() {
 plinket_host_runtime_s AppDelegate::hostRuntime() {
   plinket_host_runtime_s runtime{};
   runtime.userdata = this;
-  // Without a primary selection the engine refuses selection reads itself.
-  runtime.supports_selection_clipboard = selectionPasteboard() != nullptr;
   runtime.wakeup_cb = &AppDelegate::wakeup;
   runtime.action_cb = &AppDelegate::actionCallback;
-  runtime.read_clipboard_cb = &AppDelegate::readClipboardCallback;
-  runtime.confirm_read_clipboard_cb = &AppDelegate::confirmReadCallback;
-  runtime.write_clipboard_cb = &AppDelegate::writeClipboardCallback;
+  EngineClipboard::install(runtime);
   runtime.close_surface_cb = &AppDelegate::closeSurfaceCallback;
   return runtime;
 }

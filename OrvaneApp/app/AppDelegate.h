@@ -27,6 +27,7 @@
 #include "OrvaneApp/app/DelegateApplication.h"
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/app/MainMenu.h"
+#include "OrvaneApp/automation/DirectoryChangeBatch.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/automation/TerminalCommandContext.h"
 #include "OrvaneApp/automation/WorkspaceRecord.h"
@@ -55,12 +56,14 @@
 #include "OrvaneApp/ui/PaneFacts.h"
 #include "OrvaneApp/ui/PresentedWindowSlot.h"
 #include "OrvaneApp/window/EngineActions.h"
+#include "OrvaneApp/window/EngineSettings.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
 #include "OrvaneApp/window/NewPaneSize.h"
+#include "OrvaneApp/window/PaneAliases.h"
 #include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowCommands.h"
-#include "OrvaneApp/window/WindowFrameSaver.h"
+#include "OrvaneApp/window/WindowGeometry.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "OrvaneApp/window/WorkspaceCommands.h"
@@ -146,8 +149,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeFocusedTerminal();
 
   // ---- Aliases ----
-  // Sets, changes or clears a pane's alias; the error is the alias used.
-  std::expected<void, TerminalAlias::Refusal> setAlias(std::optional<std::string> alias, DelegatePane& pane);
+  // Setting, changing and clearing a pane's alias.
+  PaneAliases& paneAliases() { return paneAliases_; }
 
   // ---- Launching ----
   // Opens the first window once the launch queue is ready and empty and
@@ -183,16 +186,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static constexpr std::string_view kFeedURLKey = "SUFeedURL";
 
   // ---- Activity ----
-  // Batches working-directory changes into one event per terminal per
-  // main-queue turn.
-  void recordDirectoryChange(TerminalView& terminal);
+  // The terminals' working-directory changes, logged once per turn.
+  DirectoryChangeBatch& directoryChanges() const { return *directoryChanges_; }
   // ---- Settings application, settings queries and imports ----
-  // Makes a clone of `config` the user's configuration and applies it to
-  // the engine app, every window and every terminal; the caller keeps it.
-  void applySettings(plinket_config_t config);
-  void reloadSettings(bool soft);
-  // Builds the runtime configuration again, with the display options now.
-  void refreshRuntimeSettings();
+  // The user's and the runtime engine configurations, and applying them.
+  EngineSettings& engineSettings() { return engineSettings_; }
+  const EngineSettings& engineSettings() const { return engineSettings_; }
   // The screens or the display options changed: the runtime configuration
   // follows when the options it was built with did.
   void screensChanged();
@@ -200,8 +199,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The settings the application applies itself, as their stored texts.
   HostSettingsApplier& hostSettings() { return hostSettings_; }
   void applyShortcuts(const ShortcutSettings& shortcuts);
-  // The preview font scale and the cell-width font key of a configuration.
-  void applyPreviewFont(plinket_config_t config);
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
@@ -209,7 +206,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     return terminalSettings_;
   }
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
-  AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
   int64_t inactiveDimming() const { return hostSettings_.inactiveDimming(); }
   // How large new terminals and preview columns open.
   const NewPaneSize& newPaneSize() const { return newPaneSize_; }
@@ -246,19 +242,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
   const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 
-  // ---- Clipboard bridge (the requests are ClipboardRequests') ----
-  // The pasteboard of the standard clipboard: the environment's, taken
-  // once; tests put one of their own here.
-  static std::shared_ptr<ClipboardPasteboard> pasteboard();
-  static void setPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
-  // The selection clipboard: the desktop's primary selection, set before
-  // the engine app is made; none where the desktop has no such thing.
-  static std::shared_ptr<ClipboardPasteboard> selectionPasteboard();
-  static void setSelectionPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
-  // The pasteboard serving an engine clipboard; none for one not served.
-  static std::shared_ptr<ClipboardPasteboard> pasteboard(plinket_clipboard_e location);
-  // The question put before a clipboard read; starts as confirm().
-  static CloseConfirmation& clipboardApproval();
   // A modal alert with "Allow" and "Cancel"; true for "Allow". Answers no
   // until an application with alerts is joined.
   static bool confirm(const std::string& message, const std::string& detail);
@@ -307,8 +290,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   const AppEnvironment& environment() const { return environment_; }
   plinket_app_t plinket() const { return plinket_; }
   void setPlinket(plinket_app_t app) { plinket_ = app; }
-  plinket_config_t currentConfig() const { return currentConfig_; }
-  plinket_config_t explicitConfig() const { return explicitConfig_; }
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
   // The open windows and what they hold.
@@ -375,24 +356,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
   void synchronizeWindows();
-  void updateOcclusion(TerminalWindow& window);
   void windowPreferencesChanged(const WindowPreferences& preferences);
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
   void windowDidResignKey(TerminalWindow& window);
-  void windowDidMove(TerminalWindow& window) { saveGeometry(window); }
-  void windowDidResize(TerminalWindow& window) { saveGeometry(window); }
-  void windowDidChangeScreen(TerminalWindow& window);
-  void windowDidChangeOcclusionState(TerminalWindow& window);
-  void windowWillEnterFullScreen(TerminalWindow& window);
-  void windowDidEnterFullScreen(TerminalWindow& window);
-  void windowWillExitFullScreen(TerminalWindow& window);
-  void windowDidExitFullScreen(TerminalWindow& window);
-  // Runs work on the main queue after a delay in seconds; tests replace it.
-  void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
-    frameSaver_.scheduleAfter = std::move(f);
-  }
+  // Moves, resizes, screen, occlusion and full screen of every window.
+  WindowGeometry& windowGeometry() { return windowGeometry_; }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
@@ -447,13 +417,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void applyAppIcon();
 
   static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
-  static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
-                                                               void* state, const char* const* types, size_t count,
-                                                               bool list);
-  static void confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,
-                                  plinket_clipboard_request_e kind);
-  static void writeClipboardCallback(void* userdata, plinket_clipboard_e location,
-                                     const plinket_clipboard_content_s* contents, size_t count, bool confirm);
   static void closeSurfaceCallback(void* userdata, bool needsConfirm);
 
   AppEnvironment environment_;
@@ -467,10 +430,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<KeptOutputController> keptOutput_;  // made on first use
 
   plinket_app_t plinket_ = nullptr;
-  plinket_config_t explicitConfig_ = nullptr;
-  plinket_config_t currentConfig_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
+  PaneAliases paneAliases_{registry_};
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
   ClosedItems closedItems_{registry_, keptShared_};
@@ -488,7 +450,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<MenuItem> mainMenu_;
   std::shared_ptr<PresentedWindowSlot> welcome_ = PresentedWindowSlot::make();
   std::shared_ptr<PresentedWindowSlot> changelog_ = PresentedWindowSlot::make();
-  std::vector<std::weak_ptr<TerminalView>> pendingDirectoryChanges_;
+  std::shared_ptr<DirectoryChangeBatch> directoryChanges_ = DirectoryChangeBatch::make();
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
 
@@ -508,28 +470,23 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                      std::optional<std::string> launchCommand,
                                                      std::optional<std::string> launcherCompletionID,
                                                      std::optional<std::string> terminalID);
-  void saveGeometry(TerminalWindow& window);
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;
-  WindowFrameSaver frameSaver_;
+  WindowGeometry windowGeometry_{registry_};
 
   // ---- Settings application, settings queries and imports ----
   mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
-  AccessibilityDisplayOptions appliedDisplayOptions_;
   NewPaneSize newPaneSize_;
   HostSettingsApplier hostSettings_{registry_, newPaneSize_};
+  EngineSettings engineSettings_{registry_};
   PaneCommands paneCommands_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   WorkspaceCommands workspaceCommands_{registry_};
   std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
-  void applyToWindows(bool resize);
-  // A new runtime configuration, owned by the caller, from the user's one
-  // and the display options as they are now.
-  plinket_config_t makeRuntimeConfig(plinket_config_t explicitConfig);
 
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;

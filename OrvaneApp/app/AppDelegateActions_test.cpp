@@ -7,6 +7,7 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/terminal/EngineClipboard.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/appkit/Window.h"
@@ -313,13 +314,13 @@ TEST(AppDelegateCallbacks, AppTargetedReloadIsQueuedAndConfigChangeRebuildsWindo
   const plinket_target_s toApp{PLINKET_TARGET_APP, nullptr};
   plinket_action_s reload = action(PLINKET_ACTION_RELOAD_CONFIG);
   reload.action.reload_config_soft = true;
-  ASSERT_EQ(d.delegate->currentConfig(), nullptr);
+  ASSERT_EQ(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_TRUE(d.callback(toApp, reload));
-  EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "queued";
+  EXPECT_EQ(d.delegate->engineSettings().currentConfig(), nullptr) << "queued";
   MainLoop::runUntilIdle();
   // Soft, but with no configuration applied yet: the saved settings are
   // read and applied, and the window settings are made from them.
-  EXPECT_NE(d.delegate->currentConfig(), nullptr);
+  EXPECT_NE(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_EQ(d.commands->windowSettings(nullptr)->opacity, 0.5);
 
   const auto file = d.home.path / "changed";
@@ -378,10 +379,10 @@ TEST(AppDelegateCallbacks, SurfaceActionsReachTheDelegateFirstThenTheView) {
 TEST(AppDelegateCallbacks, AProgramsClipboardWriteAndReadGoThroughThePasteboard) {
   RealDesk d;
   auto board = std::make_shared<MemoryPasteboard>();
-  const auto savedBoard = AppDelegate::pasteboard();
-  const auto savedApproval = AppDelegate::clipboardApproval();
-  AppDelegate::setPasteboard(board);
-  AppDelegate::clipboardApproval() = [](const std::string&, const std::string&) { return true; };
+  const auto savedBoard = EngineClipboard::pasteboard();
+  const auto savedApproval = EngineClipboard::readApproval();
+  EngineClipboard::setPasteboard(board);
+  EngineClipboard::readApproval() = [](const std::string&, const std::string&) { return true; };
   const std::filesystem::path received = d.home.path / "received";
   d.runScript(R"(stty raw -echo; printf '\033]52;c;aGVsbG8=\033\\\033]52;c;?\007'; exec cat -v > )" +
               received.string() + "\n");
@@ -399,8 +400,8 @@ TEST(AppDelegateCallbacks, AProgramsClipboardWriteAndReadGoThroughThePasteboard)
   EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "hello"}}));
   EXPECT_NE(text.find("^[]52;c;aGVsbG8="), std::string::npos) << text;
 
-  AppDelegate::setPasteboard(savedBoard);
-  AppDelegate::clipboardApproval() = savedApproval;
+  EngineClipboard::setPasteboard(savedBoard);
+  EngineClipboard::readApproval() = savedApproval;
 }
 
 }  // namespace

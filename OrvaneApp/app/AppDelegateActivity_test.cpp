@@ -35,14 +35,14 @@ TEST(AppDelegateActivity, DirectoryChangesOfOneTurnGiveOneEventPerLiveTerminal) 
   const auto two = a.append(*w->activeCanvasView());
   const auto closing = std::dynamic_pointer_cast<TerminalView>(a.append(*w->activeCanvasView()));
   const auto id = [](const TerminalView& t) { return TerminalID::string(*Uuid::parse(t.terminalID().text())); };
-  a.delegate->recordDirectoryChange(*one);
-  a.delegate->recordDirectoryChange(*two);
-  a.delegate->recordDirectoryChange(*one);
-  a.delegate->recordDirectoryChange(*closing);
+  a.delegate->directoryChanges().changed(*one);
+  a.delegate->directoryChanges().changed(*two);
+  a.delegate->directoryChanges().changed(*one);
+  a.delegate->directoryChanges().changed(*closing);
   closing->shutdown();
   MainLoop::runUntilIdle();
   EXPECT_EQ(a.directoryPanes(), (std::vector<std::string>{id(*one), id(*two)}));
-  a.delegate->recordDirectoryChange(*one);
+  a.delegate->directoryChanges().changed(*one);
   MainLoop::runUntilIdle();
   EXPECT_EQ(a.directoryPanes().size(), 3u) << "a later turn is a new batch";
 }

@@ -20,7 +20,7 @@ struct Aliases : RealDesk {
 
   Aliases() { recordEvents(); }
   std::string set(std::optional<std::string> alias, DelegatePane& pane) {
-    auto result = delegate->setAlias(std::move(alias), pane);
+    auto result = delegate->paneAliases().set(std::move(alias), pane);
     if (result) return "ok";
     return TerminalAlias::errorDescription(result.error().first, result.error().second);
   }

@@ -40,10 +40,8 @@ void AppDelegate::makeQueryAnswers() {
   const auto activate = held<void>(weak, [](AppDelegate& d) { d.application_->activateIgnoringOtherApps(); });
   const auto setAlias = held<AliasSet, std::optional<std::string>, DelegatePane&>(
       weak, [](AppDelegate& d, std::optional<std::string> alias, DelegatePane& pane) {
-        return d.setAlias(std::move(alias), pane);
+        return d.paneAliases().set(std::move(alias), pane);
       });
-  const auto updateOcclusion = held<void, TerminalWindow&>(
-      weak, [](AppDelegate& d, TerminalWindow& window) { d.updateOcclusion(window); });
 
   TerminalAnswers& terminals = answers_->terminalAnswers();
   terminals.activate = activate;
@@ -78,7 +76,6 @@ void AppDelegate::makeQueryAnswers() {
         return d.newPaneSize().newColumnWidth(columns, zoom, in);
       });
   previews.newPreviewColumns = held<int64_t>(weak, [](AppDelegate& d) { return d.newPaneSize().newPreviewColumns(); });
-  previews.updateOcclusion = updateOcclusion;
 
   LayoutAnswers& layout = answers_->layoutAnswers();
   layout.capturedWorkspace = held<TerminalSession::Workspace, const WorkspaceFacts&>(
@@ -94,7 +91,6 @@ void AppDelegate::makeQueryAnswers() {
       weak, [](AppDelegate& d, const std::optional<std::string>& name, TerminalWindow& window) {
         d.windowCommands().setName(name, window);
       });
-  layout.updateOcclusion = updateOcclusion;
   layout.scheduleSessionSave = held<void>(weak, [](AppDelegate& d) { d.scheduleSessionSave(); });
   layout.recordLayoutChanged =
       held<void, const DelegateWorkspace&>(weak, [](AppDelegate& d, const DelegateWorkspace& workspace) {
@@ -115,8 +111,9 @@ void AppDelegate::makeQueryAnswers() {
       });
   settings.resolving = held<SettingsAnswers::Resolving>(weak, [](AppDelegate& d) {
     const TerminalSettings& terminal = d.terminalSettings();
-    return SettingsAnswers::Resolving{d.application_ && d.application_->isDark(), d.explicitConfig_,
-                                      d.currentConfig_, terminal.chromeTint, terminal.chromeTintSource};
+    return SettingsAnswers::Resolving{d.application_ && d.application_->isDark(),
+                                      d.engineSettings_.explicitConfig(), d.engineSettings_.currentConfig(),
+                                      terminal.chromeTint, terminal.chromeTintSource};
   });
   settings.windowIsDark = held<std::optional<bool>, const TerminalWindow&>(
       weak, [](AppDelegate& d, const TerminalWindow& window) { return d.commands_->windowIsDark(window); });

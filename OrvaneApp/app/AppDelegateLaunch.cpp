@@ -15,7 +15,6 @@
 #include "OrvaneApp/automation/ClientIdentity.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
-#include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
@@ -52,13 +51,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   c.removeRemoteDownloads();
   if (hasDefaults) applyAppIcon();
   c.startAutomation();
-  explicitConfig_ = c.loadSavedConfig();
+  plinket_config_t saved = c.loadSavedConfig();
   c.loadShortcuts();
-  plinket_config_t runtime = makeRuntimeConfig(explicitConfig_);
-  currentConfig_ = plinket_config_clone(runtime);
-  applyPreviewFont(runtime);
-  SecureInput::shared().configure(runtime);
-  terminalSettings().windowTheme = SettingsConfig::windowTheme(explicitConfig_);
+  plinket_config_t runtime = engineSettings_.start(saved);
   c.makeWindowSettings(runtime);
   hostSettings_.load(environment_.defaults.get());
   c.loadDirectoryStore();
@@ -248,14 +243,7 @@ void AppDelegate::applicationWillTerminate() {
     plinket_app_free(plinket_);
     plinket_ = nullptr;
   }
-  if (currentConfig_ != nullptr) {
-    plinket_config_free(currentConfig_);
-    currentConfig_ = nullptr;
-  }
-  if (explicitConfig_ != nullptr) {
-    plinket_config_free(explicitConfig_);
-    explicitConfig_ = nullptr;
-  }
+  engineSettings_.release();
   // Nothing written at quit may wait for a writer that never runs again.
   for (const auto& domain : {environment_.defaults, environment_.sessionDefaults, environment_.windowDefaults}) {
     if (domain) domain->flush();

@@ -110,10 +110,10 @@ TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigu
   ASSERT_NE(l.delegate->plinket(), nullptr);
   EXPECT_EQ(plinket_app_userdata(l.delegate->plinket()), l.delegate.get());
   // The runtime handle was freed at the end of launch; the clone lives on.
-  ASSERT_NE(l.delegate->currentConfig(), nullptr);
-  EXPECT_EQ(plinket_config_diagnostics_count(l.delegate->currentConfig()), l.diagnostics.size());
-  EXPECT_NE(l.delegate->explicitConfig(), nullptr);
-  EXPECT_NE(l.delegate->currentConfig(), l.delegate->explicitConfig());
+  ASSERT_NE(l.delegate->engineSettings().currentConfig(), nullptr);
+  EXPECT_EQ(plinket_config_diagnostics_count(l.delegate->engineSettings().currentConfig()), l.diagnostics.size());
+  EXPECT_NE(l.delegate->engineSettings().explicitConfig(), nullptr);
+  EXPECT_NE(l.delegate->engineSettings().currentConfig(), l.delegate->engineSettings().explicitConfig());
   EXPECT_TRUE(l.commands->hasWindowSettings());
 }
 
@@ -290,8 +290,8 @@ TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   EXPECT_EQ(terminal->surface(), nullptr) << "the terminal was shut down";
   EXPECT_GT(webViews[0]->scriptRemovals, removals) << "the preview was closed";
   EXPECT_EQ(l.delegate->plinket(), nullptr);
-  EXPECT_EQ(l.delegate->currentConfig(), nullptr);
-  EXPECT_EQ(l.delegate->explicitConfig(), nullptr);
+  EXPECT_EQ(l.delegate->engineSettings().currentConfig(), nullptr);
+  EXPECT_EQ(l.delegate->engineSettings().explicitConfig(), nullptr);
   EXPECT_TRUE(l.delegate->terminating());
   // Termination without a confirmed quit saves the current session once.
   EXPECT_EQ(l.storedGroups(), 1);

@@ -50,7 +50,7 @@ void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std:
                           auto self = weak.lock();
                           auto target = weakPane.lock();
                           if (!self || !target || !text) return;
-                          if (auto stored = self->setAlias(*text, *target); !stored)
+                          if (auto stored = self->paneAliases().set(*text, *target); !stored)
                             self->application_->alert(
                                 "Set Alias",
                                 TerminalAlias::errorDescription(stored.error().first, stored.error().second),

@@ -271,7 +271,7 @@ void AppDelegate::focusLaunchedTerminal(TerminalView& view, TerminalWindow& wind
   if (auto canvas = view.canvasView()) canvas->select(view);
   window.refreshWorkspaces(true);
   application_->activateIgnoringOtherApps();
-  updateOcclusion(window);
+  window.updateTerminalOcclusion();
   scheduleSessionSave();
 }
 
@@ -284,7 +284,7 @@ void AppDelegate::revealLaunchedTerminal(TerminalView& view, TerminalWindow& win
     canvas->revealKeepingFocus(view);
   }
   window.refreshWorkspaces(true);
-  updateOcclusion(window);
+  window.updateTerminalOcclusion();
   scheduleSessionSave();
 }
 

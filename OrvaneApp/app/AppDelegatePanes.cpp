@@ -25,7 +25,7 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
       keptShared_->scrollback->remove(terminal.terminalID().text());
     }
     window->removeDelegatePane(terminal);
-    updateOcclusion(*window);
+    window->updateTerminalOcclusion();
     scheduleSessionSave();
     return;
   }

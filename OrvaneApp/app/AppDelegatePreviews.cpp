@@ -32,7 +32,7 @@ void AppDelegate::closePreviewPane(DelegatePane& preview) {
   commands_->goToSourceWillClose(&preview, nullptr);
   closedItems_.recordPaneClose(preview);
   canvas->removePreview(preview);
-  if (window) updateOcclusion(*window);
+  if (window) window->updateTerminalOcclusion();
   scheduleSessionSave();
 }
 

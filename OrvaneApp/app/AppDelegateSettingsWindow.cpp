@@ -43,7 +43,7 @@ SettingsModels AppDelegate::makeSettingsModel() {
     return self ? self->commands_->accessibilityOptions() : AccessibilityDisplayOptions{};
   };
   callbacks.onApply = [weak](plinket_config_t config) {
-    if (auto self = weak.lock()) self->applySettings(config);
+    if (auto self = weak.lock()) self->engineSettings().apply(config);
   };
   callbacks.themes = std::make_shared<ImportedThemes>(themes);
   callbacks.makeImportApplication = [panesHolder, themes]() -> std::shared_ptr<ImportDraftApplication> {

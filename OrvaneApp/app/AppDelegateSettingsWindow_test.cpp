@@ -141,7 +141,7 @@ TEST(AppDelegateSettingsWindow, AnOpenedFileChangesProtectedSettingsOnlyWhenTheQ
     return allow;
   });
   auto secureInput = [&]() -> std::optional<std::string> {
-    plinket_config_t saved = d.delegate->explicitConfig();
+    plinket_config_t saved = d.delegate->engineSettings().explicitConfig();
     return saved ? SettingsConfig::value("macos-auto-secure-input", saved) : std::nullopt;
   };
   auto open = [&] {

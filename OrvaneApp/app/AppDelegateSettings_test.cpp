@@ -41,11 +41,11 @@ struct SettingsDesk : RealDesk {
   }
   void apply(const std::string& text) {
     plinket_config_t config = configWith(text);
-    delegate->applySettings(config);
+    delegate->engineSettings().apply(config);
     plinket_config_free(config);
   }
   std::optional<std::string> runtime(std::string_view key) const {
-    return SettingsConfig::value(key, delegate->currentConfig());
+    return SettingsConfig::value(key, delegate->engineSettings().currentConfig());
   }
 };
 
@@ -54,9 +54,9 @@ TEST(AppDelegateSettings, ApplyBeforeTheEngineAppKeepsAndFreesNothing) {
   d.delegate->setPlinket(nullptr);
   CallRecorder engine;
   plinket_config_t config = configWith("font-size = 15\n");
-  d.delegate->applySettings(config);
-  EXPECT_EQ(d.delegate->explicitConfig(), nullptr);
-  EXPECT_EQ(d.delegate->currentConfig(), nullptr);
+  d.delegate->engineSettings().apply(config);
+  EXPECT_EQ(d.delegate->engineSettings().explicitConfig(), nullptr);
+  EXPECT_EQ(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_TRUE(engine.calls.empty()) << "no terminal hears of it";
   plinket_config_free(config);  // still the caller's: a double free would fail under ASan
 }
@@ -65,16 +65,16 @@ TEST(AppDelegateSettings, ApplyClonesBuildsTheRuntimeAndReachesEveryTerminal) {
   SettingsDesk d;
   CallRecorder engine;
   plinket_config_t config = configWith("font-size = 16\n");
-  d.delegate->applySettings(config);
-  ASSERT_NE(d.delegate->explicitConfig(), nullptr);
-  EXPECT_NE(d.delegate->explicitConfig(), config) << "a clone the delegate owns";
-  ASSERT_NE(d.delegate->currentConfig(), nullptr);
+  d.delegate->engineSettings().apply(config);
+  ASSERT_NE(d.delegate->engineSettings().explicitConfig(), nullptr);
+  EXPECT_NE(d.delegate->engineSettings().explicitConfig(), config) << "a clone the delegate owns";
+  ASSERT_NE(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_EQ(d.runtime("font-size"), "16");
   EXPECT_TRUE(d.runtime("adjust-cell-height")) << "the runtime adds what the settings make automatic";
   EXPECT_EQ(engine.texts("binding"), (Texts{"reset_font_size", "reset_font_size"}));
   EXPECT_EQ(engine.count("size"), 2u) << "every surface is resized, sizes unchanged or not";
   EXPECT_EQ(d.delegate->terminalSettings().windowTheme,
-            SettingsConfig::windowTheme(d.delegate->explicitConfig()));
+            SettingsConfig::windowTheme(d.delegate->engineSettings().explicitConfig()));
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 16);
   EXPECT_EQ(d.delegate->terminalSettings().previewFontScale, 1) << "16 points is the previews' reference size";
   plinket_config_free(config);
@@ -82,7 +82,7 @@ TEST(AppDelegateSettings, ApplyClonesBuildsTheRuntimeAndReachesEveryTerminal) {
   // Re-applying the delegate's own explicit configuration must not use it
   // after freeing it.
   engine.clear();
-  d.delegate->refreshRuntimeSettings();
+  d.delegate->engineSettings().refresh();
   EXPECT_EQ(d.runtime("font-size"), "16");
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 16);
   EXPECT_EQ(engine.count("size"), 2u);
@@ -128,19 +128,19 @@ TEST(AppDelegateSettings, ASettingsChangeAppliesEachWindowsSettingsOnce) {
 TEST(AppDelegateSettings, ReloadSoftReusesTheRuntimeOrLoadsFromDefaults) {
   SettingsDesk d;
   CallRecorder engine;
-  d.delegate->reloadSettings(true);
-  ASSERT_NE(d.delegate->explicitConfig(), nullptr) << "no runtime yet: a full reload";
-  ASSERT_NE(d.delegate->currentConfig(), nullptr);
+  d.delegate->engineSettings().reload(true);
+  ASSERT_NE(d.delegate->engineSettings().explicitConfig(), nullptr) << "no runtime yet: a full reload";
+  ASSERT_NE(d.delegate->engineSettings().currentConfig(), nullptr);
   EXPECT_EQ(engine.count("size"), 2u);
 
   engine.clear();
-  plinket_config_t runtime = d.delegate->currentConfig();
-  d.delegate->reloadSettings(true);
-  EXPECT_EQ(d.delegate->currentConfig(), runtime);
+  plinket_config_t runtime = d.delegate->engineSettings().currentConfig();
+  d.delegate->engineSettings().reload(true);
+  EXPECT_EQ(d.delegate->engineSettings().currentConfig(), runtime);
   EXPECT_EQ(engine.texts("binding"), (Texts{"reset_font_size", "reset_font_size"}));
   EXPECT_EQ(engine.count("size"), 0u) << "no surface is resized";
 
-  d.delegate->reloadSettings(false);
+  d.delegate->engineSettings().reload(false);
   EXPECT_EQ(engine.count("size"), 2u) << "a full reload applies its new runtime";
 }
 
@@ -153,11 +153,11 @@ TEST(AppDelegateSettings, ScreenChangesRebuildOnlyWhenTheDisplayOptionsDiffer) {
   EXPECT_TRUE(engine.calls.empty()) << "same three flags";
   d.options.increaseContrast = true;
   d.delegate->screensChanged();
-  EXPECT_TRUE(d.delegate->appliedDisplayOptions().increaseContrast);
+  EXPECT_TRUE(d.delegate->engineSettings().appliedDisplayOptions().increaseContrast);
   EXPECT_NE(d.runtime("minimum-contrast"), contrast) << "the runtime was built with the new options";
   EXPECT_EQ(engine.count("size"), 2u);
   engine.clear();
-  d.delegate->refreshRuntimeSettings();
+  d.delegate->engineSettings().refresh();
   EXPECT_EQ(engine.count("size"), 2u) << "the display-options notification always rebuilds";
 }
 
@@ -223,18 +223,18 @@ TEST(AppDelegateSettings, FontChangesForgetRememberedCellsAndZoomEstimates) {
   d.delegate->terminalSettings().cellWidths.record({7.5, 4}, 2);
   EXPECT_EQ(d.delegate->newPaneSize().cell(1.0004, 2), (CellMetrics{7.5, 4})) << "within 0.0005 of 1";
   const CellMetrics zoomed = d.delegate->newPaneSize().cell(1.5, 2);
-  EXPECT_EQ(zoomed, TerminalCellEstimate::estimated(d.delegate->currentConfig(), 1.5, 2));
+  EXPECT_EQ(zoomed, TerminalCellEstimate::estimated(d.delegate->engineSettings().currentConfig(), 1.5, 2));
   EXPECT_GT(zoomed.width, 0);
 
   d.apply("font-family = Nowhere Mono\nfont-size = 14\ntheme = Night\n");
-  EXPECT_EQ(TerminalCellEstimate::configured(d.delegate->currentConfig(), d.delegate->terminalSettings().cellWidths, 2), (CellMetrics{7.5, 4})) << "the theme is no part of the font key";
+  EXPECT_EQ(TerminalCellEstimate::configured(d.delegate->engineSettings().currentConfig(), d.delegate->terminalSettings().cellWidths, 2), (CellMetrics{7.5, 4})) << "the theme is no part of the font key";
   d.apply("font-family = Elsewhere Mono\nfont-size = 14\n");
-  EXPECT_EQ(TerminalCellEstimate::configured(d.delegate->currentConfig(), d.delegate->terminalSettings().cellWidths, 2), TerminalCellEstimate::estimated(d.delegate->currentConfig(), 1, 2));
+  EXPECT_EQ(TerminalCellEstimate::configured(d.delegate->engineSettings().currentConfig(), d.delegate->terminalSettings().cellWidths, 2), TerminalCellEstimate::estimated(d.delegate->engineSettings().currentConfig(), 1, 2));
 }
 
 TEST(AppDelegateSettings, EstimatesWithoutAConfigurationUseThirteenPoints) {
   RealDesk d;
-  const CellMetrics cell = TerminalCellEstimate::estimated(d.delegate->currentConfig(), 2, 1);
+  const CellMetrics cell = TerminalCellEstimate::estimated(d.delegate->engineSettings().currentConfig(), 2, 1);
   EXPECT_EQ(cell.width, PreviewScale::estimatedCellWidth({}, 26, 1));
   EXPECT_EQ(cell.padding, PreviewScale::horizontalPadding(std::nullopt));
 }

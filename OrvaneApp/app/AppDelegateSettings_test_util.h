@@ -61,7 +61,7 @@ struct EngineApp {
 
   void apply(const std::string& text) {
     plinket_config_t config = configWith(text);
-    delegate->applySettings(config);
+    delegate->engineSettings().apply(config);
     plinket_config_free(config);
   }
 };

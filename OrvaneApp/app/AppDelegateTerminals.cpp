@@ -54,7 +54,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
   view.onZoomChange = guarded([](AppDelegate& self, TerminalView&) { self.scheduleSessionSave(); });
   view.onWorkingDirectoryChange = guarded([](AppDelegate& self, TerminalView& v) {
     self.scheduleSessionSave();
-    self.recordDirectoryChange(v);
+    self.directoryChanges_->changed(v);
   });
   view.onPaneFocus = guarded([](AppDelegate& self, TerminalView& v) {
     self.scheduleSessionSave();
@@ -102,7 +102,7 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
               "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"});
           if (auto window = self->registry().terminalWindow(paneWindow(*v).get())) {
             if (window->removeDelegatePane(*v)) {
-              self->updateOcclusion(*window);
+              window->updateTerminalOcclusion();
               self->scheduleSessionSave();
             } else {
               auto canvas = v->canvasView();

@@ -142,7 +142,7 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
   canvas.restore(rebuilt, at);
   target->window->makeKeyAndOrderFront();
   canvas.select(*rebuilt);
-  updateOcclusion(*target->window);
+  target->window->updateTerminalOcclusion();
   return true;
 }
 

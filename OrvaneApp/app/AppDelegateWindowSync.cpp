@@ -1,7 +1,7 @@
 // The delegate as the window delegate of every terminal window: closing,
-// key changes, moves and resizes (the session frame, and the remembered
-// frame through the frame saver), screen and occlusion changes, full screen, and the coalesced
-// pass that keeps every terminal's focus and visibility in step.
+// key changes, the last used preferences, and the coalesced pass that
+// keeps every terminal's focus and visibility in step. A window's place on
+// the desktop is its WindowGeometry's.
 #include <algorithm>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -36,8 +36,6 @@ void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences)
   scheduleSessionSave();
 }
 
-void AppDelegate::updateOcclusion(TerminalWindow& window) { window.updateTerminalOcclusion(); }
-
 bool AppDelegate::windowShouldClose(TerminalWindow& w) {
   auto window = registry_->terminalWindow(&w);
   if (!window) return true;
@@ -53,8 +51,7 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
 void AppDelegate::windowWillClose(TerminalWindow& w) {
   auto window = registry_->terminalWindow(&w);
   if (!window) return;
-  // A move just before the close would otherwise be lost with the window.
-  frameSaver_.windowWillClose(window);
+  windowGeometry_.willClose(window);
   if (!terminating_ && registry_->size() == 1 && sessionSaver().pending()) saveSession(std::nullopt);
   const auto terminals = window->terminalViews();
   const bool anySurface =
@@ -93,53 +90,6 @@ void AppDelegate::windowDidResignKey(TerminalWindow& w) {
     for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
   }
   scheduleWindowSync();
-}
-
-void AppDelegate::saveGeometry(TerminalWindow& w) {
-  auto window = registry_->terminalWindow(&w);
-  if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
-  window->setSessionFrame(window->frame());
-  scheduleSessionSave();
-  if (restoringSession_ || !window->isKeyWindow()) return;
-  frameSaver_.moved(window);
-}
-
-void AppDelegate::windowDidChangeScreen(TerminalWindow& w) {
-  auto window = registry_->terminalWindow(&w);
-  if (!window) return;
-  DispatchQueue::main().async([weakWindow = std::weak_ptr<TerminalWindow>(window)] {
-    if (auto still = weakWindow.lock()) {
-      for (const auto& terminal : still->terminalViews()) terminal->resizeSurface(true);
-    }
-  });
-}
-
-void AppDelegate::windowDidChangeOcclusionState(TerminalWindow& w) {
-  if (auto window = registry_->terminalWindow(&w)) updateOcclusion(*window);
-}
-
-void AppDelegate::windowWillEnterFullScreen(TerminalWindow& w) {
-  saveGeometry(w);
-  if (auto window = registry_->terminalWindow(&w)) window->isChangingFullscreen = true;
-}
-
-void AppDelegate::windowDidEnterFullScreen(TerminalWindow& w) {
-  if (auto window = registry_->terminalWindow(&w)) {
-    window->isChangingFullscreen = false;
-    window->applyAppearance();
-  }
-}
-
-void AppDelegate::windowWillExitFullScreen(TerminalWindow& w) {
-  if (auto window = registry_->terminalWindow(&w)) window->isChangingFullscreen = true;
-}
-
-void AppDelegate::windowDidExitFullScreen(TerminalWindow& w) {
-  if (auto window = registry_->terminalWindow(&w)) {
-    window->isChangingFullscreen = false;
-    window->reapplySettings();
-  }
-  saveGeometry(w);
 }
 
 }  // namespace orvane

@@ -23,8 +23,9 @@ struct SyncDesk : RealDesk {
   std::shared_ptr<TerminalWindow> w = window();
   TerminalWindow& real = dynamic_cast<TerminalWindow&>(*w);
   SyncDesk() {
-    delegate->setScheduleAfter(
-        [this](double s, std::function<void()> work) { later.emplace_back(s, std::move(work)); });
+    delegate->windowGeometry().frameSaver().scheduleAfter = [this](double s, std::function<void()> work) {
+      later.emplace_back(s, std::move(work));
+    };
     real.makeKeyAndOrderFront();
   }
   // The frame the window will open at next time.
@@ -215,7 +216,7 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   SyncDesk d;
   d.w->setFrame({10, 10, 800, 500});
   const auto windowed = d.w->frame();
-  d.delegate->windowWillEnterFullScreen(*d.w);
+  d.delegate->windowGeometry().willEnterFullScreen(*d.w);
   EXPECT_TRUE(d.w->inFullScreen());
   d.real.toggleFullScreen();
   ASSERT_TRUE(d.w->isFullScreen());
@@ -226,7 +227,7 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   settings.decorations = !d.real.isTitled();
   d.real.updateSettings(settings);
   EXPECT_NE(d.real.isTitled(), settings.decorations);
-  d.delegate->windowWillExitFullScreen(*d.w);
+  d.delegate->windowGeometry().willExitFullScreen(*d.w);
   d.w->setFrame({20, 20, 800, 500});
   EXPECT_EQ(d.w->sessionFrame(), windowed);
   d.real.toggleFullScreen();
@@ -264,7 +265,7 @@ TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
   d.append(*w->activeCanvasView());
   MainLoop::runUntilIdle();
   CallRecorder engine;
-  d.delegate->windowDidChangeScreen(*w);
+  d.delegate->windowGeometry().screenChanged(*w);
   d.delegate->windowDidResignKey(*w);
   const auto hovers = engine.named("pos");
   ASSERT_EQ(hovers.size(), 2u) << "the pointer leaves every terminal";

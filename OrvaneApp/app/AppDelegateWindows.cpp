@@ -79,7 +79,7 @@ void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
   });
   window.onWorkspacesChange = guarded([](AppDelegate& self, TerminalWindow& w) {
     self.scheduleSessionSave();
-    self.updateOcclusion(w);
+    w.updateTerminalOcclusion();
   });
   window.onWorkspaceActivity = guarded([](AppDelegate& self, TerminalWindow&, const std::string& kind,
                                           const std::shared_ptr<DelegateWorkspace>& workspace) {

@@ -323,7 +323,7 @@ class Chords : public MenuShortcuts {
   }
 };
 
-TEST(AppDelegateWindows, ShortcutsLeaveTextFieldsTheirKeysAndReachTerminalsAtTheirStep) {
+TEST(AppDelegateWindows, ShortcutsLeaveTextFieldsTheirKeysAndComeBeforeTerminals) {
   RealDesk d;
   d.delegate->setShortcuts(std::make_shared<Chords>());
   auto w = d.window();
@@ -337,7 +337,7 @@ TEST(AppDelegateWindows, ShortcutsLeaveTextFieldsTheirKeysAndReachTerminalsAtThe
   const platform::KeyEvent undo{52, "z", "z"}, bottom{26, "e", "e"}, next{35, "]", "]"};
   window.makeFirstResponder(dynamic_cast<platform::Responder*>(a.get()));
   window.sendKeyDown(next);
-  EXPECT_EQ(w->selectedIndex(), 0u) << "the terminal asked the window at its own step";
+  EXPECT_EQ(w->selectedIndex(), 0u) << "the window asked for the focused terminal";
   window.sendKeyDown(next);
   ASSERT_EQ(w->selectedIndex(), 1u);
   a->showSearch("needle", true);

@@ -54,7 +54,7 @@ std::shared_ptr<TerminalCanvasView> AppDelegate::makeCanvas(TerminalWindow& wind
     auto [self, w] = host();
     if (!self) return;
     self->scheduleSessionSave();
-    if (w) self->updateOcclusion(*w);
+    if (w) w->updateTerminalOcclusion();
   };
   return canvas;
 }
@@ -80,7 +80,7 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWorkspace(
   canvas->appendTerminal(view, size.width);
   window.makePaneFirstResponder(*view);
   window.refreshWorkspaces(true);
-  updateOcclusion(window);
+  window.updateTerminalOcclusion();
   scheduleSessionSave();
   return view;
 }

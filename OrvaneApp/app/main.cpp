@@ -26,6 +26,7 @@
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/terminal/EngineClipboard.h"
 #include "OrvaneApp/terminal/ToolkitPasteboard.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
       std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::general()));
   // Selecting with the pointer copies to the primary selection, and the
   // middle button pastes it.
-  AppDelegate::setSelectionPasteboard(
+  orvane::EngineClipboard::setSelectionPasteboard(
       std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::primarySelection()));
 
   // Themes with light and dark variants follow the desktop's appearance.

@@ -42,7 +42,6 @@ class LayoutAnswers {
   std::function<std::expected<void, TerminalAlias::Refusal>(std::optional<std::string>, DelegatePane&)>
       setAlias;
   std::function<void(const std::optional<std::string>& name, TerminalWindow&)> setWindowName;
-  std::function<void(TerminalWindow&)> updateOcclusion;
   std::function<void()> scheduleSessionSave;
   // A layout was set on the workspace, by the query being answered.
   std::function<void(const DelegateWorkspace&)> recordLayoutChanged;

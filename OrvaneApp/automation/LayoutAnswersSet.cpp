@@ -210,7 +210,7 @@ std::expected<void, QueryFailure> LayoutAnswers::apply(const LayoutMatch::Plan& 
   }
   if (plan.name) pair.window->setWorkspaceTitle(pair.workspace.id, *plan.name);
   if (plan.windowName && setWindowName) setWindowName(*plan.windowName, *pair.window);
-  if (updateOcclusion) updateOcclusion(*pair.window);
+  pair.window->updateTerminalOcclusion();
   if (scheduleSessionSave) scheduleSessionSave();
   for (const auto& workspace : pair.window->workspaceList()) {
     if (workspace && TerminalID::uuid(workspace->id) == pair.workspace.id && recordLayoutChanged)

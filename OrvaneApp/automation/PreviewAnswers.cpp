@@ -360,7 +360,7 @@ std::expected<void, QueryFailure> PreviewAnswers::open(const TerminalQuery& quer
     canvas->appendPreview(pane, newColumnWidth ? newColumnWidth(columns, zoom, canvas.get()) : 0, column);
   }
   if (canvas->isSelectedWorkspace()) canvas->revealKeepingFocus(*pane);
-  if (auto window = canvas->hostWindow(); window && updateOcclusion) updateOcclusion(*window);
+  if (auto window = canvas->hostWindow()) window->updateTerminalOcclusion();
   view->whenLoaded([completion](const PreviewPageResult& result) {
     PreviewPageResult answered = result;
     answered.created = true;

@@ -52,7 +52,6 @@ class PreviewAnswers {
   std::function<double(int columns, double zoom, const TerminalCanvasView*)> newColumnWidth;
   // The width in characters the settings give a new preview column.
   std::function<int64_t()> newPreviewColumns;
-  std::function<void(TerminalWindow&)> updateOcclusion;
 
   // False, without answering, when the query is no preview query.
   bool perform(const TerminalQuery& query, const std::optional<std::string>& source,

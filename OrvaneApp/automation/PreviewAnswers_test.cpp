@@ -38,8 +38,8 @@ struct Desk : RealDesk {
   std::shared_ptr<DelegatePane> p2 = preview(*main->activeCanvasView());
   std::shared_ptr<DelegatePane> p3 = preview(*main->activeCanvasView());
   Desk() {
-    EXPECT_TRUE(delegate->setAlias("dev", *t1));
-    EXPECT_TRUE(delegate->setAlias("docs", *p2));
+    EXPECT_TRUE(delegate->paneAliases().set("dev", *t1));
+    EXPECT_TRUE(delegate->paneAliases().set("docs", *p2));
   }
 
   // The refusal the query gets; none when it was not refused or not

@@ -277,7 +277,7 @@ TEST(LayoutAnswers, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
   };
   for (const Case& c : cases) {
     Layouts l;
-    ASSERT_TRUE(l.delegate->setAlias("shell", *l.three));
+    ASSERT_TRUE(l.delegate->paneAliases().set("shell", *l.three));
     const auto before = l.buildPanes();
     const auto result = l.set(c.text(l));
     ASSERT_FALSE(result) << c.what;
@@ -311,8 +311,8 @@ TEST(LayoutAnswers, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
 
 TEST(LayoutAnswers, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
   Layouts l;
-  ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
-  ASSERT_TRUE(l.delegate->setAlias("b", *l.two));
+  ASSERT_TRUE(l.delegate->paneAliases().set("a", *l.one));
+  ASSERT_TRUE(l.delegate->paneAliases().set("b", *l.two));
   const auto applied = l.set(columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt,
                                        {{idOf(*l.one), "b"}, {idOf(*l.two), "a"}}, {{idOf(*l.one), 2.0}}));
   ASSERT_TRUE(applied) << applied.error().message;
@@ -324,8 +324,8 @@ TEST(LayoutAnswers, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
 TEST(LayoutAnswers, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
   std::shared_ptr<TerminalView> opened;
   Layouts l;
-  ASSERT_TRUE(l.delegate->setAlias("a", *l.one));
-  ASSERT_TRUE(l.delegate->setAlias("b", *l.two));
+  ASSERT_TRUE(l.delegate->paneAliases().set("a", *l.one));
+  ASSERT_TRUE(l.delegate->paneAliases().set("b", *l.two));
   const auto before = l.buildPanes();
   // A pane opens in the workspace as the first zoom lands, between the
   // layout's plan and its arrangement.

@@ -111,14 +111,14 @@ TEST(SettingsAnswers, ImportChecksWithoutEffectAndRecordsRealChanges) {
   auto checked = d.ask(settingsQuery(Verb::settingsImport, "font-size = 18\n", true));
   ASSERT_TRUE(checked.has_value()) << checked.error().message;
   EXPECT_TRUE(d.settingsEvents().empty());
-  EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "a check applies nothing";
+  EXPECT_EQ(d.delegate->engineSettings().currentConfig(), nullptr) << "a check applies nothing";
 
   auto applied = d.ask(settingsQuery(Verb::settingsImport, "font-size = 18\n"));
   ASSERT_TRUE(applied.has_value()) << applied.error().message;
   EXPECT_EQ(d.settingsEvents(), std::vector<std::string>{"font-size by app"})
       << "no query actor: the application";
   EXPECT_EQ(d.delegate->terminalSettings().fontSize, 18);
-  EXPECT_EQ(SettingsConfig::value("font-size", d.delegate->currentConfig()), "18");
+  EXPECT_EQ(SettingsConfig::value("font-size", d.delegate->engineSettings().currentConfig()), "18");
   platform::MainLoop::runUntilIdle();
   EXPECT_EQ(d.settingsEvents().size(), 1u) << "the window's tracking does not report the keys again";
 

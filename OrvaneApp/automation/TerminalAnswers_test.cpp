@@ -106,7 +106,7 @@ TEST(TerminalAnswersList, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
 
 TEST(TerminalAnswersList, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   RealPanes d;
-  ASSERT_TRUE(d.delegate->setAlias("api", *d.t1));
+  ASSERT_TRUE(d.delegate->paneAliases().set("api", *d.t1));
   d.t1->setCustomTitle("deploy");
   auto records = d.delegate->registry().records();
   EXPECT_EQ(records[0].title, "deploy");
@@ -149,7 +149,7 @@ TEST(TerminalAnswersList, WorkspaceRecordsCountFromOne) {
 
 TEST(TerminalAnswersList, ListFilters) {
   RealPanes d;
-  ASSERT_TRUE(d.delegate->setAlias("web", *d.t4));
+  ASSERT_TRUE(d.delegate->paneAliases().set("web", *d.t4));
   auto q = query(Verb::list);
   q.kind = "web";
   auto listed = d.listed(q);
@@ -271,7 +271,7 @@ TEST(TerminalAnswers, AliasErrorsCarryTheirCodes) {
   RealDesk d;
   auto t1 = d.window()->terminalViews().at(0);
   auto t2 = d.window()->terminalViews().at(0);
-  ASSERT_TRUE(d.delegate->setAlias("db", *t2));
+  ASSERT_TRUE(d.delegate->paneAliases().set("db", *t2));
   auto q = query(Verb::alias, TerminalID::string(t1->paneID()));
   q.alias = "db";
   auto taken = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
@@ -282,7 +282,7 @@ TEST(TerminalAnswers, AliasErrorsCarryTheirCodes) {
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().code, -1700);
   EXPECT_EQ(invalid.error().message, TerminalAlias::rule);
-  ASSERT_TRUE(d.delegate->setAlias("old", *t1));
+  ASSERT_TRUE(d.delegate->paneAliases().set("old", *t1));
   q.alias.reset();
   ASSERT_TRUE(d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt));
   EXPECT_EQ(t1->alias(), std::nullopt);

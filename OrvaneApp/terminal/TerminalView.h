@@ -95,8 +95,6 @@ class TerminalPaneWindow {
   // The colour of the border around a pane whose program has an agent
   // channel.
   virtual TerminalColor agentChannelColor() const = 0;
-  // True when the key is one of the user's shortcuts and ran.
-  virtual bool performShortcut(const platform::KeyEvent& event) = 0;
 };
 
 // What the view reads of the desktop that the view tree does not model:
@@ -382,6 +380,8 @@ class TerminalView : public CanvasTerminalPane,
   void keyDown(const platform::KeyEvent& event) override;
   void keyUp(const platform::KeyEvent& event) override;
   void flagsChanged(const platform::KeyEvent& event) override;
+  // A chord the window's shortcuts left: the bindings the engine can
+  // perform, then the main menu's keys.
   bool performKeyEquivalent(const platform::KeyEvent& event);
 
   // Text input client.
@@ -757,9 +757,7 @@ class TerminalView : public CanvasTerminalPane,
   void sendKey(const platform::KeyEvent& event, uint32_t action, const std::string* text, bool composing,
                uint32_t translationFlags);
   uint32_t translationFlags(const platform::KeyEvent& event) const;
-  // `askShortcut` false: the window was asked already for this key.
-  bool dispatchKeyBeforeEngine(const platform::KeyEvent& event, bool askShortcut);
-  void keyDown(const platform::KeyEvent& event, bool askShortcut);
+  bool dispatchKeyBeforeEngine(const platform::KeyEvent& event);
   void blockLink(const std::string& message, const std::string& display);
   void later(std::function<void(TerminalView&)> work);
   void reportWorkingDirectory(const std::string& directory);
@@ -823,9 +821,6 @@ class TerminalView : public CanvasTerminalPane,
   std::optional<std::vector<std::string>> keyText_;
   // The input method named the key being interpreted as a command.
   bool keyPassedOn_ = false;
-  // The key its key-equivalent step asked the window about, so that the
-  // window's key-down of the same key does not ask again.
-  std::optional<platform::KeyEvent> shortcutAskedFor_;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;

@@ -147,13 +147,9 @@ uint32_t TerminalView::translationFlags(const KeyEvent& event) const {
 }
 
 // The steps a key-down takes before the engine; true when one took it.
-bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event, bool askShortcut) {
+bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
   // A key pressed here is the user seeing what the pane showed.
   acknowledgeNavigatorAttention();
-  if (askShortcut) {
-    auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
-    if (paneWindow != nullptr && paneWindow->performShortcut(event)) return true;
-  }
   TerminalPanelHost* p = panel();
   if (event.keyCode == kKeyEscape && p != nullptr && p->cancelInteraction()) return true;
   // Nothing typed reaches the terminal while an upload covers it.
@@ -170,17 +166,9 @@ bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event, bool askShortc
   return false;
 }
 
+// The window has asked its shortcuts about the key before it comes here.
 void TerminalView::keyDown(const KeyEvent& event) {
-  const std::optional<KeyEvent>& asked = shortcutAskedFor_;
-  const bool askedAlready = asked && asked->keyCode == event.keyCode && asked->modifierFlags == event.modifierFlags &&
-                            asked->timestamp == event.timestamp && asked->isRepeat == event.isRepeat &&
-                            asked->characters == event.characters;
-  keyDown(event, !askedAlready);
-}
-
-void TerminalView::keyDown(const KeyEvent& event, bool askShortcut) {
-  shortcutAskedFor_.reset();
-  if (dispatchKeyBeforeEngine(event, askShortcut)) return;
+  if (dispatchKeyBeforeEngine(event)) return;
   if (surface_ == nullptr) return;
 
   const uint32_t translation = translationFlags(event);
@@ -239,9 +227,6 @@ void TerminalView::flagsChanged(const KeyEvent& event) {
 
 bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   if (surface_ == nullptr || window() == nullptr || window()->firstResponder() != this) return false;
-  auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
-  if (paneWindow != nullptr && paneWindow->performShortcut(event)) return true;
-  shortcutAskedFor_ = event;
 
   plinket_input_key_s record{};
   record.action = PLINKET_INPUT_ACTION_PRESS;
@@ -253,7 +238,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   plinket_binding_flags_e flags{};
   const bool binding = plinket_surface_key_is_binding(surface_, record, &flags);
   if (binding && (flags & PLINKET_BINDING_FLAGS_PERFORMABLE) != 0) {
-    keyDown(event, false);
+    keyDown(event);
     return true;
   }
   if (environment_->performMenuKeyEquivalent(event)) return true;
@@ -264,7 +249,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   // Super-` cycles the application's windows on the desktop.
   if (event.keyCode == kKeyGrave && command && !control && (held & platform::kModifierOption) == 0) return false;
   if (binding || (event.keyCode == kKeyReturn && control && !command) || command) {
-    keyDown(event, false);
+    keyDown(event);
     return true;
   }
   return false;

@@ -53,26 +53,11 @@ struct HostHolder {
   std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 };
 
-// The window the terminal asks whether a key is a shortcut.
-struct ShortcutWindow : testing::PlainPaneWindow {
-  using PlainPaneWindow::PlainPaneWindow;
-  bool takes = false;
-  int asked = 0;
-  bool performShortcut(const KeyEvent&) override {
-    ++asked;
-    return takes;
-  }
-};
-
 struct KeyFixture : HostHolder, ViewFixture {
   DeadKeyMethod method;
-  ShortcutWindow* shortcuts = nullptr;
   KeyFixture()
       : ViewFixture("sleep 600", [this](TerminalView::Options& o) { o.host = host; }) {
     environment->method = &method;
-    auto recording = std::make_unique<ShortcutWindow>(window->contentRect());
-    shortcuts = recording.get();
-    window = std::move(recording);
     enter();
     window->makeFirstResponder(view.get());
   }
@@ -191,7 +176,7 @@ TEST(TerminalViewKeyboard, ModifierKeysPressAndReleaseBySide) {
   EXPECT_FALSE(keys(r)[0].keyHadText);
 }
 
-TEST(TerminalViewKeyboard, TheWindowsShortcutsAndTheCanvasTakeKeysBeforeTheEngine) {
+TEST(TerminalViewKeyboard, TheCanvasTakesKeysBeforeTheEngine) {
   struct Panel : testing::PlainPanel {
     int cancels = 0;
     bool cancelInteraction() override { return ++cancels > 0; }
@@ -201,15 +186,11 @@ TEST(TerminalViewKeyboard, TheWindowsShortcutsAndTheCanvasTakeKeysBeforeTheEngin
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
   CallRecorder r;
-  f.shortcuts->takes = true;
-  f.view->keyDown(key(kKeyE, "e", "e"));
-  f.shortcuts->takes = false;
   f.view->keyDown(key(kKeyEscape, "\x1b", "\x1b"));
   EXPECT_EQ(panel->cancels, 1);
   EXPECT_TRUE(keys(r).empty());
   f.view->keyDown(key(kKeyE, "e", "e"));
   EXPECT_EQ(keys(r).size(), 1u);
-  EXPECT_EQ(f.shortcuts->asked, 3);
 }
 
 TEST(TerminalViewKeyboard, KeyEquivalentsLeaveSuperGraveToTheDesktop) {

@@ -210,7 +210,6 @@ struct PlainPaneWindow : platform::Window, TerminalPaneWindow {
   std::optional<TerminalColor> configuredBackground() const override { return std::nullopt; }
   std::optional<TerminalColor> configuredForeground() const override { return std::nullopt; }
   TerminalColor agentChannelColor() const override { return {0.686, 0.322, 0.871}; }
-  bool performShortcut(const platform::KeyEvent&) override { return false; }
 };
 
 }  // namespace orvane::testing

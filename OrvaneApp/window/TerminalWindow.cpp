@@ -203,12 +203,13 @@ bool TerminalWindow::restoreGeometry(const std::string& name) {
 void TerminalWindow::saveFrame(const std::string& name) { chrome_->saveFrame(name, savedFrame()); }
 
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
-  // As AppKit asks the views for a chord: the focused terminal's shortcuts
-  // and the bindings it can perform come before the main menu's keys.
+  // The shortcuts are asked here, once per key, whoever has the focus; a
+  // chord they leave goes to the focused terminal's bindings it can perform
+  // before the main menu's keys.
+  if (performShortcut(event)) return true;
   constexpr uint32_t kChord = platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
   auto* terminal = dynamic_cast<TerminalView*>(firstResponder());
-  if (terminal == nullptr) return performShortcut(event);
-  return (event.modifierFlags & kChord) != 0 && terminal->performKeyEquivalent(event);
+  return terminal != nullptr && (event.modifierFlags & kChord) != 0 && terminal->performKeyEquivalent(event);
 }
 
 bool TerminalWindow::performShortcut(const platform::KeyEvent& event) {

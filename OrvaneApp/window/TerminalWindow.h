@@ -185,11 +185,11 @@ class TerminalWindow : public platform::Window,
   // The title is hidden and the title bar transparent.
   bool titleHidden() const { return titleHidden_; }
 
-  // Events: true when the shortcut or the workspaces took it.
+  // Events: true when a shortcut or the focused terminal took the key.
   bool performKeyEquivalent(const platform::KeyEvent& event) override;
-  // A terminal asks at its own step, having seen the key first; the window
-  // asks for every other responder.
-  bool performShortcut(const platform::KeyEvent& event) override;
+  // The shortcut router's decision for the key, its action reported up
+  // through onShortcut; true when the key was a shortcut.
+  bool performShortcut(const platform::KeyEvent& event);
   bool sendScroll(const WorkspaceScroll& event, bool sheetAttached = false);
   // Scrolling goes to workspace switching before any view sees it.
   void sendEvent(const platform::Event& event) override;

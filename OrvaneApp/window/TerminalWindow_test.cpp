@@ -309,10 +309,14 @@ TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
   f.enter();
   window.makeFirstResponder(f.view.get());
   int asked = 0;
+  bool take = false;
+  std::vector<std::string> ran;
   window.shortcutRouter.actionFor = [&](const ShortcutChord&) {
     ++asked;
-    return std::optional<std::string>();
+    return take ? std::optional<std::string>("newWindow") : std::nullopt;
   };
+  window.onShortcut = [&](std::string_view action) { ran.emplace_back(action); };
+  testing::CallRecorder r;
   // XKB's key codes of c and e: a control chord goes by the key equivalents
   // first, a plain key straight down.
   window.sendKeyDown({54, "\x03", "c", platform::kModifierControl});
@@ -321,6 +325,13 @@ TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
   EXPECT_EQ(asked, 2) << "the same chord again";
   window.sendKeyDown({26, "E", "e", platform::kModifierShift});
   EXPECT_EQ(asked, 3) << "a plain key";
+  EXPECT_EQ(r.named("key").size(), 3u) << "none was a shortcut: each reached the engine";
+  take = true;
+  window.sendKeyDown({54, "\x03", "c", platform::kModifierControl});
+  window.sendKeyDown({26, "e", "e"});
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(ran, (std::vector<std::string>{"newWindow", "newWindow"}));
+  EXPECT_EQ(r.named("key").size(), 3u) << "a shortcut never reaches the engine";
 }
 
 // Panes.

@@ -226,9 +226,6 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   bool isPane(const platform::View& view) const override { return workspaceOf(view) != nullptr; }
   void refreshPreviewThumbnail(platform::View& preview) override;
   std::optional<platform::Point> pointerInWindow() const override;
-  // The key goes to the application's shortcut table, as from anywhere
-  // else in the window.
-  bool performShortcut(const platform::KeyEvent& event) override;
   void beep() override;
   void announce(const std::string& text) override {
     if (onAnnounce) onAnnounce(text);

@@ -339,11 +339,6 @@ std::optional<platform::Point> TerminalWorkspacesView::pointerInWindow() const {
   return window() != nullptr ? window()->pointerLocation() : std::nullopt;
 }
 
-bool TerminalWorkspacesView::performShortcut(const platform::KeyEvent& event) {
-  auto* terminalWindow = dynamic_cast<TerminalWindow*>(window());
-  return terminalWindow != nullptr && terminalWindow->performShortcut(event);
-}
-
 void TerminalWorkspacesView::beep() { platform::Workspace::beep(); }
 
 // The thumbnail's pixels in a frame of their own.

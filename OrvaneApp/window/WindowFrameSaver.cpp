@@ -7,6 +7,14 @@
 
 namespace orvane {
 
+WindowFrameSaver::WindowFrameSaver() {
+  scheduleAfter = [](double seconds, std::function<void()> work) {
+    platform::DispatchQueue::main().asyncAfter(
+        std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(seconds)),
+        std::move(work));
+  };
+}
+
 void WindowFrameSaver::moved(const std::shared_ptr<TerminalWindow>& window) {
   if (pending_) *pending_ = false;
   auto pending = std::make_shared<bool>(true);
@@ -16,13 +24,7 @@ void WindowFrameSaver::moved(const std::shared_ptr<TerminalWindow>& window) {
     if (!*pending) return;
     if (auto still = weakWindow.lock()) still->saveFrame();
   };
-  if (scheduleAfter) {
-    scheduleAfter(delay, std::move(work));
-  } else {
-    platform::DispatchQueue::main().asyncAfter(
-        std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(delay)),
-        std::move(work));
-  }
+  scheduleAfter(delay, std::move(work));
 }
 
 void WindowFrameSaver::windowWillClose(const std::shared_ptr<TerminalWindow>& window) {

@@ -13,8 +13,9 @@ class WindowFrameSaver {
  public:
   static constexpr double delay = 0.3;  // seconds after the last move
 
-  // Runs work on the main queue after a delay in seconds; unset, the main
-  // queue's timer does.
+  WindowFrameSaver();
+
+  // Runs work after a delay in seconds: the main queue's timer.
   std::function<void(double, std::function<void()>)> scheduleAfter;
 
   // The key window moved or was resized: its write starts over.

@@ -173,8 +173,6 @@ class OverviewHost {
   virtual bool isPane(const platform::View& /*view*/) const = 0;
   virtual void dismissOverview(bool /*restoringFocus*/, const std::shared_ptr<platform::View>& /*choosing*/,
                                bool /*discarding*/) = 0;
-  // The application's own shortcuts, for key equivalents.
-  virtual bool performShortcut(const platform::KeyEvent& /*event*/) = 0;
   // The live arrangement of every workspace, as a draft.
   virtual OverviewDraft arrangeSnapshot() const = 0;
   // Posted as a high-priority accessibility announcement.
@@ -366,7 +364,6 @@ class WorkspaceOverview : public platform::View {
   void mouseExited(const platform::MouseEvent& event) override;
   void scrollWheel(const platform::ScrollEvent&) override {}
   void keyDown(const platform::KeyEvent& event) override;
-  bool performKeyEquivalent(const platform::KeyEvent& event);
   void cancelOperation();
   // A pinch: `begins` for the first event of a gesture.
   void magnify(double magnification, bool begins);

@@ -307,13 +307,6 @@ void WorkspaceOverview::keyDown(const platform::KeyEvent& event) {
   if (const auto next = gridNeighbor_(frames, selection_, dx, dy)) select(*next);
 }
 
-bool WorkspaceOverview::performKeyEquivalent(const platform::KeyEvent& event) {
-  if (window() == nullptr || window()->firstResponder() != this) return false;
-  if (handleArrangeKey(event)) return true;
-  auto host = host_.lock();
-  return host && host->performShortcut(event);
-}
-
 void WorkspaceOverview::cancelOperation() {
   if (keyboardPick_) {
     endPick();

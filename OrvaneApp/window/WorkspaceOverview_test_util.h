@@ -249,8 +249,6 @@ struct FakeHost : OverviewHost {
   }
   void announce(const std::string& text) override { announced.push_back(text); }
   void beep() override { ++beeps; }
-  std::function<bool(const platform::KeyEvent&)> shortcut;
-  bool performShortcut(const platform::KeyEvent& event) override { return shortcut && shortcut(event); }
 };
 
 inline OverviewPane terminal(const std::string& id, Size size = {800, 600}) {

@@ -1,16 +1,13 @@
-// Pane aliases: short names, unique across the application, by which
-// scripts and the command-line companion address terminals and previews.
-// The delegate keeps no index: every lookup walks the open windows, so an
-// alias goes with its pane.
-#include "OrvaneApp/app/AppCommands.h"
-#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/window/PaneAliases.h"
+
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/ui/DelegatePane.h"
+#include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
 
-std::expected<void, TerminalAlias::Refusal> AppDelegate::setAlias(std::optional<std::string> alias,
-                                                                  DelegatePane& pane) {
+std::expected<void, TerminalAlias::Refusal> PaneAliases::set(std::optional<std::string> alias, DelegatePane& pane) {
   if (alias) {
     alias = QueryText::trimmed(*alias);
     if (alias->empty()) alias.reset();
@@ -20,20 +17,17 @@ std::expected<void, TerminalAlias::Refusal> AppDelegate::setAlias(std::optional<
       return std::unexpected(std::pair{TerminalAlias::Error::invalid, *alias});
     if (auto holder = registry_->aliasedTerminal(*alias)) {
       if (holder.get() != &pane) return std::unexpected(std::pair{TerminalAlias::Error::inUse, *alias});
-    } else if (auto preview = commands_->aliasedPreview(*alias); preview && preview.get() != &pane) {
+    } else if (auto preview = registry_->aliasedPreview(*alias); preview && preview.get() != &pane) {
       return std::unexpected(std::pair{TerminalAlias::Error::inUse, *alias});
     }
   }
   const std::optional<std::string> before = pane.alias();
   pane.setAlias(alias);
-  const bool changed =
+  const bool differs =
       before.has_value() != alias.has_value() || (before && !TerminalAlias::equal(*before, *alias));
-  if (changed) {
-    const std::optional<std::any> actor = commands_->queryActor();
-    commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
-  }
+  if (differs && changed) changed(pane);
   if (auto canvas = pane.canvasView()) canvas->updateControls();
-  scheduleSessionSave();
+  if (stored) stored(pane);
   return {};
 }
 
