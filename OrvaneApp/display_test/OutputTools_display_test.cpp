@@ -3,12 +3,13 @@
 // a click on a column's name, copies its cells and exports as CSV; a
 // selection exported as an image is saved as a PNG that shows the text; a
 // terminal's output is saved to a file, or opened in the desktop's
-// plain-text application. Every destination is typed into the desktop's
-// save dialog. The engine's own chord writes the screen to a file of its
+// plain-text application, and a failed export says so in an alert. Every
+// destination is typed into the desktop's save dialog. The engine's own chord writes the screen to a file of its
 // own and types the file's path.
 
 #include <sstream>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/PngPixels_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -304,6 +305,28 @@ TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTe
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "edited.txt"); }, 20s)) << "the editor was not started";
   EXPECT_TRUE(hasLine(readFile(home / "edited.txt"), "edited-42")) << readFile(home / "edited.txt");
+}
+
+// A failure is told in the alert of every export failure, which a screen
+// reader reads on the window: here the desktop has no application for
+// plain text.
+class OutputToolsAlertDisplay : public AutomationSettingsDisplay {};
+
+TEST_F(OutputToolsAlertDisplay, AnExportThatFailsSaysSoAndWhyInAnAlertOnTheWindow) {
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config/mimeapps.list") << "[Removed Associations]\ntext/plain=vim.desktop;\n";
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = atspi("tree " + std::to_string(app.pid()));
+    return tree.find("Could not export terminal output") != std::string::npos &&
+           tree.find("No application is available to open plain-text files.") != std::string::npos;
+  })) << tree;
 }
 
 }  // namespace

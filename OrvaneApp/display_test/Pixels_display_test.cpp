@@ -354,6 +354,36 @@ TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
   shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20; });
 }
 
+// Block graphics of old home computers are drawn by the terminal to fit
+// the cell, beside a full block: the upper-left sextant is the upper third
+// of the cell's left half, and the lower quarter triangle meets the cell's
+// bottom corners and its middle.
+TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + std::string(kBlock) +
+      "\\e[3;7H\\e[38;2;0;0;255m\\xf0\\x9f\\xac\\x80\\e[3;11H\\e[38;2;0;192;0m\\xf0\\x9f\\xad\\xaf\\e[m'");
+  Region block, sextant, triangle;
+  shownWhen(window, [&](const Picture& now) {
+    block = now.near(kRed, 6);
+    sextant = now.near(kBlue, 6);
+    // With the pixels its anti-aliased edges cover in part.
+    triangle = now.near(kGreen, 150);
+    return block.count > 20 && sextant.count > 0 && triangle.count > 0;
+  });
+  EXPECT_EQ(sextant.top, block.top);
+  EXPECT_NEAR(sextant.width(), block.width() / 2.0, 1.0);
+  EXPECT_NEAR(sextant.height(), block.height() / 3.0, 1.0);
+  EXPECT_EQ(sextant.count, size_t(sextant.width()) * sextant.height()) << "the sextant is not one rectangle";
+  EXPECT_EQ(triangle.bottom, block.bottom);
+  EXPECT_NEAR(triangle.width(), block.width(), 2);
+  EXPECT_NEAR(triangle.height(), block.height() / 2.0, 2.0);
+  EXPECT_GT(triangle.count, block.count / 6) << "less than a quarter of the cell";
+  EXPECT_LT(triangle.count, block.count / 2) << "more than a triangle";
+}
+
 // The background image's settings changed while the application runs, by
 // a program in the terminal importing them: a smaller fit, repeat, and a
 // file that cannot be shown, which leaves no image where one was.

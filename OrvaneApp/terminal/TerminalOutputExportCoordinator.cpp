@@ -1,7 +1,6 @@
 #include "OrvaneApp/terminal/TerminalOutputExportCoordinator.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 namespace orvane {
@@ -11,12 +10,6 @@ namespace {
 bool windowAlive(platform::Window* window) {
   const auto& windows = platform::Window::windows();
   return window && std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
-void reportWithAlert(const std::string& message, platform::Window*) {
-  // No window-modal alert reaches here from the model: the message goes to
-  // standard error where the application has not installed its alert.
-  std::fprintf(stderr, "Orvane: %s\n", message.c_str());
 }
 
 }  // namespace
@@ -36,7 +29,7 @@ TerminalOutputExportCoordinator::TerminalOutputExportCoordinator(Options options
   if (!options_.temporaryParent) options_.temporaryParent = std::filesystem::temp_directory_path();
   if (!options_.chooseDestination) options_.chooseDestination = chooseNativeDestination;
   if (!options_.openEditor) options_.openEditor = openNativeEditor;
-  if (!options_.reportError) options_.reportError = reportWithAlert;
+  if (!options_.reportError) options_.reportError = reportNativeAlert;
   if (!options_.beforeWrite) options_.beforeWrite = [] {};
   ioQueue_ = platform::DispatchQueue::serial(options_.bundleIdentifier + ".output-export");
   files_ = std::make_shared<TerminalOutputFiles>(*options_.temporaryParent);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -137,6 +138,28 @@ TEST(TerminalOutputExportTest, EditorFilesArePrivateAndRemoved) {
   EXPECT_FALSE(std::filesystem::exists(file.parent_path())) << "clean-up removes the files and their folder";
   exporter->open("after", nullptr);
   EXPECT_EQ(desktop.opened.size(), 2u) << "a closed coordinator does nothing";
+}
+
+// A file that cannot be deleted (here a folder took its name) stays
+// listed with its folder, and clean-up deletes both once it can.
+TEST(TerminalOutputExportTest, AnUndeletableEditorFileIsTriedAgainAtCleanUp) {
+  testing::TempDir dir;
+  TerminalOutputFiles files(dir.path);
+  auto file = files.makeEditorFile("kept");
+  ASSERT_TRUE(file.has_value()) << file.error();
+  std::filesystem::remove(*file);
+  std::filesystem::create_directories(*file / "blocker");
+  files.removeFile(*file);
+  EXPECT_EQ(files.files().count(*file), 1u);
+  ASSERT_TRUE(files.directory().has_value());
+  EXPECT_TRUE(std::filesystem::exists(*files.directory()));
+
+  std::filesystem::remove_all(*file);
+  std::ofstream(*file) << "kept";
+  files.cleanup();
+  EXPECT_TRUE(files.files().empty());
+  EXPECT_FALSE(files.directory().has_value());
+  EXPECT_FALSE(std::filesystem::exists(file->parent_path()));
 }
 
 TEST(TerminalOutputExportTest, ClosedWindowsDropTheirExports) {

@@ -58,21 +58,22 @@ std::expected<std::filesystem::path, std::string> TerminalOutputFiles::makeEdito
   return file;
 }
 
+// A file that cannot be deleted stays listed, and its folder stays known,
+// so that clean-up tries both again.
 void TerminalOutputFiles::removeFile(const std::filesystem::path& file) {
-  if (files_.erase(file) == 0) return;
-  ::unlink(file.c_str());
-  if (files_.empty()) removeEmptyDirectory();
+  if (!files_.contains(file)) return;
+  if (::unlink(file.c_str()) == 0 || errno == ENOENT) files_.erase(file);
+  removeEmptyDirectory();
 }
 
 void TerminalOutputFiles::removeEmptyDirectory() {
   if (!directory_ || !files_.empty()) return;
-  ::rmdir(directory_->c_str());
-  directory_.reset();
+  if (::rmdir(directory_->c_str()) == 0 || errno == ENOENT) directory_.reset();
 }
 
 void TerminalOutputFiles::cleanup() {
-  for (const auto& file : files_) ::unlink(file.c_str());
-  files_.clear();
+  const std::set<std::filesystem::path> listed = files_;
+  for (const auto& file : listed) removeFile(file);
   removeEmptyDirectory();
 }
 

@@ -23,7 +23,8 @@ std::function<void()> TerminalOutputExportCoordinator::chooseNativeDestination(
 
 void TerminalOutputExportCoordinator::reportNativeAlert(const std::string& message, platform::Window* window) {
   platform::Alert alert;
-  alert.messageText = message;
+  alert.messageText = "Could not export terminal output";
+  alert.informativeText = message;
   alert.buttons = {"OK"};
   if (window != nullptr && window->isVisible()) {
     alert.beginSheet(*window, [](size_t, const platform::Alert&) {});
