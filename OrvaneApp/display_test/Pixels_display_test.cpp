@@ -840,6 +840,34 @@ TEST_F(PixelsDisplay, TheChromeSurroundsTheTerminalOfATranslucentWindow) {
       << std::hex << "beside chrome of " << band(shown) << ", " << solid << " before: " << differing;
 }
 
+// With the automatic window theme the chrome keeps the shade of a fixed
+// grey and takes its hue from the theme, here neutral, or from the colour
+// the user chose, which a program in the terminal sets while it runs.
+TEST_F(PixelsDisplay, TheAutomaticChromeIsAGreyTintedByTheChosenColour) {
+  static constexpr unsigned long kBackground = 0x1a1a1a;
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--foreground=#e6e6e6\", \"--font-thicken=false\"]"})");
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  Picture shown;
+  // A dark theme's chrome is as light as a grey of 0.17.
+  EXPECT_TRUE(waitFor([&] {
+    shown = picture(window);
+    return !shown.pixels.empty() && XServer::distance(band(shown), 0x2b2b2b) <= 4;
+  })) << std::hex << "the chrome shows " << band(shown);
+  x.type("$Q settingsImport 'text=layout.chrome-color = #3d6fb8' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  // The default tint of a fifth of the colour's own hue and colourfulness.
+  EXPECT_TRUE(waitFor([&] {
+    shown = picture(window);
+    return !shown.pixels.empty() && XServer::distance(band(shown), 0x242c38) <= 4;
+  })) << std::hex << "the chrome shows " << band(shown);
+}
+
 // Two panes of a light theme stacked in one column: the divider between
 // them is a line that stands apart from both panes and the chrome around
 // them.
