@@ -171,6 +171,33 @@ TEST_F(AutomationDisplay, ARemoteShellsReportGivesTheTerminalsRecordItsHost) {
   EXPECT_TRUE(waitFor([&] { return (seen = remote()).is_null(); })) << seen.dump();
 }
 
+// Options that do not fit their verb are refused before anything is done,
+// each with the sentence that says what to change, "." standing for the
+// terminal the command runs in; the application goes on answering.
+TEST_F(AutomationDisplay, OptionsThatDoNotFitTheVerbAreRefusedWithWhatToChange) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q tail -- settingsExport id=. -- events newOnly=true -- context id=. at=10001 -- upload id=. files=notes.txt "
+         "-- list >$HOME/refused.txt\n");
+  const std::vector<json> replied = replies(home / "refused.txt", 6);
+  ASSERT_EQ(replied.size(), 6u) << readFile(home / "refused.txt");
+  const std::string refusals[] = {
+      "A terminal ID or @alias is required.",
+      "Settings commands take no terminal.",
+      "Only a follower can start from now.",
+      "At counts from 1, the newest command, up to 10000.",
+      "Upload paths must be absolute, without NUL or newlines: \"notes.txt\"",
+  };
+  for (size_t i = 0; i < std::size(refusals); ++i) {
+    EXPECT_EQ(replied[i].value("ok", true), false) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("code", 0), -1700) << replied[i].dump();
+    EXPECT_EQ(replied[i].value("message", ""), refusals[i]);
+  }
+  EXPECT_EQ(replied[5].value("ok", false), true) << replied[5].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a refused request asked a question";
+}
+
 TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   App app(home, environment());
   const ::Window window = start(app);

@@ -343,6 +343,112 @@ TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
   EXPECT_LE(lock.height(), block.height());
 }
 
+// The underline styles a program asks for, each in red under a run of
+// blank cells, on lines of their own: one line, two lines, a wave, dots
+// and dashes.
+TEST_F(PixelsDisplay, EachUnderlineStyleDrawsItsOwnShape) {
+  importSettings({"--background=#000000", "--font-size=24", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(run("printf '\\e[2J\\e[H'\n"
+                              "for style in 1 2 3 4 5; do\n"
+                              "  printf '\\e[58:2::255:0:0m\\e[4:%sm%12s\\e[0m\\n\\n' $style ''\n"
+                              "done\n"
+                              "printf '\\e[?25l'"));
+  // The red rows of each line, nearer each other than the lines are.
+  struct Line {
+    std::vector<int> rows;
+    int left = 1 << 30, right = -1;
+    std::vector<bool> columns;  // from `left`, whether the column holds red
+    int runs() const {
+      int count = 0;
+      for (size_t i = 0; i < rows.size(); ++i) count += i == 0 || rows[i] != rows[i - 1] + 1;
+      return count;
+    }
+    int span() const { return rows.back() - rows.front() + 1; }
+    // The longest stretch of columns with red, and how many have none.
+    int longest() const {
+      int best = 0, run = 0;
+      for (bool red : columns) best = std::max(best, run = red ? run + 1 : 0);
+      return best;
+    }
+    int gaps() const { return int(std::count(columns.begin(), columns.end(), false)); }
+  };
+  const auto red = [](unsigned long pixel) {
+    return int(pixel >> 16 & 0xff) > 80 && int(pixel >> 8 & 0xff) < 60 && int(pixel & 0xff) < 60;
+  };
+  const auto lines = [&](const Picture& p) {
+    std::vector<Line> found;
+    int last = -100;
+    for (int y = 0; y < p.height; ++y) {
+      int left = 1 << 30, right = -1;
+      for (int x0 = 0; x0 < p.width; ++x0) {
+        if (!red(p.at(x0, y))) continue;
+        left = std::min(left, x0);
+        right = std::max(right, x0);
+      }
+      if (right < 0) continue;
+      if (y - last > 8) found.emplace_back();
+      last = y;
+      Line& line = found.back();
+      line.rows.push_back(y);
+      line.left = std::min(line.left, left);
+      line.right = std::max(line.right, right);
+    }
+    for (Line& line : found) {
+      line.columns.assign(size_t(line.right - line.left + 1), false);
+      for (int y : line.rows)
+        for (int x0 = line.left; x0 <= line.right; ++x0)
+          if (red(p.at(x0, y))) line.columns[size_t(x0 - line.left)] = true;
+    }
+    return found;
+  };
+  std::vector<Line> shown;
+  shownWhen(window, [&](const Picture& now) { return (shown = lines(now)).size() == 5; });
+  ASSERT_EQ(shown.size(), 5u);
+  const Line &single = shown[0], &twice = shown[1], &wave = shown[2], &dots = shown[3], &dashes = shown[4];
+  EXPECT_EQ(single.runs(), 1);
+  EXPECT_EQ(single.gaps(), 0);
+  EXPECT_EQ(twice.runs(), 2) << "a double underline is two lines";
+  EXPECT_EQ(twice.gaps(), 0);
+  EXPECT_GT(wave.span(), single.span() + 1) << "a curly underline rises and falls";
+  EXPECT_EQ(wave.gaps(), 0);
+  EXPECT_GT(dots.gaps(), 0) << "a dotted underline leaves room between its dots";
+  EXPECT_GT(dashes.gaps(), 0) << "a dashed underline leaves room between its dashes";
+  EXPECT_GT(dashes.longest(), dots.longest()) << "dashes are longer than dots";
+  // Every line runs under the same twelve cells.
+  for (const Line* line : {&twice, &wave, &dots, &dashes}) EXPECT_NEAR(line->left, single.left, 3);
+}
+
+// The bar cursor is a thin upright line at the cell's left edge and the
+// underline cursor a flat one at its foot, as the cursor style set while
+// the application runs says.
+TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
+  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=bar", "--font-size=24",
+                  "--cursor-style-blink=false"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  Region cursor;
+  EXPECT_TRUE(waitFor([&] {
+    cursor = picture(window).near(kGreen, 40);
+    return cursor.count > 0 && cursor.width() <= 4 && cursor.height() >= 16;
+  })) << "the bar is " << cursor.width() << " by " << cursor.height();
+  const int bar = cursor.height();
+  x.type("$Q settingsImport 'text=cursor-style = underline' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  // Back from the question whether the program may change settings: an
+  // unfocused terminal draws every cursor as a hollow block.
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] {
+    cursor = picture(window).near(kGreen, 40);
+    return cursor.count > 0 && cursor.height() <= 4 && cursor.width() >= 8;
+  })) << "the underline is " << cursor.width() << " by " << cursor.height() << ", the bar was " << bar << " high";
+}
+
 // A program that begins synchronized output and never ends it still has
 // its output drawn: the terminal gives the update up after a second.
 TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
@@ -868,6 +974,34 @@ TEST_F(PixelsDisplay, TheChromeSurroundsTheTerminalOfATranslucentWindow) {
       << readFile(home / "imported.txt");
   EXPECT_TRUE(waitFor([&] { return surrounded() && XServer::distance(band(shown), solid) > 6; }))
       << std::hex << "beside chrome of " << band(shown) << ", " << solid << " before: " << differing;
+}
+
+// With the automatic window theme the chrome keeps the shade of a fixed
+// grey and takes its hue from the theme, here neutral, or from the colour
+// the user chose, which a program in the terminal sets while it runs.
+TEST_F(PixelsDisplay, TheAutomaticChromeIsAGreyTintedByTheChosenColour) {
+  static constexpr unsigned long kBackground = 0x1a1a1a;
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#1a1a1a\", \"--foreground=#e6e6e6\", \"--font-thicken=false\"]"})");
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  Picture shown;
+  // A dark theme's chrome is as light as a grey of 0.17.
+  EXPECT_TRUE(waitFor([&] {
+    shown = picture(window);
+    return !shown.pixels.empty() && XServer::distance(band(shown), 0x2b2b2b) <= 4;
+  })) << std::hex << "the chrome shows " << band(shown);
+  x.type("$Q settingsImport 'text=layout.chrome-color = #3d6fb8' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  // The default tint of a fifth of the colour's own hue and colourfulness.
+  EXPECT_TRUE(waitFor([&] {
+    shown = picture(window);
+    return !shown.pixels.empty() && XServer::distance(band(shown), 0x242c38) <= 4;
+  })) << std::hex << "the chrome shows " << band(shown);
 }
 
 // Two panes of a light theme stacked in one column: the divider between

@@ -68,6 +68,56 @@ TEST(PageListWindowTest, ScrollbarFiguresAndDrag) {
   EXPECT_EQ(bar.length, 4u);
 }
 
+// The pointer held on the scrollbar and moved sideways scrolls the
+// terminal by the share of the track it crossed.
+TEST(PageListWindowTest, DraggingTheScrollbarScrollsTheTerminal) {
+  InspectorWorld world(10, 4);
+  terminal::PageList& pages = world.terminal.active->pages;
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(terminal::terminal_index(world.terminal));
+  HeadlessUi ui;
+  ImGuiIO& io = ImGui::GetIO();
+  const auto frame = [&] {
+    ui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1500, 1100));
+    ImGui::Begin("test window");
+    inspector_page_list_window(pages);
+    ImGui::End();
+    ui.end_frame();
+  };
+  frame();
+  frame();
+  ImGuiWindow* window = ImGui::FindWindowByName("test window");
+  ASSERT_NE(window, nullptr);
+  const ImGuiID bar = window->GetID("scrollbar_drag");
+  const float track = window->WorkRect.GetWidth();
+  float y = 0;
+  for (; y < 1100 && ui.context->HoveredId != bar; y += 4) {
+    io.MousePos = ImVec2(100, y);
+    frame();
+  }
+  ASSERT_EQ(ui.context->HoveredId, bar) << "no scrollbar under the pointer";
+  const auto drag = [&](float from, float by) {
+    io.MousePos = ImVec2(from, y - 4);
+    frame();
+    io.MouseDown[ImGuiMouseButton_Left] = true;
+    frame();
+    io.MousePos = ImVec2(from + by, y - 4);
+    frame();
+    io.MouseDown[ImGuiMouseButton_Left] = false;
+    frame();
+  };
+
+  // A whole track's width to the left is the whole list: the top.
+  drag(track - 10, -track);
+  EXPECT_EQ(pages.viewport_kind, terminal::ViewportKind::top);
+  EXPECT_EQ(page_list_scrollbar(pages).offset, 0u);
+  // A little more than half of it to the right: five of the ten rows.
+  drag(100, track * 0.55f);
+  EXPECT_EQ(pages.viewport_kind, terminal::ViewportKind::pin);
+  EXPECT_EQ(page_list_scrollbar(pages).offset, 5u);
+}
+
 TEST(PageListWindowTest, HistoryIsEmptyBeforeAnyLineScrolledOff) {
   InspectorWorld world(10, 4);
   HeadlessUi ui;
