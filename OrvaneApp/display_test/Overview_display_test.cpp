@@ -1,8 +1,9 @@
 // The workspace overview as a user sees it open and close: the panes fly
 // into their tiles and back unless the desktop asks for less motion, each
-// pane shows once while it flies back, a tile shows its pane's status, and
-// the foot of the overview shows its keys and what they do.
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+// pane shows once while it flies back, a tile shows its pane's status, the
+// foot of the overview shows its keys and what they do, and a pointer
+// resting on a tile's edge stops saying it resizes once the overview closes.
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -80,9 +81,41 @@ class OverviewDisplay : public OrvaneDisplay {
   // their tile; the blocks' place in the pane before.
   Box openOverview(::Window window) {
     const Box inPane = frame(window).of(kBlocks);
-    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-    watch(window, [&](const Box& now) { return !now.near(inPane); });
+    opening(window, inPane);
     return inPane;
+  }
+  // The blocks' place in every frame from the overview's shortcut until
+  // they rest away from their place in the pane.
+  std::vector<Box> opening(::Window window, const Box& inPane) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    return watch(window, [&](const Box& now) { return !now.near(inPane); });
+  }
+  // The application started with less motion preferred, the blocks shown
+  // and at rest, then the overview opened: the blocks' place in the pane,
+  // in every frame until they rest in their tile, and there. No window
+  // when they never showed.
+  struct Opened {
+    ::Window window = 0;
+    Box inPane, inTile;
+    std::vector<Box> seen;
+  };
+  Opened openAtOnce(std::optional<App>& app) {
+    preferLessMotion();
+    presetTheme();
+    app.emplace(home);
+    Opened opened{showBlocks(*app)};
+    if (opened.window == 0 || !x.settle(opened.window)) return {};
+    opened.inPane = frame(opened.window).of(kBlocks);
+    opened.seen = opening(opened.window, opened.inPane);
+    if (opened.seen.empty()) return {};
+    opened.inTile = opened.seen.back();
+    return opened;
+  }
+  // The desktop's wish for less motion, as GTK reads it from its settings.
+  void preferLessMotion() {
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini")
+        << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
   }
 
   // The pixels of the band above the overview's bottom margin that stand
@@ -112,21 +145,10 @@ class OverviewDisplay : public OrvaneDisplay {
 // the overview opens at once and closes at once, the blocks standing in
 // the pane or in the tile and nowhere between.
 TEST_F(OverviewDisplay, WithLessMotionItOpensAndClosesAtOnce) {
-  fs::create_directories(home / ".config/gtk-4.0");
-  std::ofstream(home / ".config/gtk-4.0/settings.ini")
-      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
-  presetTheme();
-  App app(home);
-  const ::Window window = showBlocks(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(x.settle(window));
-  const Box inPane = frame(window).of(kBlocks);
-
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-  const std::vector<Box> opening = watch(window, [&](const Box& now) { return !now.near(inPane); });
-  ASSERT_FALSE(opening.empty());
-  const Box inTile = opening.back();
-  for (const Box& seen : opening)
+  std::optional<App> app;
+  const auto [window, inPane, inTile, frames] = openAtOnce(app);
+  ASSERT_NE(window, 0u) << "no blocks shown";
+  for (const Box& seen : frames)
     EXPECT_TRUE(seen.empty() || seen.near(inPane) || seen.near(inTile)) << seen << " on the way to " << inTile;
 
   x.key(XK_Escape, false);
@@ -253,6 +275,33 @@ TEST_F(OverviewDisplay, AWindowMadeLargerTakesTheOpenOverviewWithIt) {
   ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).height >= before.height + 150; })) << "the window kept its size";
   EXPECT_TRUE(waitFor([&] { return standingOut(footBand(window)) > 300; }, 20s))
       << "the key hints stayed where the window's bottom was";
+}
+
+// The pointer resting on a tile's edge says it resizes the column; once
+// Escape has closed the overview, it says so no longer, without moving.
+TEST_F(OverviewDisplay, ClosingItTakesBackTheResizingPointer) {
+  std::optional<App> app;
+  const Opened opened = openAtOnce(app);
+  ASSERT_NE(opened.window, 0u) << "no blocks shown";
+  const ::Window window = opened.window;
+  const Box inPane = opened.inPane, inTile = opened.inTile;
+
+  // The tile's right edge: walked from its blocks to the right, where the
+  // pointer first says it resizes sideways (the canvas's own column edge
+  // lies at the window's right edge).
+  const XServer::Size size = x.sizeOf(window);
+  const int down = inTile.bottom + 20;
+  int edge = -1;
+  for (int across = inTile.right + 1; across < size.width - 12 && edge < 0; across += 2) {
+    x.pointerAt(window, across, down);
+    if (pointerShape(x) == "col-resize") edge = across;
+  }
+  ASSERT_GT(edge, 0) << "no tile edge under the pointer in the overview";
+
+  x.key(XK_Escape, false);
+  watch(window, [&](const Box& now) { return now.near(inPane); });
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) != "col-resize"; }))
+      << "the pointer still says it resizes a column of the closed overview";
 }
 
 }  // namespace

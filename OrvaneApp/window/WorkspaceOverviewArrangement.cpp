@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/window/WorkspaceOverview.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -103,6 +104,9 @@ std::optional<OverviewDraft> WorkspaceOverview::endDraft() {
   if (std::shared_ptr<OverviewHost> host = host_.lock()) taken = host->followDraft(taken);
   cancelDrag();
   draft_.reset();
+  // The resizing handles went with the draft: a pointer resting on one
+  // stops showing it.
+  if (platform::Window* shown = window()) shown->invalidateCursorRects(*this);
   return taken;
 }
 
