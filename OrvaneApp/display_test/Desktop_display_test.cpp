@@ -156,6 +156,31 @@ TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMidd
   EXPECT_TRUE(ran) << "primary.txt: " << readFile(home / "primary.txt");
 }
 
+// Shift with an arrow moves the end of a selection to the next or the
+// previous cell that holds text; Copy then takes the moved selection.
+TEST_F(DesktopDisplay, ShiftWithAnArrowMovesTheEndOfTheSelection) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(pointAtPrinted(x, window, "'alpha beta'"));
+  // Two clicks select the word.
+  press(Button1);
+  press(Button1);
+  std::optional<std::string> selected;
+  ASSERT_TRUE(other.pumpUntil([&] { return (selected = other.readText(true)) == "alpha"; }))
+      << "the primary selection holds: " << selected.value_or("nothing");
+
+  const auto copiedAfter = [&](KeySym arrow, int times, const std::string& expected) {
+    for (int i = 0; i < times; ++i) x.key(arrow, true);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == expected; }))
+        << XKeysymToString(arrow) << " x" << times << ": the clipboard holds " << copied.value_or("nothing");
+  };
+  copiedAfter(XK_Right, 2, "alpha b");
+  copiedAfter(XK_Left, 3, "alph");
+}
+
 // A selection dragged above the terminal and held there scrolls back
 // through the history, taking the lines it passes.
 TEST_F(DesktopDisplay, ASelectionHeldAboveTheTerminalScrollsBackThroughTheHistory) {
