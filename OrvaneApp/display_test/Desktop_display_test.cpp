@@ -268,6 +268,48 @@ TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
       << "the match was not scrolled into view";
 }
 
+// A selected word searched for with its key: every match is marked, the
+// next-match key selects one and then the next, and Escape ends the search.
+TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheNextMatchKeyMovesOn) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Printed three times, never typed whole.
+  ASSERT_TRUE(pointAtPrinted(x, window, "nee''dle; printf 'nee%sdle\\n' '' ''"));
+  press(Button1);
+  press(Button1);
+  std::optional<std::string> selected;
+  ASSERT_TRUE(other.pumpUntil([&] { return (selected = other.readText(true)) == "needle"; }))
+      << "the primary selection holds: " << selected.value_or("nothing");
+
+  // The top of the pixels of the selected match's colour, or -1.
+  const auto selectedTop = [&] {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window, 0, 0, size.width, size.height);
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (XServer::distance(shown[i], 0xf2a57e) < 30) return int(i / size_t(size.width));
+    return -1;
+  };
+  ASSERT_EQ(selectedMatchPixels(window, kMatch), 0u) << "marked before a search";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_e);
+  ASSERT_TRUE(waitFor([&] { return selectedMatchPixels(window, kMatch) > 40; }, 20s))
+      << "the matches were not marked";
+  // The next-match key selects one match, then the one after it.
+  int first = -1;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_g);
+  ASSERT_TRUE(waitFor([&] { return (first = selectedTop()) >= 0; }, 20s)) << "no match was selected";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_g);
+  EXPECT_TRUE(waitFor([&] {
+    const int now = selectedTop();
+    return now >= 0 && now != first;
+  }, 20s)) << "the selected match stayed";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) == 0 && selectedMatchPixels(window, kMatch) == 0; },
+                      20s))
+      << "the matches stayed marked";
+}
+
 TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
   // Both of its default places are the engine's (end of search and full
