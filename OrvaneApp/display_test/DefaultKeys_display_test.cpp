@@ -182,6 +182,28 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
   }
 }
 
+// A bar printed a screenful and two rows above the prompt: a page up
+// brings it into sight, a page down takes it out again.
+TEST_F(DefaultKeysDisplay, EachPrintedPageChordScrollsByAScreenful) {
+  const std::vector<Chord> up = printedChords("scroll_page_up");
+  const std::vector<Chord> down = printedChords("scroll_page_down");
+  ASSERT_FALSE(up.empty()) << "nothing printed for scroll_page_up";
+  ASSERT_FALSE(down.empty()) << "nothing printed for scroll_page_down";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq $LINES"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
+  for (const Chord& chord : up) {
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(window); }, 20s))
+        << chord.printed << " did not scroll a page up";
+    press(down.front());
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+        << down.front().printed << " did not scroll a page down";
+  }
+}
+
 // On the shell's screen the chord clears the screen and the scrollback; a
 // full-screen program's screen it leaves alone, and the program reads the
 // chord as a key.
