@@ -242,6 +242,62 @@ TEST_F(InspectorDisplay, TheHyperlinkOverlayBoxesALinksCellsInTheTerminal) {
   EXPECT_TRUE(waitFor([&] { return pinkOf(terminal).count == 0; })) << "the overlay stayed";
 }
 
+// The shell marks its prompts and what is typed at them: the semantic
+// prompts overlay, the Renderer panel's second checkbox, boxes them in the
+// colours its legend gives, Prompt orange and Input blue.
+TEST_F(InspectorDisplay, TheSemanticPromptsOverlayBoxesThePromptAndTheInputInTheLegendsColours) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(runTyped("clear"));
+  ASSERT_TRUE(x.settle(terminal));
+  // Pixels of the legend's two colours, as boxes tint the terminal.
+  struct Tints {
+    size_t orange = 0, blue = 0;
+  };
+  const auto tints = [&] {
+    Tints t;
+    for (unsigned long p : x.pixels(terminal)) {
+      const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+      t.orange += r - b > 50 && r >= g && g - b > 20;
+      t.blue += b - r > 40 && g - r > 30;
+    }
+    return t;
+  };
+  // The pane's own chrome holds some.
+  const Tints before = tints();
+
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  const XServer::Size size = x.sizeOf(inspector);
+  XMoveWindow(x.display, inspector, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
+  XSync(x.display, False);
+  int tabRow = 0;
+  const std::vector<int> tab = tabs(inspector, tabRow);
+  ASSERT_GE(tab.size(), 5u);
+  x.click(inspector, tab[4], tabRow + 8);
+  ASSERT_TRUE(x.settle(inspector));
+  const std::optional<std::pair<int, int>> links = firstCheckbox(inspector, tabRow + 8);
+  ASSERT_TRUE(links);
+  const std::optional<std::pair<int, int>> prompts = firstCheckbox(inspector, links->second + 12);
+  ASSERT_TRUE(prompts);
+
+  x.click(inspector, prompts->first, prompts->second);
+  Tints shown;
+  EXPECT_TRUE(waitFor([&] { return (shown = tints()).orange > before.orange + 200; }))
+      << "the prompt's box: " << shown.orange << " orange, " << before.orange << " before it";
+  const Tints prompt = shown;
+  x.focus(terminal);
+  x.type("echo typed-at-the-prompt");
+  EXPECT_TRUE(waitFor([&] { return (shown = tints()).blue > prompt.blue + 200; }))
+      << "the input's box: " << shown.blue << " blue, " << prompt.blue << " before it";
+  x.click(inspector, prompts->first, prompts->second);
+  EXPECT_TRUE(waitFor([&] {
+    shown = tints();
+    return shown.orange == before.orange && shown.blue == before.blue;
+  })) << "the overlay stayed";
+}
+
 TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {
   App app(home);
   const ::Window terminal = start(app);
