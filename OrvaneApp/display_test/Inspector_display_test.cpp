@@ -240,6 +240,14 @@ TEST_F(InspectorDisplay, TheHyperlinkOverlayBoxesALinksCellsInTheTerminal) {
 
   x.click(inspector, box->first, box->second);
   EXPECT_TRUE(waitFor([&] { return pinkOf(terminal).count == 0; })) << "the overlay stayed";
+
+  // Closing the inspector takes a shown overlay with it.
+  x.click(inspector, box->first, box->second);
+  ASSERT_TRUE(waitFor([&] { return pinkOf(terminal).count > 500; })) << "the overlay did not come back";
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_i);
+  ASSERT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "the key left it open";
+  EXPECT_TRUE(waitFor([&] { return pinkOf(terminal).count == 0; })) << "the overlay outlived the inspector";
 }
 
 // The shell marks its prompts and what is typed at them: the semantic
