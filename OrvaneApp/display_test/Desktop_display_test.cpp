@@ -41,6 +41,18 @@ class DesktopDisplay : public OrvaneDisplay {
 
   void holdKey(KeySym sym, bool down) { testing::holdKey(x, sym, down); }
 
+  // Prints `text` alone on the cleared screen and selects its first word,
+  // `word`, with two clicks; false when the primary selection never held it.
+  bool selectPrintedWord(::Window window, const std::string& text, const std::string& word) {
+    if (!pointAtPrinted(x, window, text)) return false;
+    press(Button1);
+    press(Button1);
+    std::optional<std::string> selected;
+    const bool held = other.pumpUntil([&] { return (selected = other.readText(true)) == word; });
+    EXPECT_TRUE(held) << "the primary selection holds: " << selected.value_or("nothing");
+    return held;
+  }
+
   // Text in the frame of the selected-match colour, or of another match's.
   size_t selectedMatchPixels(::Window window, unsigned long colour = 0xf2a57e) {
     const XServer::Size size = x.sizeOf(window);
@@ -162,13 +174,7 @@ TEST_F(DesktopDisplay, ShiftWithAnArrowMovesTheEndOfTheSelection) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(pointAtPrinted(x, window, "'alpha beta'"));
-  // Two clicks select the word.
-  press(Button1);
-  press(Button1);
-  std::optional<std::string> selected;
-  ASSERT_TRUE(other.pumpUntil([&] { return (selected = other.readText(true)) == "alpha"; }))
-      << "the primary selection holds: " << selected.value_or("nothing");
+  ASSERT_TRUE(selectPrintedWord(window, "'alpha beta'", "alpha"));
 
   const auto copiedAfter = [&](KeySym arrow, int times, const std::string& expected) {
     for (int i = 0; i < times; ++i) x.key(arrow, true);
@@ -276,12 +282,7 @@ TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheNextMatchKeyMov
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   // Printed three times, never typed whole.
-  ASSERT_TRUE(pointAtPrinted(x, window, "nee''dle; printf 'nee%sdle\\n' '' ''"));
-  press(Button1);
-  press(Button1);
-  std::optional<std::string> selected;
-  ASSERT_TRUE(other.pumpUntil([&] { return (selected = other.readText(true)) == "needle"; }))
-      << "the primary selection holds: " << selected.value_or("nothing");
+  ASSERT_TRUE(selectPrintedWord(window, "nee''dle; printf 'nee%sdle\\n' '' ''", "needle"));
 
   // The top of the pixels of the selected match's colour, or -1.
   const auto selectedTop = [&] {
