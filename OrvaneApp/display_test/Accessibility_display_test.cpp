@@ -2,8 +2,9 @@
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
 // tree of the terminal window, a pane's text and selection, the go-to
 // switcher's rows as a query is typed, the chords the terminal's own menu
-// and the find bar's buttons show, the overview's panes as buttons that go
-// to them, and presses buttons of the settings window.
+// and the find bar's buttons show, the find bar's count of the matches, the
+// overview's panes as buttons that go to them, and presses buttons of the
+// settings window.
 #include <cstdio>
 #include <regex>
 
@@ -273,6 +274,22 @@ TEST_F(AccessibilityDisplay, TheFindBarsButtonsNameTheirChords) {
   treeWith(app, {"push button\tNext match\tNext match (Ctrl+Alt+Y)",
                  "push button\tPrevious match\tPrevious match (Ctrl+Alt+Shift+G)",
                  "push button\tClose find bar\tClose find bar (Escape)"});
+}
+
+// The find bar counts what the search found, and once a match is chosen
+// tells which of them it is.
+TEST_F(AccessibilityDisplay, TheFindBarCountsTheMatchesAndTellsTheChosenOne) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Printed three times, never typed whole.
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  x.key(XK_Return, false);
+  treeWith(app, {"label\t1 of 3"});
 }
 
 // In the overview of all workspaces each pane is a button named after it

@@ -32,6 +32,21 @@ class DefaultKeysDisplay : public OrvaneDisplay {
     XSync(x.display, False);
   }
 
+  // Whether a row of the window is a quarter or more pure red: the bar
+  // the tests print.
+  bool redBarShown(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
+    for (int y = 0; y < size.height; ++y) {
+      int red = 0;
+      for (int column = 0; column < size.width; ++column)
+        red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
+      if (red > size.width / 4) return true;
+    }
+    return false;
+  }
+
   // Whether the window manager has taken the window into a frame of its own.
   bool framed(::Window window) {
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -142,17 +157,7 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq 100"));
   ASSERT_TRUE(runTyped("seq 100"));
-  const auto barShown = [&] {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
-    for (int y = 0; y < size.height; ++y) {
-      int red = 0;
-      for (int column = 0; column < size.width; ++column)
-        red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
-      if (red > size.width / 4) return true;
-    }
-    return false;
-  };
+  const auto barShown = [&] { return redBarShown(window); };
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); })) << "the bar is in sight from the start";
   for (const Chord& chord : previous) {
     // The first press goes to the last command's prompt, the second to the
@@ -174,6 +179,64 @@ TEST_F(DefaultKeysDisplay, EachPrintedPromptAndScrollChordShowsThatPartOfTheScro
     press(bottom.front());
     EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s))
         << bottom.front().printed << " did not show the bottom again";
+  }
+}
+
+// A bar printed a screenful and two rows above the prompt: a page up
+// brings it into sight, a page down takes it out again.
+TEST_F(DefaultKeysDisplay, EachPrintedPageChordScrollsByAScreenful) {
+  const std::vector<Chord> up = printedChords("scroll_page_up");
+  const std::vector<Chord> down = printedChords("scroll_page_down");
+  ASSERT_FALSE(up.empty()) << "nothing printed for scroll_page_up";
+  ASSERT_FALSE(down.empty()) << "nothing printed for scroll_page_down";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq $LINES"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
+  for (const Chord& chord : up) {
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(window); }, 20s))
+        << chord.printed << " did not scroll a page up";
+    press(down.front());
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+        << down.front().printed << " did not scroll a page down";
+  }
+}
+
+// On the shell's screen the chord clears the screen and the scrollback; a
+// full-screen program's screen it leaves alone, and the program reads the
+// chord as a key.
+TEST_F(DefaultKeysDisplay, EachPrintedClearScreenChordClearsTheShellsScreenButNotAFullScreenProgramsScreen) {
+  const std::vector<Chord> chords = printedChords("clear_screen");
+  const std::vector<Chord> top = printedChords("scroll_to_top");
+  ASSERT_FALSE(chords.empty()) << "nothing printed for clear_screen";
+  ASSERT_FALSE(top.empty()) << "nothing printed for scroll_to_top";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const Chord& chord : chords) {
+    ASSERT_TRUE(runTyped("printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''"));
+    ASSERT_TRUE(waitFor([&] { return redBarShown(window); })) << "no bar";
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
+        << chord.printed << " did not clear the screen";
+    press(top.front());
+    EXPECT_TRUE(x.settle(window));
+    EXPECT_FALSE(redBarShown(window)) << chord.printed << " left the bar in the scrollback";
+
+    fs::remove(home / "key.txt");
+    x.type("printf '\\e[?1049h\\e[H\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; IFS= read -rsn1 k; "
+           "printf '%s' \"$k\" | od -An -tx1 >$HOME/key.txt; sleep 600\n");
+    ASSERT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(window); })) << "no bar on the program's screen";
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return !readFile(home / "key.txt").empty(); }, 20s))
+        << chord.printed << " did not reach the program";
+    EXPECT_TRUE(x.settle(window));
+    EXPECT_TRUE(redBarShown(window)) << chord.printed << " cleared the program's screen";
+    press({"ctrl+c", {XK_Control_L}, XK_c});
+    ASSERT_TRUE(runTyped("printf '\\e[?1049l'"));
+    ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the program's screen stayed";
   }
 }
 

@@ -41,6 +41,18 @@ class DesktopDisplay : public OrvaneDisplay {
 
   void holdKey(KeySym sym, bool down) { testing::holdKey(x, sym, down); }
 
+  // Prints `text` alone on the cleared screen and selects its first word,
+  // `word`, with two clicks; false when the primary selection never held it.
+  bool selectPrintedWord(::Window window, const std::string& text, const std::string& word) {
+    if (!pointAtPrinted(x, window, text)) return false;
+    press(Button1);
+    press(Button1);
+    std::optional<std::string> selected;
+    const bool held = other.pumpUntil([&] { return (selected = other.readText(true)) == word; });
+    EXPECT_TRUE(held) << "the primary selection holds: " << selected.value_or("nothing");
+    return held;
+  }
+
   // Text in the frame of the selected-match colour, or of another match's.
   size_t selectedMatchPixels(::Window window, unsigned long colour = 0xf2a57e) {
     const XServer::Size size = x.sizeOf(window);
@@ -156,6 +168,25 @@ TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMidd
   EXPECT_TRUE(ran) << "primary.txt: " << readFile(home / "primary.txt");
 }
 
+// Shift with an arrow moves the end of a selection to the next or the
+// previous cell that holds text; Copy then takes the moved selection.
+TEST_F(DesktopDisplay, ShiftWithAnArrowMovesTheEndOfTheSelection) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(selectPrintedWord(window, "'alpha beta'", "alpha"));
+
+  const auto copiedAfter = [&](KeySym arrow, int times, const std::string& expected) {
+    for (int i = 0; i < times; ++i) x.key(arrow, true);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == expected; }))
+        << XKeysymToString(arrow) << " x" << times << ": the clipboard holds " << copied.value_or("nothing");
+  };
+  copiedAfter(XK_Right, 2, "alpha b");
+  copiedAfter(XK_Left, 3, "alph");
+}
+
 // A selection dragged above the terminal and held there scrolls back
 // through the history, taking the lines it passes.
 TEST_F(DesktopDisplay, ASelectionHeldAboveTheTerminalScrollsBackThroughTheHistory) {
@@ -241,6 +272,43 @@ TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
   x.type("needle-far\n");
   EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) > 20; }, 20s))
       << "the match was not scrolled into view";
+}
+
+// A selected word searched for with its key: every match is marked, the
+// next-match key selects one and then the next, and Escape ends the search.
+TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheNextMatchKeyMovesOn) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Printed three times, never typed whole.
+  ASSERT_TRUE(selectPrintedWord(window, "nee''dle; printf 'nee%sdle\\n' '' ''", "needle"));
+
+  // The top of the pixels of the selected match's colour, or -1.
+  const auto selectedTop = [&] {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window, 0, 0, size.width, size.height);
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (XServer::distance(shown[i], 0xf2a57e) < 30) return int(i / size_t(size.width));
+    return -1;
+  };
+  ASSERT_EQ(selectedMatchPixels(window, kMatch), 0u) << "marked before a search";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_e);
+  ASSERT_TRUE(waitFor([&] { return selectedMatchPixels(window, kMatch) > 40; }, 20s))
+      << "the matches were not marked";
+  // The next-match key selects one match, then the one after it.
+  int first = -1;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_g);
+  ASSERT_TRUE(waitFor([&] { return (first = selectedTop()) >= 0; }, 20s)) << "no match was selected";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_g);
+  EXPECT_TRUE(waitFor([&] {
+    const int now = selectedTop();
+    return now >= 0 && now != first;
+  }, 20s)) << "the selected match stayed";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) == 0 && selectedMatchPixels(window, kMatch) == 0; },
+                      20s))
+      << "the matches stayed marked";
 }
 
 TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {

@@ -88,6 +88,31 @@ class InspectorDisplay : public OrvaneDisplay {
     if (!listed || !listed->starts_with("Seq\t")) return std::nullopt;
     return listed;
   }
+  // Opens the inspector of the focused terminal on its Renderer panel, out
+  // of the terminal's way; the middles of that panel's checkboxes, Overlay
+  // Hyperlinks and Overlay Semantic Prompts, as far as they were found.
+  std::vector<std::pair<int, int>> rendererCheckboxes(App& app, ::Window& inspector) {
+    inspector = openWithKey(app);
+    if (inspector == 0) return {};
+    // No window manager places it: it goes to the screen's far corner, clear
+    // of the terminal's first rows.
+    const XServer::Size size = x.sizeOf(inspector);
+    XMoveWindow(x.display, inspector, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
+    XSync(x.display, False);
+    int tabRow = 0;
+    const std::vector<int> tab = tabs(inspector, tabRow);
+    if (tab.size() < 5) return {};
+    x.click(inspector, tab[4], tabRow + 8);
+    if (!x.settle(inspector)) return {};
+    std::vector<std::pair<int, int>> boxes;
+    for (int from = tabRow + 8; boxes.size() < 2;) {
+      const std::optional<std::pair<int, int>> box = firstCheckbox(inspector, from);
+      if (!box) break;
+      boxes.push_back(*box);
+      from = box->second + 12;
+    }
+    return boxes;
+  }
   // The first checkbox below row `from`: a square of one colour at the
   // window's left margin, on the window's background (a header spans the
   // width, text is thin); its middle.
@@ -215,31 +240,74 @@ TEST_F(InspectorDisplay, TheHyperlinkOverlayBoxesALinksCellsInTheTerminal) {
   ASSERT_TRUE(x.settle(terminal));
   ASSERT_EQ(pinkOf(terminal).count, 0u);
 
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  // No window manager places it: it goes to the screen's far corner, clear
-  // of the terminal's first rows.
-  const XServer::Size size = x.sizeOf(inspector);
-  XMoveWindow(x.display, inspector, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
-  XSync(x.display, False);
-  int tabRow = 0;
-  const std::vector<int> tab = tabs(inspector, tabRow);
-  ASSERT_GE(tab.size(), 5u);
-  x.click(inspector, tab[4], tabRow + 8);
-  ASSERT_TRUE(x.settle(inspector));
-  // Overlay Hyperlinks is the Renderer panel's first checkbox.
-  const std::optional<std::pair<int, int>> box = firstCheckbox(inspector, tabRow + 8);
-  ASSERT_TRUE(box);
+  ::Window inspector = 0;
+  const std::vector<std::pair<int, int>> boxes = rendererCheckboxes(app, inspector);
+  ASSERT_GE(boxes.size(), 1u);
+  const std::pair<int, int> box = boxes[0];
 
-  x.click(inspector, box->first, box->second);
+  x.click(inspector, box.first, box.second);
   Pink pink;
   ASSERT_TRUE(waitFor([&] { return (pink = pinkOf(terminal)).count > 500; })) << pink.count;
   // One row high, and as wide as the link's 20 cells.
   EXPECT_LT(pink.bottom - pink.top, 40) << pink.top << ".." << pink.bottom;
   EXPECT_GT(pink.right - pink.left, 8 * (pink.bottom - pink.top)) << pink.left << ".." << pink.right;
 
-  x.click(inspector, box->first, box->second);
+  x.click(inspector, box.first, box.second);
   EXPECT_TRUE(waitFor([&] { return pinkOf(terminal).count == 0; })) << "the overlay stayed";
+
+  // Closing the inspector takes a shown overlay with it.
+  x.click(inspector, box.first, box.second);
+  ASSERT_TRUE(waitFor([&] { return pinkOf(terminal).count > 500; })) << "the overlay did not come back";
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_i);
+  ASSERT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "the key left it open";
+  EXPECT_TRUE(waitFor([&] { return pinkOf(terminal).count == 0; })) << "the overlay outlived the inspector";
+}
+
+// The shell marks its prompts and what is typed at them: the semantic
+// prompts overlay, the Renderer panel's second checkbox, boxes them in the
+// colours its legend gives, Prompt orange and Input blue.
+TEST_F(InspectorDisplay, TheSemanticPromptsOverlayBoxesThePromptAndTheInputInTheLegendsColours) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(runTyped("clear"));
+  ASSERT_TRUE(x.settle(terminal));
+  // Pixels of the legend's two colours, as boxes tint the terminal.
+  struct Tints {
+    size_t orange = 0, blue = 0;
+  };
+  const auto tints = [&] {
+    Tints t;
+    for (unsigned long p : x.pixels(terminal)) {
+      const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+      t.orange += r - b > 50 && r >= g && g - b > 20;
+      t.blue += b - r > 40 && g - r > 30;
+    }
+    return t;
+  };
+  // The pane's own chrome holds some.
+  const Tints before = tints();
+
+  ::Window inspector = 0;
+  const std::vector<std::pair<int, int>> boxes = rendererCheckboxes(app, inspector);
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::pair<int, int> prompts = boxes[1];
+
+  x.click(inspector, prompts.first, prompts.second);
+  Tints shown;
+  EXPECT_TRUE(waitFor([&] { return (shown = tints()).orange > before.orange + 200; }))
+      << "the prompt's box: " << shown.orange << " orange, " << before.orange << " before it";
+  const Tints prompt = shown;
+  x.focus(terminal);
+  x.type("echo typed-at-the-prompt");
+  EXPECT_TRUE(waitFor([&] { return (shown = tints()).blue > prompt.blue + 200; }))
+      << "the input's box: " << shown.blue << " blue, " << prompt.blue << " before it";
+  x.click(inspector, prompts.first, prompts.second);
+  EXPECT_TRUE(waitFor([&] {
+    shown = tints();
+    return shown.orange == before.orange && shown.blue == before.blue;
+  })) << "the overlay stayed";
 }
 
 TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {

@@ -204,6 +204,28 @@ TEST_F(PixelsDisplay, AKittyImageShowsAtItsCellsBelowOrAboveTheText) {
   EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
 }
 
+// A program deletes its image once the test has seen it: the cells show
+// the terminal's background again.
+TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "delete.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                    << kittyImage(0)
+                                    << "until [ -e \"$HOME/seen\" ]; do sleep 0.1; done\n"
+                                       "printf '\\e_Ga=d,d=A,q=2\\e\\\\'\nexec sleep 600\n";
+  x.type("bash $HOME/delete.sh\n");
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kRed).count > 0 && now.near(kBlue).count > 0;
+  })) << "no image in the window";
+  std::ofstream(home / "seen");
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kRed).count == 0 && now.near(kBlue).count == 0;
+  })) << "the image stayed";
+}
+
 // The same image placed virtually and shown through placeholder cells: the
 // placeholder character, coloured with the image's number, with diacritics
 // for the row and the first column (the next columns follow on).

@@ -21,7 +21,8 @@ inline std::optional<Chord> chordOf(const std::string& trigger) {
       {"ctrl", XK_Control_L}, {"alt", XK_Alt_L}, {"shift", XK_Shift_L}, {"super", XK_Super_L}};
   static const std::map<std::string, KeySym> kKeys = {
       {"enter", XK_Return}, {"=", XK_equal},     {",", XK_comma},          {"tab", XK_Tab},
-      {"arrow_up", XK_Up},  {"arrow_down", XK_Down}, {"home", XK_Home},     {"end", XK_End}};
+      {"arrow_up", XK_Up},  {"arrow_down", XK_Down}, {"home", XK_Home},     {"end", XK_End},
+      {"page_up", XK_Prior}, {"page_down", XK_Next}};
   Chord chord{trigger, {}, NoSymbol};
   std::string rest = trigger;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {

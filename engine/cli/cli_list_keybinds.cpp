@@ -34,7 +34,12 @@ CliResult list(const CliContext& context, const ListKeybindsOptions& options, co
     return 0;
   }
   IoContext& io = context.io != nullptr ? *context.io : global_state().io_context;
-  if (auto r = keybind_table_print(io, context.allocator, keybinds); !r) return fail(r.error());
+  auto drawn = keybind_table_print(io, context.allocator, keybinds);
+  if (!drawn) return fail(drawn.error());
+  // A terminal without a width gets the plain lines once it is restored.
+  if (!*drawn) {
+    if (auto r = print_plain(context, keybinds, options.docs); !r) return fail(r.error());
+  }
   return 0;
 }
 

@@ -107,10 +107,16 @@ Result<KeybindEntryList> collect_all(const Allocator& arena, const input::Keybin
 struct Rows {
   const Allocator& allocator;
   const input::Keybinds& keybinds;
+  // Cleared when the terminal reports no width: no row fits in it.
+  bool drawn = true;
 };
 
 Result<void> print_rows(void* ctx, tui::Tty& tty, tui::Tui& ui) {
-  const Rows& rows = *static_cast<const Rows*>(ctx);
+  Rows& rows = *static_cast<Rows*>(ctx);
+  if (ui.screen.width == 0) {
+    rows.drawn = false;
+    return {};
+  }
   const tui::TuiWindow window = tui::tui_window_root(ui.screen);
   config::Arena arena{.parent = rows.allocator};
   const Allocator entries_arena = config::arena_allocator(arena);
@@ -151,9 +157,10 @@ Result<void> keybind_table_draw_entry(const tui::TuiWindow& window, const Alloca
   return {};
 }
 
-Result<void> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds) {
+Result<bool> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds) {
   Rows rows{allocator, keybinds};
-  return cli_inline_print(io, allocator, {&rows, print_rows});
+  if (auto r = cli_inline_print(io, allocator, {&rows, print_rows}); !r) return fail(r.error());
+  return rows.drawn;
 }
 
 }  // namespace plinket::cli

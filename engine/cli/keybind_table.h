@@ -15,9 +15,10 @@
 
 namespace plinket::cli {
 
-// Every exit after the terminal opened restores it first. IoctlError when
-// the window size cannot be read.
-Result<void> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds);
+// Every exit after the terminal opened restores it first. False, with no
+// row printed, when the terminal reports no width. IoctlError when the
+// window size cannot be read.
+Result<bool> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds);
 
 // Draws one row into the window (cleared first): the chord from column 0,
 // the actions from `action_column`. Texts the cells borrow go to `arena`.

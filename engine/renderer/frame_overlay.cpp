@@ -21,12 +21,14 @@ struct OverlayRgb {
   uint32_t r, g, b;
 };
 constexpr OverlayRgb kLink{255, 180, 180};
+// The prompt bars' blue, which the inspector's legend also names Input.
 constexpr OverlayRgb kPrompt{64, 200, 255};
+// The legend's Prompt colour: the content of every kind but input.
 constexpr OverlayRgb kOtherContent{255, 200, 64};
 constexpr uint8_t kLineAlpha = 200;
 constexpr uint8_t kFillAlpha = 96;
-// Semantic content kind drawn in the prompt's colour.
-constexpr uint64_t kInputContent = 2;
+// Semantic content kind drawn in the blue, as the legend has it.
+constexpr uint64_t kInputContent = 1;
 
 // Premultiplied, truncated.
 raster::Pattern overlay_ink(OverlayRgb colour, uint32_t alpha) {

@@ -69,8 +69,10 @@ TEST_F(FrameOverlayPaint, PromptsGetABarOverTheirContinuationsAndContentRunsABox
   row(0).semantic_prompt = terminal::SemanticPrompt::prompt;
   row(1).semantic_prompt = terminal::SemanticPrompt::prompt_continuation;
   row(3).semantic_prompt = terminal::SemanticPrompt::prompt_continuation;
-  for (uint32_t x : {5u, 6u}) cell(x, 2).semantic_content = 2;
-  cell(7, 2).semantic_content = 1;
+  // Input in the bars' blue, a prompt's text in the other colour, as the
+  // inspector's legend shows them.
+  for (uint32_t x : {5u, 6u}) cell(x, 2).semantic_content = 1;
+  cell(7, 2).semantic_content = 2;
   frame_overlay_paint(overlay, allocator, r.state, runtime::kInspectorOverlaySemanticPrompts);
 
   // Cells are 4 wide, so the bar is too; its middle column is pixel 2.

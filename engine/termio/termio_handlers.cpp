@@ -82,9 +82,12 @@ Result<void> termio_clear_screen(IoThreadData& data, bool history) {
   }
   terminal::Screen& screen = *terminal.active;
   terminal::screen_clear_selection(screen);
+  const bool prompt = at_prompt(screen);
+  // At a prompt the complete erase scrolls the screen into the history, so
+  // the history is emptied after it.
+  if (prompt) terminal::terminal_erase_display(terminal, terminal::EraseDisplayMode::complete, false);
   if (history) terminal::terminal_erase_display(terminal, terminal::EraseDisplayMode::scrollback, false);
-  if (at_prompt(screen)) {
-    terminal::terminal_erase_display(terminal, terminal::EraseDisplayMode::complete, false);
+  if (prompt) {
     futex_mutex_unlock(mutex);
     return queue(data, kFormFeed);
   }

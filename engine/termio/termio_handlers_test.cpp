@@ -45,14 +45,22 @@ TEST_F(TermioHandlersTest, ClearScreenKeepsWhatTheCursorPlaceAsks) {
   }
 }
 
+// Also at a prompt, where the screen itself would go into the history.
 TEST_F(TermioHandlersTest, ClearScreenWithHistoryEmptiesTheScrollback) {
-  EchoSurface e;
-  for (int i = 0; i < 100; ++i) e.s.feed("line\r\n");
-  auto history = [](terminal::Terminal& t) { return t.active->pages.total_rows - t.rows; };
-  ASSERT_GT(e.s.with_terminal(history), 0u);
-  e.s.post(termio_message(TermioMessageTag::clear_screen, true));
-  EXPECT_EQ(e.received(), "");
-  EXPECT_EQ(e.s.with_terminal(history), 0u);
+  struct Case {
+    std::string_view after;
+    std::string_view received;
+  } cases[] = {{"", ""}, {"\x1b]133;A\x07$ ", "^L"}};
+  for (const Case& c : cases) {
+    EchoSurface e;
+    for (int i = 0; i < 100; ++i) e.s.feed("line\r\n");
+    e.s.feed(c.after);
+    auto history = [](terminal::Terminal& t) { return t.active->pages.total_rows - t.rows; };
+    ASSERT_GT(e.s.with_terminal(history), 0u);
+    e.s.post(termio_message(TermioMessageTag::clear_screen, true));
+    EXPECT_EQ(e.received(), c.received);
+    EXPECT_EQ(e.s.with_terminal(history), 0u) << c.received;
+  }
 }
 
 TEST_F(TermioHandlersTest, SizeReportsNeverCountLessThanOneCell) {
