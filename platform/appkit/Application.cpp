@@ -1,6 +1,9 @@
 #include "platform/appkit/Application.h"
 
 #include <adwaita.h>
+// GSettings' backend is read, not implemented, here.
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gsettingsbackend.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -106,6 +109,12 @@ std::expected<void, std::string> Application::connectDisplay() {
   g_set_application_name(kName);
   if (!gtk_init_check()) return std::unexpected(displayFailure());
   windowClassSet(gdk_display_get_default(), kIdentifier);
+  // libadwaita's start loads GSettings' backend, a module, where no portal
+  // gives the desktop's settings. Loaded now, before openDisplay's caller
+  // starts loading the GPU's driver on another thread, it does not wait for
+  // the dynamic loader's lock, which the driver's loading holds for tens of
+  // milliseconds.
+  g_object_unref(g_settings_backend_get_default());
   g_displayConnected = true;
   return {};
 }
