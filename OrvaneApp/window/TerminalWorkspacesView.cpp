@@ -2,8 +2,6 @@
 // and out of the window, removing, naming, and the coalesced refreshes.
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
 #include "OrvaneApp/canvas/NavigationRevealView.h"
@@ -11,7 +9,6 @@
 #include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/TerminalWindow.h"
-#include "platform/appkit/GraphicsContext.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -473,14 +470,10 @@ void TerminalWorkspacesView::refreshActivityElsewhere() {
   for (TerminalWorkspacesView* other : otherHosts()) other->scheduleActivityRefresh();
 }
 
-void TerminalWorkspacesView::draw(const platform::Rect& dirtyRect) {
-  cairo_t* cr = platform::GraphicsContext::current();
-  if (cr == nullptr || window() == nullptr || !isWindowOpaque()) return;
-  for (const CanvasColor& color : canvasChromeLayers(chrome())) {
-    cairo_set_source_rgba(cr, color[0], color[1], color[2], color[3]);
-    cairo_rectangle(cr, dirtyRect.minX(), dirtyRect.minY(), dirtyRect.size.width, dirtyRect.size.height);
-    cairo_fill(cr);
-  }
+// Solid fills, drawn by the backend: an image of the window's size would
+// hold pixels that the terminals cover nearly all of.
+void TerminalWorkspacesView::draw(const platform::Rect&) {
+  setFillColors(window() != nullptr && isWindowOpaque() ? canvasChromeLayers(chrome()) : std::vector<CanvasColor>{});
 }
 
 }  // namespace orvane

@@ -178,8 +178,8 @@ Result<uint32_t> sync_text(FrameDraw& draw, FrameState& slot, const CellContents
 Result<void> sync_atlas(FrameDraw& draw, const font::Atlas& atlas, GpuTexture& texture, uint64_t& uploaded) {
   const uint64_t modified = atlas.modified.load(std::memory_order_acquire);
   // An atlas still all zero (the colour atlas of a screen without emoji)
-  // samples as the slot's 1 x 1 texture does; copied, it would hold a
-  // texture of the atlas's size in every slot (1 MiB each for colour).
+  // samples as the chain's 1 x 1 texture does; copied, it would hold a
+  // texture of the atlas's size (1 MiB for colour).
   if (modified <= uploaded || modified == font::kAtlasUnwritten) return {};
   uploaded = modified;
   return atlas_texture_sync(draw.device, atlas, texture);
@@ -216,9 +216,10 @@ Result<uint32_t> sync_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot
   if (renderer.font_grid != nullptr) {
     font::SharedGrid& grid = *renderer.font_grid;
     std::shared_lock lock(grid.lock);
-    if (auto synced = sync_atlas(draw, grid.atlas_grayscale, slot.grayscale, slot.grayscale_modified); !synced)
+    SwapChain& chain = draw.chain;
+    if (auto synced = sync_atlas(draw, grid.atlas_grayscale, chain.grayscale, chain.grayscale_modified); !synced)
       return fail(synced.error());
-    if (auto synced = sync_atlas(draw, grid.atlas_color, slot.color, slot.color_modified); !synced)
+    if (auto synced = sync_atlas(draw, grid.atlas_color, chain.color, chain.color_modified); !synced)
       return fail(synced.error());
   }
   return text_count;
@@ -352,8 +353,8 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
     gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_text);
     gl::render_pass_set_vertex_buffer(*pass, slot.text.buffer, 0);
     bind_cells(*pass, slot);
-    gl::render_pass_set_texture(*pass, 0, slot.grayscale.texture);
-    gl::render_pass_set_texture(*pass, 1, slot.color.texture);
+    gl::render_pass_set_texture(*pass, 0, draw.chain.grayscale.texture);
+    gl::render_pass_set_texture(*pass, 1, draw.chain.color.texture);
     const TextRanges ranges = text_ranges(draw, text_count, rows);
     for (size_t i = 0; i < ranges.size; ++i) {
       gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, ranges.ranges[i].count, ranges.ranges[i].first);
@@ -712,11 +713,9 @@ void frame_draw_font_grid_changed(FrameDraw& draw) {
   // The same cells name other glyphs in the new grid's atlas.
   forget_frames_rows(draw);
   if (!draw.chain.built) return;
-  for (FrameState& slot : draw.chain.slots) {
-    slot.grayscale_modified = 0;
-    slot.color_modified = 0;
-    slot.content_key.reset();
-  }
+  draw.chain.grayscale_modified = 0;
+  draw.chain.color_modified = 0;
+  for (FrameState& slot : draw.chain.slots) slot.content_key.reset();
 }
 
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {

@@ -134,25 +134,37 @@ TEST_F(FrameDrawTest, TheTerminalsTextReachesTheShownPixels) {
   iosurface::frame_release(frame);
 }
 
-// The colour atlas of a screen without colour glyphs is all zero, and the
-// slots keep their 1 x 1 textures for it until something is written there.
-TEST_F(FrameDrawTest, TheColourAtlasIsCopiedOnlyOnceWrittenTo) {
-  const auto widest = [&](GpuTexture FrameState::*texture) {
-    uint64_t width = 0;
-    for (const FrameState& slot : draw_.chain.slots) width = std::max(width, (slot.*texture).width);
-    return width;
-  };
+// The slots draw with one copy of each atlas. The colour atlas of a screen
+// without colour glyphs is all zero, and keeps its 1 x 1 texture until
+// something is written there; a glyph first drawn in one slot's frame is
+// there in each slot's frame after it.
+TEST_F(FrameDrawTest, TheSlotsShareTheAtlasesCopiedOnceWrittenTo) {
   start(4, 2);
-  update("X");
+  update("\x1b[38;2;255;0;0mX");
   ASSERT_TRUE(draw(true));
-  EXPECT_EQ(widest(&FrameState::color), 1u);
-  EXPECT_EQ(widest(&FrameState::grayscale), grid_->atlas_grayscale.size);
+  EXPECT_EQ(draw_.chain.color.width, 1u);
+  EXPECT_EQ(draw_.chain.grayscale.width, grid_->atlas_grayscale.size);
 
   const std::array<uint8_t, 4> pixel{0, 0, 255, 255};
   atlas_write(grid_->atlas_color, AtlasRegion{1, 1, 1, 1}, pixel.data(), pixel.size());
   update("Y");
   ASSERT_TRUE(draw(true));
-  EXPECT_EQ(widest(&FrameState::color), grid_->atlas_color.size);
+  EXPECT_EQ(draw_.chain.color.width, grid_->atlas_color.size);
+
+  // Each new glyph goes into the atlas just before its frame, in each of
+  // the three slots (the cursor stays clear of them, in the last column).
+  update("\r\n");
+  const std::string_view glyphs = "Zkw";
+  for (uint16_t x = 0; x < glyphs.size(); ++x) {
+    update(glyphs.substr(x, 1));
+    ASSERT_TRUE(draw(true));
+    iosurface::Frame* frame = shown();
+    ASSERT_NE(frame, nullptr);
+    for (uint16_t before = 0; before <= x; ++before) {
+      EXPECT_GT(red_pixels(frame, before, 1), 4u) << "glyph " << glyphs[before] << " in frame " << x;
+    }
+    iosurface::frame_release(frame);
+  }
 }
 
 // The window's background, translucent here, and a cell's own background

@@ -30,12 +30,6 @@ Result<void> build_buffers(FrameState& slot, const GpuDevice& device) {
 Result<void> build_slot(FrameState& slot, const GpuDevice& device, BlendingMode blending, bool custom_shaders,
                         uint64_t pipeline_generation) {
   if (auto buffers = build_buffers(slot, device); !buffers) return buffers;
-  auto grayscale = atlas_texture_init(device, font::AtlasFormat::grayscale);
-  if (!grayscale) return fail(grayscale.error());
-  slot.grayscale = *grayscale;
-  auto color = atlas_texture_init(device, font::AtlasFormat::color);
-  if (!color) return fail(color.error());
-  slot.color = *color;
   if (custom_shaders) {
     auto custom = custom_shader_state_init(device, blending);
     if (!custom) return fail(custom.error());
@@ -52,12 +46,26 @@ Result<void> build_slot(FrameState& slot, const GpuDevice& device, BlendingMode 
 
 Result<void> swap_chain_build(SwapChain& chain, const GpuDevice& device, BlendingMode blending,
                               bool custom_shaders, uint64_t pipeline_generation) {
-  for (uint32_t i = 0; i < kSwapChainSlots; ++i) {
-    if (auto built = build_slot(chain.slots[i], device, blending, custom_shaders, pipeline_generation);
-        !built) {
+  const auto atlases = [&]() -> Result<void> {
+    auto grayscale = atlas_texture_init(device, font::AtlasFormat::grayscale);
+    if (!grayscale) return fail(grayscale.error());
+    chain.grayscale = *grayscale;
+    auto color = atlas_texture_init(device, font::AtlasFormat::color);
+    if (!color) return fail(color.error());
+    chain.color = *color;
+    return {};
+  };
+  Result<void> built = atlases();
+  for (uint32_t i = 0; built && i < kSwapChainSlots; ++i) {
+    built = build_slot(chain.slots[i], device, blending, custom_shaders, pipeline_generation);
+    if (!built) {
       for (uint32_t j = 0; j <= i; ++j) frame_state_release(chain.slots[j]);
-      return built;
     }
+  }
+  if (!built) {
+    texture_deinit(chain.grayscale);
+    texture_deinit(chain.color);
+    return built;
   }
   {
     std::lock_guard lock(chain.semaphore.mutex);
@@ -112,8 +120,6 @@ void frame_state_release(FrameState& slot) {
   gpu_buffer_deinit(slot.text);
   gpu_buffer_deinit(slot.cell_bg);
   gpu_buffer_deinit(slot.bg_image);
-  texture_deinit(slot.grayscale);
-  texture_deinit(slot.color);
   if (slot.custom) custom_shader_state_deinit(*slot.custom);
   if (slot.in_flight) orvane::metal::fence_release(slot.in_flight->fence);
   slot = FrameState{};
@@ -122,6 +128,10 @@ void frame_state_release(FrameState& slot) {
 void swap_chain_release(SwapChain& chain) {
   for (FrameState& slot : chain.slots) frame_state_release(slot);
   texture_deinit(chain.spare);
+  texture_deinit(chain.grayscale);
+  texture_deinit(chain.color);
+  chain.grayscale_modified = 0;
+  chain.color_modified = 0;
   {
     std::lock_guard lock(chain.semaphore.mutex);
     chain.semaphore.permits = 0;

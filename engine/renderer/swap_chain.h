@@ -34,10 +34,6 @@ struct FrameState {
   GpuBuffer uniforms;
   GpuBuffer text;
   GpuBuffer cell_bg;
-  GpuTexture grayscale;
-  GpuTexture color;
-  uint64_t grayscale_modified = 0;  // atlas counter last uploaded
-  uint64_t color_modified = 0;
   GpuBuffer bg_image;
   uint64_t bg_image_version = 0;  // background-image parameters last written
   RenderTarget target;
@@ -63,6 +59,12 @@ struct FrameSemaphore {
 
 struct SwapChain {
   FrameState slots[kSwapChainSlots];
+  // The atlases, one copy for the slots: a context runs its commands in
+  // order, so an upload comes after the frames drawn with the atlas before.
+  GpuTexture grayscale;
+  GpuTexture color;
+  uint64_t grayscale_modified = 0;  // atlas counter last uploaded
+  uint64_t color_modified = 0;
   // Where frames are read back, the texture the next slot draws into.
   GpuTexture spare;
   uint8_t index = 0;  // the next slot: 0, 1, 2, 0 ...
@@ -71,10 +73,9 @@ struct SwapChain {
   bool built = false;
 };
 
-// Makes the three slots (initial buffer lengths, 1 x 1 atlases and target,
-// custom-shader state when `custom_shaders`), three permits, index 0. A
-// failure releases what was made for the failing slot and the slots before
-// it, and leaves the chain unbuilt.
+// Makes the 1 x 1 atlases and the three slots (initial buffer lengths, a
+// 1 x 1 target, custom-shader state when `custom_shaders`), three permits,
+// index 0. A failure releases what was made and leaves the chain unbuilt.
 Result<void> swap_chain_build(SwapChain& chain, const GpuDevice& device, BlendingMode blending,
                               bool custom_shaders, uint64_t pipeline_generation);
 

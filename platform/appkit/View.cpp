@@ -1,6 +1,7 @@
 #include "platform/appkit/View.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Window.h"
@@ -131,6 +132,12 @@ void View::setClipsToBounds(bool clips) {
 void View::setClipCornerRadius(double radius) {
   if (clipCornerRadius_ == radius) return;
   clipCornerRadius_ = radius;
+  setNeedsDisplay();
+}
+
+void View::setFillColors(std::vector<std::array<double, 4>> colors) {
+  if (fillColors_ == colors) return;
+  fillColors_ = std::move(colors);
   setNeedsDisplay();
 }
 

@@ -5,6 +5,7 @@
 // that the window's display cycle (Window::displayIfNeeded) honours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +70,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The clip's corners are rounded with this radius (0: square).
   double clipCornerRadius() const { return clipCornerRadius_; }
   void setClipCornerRadius(double radius);
+  // Colours (RGBA, lowest first) laid over the whole bounds under what the
+  // view draws: the backend shows them as they are, so a view that only
+  // fills itself holds no image of its size.
+  const std::vector<std::array<double, 4>>& fillColors() const { return fillColors_; }
+  void setFillColors(std::vector<std::array<double, 4>> colors);
 
   // A view that shows a frame of a terminal surface returns it here (held
   // by the view); the backend shows it over the view's bounds in place of
@@ -196,6 +202,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool hidden_ = false;
   bool clipsToBounds_ = true;
   double clipCornerRadius_ = 0;
+  std::vector<std::array<double, 4>> fillColors_;
   double alpha_ = 1;
   bool needsLayout_ = false;
   Rect dirty_;

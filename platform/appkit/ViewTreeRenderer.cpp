@@ -1,6 +1,7 @@
 #include "platform/appkit/ViewTreeRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -396,6 +397,10 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       case SnapshotStep::Kind::pushOpacity: gtk_snapshot_push_opacity(snapshot, step.opacity); break;
       case SnapshotStep::Kind::pop: gtk_snapshot_pop(snapshot); break;
       case SnapshotStep::Kind::drawing: {
+        for (const std::array<double, 4>& fill : step.view->fillColors()) {
+          const GdkRGBA color{float(fill[0]), float(fill[1]), float(fill[2]), float(fill[3])};
+          gtk_snapshot_append_color(snapshot, &color, &rect);
+        }
         auto found = images_.find(step.view);
         if (found != images_.end() && cairo_) {
           const Tiles& tiles = imageTiles(*step.view, found->second, step.rect.size);

@@ -174,6 +174,31 @@ TEST_P(ViewTreeRendererDrawing, APartialRedrawKeepsTheRestAndOpacityApplies) {
   EXPECT_EQ(scene.renderer.imageCount(), images - 1);
 }
 
+// A view's fill colours show over its whole bounds, lowest first and under
+// what it draws, without an image of its own.
+TEST_P(ViewTreeRendererDrawing, FillColoursShowWithoutAnImage) {
+  Scene scene;
+  scene.renderer.setComposedByCairo(GetParam());
+  auto view = std::make_shared<PaintView>(makeRect(0, 0, 40, 20), true);
+  view->paints = false;
+  view->setFillColors({{1, 0, 0, 1}, {0, 0, 1, 0.5}});
+  scene.window->contentView()->addSubview(view);
+  const uint32_t blended = scene.pixel(30, 10);
+  EXPECT_EQ(blended >> 24, 0xffu);
+  EXPECT_NEAR(double((blended >> 16) & 0xff), 128, 1);
+  EXPECT_NEAR(double(blended & 0xff), 128, 1);
+  EXPECT_EQ(scene.renderer.imageCount(), 0u);
+  // What it draws lies over them.
+  view->paints = true;
+  view->fill = makeRect(0, 0, 10, 20);
+  view->color = kGreen;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.pixel(5, 10), kGreen);
+  EXPECT_EQ(scene.pixel(30, 10), blended);
+  view->setFillColors({});
+  EXPECT_EQ(scene.pixel(30, 10), kClear);
+}
+
 // Each frame test runs with frames shown as textures and as cairo images.
 class ViewTreeRendererFrames : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(TexturesAndImages, ViewTreeRendererFrames, ::testing::Bool());

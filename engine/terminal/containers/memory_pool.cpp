@@ -43,10 +43,11 @@ void memory_pool_discard(MemoryPool& pool, void* item) {
   --pool.allocated;
 }
 
-Result<void> memory_pool_preheat(MemoryPool& pool, size_t count) {
+Result<void> memory_pool_preheat(MemoryPool& pool, size_t count, const Allocator* from) {
+  const Allocator& allocator = from != nullptr ? *from : pool.item_allocator;
   for (size_t i = 0; i < count; ++i) {
     if (!reserve_free_list(pool)) return fail(Error::OutOfMemory);
-    void* item = pool.item_allocator.alloc(pool.item_size, pool.item_align);
+    void* item = allocator.alloc(pool.item_size, pool.item_align);
     if (item == nullptr) return fail(Error::OutOfMemory);
     ++pool.allocated;
     memory_pool_put(pool, item);

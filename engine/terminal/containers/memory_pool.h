@@ -35,8 +35,10 @@ void memory_pool_put(MemoryPool& pool, void* item);
 void memory_pool_discard(MemoryPool& pool, void* item);
 
 // Allocates `count` items onto the free list, so the first takes do not
-// allocate. Items made before a failure stay on the list.
-Result<void> memory_pool_preheat(MemoryPool& pool, size_t count);
+// allocate. Items made before a failure stay on the list. `from`, where
+// given, allocates them in place of the item allocator, whose free must
+// take them back.
+Result<void> memory_pool_preheat(MemoryPool& pool, size_t count, const Allocator* from = nullptr);
 
 // Frees the items on the free list and the list; items still in use must
 // have been discarded by their owner.

@@ -154,7 +154,10 @@ Result<PageListPool> page_list_pool_init(Allocator allocator, Allocator page_all
   pool.nodes = memory_pool_make(allocator, allocator, sizeof(PageNode), alignof(PageNode));
   pool.pages = memory_pool_make(page_allocator, allocator, kStandardBlockBytes, kPageBlockAlign);
   pool.pins = memory_pool_make(allocator, allocator, sizeof(TrackedPin), alignof(TrackedPin));
-  if (!memory_pool_preheat(pool.nodes, 1) || !memory_pool_preheat(pool.pages, preheat) ||
+  // The blocks of a screen's first pages stay on small pages; those a
+  // history takes as it grows may be huge.
+  const Allocator first_pages = page_block_allocator_small_pages(page_allocator);
+  if (!memory_pool_preheat(pool.nodes, 1) || !memory_pool_preheat(pool.pages, preheat, &first_pages) ||
       !memory_pool_preheat(pool.pins, 2)) {
     page_list_pool_deinit(pool);
     return fail(Error::OutOfMemory);

@@ -52,6 +52,13 @@ constexpr size_t kRegionBytes = 2u << 20;
 constexpr size_t kBlocksPerRegion = kRegionBytes / kStandardBlockBytes;
 static_assert(kStandardBlockBytes % kPageBlockAlign == 0);
 
+// Each kind of region has its own carving: mappings the system may back
+// with huge pages for blocks a growing history takes, and mappings of small
+// pages for the first blocks of every screen, where a huge page would make
+// one prompt's page cost 2 MiB.
+enum class RegionKind : uint8_t { huge = 0, small = 1 };
+constexpr size_t kRegionKinds = 2;
+
 // In the slack past a region's last block.
 struct RegionTail {
   uint8_t* prev = nullptr;  // regions with freed slots, most recent first
@@ -61,11 +68,15 @@ struct RegionTail {
 };
 static_assert(kBlocksPerRegion * kStandardBlockBytes + sizeof(RegionTail) <= kRegionBytes);
 
-struct Regions {
-  std::mutex lock;
+struct Carving {
   uint8_t* current = nullptr;  // the region new blocks are carved from
   size_t carved = 0;           // blocks of `current` handed out so far
-  uint8_t* with_freed = nullptr;
+};
+
+struct Regions {
+  std::mutex lock;
+  Carving carvings[kRegionKinds];
+  uint8_t* with_freed = nullptr;  // of either kind
 };
 
 // Never destroyed: page lists that outlive static destruction still free here.
@@ -116,21 +127,25 @@ uint8_t* reuse_freed(Regions& shared) {
   return block;
 }
 
-void* carve_block() {
+// A freed slot of either kind comes first: its pages are there already.
+void* carve_block(RegionKind kind) {
   Regions& shared = regions();
   std::lock_guard guard(shared.lock);
   if (shared.with_freed != nullptr) return reuse_freed(shared);
-  if (shared.current == nullptr || shared.carved == kBlocksPerRegion) {
+  Carving& carving = shared.carvings[static_cast<size_t>(kind)];
+  if (carving.current == nullptr || carving.carved == kBlocksPerRegion) {
     uint8_t* region = map_aligned(kRegionBytes, kRegionBytes);
     if (region == nullptr) return nullptr;
-    // A kernel without huge pages refuses; small pages still work.
-    (void)madvise(region, kRegionBytes, MADV_HUGEPAGE);
-    shared.current = region;
-    shared.carved = 0;
+    // A kernel without huge pages refuses either advice; small pages still
+    // work. A system that gives huge pages unasked would back a small
+    // region's first touch (its tail) with a whole one.
+    (void)madvise(region, kRegionBytes, kind == RegionKind::huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    carving.current = region;
+    carving.carved = 0;
   }
-  uint8_t* region = shared.current;
+  uint8_t* region = carving.current;
   ++tail_of(region).live;
-  return region + shared.carved++ * kStandardBlockBytes;
+  return region + carving.carved++ * kStandardBlockBytes;
 }
 
 void free_carved(void* block) {
@@ -144,13 +159,17 @@ void free_carved(void* block) {
     return;
   }
   if (tail.freed != 0) unlink_freed(shared, region);
-  if (shared.current == region) shared.current = nullptr;
+  for (Carving& carving : shared.carvings) {
+    if (carving.current == region) carving.current = nullptr;
+  }
   munmap(region, kRegionBytes);
 }
 
-void* mmap_alloc(void*, size_t size, size_t align) {
+// The allocator's context names the kind of region its standard blocks
+// come from: null for huge pages, else small ones.
+void* mmap_alloc(void* ctx, size_t size, size_t align) {
   if (size > SIZE_MAX - 2 * kPageBlockAlign) return nullptr;
-  if (carved(size, align)) return carve_block();
+  if (carved(size, align)) return carve_block(ctx == nullptr ? RegionKind::huge : RegionKind::small);
   return map_aligned(round_block(size), align < kPageBlockAlign ? kPageBlockAlign : align);
 }
 
@@ -171,6 +190,12 @@ constexpr AllocatorVTable kMmapVTable = {mmap_alloc, mmap_resize, mmap_free};
 }  // namespace
 
 Allocator page_block_allocator() { return Allocator{nullptr, &kMmapVTable}; }
+
+Allocator page_block_allocator_small_pages(const Allocator& page_allocator) {
+  static constexpr RegionKind kSmall = RegionKind::small;
+  if (page_allocator.vtable != &kMmapVTable) return page_allocator;
+  return Allocator{const_cast<RegionKind*>(&kSmall), &kMmapVTable};
+}
 
 int page_memory_release(uint8_t* block, size_t length) {
   if (madvise(block, length, MADV_FREE) == 0) return 0;

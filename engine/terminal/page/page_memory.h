@@ -20,6 +20,11 @@ inline constexpr size_t kPageBlockAlign = 16384;
 // is kept for the next one while its mapping has live blocks.
 Allocator page_block_allocator();
 
+// The page allocator's blocks from mappings the system keeps to small
+// pages, for the few blocks every screen takes at its start; any other
+// allocator as it is. Blocks of both free alike.
+Allocator page_block_allocator_small_pages(const Allocator& page_allocator);
+
 // Lets the system take the block's pages back while the mapping stays
 // (MADV_FREE). The block must already be zero: a page the kernel keeps
 // reads back as it was, a page it reclaims reads back as zero. Returns 0

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/terminal/page/page.h"
@@ -87,6 +91,56 @@ TEST(PageBlockAllocator, AFreedBlockComesBackZeroed) {
   for (size_t b = 0; b < kStandardBlockBytes; b += 512) ASSERT_EQ(again[b], 0) << b;
   allocator.free(again, kStandardBlockBytes, kPageBlockAlign);
   allocator.free(kept, kStandardBlockBytes, kPageBlockAlign);
+}
+
+// A field of /proc's entry for the mapping that holds `address`, with a
+// space at each end ("VmFlags:": " ... hg ..." where advised for huge
+// pages, " ... nh ..." where kept from them); nullopt where not found.
+std::optional<std::string> mapping_field(const uint8_t* address, const std::string& field) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> start >> dash >> end && dash == '-') {
+      inside = start <= at && at < end;
+    } else if (inside && line.rfind(field, 0) == 0) {
+      return line.substr(field.size()) + " ";
+    }
+  }
+  return std::nullopt;
+}
+
+// A screen's first pages keep to small pages, also where the system gives
+// huge ones unasked, so that a prompt's page is not a whole huge page;
+// blocks a growing history takes may be huge.
+TEST(PageBlockAllocator, FirstPagesOfAScreenKeepToSmallPages) {
+  const Allocator huge = page_block_allocator();
+  const Allocator small = page_block_allocator_small_pages(huge);
+  auto* kept_small = static_cast<uint8_t*>(small.alloc(kStandardBlockBytes, kPageBlockAlign));
+  auto* kept_huge = static_cast<uint8_t*>(huge.alloc(kStandardBlockBytes, kPageBlockAlign));
+  ASSERT_NE(kept_small, nullptr);
+  ASSERT_NE(kept_huge, nullptr);
+  EXPECT_NE(region_of(kept_small), region_of(kept_huge));
+  const std::optional<std::string> small_flags = mapping_field(kept_small, "VmFlags:");
+  const std::optional<std::string> huge_flags = mapping_field(kept_huge, "VmFlags:");
+  ASSERT_TRUE(small_flags && huge_flags);
+  EXPECT_NE(small_flags->find(" nh "), std::string::npos) << *small_flags;
+  EXPECT_NE(huge_flags->find(" hg "), std::string::npos) << *huge_flags;
+  // Written all through, the small region holds no huge page.
+  std::fill_n(kept_small, kStandardBlockBytes, uint8_t{1});
+  const std::optional<std::string> small_huge_kib = mapping_field(kept_small, "AnonHugePages:");
+  ASSERT_TRUE(small_huge_kib);
+  EXPECT_EQ(std::stoul(*small_huge_kib), 0u);
+  small.free(kept_small, kStandardBlockBytes, kPageBlockAlign);
+  huge.free(kept_huge, kStandardBlockBytes, kPageBlockAlign);
+
+  // Any other allocator is left as it is.
+  const Allocator other = c_allocator();
+  EXPECT_EQ(page_block_allocator_small_pages(other).vtable, other.vtable);
+  EXPECT_EQ(page_block_allocator_small_pages(other).ctx, other.ctx);
 }
 
 TEST(PageBlockAllocator, OtherSizesAndAlignmentsHaveMappingsOfTheirOwn) {
