@@ -318,6 +318,46 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   EXPECT_EQ(holes, 0u) << "the image has holes";
 }
 
+// A blinking block cursor at a still prompt (a running program would show
+// its sidebar's activity turning): its cell shows the cursor and then the
+// background by turns, each phase with the same pixels as the last time,
+// and nothing else of the window changes with it.
+TEST_F(PixelsDisplay, ABlinkingCursorShowsAndHidesItsCellAndNothingElse) {
+  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::function<bool(const Picture&)> shows = [](const Picture& now) {
+    return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40);
+  };
+  const std::function<bool(const Picture&)> hides = [](const Picture& now) {
+    return !now.pixels.empty() && now.near(kGreen, 40).count == 0;
+  };
+  // The last two whole blinks, once the prompt's first frames are done.
+  std::vector<Picture> phases;
+  for (int turn = 0; turn < 7; ++turn) phases.push_back(shownWhen(window, turn % 2 == 0 ? shows : hides));
+  const Picture& on = phases[6];
+  const Picture& off = phases[5];
+  ASSERT_EQ(on.width, off.width);
+  ASSERT_EQ(on.height, off.height);
+  const Region cell = on.near(kGreen, 40);
+  size_t elsewhere = 0, shownInCell = 0;
+  for (int y = 0; y < on.height; ++y) {
+    for (int x0 = 0; x0 < on.width; ++x0) {
+      const bool inCell = x0 >= cell.left && x0 <= cell.right && y >= cell.top && y <= cell.bottom;
+      if (!inCell) {
+        elsewhere += on.at(x0, y) != off.at(x0, y);
+      } else {
+        shownInCell += XServer::distance(off.at(x0, y), 0x000000) > 12;
+      }
+    }
+  }
+  EXPECT_EQ(elsewhere, 0u) << "pixels beyond the cursor's cell changed with the blink";
+  EXPECT_EQ(shownInCell, 0u) << "the hidden cursor's cell does not show the background";
+  EXPECT_EQ(on.pixels, phases[4].pixels) << "the cursor shows with other pixels than the blink before";
+  EXPECT_EQ(off.pixels, phases[3].pixels) << "the hidden cursor's window differs from the blink before";
+}
+
 // A program that reads a password turns echo off; the cursor becomes a
 // padlock, drawn by the engine where no font has the lock symbol.
 TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {

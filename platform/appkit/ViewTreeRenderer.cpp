@@ -15,12 +15,12 @@ namespace orvane::platform {
 
 namespace {
 
-// Small enough that a cursor cell's change repaints a small patch around
-// the cell, large enough that a window stays a few hundred nodes: GTK's
-// cairo renderer draws every node of a window at each frame, however
-// little of it changed.
-constexpr int kTileWidth = 128;
-constexpr int kTileHeight = 64;
+// Large, as GTK's cairo renderer draws every node of a window at each
+// frame, however little of it changed: a small change (a cursor's blink)
+// is a patch of its own over its tile, whatever the tile's size, and a
+// tile made again is only as much as a few lines of output.
+constexpr int kTileWidth = 256;
+constexpr int kTileHeight = 128;
 
 // Whether every byte of the rows is zero: premultiplied, every pixel is
 // transparent.
@@ -65,6 +65,9 @@ void ViewTreeRenderer::release(FrameImage& image) { g_clear_object(&image.textur
 
 void ViewTreeRenderer::release(Tiles& tiles) {
   for (Tile& tile : tiles.tiles) {
+    // The patch goes to the spare, then the spare with nothing after it.
+    dropPatch(tile);
+    dropPatch(tile);
     if (tile.node != nullptr) gsk_render_node_unref(tile.node);
     if (tile.spareNode != nullptr) gsk_render_node_unref(tile.spareNode);
     if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
@@ -255,7 +258,7 @@ const ViewTreeRenderer::Tiles& ViewTreeRenderer::frameTiles(const View& view, Si
   updateTiles(tiles,
               {pixels.data(), width, height, size_t(width) * 4, iosurface::frame_serial(frame),
                known ? &changed : nullptr},
-              size);
+              size, scale_);
   return tiles;
 }
 
@@ -266,12 +269,20 @@ const ViewTreeRenderer::Tiles& ViewTreeRenderer::imageTiles(const View& view, Im
   updateTiles(tiles,
               {cairo_image_surface_get_data(image.surface), uint32_t(image.width), uint32_t(image.height),
                size_t(cairo_image_surface_get_stride(image.surface)), 1, &image.painted},
-              size);
+              size, scale_);
   image.painted = {};
   return tiles;
 }
 
-void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size size) {
+void ViewTreeRenderer::dropPatch(Tile& tile) {
+  if (tile.sparePatch != nullptr) gsk_render_node_unref(tile.sparePatch);
+  if (tile.sparePatchPixels != nullptr) cairo_surface_destroy(tile.sparePatchPixels);
+  tile.sparePatch = std::exchange(tile.patch, nullptr);
+  tile.sparePatchPixels = std::exchange(tile.patchPixels, nullptr);
+  tile.sparePatchBox = std::exchange(tile.patchBox, PixelBox{});
+}
+
+void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size size, int scale) {
   if (tiles.serial == source.serial && tiles.size == size && tiles.node != nullptr) return;
   const uint32_t width = source.width, height = source.height;
   if (tiles.width != width || tiles.height != height || tiles.size != size) {
@@ -293,18 +304,98 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     return c != nullptr && (c->isEmpty() || tile.x >= c->x1 || tile.x + tile.width <= c->x0 || tile.y >= c->y1 ||
                             tile.y + tile.height <= c->y0);
   };
-  // Whether a copy holds the source's pixels within `box` (in the tile's
-  // own pixels).
-  const auto holds = [&](const Tile& tile, cairo_surface_t* copy, PixelBox box) {
+  // Whether a copy of the pixels from `at` on (in the tile's own pixels)
+  // holds the source's within `box`.
+  const auto holdsFrom = [&](const Tile& tile, cairo_surface_t* copy, PixelBox at, PixelBox box) {
     const uint8_t* pixels = cairo_image_surface_get_data(copy);
     const int stride = cairo_image_surface_get_stride(copy);
     const size_t bytes = size_t(box.x1 - box.x0) * 4;
     for (int row = box.y0; row < box.y1; ++row) {
-      if (std::memcmp(pixels + size_t(row) * stride + size_t(box.x0) * 4, from(tile, row) + size_t(box.x0) * 4,
-                      bytes) != 0) {
+      if (std::memcmp(pixels + size_t(row - at.y0) * stride + size_t(box.x0 - at.x0) * 4,
+                      from(tile, row) + size_t(box.x0) * 4, bytes) != 0) {
         return false;
       }
     }
+    return true;
+  };
+  const auto holds = [&](const Tile& tile, cairo_surface_t* copy, PixelBox box) {
+    return holdsFrom(tile, copy, PixelBox{}, box);
+  };
+  // The box of the pixels within `box` where the source differs from the
+  // tile's copy.
+  const auto differing = [&](const Tile& tile, PixelBox box) {
+    const uint8_t* pixels = cairo_image_surface_get_data(tile.pixels);
+    const int stride = cairo_image_surface_get_stride(tile.pixels);
+    PixelBox found;
+    for (int row = box.y0; row < box.y1; ++row) {
+      const auto* copy = reinterpret_cast<const uint32_t*>(pixels + size_t(row) * stride);
+      const auto* now = reinterpret_cast<const uint32_t*>(from(tile, row));
+      if (std::memcmp(copy + box.x0, now + box.x0, size_t(box.x1 - box.x0) * 4) == 0) continue;
+      int left = box.x0, right = box.x1;
+      while (copy[left] == now[left]) ++left;
+      while (copy[right - 1] == now[right - 1]) --right;
+      found = found.unionWith({left, row, right, row + 1});
+    }
+    return found;
+  };
+  // Only where a source pixel is a whole number of device pixels does a
+  // patch paint exactly what its tile would.
+  const bool patches = scale > 0 && size.width * scale == double(source.width) &&
+                       size.height * scale == double(source.height);
+  // A node that paints the source's copy `pixels` of `box`, in the tile.
+  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box) {
+    const graphene_rect_t bounds =
+        GRAPHENE_RECT_INIT(float((tile.x + box.x0) * sx), float((tile.y + box.y0) * sy),
+                           float((box.x1 - box.x0) * sx), float((box.y1 - box.y0) * sy));
+    GskRenderNode* node = gsk_cairo_node_new(&bounds);
+    cairo_t* context = gsk_cairo_node_get_draw_context(node);
+    cairo_scale(context, sx, sy);
+    cairo_set_source_surface(context, pixels, tile.x + box.x0, tile.y + box.y0);
+    // Scaled, a tile's edge samples its own pixels, not transparency.
+    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
+    cairo_rectangle(context, tile.x + box.x0, tile.y + box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_fill(context);
+    cairo_destroy(context);
+    return node;
+  };
+  // Whether the source is opaque within `box`: over the tile's pixels, a
+  // patch then shows its own alone.
+  const auto opaque = [&](const Tile& tile, PixelBox box) {
+    for (int row = box.y0; row < box.y1; ++row) {
+      const uint8_t* p = from(tile, row);
+      for (int x0 = box.x0; x0 < box.x1; ++x0) {
+        if (p[size_t(x0) * 4 + 3] != 0xff) return false;
+      }
+    }
+    return true;
+  };
+  // Lays a patch of `box` over the tile; false when it cannot.
+  const auto patch = [&](Tile& tile, PixelBox box) {
+    if (!opaque(tile, box)) return false;
+    if (tile.patch != nullptr && tile.patchBox == box && holdsFrom(tile, tile.patchPixels, box, box)) return true;
+    if (tile.sparePatch != nullptr && tile.sparePatchBox == box && holdsFrom(tile, tile.sparePatchPixels, box, box)) {
+      std::swap(tile.patch, tile.sparePatch);
+      std::swap(tile.patchPixels, tile.sparePatchPixels);
+      std::swap(tile.patchBox, tile.sparePatchBox);
+      return true;
+    }
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(copy);
+      return false;
+    }
+    cairo_surface_flush(copy);
+    uint8_t* into = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    for (int row = box.y0; row < box.y1; ++row) {
+      std::memcpy(into + size_t(row - box.y0) * stride, from(tile, row) + size_t(box.x0) * 4,
+                  size_t(box.x1 - box.x0) * 4);
+    }
+    cairo_surface_mark_dirty(copy);
+    dropPatch(tile);
+    tile.patchPixels = copy;
+    tile.patchBox = box;
+    tile.patch = paint(tile, copy, box);
     return true;
   };
   for (Tile& tile : tiles.tiles) {
@@ -317,7 +408,29 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
       changed = {std::max(c->x0 - tile.x, 0), std::max(c->y0 - tile.y, 0), std::min(c->x1 - tile.x, tile.width),
                  std::min(c->y1 - tile.y, tile.height)};
     }
-    if (tile.pixels != nullptr && (changed.isEmpty() || holds(tile, tile.pixels, changed))) continue;
+    // Under a patch the source differs from the copy where the patch is too.
+    if (tile.patch != nullptr) changed = changed.unionWith(tile.patchBox);
+    if (tile.pixels != nullptr) {
+      const PixelBox differs = changed.isEmpty() ? PixelBox{} : differing(tile, changed);
+      if (differs.isEmpty()) {
+        if (tile.patch != nullptr) {
+          dropPatch(tile);
+          replaced = true;
+        }
+        continue;
+      }
+      const GskRenderNode* was = tile.patch;
+      // A blink's cell, not a screen scrolled.
+      if (patches && (differs.x1 - differs.x0) * (differs.y1 - differs.y0) * 4 <= tile.width * tile.height &&
+          patch(tile, differs)) {
+        replaced |= tile.patch != was;
+        continue;
+      }
+    }
+    if (tile.patch != nullptr) {
+      dropPatch(tile);
+      replaced = true;
+    }
     // A blinking cursor's tile goes back to the pixels before: the copy and
     // node before then show it again.
     if (tile.spare != nullptr && tile.spareNode != nullptr && holds(tile, tile.spare, whole)) {
@@ -348,17 +461,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, from(tile, row), rowBytes);
     cairo_surface_mark_dirty(copy);
     tile.spareClear = std::exchange(tile.clear, transparent(into, stride, rowBytes, tile.height));
-    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(tile.x * sx), float(tile.y * sy),
-                                                      float(tile.width * sx), float(tile.height * sy));
-    GskRenderNode* node = gsk_cairo_node_new(&bounds);
-    cairo_t* context = gsk_cairo_node_get_draw_context(node);
-    cairo_scale(context, sx, sy);
-    cairo_set_source_surface(context, copy, tile.x, tile.y);
-    // Scaled, a tile's edge samples its own pixels, not transparency.
-    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
-    cairo_rectangle(context, tile.x, tile.y, tile.width, tile.height);
-    cairo_fill(context);
-    cairo_destroy(context);
+    GskRenderNode* node = paint(tile, copy, whole);
     tile.spare = std::exchange(tile.pixels, copy);
     tile.spareNode = std::exchange(tile.node, node);
     replaced = true;
@@ -367,6 +470,7 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
     std::vector<GskRenderNode*> nodes;
     for (const Tile& tile : tiles.tiles) {
       if (!tile.clear) nodes.push_back(tile.node);
+      if (tile.patch != nullptr) nodes.push_back(tile.patch);
     }
     if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
     tiles.node = gsk_container_node_new(nodes.data(), guint(nodes.size()));

@@ -6,11 +6,12 @@
 // made again when the frame's serial changes. Under cairo both are shown as
 // tiles copied from their pixels instead, and a repaint or a new frame
 // replaces only the tiles whose pixels changed: GTK then repaints only
-// those (a blinking cursor's cell, not the whole pane; a pointer moving
-// over a picture, not the picture). Only the pixels a repaint's dirty area
-// or a frame's changed rows cover are compared with the tiles' copies, and
-// a tile whose pixels go back to those before (a blink) shows its node
-// before again rather than a new copy.
+// those (a pointer moving over a picture, not the picture). Where few
+// opaque pixels of a tile changed (a blinking cursor's cell), a patch of
+// just those lies over the tile, which GTK repaints alone. Only the pixels
+// a repaint's dirty area or a frame's changed rows cover are compared with
+// the tiles' copies, and a tile or patch whose pixels go back to those
+// before (a blink) shows its node before again rather than a new copy.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -67,6 +68,7 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool isEmpty() const { return x0 >= x1 || y0 >= y1; }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
     PixelBox unionWith(const PixelBox& other) const;
   };
   struct Image {
@@ -104,6 +106,16 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     GskRenderNode* spareNode = nullptr;
     bool clear = false;
     bool spareClear = false;
+    // Where the pixels differ from the copy's in a small box alone (a
+    // cursor's blink, a key's echo): a node of that box over the tile's,
+    // so that GTK repaints the box and not the tile. The one dropped last
+    // is kept, for the blink's next phase.
+    PixelBox patchBox;  // in the tile's pixels
+    cairo_surface_t* patchPixels = nullptr;
+    GskRenderNode* patch = nullptr;
+    PixelBox sparePatchBox;
+    cairo_surface_t* sparePatchPixels = nullptr;
+    GskRenderNode* sparePatch = nullptr;
   };
   struct Tiles {
     uint64_t serial = 0;             // of the pixels the tiles copy
@@ -132,8 +144,11 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   // The shown frame's tiles, brought up to its pixels; none for a frame
   // with nothing to show.
   const Tiles& frameTiles(const View& view, Size size);
-  // Replaces the tiles whose pixels changed; none when it cannot.
-  static void updateTiles(Tiles& tiles, const TileSource& source, Size size);
+  // Replaces the tiles whose pixels changed, or lays a patch over those
+  // where few did when a source pixel is a whole device pixel at `scale`;
+  // none when it cannot.
+  static void updateTiles(Tiles& tiles, const TileSource& source, Size size, int scale);
+  static void dropPatch(Tile& tile);
   static void release(FrameImage& image);
   static void release(Tiles& tiles);
   // `shown`: the views this snapshot drew or showed a frame of.

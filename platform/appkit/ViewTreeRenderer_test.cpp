@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -240,18 +241,35 @@ iosurface::Frame* filledFrame(uint32_t width, uint32_t height, uint32_t bgra) {
   return frame;
 }
 
-// A cursor's blink changes a cell: under cairo only the tile that holds it
-// gets a new node, so that GTK repaints that tile and not the pane.
+// The nodes of `after` that `before` does not hold, with their bounds.
+std::vector<graphene_rect_t> added(const std::vector<GskRenderNode*>& before, const std::vector<GskRenderNode*>& after) {
+  std::vector<graphene_rect_t> found;
+  for (GskRenderNode* node : after) {
+    if (std::find(before.begin(), before.end(), node) != before.end()) continue;
+    graphene_rect_t bounds;
+    gsk_render_node_get_bounds(node, &bounds);
+    found.push_back(bounds);
+  }
+  return found;
+}
+
+bool boundsAre(const graphene_rect_t& bounds, float x, float y, float width, float height) {
+  return bounds.origin.x == x && bounds.origin.y == y && bounds.size.width == width && bounds.size.height == height;
+}
+
+// A cursor's blink changes a cell: under cairo every tile keeps its node and
+// a node of the changed pixels alone lies over them, so that GTK repaints
+// the cell and not its tile or the pane.
 TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
-  Scene scene(160, 80);
+  Scene scene(320, 160);
   scene.renderer.setComposedByCairo(true);
-  iosurface::Frame* first = filledFrame(160, 80, kBlue);
-  iosurface::Frame* second = filledFrame(160, 80, kBlue);
+  iosurface::Frame* first = filledFrame(320, 160, kBlue);
+  iosurface::Frame* second = filledFrame(320, 160, kBlue);
   auto pixels = iosurface::frame_pixels(second);
   for (int y = 40; y < 44; ++y)
-    for (int x = 70; x < 74; ++x) std::memcpy(&pixels[(size_t(y) * 160 + x) * 4], &kGreen, 4);
+    for (int x = 70; x < 74; ++x) std::memcpy(&pixels[(size_t(y) * 320 + x) * 4], &kGreen, 4);
   iosurface::frame_pixels_changed(second);
-  auto view = std::make_shared<FrameView>(makeRect(0, 0, 160, 80));
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 320, 160));
   view->shown = first;
   scene.window->contentView()->addSubview(view);
   const std::vector<GskRenderNode*> before = scene.leaves();
@@ -260,13 +278,13 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   view->shown = second;
   view->setNeedsDisplay();
   const std::vector<GskRenderNode*> after = scene.leaves();
-  ASSERT_EQ(after.size(), before.size());
-  size_t replaced = 0;
-  for (size_t i = 0; i < after.size(); ++i) replaced += after[i] != before[i];
-  EXPECT_EQ(replaced, 1u);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const std::vector<graphene_rect_t> patch = added(before, after);
+  ASSERT_EQ(patch.size(), 1u);
+  EXPECT_TRUE(boundsAre(patch[0], 70, 40, 4, 4));
   EXPECT_EQ(scene.pixel(71, 41), kGreen);
   EXPECT_EQ(scene.pixel(69, 41), kBlue);
-  EXPECT_EQ(scene.pixel(150, 70), kBlue);
+  EXPECT_EQ(scene.pixel(300, 150), kBlue);
   // The cursor blinks back: the tile's node before shows it again.
   view->shown = first;
   view->setNeedsDisplay();
@@ -276,13 +294,24 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   view->setNeedsDisplay();
   EXPECT_EQ(scene.leaves(), after);
   EXPECT_EQ(scene.pixel(71, 41), kGreen);
+  // A cell that shows what lies under it is no patch: its tile is made again.
+  iosurface::Frame* translucent = filledFrame(320, 160, kBlue);
+  const uint32_t halfGreen = 0x80008000;
+  pixels = iosurface::frame_pixels(translucent);
+  for (int x = 70; x < 74; ++x) std::memcpy(&pixels[(size_t(41) * 320 + x) * 4], &halfGreen, 4);
+  iosurface::frame_pixels_changed(translucent);
+  view->shown = translucent;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.leaves().size(), before.size());
+  EXPECT_EQ(scene.pixel(71, 41), halfGreen);
+  EXPECT_EQ(scene.pixel(71, 42), kBlue);
   // At twice the view's size (a scale of 2) the tiles meet without seams.
-  iosurface::Frame* doubled = filledFrame(320, 160, kBlue);
+  iosurface::Frame* doubled = filledFrame(640, 320, kBlue);
   view->shown = doubled;
   view->setNeedsDisplay();
-  for (auto [x, y] : {std::pair{63, 10}, {64, 10}, {20, 31}, {20, 32}, {159, 79}})
+  for (auto [x, y] : {std::pair{127, 10}, {128, 10}, {20, 63}, {20, 64}, {319, 159}})
     EXPECT_EQ(scene.pixel(x, y), kBlue) << x << "," << y;
-  for (iosurface::Frame* frame : {first, second, doubled}) {
+  for (iosurface::Frame* frame : {first, second, translucent, doubled}) {
     EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
     iosurface::frame_release(frame);
   }
@@ -293,18 +322,18 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
 // The second frame here differs in a tile beyond the rows it names too,
 // which shows what was looked at.
 TEST(ViewTreeRenderer, UnderCairoAFramesDamageNamesTheRowsLookedAt) {
-  Scene scene(160, 80);
+  Scene scene(160, 200);
   scene.renderer.setComposedByCairo(true);
-  iosurface::Frame* first = filledFrame(160, 80, kBlue);
+  iosurface::Frame* first = filledFrame(160, 200, kBlue);
   const auto second = [&](uint64_t base) {
-    iosurface::Frame* frame = filledFrame(160, 80, kBlue);
+    iosurface::Frame* frame = filledFrame(160, 200, kBlue);
     auto pixels = iosurface::frame_pixels(frame);
-    for (int y : {41, 70}) std::memcpy(&pixels[(size_t(y) * 160 + 20) * 4], &kGreen, 4);
+    for (int y : {41, 150}) std::memcpy(&pixels[(size_t(y) * 160 + 20) * 4], &kGreen, 4);
     iosurface::frame_pixels_changed(frame);
     iosurface::frame_set_damage(frame, {base, 40, 44});
     return frame;
   };
-  auto view = std::make_shared<FrameView>(makeRect(0, 0, 160, 80));
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 160, 200));
   view->shown = first;
   scene.window->contentView()->addSubview(view);
   EXPECT_EQ(scene.pixel(20, 41), kBlue);
@@ -312,24 +341,24 @@ TEST(ViewTreeRenderer, UnderCairoAFramesDamageNamesTheRowsLookedAt) {
   view->shown = named;
   view->setNeedsDisplay();
   EXPECT_EQ(scene.pixel(20, 41), kGreen);
-  EXPECT_EQ(scene.pixel(20, 70), kBlue) << "a tile of rows the frame did not name was looked at";
+  EXPECT_EQ(scene.pixel(20, 150), kBlue) << "a tile of rows the frame did not name was looked at";
   iosurface::Frame* other = second(iosurface::frame_serial(first));
   view->shown = other;
   view->setNeedsDisplay();
   EXPECT_EQ(scene.pixel(20, 41), kGreen);
-  EXPECT_EQ(scene.pixel(20, 70), kGreen);
+  EXPECT_EQ(scene.pixel(20, 150), kGreen);
   for (iosurface::Frame* frame : {first, named, other}) iosurface::frame_release(frame);
 }
 
 // A pointer moving over a picture: under cairo a redraw replaces only the
 // tiles whose pixels changed, and one that paints the same pixels none.
 TEST(ViewTreeRenderer, UnderCairoARedrawReplacesOnlyTheTilesThatChanged) {
-  Scene scene(160, 80);
+  Scene scene(320, 160);
   scene.renderer.setComposedByCairo(true);
-  auto background = std::make_shared<PaintView>(makeRect(0, 0, 160, 80), true);
+  auto background = std::make_shared<PaintView>(makeRect(0, 0, 320, 160), true);
   background->color = kBlue;
-  background->fill = makeRect(0, 0, 160, 80);
-  auto patch = std::make_shared<PaintView>(makeRect(0, 0, 160, 80), true);
+  background->fill = makeRect(0, 0, 320, 160);
+  auto patch = std::make_shared<PaintView>(makeRect(0, 0, 320, 160), true);
   patch->color = kGreen;
   patch->fill = makeRect(70, 40, 4, 4);
   background->addSubview(patch);
@@ -349,32 +378,33 @@ TEST(ViewTreeRenderer, UnderCairoARedrawReplacesOnlyTheTilesThatChanged) {
   EXPECT_EQ(replaced(scene.leaves()), 1u) << "the patch moved inside one tile";
   EXPECT_EQ(scene.pixel(76, 41), kGreen);
   EXPECT_EQ(scene.pixel(71, 41), kBlue);
-  EXPECT_EQ(scene.pixel(150, 70), kBlue);
+  EXPECT_EQ(scene.pixel(300, 150), kBlue);
 }
 
 // Under cairo a tile that holds nothing but transparency draws nothing:
 // it has no node until the view paints into it.
 TEST(ViewTreeRenderer, UnderCairoATransparentTileHasNoNode) {
-  Scene scene(256, 64);
+  Scene scene(512, 128);
   scene.renderer.setComposedByCairo(true);
-  auto view = std::make_shared<PaintView>(makeRect(0, 0, 256, 64), true);
-  view->fill = makeRect(0, 0, 128, 64);
+  auto view = std::make_shared<PaintView>(makeRect(0, 0, 512, 128), true);
+  view->fill = makeRect(0, 0, 256, 128);
   scene.window->contentView()->addSubview(view);
   EXPECT_EQ(scene.leaves().size(), 1u);
   EXPECT_EQ(scene.pixel(20, 20), kRed);
-  EXPECT_EQ(scene.pixel(200, 20), kClear);
-  view->fill = makeRect(0, 0, 129, 64);
+  EXPECT_EQ(scene.pixel(400, 20), kClear);
+  view->fill = makeRect(0, 0, 257, 128);
   view->setNeedsDisplay();
   EXPECT_EQ(scene.leaves().size(), 2u) << "a column of pixels in the second";
-  EXPECT_EQ(scene.pixel(128, 20), kRed);
+  EXPECT_EQ(scene.pixel(256, 20), kRed);
   view->fill = {};
   view->setNeedsDisplay();
   EXPECT_EQ(scene.leaves().size(), 0u);
   EXPECT_EQ(scene.pixel(20, 20), kClear);
 }
 
-// A redraw of part of a view: the tiles it reaches take its pixels, in
-// either direction of the view's y axis, and the others stay as they were.
+// A redraw of part of a view: the pixels it changed take its pixels, as a
+// patch over their tile, in either direction of the view's y axis, and the
+// rest stays as it was.
 TEST(ViewTreeRenderer, UnderCairoAPartialRedrawReplacesTheTilesItReaches) {
   for (const bool flipped : {true, false}) {
     SCOPED_TRACE(flipped ? "flipped" : "y up");
@@ -389,10 +419,10 @@ TEST(ViewTreeRenderer, UnderCairoAPartialRedrawReplacesTheTilesItReaches) {
     // In the view's coordinates; on the widget, rows 10 to 14 or 66 to 70.
     view->setNeedsDisplayInRect(makeRect(70, 10, 4, 4));
     const std::vector<GskRenderNode*> after = scene.leaves();
-    ASSERT_EQ(after.size(), before.size());
-    size_t replaced = 0;
-    for (size_t i = 0; i < after.size(); ++i) replaced += after[i] != before[i];
-    EXPECT_EQ(replaced, 1u);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const std::vector<graphene_rect_t> patch = added(before, after);
+    ASSERT_EQ(patch.size(), 1u);
+    EXPECT_TRUE(boundsAre(patch[0], 70, flipped ? 10 : 66, 4, 4));
     const int row = flipped ? 11 : 68;
     EXPECT_EQ(scene.pixel(71, row), kGreen);
     EXPECT_EQ(scene.pixel(71, flipped ? 68 : 11), kBlue);
