@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/base/async.h"
 #include "engine/base/byte_writer.h"
 #include "engine/runtime/cell_hyperlink.h"
 #include "engine/runtime/clipboard/copy_formatter_options.h"
@@ -13,7 +14,6 @@
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_links.h"
 #include "engine/runtime/surface_log.h"
-#include "engine/runtime/surface_mailbox.h"
 #include "engine/runtime/surface_set_selection.h"
 #include "engine/terminal/formatter/formatter.h"
 #include "engine/terminal/screen/selection_order.h"
@@ -107,7 +107,9 @@ Result<bool> surface_copy_to_clipboard(Surface& surface, input::CopyFormat forma
     else cleared = true;
   }
   futex_mutex_unlock(&surface.mutex);
-  if (cleared) surface_wake_renderer(surface);
+  if (cleared && surface.renderer_wakeup != nullptr) {
+    if (auto woke = async_notify(surface.renderer_wakeup); !woke) surface_log_queue_render_failed(woke.error());
+  }
   return true;
 }
 

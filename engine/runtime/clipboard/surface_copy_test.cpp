@@ -1,13 +1,16 @@
 // Copying a surface's selection: the entries each format hands the host,
 // the copy binding without a selection and with clear-on-copy, copy-on-select
-// to both clipboards when one of them fails, and trailing-space trimming.
+// to both clipboards when one of them fails, the renderer woken after the
+// clearing, and trailing-space trimming.
 #include "engine/runtime/clipboard/surface_copy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/base/async.h"
 #include "engine/base/failing_allocator.h"
 #include "engine/runtime/runtime_test_util.h"
 #include "engine/runtime/surface_mouse_clipboard.h"
@@ -81,6 +84,25 @@ TEST_F(CopySurface, TheCopyBindingNeedsASelectionAndMayClearIt) {
     EXPECT_EQ(ts.t.terminal.active->selection.has_value(), !clear);
   }
   EXPECT_EQ(app.host.writes.size(), 2u);
+}
+
+TEST_F(CopySurface, ClearingAfterACopyWakesTheRendererAndLogsAFailedWakeUp) {
+  ts.config.selection_clear_on_copy = true;
+  Async wakeup;
+  ASSERT_TRUE(async_init(&wakeup));
+  s.renderer_wakeup = &wakeup;
+  select_first_row();
+  EXPECT_EQ(capture_log([&] { ASSERT_TRUE(surface_copy_to_clipboard(s, input::CopyFormat::plain)); }), "");
+  uint64_t count = 0;
+  EXPECT_EQ(read(async_fd(&wakeup), &count, sizeof count), ssize_t(sizeof count));
+  EXPECT_EQ(count, 1u);
+  async_deinit(&wakeup);
+  // A renderer already gone: the selection is cleared, the wake-up is not.
+  select_first_row();
+  EXPECT_EQ(capture_log([&] { ASSERT_TRUE(surface_copy_to_clipboard(s, input::CopyFormat::plain)); }),
+            "warning(surface): failed to queue render after clear selection err=error.AsyncReleased\n");
+  EXPECT_FALSE(ts.t.terminal.active->selection.has_value());
+  s.renderer_wakeup = nullptr;
 }
 
 TEST_F(CopySurface, CopyOnSelectBothWritesStandardFirstAndSurvivesItsFailure) {
