@@ -738,6 +738,28 @@ TEST_F(SessionDisplay, AClosedPageComesBackWithItsNameZoomAndBackground) {
   EXPECT_EQ(saved.dump(2), asTheUserMadeIt(written, false).dump(2));
 }
 
+// A title counts the characters a reader sees: 200 accented letters, each
+// a letter and a combining accent, are within the limit and come back whole.
+TEST_F(SessionDisplay, ATitleOfAccentedLettersComesBackWhole) {
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "e\xcc\x81";
+  const json shell = {{"terminal",
+                       {{"directory", home.string()},
+                        {"title", accented},
+                        {"id", "0A1B2C3D-0000-4000-8000-0000000000E1"}}}};
+  const json written =
+      sessionOfColumns(json::array({{{"width", 600.0}, {"layout", shell}}}), "0A1B2C3D-0000-4000-8000-00000000EEEE");
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(1));
+  quit(app);
+  const json saved = savedSession();
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["groups"][0]["workspaces"][0]["canvas"]["columns"][0]["layout"]["terminal"].value("title", ""),
+            accented);
+}
+
 // With its last terminal closed, the next start opens a terminal in the
 // folder the user worked in last.
 TEST_F(SessionDisplay, AfterTheLastTerminalClosedTheNextStartsWhereTheUserWorkedLast) {

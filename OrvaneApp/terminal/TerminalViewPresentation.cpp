@@ -8,42 +8,17 @@
 
 #include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/base/TerminalTextSearch.h"
+#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
 
-namespace {
-
-// Control characters out, white space trimmed, at most 256 characters.
-std::optional<std::string> normalizedTitle(const std::optional<std::string>& title) {
-  if (!title) return std::nullopt;
-  const std::string repaired = terminalRepairUtf8(*title);
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(repaired);
-  std::vector<UChar32> kept;
-  for (int32_t i = 0; i < text.length();) {
-    const UChar32 c = text.char32At(i);
-    if (u_charType(c) != U_CONTROL_CHAR) kept.push_back(c);
-    i += U16_LENGTH(c);
-  }
-  size_t start = 0;
-  size_t end = kept.size();
-  while (start < end && u_isUWhiteSpace(kept[start])) ++start;
-  while (end > start && u_isUWhiteSpace(kept[end - 1])) --end;
-  if (start == end) return std::nullopt;
-  end = std::min(end, start + TerminalView::kTitleLimit);
-  icu::UnicodeString out;
-  for (size_t i = start; i < end; ++i) out.append(kept[i]);
-  std::string result;
-  out.toUTF8String(result);
-  return result;
-}
-
-}  // namespace
-
 void TerminalView::setCustomTitle(std::optional<std::string> title) {
-  customTitle_ = normalizedTitle(title);
+  // Invalid bytes become replacement characters before the one cleaning
+  // step that every name and title takes.
+  customTitle_ = title ? TerminalSession::normalizedTitle(terminalRepairUtf8(*title)) : std::nullopt;
   if (TerminalPanelHost* p = panel()) p->titleChanged();
 }
 

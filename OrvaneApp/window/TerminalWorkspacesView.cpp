@@ -6,7 +6,7 @@
 
 #include "OrvaneApp/canvas/NavigationRevealView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
-#include "OrvaneApp/jobs/StatusLine.h"
+#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -363,31 +363,9 @@ bool TerminalWorkspacesView::movePane(const std::shared_ptr<View>& pane, const s
   return true;
 }
 
-namespace {
-
-// Control characters dropped, blanks trimmed, at most 256 characters.
-std::optional<std::string> normalizedTitle(const std::string& title) {
-  std::string clean = statusDisplayText(title);
-  const size_t first = clean.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  clean = clean.substr(first, clean.find_last_not_of(' ') - first + 1);
-  // Count characters, not bytes: continuation bytes do not start one.
-  size_t characters = 0;
-  for (size_t i = 0; i < clean.size(); ++i) {
-    if ((static_cast<unsigned char>(clean[i]) & 0xc0) == 0x80) continue;
-    if (++characters > 256) {
-      clean.resize(i);
-      break;
-    }
-  }
-  return clean;
-}
-
-}  // namespace
-
 void TerminalWorkspacesView::setTitle(const std::string& title, size_t index) {
   if (index >= workspaces_.size()) return;
-  workspaces_[index]->title = normalizedTitle(title);
+  workspaces_[index]->title = TerminalSession::normalizedTitle(title);
   refresh();
   if (onChange) onChange();
 }

@@ -151,6 +151,15 @@ TEST(TerminalWorkspacesList, TitlesAreCleanedTrimmedAndCut) {
   EXPECT_EQ(h.at(0)->title->size(), 256u);
   h.view->setTitle(" build\x1b ", 0);
   EXPECT_EQ(h.at(0)->title, "build");
+  // Characters as a reader counts them: a letter with its combining accent
+  // is one; a joiner and a line separator are dropped.
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "e\xcc\x81";
+  h.view->setTitle(accented, 0);
+  EXPECT_EQ(h.at(0)->title, accented);
+  h.view->setTitle("\xe2\x80\xa8" "a" "\xe2\x80\x8d" "b" "\xc2\xa0", 0);
+  EXPECT_EQ(h.at(0)->title, "ab");
+  h.view->setTitle(" build ", 0);
   EXPECT_EQ(h.window.title(), "build");
   h.window.setWindowName("Mine");
   EXPECT_EQ(h.window.title(), "Mine");
