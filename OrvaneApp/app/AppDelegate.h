@@ -342,16 +342,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   WindowCommands& windowCommands() const { return *windowCommands_; }
   void saveLastWindowPreferences();
 
-  std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
-  void newWorkspace();
-  // False when no workspace could be added.
-  bool addWorkspace(TerminalWindow& window, std::optional<std::string> startingDirectory,
-                    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
-                    std::optional<std::string> terminalID, bool withTerminal);
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow& window,
                       bool confirm, bool undoable);
-  // The Workspace menu's commands, and moving a workspace.
-  WorkspaceCommands& workspaceCommands() { return workspaceCommands_; }
+  // Making workspaces, the Workspace menu's commands, and moving a
+  // workspace.
+  WorkspaceCommands& workspaceCommands() const { return *workspaceCommands_; }
 
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
@@ -465,11 +460,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                   std::optional<std::string> launchCommand,
                                                   std::optional<std::string> launcherCompletionID,
                                                   std::optional<std::string> terminalID);
-  std::shared_ptr<TerminalView> fillNewWorkspace(TerminalWindow& window,
-                                                     std::optional<std::string> explicitDirectory,
-                                                     std::optional<std::string> launchCommand,
-                                                     std::optional<std::string> launcherCompletionID,
-                                                     std::optional<std::string> terminalID);
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
@@ -484,7 +474,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   PaneCommands paneCommands_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
-  WorkspaceCommands workspaceCommands_{registry_};
+  std::shared_ptr<WorkspaceCommands> workspaceCommands_ = WorkspaceCommands::make(registry_, newPaneSize_);
   std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
 

@@ -62,7 +62,7 @@ constexpr std::array kCommands = {
     Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
     Command{"nameWindow:", [](AppDelegate& d) { d.windowCommands().promptForName(); }},
     Command{"toggleWindowFullScreen:", [](AppDelegate& d) { d.windowCommands().toggleFullScreen(); }},
-    Command{"newWorkspace:", [](AppDelegate& d) { d.newWorkspace(); }},
+    Command{"newWorkspace:", [](AppDelegate& d) { d.workspaceCommands().newWorkspace(); }},
     Command{"closeCurrentWorkspace:", [](AppDelegate& d) { d.workspaceCommands().closeCurrent(); }},
     Command{"renameWorkspace:", [](AppDelegate& d) { d.workspaceCommands().renameCurrent(); }},
     Command{"collapseAllWorkspaces:", [](AppDelegate& d) { d.workspaceCommands().setAllCollapsed(true); }},

@@ -65,7 +65,7 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
   ASSERT_TRUE(w->isKeyWindow());
   const auto a = w->terminalViews().at(0);
   auto* terminal = dynamic_cast<platform::Responder*>(a.get());
-  ASSERT_TRUE(d.delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   auto* hidden = dynamic_cast<platform::Responder*>(w->workspaceList().at(1)->canvas->terminalFaces().at(0).get());
   w->selectWorkspace(0);
   const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*w->activeCanvasView()));
@@ -131,7 +131,7 @@ TEST(AppDelegateWindowSync, WillCloseTearsDownAndRecordsWorkspacesUnlessQuitting
     RealDesk d;
     d.recordEvents();
     auto a = d.window();
-    ASSERT_TRUE(d.delegate->addWorkspace(*a, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+    ASSERT_TRUE(d.delegate->workspaceCommands().add(*a, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
     auto b = d.window();
     const auto closing = a->terminalViews();
     ASSERT_EQ(closing.size(), 2u);

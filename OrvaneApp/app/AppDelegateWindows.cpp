@@ -107,7 +107,7 @@ std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(TerminalWindow& window,
   const auto from = previous ? previous->focusedDelegatePane() : nullptr;
   auto view = makeTerminalView(window.contentBounds(), directory, newPaneSize_.inheritedFontZoom(from.get()),
                                std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
-  auto canvas = view ? makeCanvas(window) : nullptr;
+  auto canvas = view ? workspaceCommands_->makeCanvas(window) : nullptr;
   if (!canvas) return nullptr;
   window.appendWorkspace(canvas);
   canvas->appendTerminal(view, canvas->fittingColumnWidth());
@@ -175,7 +175,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
       discard(*registry_, window);
       return nullptr;
     }
-  } else if (auto canvas = makeCanvas(*window)) {
+  } else if (auto canvas = workspaceCommands_->makeCanvas(*window)) {
     window->appendWorkspace(canvas);
   }
   if (activate) {

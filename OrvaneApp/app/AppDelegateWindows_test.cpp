@@ -261,7 +261,7 @@ TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
   RealDesk d;
   d.recordEvents();
   auto w = d.window();
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, false);
   auto second = w->workspaceList().back();
   const size_t before = d.events().size();
   w->onWorkspaceActivity("workspace.selected", second);
@@ -278,7 +278,7 @@ TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
 TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
   RealDesk d;
   auto w = d.window();
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, true);
   w->selectWorkspace(0);
   d.application->key = w;
   auto act = [&](plinket_action_tag_e tag, TerminalView* from = nullptr) {
@@ -328,7 +328,7 @@ TEST(AppDelegateWindows, ShortcutsLeaveTextFieldsTheirKeysAndComeBeforeTerminals
   d.delegate->setShortcuts(std::make_shared<Chords>());
   auto w = d.window();
   TerminalWindow& window = real(d, 0);
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, true);
   d.application->key = w;
   const auto a = w->activeCanvasView()->terminalFaces().at(0);
   d.delegate->closeTerminal(*d.append(*w->activeCanvasView()));
