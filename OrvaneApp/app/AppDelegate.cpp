@@ -159,7 +159,8 @@ AppDelegate::AppDelegate(Parts parts)
   };
   windowGeometry_.restoring = [this] { return restoringSession_; };
   windowGeometry_.frameChanged = [this] { scheduleSessionSave(); };
-  lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
+  lastWindowPreferences_.restoring = [this] { return restoringSession_; };
+  lastWindowPreferences_.changed = [this] { scheduleSessionSave(); };
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -58,6 +58,7 @@
 #include "OrvaneApp/window/EngineActions.h"
 #include "OrvaneApp/window/EngineSettings.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
+#include "OrvaneApp/window/LastWindowPreferences.h"
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PaneAliases.h"
 #include "OrvaneApp/window/PaneCommands.h"
@@ -340,7 +341,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows);
   // Name Window and full screen.
   WindowCommands& windowCommands() const { return *windowCommands_; }
-  void saveLastWindowPreferences();
+  // What a window with nothing to inherit from opens with.
+  LastWindowPreferences& lastWindowPreferences() { return lastWindowPreferences_; }
 
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow& window,
                       bool confirm, bool undoable);
@@ -351,7 +353,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
   void synchronizeWindows();
-  void windowPreferencesChanged(const WindowPreferences& preferences);
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
@@ -361,9 +362,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
-  const WindowPreferences& lastWindowPreferences() const { return lastWindowPreferences_; }
-  void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
-  bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
   std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
   // The launch queue, made on first use; it runs each request through
@@ -462,8 +460,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                   std::optional<std::string> terminalID);
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
-  WindowPreferences lastWindowPreferences_;
-  bool lastWindowPreferencesUnsaved_ = false;
+  LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};
 
   // ---- Settings application, settings queries and imports ----

@@ -48,7 +48,7 @@ SessionSaver& AppDelegate::sessionSaver() {
       return self ? self->captureSession() : TerminalSession{};
     };
     callbacks.onSave = [weak](const TerminalSession&) {
-      if (auto self = weak.lock()) self->saveLastWindowPreferences();
+      if (auto self = weak.lock()) self->lastWindowPreferences_.save();
     };
     sessionSaver_ = SessionSaver::make(std::make_shared<SessionStore>(environment_.sessionDefaults),
                                        kSaveDelay, std::move(callbacks));

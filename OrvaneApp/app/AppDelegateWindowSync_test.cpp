@@ -171,7 +171,7 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   d.delegate->sessionSaver().cancel();
   d.delegate->windowDidBecomeKey(w);
   EXPECT_FALSE(d.savePending());
-  EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved());
+  EXPECT_FALSE(d.delegate->lastWindowPreferences().unsaved());
   // Preferences the window holds without having reported them.
   WindowPreferences changed = w->windowPreferences();
   changed.sidebar.isVisible = !changed.sidebar.isVisible;
@@ -180,11 +180,11 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   w->onPreferencesChange = std::move(reporting);
   d.delegate->setRestoringSession(true);
   d.delegate->windowDidBecomeKey(w);
-  EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved()) << "not while restoring";
+  EXPECT_FALSE(d.delegate->lastWindowPreferences().unsaved()) << "not while restoring";
   d.delegate->setRestoringSession(false);
   d.delegate->windowDidBecomeKey(w);
-  EXPECT_TRUE(d.delegate->lastWindowPreferencesUnsaved());
-  EXPECT_EQ(d.delegate->lastWindowPreferences(), changed);
+  EXPECT_TRUE(d.delegate->lastWindowPreferences().unsaved());
+  EXPECT_EQ(d.delegate->lastWindowPreferences().value(), changed);
   EXPECT_TRUE(d.savePending());
   EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), w);
 }

@@ -39,7 +39,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
   } else if (auto active = registry_->activeTerminalWindow()) {
     window->setWindowPreferences(active->windowPreferences());
   } else {
-    window->setWindowPreferences(lastWindowPreferences_);
+    window->setWindowPreferences(lastWindowPreferences_.value());
   }
   const bool isFirst = previous == nullptr && registry_->empty();
   registry_->add(window);
@@ -69,7 +69,7 @@ void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
     };
   };
   window.onPreferencesChange = guarded([](AppDelegate& self, TerminalWindow&, const WindowPreferences& p) {
-    self.windowPreferencesChanged(p);
+    self.lastWindowPreferences_.windowChanged(p);
   });
   window.onAppearanceChange = guarded([](AppDelegate&, TerminalWindow& w) {
     if (auto canvas = w.activeCanvasView()) {
@@ -214,12 +214,6 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
       w->performClose();
     }
   }
-}
-
-void AppDelegate::saveLastWindowPreferences() {
-  if (!lastWindowPreferencesUnsaved_) return;
-  lastWindowPreferencesUnsaved_ = false;
-  lastWindowPreferences_.saveAsLastUsed(environment_.defaults.get());
 }
 
 }  // namespace orvane

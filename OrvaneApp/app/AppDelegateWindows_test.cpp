@@ -98,7 +98,7 @@ TEST(AppDelegateWindows, NoWindowWithoutEngineOrSettings) {
 
 TEST(AppDelegateWindows, NewWindowTakesLastPreferencesWithoutAnOpenWindow) {
   RealDesk d;
-  d.delegate->setLastWindowPreferences(hiddenSidebar());
+  d.delegate->lastWindowPreferences().set(hiddenSidebar());
   d.delegate->newWindow();
   EXPECT_EQ(d.delegate->terminalWindows().at(0)->windowPreferences(), hiddenSidebar());
 }
@@ -246,15 +246,15 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   ASSERT_TRUE(defaults);
   auto commands = AppCommands::make();
   auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands);
-  delegate->saveLastWindowPreferences();
+  delegate->lastWindowPreferences().save();
   EXPECT_FALSE(defaults->object(WindowPreferences::lastUsedKey));
-  delegate->windowPreferencesChanged(hiddenSidebar());
-  EXPECT_TRUE(delegate->lastWindowPreferencesUnsaved());
-  delegate->saveLastWindowPreferences();
-  EXPECT_FALSE(delegate->lastWindowPreferencesUnsaved());
+  delegate->lastWindowPreferences().windowChanged(hiddenSidebar());
+  EXPECT_TRUE(delegate->lastWindowPreferences().unsaved());
+  delegate->lastWindowPreferences().save();
+  EXPECT_FALSE(delegate->lastWindowPreferences().unsaved());
   EXPECT_EQ(WindowPreferences::lastUsed(defaults.get()), hiddenSidebar());
   auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands);
-  EXPECT_EQ(next->lastWindowPreferences(), hiddenSidebar()) << "read back at the next launch";
+  EXPECT_EQ(next->lastWindowPreferences().value(), hiddenSidebar()) << "read back at the next launch";
 }
 
 TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {

@@ -213,7 +213,7 @@ TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferenc
   EXPECT_EQ(w->windowPreferences().sidebar, narrow);
   EXPECT_EQ(w->windowPreferences().navigation, bottom);
   EXPECT_EQ(canvas->navigationSettings(), canvasNavigation(bottom)) << "spread to the canvas";
-  EXPECT_EQ(d.delegate->lastWindowPreferences(), w->windowPreferences());
+  EXPECT_EQ(d.delegate->lastWindowPreferences().value(), w->windowPreferences());
 }
 
 TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {
