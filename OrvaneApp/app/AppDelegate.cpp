@@ -144,11 +144,14 @@ AppDelegate::AppDelegate(Parts parts)
   };
   hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
   hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
-  paneAliases_.changed = [this](DelegatePane& pane) {
+  paneAliases_->changed = [this](DelegatePane& pane) {
     const std::optional<std::any> actor = commands_->queryActor();
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   };
-  paneAliases_.stored = [this](DelegatePane&) { scheduleSessionSave(); };
+  paneAliases_->stored = [this](DelegatePane&) { scheduleSessionSave(); };
+  paneAliases_->alert = [application](const std::string& title, const std::string& message) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"});
+  };
   engineSettings_.app = [this] { return plinket_; };
   engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };
   engineSettings_.displayOptions = [this] { return commands_->accessibilityOptions(); };

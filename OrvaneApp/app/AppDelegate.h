@@ -150,8 +150,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeFocusedTerminal();
 
   // ---- Aliases ----
-  // Setting, changing and clearing a pane's alias.
-  PaneAliases& paneAliases() { return paneAliases_; }
+  // Setting, changing and clearing a pane's alias, and asking for it.
+  PaneAliases& paneAliases() const { return *paneAliases_; }
 
   // ---- Launching ----
   // Opens the first window once the launch queue is ready and empty and
@@ -171,10 +171,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // window's focused terminal and in its folder unless the launcher names
   // one; a launcher that cannot run says why in an alert.
   void launchSlot(int slot);
-  // The front window's focused pane asks for its alias.
-  void setTerminalAlias();
-  // Asks for a pane's alias in a sheet on its window (or on `window`).
-  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window = nullptr);
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
@@ -425,7 +421,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_app_t plinket_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
-  PaneAliases paneAliases_{registry_};
+  std::shared_ptr<PaneAliases> paneAliases_ = PaneAliases::make(registry_);
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
   ClosedItems closedItems_{registry_, keptShared_};

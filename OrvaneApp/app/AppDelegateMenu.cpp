@@ -56,7 +56,7 @@ constexpr std::array kCommands = {
     Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.closeFocusedTerminal(); }},
     Command{"renameTerminal:", [](AppDelegate& d) { d.paneCommands().rename(); }},
     Command{"resetTerminalTitle:", [](AppDelegate& d) { d.paneCommands().resetTitle(); }},
-    Command{"setTerminalAlias:", [](AppDelegate& d) { d.setTerminalAlias(); }},
+    Command{"setTerminalAlias:", [](AppDelegate& d) { d.paneAliases().promptForFront(); }},
     Command{"toggleSecureInput:", [](AppDelegate& d) { d.paneCommands().toggleSecureInput(); }},
     Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
     Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},

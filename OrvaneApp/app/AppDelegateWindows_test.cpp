@@ -166,7 +166,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   Prompts prompts(*w);
   d.application->key = w;
   const auto a = w->terminalViews().at(0);
-  d.delegate->setTerminalAlias();
+  d.delegate->paneAliases().promptForFront();
   ASSERT_EQ(prompts.asked.size(), 1u);
   const TextPromptAlert& asked = prompts.asked[0].prompt;
   EXPECT_EQ(asked.message, "Set Alias");
@@ -181,7 +181,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   const auto b = d.append(*w->activeCanvasView());
   w->makePaneFirstResponder(*b);
   ASSERT_EQ(w->focusedDelegatePane(), b);
-  d.delegate->setTerminalAlias();
+  d.delegate->paneAliases().promptForFront();
   prompts.answer("build");
   EXPECT_EQ(b->alias(), std::nullopt);
   ASSERT_EQ(d.application->alerts.size(), 1u);
@@ -189,14 +189,14 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   EXPECT_EQ(d.application->alerts[0].detail, "@build is already in use. Aliases are unique.");
 
   w->makePaneFirstResponder(*a);
-  d.delegate->setTerminalAlias();
+  d.delegate->paneAliases().promptForFront();
   EXPECT_EQ(prompts.asked.back().prompt.field, "build") << "the field starts with the pane's alias";
   prompts.answer(std::nullopt);
   EXPECT_EQ(a->alias(), "build") << "cancelled";
 
   const auto preview = d.preview(*w->activeCanvasView());
   ASSERT_NE(preview, nullptr);
-  d.delegate->promptForAlias(preview, w);
+  d.delegate->paneAliases().prompt(preview, w);
   EXPECT_EQ(prompts.asked.back().prompt.informative,
             "Scripts address this preview as @alias. Aliases are unique. Leave it empty to remove the alias.");
   prompts.answer("docs");
