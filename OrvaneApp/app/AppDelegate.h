@@ -447,13 +447,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   void installWindowCallbacks(TerminalWindow& window);
-  // Steps shared by New Window and a launch in a new window: the first
-  // terminal, its canvas and the fitting of the first window.
-  std::shared_ptr<TerminalView> fillNewWindow(TerminalWindow& window, TerminalWindow* previous,
-                                                  std::optional<std::string> explicitDirectory,
-                                                  std::optional<std::string> launchCommand,
-                                                  std::optional<std::string> launcherCompletionID,
-                                                  std::optional<std::string> terminalID);
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};

@@ -93,6 +93,35 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fill(TerminalWindow& window,
   return view;
 }
 
+std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& window, TerminalWindow* previous,
+                                                            std::optional<std::string> explicitDirectory,
+                                                            std::optional<std::string> launchCommand,
+                                                            std::optional<std::string> launcherCompletionID,
+                                                            std::optional<std::string> terminalID) {
+  const auto from = previous ? previous->focusedDelegatePane() : nullptr;
+  TerminalView* terminal = from ? from->asTerminal() : nullptr;
+  const std::string folder =
+      directory(explicitDirectory, terminal ? std::optional(terminal->workingDirectory()) : std::nullopt);
+  auto view = makeTerminal(window.contentBounds(), folder, sizes_.inheritedFontZoom(from.get()),
+                           std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
+  auto canvas = view ? makeCanvas(window) : nullptr;
+  if (!canvas) return nullptr;
+  window.appendWorkspace(canvas);
+  canvas->appendTerminal(view, canvas->fittingColumnWidth());
+  canvas->fitTerminal(*view, static_cast<int>(sizes_.newTerminalColumns()));
+  if (window.fitsFirstTerminal) {
+    window.fitsFirstTerminal = false;
+    window.fitWindow(*view);
+    window.centerContent();
+    // A terminal of its columns at a large scale is wider than the screen.
+    window.fitOnScreen();
+  }
+  // The terminal takes its size now, so that its shell hears of it once,
+  // before the window is first drawn, rather than a frame later.
+  window.layoutIfNeeded();
+  return view;
+}
+
 void WorkspaceCommands::newWorkspace() {
   auto window = registry_->activeTerminalWindow();
   if (!window) {

@@ -62,6 +62,14 @@ class WorkspaceCommands : public std::enable_shared_from_this<WorkspaceCommands>
                                      std::optional<std::string> launchCommand,
                                      std::optional<std::string> launcherCompletionID,
                                      std::optional<std::string> terminalID);
+  // The first workspace of a new window, its terminal inheriting from the
+  // previous window's focused pane, and the fitting of the first window;
+  // none when it could not be made.
+  std::shared_ptr<TerminalView> fillWindow(TerminalWindow& window, TerminalWindow* previous,
+                                           std::optional<std::string> explicitDirectory,
+                                           std::optional<std::string> launchCommand,
+                                           std::optional<std::string> launcherCompletionID,
+                                           std::optional<std::string> terminalID);
   // New Workspace in the front window, else a new window.
   void newWorkspace();
   // False when no workspace could be added.
