@@ -365,7 +365,7 @@ bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
     return true;
   }
   if (action == "promptForAliasFromMenu:") {
-    if (auto delegate = delegate_.lock()) delegate->promptForAlias(view.sharedSelf());
+    if (auto delegate = delegate_.lock()) delegate->paneAliases().prompt(view.sharedSelf());
     return true;
   }
   if (routeOf(action) != Route::output || !validateOutputCommand(action, &view)) return false;

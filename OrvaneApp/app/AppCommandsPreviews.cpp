@@ -42,7 +42,7 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
   };
   std::weak_ptr<AppDelegate> weakDelegate = delegate_;
   services.promptForAlias = [weakDelegate](PreviewView& pane) {
-    if (auto d = weakDelegate.lock()) d->promptForAlias(pane.delegatePane());
+    if (auto d = weakDelegate.lock()) d->paneAliases().prompt(pane.delegatePane());
   };
 // Linked in only under the sanitizers.
 #ifdef ORVANE_WEBKIT_LINKED

@@ -92,7 +92,7 @@ AppDelegate::AppDelegate(Parts parts)
   previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->newWindow = [this] { newWindow(); };
   engineActions_->newWorkspace = [this](TerminalWindow& window) {
-    addWorkspace(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+    workspaceCommands_->add(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
   };
   engineActions_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
                                           TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
@@ -102,10 +102,25 @@ AppDelegate::AppDelegate(Parts parts)
   engineActions_->layoutChanged = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->closeWindow = [this](const std::shared_ptr<TerminalWindow>& window) { closeTerminals({window}); };
   engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
-  workspaceCommands_.closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
-                                             TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
-  workspaceCommands_.newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
-  workspaceCommands_.moved = [this] { synchronizeWindows(); };
+  workspaceCommands_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
+                                              TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
+  workspaceCommands_->newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
+  workspaceCommands_->moved = [this] { synchronizeWindows(); };
+  workspaceCommands_->canMakeTerminals = [this] { return plinket_ != nullptr; };
+  workspaceCommands_->constructCanvas = [this](TerminalWindow& window) { return commands_->constructCanvas(window); };
+  workspaceCommands_->makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom,
+                                            std::optional<std::string> launchCommand,
+                                            std::optional<std::string> launcherCompletionID,
+                                            std::optional<std::string> terminalID) {
+    return makeTerminalView(frame, directory, zoom, std::move(launchCommand), std::move(launcherCompletionID),
+                            std::move(terminalID));
+  };
+  workspaceCommands_->directory = [this](const std::optional<std::string>& explicitDirectory,
+                                         const std::optional<std::string>& inherited) {
+    return newWorkspaceDirectory(explicitDirectory, inherited);
+  };
+  workspaceCommands_->openWindow = [this] { newWindow(); };
+  workspaceCommands_->changed = [this] { scheduleSessionSave(); };
   windowCommands_->renamed = [this](TerminalWindow&) { scheduleSessionSave(); };
   paneCommands_.canMakeTerminals = [this] { return plinket_ != nullptr; };
   paneCommands_.makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom) {
@@ -129,11 +144,14 @@ AppDelegate::AppDelegate(Parts parts)
   };
   hostSettings_.chromeWidthChanged = [this](int points) { commands_->setCanvasChromeWidth(points); };
   hostSettings_.chromeColorChanged = [this] { commands_->refreshGoToChromeColor(); };
-  paneAliases_.changed = [this](DelegatePane& pane) {
+  paneAliases_->changed = [this](DelegatePane& pane) {
     const std::optional<std::any> actor = commands_->queryActor();
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   };
-  paneAliases_.stored = [this](DelegatePane&) { scheduleSessionSave(); };
+  paneAliases_->stored = [this](DelegatePane&) { scheduleSessionSave(); };
+  paneAliases_->alert = [application](const std::string& title, const std::string& message) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"});
+  };
   engineSettings_.app = [this] { return plinket_; };
   engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };
   engineSettings_.displayOptions = [this] { return commands_->accessibilityOptions(); };
@@ -144,7 +162,8 @@ AppDelegate::AppDelegate(Parts parts)
   };
   windowGeometry_.restoring = [this] { return restoringSession_; };
   windowGeometry_.frameChanged = [this] { scheduleSessionSave(); };
-  lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
+  lastWindowPreferences_.restoring = [this] { return restoringSession_; };
+  lastWindowPreferences_.changed = [this] { scheduleSessionSave(); };
 }
 
 AppDelegate::~AppDelegate() = default;

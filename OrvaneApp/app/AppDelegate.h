@@ -58,6 +58,7 @@
 #include "OrvaneApp/window/EngineActions.h"
 #include "OrvaneApp/window/EngineSettings.h"
 #include "OrvaneApp/window/HostSettingsApplier.h"
+#include "OrvaneApp/window/LastWindowPreferences.h"
 #include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/PaneAliases.h"
 #include "OrvaneApp/window/PaneCommands.h"
@@ -149,8 +150,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeFocusedTerminal();
 
   // ---- Aliases ----
-  // Setting, changing and clearing a pane's alias.
-  PaneAliases& paneAliases() { return paneAliases_; }
+  // Setting, changing and clearing a pane's alias, and asking for it.
+  PaneAliases& paneAliases() const { return *paneAliases_; }
 
   // ---- Launching ----
   // Opens the first window once the launch queue is ready and empty and
@@ -170,10 +171,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // window's focused terminal and in its folder unless the launcher names
   // one; a launcher that cannot run says why in an alert.
   void launchSlot(int slot);
-  // The front window's focused pane asks for its alias.
-  void setTerminalAlias();
-  // Asks for a pane's alias in a sheet on its window (or on `window`).
-  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window = nullptr);
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
@@ -340,23 +337,18 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closeTerminals(const std::vector<std::shared_ptr<TerminalWindow>>& windows);
   // Name Window and full screen.
   WindowCommands& windowCommands() const { return *windowCommands_; }
-  void saveLastWindowPreferences();
+  // What a window with nothing to inherit from opens with.
+  LastWindowPreferences& lastWindowPreferences() { return lastWindowPreferences_; }
 
-  std::shared_ptr<TerminalCanvasView> makeCanvas(TerminalWindow& window);
-  void newWorkspace();
-  // False when no workspace could be added.
-  bool addWorkspace(TerminalWindow& window, std::optional<std::string> startingDirectory,
-                    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
-                    std::optional<std::string> terminalID, bool withTerminal);
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, TerminalWindow& window,
                       bool confirm, bool undoable);
-  // The Workspace menu's commands, and moving a workspace.
-  WorkspaceCommands& workspaceCommands() { return workspaceCommands_; }
+  // Making workspaces, the Workspace menu's commands, and moving a
+  // workspace.
+  WorkspaceCommands& workspaceCommands() const { return *workspaceCommands_; }
 
   // One synchronisation pass per turn of the main queue.
   void scheduleWindowSync();
   void synchronizeWindows();
-  void windowPreferencesChanged(const WindowPreferences& preferences);
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
@@ -366,9 +358,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
-  const WindowPreferences& lastWindowPreferences() const { return lastWindowPreferences_; }
-  void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
-  bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
   std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
   // The launch queue, made on first use; it runs each request through
@@ -432,7 +421,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   plinket_app_t plinket_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
   std::shared_ptr<QueryAnswers> answers_;
-  PaneAliases paneAliases_{registry_};
+  std::shared_ptr<PaneAliases> paneAliases_ = PaneAliases::make(registry_);
   // Session, close history and queries.
   std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
   ClosedItems closedItems_{registry_, keptShared_};
@@ -458,22 +447,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   void installWindowCallbacks(TerminalWindow& window);
-  // Steps shared by New Window and a launch in a new window: the first
-  // terminal, its canvas and the fitting of the first window.
-  std::shared_ptr<TerminalView> fillNewWindow(TerminalWindow& window, TerminalWindow* previous,
-                                                  std::optional<std::string> explicitDirectory,
-                                                  std::optional<std::string> launchCommand,
-                                                  std::optional<std::string> launcherCompletionID,
-                                                  std::optional<std::string> terminalID);
-  std::shared_ptr<TerminalView> fillNewWorkspace(TerminalWindow& window,
-                                                     std::optional<std::string> explicitDirectory,
-                                                     std::optional<std::string> launchCommand,
-                                                     std::optional<std::string> launcherCompletionID,
-                                                     std::optional<std::string> terminalID);
   std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
-  WindowPreferences lastWindowPreferences_;
-  bool lastWindowPreferencesUnsaved_ = false;
+  LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};
 
   // ---- Settings application, settings queries and imports ----
@@ -484,7 +460,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   PaneCommands paneCommands_{registry_, newPaneSize_};
   std::shared_ptr<PreviewCommands> previewCommands_ = PreviewCommands::make(registry_);
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
-  WorkspaceCommands workspaceCommands_{registry_};
+  std::shared_ptr<WorkspaceCommands> workspaceCommands_ = WorkspaceCommands::make(registry_, newPaneSize_);
   std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
 

@@ -104,7 +104,7 @@ TEST(AppDelegateActions, GoToSplitNeedsAnotherTerminalInTheWindowOrOnTheCanvas) 
   go.action.goto_split = PLINKET_GOTO_SPLIT_NEXT;
   EXPECT_FALSE(d.act(go, d.t.get())) << "a single terminal";
   // Another workspace's terminal, alone there.
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   const auto elsewhere = d.w->activeCanvasView()->terminalFaces().at(0);
   d.w->selectWorkspace(0);
   d.w->makePaneFirstResponder(*d.t);
@@ -196,7 +196,7 @@ TEST(AppDelegateActions, OnlyASurfacesOwnViewOpensItsInspector) {
 
 TEST(AppDelegateCommands, ColumnsNarrowAndWidenByTenPointsWithinTheCanvasLimits) {
   Desk d;
-  d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+  d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
   d.delegate->paneCommands().resizeColumn(-10);
   d.delegate->paneCommands().resizeColumn(10);
   EXPECT_EQ(d.w->activeCanvasView()->columnCount(), 0u) << "no focused column, nothing to change";
@@ -235,7 +235,7 @@ TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   EXPECT_EQ(d.canvas->paneCount(), 3);
   EXPECT_TRUE(d.w->previews().empty()) << "the preview closed";
 
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   d.delegate->closeFocusedTerminal();
   MainLoop::runUntilIdle();
   EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "no focused pane: the window closed";

@@ -59,7 +59,7 @@ void AppDelegate::makeQueryAnswers() {
           weak, [](AppDelegate& d, const TerminalSession::Preview& saved, const SessionUUID& id,
                    bool deferred) { return d.commands_->makePreview(saved, id, deferred); });
   previews.addWorkspace = held<bool, TerminalWindow&>(weak, [](AppDelegate& d, TerminalWindow& window) {
-    return d.addWorkspace(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    return d.workspaceCommands().add(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
   });
   using Placed = std::expected<std::shared_ptr<TerminalCanvasView>, QueryFailure>;
   previews.placementCanvas = [weak](PanePlacement::Position position,

@@ -92,7 +92,7 @@ TEST(AppDelegateCanvas, MovingAndPinningFollowTheFocusedColumn) {
   EXPECT_FALSE(d.validated("moveCanvasRight:").enabled);
 
   // An empty workspace has no column to pin.
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   ASSERT_EQ(d.w->activeCanvasView()->columnCount(), 0u);
   EXPECT_FALSE(d.validated("togglePinColumn:").enabled);
   EXPECT_EQ(d.validated("togglePinColumn:", "Pin").title, "Pin");

@@ -115,7 +115,7 @@ TEST(AppDelegateFind, SourceTitlesNameWorkspacesAndWindowsOnlyWhenThereAreSevera
   Finding f;
   const std::string t = f.t->paneTitle(), p = f.p->paneTitle();
   EXPECT_EQ(f.titles(), (std::vector<std::string>{t, p}));
-  f.delegate->addWorkspace(*f.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+  f.delegate->workspaceCommands().add(*f.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
   const auto spaces = f.w->workspaces().value();
   ASSERT_EQ(spaces.size(), 2u);
   const std::string second = spaces[1].displayName;

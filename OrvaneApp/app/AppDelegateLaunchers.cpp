@@ -1,11 +1,9 @@
-// The numbered launchers and the alias question, as the menu and their
-// shortcuts run them.
+// The numbered launchers, as the menu and their shortcuts run them.
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/launch/TerminalLauncherRequest.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/settings/model/TerminalLauncher.h"
 #include "OrvaneApp/terminal/TerminalView.h"
-#include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -33,28 +31,6 @@ void AppDelegate::launchSlot(int slot) {
                           auto self = weak.lock();
                           if (self && !result)
                             self->application_->alert(title, result.error().message, {"OK"});
-                        });
-}
-
-void AppDelegate::setTerminalAlias() {
-  auto window = registry_->activeTerminalWindow();
-  promptForAlias(window ? window->focusedDelegatePane() : nullptr, window);
-}
-
-void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window) {
-  if (!window && pane) window = registry_->terminalWindow(paneWindow(*pane).get());
-  if (!pane || !window) return;
-  window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
-                        [weak = weak_from_this(),
-                         weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
-                          auto self = weak.lock();
-                          auto target = weakPane.lock();
-                          if (!self || !target || !text) return;
-                          if (auto stored = self->paneAliases().set(*text, *target); !stored)
-                            self->application_->alert(
-                                "Set Alias",
-                                TerminalAlias::errorDescription(stored.error().first, stored.error().second),
-                                {"OK"});
                         });
 }
 

@@ -214,7 +214,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       for (size_t i = 0; i < spaces->size(); ++i)
         if ((*spaces)[i].selected) previousWorkspace = static_cast<int64_t>(i);
     }
-    addWorkspace(*window, request.directory, command, request.launcherCompletionID, std::nullopt, true);
+    workspaceCommands_->add(*window, request.directory, command, request.launcherCompletionID, std::nullopt, true);
     if (request.workspace) window->setSelectedTitle(request.workspace);
     std::shared_ptr<TerminalCanvasView> canvas;
     if (const auto spaces = window->workspaces()) {

@@ -157,7 +157,7 @@ TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
 
 TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
   PaneDesk d;
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   ASSERT_EQ(d.w->workspaceList().size(), 2u);
   const auto second = d.w->workspaceList()[1]->canvas->terminalFaces().at(0);
   d.delegate->closePane(*second, false, true);

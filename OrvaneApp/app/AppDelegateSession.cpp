@@ -48,7 +48,7 @@ SessionSaver& AppDelegate::sessionSaver() {
       return self ? self->captureSession() : TerminalSession{};
     };
     callbacks.onSave = [weak](const TerminalSession&) {
-      if (auto self = weak.lock()) self->saveLastWindowPreferences();
+      if (auto self = weak.lock()) self->lastWindowPreferences_.save();
     };
     sessionSaver_ = SessionSaver::make(std::make_shared<SessionStore>(environment_.sessionDefaults),
                                        kSaveDelay, std::move(callbacks));
@@ -152,7 +152,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
       if (group.frame) window->setFrameOnScreen(*group.frame);
       window->setSessionFrame(window->frame());
-    } else if (!addWorkspace(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
+    } else if (!workspaceCommands_->add(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
       continue;
     }
     restoreWorkspaceContents(workspace, *window, viewports);
@@ -168,7 +168,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
 
 void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
                                            Viewports& viewports) {
-  const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
+  const auto canvas = plinket_ != nullptr ? workspaceCommands_->makeCanvas(window) : nullptr;
   if (canvas) {
     std::shared_ptr<TerminalView> placeholder;
     if (const auto old = window.activeCanvasView()) {

@@ -74,7 +74,7 @@ bool AppDelegate::restore(const ClosedItem& item) {
     if (target && target->workspaces()) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
       const auto startingID = canvas.startingTerminalID();
-      if (addWorkspace(*target, directory, std::nullopt, std::nullopt,
+      if (workspaceCommands_->add(*target, directory, std::nullopt, std::nullopt,
                        startingID ? std::optional(startingID->lowercase()) : std::nullopt, canvas.paneCount() > 0)) {
         restoreWorkspaceContents(workspace->workspace, *target, viewports);
         const auto count =

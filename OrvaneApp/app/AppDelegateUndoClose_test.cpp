@@ -196,7 +196,7 @@ TEST(AppDelegateUndoClose, RefusedAndUnbuildableItems) {
 
 TEST(AppDelegateUndoClose, AWorkspaceReturnsToTheActiveWindowAtItsOldPlace) {
   Closing c;
-  ASSERT_TRUE(c.delegate->addWorkspace(*c.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(c.delegate->workspaceCommands().add(*c.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   c.w->setSelectedTitle("Later");
   const std::string later = c.w->activeCanvasView()->terminalFaces().at(0)->terminalID().text();
   const std::vector<std::string> first = c.ids(*c.canvas);

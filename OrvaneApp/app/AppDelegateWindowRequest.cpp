@@ -36,7 +36,7 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
   }
   std::shared_ptr<TerminalView> view;
   if (window && window->hasWorkspaceHost()) {
-    view = fillNewWorkspace(*window, request.directory, request.launchCommand(), std::nullopt, std::nullopt);
+    view = workspaceCommands_->fill(*window, request.directory, request.launchCommand(), std::nullopt, std::nullopt);
     if (view) {
       window->makeKeyAndOrderFront();
       application_->activateIgnoringOtherApps();

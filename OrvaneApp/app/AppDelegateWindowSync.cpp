@@ -1,7 +1,7 @@
 // The delegate as the window delegate of every terminal window: closing,
-// key changes, the last used preferences, and the coalesced pass that
-// keeps every terminal's focus and visibility in step. A window's place on
-// the desktop is its WindowGeometry's.
+// key changes, and the coalesced pass that keeps every terminal's focus
+// and visibility in step. A window's place on the desktop is its
+// WindowGeometry's; the last used preferences are LastWindowPreferences'.
 #include <algorithm>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -26,13 +26,6 @@ void AppDelegate::scheduleWindowSync() {
 
 void AppDelegate::synchronizeWindows() {
   registry_->synchronizeFocus();
-  scheduleSessionSave();
-}
-
-void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences) {
-  if (restoringSession_) return;
-  lastWindowPreferences_ = preferences;
-  lastWindowPreferencesUnsaved_ = true;
   scheduleSessionSave();
 }
 
@@ -75,11 +68,7 @@ void AppDelegate::windowWillClose(TerminalWindow& w) {
 void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
   if (auto window = registry_->terminalWindow(w.get())) {
     registry_->noteKey(window);
-    if (window->windowPreferences() != lastWindowPreferences_ && !restoringSession_) {
-      lastWindowPreferences_ = window->windowPreferences();
-      lastWindowPreferencesUnsaved_ = true;
-      scheduleSessionSave();
-    }
+    lastWindowPreferences_.windowBecameKey(*window);
     restoreTerminalFocus(*window);
   }
   scheduleWindowSync();

@@ -65,7 +65,7 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
   ASSERT_TRUE(w->isKeyWindow());
   const auto a = w->terminalViews().at(0);
   auto* terminal = dynamic_cast<platform::Responder*>(a.get());
-  ASSERT_TRUE(d.delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   auto* hidden = dynamic_cast<platform::Responder*>(w->workspaceList().at(1)->canvas->terminalFaces().at(0).get());
   w->selectWorkspace(0);
   const auto ended = std::dynamic_pointer_cast<TerminalView>(d.append(*w->activeCanvasView()));
@@ -131,7 +131,7 @@ TEST(AppDelegateWindowSync, WillCloseTearsDownAndRecordsWorkspacesUnlessQuitting
     RealDesk d;
     d.recordEvents();
     auto a = d.window();
-    ASSERT_TRUE(d.delegate->addWorkspace(*a, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+    ASSERT_TRUE(d.delegate->workspaceCommands().add(*a, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
     auto b = d.window();
     const auto closing = a->terminalViews();
     ASSERT_EQ(closing.size(), 2u);
@@ -171,7 +171,7 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   d.delegate->sessionSaver().cancel();
   d.delegate->windowDidBecomeKey(w);
   EXPECT_FALSE(d.savePending());
-  EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved());
+  EXPECT_FALSE(d.delegate->lastWindowPreferences().unsaved());
   // Preferences the window holds without having reported them.
   WindowPreferences changed = w->windowPreferences();
   changed.sidebar.isVisible = !changed.sidebar.isVisible;
@@ -180,11 +180,11 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   w->onPreferencesChange = std::move(reporting);
   d.delegate->setRestoringSession(true);
   d.delegate->windowDidBecomeKey(w);
-  EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved()) << "not while restoring";
+  EXPECT_FALSE(d.delegate->lastWindowPreferences().unsaved()) << "not while restoring";
   d.delegate->setRestoringSession(false);
   d.delegate->windowDidBecomeKey(w);
-  EXPECT_TRUE(d.delegate->lastWindowPreferencesUnsaved());
-  EXPECT_EQ(d.delegate->lastWindowPreferences(), changed);
+  EXPECT_TRUE(d.delegate->lastWindowPreferences().unsaved());
+  EXPECT_EQ(d.delegate->lastWindowPreferences().value(), changed);
   EXPECT_TRUE(d.savePending());
   EXPECT_EQ(d.delegate->registry().activeTerminalWindow(), w);
 }

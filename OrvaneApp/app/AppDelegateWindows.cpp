@@ -1,7 +1,6 @@
-// Making terminal windows and filling them, and the commands that make or
-// close whole windows: New Window, a window for a launch or a restore,
-// closing one or several, and keeping the last used window's preferences
-// as the default for new ones.
+// Making terminal windows, and the commands that make or close whole
+// windows: New Window, a window for a launch or a restore, and closing one
+// or several. A new window's first workspace is WorkspaceCommands'.
 #include <algorithm>
 
 #include "OrvaneApp/app/AppCommands.h"
@@ -20,12 +19,6 @@ bool anyNeedsConfirmation(const TerminalWindow& window) {
                      [](const auto& t) { return t->needsCloseConfirmation(); });
 }
 
-std::optional<std::string> focusedDirectory(const TerminalWindow* window) {
-  auto pane = window ? window->focusedDelegatePane() : nullptr;
-  TerminalView* terminal = pane ? pane->asTerminal() : nullptr;
-  return terminal ? std::optional(terminal->workingDirectory()) : std::nullopt;
-}
-
 }  // namespace
 
 std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow* previous) {
@@ -39,7 +32,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminalWindow(TerminalWindow
   } else if (auto active = registry_->activeTerminalWindow()) {
     window->setWindowPreferences(active->windowPreferences());
   } else {
-    window->setWindowPreferences(lastWindowPreferences_);
+    window->setWindowPreferences(lastWindowPreferences_.value());
   }
   const bool isFirst = previous == nullptr && registry_->empty();
   registry_->add(window);
@@ -69,7 +62,7 @@ void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
     };
   };
   window.onPreferencesChange = guarded([](AppDelegate& self, TerminalWindow&, const WindowPreferences& p) {
-    self.windowPreferencesChanged(p);
+    self.lastWindowPreferences_.windowChanged(p);
   });
   window.onAppearanceChange = guarded([](AppDelegate&, TerminalWindow& w) {
     if (auto canvas = w.activeCanvasView()) {
@@ -98,33 +91,6 @@ void AppDelegate::installWindowCallbacks(TerminalWindow& window) {
       });
 }
 
-std::shared_ptr<TerminalView> AppDelegate::fillNewWindow(TerminalWindow& window, TerminalWindow* previous,
-                                                             std::optional<std::string> explicitDirectory,
-                                                             std::optional<std::string> launchCommand,
-                                                             std::optional<std::string> launcherCompletionID,
-                                                             std::optional<std::string> terminalID) {
-  const std::string directory = newWorkspaceDirectory(explicitDirectory, focusedDirectory(previous));
-  const auto from = previous ? previous->focusedDelegatePane() : nullptr;
-  auto view = makeTerminalView(window.contentBounds(), directory, newPaneSize_.inheritedFontZoom(from.get()),
-                               std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
-  auto canvas = view ? makeCanvas(window) : nullptr;
-  if (!canvas) return nullptr;
-  window.appendWorkspace(canvas);
-  canvas->appendTerminal(view, canvas->fittingColumnWidth());
-  canvas->fitTerminal(*view, static_cast<int>(newPaneSize_.newTerminalColumns()));
-  if (window.fitsFirstTerminal) {
-    window.fitsFirstTerminal = false;
-    window.fitWindow(*view);
-    window.centerContent();
-    // A terminal of its columns at a large scale is wider than the screen.
-    window.fitOnScreen();
-  }
-  // The terminal takes its size now, so that its shell hears of it once,
-  // before the window is first drawn, rather than a frame later.
-  window.layoutIfNeeded();
-  return view;
-}
-
 namespace {
 
 // A window that could not be filled leaves the list instead of staying open
@@ -141,7 +107,8 @@ void AppDelegate::newWindow() {
   if (plinket_ == nullptr) return;
   auto window = createTerminalWindow(previous.get());
   if (!window) return;
-  auto view = fillNewWindow(*window, previous.get(), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  auto view = workspaceCommands_->fillWindow(*window, previous.get(), std::nullopt, std::nullopt, std::nullopt,
+                                             std::nullopt);
   if (!view) {
     discard(*registry_, window);
     return;
@@ -169,13 +136,13 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
   }
   std::shared_ptr<TerminalView> view;
   if (withTerminal) {
-    view = fillNewWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
-                         std::move(launcherCompletionID), std::move(terminalID));
+    view = workspaceCommands_->fillWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
+                                          std::move(launcherCompletionID), std::move(terminalID));
     if (!view) {
       discard(*registry_, window);
       return nullptr;
     }
-  } else if (auto canvas = makeCanvas(*window)) {
+  } else if (auto canvas = workspaceCommands_->makeCanvas(*window)) {
     window->appendWorkspace(canvas);
   }
   if (activate) {
@@ -214,12 +181,6 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
       w->performClose();
     }
   }
-}
-
-void AppDelegate::saveLastWindowPreferences() {
-  if (!lastWindowPreferencesUnsaved_) return;
-  lastWindowPreferencesUnsaved_ = false;
-  lastWindowPreferences_.saveAsLastUsed(environment_.defaults.get());
 }
 
 }  // namespace orvane

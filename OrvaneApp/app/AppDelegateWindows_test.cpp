@@ -98,7 +98,7 @@ TEST(AppDelegateWindows, NoWindowWithoutEngineOrSettings) {
 
 TEST(AppDelegateWindows, NewWindowTakesLastPreferencesWithoutAnOpenWindow) {
   RealDesk d;
-  d.delegate->setLastWindowPreferences(hiddenSidebar());
+  d.delegate->lastWindowPreferences().set(hiddenSidebar());
   d.delegate->newWindow();
   EXPECT_EQ(d.delegate->terminalWindows().at(0)->windowPreferences(), hiddenSidebar());
 }
@@ -166,7 +166,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   Prompts prompts(*w);
   d.application->key = w;
   const auto a = w->terminalViews().at(0);
-  d.delegate->setTerminalAlias();
+  d.delegate->paneAliases().promptForFront();
   ASSERT_EQ(prompts.asked.size(), 1u);
   const TextPromptAlert& asked = prompts.asked[0].prompt;
   EXPECT_EQ(asked.message, "Set Alias");
@@ -181,7 +181,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   const auto b = d.append(*w->activeCanvasView());
   w->makePaneFirstResponder(*b);
   ASSERT_EQ(w->focusedDelegatePane(), b);
-  d.delegate->setTerminalAlias();
+  d.delegate->paneAliases().promptForFront();
   prompts.answer("build");
   EXPECT_EQ(b->alias(), std::nullopt);
   ASSERT_EQ(d.application->alerts.size(), 1u);
@@ -189,14 +189,14 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   EXPECT_EQ(d.application->alerts[0].detail, "@build is already in use. Aliases are unique.");
 
   w->makePaneFirstResponder(*a);
-  d.delegate->setTerminalAlias();
+  d.delegate->paneAliases().promptForFront();
   EXPECT_EQ(prompts.asked.back().prompt.field, "build") << "the field starts with the pane's alias";
   prompts.answer(std::nullopt);
   EXPECT_EQ(a->alias(), "build") << "cancelled";
 
   const auto preview = d.preview(*w->activeCanvasView());
   ASSERT_NE(preview, nullptr);
-  d.delegate->promptForAlias(preview, w);
+  d.delegate->paneAliases().prompt(preview, w);
   EXPECT_EQ(prompts.asked.back().prompt.informative,
             "Scripts address this preview as @alias. Aliases are unique. Leave it empty to remove the alias.");
   prompts.answer("docs");
@@ -246,22 +246,22 @@ TEST(AppDelegateWindows, LastPreferencesAreWrittenOnceAfterAChange) {
   ASSERT_TRUE(defaults);
   auto commands = AppCommands::make();
   auto delegate = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands);
-  delegate->saveLastWindowPreferences();
+  delegate->lastWindowPreferences().save();
   EXPECT_FALSE(defaults->object(WindowPreferences::lastUsedKey));
-  delegate->windowPreferencesChanged(hiddenSidebar());
-  EXPECT_TRUE(delegate->lastWindowPreferencesUnsaved());
-  delegate->saveLastWindowPreferences();
-  EXPECT_FALSE(delegate->lastWindowPreferencesUnsaved());
+  delegate->lastWindowPreferences().windowChanged(hiddenSidebar());
+  EXPECT_TRUE(delegate->lastWindowPreferences().unsaved());
+  delegate->lastWindowPreferences().save();
+  EXPECT_FALSE(delegate->lastWindowPreferences().unsaved());
   EXPECT_EQ(WindowPreferences::lastUsed(defaults.get()), hiddenSidebar());
   auto next = makeTestDelegate(AppEnvironment::make({}, defaults, nullptr), nullptr, commands);
-  EXPECT_EQ(next->lastWindowPreferences(), hiddenSidebar()) << "read back at the next launch";
+  EXPECT_EQ(next->lastWindowPreferences().value(), hiddenSidebar()) << "read back at the next launch";
 }
 
 TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
   RealDesk d;
   d.recordEvents();
   auto w = d.window();
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, false);
   auto second = w->workspaceList().back();
   const size_t before = d.events().size();
   w->onWorkspaceActivity("workspace.selected", second);
@@ -278,7 +278,7 @@ TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
 TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
   RealDesk d;
   auto w = d.window();
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, true);
   w->selectWorkspace(0);
   d.application->key = w;
   auto act = [&](plinket_action_tag_e tag, TerminalView* from = nullptr) {
@@ -328,7 +328,7 @@ TEST(AppDelegateWindows, ShortcutsLeaveTextFieldsTheirKeysAndComeBeforeTerminals
   d.delegate->setShortcuts(std::make_shared<Chords>());
   auto w = d.window();
   TerminalWindow& window = real(d, 0);
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, true);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, true);
   d.application->key = w;
   const auto a = w->activeCanvasView()->terminalFaces().at(0);
   d.delegate->closeTerminal(*d.append(*w->activeCanvasView()));

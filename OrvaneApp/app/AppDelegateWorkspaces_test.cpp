@@ -23,7 +23,7 @@ struct WorkspaceDesk : RealDesk {
   std::shared_ptr<TerminalWindow> spaces(size_t count, std::optional<std::string> directory = std::nullopt) {
     auto w = window(std::move(directory));
     while (w->workspaceList().size() < count)
-      delegate->addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+      delegate->workspaceCommands().add(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
     w->selectWorkspace(0);
     return w;
   }
@@ -48,7 +48,7 @@ TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   // The screen's scale, as the canvas measures before it joins the window.
   d.application->screenScale = 1;
   d.delegate->sessionSaver().cancel();
-  d.delegate->newWorkspace();
+  d.delegate->workspaceCommands().newWorkspace();
   ASSERT_EQ(w->workspaceList().size(), 2u);
   EXPECT_EQ(w->selectedIndex(), 1u);
   const auto canvas = d.canvas(*w, 1);
@@ -69,7 +69,7 @@ TEST(AppDelegateWorkspaces, AFocusedPreviewGivesNoDirectoryToInherit) {
   ASSERT_NE(preview, nullptr);
   d.canvas(*w, 0)->select(*preview);
   ASSERT_EQ(w->focusedDelegatePane(), preview);
-  d.delegate->newWorkspace();
+  d.delegate->workspaceCommands().newWorkspace();
   ASSERT_EQ(w->workspaceList().size(), 2u);
   EXPECT_EQ(d.terminal(*w, 1)->workingDirectory(), d.commands->startingDirectory());
   EXPECT_NE(d.commands->startingDirectory(), "/usr");
@@ -77,7 +77,7 @@ TEST(AppDelegateWorkspaces, AFocusedPreviewGivesNoDirectoryToInherit) {
 
 TEST(AppDelegateWorkspaces, NewWorkspaceWithoutAWindowOpensOne) {
   WorkspaceDesk d;
-  d.delegate->newWorkspace();
+  d.delegate->workspaceCommands().newWorkspace();
   ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
   EXPECT_EQ(d.delegate->terminalWindows()[0]->terminalViews().size(), 1u);
 }
@@ -86,7 +86,7 @@ TEST(AppDelegateWorkspaces, AddWorkspaceForALaunchOrEmptyForARestore) {
   WorkspaceDesk d;
   auto w = d.spaces(1);
   const auto ran = d.home.path / "ran";
-  d.delegate->addWorkspace(*w, "/tmp", "touch " + ran.string(), "run-1", paneUUID(5), true);
+  d.delegate->workspaceCommands().add(*w, "/tmp", "touch " + ran.string(), "run-1", paneUUID(5), true);
   auto t = std::dynamic_pointer_cast<TerminalView>(d.terminal(*w, 1));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->terminalID().text(), paneUUID(5));
@@ -94,7 +94,7 @@ TEST(AppDelegateWorkspaces, AddWorkspaceForALaunchOrEmptyForARestore) {
   EXPECT_EQ(t->launcherCompletionID, "run-1");
   EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(ran); })) << "the launch command ran";
 
-  d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
+  d.delegate->workspaceCommands().add(*w, {}, {}, {}, {}, false);
   ASSERT_EQ(w->workspaceList().size(), 3u);
   EXPECT_EQ(d.canvas(*w, 2)->paneCount(), 0);
   EXPECT_EQ(w->selectedIndex(), 2u);
@@ -213,7 +213,7 @@ TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferenc
   EXPECT_EQ(w->windowPreferences().sidebar, narrow);
   EXPECT_EQ(w->windowPreferences().navigation, bottom);
   EXPECT_EQ(canvas->navigationSettings(), canvasNavigation(bottom)) << "spread to the canvas";
-  EXPECT_EQ(d.delegate->lastWindowPreferences(), w->windowPreferences());
+  EXPECT_EQ(d.delegate->lastWindowPreferences().value(), w->windowPreferences());
 }
 
 TEST(AppDelegateWorkspaces, MoveToAnotherWindow) {

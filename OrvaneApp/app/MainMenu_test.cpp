@@ -173,7 +173,7 @@ TEST(MainMenuValidation, CloseIsTitledAfterTheFocusedPaneAndEnabledForAnyKeyWind
   ASSERT_EQ(d.w->focusedDelegatePane(), preview);
   EXPECT_EQ(d.validated("closeFocusedTerminal:").title, "Close Preview");
   // An empty workspace: a key window without a focused pane.
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   ASSERT_EQ(d.w->focusedDelegatePane(), nullptr);
   MenuItem item = d.validated("closeFocusedTerminal:");
   EXPECT_TRUE(item.enabled);
@@ -193,7 +193,7 @@ TEST(MainMenuValidation, CloseIsTitledAfterTheFocusedPaneAndEnabledForAnyKeyWind
 TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
   MenuDesk d;
   // Another workspace's terminal, alone there.
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   d.w->selectWorkspace(0);
   ASSERT_EQ(d.w->terminalViews().size(), 2u);
   ASSERT_EQ(d.w->activeCanvasView(), d.canvas);
@@ -230,12 +230,12 @@ TEST(MainMenuValidation, WorkspaceTitleAndFindCommandsFollowTheKeyWindow) {
 
   d.canvas->setCustomTitle("Build", size_t(*d.canvas->focusedColumnIndex()));
   EXPECT_TRUE(enabled("resetTerminalTitle:"));
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   EXPECT_TRUE(enabled("previousWorkspace:"));
   EXPECT_TRUE(enabled("nextWorkspace:"));
 
   // A key window whose workspace is empty has no pane to split or search.
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   for (const char* selector : {"splitDown:", "newPreviewBelow:", "resetTerminalTitle:", "renameTerminal:",
                                "showGoTo:", "findInTerminal:"})
     EXPECT_FALSE(enabled(selector)) << selector;
@@ -257,7 +257,7 @@ TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminalWhereTheDeskt
   }
   EXPECT_TRUE(item.enabled);
   EXPECT_TRUE(item.checked);
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   EXPECT_FALSE(d.validated("toggleSecureInput:").enabled) << "no focused terminal";
 }
 
@@ -274,7 +274,7 @@ TEST(MainMenuValidation, WithSecureKeyboardEntryTheItemFollowsTheFocusedTerminal
   d.delegate->paneCommands().toggleSecureInput();
   EXPECT_TRUE(d.delegate->validateMenuItem(item));
   EXPECT_TRUE(item.checked) << "the terminal's switch is on";
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
   EXPECT_FALSE(d.delegate->validateMenuItem(item)) << "no focused terminal";
 }
 
@@ -292,7 +292,7 @@ TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   EXPECT_EQ(d.w->focusedDelegatePane(), below) << "the pane below took the focus";
 
   // Alone in a workspace of its own: nothing to move to.
-  ASSERT_TRUE(d.delegate->addWorkspace(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
   const auto alone = d.w->focusedDelegatePane();
   ASSERT_NE(alone, nullptr);
   EXPECT_TRUE(d.w->performShortcut(j)) << "consumed though unavailable";

@@ -40,7 +40,7 @@ struct RealPanes : RealDesk {
 
   RealPanes() {
     first->setSelectedTitle("Build");
-    delegate->addWorkspace(*first, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    delegate->workspaceCommands().add(*first, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
     p3 = preview(*first->activeCanvasView());
     t4 = append(*first->activeCanvasView());
     second = window();

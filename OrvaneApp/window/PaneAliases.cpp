@@ -3,9 +3,36 @@
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/ui/DelegatePane.h"
+#include "OrvaneApp/ui/Pane.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
+
+std::shared_ptr<PaneAliases> PaneAliases::make(std::shared_ptr<WindowRegistry> registry) {
+  return std::shared_ptr<PaneAliases>(new PaneAliases(std::move(registry)));
+}
+
+void PaneAliases::promptForFront() {
+  auto window = registry_->activeTerminalWindow();
+  prompt(window ? window->focusedDelegatePane() : nullptr, window);
+}
+
+void PaneAliases::prompt(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window) {
+  if (!window && pane) window = registry_->terminalWindow(paneWindow(*pane).get());
+  if (!pane || !window) return;
+  window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
+                        [weak = weak_from_this(),
+                         weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
+                          auto self = weak.lock();
+                          auto target = weakPane.lock();
+                          if (!self || !target || !text) return;
+                          if (auto stored = self->set(*text, *target); !stored)
+                            self->alert("Set Alias", TerminalAlias::errorDescription(stored.error().first,
+                                                                                     stored.error().second));
+                        });
+}
 
 std::expected<void, TerminalAlias::Refusal> PaneAliases::set(std::optional<std::string> alias, DelegatePane& pane) {
   if (alias) {

@@ -4,6 +4,7 @@
 
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/NewPaneSize.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
@@ -20,6 +21,132 @@ bool holds(const TerminalWindow& window, const std::shared_ptr<DelegateWorkspace
 bool busy(const TerminalWindow& window) { return window.sheetShown() || window.isChangingFullscreen; }
 
 }  // namespace
+
+std::shared_ptr<WorkspaceCommands> WorkspaceCommands::make(std::shared_ptr<WindowRegistry> registry,
+                                                           const NewPaneSize& sizes) {
+  return std::shared_ptr<WorkspaceCommands>(new WorkspaceCommands(std::move(registry), sizes));
+}
+
+std::shared_ptr<TerminalCanvasView> WorkspaceCommands::makeCanvas(TerminalWindow& window) {
+  auto canvas = constructCanvas(window);
+  if (!canvas) return nullptr;
+  canvas->newTerminalColumns = static_cast<int>(sizes_.newTerminalColumns());
+  canvas->setPreferences(window.windowPreferences());
+  std::weak_ptr<WorkspaceCommands> weak = weak_from_this();
+  std::weak_ptr<TerminalCanvasView> weakCanvas = canvas;
+  // The window whose workspaces view holds the canvas now: a moved
+  // workspace takes its canvas along.
+  auto host = [weak,
+               weakCanvas]() -> std::pair<std::shared_ptr<WorkspaceCommands>, std::shared_ptr<TerminalWindow>> {
+    auto self = weak.lock();
+    auto c = weakCanvas.lock();
+    if (!self || !c) return {nullptr, nullptr};
+    return {self, self->registry_->terminalWindow(c->hostWindow().get())};
+  };
+  canvas->onSidebarSettingsChange = [host](const CanvasSidebarSettings& settings) {
+    if (auto [self, w] = host(); w) {
+      WindowPreferences p = w->windowPreferences();
+      p.sidebar = jobsSidebar(settings);
+      w->setWindowPreferences(p);
+    }
+  };
+  canvas->onNavigationSettingsChange = [host](const CanvasNavigationSettings& settings) {
+    if (auto [self, w] = host(); w) {
+      WindowPreferences p = w->windowPreferences();
+      p.navigation = navigationBar(settings);
+      w->setWindowPreferences(p);
+    }
+  };
+  canvas->onChange = [host] {
+    auto [self, w] = host();
+    if (!self) return;
+    self->changed();
+    if (w) w->updateTerminalOcclusion();
+  };
+  return canvas;
+}
+
+std::shared_ptr<TerminalView> WorkspaceCommands::fill(TerminalWindow& window,
+                                                      std::optional<std::string> explicitDirectory,
+                                                      std::optional<std::string> launchCommand,
+                                                      std::optional<std::string> launcherCompletionID,
+                                                      std::optional<std::string> terminalID) {
+  auto focused = window.focusedDelegatePane();
+  TerminalView* terminal = focused ? focused->asTerminal() : nullptr;
+  auto canvas = makeCanvas(window);
+  if (!canvas) return nullptr;
+  const std::string folder =
+      directory(explicitDirectory, terminal ? std::optional(terminal->workingDirectory()) : std::nullopt);
+  const double zoom = sizes_.inheritedFontZoom(terminal);
+  auto view = makeTerminal(window.contentBounds(), folder, zoom, std::move(launchCommand),
+                           std::move(launcherCompletionID), std::move(terminalID));
+  if (!view) return nullptr;
+  const platform::Size size = sizes_.newTerminalSize(nullptr, zoom, canvas.get(), std::nullopt);
+  view->setFrameSize(size);
+  window.appendWorkspace(canvas);
+  canvas->layoutNow();
+  canvas->appendTerminal(view, size.width);
+  window.makePaneFirstResponder(*view);
+  window.refreshWorkspaces(true);
+  window.updateTerminalOcclusion();
+  changed();
+  return view;
+}
+
+std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& window, TerminalWindow* previous,
+                                                            std::optional<std::string> explicitDirectory,
+                                                            std::optional<std::string> launchCommand,
+                                                            std::optional<std::string> launcherCompletionID,
+                                                            std::optional<std::string> terminalID) {
+  const auto from = previous ? previous->focusedDelegatePane() : nullptr;
+  TerminalView* terminal = from ? from->asTerminal() : nullptr;
+  const std::string folder =
+      directory(explicitDirectory, terminal ? std::optional(terminal->workingDirectory()) : std::nullopt);
+  auto view = makeTerminal(window.contentBounds(), folder, sizes_.inheritedFontZoom(from.get()),
+                           std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
+  auto canvas = view ? makeCanvas(window) : nullptr;
+  if (!canvas) return nullptr;
+  window.appendWorkspace(canvas);
+  canvas->appendTerminal(view, canvas->fittingColumnWidth());
+  canvas->fitTerminal(*view, static_cast<int>(sizes_.newTerminalColumns()));
+  if (window.fitsFirstTerminal) {
+    window.fitsFirstTerminal = false;
+    window.fitWindow(*view);
+    window.centerContent();
+    // A terminal of its columns at a large scale is wider than the screen.
+    window.fitOnScreen();
+  }
+  // The terminal takes its size now, so that its shell hears of it once,
+  // before the window is first drawn, rather than a frame later.
+  window.layoutIfNeeded();
+  return view;
+}
+
+void WorkspaceCommands::newWorkspace() {
+  auto window = registry_->activeTerminalWindow();
+  if (!window) {
+    openWindow();
+    return;
+  }
+  if (!canMakeTerminals() || !window->hasWorkspaceHost()) return;
+  fill(*window, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+bool WorkspaceCommands::add(TerminalWindow& window, std::optional<std::string> startingDirectory,
+                            std::optional<std::string> launchCommand,
+                            std::optional<std::string> launcherCompletionID,
+                            std::optional<std::string> terminalID, bool withTerminal) {
+  if (!canMakeTerminals() || !window.hasWorkspaceHost()) return false;
+  if (withTerminal) {
+    return fill(window, std::move(startingDirectory), std::move(launchCommand), std::move(launcherCompletionID),
+                std::move(terminalID)) != nullptr;
+  }
+  auto canvas = makeCanvas(window);
+  if (!canvas) return false;
+  window.appendWorkspace(canvas);
+  window.refreshWorkspaces(true);
+  return true;
+}
 
 void WorkspaceCommands::closeCurrent() {
   auto window = registry_->activeTerminalWindow();
