@@ -8,6 +8,7 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/terminal/EngineClipboard.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
