@@ -292,6 +292,27 @@ class SettingsAppDisplay : public OrvaneDisplay {
     EXPECT_TRUE(x.settle(*settings));
     return *settings;
   }
+  // A terminal window with its columns read, and the settings opened from it.
+  struct Opened {
+    ::Window terminal = 0;
+    int columns = 0;
+    ::Window settings = 0;
+  };
+  Opened openFromTerminal(App& app) {
+    Opened opened;
+    opened.terminal = start(app);
+    if (opened.terminal == 0) return opened;
+    opened.columns = columns(opened.terminal, "before");
+    opened.settings = openSettings(app, opened.terminal);
+    return opened;
+  }
+  // Types a font size into its field as a user does, and waits until it is saved.
+  void typeFontSize(::Window settings, const std::string& size) {
+    reveal(settings, "font size");
+    tab(settings, 2);
+    retype(size);
+    ASSERT_TRUE(saved("font-size", size));
+  }
   // Searches the settings for `text` and opens the first result.
   void reveal(::Window settings, const std::string& text) {
     ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
@@ -308,8 +329,10 @@ class SettingsAppDisplay : public OrvaneDisplay {
   static constexpr std::pair<int, int> kImportButton{305, 399}, kExportButton{449, 399}, kStatusLine{312, 672};
 
   // Presses a settings-files button and answers its file chooser with a
-  // path, typed as a user would.
-  void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file) {
+  // path, typed as a user would; `answer`, when given, then answers the
+  // question that follows the chooser.
+  void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file,
+              const std::function<void(::Window)>& answer = nullptr) {
     // The chooser is a window that was not there: counting every window
     // would count a pop-up that closes meanwhile.
     const std::vector<::Window> before = x.managedWindows(app.pid());
@@ -335,6 +358,17 @@ class SettingsAppDisplay : public OrvaneDisplay {
     x.type(file.string());
     ASSERT_TRUE(x.settle(*dialog));
     x.key(XK_Return, false);
+    if (answer) {
+      std::optional<::Window> question;
+      ASSERT_TRUE(waitFor([&] {
+        for (::Window window : x.managedWindows(app.pid()))
+          if (isNew(window) && window != *dialog) question = window;
+        return question.has_value();
+      })) << "nothing was asked";
+      x.focus(*question);
+      ASSERT_TRUE(waitFor([&] { return x.markedPixels(*question) > 50; }) && x.settle(*question));
+      answer(*question);
+    }
     ASSERT_TRUE(waitFor([&] { return std::ranges::none_of(x.managedWindows(app.pid()), isNew); }));
     x.focus(settings);
   }
@@ -498,21 +532,15 @@ TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
 
 TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const int before = columns(terminal, "before");
+  const auto [terminal, before, settings] = openFromTerminal(app);
   ASSERT_GT(before, 0);
-  const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
   const fs::path file = home / "Saved.orvane";
   reveal(settings, "export settings");
   choose(app, settings, kExportButton, file);
   ASSERT_TRUE(waitFor([&] { return readFile(file).find("font-size = 13\n") != std::string::npos; }));
 
-  reveal(settings, "font size");
-  tab(settings, 2);
-  retype("20");
-  ASSERT_TRUE(saved("font-size", "20"));
+  typeFontSize(settings, "20");
   ASSERT_LT(columns(terminal, "changed"), before);
 
   x.focus(settings);
@@ -526,10 +554,8 @@ TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
 
 TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const int before = columns(terminal, "before");
-  const ::Window settings = openSettings(app, terminal);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
   ASSERT_NE(settings, 0u);
   const fs::path file = home / "Bad.orvane";
   std::ofstream(file) << "font-size = 20\nno-such-setting = 1\n";
@@ -541,6 +567,55 @@ TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
   EXPECT_EQ(kept.find("font-size"), std::string::npos);
   EXPECT_EQ(kept.find("importedTerminalSettings"), std::string::npos);
   EXPECT_EQ(columns(terminal, "after"), before);
+}
+
+// A file that changes a protected setting is applied only after the user
+// chose Import in the question that follows the chooser: Escape or Return
+// there applies none of it, the settings left as they were.
+TEST_F(SettingsAppDisplay, AProtectedSettingIsImportedOnlyWhenTheUserChoosesImport) {
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Guarded.orvane";
+  std::ofstream(file) << "macos-auto-secure-input = false\nfont-size = 20\n";
+  for (KeySym refusal : {XK_Escape, XK_Return}) {
+    reveal(settings, "import settings");
+    choose(app, settings, kImportButton, file, [&](::Window) { x.key(refusal, false); });
+    statusSays(settings, "Import cancelled.");
+    EXPECT_EQ(readFile(defaultsFile(home)).find("importedTerminalSettings"), std::string::npos);
+  }
+  reveal(settings, "import settings");
+  // "Import" is the answer on the left of the dialog's row of two.
+  choose(app, settings, kImportButton, file, [&](::Window question) {
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x.display, question, &attributes));
+    x.click(question, attributes.width / 4, attributes.height - 24);
+  });
+  statusSays(settings, "Imported Guarded.orvane.");
+  // The whole file, the protected setting with the rest.
+  ASSERT_TRUE(waitFor([&] {
+    return readFile(defaultsFile(home)).find(R"([\"--macos-auto-secure-input=false\",\"--font-size=20\"])") !=
+           std::string::npos;
+  })) << readFile(defaultsFile(home));
+  EXPECT_LT(columns(terminal, "imported"), before);
+}
+
+// Restore Defaults acts on the first press, without a question.
+TEST_F(SettingsAppDisplay, RestoreDefaultsPutsEverySettingBackAtOnce) {
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  typeFontSize(settings, "20");
+
+  x.focus(settings);
+  reveal(settings, "restore defaults");
+  tab(settings, 1);
+  x.key(XK_space, false);
+  statusSays(settings, "Restored defaults.");
+  ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("\"font-size\"") == std::string::npos; }));
+  EXPECT_EQ(columns(terminal, "restored"), before);
 }
 
 // Ctrl+F as GNOME's windows take it and Ctrl+Shift+F (Command-F mapped)

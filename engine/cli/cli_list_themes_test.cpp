@@ -296,6 +296,13 @@ TEST(CliListThemesBrowser, SearchNarrowsTheListAndQTypesInIt) {
   // Clearing the search brings every theme back.
   screen = b.until("\x18", [](const auto& s) { return s[2].starts_with("  Solarized Dark Higher"); });
   EXPECT_TRUE(screen[0].starts_with("  Dracula") || screen[0].starts_with("❯ Dracula")) << screen[0];
+  // ctrl+w and alt+Backspace, as a terminal sends them, delete the word.
+  for (std::string_view erase : {"\x17", "\x1b\x7f"}) {
+    screen = b.until("dr", [&](const auto& s) { return has(s, "│dr") && b.list()[1].empty(); });
+    ASSERT_TRUE(screen[0].starts_with("❯ Dracula")) << screen[0];
+    screen = b.until(erase, [](const auto& s) { return s[2].starts_with("  Solarized Dark Higher"); });
+    EXPECT_TRUE(screen[2].starts_with("  Solarized Dark Higher")) << "the search kept its word";
+  }
   // ctrl+c quits from the search box too.
   EXPECT_EQ(b.quit("\x03"), 0);
 }
