@@ -71,7 +71,9 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
   window.onResignKey = tell(&AppDelegate::windowDidResignKey);
   window.onMove = geometry(&WindowGeometry::moved);
   window.onResize = geometry(&WindowGeometry::moved);
+  window.onWillEnterFullScreen = geometry(&WindowGeometry::willEnterFullScreen);
   window.onEnterFullScreen = geometry(&WindowGeometry::didEnterFullScreen);
+  window.onWillExitFullScreen = geometry(&WindowGeometry::willExitFullScreen);
   window.onExitFullScreen = geometry(&WindowGeometry::didExitFullScreen);
   window.onScreenChange = geometry(&WindowGeometry::screenChanged);
   window.onOcclusionChange = geometry(&WindowGeometry::occlusionChanged);

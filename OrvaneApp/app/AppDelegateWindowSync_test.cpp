@@ -216,18 +216,17 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   SyncDesk d;
   d.w->setFrame({10, 10, 800, 500});
   const auto windowed = d.w->frame();
-  d.delegate->windowGeometry().willEnterFullScreen(*d.w);
-  EXPECT_TRUE(d.w->inFullScreen());
   d.real.toggleFullScreen();
   ASSERT_TRUE(d.w->isFullScreen());
   EXPECT_FALSE(d.w->isChangingFullscreen);
+  EXPECT_EQ(d.w->sessionFrame(), windowed) << "the frame the window was placed at is recorded on entering";
   d.w->setFrame({0, 0, 1920, 1080});
+  EXPECT_EQ(d.w->sessionFrame(), windowed);
   // Decorations set while in full screen wait for its end.
   WindowSettings settings = d.real.settings();
   settings.decorations = !d.real.isTitled();
   d.real.updateSettings(settings);
   EXPECT_NE(d.real.isTitled(), settings.decorations);
-  d.delegate->windowGeometry().willExitFullScreen(*d.w);
   d.w->setFrame({20, 20, 800, 500});
   EXPECT_EQ(d.w->sessionFrame(), windowed);
   d.real.toggleFullScreen();

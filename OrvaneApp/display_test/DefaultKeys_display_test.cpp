@@ -5,7 +5,9 @@
 // what the line says. Undo reopens the pane just closed, a tab is a
 // workspace, the prompts are the ones the shell integration marks, and full
 // screen is the desktop's to grant, so a window manager runs for those
-// presses.
+// presses; a window left or ended in full screen keeps its windowed size.
+#include <nlohmann/json.hpp>
+
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
@@ -265,6 +267,74 @@ TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAnd
   }
   // The keys still reach the shell.
   EXPECT_FALSE(focusedShell().empty());
+}
+
+// The window's frame outside full screen is what it comes back to: on
+// leaving full screen, and after a restart that ended in full screen, from
+// the saved session and from the frame remembered under its name alike.
+TEST_F(DefaultKeysDisplay, AWindowEndedInFullScreenComesBackAtItsWindowedSize) {
+  const std::vector<Chord> chords = printedChords("toggle_fullscreen");
+  ASSERT_FALSE(chords.empty()) << "nothing printed for toggle_fullscreen";
+  WindowManager manager(x, home);
+  if (!manager.running()) GTEST_SKIP() << "needs openbox (scripts/setup installs it)";
+  const auto toggle = [&](::Window window, bool on) {
+    ASSERT_TRUE(waitFor([&] {
+      x.focus(window);
+      return x.focusIsIn(window);
+    })) << "the window has not the keyboard";
+    press(chords.front());
+    ASSERT_TRUE(waitFor([&] { return fullScreen(window) == on; }, 20s))
+        << (on ? "the window did not go full screen" : "the window did not leave full screen");
+  };
+  const auto sizeText = [&](::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+  };
+  // The terminal's rows and columns, as its shell reads them.
+  const auto grid = [&](::Window window) {
+    x.focus(window);
+    fs::remove(home / "grid");
+    return runTyped("stty size >$HOME/grid") ? readFile(home / "grid") : std::string();
+  };
+  std::string windowed;
+  {
+    App app(home);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitFor([&] { return framed(window); }, 20s)) << "the window manager did not take the window";
+    ASSERT_TRUE(x.settle(window));
+    windowed = sizeText(window);
+    const std::string rows = grid(window);
+    ASSERT_FALSE(rows.empty());
+    toggle(window, true);
+    toggle(window, false);
+    EXPECT_TRUE(waitFor([&] { return sizeText(window) == windowed; }, 20s))
+        << "left full screen at " << sizeText(window) << ", not " << windowed;
+    // As a user sees it back at its size before going full screen again.
+    ASSERT_TRUE(waitFor([&] { return grid(window) == rows; })) << "the terminal did not take its size back";
+    toggle(window, true);
+    // Ended with the window open, as at logging out, so that the session
+    // keeps it.
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  for (const bool fromSession : {true, false}) {
+    if (!fromSession) {
+      nlohmann::json defaults = nlohmann::json::parse(readFile(defaultsFile(home)), nullptr, false);
+      ASSERT_TRUE(defaults.is_object());
+      ASSERT_TRUE(defaults.contains("NSWindow Frame OrvaneTerminal")) << "no frame was remembered";
+      defaults.erase("terminalSession");
+      std::ofstream(defaultsFile(home)) << defaults.dump();
+    }
+    App app(home);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(waitFor([&] { return framed(window) && x.settle(window) && sizeText(window) == windowed; }, 20s))
+        << (fromSession ? "from the session" : "from the remembered frame") << " at " << sizeText(window)
+        << ", not " << windowed;
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
 }
 
 // A shortcut moved to another chord in the settings store leaves its old

@@ -281,6 +281,11 @@ void Window::close() {
 }
 
 void Window::toggleFullScreen() {
+  if (fullScreen_) {
+    windowWillExitFullScreen();
+  } else {
+    windowWillEnterFullScreen();
+  }
   if (backend_) {
     backend_->setFullScreen(!fullScreen_);
   } else {

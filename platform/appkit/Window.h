@@ -145,7 +145,11 @@ class Window : public Responder {
   // Whether the desktop lets the user change the window's size.
   bool isResizable() const { return resizable_; }
   void setResizable(bool resizable);
+  // Before the desktop is asked: what arrives until its answer belongs to
+  // the change, not to the window's windowed frame.
+  virtual void windowWillEnterFullScreen() {}
   virtual void windowDidEnterFullScreen() {}
+  virtual void windowWillExitFullScreen() {}
   virtual void windowDidExitFullScreen() {}
   virtual void windowDidMiniaturize() {}
   virtual void windowDidDeminiaturize() {}
