@@ -1,5 +1,6 @@
 #include "platform/appkit/GtkWindowBackend.h"
 
+#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -30,6 +31,14 @@
 namespace orvane::platform {
 
 namespace {
+
+// On X11 only a window manager that offers full screen changes it, and
+// GTK then reports the change; without one the request goes unanswered.
+bool desktopAnswersFullScreen(GdkDisplay* display) {
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return true;
+  return gdk_x11_screen_supports_net_wm_hint(gdk_x11_display_get_screen(display),
+                                             "_NET_WM_STATE_FULLSCREEN");
+}
 
 class GtkWindowBackend;
 
@@ -117,13 +126,14 @@ class GtkWindowBackend final : public WindowBackend {
     gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
   }
   void displayCycleRequested() override;
-  void setFullScreen(bool fullScreen) override {
-    if (window_ == nullptr) return;
+  bool setFullScreen(bool fullScreen) override {
+    if (window_ == nullptr) return false;
     if (fullScreen) {
       gtk_window_fullscreen(window_);
     } else {
       gtk_window_unfullscreen(window_);
     }
+    return desktopAnswersFullScreen(gtk_widget_get_display(GTK_WIDGET(window_)));
   }
   void setZoomed(bool zoomed) override {
     if (window_ == nullptr) return;

@@ -281,16 +281,19 @@ void Window::close() {
 }
 
 void Window::toggleFullScreen() {
-  if (fullScreen_) {
-    windowWillExitFullScreen();
-  } else {
-    windowWillEnterFullScreen();
+  // The will-step runs only where the change will be reported, so that an
+  // unanswered request leaves nothing waiting for it. The request's answer
+  // arrives on a later turn, after the will-step has recorded the frame.
+  const bool entering = !fullScreen_;
+  const bool answered = backend_ ? backend_->setFullScreen(entering) : true;
+  if (answered) {
+    if (entering) {
+      windowWillEnterFullScreen();
+    } else {
+      windowWillExitFullScreen();
+    }
   }
-  if (backend_) {
-    backend_->setFullScreen(!fullScreen_);
-  } else {
-    fullScreenDidChange(!fullScreen_);
-  }
+  if (!backend_) fullScreenDidChange(entering);
 }
 
 void Window::fullScreenDidChange(bool fullScreen) {

@@ -39,8 +39,9 @@ class WindowBackend {
   // Something needs layout or drawing: a display pass is due this turn.
   virtual void displayCycleRequested() = 0;
   // Requests of the desktop, which answers through the window's
-  // ...DidChange calls; a backend that cannot ask ignores them.
-  virtual void setFullScreen(bool /*fullScreen*/) {}
+  // ...DidChange calls; a backend that cannot ask ignores them. A full
+  // screen request says whether an answer will come.
+  virtual bool setFullScreen(bool /*fullScreen*/) { return false; }
   virtual void setZoomed(bool /*zoomed*/) {}
   virtual void miniaturize() {}
   // The content's bottom-left corner to a screen point, in the model's
