@@ -844,6 +844,9 @@ TEST_F(SessionDisplay, AClosedWorkspaceWhoseWindowWentComesBackInTheActiveWindow
   for (::Window w : x.windowsOf(app.pid())) (x.titleOf(w).find("Closed") != std::string::npos ? first : second) = w;
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(typeInto(*first, "0a1b2c3d0000400080000000000000a2"));
+  // Closed before its shell is back at the prompt, the workspace would ask
+  // whether to end the command that wrote the file.
+  run(":");
   chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
   ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"].size() == 1; })) << savedSession().dump();
   // The window's last terminal ends, and the window with it.
