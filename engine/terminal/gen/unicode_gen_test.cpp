@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,7 +21,11 @@ std::string read_file(const std::string& path) {
 }
 
 TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
-  const std::string dir = ::testing::TempDir();
+  // A folder of this run's own: another run of the test beside it writes
+  // the same names.
+  std::string folder = ::testing::TempDir() + "unicode_gen_test.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string dir = folder + "/";
   const std::string properties = dir + "unicode_tables.inc";
   const std::string widths = dir + "simd_width_tables.inc";
   const std::string folds = dir + "codepoint_case_fold_tables.inc";
@@ -36,6 +41,7 @@ TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
       << "engine/base/simd_width_tables.inc is stale: build the unicode_tables target";
   EXPECT_TRUE(read_file(folds) == read_file(COMMITTED_CASE_FOLD))
       << "engine/input/codepoint_case_fold_tables.inc is stale: build the unicode_tables target";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace unicode_gen_test
