@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,12 +21,17 @@ std::string read_file(const std::string& path) {
 }
 
 TEST(BlueNoiseGen, CommittedTableMatchesTheGeneratorsOutput) {
-  const std::string table = testing::TempDir() + "blue_noise_64.inc";
+  // A folder of this run's own: another run of the test beside it writes
+  // the same name.
+  std::string folder = testing::TempDir() + "blue_noise_gen_test.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string table = folder + "/blue_noise_64.inc";
   const std::string command = std::string("'") + BLUE_NOISE_GEN + "' '" + table + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   EXPECT_TRUE(read_file(table) == read_file(COMMITTED_TABLE))
       << "engine/raster/blue_noise_64.inc is stale: build the blue_noise_table target";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
