@@ -127,6 +127,7 @@ struct OneScreen {
     void setContentSize(platform::Size) override {}
     void show() override {}
     void hide() override {}
+    bool setFullScreen(bool) override { return false; }
     void displayCycleRequested() override {}
     void moveContent(platform::Point) override {}
     void beginMove() override {}

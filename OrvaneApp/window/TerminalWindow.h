@@ -111,9 +111,7 @@ class TerminalWindow : public platform::Window,
   std::function<void()> onWillClose;
   std::function<void()> onBecomeKey;
   std::function<void()> onResignKey;
-  std::function<void()> onWillEnterFullScreen;
   std::function<void()> onEnterFullScreen;
-  std::function<void()> onWillExitFullScreen;
   std::function<void()> onExitFullScreen;
   std::function<void()> onScreenChange;
   std::function<void()> onOcclusionChange;
@@ -365,9 +363,7 @@ class TerminalWindow : public platform::Window,
   void windowWillClose() override;
   void windowDidBecomeKey() override;
   void windowDidResignKey() override;
-  void windowWillEnterFullScreen() override;
   void windowDidEnterFullScreen() override;
-  void windowWillExitFullScreen() override;
   void windowDidExitFullScreen() override;
   void windowDidChangeBackingProperties() override;
   // A minimised window shows none of its terminals.

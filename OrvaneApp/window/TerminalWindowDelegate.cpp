@@ -137,16 +137,8 @@ void TerminalWindow::windowDidResignKey() {
   if (onResignKey) onResignKey();
 }
 
-void TerminalWindow::windowWillEnterFullScreen() {
-  if (onWillEnterFullScreen) onWillEnterFullScreen();
-}
-
 void TerminalWindow::windowDidEnterFullScreen() {
   if (onEnterFullScreen) onEnterFullScreen();
-}
-
-void TerminalWindow::windowWillExitFullScreen() {
-  if (onWillExitFullScreen) onWillExitFullScreen();
 }
 
 void TerminalWindow::windowDidExitFullScreen() {

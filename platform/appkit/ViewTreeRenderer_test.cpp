@@ -58,6 +58,7 @@ class RendererBackend final : public WindowBackend {
   void setContentSize(Size) override {}
   void show() override {}
   void hide() override {}
+  bool setFullScreen(bool) override { return false; }
   void displayCycleRequested() override {}
   void moveContent(Point) override {}
   void beginMove() override {}

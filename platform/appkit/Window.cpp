@@ -287,11 +287,8 @@ void Window::toggleFullScreen() {
   const bool entering = !fullScreen_;
   const bool answered = backend_ ? backend_->setFullScreen(entering) : true;
   if (answered) {
-    if (entering) {
-      windowWillEnterFullScreen();
-    } else {
-      windowWillExitFullScreen();
-    }
+    const std::function<void()>& will = entering ? onWillEnterFullScreen : onWillExitFullScreen;
+    if (will) will();
   }
   if (!backend_) fullScreenDidChange(entering);
 }

@@ -62,6 +62,10 @@ class Window : public Responder {
   // the content.
   std::function<void()> onMove;
   std::function<void()> onResize;
+  // Before the desktop is asked for full screen or out of it: what arrives
+  // until its answer belongs to the change, not to the windowed frame.
+  std::function<void()> onWillEnterFullScreen;
+  std::function<void()> onWillExitFullScreen;
 
   // The window this one belongs to, as a panel belongs to the window it
   // was opened over: the desktop keeps it above that one and moves it
@@ -145,11 +149,7 @@ class Window : public Responder {
   // Whether the desktop lets the user change the window's size.
   bool isResizable() const { return resizable_; }
   void setResizable(bool resizable);
-  // Before the desktop is asked: what arrives until its answer belongs to
-  // the change, not to the window's windowed frame.
-  virtual void windowWillEnterFullScreen() {}
   virtual void windowDidEnterFullScreen() {}
-  virtual void windowWillExitFullScreen() {}
   virtual void windowDidExitFullScreen() {}
   virtual void windowDidMiniaturize() {}
   virtual void windowDidDeminiaturize() {}

@@ -41,7 +41,7 @@ class WindowBackend {
   // Requests of the desktop, which answers through the window's
   // ...DidChange calls; a backend that cannot ask ignores them. A full
   // screen request says whether an answer will come.
-  virtual bool setFullScreen(bool /*fullScreen*/) { return false; }
+  virtual bool setFullScreen(bool fullScreen) = 0;
   virtual void setZoomed(bool /*zoomed*/) {}
   virtual void miniaturize() {}
   // The content's bottom-left corner to a screen point, in the model's
