@@ -38,6 +38,20 @@ TEST(TermioHistoryFeedTest, AnUnfinishedSequenceContinuesWithTheProgramsOutput) 
   EXPECT_EQ(terminal::probe_state(f.t.terminal).rows[1], "X|styled|1");
 }
 
+// A line erased in a colour leaves coloured blanks; restored, only the text
+// and its own style remain, on the scrolled-off rows as on the shown ones.
+TEST(TermioHistoryFeedTest, ColouredBlanksComeBackEmpty) {
+  StreamFixture f;
+  std::string bytes = "\x1b[44m\x1b[K\x1b[31mred\x1b[0m\r\n";
+  for (int i = 0; i < 30; ++i) bytes += "\x1b[42m\x1b[Kline\x1b[0m\r\n";
+  ASSERT_TRUE(feed_history(f, bytes));
+  EXPECT_EQ(terminal::probe_state(f.t.terminal).rows[0], "line|styled|1111");
+  const terminal::PageList& pages = f.t.terminal.active->pages;
+  terminal::Pin oldest = terminal::page_list_pin(pages, terminal::Point{0, 0, terminal::PointTag::screen}).value();
+  const terminal::Page& page = terminal::page_node_page(*oldest.node);
+  EXPECT_EQ(terminal::probe_row(page, terminal::page_row(page, oldest.y)), "red|styled|111");
+}
+
 TEST(TermioHistoryFeedTest, RefusesATerminalThatWasWrittenTo) {
   StreamFixture f;
   f.feed("$ ");
