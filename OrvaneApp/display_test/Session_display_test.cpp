@@ -931,6 +931,7 @@ TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
 // The lines the setting keeps are the newest ones, as many as it says.
 TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
   presetDefault(home, "restoreOutputLines", "{\"integer\": 1000}");
+  std::ofstream(home / ".bashrc", std::ios::app) << "PS1='waiting> '\n";
   App app(home, environment());
   ASSERT_NE(start(app), 0u);
   ASSERT_TRUE(waitForShells(1));
@@ -942,6 +943,9 @@ TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
   EXPECT_NE(kept.find("row-3000."), std::string::npos);
   EXPECT_NE(kept.find("row-2100."), std::string::npos);
   EXPECT_EQ(kept.find("row-1900."), std::string::npos) << "more than 1000 lines were kept";
+  // The prompt the shell waited at is not kept: it would stand above the
+  // new one.
+  EXPECT_EQ(kept.find("waiting>"), std::string::npos) << kept.substr(kept.find("row-3000."));
 }
 
 // Undo Close remembers twenty closes: the twenty-first lets the oldest go,
