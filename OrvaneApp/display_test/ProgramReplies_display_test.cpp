@@ -164,6 +164,9 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"secondary attributes", kEsc + "[>c", kEsc + "[>1;10;0c"},
                {"tertiary attributes", kEsc + "[=c", ""},
                {"answerback", "\x05", ""},
+               {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
+                kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
+               {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
            });
 }
 
