@@ -849,6 +849,17 @@ TEST_F(CanvasDisplay, ScrollingTheCanvasMovesTheNavigatorsThumb) {
       << std::hex << outOfView << " still at " << std::dec << probe;
 }
 
+// The wheel's sideways steps over a pane pan the canvas, as a swipe does.
+TEST_F(CanvasDisplay, TheWheelsSidewaysStepsOverAPanePanTheCanvas) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  for (int step = 0; step < 40; ++step) x.click(window, size.width * 3 / 4, size.height / 2, 6);
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
+}
+
 // High contrast turned on in the desktop's settings (its settings portal)
 // draws the navigator's track stronger.
 TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
