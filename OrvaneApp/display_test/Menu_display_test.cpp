@@ -178,6 +178,39 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
 }
 
+// Closing the window from the desktop while a program runs asks first:
+// Escape keeps the window and the program, Return lets both go.
+TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  const auto question = [&]() -> std::optional<::Window> {
+    x.closeWindow(window);
+    if (!waitFor([&] { return managedWindows(app.pid()).size() == 2; })) return std::nullopt;
+    const std::vector<::Window> windows = managedWindows(app.pid());
+    return windows.front() == window ? windows.back() : windows.front();
+  };
+
+  std::optional<::Window> asked = question();
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  EXPECT_EQ(managedWindows(app.pid()), std::vector<::Window>{window});
+  EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+
+  const std::vector<pid_t> children = descendants(app.pid());
+  asked = question();
+  ASSERT_TRUE(asked) << "no question the second time";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).empty(); })) << "the window stays";
+  for (pid_t child : children)
+    EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
 TEST_F(MenuDisplay, CtrlShiftCommaOpensTheSettings) {
   App app(home);
   const ::Window window = startApp(app);
