@@ -36,6 +36,23 @@ class CanvasDisplay : public OrvaneDisplay {
     std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
   }
 
+  // Chooses Pan Canvas, the View menu's third line from its end.
+  void togglePanMode(App& app, ::Window window) {
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), 3u) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[3], 11);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+    const ::Window menu = x.popUpWindows(app.pid()).front();
+    ASSERT_TRUE(x.settle(menu));
+    const int height = x.sizeOf(menu).height;
+    std::vector<int> lines = x.menuRows(menu);
+    std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
+    ASSERT_GE(lines.size(), 3u);
+    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - 3]);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  }
+
   // Starts the application and waits for its one shell to take the keys:
   // that shell's identifier, or empty when it did not.
   std::string startWithOneShell(App& app, ::Window& window) {
@@ -849,6 +866,17 @@ TEST_F(CanvasDisplay, ScrollingTheCanvasMovesTheNavigatorsThumb) {
       << std::hex << outOfView << " still at " << std::dec << probe;
 }
 
+// The wheel's sideways steps over a pane pan the canvas, as a swipe does.
+TEST_F(CanvasDisplay, TheWheelsSidewaysStepsOverAPanePanTheCanvas) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 200; }, 20s)) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  for (int step = 0; step < 40; ++step) x.click(window, size.width * 3 / 4, size.height / 2, 6);
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 1e9) < 1; }, 20s)) << savedCanvas().dump();
+}
+
 // High contrast turned on in the desktop's settings (its settings portal)
 // draws the navigator's track stronger.
 TEST_F(CanvasDisplay, HighContrastOnTheDesktopDrawsTheNavigatorsTrackStronger) {
@@ -884,22 +912,7 @@ TEST_F(CanvasDisplay, PanModeShowsAnOpenHandOverThePanesThatClosesWhileTheButton
   ::Window window = 0;
   ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
   const XServer::Size size = x.sizeOf(window);
-  // The View menu's third line from its end.
-  const auto toggle = [&] {
-    const std::vector<int> titles = x.menuTitles(window);
-    ASSERT_GT(titles.size(), 3u) << "the menu bar shows " << titles.size() << " titles";
-    x.click(window, titles[3], 11);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
-    const ::Window menu = x.popUpWindows(app.pid()).front();
-    ASSERT_TRUE(x.settle(menu));
-    const int height = x.sizeOf(menu).height;
-    std::vector<int> lines = x.menuRows(menu);
-    std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
-    ASSERT_GE(lines.size(), 3u);
-    x.click(menu, x.sizeOf(menu).width / 3, lines[lines.size() - 3]);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
-        << "the menu stays open";
-  };
+  const auto toggle = [&] { togglePanMode(app, window); };
   x.pointerAt(window, size.width / 2, size.height * 3 / 4);
   ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
   ASSERT_NO_FATAL_FAILURE(toggle());
@@ -913,6 +926,27 @@ TEST_F(CanvasDisplay, PanModeShowsAnOpenHandOverThePanesThatClosesWhileTheButton
   ASSERT_NO_FATAL_FAILURE(toggle());
   x.pointerAt(window, size.width / 2 + 20, size.height * 3 / 4);
   EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
+}
+
+// Escape ends pan mode: the pointer over the panes is the text's again,
+// and the key is not the shell's.
+TEST_F(CanvasDisplay, EscapeEndsPanMode) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  ASSERT_NO_FATAL_FAILURE(togglePanMode(app, window));
+  x.pointerAt(window, size.width / 2, size.height * 3 / 4);
+  ASSERT_TRUE(waitFor([&] { return pointerShape(x) == "grab"; }, 20s)) << "the pointer is " << pointerShape(x);
+  // A line that would end at the first Escape the shell reads.
+  x.type(": >$HOME/reading; IFS= read -r -n 1 got; printf %s \"$got\" | od -An -tx1 >$HOME/got.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); })) << "the shell took no keys";
+  x.key(XK_Escape, false);
+  x.pointerAt(window, size.width / 2 + 20, size.height * 3 / 4);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.type("x");
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "got.txt"); }));
+  EXPECT_EQ(readFile(home / "got.txt"), " 78\n") << "the shell read the Escape";
 }
 
 }  // namespace

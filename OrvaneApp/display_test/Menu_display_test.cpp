@@ -5,6 +5,7 @@
 // the help book in the desktop's browser, and Start Speaking says the
 // selection through the desktop's speech service.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -79,6 +80,14 @@ class MenuDisplay : public OrvaneDisplay {
       for (pid_t grandchild : descendants(child)) out.push_back(grandchild);
     }
     return out;
+  }
+
+  // The question that `ask` brings up beside the application's one window.
+  std::optional<::Window> questionAfter(pid_t pid, ::Window window, const std::function<void()>& ask) {
+    ask();
+    if (!waitFor([&] { return managedWindows(pid).size() == 2; })) return std::nullopt;
+    const std::vector<::Window> windows = managedWindows(pid);
+    return windows.front() == window ? windows.back() : windows.front();
   }
 
   bool runs(pid_t pid, const std::string& command) {
@@ -176,6 +185,70 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
   EXPECT_EQ(app.waitForExit(), 0);
   for (pid_t child : children)
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// Closing the window from the desktop while a program runs asks first:
+// Escape keeps the window and the program, Return lets both go.
+TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  const auto question = [&] { return questionAfter(app.pid(), window, [&] { x.closeWindow(window); }); };
+
+  std::optional<::Window> asked = question();
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  EXPECT_EQ(managedWindows(app.pid()), std::vector<::Window>{window});
+  EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+
+  const std::vector<pid_t> children = descendants(app.pid());
+  asked = question();
+  ASSERT_TRUE(asked) << "no question the second time";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).empty(); })) << "the window stays";
+  for (pid_t child : children)
+    EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// Closing a terminal with its key while its program runs asks first:
+// Escape keeps the terminal, Return ends its program and closes it alone.
+TEST_F(MenuDisplay, ClosingATerminalWithAProgramRunningAsksFirst) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  terminalID(window);
+  x.type("sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  const auto question = [&] {
+    return questionAfter(app.pid(), window, [&] {
+      x.focus(window);
+      x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+    });
+  };
+
+  std::optional<::Window> asked = question();
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+
+  asked = question();
+  ASSERT_TRUE(asked) << "no question the second time";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return !runs(app.pid(), "sleep 300"); })) << "the program runs on";
+  EXPECT_EQ(managedWindows(app.pid()), std::vector<::Window>{window}) << "the window went with the terminal";
+  // The other terminal takes the keys.
+  x.focus(window);
+  x.type("echo alive >$HOME/alive.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "alive.txt") == "alive\n"; }));
 }
 
 TEST_F(MenuDisplay, CtrlShiftCommaOpensTheSettings) {

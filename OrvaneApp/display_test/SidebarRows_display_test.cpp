@@ -119,6 +119,25 @@ class SidebarRowsDisplay : public AutomationDisplay {
         << "the sidebar shows " << rows().size() << " rows, not a header and the three terminals in order";
   }
 
+  // Starts the application with two terminals, the second split below the
+  // first and taking the keys, shown in the full sidebar under their
+  // workspace's unfolded header; the terminals' IDs.
+  void openTwoRows(App& app, std::string& first, std::string& second) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    first = focusedShell();
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second terminal";
+    ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+    const int header = rows()[0].middle;
+    x.click(window, 130, header);
+    x.click(window, 130, header);
+    // Taken where they rest, once they have faded and slid into place.
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
+        << "not a header and two terminal rows";
+  }
+
   // Drags the row at `from` to `to` (window coordinates), in small steps.
   void drag(int from, int to) {
     x.pointerAt(window, 130, from);
@@ -244,20 +263,8 @@ TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAn
 // the alias typed into Set Alias…, and Close Terminal closes it.
 TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {
   App app(home, environment());
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  const std::string first = focusedShell();
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  std::string second;
-  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second terminal";
-  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
-  const int header = rows()[0].middle;
-  x.click(window, 130, header);
-  x.click(window, 130, header);
-  // Taken where they rest, once they have faded and slid into place.
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
-      << "not a header and two terminal rows";
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
 
   // The first terminal's row: Clear Activity, then its pane items.
   const auto choose = [&](size_t line) {
@@ -311,19 +318,8 @@ TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {
 // when the pointer leaves for the terminal.
 TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   App app(home);
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  const std::string first = focusedShell();
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
-  ASSERT_TRUE(waitFor([&] { return !focusedShell().empty() && focusedShell() != first; })) << "no second terminal";
-  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
-  const int header = rows()[0].middle;
-  x.click(window, 130, header);
-  x.click(window, 130, header);
-  // Taken where they rest, once they have faded and slid into place.
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 3 && x.settle(window); }, 20s))
-      << "not a header and two terminal rows";
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
 
   // The first terminal's row, not the focused one's, away from the pointer.
   const XServer::Size size = x.sizeOf(window);
@@ -339,6 +335,30 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   EXPECT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
   x.pointerAt(window, size.width * 3 / 4, size.height / 2);
   EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
+}
+
+// A terminal's row dragged out of the sidebar and dropped on another
+// terminal gives that terminal the dragged one's ID, as a paste.
+TEST_F(SidebarRowsDisplay, ARowDroppedOnATerminalPastesItsTerminalsID) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  ASSERT_EQ(first.size(), 32u) << first;
+  const XServer::Size size = x.sizeOf(window);
+  const int fromY = rows()[1].middle;
+  const int toX = size.width * 3 / 4, toY = size.height * 7 / 8;
+  // The second terminal, below the first, waits for the ID's characters.
+  x.click(window, toX, toY);
+  x.type(": >$HOME/reading; IFS= read -r -n 32 got; echo \"$got\" >$HOME/got.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); })) << "the second terminal took no keys";
+  x.pointerAt(window, 130, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 40; ++step) {
+    x.pointerAt(window, 130 + (toX - 130) * step / 40, fromY + (toY - fromY) * step / 40);
+  }
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "got.txt") == first + "\n"; }))
+      << "the second terminal read \"" << readFile(home / "got.txt") << "\"";
 }
 
 // A terminal's reported progress fills the bar under its row by its

@@ -5,6 +5,7 @@
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal_probe_test_util.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
@@ -85,6 +86,24 @@ TEST(TerminalInsertBlanks, ShiftedOutGraphemeIsReleased) {
   EXPECT_EQ(probe_state(t.terminal).rows, (Rows{" abc||1111"}));
   const Page& page = page_node_page(*t.terminal.active->cursor.page_pin->node);
   for (uint32_t x = 0; x < 4; ++x) EXPECT_FALSE(page_grapheme_lookup(page, page_cell(page, 0, x))) << x;
+}
+
+TEST(TerminalInsertBlanks, HyperlinksMoveWithTheirCellsAndShiftedOutOnesAreReleased) {
+  StreamTerminalTest st(6, 1);
+  // "ab" unlinked, "cd" linked to one URI, "ef" to another at the right margin.
+  st.feed("ab\x1b]8;;https://c.example\x1b\\cd\x1b]8;;https://e.example\x1b\\ef\x1b]8;;\x1b\\\x1b[1;1H\x1b[2@");
+  Screen& screen = st.screen();
+  const Page& page = page_node_page(*screen.cursor.page_pin->node);
+  auto uri_at = [&](uint16_t x) -> std::string {
+    const Cell& cell = page_cell(page, screen.cursor.page_pin->y, x);
+    auto id = page_lookup_hyperlink(page, cell);
+    if (!id) return cell.hyperlink ? "?" : "";
+    return std::string(hyperlink_entry_uri(page_hyperlink_entry(page, *id), page.memory.data()));
+  };
+  const std::vector<std::string> expected = {"", "", "", "", "https://c.example", "https://c.example"};
+  for (uint16_t x = 0; x < 6; ++x) EXPECT_EQ(uri_at(x), expected[x]) << x;
+  std::vector<std::string> problems = screen_check(screen);
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST(TerminalDeleteChars, Cases) {
