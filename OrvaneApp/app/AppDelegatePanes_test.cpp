@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {
@@ -166,6 +167,33 @@ TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
   d.delegate->closePane(*d.a, false, true);
   EXPECT_EQ(d.closed(), (Calls{"window", "workspace"})) << "Undo Close reopens the window";
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
+}
+
+// What a program owned of a pane it opened ends with the pane, whichever
+// kind it is.
+TEST(AppDelegatePanes, AClosedPaneIsNoLongerOwnedByTheProgramThatOpenedIt) {
+  PaneDesk d;
+  d.recordEvents();
+  ASSERT_NE(d.commands->permissionsController(), nullptr);
+  Permissions& permissions = d.commands->permissionsController()->permissions();
+  const CallerIdentity::Run run{42, 7};
+  const auto terminal = d.append(*d.canvas);
+  const auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  const struct {
+    const char* kind;
+    std::shared_ptr<DelegatePane> pane;
+    std::function<void(DelegatePane&)> close;
+  } cases[] = {
+      {"terminal", terminal, [&](DelegatePane& p) { d.delegate->closePane(*p.asTerminal(), false, true); }},
+      {"preview", preview, [&](DelegatePane& p) { d.delegate->closePreviewPane(p); }},
+  };
+  for (const auto& c : cases) {
+    const std::string key = c.pane->facts()->key.hex();
+    permissions.own(key, run);
+    c.close(*c.pane);
+    EXPECT_FALSE(permissions.owns(run, key)) << c.kind;
+  }
 }
 
 TEST(AppDelegatePanes, CloseIgnoresTerminalsWithoutSurfaceOrWindow) {
