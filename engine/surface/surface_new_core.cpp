@@ -102,13 +102,14 @@ void layer_init(SurfaceRecord& record) {
   display_link_init(record, *view);
 }
 
-Result<void> renderer_thread_init(SurfaceRecord& record) {
+Result<void> renderer_thread_init(SurfaceRecord& record, const config::Config& config) {
   Surface& surface = record.surface();
   auto thread = renderer::renderer_thread_init({.allocator = surface.allocator,
                                                 .renderer = &record.renderer,
                                                 .state = &surface.renderer_state,
                                                 .mailbox = &record.renderer_mailbox,
-                                                .crash_size = &surface.size});
+                                                .crash_size = &surface.size,
+                                                .scrollback_compression = config.scrollback_compression});
   if (!thread) return fail(thread.error());
   surface.renderer_thread = *thread;
   surface.renderer_mailbox = &record.renderer_mailbox;
@@ -290,7 +291,7 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config, Sur
   if (auto fonts = font_init(record, config); !fonts) return fonts;
   layer_init(record);
   if (auto made = renderer_init(record, config); !made) return made;
-  if (auto made = renderer_thread_init(record); !made) return made;
+  if (auto made = renderer_thread_init(record, config); !made) return made;
   surface.id = random_id();
   if (auto made = exec_init(record, config); !made) return made;
   auto change = io_init(record, config);
