@@ -2,7 +2,9 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/automation/PermissionsController.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -194,6 +196,24 @@ TEST(AppDelegatePanes, AClosedPaneIsNoLongerOwnedByTheProgramThatOpenedIt) {
     c.close(*c.pane);
     EXPECT_FALSE(permissions.owns(run, key)) << c.kind;
   }
+}
+
+// The event stream says "preview" of a preview that opens or closes, and
+// nothing of the kind for its other events.
+TEST(AppDelegatePanes, APreviewsOpeningAndClosingNameItsKindAndNothingElseDoes) {
+  PaneDesk d;
+  d.recordEvents();
+  const auto pane = d.preview(*d.canvas);
+  ASSERT_NE(pane, nullptr);
+  platform::MainLoop::runUntilIdle();
+  auto* preview = dynamic_cast<PreviewView*>(pane.get());
+  ASSERT_NE(preview, nullptr);
+  d.commands->record(OrvaneEvent::Kind::previewNavigated, *preview);
+  d.delegate->closePreviewPane(*pane);
+  Calls events;
+  for (const auto& entry : d.commands->activity()->log().entries().entries)
+    events.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.kind.value_or("-"));
+  EXPECT_EQ(events, (Calls{"pane.opened preview", "preview.navigated -", "pane.closed preview"}));
 }
 
 TEST(AppDelegatePanes, CloseIgnoresTerminalsWithoutSurfaceOrWindow) {
