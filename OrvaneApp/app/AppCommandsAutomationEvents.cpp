@@ -65,7 +65,8 @@ void AppCommands::recordAppPaneEvent(std::string_view type, DelegatePane& pane, 
   auto made = event(type);
   if (!activity_ || !made) return;
   const auto facts = pane.facts();
-  if (facts && facts->preview) made->kind = "preview";
+  // Only opening and closing say which kind of pane it was.
+  if (facts && facts->preview && (type == "pane.opened" || type == "pane.closed")) made->kind = "preview";
   activity_->record(std::move(*made), pane, actorOf(actor).value_or(OrvaneEvent::Actor::app()));
 }
 

@@ -104,8 +104,13 @@ void AppCommands::save(const std::string& data, const std::string& name, Preview
 }
 
 void AppCommands::record(OrvaneEvent::Kind kind, PreviewView& pane) {
-  if (auto delegate = delegate_.lock())
-    delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), pane);
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), pane);
+  // A closed preview is no longer the program's that opened it.
+  const auto& closed = delegate->terminalSettings().onPaneClosed;
+  if (kind != OrvaneEvent::Kind::paneClosed || !closed) return;
+  if (const auto facts = pane.delegatePane()->facts()) closed(facts->key.hex());
 }
 
 ShortcutSettings AppCommands::shortcutSettings() const {

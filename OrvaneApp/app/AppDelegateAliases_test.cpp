@@ -102,6 +102,9 @@ TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCa
   EXPECT_EQ(s.delegate->registry().aliasedTerminal("cafe\u0301"), s.b);
   EXPECT_EQ(s.delegate->registry().aliasedTerminal("@build"), nullptr) << "the caller strips the at sign";
   EXPECT_EQ(s.delegate->registry().aliasedTerminal("build"), s.a);
+  // A preview's alias in one form holds the other form too.
+  EXPECT_EQ(s.set("na\u00efve", *preview), "ok");
+  EXPECT_EQ(s.set("nai\u0308ve", *s.a), "@nai\u0308ve is already in use. Aliases are unique.");
 }
 
 TEST(AppDelegateAliases, AQueryRecordsItsOwnActor) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/PermissionsController.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -166,6 +169,51 @@ TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
   d.delegate->closePane(*d.a, false, true);
   EXPECT_EQ(d.closed(), (Calls{"window", "workspace"})) << "Undo Close reopens the window";
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
+}
+
+// What a program owned of a pane it opened ends with the pane, whichever
+// kind it is.
+TEST(AppDelegatePanes, AClosedPaneIsNoLongerOwnedByTheProgramThatOpenedIt) {
+  PaneDesk d;
+  d.recordEvents();
+  ASSERT_NE(d.commands->permissionsController(), nullptr);
+  Permissions& permissions = d.commands->permissionsController()->permissions();
+  const CallerIdentity::Run run{42, 7};
+  const auto terminal = d.append(*d.canvas);
+  const auto preview = d.preview(*d.canvas);
+  ASSERT_NE(preview, nullptr);
+  const struct {
+    const char* kind;
+    std::shared_ptr<DelegatePane> pane;
+    std::function<void(DelegatePane&)> close;
+  } cases[] = {
+      {"terminal", terminal, [&](DelegatePane& p) { d.delegate->closePane(*p.asTerminal(), false, true); }},
+      {"preview", preview, [&](DelegatePane& p) { d.delegate->closePreviewPane(p); }},
+  };
+  for (const auto& c : cases) {
+    const std::string key = c.pane->facts()->key.hex();
+    permissions.own(key, run);
+    c.close(*c.pane);
+    EXPECT_FALSE(permissions.owns(run, key)) << c.kind;
+  }
+}
+
+// The event stream says "preview" of a preview that opens or closes, and
+// nothing of the kind for its other events.
+TEST(AppDelegatePanes, APreviewsOpeningAndClosingNameItsKindAndNothingElseDoes) {
+  PaneDesk d;
+  d.recordEvents();
+  const auto pane = d.preview(*d.canvas);
+  ASSERT_NE(pane, nullptr);
+  platform::MainLoop::runUntilIdle();
+  auto* preview = dynamic_cast<PreviewView*>(pane.get());
+  ASSERT_NE(preview, nullptr);
+  d.commands->record(OrvaneEvent::Kind::previewNavigated, *preview);
+  d.delegate->closePreviewPane(*pane);
+  Calls events;
+  for (const auto& entry : d.commands->activity()->log().entries().entries)
+    events.push_back(std::string(OrvaneEvent::kindName(entry.event.type)) + " " + entry.event.kind.value_or("-"));
+  EXPECT_EQ(events, (Calls{"pane.opened preview", "preview.navigated -", "pane.closed preview"}));
 }
 
 TEST(AppDelegatePanes, CloseIgnoresTerminalsWithoutSurfaceOrWindow) {

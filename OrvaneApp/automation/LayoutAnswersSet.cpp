@@ -105,7 +105,7 @@ QueryResult LayoutAnswers::set(const TerminalQuery& query) {
   std::sort(assigned.begin(), assigned.end());
   for (const std::string& alias : assigned) {
     for (const LiveEntry& entry : live) {
-      if (entry.alias == alias && entry.pair != *target) {
+      if (entry.alias && TerminalAlias::equal(*entry.alias, alias) && entry.pair != *target) {
         return std::unexpected(refusal(
             ReplyCode::cannotServe, "@" + alias + " is already in use. Aliases are unique across Orvane."));
       }

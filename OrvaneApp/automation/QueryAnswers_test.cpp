@@ -288,6 +288,15 @@ TEST(LayoutAnswers, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
     EXPECT_EQ(l.buildPanes(), before) << c.what;
     EXPECT_EQ(l.one->alias(), std::nullopt) << c.what;
   }
+  // An alias held elsewhere in its other Unicode form is refused up front too.
+  Layouts l;
+  ASSERT_TRUE(l.delegate->paneAliases().set("caf\u00e9", *l.three));
+  const auto before = l.buildPanes();
+  const auto result = l.set(columnsOf({idOf(*l.two), idOf(*l.one)}, std::nullopt, {{idOf(*l.one), "cafe\u0301"}}));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "@cafe\u0301 is already in use. Aliases are unique across Orvane.");
+  EXPECT_EQ(l.buildPanes(), before);
+  EXPECT_EQ(l.one->alias(), std::nullopt);
 }
 
 TEST(LayoutAnswers, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {

@@ -2,7 +2,8 @@
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
 // a paste that could run a command asked about first, and a program's
-// writes to the clipboard and to the primary selection.
+// writes to the clipboard and to the primary selection, by OSC 52 and by
+// the kitty protocol.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -83,6 +84,22 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
       return held == text;
     }, 20s)) << "it holds: " << held.value_or("nothing");
   }
+}
+
+// The kitty protocol's write: a start, the data of one type in base64,
+// and the end that hands it to the desktop.
+TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("before");
+  x.type("m=$(printf text/plain | base64); d=$(printf kitty-written | base64); "
+         "printf '\\e]5522;type=write\\a\\e]5522;type=wdata:mime=%s;%s\\a\\e]5522;type=wdata\\a' $m $d\n");
+  std::optional<std::string> held;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held == "kitty-written";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
 }
 
 }  // namespace

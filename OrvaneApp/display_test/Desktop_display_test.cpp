@@ -228,6 +228,52 @@ TEST_F(DesktopDisplay, ASelectionHeldAboveTheTerminalScrollsBackThroughTheHistor
   })) << "the primary selection holds: " << selected.value_or("nothing");
 }
 
+// A drag with Alt held takes a block of columns; a drag that follows a
+// double click takes whole words. Each drag starts in the left part of its
+// first cell and ends in the right part of its last, so that both cells
+// are in by the cells' own rule.
+TEST_F(DesktopDisplay, AnAltDragTakesABlockAndADragAfterADoubleClickTakesWords) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; printf '\\e[8;1H'; printf '%s\\n' 'one two three' 12345678 ABCDEFGH\n");
+  ASSERT_TRUE(settledTopText(window));
+  const auto point = [&](int column, int row, double fraction) {
+    return std::pair{int(grid->left + (column + fraction) * grid->width), int(grid->top + (row + 0.5) * grid->height)};
+  };
+  struct Case {
+    const char* what;
+    bool alt;
+    int clicks;
+    std::pair<int, int> from, to;  // (column, row), 0-based
+    const char* expected;
+  } cases[] = {
+      {"alt", true, 1, {4, 8}, {6, 9}, "567\nEFG"},
+      {"words", false, 2, {5, 7}, {9, 7}, "two three"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [fromX, fromY] = point(c.from.first, c.from.second, 0.2);
+    const auto [toX, toY] = point(c.to.first, c.to.second, 0.8);
+    if (c.alt) holdKey(XK_Alt_L, true);
+    moveTo(fromX, fromY);
+    for (int i = 1; i < c.clicks; ++i) press(Button1);
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XSync(x.display, False);
+    moveTo((fromX + toX) / 2, (fromY + toY) / 2);
+    moveTo(toX, toY);
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    XSync(x.display, False);
+    if (c.alt) holdKey(XK_Alt_L, false);
+    std::optional<std::string> selected;
+    EXPECT_TRUE(other.pumpUntil([&] { return (selected = other.readText(true)) == c.expected; }))
+        << "the primary selection holds: " << selected.value_or("nothing");
+  }
+}
+
 TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierIsHeld) {
   App app(home);
   const ::Window window = start(app);

@@ -105,7 +105,7 @@ std::shared_ptr<TerminalView> WindowRegistry::aliasedTerminal(std::string_view a
 
 std::shared_ptr<DelegatePane> WindowRegistry::aliasedPreview(std::string_view alias) const {
   for (auto& preview : previews())
-    if (preview->alias() == alias) return preview;
+    if (auto own = preview->alias(); own && TerminalAlias::equal(*own, alias)) return preview;
   return nullptr;
 }
 

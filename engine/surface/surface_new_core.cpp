@@ -102,13 +102,14 @@ void layer_init(SurfaceRecord& record) {
   display_link_init(record, *view);
 }
 
-Result<void> renderer_thread_init(SurfaceRecord& record) {
+Result<void> renderer_thread_init(SurfaceRecord& record, const config::Config& config) {
   Surface& surface = record.surface();
   auto thread = renderer::renderer_thread_init({.allocator = surface.allocator,
                                                 .renderer = &record.renderer,
                                                 .state = &surface.renderer_state,
                                                 .mailbox = &record.renderer_mailbox,
-                                                .crash_size = &surface.size});
+                                                .crash_size = &surface.size,
+                                                .scrollback_compression = config.scrollback_compression});
   if (!thread) return fail(thread.error());
   surface.renderer_thread = *thread;
   surface.renderer_mailbox = &record.renderer_mailbox;
@@ -268,22 +269,6 @@ void report_size_limit(Surface& surface) {
   surface_perform_action(surface, action);
 }
 
-void report_initial_size(Surface& surface) {
-  const SurfaceDerivedConfig& config = *surface.config;
-  if (config.window_width == 0 || config.window_height == 0) return;
-  const SurfaceSize& size = surface.size;
-  double columns = std::max<uint32_t>(10, config.window_width);
-  double rows = std::max<uint32_t>(4, config.window_height);
-  double width =
-      (size.cell_width * columns + size.padding_left + size.padding_right) / surface.content_scale.x;
-  double height =
-      (size.cell_height * rows + size.padding_top + size.padding_bottom) / surface.content_scale.y;
-  Action action(PLINKET_ACTION_INITIAL_SIZE);
-  action.plain.initial_size = plinket_action_size_s{static_cast<uint32_t>(std::ceil(width)),
-                                                    static_cast<uint32_t>(std::ceil(height))};
-  surface_perform_action(surface, action);
-}
-
 // Only a direct command names the surface; a shell line does not.
 void set_initial_title(Surface& surface, const config::Config& config) {
   std::optional<std::string_view> title = config.title;
@@ -306,7 +291,7 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config, Sur
   if (auto fonts = font_init(record, config); !fonts) return fonts;
   layer_init(record);
   if (auto made = renderer_init(record, config); !made) return made;
-  if (auto made = renderer_thread_init(record); !made) return made;
+  if (auto made = renderer_thread_init(record, config); !made) return made;
   surface.id = random_id();
   if (auto made = exec_init(record, config); !made) return made;
   auto change = io_init(record, config);
@@ -333,7 +318,7 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config, Sur
     futex_mutex_unlock(&surface.mutex);
   }
   if (auto started = surface_threads_start(record); !started) return started;
-  report_initial_size(surface);
+  surface_report_initial_size(surface);
   set_initial_title(surface, config);
   app.first_surface_pending = false;
   return {};

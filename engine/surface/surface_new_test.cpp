@@ -570,7 +570,32 @@ TEST_F(SurfaceNewTest, InitialSizeIsForAtLeastTenColumnsAndFourRows) {
             size.cell_width * 10 + size.padding_left + size.padding_right);
   EXPECT_EQ(initial[0].action.initial_size.height,
             size.cell_height * 4 + size.padding_top + size.padding_bottom);
+
+  // A window sized in cells grows with its font.
+  const uint32_t cell_height = size.cell_height;
+  ASSERT_TRUE(plinket_surface_binding_action(surface, "increase_font_size:10", 21));
+  ASSERT_GT(size.cell_height, cell_height);
+  initial = host_.of(PLINKET_ACTION_INITIAL_SIZE);
+  ASSERT_EQ(initial.size(), 2u);
+  EXPECT_EQ(initial[1].action.initial_size.width,
+            size.cell_width * 10 + size.padding_left + size.padding_right);
+  EXPECT_EQ(initial[1].action.initial_size.height,
+            size.cell_height * 4 + size.padding_top + size.padding_bottom);
   plinket_surface_free(surface);
+}
+
+// The renderer thread starts with the configured compression, not only
+// after the first configuration change.
+TEST_F(SurfaceNewTest, TheRendererThreadStartsWithTheConfiguredScrollbackCompression) {
+  for (const char* value : {"false", "true"}) {
+    ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                           "scrollback-compression", value));
+    plinket_surface_t surface = make("exec cat");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface_from_handle(surface)->renderer_thread->scrollback_compression, value == std::string("true"))
+        << value;
+    plinket_surface_free(surface);
+  }
 }
 
 // The balance set while the surface runs spreads the pixels the grid

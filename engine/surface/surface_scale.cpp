@@ -1,5 +1,6 @@
 #include "engine/surface/surface_scale.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -70,6 +71,22 @@ void surface_report_cell_size(Surface& surface) {
   surface_perform_action(surface, action);
 }
 
+void surface_report_initial_size(Surface& surface) {
+  const SurfaceDerivedConfig& config = *surface.config;
+  if (config.window_width == 0 || config.window_height == 0) return;
+  const SurfaceSize& size = surface.size;
+  double columns = std::max<uint32_t>(10, config.window_width);
+  double rows = std::max<uint32_t>(4, config.window_height);
+  double width =
+      (size.cell_width * columns + size.padding_left + size.padding_right) / surface.content_scale.x;
+  double height =
+      (size.cell_height * rows + size.padding_top + size.padding_bottom) / surface.content_scale.y;
+  Action action(PLINKET_ACTION_INITIAL_SIZE);
+  action.plain.initial_size = plinket_action_size_s{static_cast<uint32_t>(std::ceil(width)),
+                                                    static_cast<uint32_t>(std::ceil(height))};
+  surface_perform_action(surface, action);
+}
+
 void surface_scale_paddings(Surface& surface) {
   PaddingSides pixels =
       surface_padding_pixels(surface.config->padding, surface.content_scale.x, surface.content_scale.y);
@@ -122,6 +139,8 @@ Result<void> surface_set_font_size(Surface& surface, font::DesiredSize size) {
   surface.size.cell_height = surface.font_metrics.cell_height;
   surface_report_cell_size(surface);
   surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
+  // A window sized in cells follows its cells' new size and padding.
+  surface_report_initial_size(surface);
   return {};
 }
 

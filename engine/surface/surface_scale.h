@@ -38,6 +38,10 @@ void surface_scale_paddings(Surface& surface);
 // configuration balances it).
 void surface_apply_padding(Surface& surface);
 
+// Tells the host the window size for "window-width" by "window-height"
+// cells (at least 10 by 4), when both are set.
+void surface_report_initial_size(Surface& surface);
+
 // Tells the host the cell size.
 void surface_report_cell_size(Surface& surface);
 

@@ -29,6 +29,10 @@ TEST(TermioHistoryFeedTest, FeedsAsProgramOutputAcrossPieces) {
   EXPECT_GT(f.t.terminal.active->pages.total_rows, 24u);
   EXPECT_EQ(f.replies(), std::vector<std::string>{"\x1b[24;4R"});
   EXPECT_GT(StreamFixture::wakeups(f.renderer_wakeup), 0u);
+  // Saved output leaves the cursor's blink to the program's first output.
+  EXPECT_EQ(f.renderer_mailbox.len, 0u);
+  f.feed("x");
+  EXPECT_EQ(f.renderer_mailbox.len, 1u);
 }
 
 TEST(TermioHistoryFeedTest, AnUnfinishedSequenceContinuesWithTheProgramsOutput) {

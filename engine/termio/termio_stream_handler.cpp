@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/runtime/surface_message.h"
 #include "engine/terminal/apc/apc_handler.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/terminal.h"
@@ -95,8 +96,13 @@ void handler_send_surface_message(TermioStreamHandler& handler, const runtime::S
   if (runtime::app_mailbox_push_surface_message(route, message, kPushInstant) != 0) return;
   FutexMutex* mutex = handler.renderer_state->mutex;
   futex_mutex_unlock(mutex);
-  runtime::app_mailbox_push_surface_message(route, message, kPushForever);
+  const uint32_t queued = runtime::app_mailbox_push_surface_message(route, message, kPushForever);
   futex_mutex_lock(mutex);
+  // Given up on as the surface closes: what it carries is nobody else's.
+  if (queued == 0) {
+    runtime::SurfaceMessage dropped = message;
+    runtime::surface_message_deinit(dropped);
+  }
 }
 
 void handler_set_mouse_shape(TermioStreamHandler& handler, terminal::MouseShape shape) {

@@ -135,13 +135,15 @@ TEST(TermioStreamTest, BellWaitsForRoomWithTheMutexReleased) {
   EXPECT_EQ(messages.back().tag, SurfaceMessageTag::ring_bell);
 }
 
-TEST(TermioStreamTest, BellIsDroppedOnceClosingAndTheNextBytesApply) {
+// A dropped message frees what it carries: the kitty read's record here,
+// which the fixture's allocator would find still live.
+TEST(TermioStreamTest, MessagesAreDroppedOnceClosingAndTheNextBytesApply) {
   StreamFixture f;
   for (uint32_t i = 0; i < kBlockingQueueCapacity; ++i) {
     blocking_queue_push(&f.app, runtime::AppMessage{}, kPushInstant);
   }
   f.closing = true;
-  f.feed("\aok");
+  f.feed("\a\x1b]5522;type=read;dGV4dC9wbGFpbg==\aok");
   EXPECT_EQ(terminal::probe_state(f.t.terminal).rows[0].substr(0, 2), "ok");
   EXPECT_EQ(f.app.len, kBlockingQueueCapacity);
   EXPECT_FALSE(futex_mutex_try_lock(&f.mutex));
