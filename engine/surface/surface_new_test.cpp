@@ -363,6 +363,34 @@ TEST_F(SurfaceNewTest, ARequestedFontSizeReplacesTheConfiguredOne) {
   plinket_surface_free(configured);
 }
 
+// The renderer compresses an idle history only where the configuration
+// in force when the surface was made allows it.
+TEST_F(SurfaceNewTest, IdleHistoryIsCompressedOnlyWhereTheConfigurationAllows) {
+  const auto compressed_pages = [](plinket_surface_t handle) {
+    Surface& surface = *surface_from_handle(handle);
+    futex_mutex_lock(&surface.mutex);
+    size_t count = 0;
+    for (terminal::PageNode* node = surface.terminal->screens.primary->pages.first; node != nullptr;
+         node = node->next) {
+      count += node->compressed ? 1 : 0;
+    }
+    futex_mutex_unlock(&surface.mutex);
+    return count;
+  };
+  const char* command = "sh -c 'yes 0123456789012345678901234567890123456789 | head -n 20000; exec cat'";
+  const Allocator arena = config::config_arena_allocator(embedded_->config);
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "scrollback-compression", "false"));
+  plinket_surface_t off = make(command);
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "scrollback-compression", "true"));
+  plinket_surface_t on = make(command);
+  ASSERT_NE(off, nullptr);
+  ASSERT_NE(on, nullptr);
+  EXPECT_TRUE(wait_until([&] { return compressed_pages(on) >= 3; }));
+  EXPECT_EQ(compressed_pages(off), 0u);
+  plinket_surface_free(on);
+  plinket_surface_free(off);
+}
+
 TEST_F(SurfaceNewTest, FocusAndColorSchemeReachTheTerminalAndHost) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);
