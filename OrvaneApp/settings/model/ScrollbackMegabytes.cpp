@@ -54,14 +54,15 @@ std::vector<std::vector<UChar32>> split(const std::vector<UChar32>& text,
   return parts;
 }
 
-// ASCII digits, or none when a character is not a decimal digit.
+// ASCII digits, or none when a character's numeric value is not a whole
+// number from 0 to 9 (any script's digits count, and so does a Roman five).
 std::optional<std::string> asciiDigits(const std::vector<UChar32>& part) {
   std::string out;
   for (UChar32 c : part) {
-    if (c < 0 || u_charType(c) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;
-    const int32_t value = u_charDigitValue(c);
-    if (value < 0 || value > 9) return std::nullopt;
-    out.push_back(static_cast<char>('0' + value));
+    if (c < 0) return std::nullopt;
+    const double value = u_getNumericValue(c);
+    if (value == U_NO_NUMERIC_VALUE || value < 0 || value > 9 || value != std::floor(value)) return std::nullopt;
+    out.push_back(static_cast<char>('0' + static_cast<int>(value)));
   }
   return out;
 }

@@ -23,6 +23,9 @@ TEST(ScrollbackMegabytesTest, ReadsDecimalMegabytesInTheLocale) {
       {"1000000", "en_US", "1000000000000"},
       {"١٫٥", "ar_EG", "1500000"},    // Arabic-Indic digits and decimal mark
       {"１２", "en_US", "12000000"},  // full-width digits
+      {"\u2164.\u00b2", "en_US", "5200000"},  // a Roman five and a superscript two are digits by value
+      {"\u216b", "en_US", std::unexpected(F::invalid)},  // a Roman twelve is no digit
+      {"\u00bd", "en_US", std::unexpected(F::invalid)},  // nor is a half
       {"1.2345678", "en_US", std::unexpected(F::precision)},
       {"1000001", "en_US", std::unexpected(F::invalid)},
       {"1000000.1", "en_US", std::unexpected(F::invalid)},
