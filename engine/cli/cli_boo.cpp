@@ -115,6 +115,8 @@ CliResult cli_boo(const CliContext& context) {
   app.allocator = context.allocator;
   app.tty = *tty;
   app.tui.env = context.environment;
+  // The widget runtime takes key releases as well as presses.
+  app.tui.kitty_keyboard_flags = 31;
   Result<void> result = tui::tui_run(app, tui::frame_animation_widget(run->animation));
   tui::tui_deinit(app);
   tui::frame_animation_set_frames({});
