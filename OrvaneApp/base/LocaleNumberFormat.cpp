@@ -27,6 +27,15 @@ std::optional<std::string> utf8(const UChar* text, int32_t length, UErrorCode& s
   return std::string(out.data(), size_t(written));
 }
 
+Formatter configuredFormatter(const LocaleNumberFormat& format, std::string_view locale, UErrorCode& status) {
+  Formatter formatter = openFormatter(format.percent ? UNUM_PERCENT : UNUM_DECIMAL, locale, status);
+  if (U_FAILURE(status) || !formatter) return formatter;
+  unum_setAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS, format.minimumFractionDigits);
+  unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, format.maximumFractionDigits);
+  unum_setAttribute(formatter.get(), UNUM_GROUPING_USED, format.grouping ? 1 : 0);
+  return formatter;
+}
+
 }  // namespace
 
 std::optional<std::string> LocaleNumberFormat::decimalSeparator(std::string_view locale) {
@@ -43,14 +52,21 @@ std::optional<std::string> LocaleNumberFormat::decimalSeparator(std::string_view
 
 std::optional<std::string> LocaleNumberFormat::format(double value, std::string_view locale) const {
   UErrorCode status = U_ZERO_ERROR;
-  Formatter formatter = openFormatter(percent ? UNUM_PERCENT : UNUM_DECIMAL, locale, status);
+  Formatter formatter = configuredFormatter(*this, locale, status);
   if (U_FAILURE(status) || !formatter) return std::nullopt;
-  unum_setAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS, minimumFractionDigits);
-  unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, maximumFractionDigits);
-  unum_setAttribute(formatter.get(), UNUM_GROUPING_USED, grouping ? 1 : 0);
   std::array<UChar, 128> utf16{};
   const int32_t length =
       unum_formatDouble(formatter.get(), value, utf16.data(), int32_t(utf16.size()), nullptr, &status);
+  return utf8(utf16.data(), length, status);
+}
+
+std::optional<std::string> LocaleNumberFormat::formatDecimal(std::string_view decimal, std::string_view locale) const {
+  UErrorCode status = U_ZERO_ERROR;
+  Formatter formatter = configuredFormatter(*this, locale, status);
+  if (U_FAILURE(status) || !formatter) return std::nullopt;
+  std::array<UChar, 128> utf16{};
+  const int32_t length = unum_formatDecimal(formatter.get(), decimal.data(), int32_t(decimal.size()), utf16.data(),
+                                            int32_t(utf16.size()), nullptr, &status);
   return utf8(utf16.data(), length, status);
 }
 

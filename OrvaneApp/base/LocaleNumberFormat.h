@@ -18,6 +18,8 @@ struct LocaleNumberFormat {
   // `locale` is an ICU locale name ("en_US"); empty means the user's
   // current one. None when ICU cannot format.
   std::optional<std::string> format(double value, std::string_view locale = {}) const;
+  // The same for a number written in decimal ("-12.5"), exactly as written.
+  std::optional<std::string> formatDecimal(std::string_view decimal, std::string_view locale = {}) const;
   // The locale's decimal mark; none when ICU has no symbols for it.
   static std::optional<std::string> decimalSeparator(std::string_view locale = {});
 };

@@ -72,6 +72,20 @@ std::string withoutLeadingZeros(std::string digits) {
   return first == std::string::npos ? "0" : digits.substr(first);
 }
 
+// "-1500000" as "-1.500000"; none unless the text is a signed whole number.
+std::optional<std::string> wholeBytesAsMegabytes(std::string_view bytes) {
+  std::string sign;
+  if (!bytes.empty() && (bytes.front() == '-' || bytes.front() == '+')) {
+    if (bytes.front() == '-') sign = "-";
+    bytes.remove_prefix(1);
+  }
+  if (bytes.empty() || bytes.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  std::string digits(bytes.size() <= kMaximumFractionDigits ? kMaximumFractionDigits + 1 - bytes.size() : 0, '0');
+  digits += bytes;
+  const size_t point = digits.size() - kMaximumFractionDigits;
+  return sign + digits.substr(0, point) + "." + digits.substr(point);
+}
+
 }  // namespace
 
 std::string_view ScrollbackMegabytes::message(Failure failure) {
@@ -110,9 +124,12 @@ std::expected<std::string, ScrollbackMegabytes::Failure> ScrollbackMegabytes::by
 }
 
 std::string ScrollbackMegabytes::display(std::string_view bytes, std::string_view locale) {
+  const LocaleNumberFormat format{0, static_cast<int>(kMaximumFractionDigits), false};
+  // A whole count, as the setting stores it, is divided exactly: its point moves six places.
+  if (auto megabytes = wholeBytesAsMegabytes(bytes))
+    return format.formatDecimal(*megabytes, locale).value_or(std::string(bytes));
   const auto value = parseDouble(bytes);
   if (!value || !std::isfinite(*value)) return std::string(bytes);
-  const LocaleNumberFormat format{0, static_cast<int>(kMaximumFractionDigits), false};
   return format.format(*value / static_cast<double>(bytesPerMegabyte), locale).value_or(std::string(bytes));
 }
 

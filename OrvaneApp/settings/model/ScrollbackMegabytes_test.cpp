@@ -53,6 +53,9 @@ TEST(ScrollbackMegabytesTest, ShowsBytesAsMegabytesWithoutGrouping) {
   EXPECT_EQ(ScrollbackMegabytes::display("1000000000000", "en_US"), "1000000");
   EXPECT_EQ(ScrollbackMegabytes::display("1", "en_US"), "0.000001");
   EXPECT_EQ(ScrollbackMegabytes::display("lots", "en_US"), "lots");
+  // Beyond what a double holds exactly, the digits stay the stored ones.
+  EXPECT_EQ(ScrollbackMegabytes::display("18446744073709551615", "en_US"), "18446744073709.551615");
+  EXPECT_EQ(ScrollbackMegabytes::display("123456789012345678", "de_DE"), "123456789012,345678");
 }
 
 }  // namespace
