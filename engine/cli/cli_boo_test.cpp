@@ -76,27 +76,19 @@ tui::test::PtyChild start_boo(const test::TestHome& home, unsigned short cols, u
   });
 }
 
+// On a terminal that answers the kitty keyboard question, which then gets
+// the flag set that also reports key releases.
 TEST(CliBoo, PlaysUntilCtrlCButNotOnAPlainC) {
-  test::TestHome home;
-  tui::test::PtyChild child = start_boo(home, 100, 41);
-  ASSERT_GT(child.pid, 0);
-  ASSERT_TRUE(tui::test::pty_child_read_until(child, "@@@@@@@@")) << child.output;
-  tui::test::pty_child_type(child, "c");
-  child.output.clear();
-  ASSERT_TRUE(tui::test::pty_child_read_until(child, "@@@@@@@@")) << "a plain c ended the animation";
-  tui::test::pty_child_type(child, "\x03");
-  EXPECT_EQ(tui::test::pty_child_wait(child), 0);
-}
-
-// A terminal that answers the kitty keyboard question gets the flag set
-// that also reports releases, which the widget runtime reads.
-TEST(CliBoo, AKittyKeyboardTerminalIsAskedForEveryKeyEvent) {
   test::TestHome home;
   tui::test::PtyChild child = start_boo(home, 100, 41);
   ASSERT_GT(child.pid, 0);
   ASSERT_TRUE(tui::test::pty_child_read_until(child, "\x1b[c")) << child.output;
   tui::test::pty_child_type(child, "\x1b[?0u\x1b[?62;22c");
   EXPECT_TRUE(tui::test::pty_child_read_until(child, "\x1b[>31u")) << child.output;
+  ASSERT_TRUE(tui::test::pty_child_read_until(child, "@@@@@@@@")) << child.output;
+  tui::test::pty_child_type(child, "c");
+  child.output.clear();
+  ASSERT_TRUE(tui::test::pty_child_read_until(child, "@@@@@@@@")) << "a plain c ended the animation";
   tui::test::pty_child_type(child, "\x03");
   EXPECT_EQ(tui::test::pty_child_wait(child), 0);
 }
