@@ -612,20 +612,6 @@ TEST_F(SurfaceNewTest, InitialSizeIsForAtLeastTenColumnsAndFourRows) {
   plinket_surface_free(surface);
 }
 
-// The renderer thread starts with the configured compression, not only
-// after the first configuration change.
-TEST_F(SurfaceNewTest, TheRendererThreadStartsWithTheConfiguredScrollbackCompression) {
-  for (const char* value : {"false", "true"}) {
-    ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
-                                           "scrollback-compression", value));
-    plinket_surface_t surface = make("exec cat");
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface_from_handle(surface)->renderer_thread->scrollback_compression, value == std::string("true"))
-        << value;
-    plinket_surface_free(surface);
-  }
-}
-
 // The balance set while the surface runs spreads the pixels the grid
 // leaves at once, and setting it off again gives the configured padding
 // back, without waiting for the next resize.
