@@ -1,8 +1,9 @@
 // The settings window on a real display: a size typed into its field
 // reaches the settings, Tab walks on from there, the recorder takes a
 // chord pressed on the keyboard, and a click on a drawn theme row chooses
-// the theme; and no control or label of any page is given less than its
-// text needs, at the desktop's font and at a large one.
+// the theme, which a screen reader hears and presses as a button; and no
+// control or label of any page is given less than its text needs, at the
+// desktop's font and at a large one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -16,6 +17,7 @@
 #include "OrvaneApp/settings/panes/SettingsWindow.h"
 #include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
 #include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
+#include "OrvaneApp/settings/panes/ThemeSettingsPane.h"
 #include "platform/appkit/Accessibility.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
@@ -195,6 +197,33 @@ TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
   x.moveTo(root, at.x, window->contentView()->frame().size.height - at.y);
   x.button(1);
   ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
+}
+
+// A screen reader meets each theme row as a button named by the theme,
+// with its line of detail as the value, selected while it is in force; its
+// press chooses the theme.
+TEST_F(SettingsWindowDisplay, AScreenReaderHearsTheThemeRowsAndPressesOne) {
+  for (std::string name : {"Night", "Day"}) {
+    const auto source = themes.root / (name + ".orvane");
+    theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
+    ASSERT_TRUE(settings->importTheme(source, std::nullopt)) << settings->message();
+  }
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  const auto row = [&](const std::string& name) -> std::optional<platform::AccessibilityNode> {
+    for (auto& node : platform::accessibilityCollect(*window->contentView(), window->contentView()->frame().size.height))
+      if (dynamic_cast<settings_ui::ThemeRowView*>(node.view) && node.properties.label == name) return node;
+    return std::nullopt;
+  };
+  std::optional<platform::AccessibilityNode> night, day;
+  ASSERT_TRUE(displayTestRunUntil([&] { return (night = row("Night")) && (day = row("Day")); })) << "no theme rows heard";
+  EXPECT_EQ(night->properties.role, platform::AccessibilityRole::button);
+  EXPECT_EQ(night->properties.value, ThemeSettingsPane::importedDetail);
+  EXPECT_FALSE(night->properties.selected);
+  EXPECT_TRUE(day->properties.selected) << "the theme in force is not heard as selected";
+  ASSERT_TRUE(night->properties.pressable);
+  ASSERT_TRUE(night->press && night->press());
+  ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return (night = row("Night")) && night->properties.selected; }));
 }
 
 // What the desktop draws narrower than it measures itself under the
