@@ -58,6 +58,7 @@ Element sidebarEntry(const SettingsView::SidebarEntry& entry, SettingsView* view
                button.setSymbol(entry.symbol);
                button.setLeadingContent(true);
                button.setStyle(entryStyle(entry.current));
+               button.setAccessibilitySelected(entry.current);
                button.setIdentifier("settings-page-" + std::string(SettingsDestinations::title(destination)));
                button.onAction = [view, destination] { view->choose(destination); };
              })
@@ -299,7 +300,8 @@ std::vector<Element> SettingsWindowContent::resultElements() {
   for (const SettingsView::ResultRow& row : view_->results()) {
     StackView::Style style = column(0);
     if (row.highlighted) {
-      style.background = {StackView::Background::Kind::fill, 0.21, 0.52, 0.89, M::highlightOpacity, M::resultCornerRadius};
+      style.background = {StackView::Background::Kind::fill, 0.21, 0.52, 0.89, M::highlightOpacity, M::resultCornerRadius,
+                          1};
     }
     rows.push_back(platform::vstack(
         row.target.id, style,
@@ -310,6 +312,7 @@ std::vector<Element> SettingsWindowContent::resultElements() {
           button.setStyle(platform::Button::Style::borderless);
           button.setAccessibilityLabel(row.accessibilityLabel);
           button.setIdentifier("settings-result-" + row.target.id);
+          button.setAccessibilitySelected(row.highlighted);
           button.onAction = [view, row] { view->clickResult(row); };
         })}));
   }
