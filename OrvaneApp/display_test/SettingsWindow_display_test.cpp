@@ -1,9 +1,10 @@
 // The settings window on a real display: a size typed into its field
-// reaches the settings, Tab walks on from there, the recorder takes a
-// chord pressed on the keyboard, and a click on a drawn theme row chooses
-// the theme, which a screen reader hears and presses as a button; and no
-// control or label of any page is given less than its text needs, at the
-// desktop's font and at a large one.
+// reaches the settings, Tab walks on from there, the arrow keys move the
+// highlight of the search results, the recorder takes a chord pressed on
+// the keyboard, and a click on a drawn theme row chooses the theme, which
+// a screen reader hears and presses as a button; and no control or label
+// of any page is given less than its text needs, at the desktop's font
+// and at a large one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -161,6 +162,53 @@ TEST_F(SettingsWindowDisplay, ASearchResultTakesTheKeyboardAndTabGoesOnFromItsPl
   x.type("500");
   x.tap(XK_Return);
   EXPECT_TRUE(displayTestRunUntil([&] { return settings->values().at("scrollback-limit") == "500000000"; }));
+}
+
+// Tab reaches the search results; there Down and Up move the highlight
+// through the rows, and it stops at either end.
+TEST_F(SettingsWindowDisplay, UpAndDownOnTheResultsMoveTheHighlight) {
+  ASSERT_TRUE(open(SettingsDestination::navigation));
+  platform::SearchField& search = window->content().searchField();
+  chord({XK_Control_L}, XK_f);
+  ASSERT_TRUE(displayTestRunUntil([&] { return search.hasNativeFocus(); }));
+  x.type("scroll");
+  SettingsView& view = window->content().view();
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    return std::string(gtk_editable_get_text(GTK_EDITABLE(search.widget()))) == "scroll" && view.results().size() >= 2;
+  }));
+  const int64_t last = int64_t(view.results().size()) - 1;
+  const auto isResult = [](const platform::Responder* responder) {
+    const auto* control = dynamic_cast<const platform::Control*>(responder);
+    return control != nullptr && control->identifier().starts_with("settings-result-");
+  };
+  const auto onResult = [&] {
+    return isResult(window->firstResponder()) &&
+           dynamic_cast<const platform::Control*>(window->firstResponder())->hasNativeFocus();
+  };
+  // The rows are on screen.
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    const auto loop = window->keyViewLoop();
+    return std::any_of(loop.begin(), loop.end(), isResult);
+  }));
+  for (int i = 0; i < 40 && !onResult(); ++i) {
+    const auto* before = window->firstResponder();
+    x.tap(XK_Tab);
+    displayTestRunUntil([&] { return window->firstResponder() != before; });
+  }
+  ASSERT_TRUE(onResult()) << "Tab never reached a result";
+  const SettingsNavigation& navigation = window->navigation();
+  ASSERT_EQ(navigation.selectedResult(), 0);
+  x.tap(XK_Down);
+  ASSERT_TRUE(displayTestRunUntil([&] { return navigation.selectedResult() == 1; }));
+  EXPECT_TRUE(view.results()[1].highlighted);
+  x.tap(XK_Up);
+  x.tap(XK_Up);
+  ASSERT_TRUE(displayTestRunUntil([&] { return navigation.selectedResult() == 0; }));
+  for (int64_t i = 0; i <= last; ++i) x.tap(XK_Down);
+  EXPECT_TRUE(displayTestRunUntil([&] { return navigation.selectedResult() == last; }));
+  displayTestRunFor(100);
+  EXPECT_EQ(navigation.selectedResult(), last);
+  EXPECT_TRUE(navigation.searching()) << "a move ended the search";
 }
 
 TEST_F(SettingsWindowDisplay, TheRecorderTakesAChordFromTheKeyboard) {

@@ -155,7 +155,9 @@ void SettingsWindow::sendEvent(const platform::Event& event) {
       case SettingsWindowRoute::focusSearch:
       case SettingsWindowRoute::clearedSearch: return;
       case SettingsWindowRoute::close: performClose(); return;
-      case SettingsWindowRoute::dispatch: break;
+      case SettingsWindowRoute::dispatch:
+        if (content_->moveResult(event.key, firstResponder())) return;
+        break;
     }
   }
   Window::sendEvent(event);
@@ -317,6 +319,18 @@ std::vector<Element> SettingsWindowContent::resultElements() {
         })}));
   }
   return rows;
+}
+
+bool SettingsWindowContent::moveResult(const platform::KeyEvent& key, const platform::Responder* focused) {
+  // XKB key codes (evdev + 8).
+  constexpr uint16_t kUp = 111, kDown = 116;
+  const uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
+                         platform::kModifierCommand;
+  if ((key.keyCode != kUp && key.keyCode != kDown) || (key.modifierFlags & chord) != 0) return false;
+  const auto* view = dynamic_cast<const platform::View*>(focused);
+  if (view == nullptr || resultsScroll_->isHidden() || !view->isDescendantOf(*results_)) return false;
+  view_->move(key.keyCode == kUp ? SettingsView::Move::up : SettingsView::Move::down);
+  return true;
 }
 
 void SettingsWindowContent::rebuild() {
