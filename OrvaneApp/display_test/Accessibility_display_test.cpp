@@ -81,6 +81,16 @@ class AccessibilityDisplay : public OrvaneDisplay {
     return -1;
   }
 
+  // Opens the settings window with its keys, then its page through the
+  // bus; the tree read before the press.
+  std::string openSettingsPage(const App& app, const std::string& page) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    EXPECT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    const std::string tree = treeWith(app, {"push button\t" + page});
+    EXPECT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '" + page + "'").second, 0);
+    return tree;
+  }
+
   // The pane's title follows its shell's folder.
   void enter(const std::string& folder) {
     fs::create_directories(home / folder);
@@ -197,13 +207,10 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  const std::string tree = treeWith(app, {"push button\tGeneral"});
+  // Its page button shows the page, whose button opens a file chooser.
+  const std::string tree = openSettingsPage(app, "General");
   // A window of the application, as its terminal windows are.
   EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\tframe\tSettings\t"))) << tree;
-  // Its page button shows the page, whose button opens a file chooser.
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' General").second, 0);
   treeWith(app, {"push button\tExport Settings…"});
   const size_t shown = x.windowsOf(app.pid()).size();
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Export Settings…'").second, 0);
@@ -217,12 +224,13 @@ TEST_F(AccessibilityDisplay, TheSettingsPageShownAndTheHighlightedResultAreHeard
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tGeneral"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' General").second, 0);
-  std::string tree = treeWith(app, {"push button\tGeneral\t\tselected", "push button\tThemes"});
-  EXPECT_FALSE(has(tree, "push button\tThemes\t\tselected")) << tree;
+  openSettingsPage(app, "General");
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid())).first;
+    return has(tree, "push button\tGeneral\t\tselected") && has(tree, "push button\tThemes") &&
+           !has(tree, "push button\tThemes\t\tselected");
+  })) << tree;
 
   // The rows named by their title and path ("Scrollback memory, Terminal › ..."), one highlighted.
   const auto highlighted = [&](const std::string& read) {
@@ -365,10 +373,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tAI Agents"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  openSettingsPage(app, "AI Agents");
   treeWith(app, {"push button\tAbout the orvane skill"});
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'About the orvane skill'").second, 0);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";

@@ -59,6 +59,11 @@ class PreviewPaneDisplay : public AutomationDisplay {
   std::vector<unsigned long> sidebar(::Window window) {
     return x.pixels(window, 0, 0, kSidebar, x.sizeOf(window).height);
   }
+  // The sidebar's pixels of which `is` holds.
+  size_t sidebarPixels(::Window window, bool (*is)(unsigned long)) {
+    const std::vector<unsigned long> shown = sidebar(window);
+    return size_t(std::count_if(shown.begin(), shown.end(), is));
+  }
   // Clicks the workspace's header, its first line of text, to unfold its
   // rows; `beforeClick` looks at the sidebar once the header is there.
   bool unfoldWorkspace(::Window window, const std::function<void()>& beforeClick = {}) {
@@ -469,8 +474,7 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const auto red = [&] {
-    const std::vector<unsigned long> shown = sidebar(window);
-    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+    return sidebarPixels(window, [](unsigned long p) {
       const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
       return r > g + 30 && r > b + 30;
     });
@@ -501,10 +505,7 @@ TEST_F(PreviewPaneDisplay, APagesIconShowsOnItsSidebarRow) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   const auto magenta = [&] {
-    const std::vector<unsigned long> shown = sidebar(window);
-    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
-      return XServer::distance(p, 0xff00ff) < 60;
-    });
+    return sidebarPixels(window, [](unsigned long p) { return XServer::distance(p, 0xff00ff) < 60; });
   };
   x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
   const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 1);

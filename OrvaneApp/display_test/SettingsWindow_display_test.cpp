@@ -97,6 +97,19 @@ struct SettingsWindowDisplay : ::testing::Test, WithThemes, panes_test::PanesFix
     x.button(1);
     return true;
   }
+  // Imported themes Night and Day, Day in force: the engine finds them
+  // wherever it first looked for the included ones.
+  bool importNightAndDay() {
+    for (std::string name : {"Night", "Day"}) {
+      const auto source = themes.root / (name + ".orvane");
+      theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
+      if (!settings->importTheme(source, std::nullopt)) {
+        ADD_FAILURE() << settings->message();
+        return false;
+      }
+    }
+    return true;
+  }
   void chord(std::initializer_list<KeySym> modifiers, KeySym key) {
     for (KeySym m : modifiers) x.key(m, true);
     x.tap(key);
@@ -226,13 +239,7 @@ TEST_F(SettingsWindowDisplay, TheRecorderTakesAChordFromTheKeyboard) {
 }
 
 TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
-  // Imported themes, the last in force: the engine finds them wherever it
-  // first looked for the included ones.
-  for (std::string name : {"Night", "Day"}) {
-    const auto source = themes.root / (name + ".orvane");
-    theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
-    ASSERT_TRUE(settings->importTheme(source, std::nullopt)) << settings->message();
-  }
+  ASSERT_TRUE(importNightAndDay());
   ASSERT_TRUE(open(SettingsDestination::themes));
   settings_ui::ThemeRowView* night = nullptr;
   for (auto* row : all<settings_ui::ThemeRowView>(window->content())) {
@@ -251,11 +258,7 @@ TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
 // with its line of detail as the value, selected while it is in force; its
 // press chooses the theme.
 TEST_F(SettingsWindowDisplay, AScreenReaderHearsTheThemeRowsAndPressesOne) {
-  for (std::string name : {"Night", "Day"}) {
-    const auto source = themes.root / (name + ".orvane");
-    theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
-    ASSERT_TRUE(settings->importTheme(source, std::nullopt)) << settings->message();
-  }
+  ASSERT_TRUE(importNightAndDay());
   ASSERT_TRUE(open(SettingsDestination::themes));
   const auto row = [&](const std::string& name) -> std::optional<platform::AccessibilityNode> {
     for (auto& node : platform::accessibilityCollect(*window->contentView(), window->contentView()->frame().size.height))
