@@ -4,7 +4,8 @@
 // switcher's rows as a query is typed, the chords the terminal's own menu
 // and the find bar's buttons show, the find bar's count of the matches, the
 // overview's panes as buttons that go to them, and presses buttons of the
-// settings window.
+// settings window, whose page shown and highlighted search result it hears
+// as selected.
 #include <cstdio>
 #include <regex>
 
@@ -78,6 +79,16 @@ class AccessibilityDisplay : public OrvaneDisplay {
       if (rest == wanted || rest.starts_with(wanted + "\t")) return std::stoi(line);
     }
     return -1;
+  }
+
+  // Opens the settings window with its keys, then its page through the
+  // bus; the tree read before the press.
+  std::string openSettingsPage(const App& app, const std::string& page) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    EXPECT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    const std::string tree = treeWith(app, {"push button\t" + page});
+    EXPECT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '" + page + "'").second, 0);
+    return tree;
   }
 
   // The pane's title follows its shell's folder.
@@ -196,17 +207,52 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  const std::string tree = treeWith(app, {"push button\tGeneral"});
+  // Its page button shows the page, whose button opens a file chooser.
+  const std::string tree = openSettingsPage(app, "General");
   // A window of the application, as its terminal windows are.
   EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\tframe\tSettings\t"))) << tree;
-  // Its page button shows the page, whose button opens a file chooser.
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' General").second, 0);
   treeWith(app, {"push button\tExport Settings…"});
   const size_t shown = x.windowsOf(app.pid()).size();
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Export Settings…'").second, 0);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown; }));
+}
+
+// The settings window's current page is heard as the selected one of the
+// sidebar's pages, and so is the highlighted row of a search's results, as
+// the arrow keys move the highlight.
+TEST_F(AccessibilityDisplay, TheSettingsPageShownAndTheHighlightedResultAreHeardAsSelected) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openSettingsPage(app, "General");
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid())).first;
+    return has(tree, "push button\tGeneral\t\tselected") && has(tree, "push button\tThemes") &&
+           !has(tree, "push button\tThemes\t\tselected");
+  })) << tree;
+
+  // The rows named by their title and path ("Scrollback memory, Terminal › ..."), one highlighted.
+  const auto highlighted = [&](const std::string& read) {
+    std::vector<std::string> names;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tpush button\t") != std::string::npos && line.find(" \u203a ") != std::string::npos &&
+          line.ends_with("\tselected"))
+        names.push_back(line);
+    return names;
+  };
+  x.chord({XK_Control_L}, XK_f);
+  x.type("scroll");
+  std::vector<std::string> first;
+  ASSERT_TRUE(waitFor([&] { return (first = highlighted(tree = client("tree " + std::to_string(app.pid())).first)).size() == 1; }))
+      << tree;
+  x.key(XK_Down, false);
+  std::vector<std::string> next;
+  EXPECT_TRUE(waitFor([&] {
+    next = highlighted(tree = client("tree " + std::to_string(app.pid())).first);
+    return next.size() == 1 && next != first;
+  })) << tree;
 }
 
 // What the desktop has no use for is not offered: it hides no application
@@ -327,10 +373,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tAI Agents"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  openSettingsPage(app, "AI Agents");
   treeWith(app, {"push button\tAbout the orvane skill"});
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'About the orvane skill'").second, 0);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";

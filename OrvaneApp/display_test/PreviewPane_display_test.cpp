@@ -7,7 +7,10 @@
 // terminal's folder; Find in All Panes finds a word on the page; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
-// row; a page that did not load says so and its Reload button loads it.
+// row, and the icon the page declares stands for it there; a page that
+// did not load says so and its Reload button loads it.
+
+#include <cairo.h>
 
 #include <fstream>
 
@@ -44,6 +47,44 @@ class PreviewPaneDisplay : public AutomationDisplay {
     std::ofstream(home / "site/index.html")
         << "<!doctype html><title>Garden Notes</title><body>Alpha beta<br>gamma<br>delta<br> <br>"
            "<script>console.error('sprout', 7)</script>";
+  }
+
+  // New windows show the full sidebar, 260 wide:
+  // {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  static constexpr int kSidebar = 260;
+  void presetFullSidebar() {
+    presetDefault(home, "lastWindowPreferences",
+                  R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  }
+  std::vector<unsigned long> sidebar(::Window window) {
+    return x.pixels(window, 0, 0, kSidebar, x.sizeOf(window).height);
+  }
+  // The sidebar's pixels of which `is` holds.
+  size_t sidebarPixels(::Window window, bool (*is)(unsigned long)) {
+    const std::vector<unsigned long> shown = sidebar(window);
+    return size_t(std::count_if(shown.begin(), shown.end(), is));
+  }
+  // Clicks the workspace's header, its first line of text, to unfold its
+  // rows; `beforeClick` looks at the sidebar once the header is there.
+  bool unfoldWorkspace(::Window window, const std::function<void()>& beforeClick = {}) {
+    std::optional<int> header;
+    if (!waitFor([&] {
+          const std::vector<unsigned long> shown = sidebar(window);
+          const int height = int(shown.size() / kSidebar);
+          for (int y = 30; y < height && !header; ++y)
+            for (int column = 50; column < 240 && !header; ++column) {
+              const unsigned long p = shown[size_t(y * kSidebar + column)];
+              if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 160) header = y + 5;
+            }
+          return header.has_value();
+        }, 20s)) {
+      ADD_FAILURE() << "no workspace header";
+      return false;
+    }
+    if (beforeClick) beforeClick();
+    x.click(window, 130, *header);
+    x.click(window, 130, *header);
+    return true;
   }
 
   // The preview record of a list reply, or null.
@@ -428,17 +469,12 @@ TEST_F(PreviewPaneDisplay, APageWithoutABackgroundShowsTheTerminalsColourBehindI
 // the full sidebar.
 TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
   writePage();
-  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
-  presetDefault(home, "lastWindowPreferences",
-                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  presetFullSidebar();
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  constexpr int kSidebar = 260;
-  const auto sidebar = [&] { return x.pixels(window, 0, 0, kSidebar, x.sizeOf(window).height); };
   const auto red = [&] {
-    const std::vector<unsigned long> shown = sidebar();
-    return std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+    return sidebarPixels(window, [](unsigned long p) {
       const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
       return r > g + 30 && r > b + 30;
     });
@@ -448,22 +484,35 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
   ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
   ASSERT_EQ(data(read[1])["entries"].size(), 1u) << read[1].dump();
 
-  // The workspace's header, its first line of text, unfolds it.
-  std::optional<int> header;
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<unsigned long> shown = sidebar();
-    const int height = int(shown.size() / kSidebar);
-    for (int y = 30; y < height && !header; ++y)
-      for (int column = 50; column < 240 && !header; ++column) {
-        const unsigned long p = shown[size_t(y * kSidebar + column)];
-        if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 160) header = y + 5;
-      }
-    return header.has_value();
-  }, 20s)) << "no workspace header";
-  EXPECT_EQ(red(), 0) << "red in the sidebar before the rows show";
-  x.click(window, 130, *header);
-  x.click(window, 130, *header);
+  ASSERT_TRUE(unfoldWorkspace(window, [&] { EXPECT_EQ(red(), 0) << "red in the sidebar before the rows show"; }));
   EXPECT_TRUE(waitFor([&] { return red() > 100; }, 20s)) << "no red badge: " << red() << " red pixels";
+}
+
+// The icon a page declares stands for its preview on the sidebar's row.
+TEST_F(PreviewPaneDisplay, APagesIconShowsOnItsSidebarRow) {
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Garden Notes</title><link rel=icon href=leaf.png><body>Alpha";
+  cairo_surface_t* leaf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 32);
+  cairo_t* cr = cairo_create(leaf);
+  cairo_set_source_rgb(cr, 1, 0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(leaf, (home / "site/leaf.png").c_str());
+  cairo_surface_destroy(leaf);
+  presetFullSidebar();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto magenta = [&] {
+    return sidebarPixels(window, [](unsigned long p) { return XServer::distance(p, 0xff00ff) < 60; });
+  };
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "open.txt");
+
+  ASSERT_TRUE(unfoldWorkspace(window));
+  EXPECT_TRUE(waitFor([&] { return magenta() > 60; }, 20s)) << "no icon on the row: " << magenta() << " pixels";
 }
 
 // What a program reads of a page: the text the preview shows, a script's

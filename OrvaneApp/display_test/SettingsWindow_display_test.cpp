@@ -1,8 +1,10 @@
 // The settings window on a real display: a size typed into its field
-// reaches the settings, Tab walks on from there, the recorder takes a
-// chord pressed on the keyboard, and a click on a drawn theme row chooses
-// the theme; and no control or label of any page is given less than its
-// text needs, at the desktop's font and at a large one.
+// reaches the settings, Tab walks on from there, the arrow keys move the
+// highlight of the search results, the recorder takes a chord pressed on
+// the keyboard, and a click on a drawn theme row chooses the theme, which
+// a screen reader hears and presses as a button; and no control or label
+// of any page is given less than its text needs, at the desktop's font
+// and at a large one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -16,6 +18,7 @@
 #include "OrvaneApp/settings/panes/SettingsWindow.h"
 #include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
 #include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
+#include "OrvaneApp/settings/panes/ThemeSettingsPane.h"
 #include "platform/appkit/Accessibility.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
@@ -94,6 +97,19 @@ struct SettingsWindowDisplay : ::testing::Test, WithThemes, panes_test::PanesFix
     x.button(1);
     return true;
   }
+  // Imported themes Night and Day, Day in force: the engine finds them
+  // wherever it first looked for the included ones.
+  bool importNightAndDay() {
+    for (std::string name : {"Night", "Day"}) {
+      const auto source = themes.root / (name + ".orvane");
+      theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
+      if (!settings->importTheme(source, std::nullopt)) {
+        ADD_FAILURE() << settings->message();
+        return false;
+      }
+    }
+    return true;
+  }
   void chord(std::initializer_list<KeySym> modifiers, KeySym key) {
     for (KeySym m : modifiers) x.key(m, true);
     x.tap(key);
@@ -161,6 +177,53 @@ TEST_F(SettingsWindowDisplay, ASearchResultTakesTheKeyboardAndTabGoesOnFromItsPl
   EXPECT_TRUE(displayTestRunUntil([&] { return settings->values().at("scrollback-limit") == "500000000"; }));
 }
 
+// Tab reaches the search results; there Down and Up move the highlight
+// through the rows, and it stops at either end.
+TEST_F(SettingsWindowDisplay, UpAndDownOnTheResultsMoveTheHighlight) {
+  ASSERT_TRUE(open(SettingsDestination::navigation));
+  platform::SearchField& search = window->content().searchField();
+  chord({XK_Control_L}, XK_f);
+  ASSERT_TRUE(displayTestRunUntil([&] { return search.hasNativeFocus(); }));
+  x.type("scroll");
+  SettingsView& view = window->content().view();
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    return std::string(gtk_editable_get_text(GTK_EDITABLE(search.widget()))) == "scroll" && view.results().size() >= 2;
+  }));
+  const int64_t last = int64_t(view.results().size()) - 1;
+  const auto isResult = [](const platform::Responder* responder) {
+    const auto* control = dynamic_cast<const platform::Control*>(responder);
+    return control != nullptr && control->identifier().starts_with("settings-result-");
+  };
+  const auto onResult = [&] {
+    return isResult(window->firstResponder()) &&
+           dynamic_cast<const platform::Control*>(window->firstResponder())->hasNativeFocus();
+  };
+  // The rows are on screen.
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    const auto loop = window->keyViewLoop();
+    return std::any_of(loop.begin(), loop.end(), isResult);
+  }));
+  for (int i = 0; i < 40 && !onResult(); ++i) {
+    const auto* before = window->firstResponder();
+    x.tap(XK_Tab);
+    displayTestRunUntil([&] { return window->firstResponder() != before; });
+  }
+  ASSERT_TRUE(onResult()) << "Tab never reached a result";
+  const SettingsNavigation& navigation = window->navigation();
+  ASSERT_EQ(navigation.selectedResult(), 0);
+  x.tap(XK_Down);
+  ASSERT_TRUE(displayTestRunUntil([&] { return navigation.selectedResult() == 1; }));
+  EXPECT_TRUE(view.results()[1].highlighted);
+  x.tap(XK_Up);
+  x.tap(XK_Up);
+  ASSERT_TRUE(displayTestRunUntil([&] { return navigation.selectedResult() == 0; }));
+  for (int64_t i = 0; i <= last; ++i) x.tap(XK_Down);
+  EXPECT_TRUE(displayTestRunUntil([&] { return navigation.selectedResult() == last; }));
+  displayTestRunFor(100);
+  EXPECT_EQ(navigation.selectedResult(), last);
+  EXPECT_TRUE(navigation.searching()) << "a move ended the search";
+}
+
 TEST_F(SettingsWindowDisplay, TheRecorderTakesAChordFromTheKeyboard) {
   ASSERT_TRUE(open(SettingsDestination::shortcuts));
   const std::string id = "recorder-" + std::string(shortcutActionRawValue(ShortcutAction::splitDown));
@@ -176,13 +239,7 @@ TEST_F(SettingsWindowDisplay, TheRecorderTakesAChordFromTheKeyboard) {
 }
 
 TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
-  // Imported themes, the last in force: the engine finds them wherever it
-  // first looked for the included ones.
-  for (std::string name : {"Night", "Day"}) {
-    const auto source = themes.root / (name + ".orvane");
-    theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
-    ASSERT_TRUE(settings->importTheme(source, std::nullopt)) << settings->message();
-  }
+  ASSERT_TRUE(importNightAndDay());
   ASSERT_TRUE(open(SettingsDestination::themes));
   settings_ui::ThemeRowView* night = nullptr;
   for (auto* row : all<settings_ui::ThemeRowView>(window->content())) {
@@ -195,6 +252,29 @@ TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
   x.moveTo(root, at.x, window->contentView()->frame().size.height - at.y);
   x.button(1);
   ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
+}
+
+// A screen reader meets each theme row as a button named by the theme,
+// with its line of detail as the value, selected while it is in force; its
+// press chooses the theme.
+TEST_F(SettingsWindowDisplay, AScreenReaderHearsTheThemeRowsAndPressesOne) {
+  ASSERT_TRUE(importNightAndDay());
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  const auto row = [&](const std::string& name) -> std::optional<platform::AccessibilityNode> {
+    for (auto& node : platform::accessibilityCollect(*window->contentView(), window->contentView()->frame().size.height))
+      if (dynamic_cast<settings_ui::ThemeRowView*>(node.view) && node.properties.label == name) return node;
+    return std::nullopt;
+  };
+  std::optional<platform::AccessibilityNode> night, day;
+  ASSERT_TRUE(displayTestRunUntil([&] { return (night = row("Night")) && (day = row("Day")); })) << "no theme rows heard";
+  EXPECT_EQ(night->properties.role, platform::AccessibilityRole::button);
+  EXPECT_EQ(night->properties.value, ThemeSettingsPane::importedDetail);
+  EXPECT_FALSE(night->properties.selected);
+  EXPECT_TRUE(day->properties.selected) << "the theme in force is not heard as selected";
+  ASSERT_TRUE(night->properties.pressable);
+  ASSERT_TRUE(night->press && night->press());
+  ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return (night = row("Night")) && night->properties.selected; }));
 }
 
 // What the desktop draws narrower than it measures itself under the

@@ -32,6 +32,7 @@
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/ui/AutomationPane.h"
 #include "OrvaneApp/ui/DelegatePane.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/SecureInputBadge.h"
 #include "OrvaneApp/ui/TerminalBitmap.h"
@@ -216,7 +217,7 @@ class PreviewView : public CanvasPreviewPane,
   iosurface::Frame* thumbnailFrame() const;
   // The page's icon.
   const TerminalBitmap* iconImage() const override { return favicon_ ? &*favicon_ : nullptr; }
-  void setIconImage(std::optional<TerminalBitmap> icon) override { favicon_ = std::move(icon); }
+  void setIconImage(std::optional<TerminalBitmap> icon) override;
   void evaluateIconScript(const std::string& script,
                           std::function<void(std::optional<JsonIn>)> completion) override;
   const std::optional<double>& lastUserInput() const { return lastUserInput_; }
@@ -434,6 +435,9 @@ class PreviewView : public CanvasPreviewPane,
   mutable std::shared_ptr<iosurface::Frame> thumbnailFrame_;
   int64_t iconRead_ = 0;
   std::optional<TerminalBitmap> favicon_;
+  // The same pixels as the panes' icon shows them; a new object per icon,
+  // so that rows compared by object see the change.
+  PaneIcon::Image faviconImage_;
   PreviewConsole console_;
   std::shared_ptr<PreviewConsoleRelay> relay_ = std::make_shared<PreviewConsoleRelay>();
   bool capturingThumbnail_ = false;

@@ -1,5 +1,6 @@
 // The preview as a row of the sidebar's terminal list: its page's title
-// and address, how its load went and the errors its console counted.
+// and address, its icon, how its load went and the errors its console
+// counted.
 #include "OrvaneApp/preview/PreviewView.h"
 
 namespace orvane {
@@ -24,7 +25,15 @@ TerminalSidebarContent PreviewView::sidebarContent() const {
   }
   state.consoleErrorCount = int(consoleErrorCount());
   state.alias = alias();
+  state.favicon = faviconImage_;
   return TerminalSidebarContent::makePreview(state);
+}
+
+void PreviewView::setIconImage(std::optional<TerminalBitmap> icon) {
+  faviconImage_ = icon ? std::make_shared<const PaneImage>(PaneImage{
+                             PaneImage::Picture{url(), std::make_shared<const TerminalBitmap>(*icon)}})
+                       : nullptr;
+  favicon_ = std::move(icon);
 }
 
 bool PreviewView::hasCustomTitle() const { return false; }

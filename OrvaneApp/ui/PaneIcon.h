@@ -14,6 +14,7 @@
 
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/ui/ProgramIconRenderer.h"
+#include "OrvaneApp/ui/TerminalBitmap.h"
 
 namespace orvane {
 
@@ -26,6 +27,8 @@ struct PaneImage {
   };
   struct Picture {
     std::string source;
+    // Drawn in its own colours, scaled to the box.
+    std::shared_ptr<const TerminalBitmap> pixels;
   };
   std::variant<Symbol, ProgramIconRenderer::Tile, Picture> content;
 };

@@ -123,6 +123,17 @@ void tile(cairo_t* cr, const ProgramTile& tile, Rect box, double alpha) {
   cairo_restore(cr);
 }
 
+void bitmap(cairo_t* cr, const TerminalBitmap& pixels, Rect box, double alpha) {
+  if (pixels.surface() == nullptr || pixels.pixelWidth() <= 0 || pixels.pixelHeight() <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, box.origin.x, box.origin.y);
+  cairo_scale(cr, box.size.width / pixels.pixelWidth(), box.size.height / pixels.pixelHeight());
+  cairo_set_source_surface(cr, pixels.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void draw(cairo_t* cr, const PaneImage& image, Rect box, std::optional<Colour> tint, double alpha) {
@@ -130,6 +141,8 @@ void draw(cairo_t* cr, const PaneImage& image, Rect box, std::optional<Colour> t
     if (*drawn) tile(cr, **drawn, box, alpha);
   } else if (const auto* shape = std::get_if<PaneImage::Symbol>(&image.content)) {
     symbol(cr, shape->name, box, tint.value_or(Colour{0.5, 0.5, 0.5}), alpha);
+  } else if (const auto* picture = std::get_if<PaneImage::Picture>(&image.content)) {
+    if (picture->pixels) bitmap(cr, *picture->pixels, box, alpha);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_clone.h"
 #include "engine/terminal/terminal_full_reset.h"
 
 namespace plinket::bench {
@@ -25,7 +26,7 @@ constexpr uint64_t kCleanUpdates = 3'000'000;
 constexpr uint64_t kPartialUpdates = 2'000'000;
 constexpr uint64_t kPartialKittyUpdates = 200'000;
 constexpr uint64_t kScrollUpdates = 50'000;
-constexpr uint64_t kShallowCopies = 1'000;
+constexpr uint64_t kCopies = 1'000;
 constexpr uint64_t kScrollHistoryLines = 4'000;
 constexpr uint64_t kRowScrolls = 2'000;
 constexpr uint64_t kPageScrolls = 40;
@@ -222,18 +223,25 @@ Result<void> screen_clone_bench_add_kitty_placements(ScreenCloneBench& bench, ui
 
 Result<void> screen_clone_bench_step_noop(void* context) {
   ScreenCloneBench& bench = bench_of(context);
-  for (uint64_t i = 0; i < kShallowCopies; ++i) {
+  for (uint64_t i = 0; i < kCopies; ++i) {
     terminal::Screen copy = active_screen(bench);
     bench_sink(copy.pages.first);
   }
   return {};
 }
 
-Result<void> screen_clone_bench_step_clone(void*) {
-  // The engine has no screen copy yet: the mode is refused rather than
-  // timed as something else.
-  log_screen_clone_bench_clone_error(Error::NotImplemented);
-  return std::unexpected(Error::BenchmarkFailed);
+Result<void> screen_clone_bench_step_clone(void* context) {
+  terminal::Screen& screen = active_screen(bench_of(context));
+  for (uint64_t i = 0; i < kCopies; ++i) {
+    Result<terminal::Screen> copy =
+        terminal::screen_clone(screen, screen.allocator, terminal::Point{0, 0, terminal::PointTag::viewport});
+    if (!copy) {
+      log_screen_clone_bench_clone_error(copy.error());
+      return std::unexpected(Error::BenchmarkFailed);
+    }
+    terminal::screen_deinit(*copy);
+  }
+  return {};
 }
 
 Result<void> screen_clone_bench_step_render(void* context) { return rebuild(bench_of(context), true); }

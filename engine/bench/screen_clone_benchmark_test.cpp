@@ -75,11 +75,11 @@ TEST_F(ScreenCloneBenchTest, RenderStepsRunTheirLoops) {
   EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(ScreenCloneBenchTest, CloneIsRefusedUntilTheEngineCopiesScreens) {
+// The default mode copies the viewport of the filled screen.
+TEST_F(ScreenCloneBenchTest, CloneCopiesTheViewport) {
   ScreenCloneBench& bench = make(ScreenCloneMode::clone);
-  Result<void> result = bench_run(screen_clone_bench_benchmark(bench));
-  ASSERT_FALSE(result);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"terminal-stream-bench: error cloning screen err=error.NotImplemented"}));
+  ASSERT_TRUE(bench_run(screen_clone_bench_benchmark(bench)));
+  EXPECT_TRUE(lines().empty());
 }
 
 }  // namespace

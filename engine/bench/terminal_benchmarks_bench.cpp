@@ -151,6 +151,7 @@ void register_all() {
       {"terminal-resize/cols-no-reflow", BenchmarkAction::terminal_resize, "--mode=cols-no-reflow --fill-lines=2000",
        false},
       {"terminal-resize/rows", BenchmarkAction::terminal_resize, "--mode=rows --fill-lines=2000", false},
+      {"screen-clone/clone", BenchmarkAction::screen_clone, "--mode=clone", false},
       {"screen-clone/render", BenchmarkAction::screen_clone, "--mode=render", false},
       {"screen-clone/render-clean", BenchmarkAction::screen_clone, "--mode=render-clean", false},
       {"screen-clone/render-partial", BenchmarkAction::screen_clone, "--mode=render-partial", false},

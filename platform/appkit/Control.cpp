@@ -103,6 +103,12 @@ void Control::setAccessibilityLabel(std::string label) {
   syncCommon();
 }
 
+void Control::setAccessibilitySelected(bool selected) {
+  if (accessibilitySelected_ == selected) return;
+  accessibilitySelected_ = selected;
+  syncCommon();
+}
+
 void Control::setToolTip(std::string toolTip) {
   if (toolTip_ == toolTip) return;
   toolTip_ = std::move(toolTip);
@@ -218,6 +224,10 @@ void Control::syncCommon() {
     if (!accessibilityLabel_.empty()) {
       gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                      accessibilityLabel_.c_str(), -1);
+    }
+    if (accessibilitySelected_) {
+      gtk_accessible_update_state(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_STATE_SELECTED,
+                                  gboolean(*accessibilitySelected_), -1);
     }
   });
 }

@@ -10,6 +10,7 @@
 // responder follow each other. Main thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class Control : public View {
   // empty.
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   void setAccessibilityLabel(std::string label);
+  // Whether a screen reader hears it as the selected one of its kind (the
+  // current page, the highlighted row); unsaid until first set.
+  void setAccessibilitySelected(bool selected);
   const std::string& toolTip() const { return toolTip_; }
   void setToolTip(std::string toolTip);
 
@@ -113,6 +117,7 @@ class Control : public View {
   bool enabled_ = true;
   std::string identifier_;
   std::string accessibilityLabel_;
+  std::optional<bool> accessibilitySelected_;
   std::string toolTip_;
 };
 

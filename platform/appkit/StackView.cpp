@@ -258,6 +258,12 @@ void StackView::draw(const Rect&) {
       GraphicsContext::addRoundedRect(cr, box, background.cornerRadius);
       cairo_set_source_rgba(cr, background.red, background.green, background.blue, background.alpha);
       cairo_fill(cr);
+      if (background.lineAlpha > 0) {
+        GraphicsContext::addRoundedRect(cr, box.insetBy(0.5, 0.5), background.cornerRadius);
+        cairo_set_source_rgba(cr, background.red, background.green, background.blue, background.lineAlpha);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+      }
       return;
     case Background::Kind::outline:
       GraphicsContext::addRoundedRect(cr, box.insetBy(0.5, 0.5), background.cornerRadius);

@@ -84,6 +84,9 @@ class StackView : public View {
     enum class Kind { none, card, fill, outline } kind = Kind::none;
     double red = 0, green = 0, blue = 0, alpha = 0;  // fill or outline
     double cornerRadius = 0;
+    // A fill's 1-point line of the same colour around it, at this opacity
+    // (0: none).
+    double lineAlpha = 0;
     friend bool operator==(const Background&, const Background&) = default;
   };
   struct Style {

@@ -326,6 +326,23 @@ void ThemeRowView::mouseUp(const platform::MouseEvent& event) {
   }
 }
 
+platform::AccessibilityProperties ThemeRowView::accessibilityProperties() const {
+  if (!row_) return {};
+  return {.role = platform::AccessibilityRole::button,
+          .label = row_->title,
+          .value = row_->accessibilityValue(),
+          .selected = row_->selected,
+          .pressable = true};
+}
+
+bool ThemeRowView::performAccessibilityPress() {
+  if (!row_) return false;
+  // The row may go with the rebuild its press asks for.
+  const auto row = row_;
+  row->click();
+  return true;
+}
+
 void ThemeRowView::draw(const Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr || !row_) return;
@@ -334,6 +351,10 @@ void ThemeRowView::draw(const Rect&) {
     platform::GraphicsContext::addRoundedRect(cr, b, ThemeRow::rowRadius);
     cairo_set_source_rgba(cr, kAccent[0], kAccent[1], kAccent[2], ThemeRow::selectedOpacity);
     cairo_fill(cr);
+    platform::GraphicsContext::addRoundedRect(cr, b.insetBy(1, 1), ThemeRow::rowRadius - 1);
+    cairo_set_source_rgb(cr, kAccent[0], kAccent[1], kAccent[2]);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
   }
   const Rect strip{{b.origin.x + ThemeRow::padding, b.origin.y + ThemeRow::padding},
                    {ThemeRow::stripWidth, ThemeRow::stripHeight}};

@@ -29,6 +29,10 @@ class ThemeRowView final : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
   void draw(const platform::Rect& dirtyRect) override;
+  // A button named by the theme, its description as its value, selected
+  // while the theme is in force; a press chooses it as a click does.
+  platform::AccessibilityProperties accessibilityProperties() const override;
+  bool performAccessibilityPress() override;
 
  private:
   std::shared_ptr<ThemeRow> row_;

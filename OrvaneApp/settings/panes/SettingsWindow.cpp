@@ -58,6 +58,7 @@ Element sidebarEntry(const SettingsView::SidebarEntry& entry, SettingsView* view
                button.setSymbol(entry.symbol);
                button.setLeadingContent(true);
                button.setStyle(entryStyle(entry.current));
+               button.setAccessibilitySelected(entry.current);
                button.setIdentifier("settings-page-" + std::string(SettingsDestinations::title(destination)));
                button.onAction = [view, destination] { view->choose(destination); };
              })
@@ -154,7 +155,9 @@ void SettingsWindow::sendEvent(const platform::Event& event) {
       case SettingsWindowRoute::focusSearch:
       case SettingsWindowRoute::clearedSearch: return;
       case SettingsWindowRoute::close: performClose(); return;
-      case SettingsWindowRoute::dispatch: break;
+      case SettingsWindowRoute::dispatch:
+        if (content_->moveResult(event.key, firstResponder())) return;
+        break;
     }
   }
   Window::sendEvent(event);
@@ -299,7 +302,8 @@ std::vector<Element> SettingsWindowContent::resultElements() {
   for (const SettingsView::ResultRow& row : view_->results()) {
     StackView::Style style = column(0);
     if (row.highlighted) {
-      style.background = {StackView::Background::Kind::fill, 0.21, 0.52, 0.89, M::highlightOpacity, M::resultCornerRadius};
+      style.background = {StackView::Background::Kind::fill, 0.21, 0.52, 0.89, M::highlightOpacity, M::resultCornerRadius,
+                          1};
     }
     rows.push_back(platform::vstack(
         row.target.id, style,
@@ -310,10 +314,23 @@ std::vector<Element> SettingsWindowContent::resultElements() {
           button.setStyle(platform::Button::Style::borderless);
           button.setAccessibilityLabel(row.accessibilityLabel);
           button.setIdentifier("settings-result-" + row.target.id);
+          button.setAccessibilitySelected(row.highlighted);
           button.onAction = [view, row] { view->clickResult(row); };
         })}));
   }
   return rows;
+}
+
+bool SettingsWindowContent::moveResult(const platform::KeyEvent& key, const platform::Responder* focused) {
+  // XKB key codes (evdev + 8).
+  constexpr uint16_t kUp = 111, kDown = 116;
+  const uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
+                         platform::kModifierCommand;
+  if ((key.keyCode != kUp && key.keyCode != kDown) || (key.modifierFlags & chord) != 0) return false;
+  const auto* view = dynamic_cast<const platform::View*>(focused);
+  if (view == nullptr || resultsScroll_->isHidden() || !view->isDescendantOf(*results_)) return false;
+  view_->move(key.keyCode == kUp ? SettingsView::Move::up : SettingsView::Move::down);
+  return true;
 }
 
 void SettingsWindowContent::rebuild() {

@@ -111,6 +111,10 @@ class SettingsWindowContent final : public platform::View {
   // The view that carries a search target on the page, if shown.
   platform::View* targetView(const std::string& id) const;
 
+  // Up and Down while a result row has the keyboard move the highlight;
+  // false for any other key or place.
+  bool moveResult(const platform::KeyEvent& key, const platform::Responder* focused);
+
   bool isFlipped() const override { return true; }
   void layout() override;
   void draw(const platform::Rect& dirtyRect) override;
