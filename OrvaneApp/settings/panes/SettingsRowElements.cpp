@@ -430,6 +430,7 @@ Element typography(SettingsBuild& build) {
                                          TypographySettingsPane::editorWidth)};
     if (line.summary) items.push_back(symbolNote("summary", "accessibility", *line.summary));
     if (line.error) items.push_back(errorNote("error", *line.error));
+    if (!rows.empty()) rows.push_back(divider(line.key + "-divider"));
     rows.push_back(target(build, line.key,
                           platform::vstack(line.key, column(SettingRow::spacing, EdgeInsets::symmetric(16, 12)),
                                            std::move(items))));

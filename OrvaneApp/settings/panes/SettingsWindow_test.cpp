@@ -169,6 +169,41 @@ TEST_F(SettingsWindowTest, EveryKindOfEditorWritesItsSetting) {
   EXPECT_EQ(named<platform::Switch>(root(), "focus.cycle-window")->isOn(), settings->cycleWindowPanes());
 }
 
+// The text rows stand apart: a divider between each two, and one more
+// before the font variations row while imported axes show it.
+TEST_F(SettingsWindowTest, TheTextRowsAreDividedAndTheVariationsRowComesWithItsDivider) {
+  open(SettingsDestination::textAndCursor);
+  named<platform::Button>(root(), "More text options")->performClick();
+  settle();
+  const auto rowsOf = [&] {
+    const auto title = [&](std::string_view text) -> View* {
+      for (auto* label : all<platform::Label>(root()))
+        if (label->text() == text) return label;
+      return nullptr;
+    };
+    View* ligatures = title("Ligatures");
+    View* spacing = title("Line spacing");
+    EXPECT_TRUE(ligatures && spacing);
+    View* pane = ligatures ? ligatures->superview() : nullptr;
+    const auto holds = [&](View* view) {
+      for (View* v = spacing; v != nullptr; v = v->superview())
+        if (v == view) return true;
+      return false;
+    };
+    while (pane != nullptr && !holds(pane)) pane = pane->superview();
+    std::pair<size_t, size_t> counts{0, 0};  // rows, dividers
+    if (auto* stack = dynamic_cast<platform::StackView*>(pane)) {
+      for (View* item : stack->arrangedSubviews())
+        ++(dynamic_cast<platform::DividerView*>(item) ? counts.second : counts.first);
+    }
+    return counts;
+  };
+  EXPECT_EQ(rowsOf(), (std::pair<size_t, size_t>{3, 2}));
+  ASSERT_TRUE(settings->update({{"font-variation", "wdth=90\nwght=500"}}));
+  settle();
+  EXPECT_EQ(rowsOf(), (std::pair<size_t, size_t>{4, 3}));
+}
+
 TEST_F(SettingsWindowTest, ASearchResultTakesThePageToItsTarget) {
   open(SettingsDestination::themes);
   type(window->content().searchField(), "scrollback memory");
