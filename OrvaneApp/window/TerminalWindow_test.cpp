@@ -9,6 +9,7 @@
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Menu.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -332,6 +333,57 @@ TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
   EXPECT_EQ(asked, 5);
   EXPECT_EQ(ran, (std::vector<std::string>{"newWindow", "newWindow"}));
   EXPECT_EQ(r.named("key").size(), 3u) << "a shortcut never reaches the engine";
+}
+
+// The main menu's keys come after the window's shortcuts and the
+// terminal's performable bindings; a chord none of them takes goes on to
+// the terminal. The menu is asked once: an item about to run is validated.
+TEST(TerminalWindowEvents, AChordTheShortcutsLeaveAsksTheMenuOnceThenReachesTheTerminal) {
+  testing::ViewFixture f;
+  auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
+  TerminalWindow& window = *made;
+  f.window = std::move(made);
+  f.enter();
+  window.makeFirstResponder(f.view.get());
+  int asked = 0;
+  std::vector<std::string> ran;
+  const std::vector<platform::MenuEntry> items = {
+      {.title = "Keys",
+       .submenu = {{.title = "E", .command = "controlE", .key = "e", .modifierFlags = platform::kModifierControl},
+                   {.title = "X", .command = "superX", .key = "x", .modifierFlags = platform::kModifierCommand}}}};
+  auto menu = std::make_shared<platform::Menu>(items, [&](const std::string& command) { ran.push_back(command); });
+  menu->setUpdate([&](platform::Menu&) { ++asked; });
+  platform::Application::shared().setMainMenu(menu);
+  window.shortcutRouter.actionFor = [](const ShortcutChord&) { return std::nullopt; };
+  const platform::KeyEvent controlE{26, "\x05", "e", platform::kModifierControl};
+  const platform::KeyEvent superX{53, "x", "x", platform::kModifierCommand};
+  struct Case {
+    const char* name;
+    platform::KeyEvent event;
+    bool enabled;
+    int asked;
+    size_t records;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"control-e, its item disabled", controlE, false, 1, 1, {}},
+      {"control-e, its item enabled", controlE, true, 1, 0, {"controlE"}},
+      {"super-x, its item disabled", superX, false, 1, 1, {}},
+      {"super-x, its item enabled", superX, true, 1, 0, {"superX"}},
+      {"super-grave, no item", {49, "`", "`", platform::kModifierCommand}, true, 0, 1, {}},
+      {"control-return, no item", {36, "\r", "\r", platform::kModifierControl}, true, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    menu->setEnabled("controlE", c.enabled);
+    menu->setEnabled("superX", c.enabled);
+    asked = 0;
+    ran.clear();
+    testing::CallRecorder r;
+    window.sendKeyDown(c.event);
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(ran, c.ran) << c.name;
+    EXPECT_EQ(r.named("key").size(), c.records) << c.name;
+  }
+  platform::Application::shared().setMainMenu(nullptr);
 }
 
 // Panes.
