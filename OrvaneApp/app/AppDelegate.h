@@ -147,7 +147,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The window's engine actions, which the action callback offers each
   // action before the view.
   EngineActions& engineActions() const { return *engineActions_; }
-  void closeFocusedTerminal();
 
   // ---- Aliases ----
   // Setting, changing and clearing a pane's alias, and asking for it.

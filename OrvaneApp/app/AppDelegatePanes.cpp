@@ -1,5 +1,5 @@
 // Closing a pane: a terminal for undo, the last one of a canvas closing its
-// workspace, and Close Pane on the key window's focused pane.
+// workspace.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -35,20 +35,6 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
       return;
     }
   }
-}
-
-void AppDelegate::closeFocusedTerminal() {
-  std::shared_ptr<TerminalWindow> key = application_->keyWindow();
-  if (!key) return;
-  if (auto pane = key->focusedDelegatePane()) {
-    if (TerminalView* terminal = pane->asTerminal()) {
-      closeTerminal(*terminal);
-    } else {
-      commands_->closePreview(*pane);
-    }
-    return;
-  }
-  key->performClose();
 }
 
 }  // namespace orvane
