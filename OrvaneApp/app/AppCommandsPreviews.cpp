@@ -104,8 +104,8 @@ void AppCommands::save(const std::string& data, const std::string& name, Preview
 }
 
 void AppCommands::record(OrvaneEvent::Kind kind, PreviewView& pane) {
-  if (auto delegate = delegate_.lock())
-    delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), pane);
+  if (kind == OrvaneEvent::Kind::paneFocused) return recordPaneFocus(pane);
+  recordAppPaneEvent(OrvaneEvent::kindName(kind), pane, nullptr);
 }
 
 ShortcutSettings AppCommands::shortcutSettings() const {

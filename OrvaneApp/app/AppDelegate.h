@@ -357,7 +357,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
-  std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
   // The launch queue, made on first use; it runs each request through
   // launchTerminalResult once the launch has started it.
@@ -376,9 +375,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       const TerminalLaunchFailure& missing) const;
 
   // ---- Preview panes ----
-  // An event a preview reports about itself; a repeated focus event of
-  // the same preview is dropped.
-  void recordPreviewEvent(std::string_view type, DelegatePane& preview);
   // Closes a preview for undo; the last pane of a workspace closes the
   // workspace instead.
   void closePreviewPane(DelegatePane& preview);
@@ -446,7 +442,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   void installWindowCallbacks(TerminalWindow& window);
-  std::optional<std::string> lastFocusedPane_;
   bool windowSyncScheduled_ = false;
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};

@@ -60,12 +60,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
     self.scheduleSessionSave();
     if (!v.isPaneFocused() || v.surface() == nullptr) return;
     auto window = paneWindow(v);
-    if (!window || window != self.application_->keyWindow()) return;
-    const std::string key = v.terminalID().text();
-    if (self.lastFocusedPane_ == key) return;
-    self.lastFocusedPane_ = key;
-    const std::optional<std::any> actor = self.commands_->queryActor();
-    self.commands_->recordPaneEvent("pane.focused", v, actor ? &*actor : nullptr);
+    if (window && window == self.application_->keyWindow()) self.commands_->recordPaneFocus(v);
   });
   view.onCloseRequest = guarded([weak, weakView](AppDelegate&, TerminalView&, bool confirm) {
     // Never inside the view's own call.
