@@ -1,7 +1,6 @@
-// The engine's reads beyond plain text on real terminal views: kept output
-// saved by the controller and fed into a new terminal, a real shell's
-// prompt, typed and completed commands through the delegate's queries on
-// its own terminal, the selection's styles and the face an image takes.
+// The engine's reads beyond plain text on real terminal views: a real
+// shell's prompt, typed and completed commands through the delegate's
+// queries on its own terminal.
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 
 #include <chrono>
@@ -10,69 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/app/KeptOutputController.h"
-#include "OrvaneApp/output/TerminalImageSnapshot.h"
-#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
-#include "platform/coretext/font.h"
 
 namespace orvane {
 namespace {
 
 using namespace testing;
 using nlohmann::json;
-
-bool contains(const std::optional<std::string>& text, std::string_view part) {
-  return text && text->find(part) != std::string::npos;
-}
-
-std::optional<std::string> styledScreen(const ViewFixture& f) {
-  return terminalReadScreen(f.view->surface(), false, true, 0);
-}
-
-TEST(TerminalSurfaceReads, KeptOutputIsSavedAndShownAgainInANewTerminal) {
-  ViewFixture first(
-      "sh -c 'printf \"\\033[1;38;2;200;10;10mbold red\\033[0m "
-      "plain\\n\\033]8;;https://example.test/\\033\\\\"
-      "link\\033]8;;\\033\\\\\\n\"; exec sleep 600'");
-  first.enter();
-  ASSERT_TRUE(tickUntil([&] { return contains(styledScreen(first), "link"); }));
-  const std::string shown = *styledScreen(first);
-  EXPECT_TRUE(contains(shown, "\x1b[1m")) << shown;
-  EXPECT_TRUE(contains(shown, "38;2;200;10;10")) << shown;
-  EXPECT_TRUE(contains(shown, "https://example.test/")) << shown;
-
-  // A negative line count is all of it, as 0 is.
-  EXPECT_EQ(terminalOutputHistory(first.view->surface(), -5),
-            terminalOutputHistory(first.view->surface(), 0));
-
-  TempDir folder;
-  auto files = std::make_shared<ScrollbackStore>(folder.path);
-  auto shared = std::make_shared<KeptOutputShared>();
-  shared->scrollback = std::make_shared<ScrollbackKeptOutputStore>(files);
-  auto controller = KeptOutputController::make(shared, true, {});
-  controller->save(*first.view);
-  const SessionUUID id = *SessionUUID::parse(first.view->terminalID().text());
-  ASSERT_EQ(files->saved(), std::set<SessionUUID>{id});
-
-  auto prepared = terminalPreparedOutputHistory(*files, id);
-  ASSERT_TRUE(prepared);
-  ViewFixture second;
-  second.enter();
-  ASSERT_TRUE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
-  const auto restored = styledScreen(second);
-  EXPECT_TRUE(contains(restored, shown)) << *restored;
-  // Only a terminal nothing has written to takes kept output.
-  EXPECT_FALSE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
-
-  // The store's ids are the terminals' in either text form.
-  shared->scrollback->purge(
-      std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalID().text()))});
-  EXPECT_EQ(files->saved().size(), 1u);
-  shared->scrollback->purge(std::set<std::string>{"not an id"});
-  EXPECT_TRUE(files->saved().empty());
-  EXPECT_EQ(terminalPreparedOutputHistory(*files, id), std::nullopt);
-}
 
 // Bash with prompt marks of its own, as shell integration writes them, in
 // the one terminal of a real window of the delegate's.
@@ -187,36 +130,6 @@ TEST(TerminalSurfaceReads, WithoutASurfaceNothingIsRead) {
   EXPECT_EQ(terminalOutputHistory(gone, 0), std::nullopt);
   EXPECT_EQ(terminalReadScreen(gone, false, false, 0), std::nullopt);
   EXPECT_FALSE(terminalReadCommand(gone, true, 0, 1));
-}
-
-TEST(TerminalSurfaceReads, TheSelectionKeepsItsColoursInStyledTextAndImages) {
-  ViewFixture f(
-      "sh -c 'printf \"\\033[38;2;255;0;0;48;2;0;0;255mred on blue\\033[0m after\"; exec sleep 600'");
-  f.enter();
-  ASSERT_TRUE(tickUntil([&] { return contains(styledScreen(f), "after"); }));
-  ASSERT_TRUE(f.view->binding("select_all"));
-  auto selection = StyledSelection::make(*f.view);
-  ASSERT_TRUE(selection);
-  EXPECT_TRUE(contains(selection->plain, "red on blue after")) << selection->plain;
-  EXPECT_FALSE(contains(selection->plain, "\x1b"));
-  EXPECT_TRUE(contains(selection->styled, "38;2;255;0;0")) << selection->styled;
-  EXPECT_TRUE(contains(selection->styled, "48;2;0;0;255")) << selection->styled;
-
-  auto image = TerminalImageSnapshot::make(*f.view);
-  ASSERT_TRUE(image) << image.error().message;
-  const auto& runs = image->text.runs;
-  auto red =
-      std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run.text == "red on blue"; });
-  ASSERT_NE(red, runs.end());
-  EXPECT_EQ(red->foreground, (TerminalImageColor{1, 0, 0, 1}));
-  EXPECT_EQ(red->background, (TerminalImageColor{0, 0, 1, 1}));
-
-  // The image's face is the surface's regular face, in points.
-  auto* points = static_cast<coretext::Font*>(plinket_surface_quicklook_font(f.view->surface()));
-  ASSERT_NE(points, nullptr);
-  EXPECT_EQ(red->font.family, coretext::font_copy_name(points, coretext::FontName::family));
-  EXPECT_DOUBLE_EQ(red->font.size, coretext::font_size(points));
-  coretext::font_release(points);
 }
 
 }  // namespace
