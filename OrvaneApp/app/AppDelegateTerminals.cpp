@@ -14,19 +14,6 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
-namespace {
-
-bool anySurface(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
-  for (const auto& window : windows) {
-    for (const auto& terminal : window->terminalViews()) {
-      if (terminal->surface() != nullptr) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 std::shared_ptr<TerminalView> AppDelegate::makeTerminalView(
     platform::Rect frame, const std::string& directory, double zoom, std::optional<std::string> launchCommand,
     std::optional<std::string> launcherCompletionID, std::optional<std::string> terminalID) {
@@ -82,7 +69,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
 
 void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
   if (madeWhileRestoring) ++pendingRestoreDiscards_;
-  if (!anySurface(registry_->windows())) preservingFailedSession_ = true;
+  if (!registry_->anySurface()) preservingFailedSession_ = true;
   sessionSaver().cancel();
   DispatchQueue::main().async(
       [weak = weak_from_this(), weakView = view.weakSelf(), madeWhileRestoring] {

@@ -55,6 +55,11 @@ std::vector<std::shared_ptr<TerminalView>> WindowRegistry::terminalViews() const
   return views;
 }
 
+bool WindowRegistry::anySurface() const {
+  const auto views = terminalViews();
+  return std::any_of(views.begin(), views.end(), [](const auto& view) { return view->surface() != nullptr; });
+}
+
 std::vector<std::shared_ptr<DelegatePane>> WindowRegistry::previews() const {
   std::vector<std::shared_ptr<DelegatePane>> all;
   for (const auto& window : windows_)
@@ -115,6 +120,13 @@ WindowRegistry::Window WindowRegistry::windowOf(const TerminalView& view) const 
     if (std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == &view; }))
       return window;
   }
+  return nullptr;
+}
+
+WindowRegistry::Window WindowRegistry::windowOfSurface(uint64_t surfaceID) const {
+  for (const auto& window : windows_)
+    for (const auto& terminal : window->terminalViews())
+      if (terminal->surface() != nullptr && plinket_surface_id(terminal->surface()) == surfaceID) return window;
   return nullptr;
 }
 

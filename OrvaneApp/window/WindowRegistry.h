@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,8 @@ class WindowRegistry {
 
   // Everything the windows hold, in window order.
   std::vector<std::shared_ptr<TerminalView>> terminalViews() const;
+  // Whether any terminal has its engine surface.
+  bool anySurface() const;
   std::vector<std::shared_ptr<DelegatePane>> previews() const;
   std::vector<WindowWorkspace> workspaces() const;
 
@@ -81,8 +84,10 @@ class WindowRegistry {
   // first preview carrying exactly this alias.
   std::shared_ptr<TerminalView> aliasedTerminal(std::string_view alias) const;
   std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) const;
-  // The window whose terminals include the view.
+  // The window whose terminals include the view, and the one whose
+  // terminal has the engine's surface of that identifier.
   Window windowOf(const TerminalView& view) const;
+  Window windowOfSurface(uint64_t surfaceID) const;
   // The first open workspace whose canvas holds one of the panes.
   std::optional<WindowWorkspace> workspaceHolding(const std::vector<SessionUUID>& panes) const;
 
