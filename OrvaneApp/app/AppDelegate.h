@@ -345,9 +345,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // workspace.
   WorkspaceCommands& workspaceCommands() const { return *workspaceCommands_; }
 
-  // One synchronisation pass per turn of the main queue.
-  void scheduleWindowSync();
-  void synchronizeWindows();
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
@@ -442,7 +439,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   void installWindowCallbacks(TerminalWindow& window);
-  bool windowSyncScheduled_ = false;
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};
 

@@ -5,8 +5,11 @@
 #include "OrvaneApp/base/TerminalAlias.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
+
+using platform::DispatchQueue;
 
 std::optional<SessionUUID> sessionPaneID(const DelegatePane& pane) {
   if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
@@ -268,6 +271,18 @@ void WindowRegistry::synchronizeFocus() {
     for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
     window->updateTerminalOcclusion();
   }
+  if (synchronized) synchronized();
+}
+
+void WindowRegistry::scheduleSynchronize() {
+  if (synchronizeScheduled_) return;
+  synchronizeScheduled_ = true;
+  DispatchQueue::main().async([weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->synchronizeScheduled_ = false;
+    self->synchronizeFocus();
+  });
 }
 
 }  // namespace orvane

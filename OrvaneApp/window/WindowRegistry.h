@@ -42,7 +42,7 @@ struct WindowWorkspace {
   WorkspaceFacts workspace;
 };
 
-class WindowRegistry {
+class WindowRegistry : public std::enable_shared_from_this<WindowRegistry> {
  public:
   using Window = std::shared_ptr<TerminalWindow>;
 
@@ -92,8 +92,12 @@ class WindowRegistry {
   std::optional<WindowWorkspace> workspaceHolding(const std::vector<SessionUUID>& panes) const;
 
   // Every terminal's focus and visibility in step with its window, the key
-  // window's terminal focus restored.
+  // window's terminal focus restored; then the owner hears of it (it saves
+  // the session).
   void synchronizeFocus();
+  // One such pass on the main queue's next turn, however often asked.
+  void scheduleSynchronize();
+  std::function<void()> synchronized;
 
   // ---- Settings: each a single pass over the open windows ----
   // A new configuration's window settings, built once: each window takes
@@ -120,6 +124,7 @@ class WindowRegistry {
   std::vector<Window> windows_;
   std::weak_ptr<TerminalWindow> lastKey_;
   std::optional<std::set<Uuid>> readable_;
+  bool synchronizeScheduled_ = false;
 };
 
 }  // namespace orvane
