@@ -348,7 +348,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
-  void windowDidResignKey(TerminalWindow& window);
   // Moves, resizes, screen, occlusion and full screen of every window.
   WindowGeometry& windowGeometry() { return windowGeometry_; }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }

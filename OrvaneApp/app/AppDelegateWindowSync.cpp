@@ -56,11 +56,4 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
   registry_->scheduleSynchronize();
 }
 
-void AppDelegate::windowDidResignKey(TerminalWindow& w) {
-  if (auto window = registry_->terminalWindow(&w)) {
-    for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
-  }
-  registry_->scheduleSynchronize();
-}
-
 }  // namespace orvane

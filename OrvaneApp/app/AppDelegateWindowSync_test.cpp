@@ -265,7 +265,7 @@ TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
   MainLoop::runUntilIdle();
   CallRecorder engine;
   d.delegate->windowGeometry().screenChanged(*w);
-  d.delegate->windowDidResignKey(*w);
+  dynamic_cast<TerminalWindow&>(*w).windowDidResignKey();
   const auto hovers = engine.named("pos");
   ASSERT_EQ(hovers.size(), 2u) << "the pointer leaves every terminal";
   for (const auto& hover : hovers) EXPECT_EQ(std::pair(hover.a, hover.b), std::pair(-1.0, -1.0));
