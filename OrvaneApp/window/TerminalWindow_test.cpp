@@ -304,13 +304,22 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
   EXPECT_FALSE(window.performKeyEquivalent(key));
 }
 
-TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
+// A real terminal, the first responder of a terminal window.
+struct FocusedTerminal {
   testing::ViewFixture f;
-  auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
-  TerminalWindow& window = *made;
-  f.window = std::move(made);
-  f.enter();
-  window.makeFirstResponder(f.view.get());
+  TerminalWindow* window = nullptr;
+  FocusedTerminal() {
+    auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
+    window = made.get();
+    f.window = std::move(made);
+    f.enter();
+    window->makeFirstResponder(f.view.get());
+  }
+};
+
+TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
+  FocusedTerminal t;
+  TerminalWindow& window = *t.window;
   int asked = 0;
   bool take = false;
   std::vector<std::string> ran;
@@ -341,12 +350,8 @@ TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
 // terminal's performable bindings; a chord none of them takes goes on to
 // the terminal. The menu is asked once: an item about to run is validated.
 TEST(TerminalWindowEvents, AChordTheShortcutsLeaveAsksTheMenuOnceThenReachesTheTerminal) {
-  testing::ViewFixture f;
-  auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
-  TerminalWindow& window = *made;
-  f.window = std::move(made);
-  f.enter();
-  window.makeFirstResponder(f.view.get());
+  FocusedTerminal t;
+  TerminalWindow& window = *t.window;
   int asked = 0;
   std::vector<std::string> ran;
   const std::vector<platform::MenuEntry> items = {
