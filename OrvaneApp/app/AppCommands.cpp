@@ -68,7 +68,9 @@ void tellDelegate(TerminalWindow& window, const std::weak_ptr<AppDelegate>& dele
     };
   };
   window.onWillClose = tell(&AppDelegate::windowWillClose);
-  window.onResignKey = tell(&AppDelegate::windowDidResignKey);
+  window.onResignKey = [delegate] {
+    if (auto to = delegate.lock()) to->registry().scheduleSynchronize();
+  };
   window.onMove = geometry(&WindowGeometry::moved);
   window.onResize = geometry(&WindowGeometry::moved);
   window.onWillEnterFullScreen = geometry(&WindowGeometry::willEnterFullScreen);

@@ -257,6 +257,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   void removeAutomationProgram(const std::string& id);
   // The event log's producers and readers (AppCommandsAutomationEvents.cpp).
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor);
+  // A pane taking the focus, by the query's actor or the user.
+  void recordPaneFocus(DelegatePane& pane);
   // Appends an event of `type` about a terminal, with no actor (the
   // terminal's own).
   void recordTerminalEvent(std::string_view type, TerminalView& terminal);

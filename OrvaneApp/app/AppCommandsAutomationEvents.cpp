@@ -56,6 +56,12 @@ void AppCommands::recordPaneEvent(std::string_view type, DelegatePane& pane, con
   if (activity_ && made) activity_->record(std::move(*made), pane, actorOf(actor).value_or(OrvaneEvent::Actor::user()));
 }
 
+void AppCommands::recordPaneFocus(DelegatePane& pane) {
+  if (!activity_) return;
+  const std::optional<std::any> actor = queryActor();
+  activity_->recordFocus(pane, actorOf(actor ? &*actor : nullptr).value_or(OrvaneEvent::Actor::user()));
+}
+
 void AppCommands::recordTerminalEvent(std::string_view type, TerminalView& terminal) {
   auto made = event(type);
   if (activity_ && made) activity_->record(std::move(*made), terminal, std::nullopt);

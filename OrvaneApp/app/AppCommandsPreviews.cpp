@@ -104,13 +104,13 @@ void AppCommands::save(const std::string& data, const std::string& name, Preview
 }
 
 void AppCommands::record(OrvaneEvent::Kind kind, PreviewView& pane) {
-  auto delegate = delegate_.lock();
-  if (!delegate) return;
-  delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), pane);
+  if (kind == OrvaneEvent::Kind::paneFocused) return recordPaneFocus(pane);
+  recordAppPaneEvent(OrvaneEvent::kindName(kind), pane, nullptr);
   // A closed preview is no longer the program's that opened it.
-  const auto& closed = delegate->terminalSettings().onPaneClosed;
-  if (kind != OrvaneEvent::Kind::paneClosed || !closed) return;
-  if (const auto facts = pane.delegatePane()->facts()) closed(facts->key.hex());
+  auto delegate = delegate_.lock();
+  const auto* closed = delegate ? &delegate->terminalSettings().onPaneClosed : nullptr;
+  if (kind != OrvaneEvent::Kind::paneClosed || !closed || !*closed) return;
+  if (const auto facts = pane.delegatePane()->facts()) (*closed)(facts->key.hex());
 }
 
 ShortcutSettings AppCommands::shortcutSettings() const {

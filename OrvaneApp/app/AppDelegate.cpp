@@ -68,6 +68,7 @@ AppDelegate::AppDelegate(Parts parts)
     auto app = application.lock();
     return app ? app->keyWindow() : nullptr;
   };
+  registry_->synchronized = [this] { scheduleSessionSave(); };
   registry_->mainWindow = [application] {
     auto app = application.lock();
     return app ? app->mainWindow() : nullptr;
@@ -106,7 +107,7 @@ AppDelegate::AppDelegate(Parts parts)
   workspaceCommands_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
                                               TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
   workspaceCommands_->newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
-  workspaceCommands_->moved = [this] { synchronizeWindows(); };
+  workspaceCommands_->moved = [this] { registry_->synchronizeFocus(); };
   workspaceCommands_->canMakeTerminals = [this] { return plinket_ != nullptr; };
   workspaceCommands_->constructCanvas = [this](TerminalWindow& window) { return commands_->constructCanvas(window); };
   workspaceCommands_->makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom,
@@ -136,6 +137,8 @@ AppDelegate::AppDelegate(Parts parts)
     scheduleSessionSave();
   };
   paneCommands_.cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
+  paneCommands_.closeTerminal = [this](TerminalView& terminal) { closeTerminal(terminal); };
+  paneCommands_.closePreview = [this](DelegatePane& preview) { closePreviewPane(preview); };
   closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
   closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };

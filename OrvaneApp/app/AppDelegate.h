@@ -147,7 +147,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The window's engine actions, which the action callback offers each
   // action before the view.
   EngineActions& engineActions() const { return *engineActions_; }
-  void closeFocusedTerminal();
 
   // ---- Aliases ----
   // Setting, changing and clearing a pane's alias, and asking for it.
@@ -346,19 +345,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // workspace.
   WorkspaceCommands& workspaceCommands() const { return *workspaceCommands_; }
 
-  // One synchronisation pass per turn of the main queue.
-  void scheduleWindowSync();
-  void synchronizeWindows();
   bool windowShouldClose(TerminalWindow& window);
   void windowWillClose(TerminalWindow& window);
   void windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& window);
-  void windowDidResignKey(TerminalWindow& window);
   // Moves, resizes, screen, occlusion and full screen of every window.
   WindowGeometry& windowGeometry() { return windowGeometry_; }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
-  std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
   // The launch queue, made on first use; it runs each request through
   // launchTerminalResult once the launch has started it.
@@ -377,9 +371,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       const TerminalLaunchFailure& missing) const;
 
   // ---- Preview panes ----
-  // An event a preview reports about itself; a repeated focus event of
-  // the same preview is dropped.
-  void recordPreviewEvent(std::string_view type, DelegatePane& preview);
   // Closes a preview for undo; the last pane of a workspace closes the
   // workspace instead.
   void closePreviewPane(DelegatePane& preview);
@@ -447,8 +438,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   void installWindowCallbacks(TerminalWindow& window);
-  std::optional<std::string> lastFocusedPane_;
-  bool windowSyncScheduled_ = false;
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};
 

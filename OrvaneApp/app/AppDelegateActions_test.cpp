@@ -231,12 +231,12 @@ TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   EXPECT_EQ(d.canvas->columnIndexContaining(*d.canvas->paneFaces().at(3)),
             d.canvas->columnIndexContaining(*preview));
   d.canvas->select(*preview);
-  d.delegate->closeFocusedTerminal();
+  d.delegate->paneCommands().closeFocused();
   EXPECT_EQ(d.canvas->paneCount(), 3);
   EXPECT_TRUE(d.w->previews().empty()) << "the preview closed";
 
   ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
-  d.delegate->closeFocusedTerminal();
+  d.delegate->paneCommands().closeFocused();
   MainLoop::runUntilIdle();
   EXPECT_TRUE(d.delegate->terminalWindows().empty()) << "no focused pane: the window closed";
   // A window of another kind (the settings window) as the key window: the

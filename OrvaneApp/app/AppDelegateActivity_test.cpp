@@ -47,6 +47,24 @@ TEST(AppDelegateActivity, DirectoryChangesOfOneTurnGiveOneEventPerLiveTerminal) 
   EXPECT_EQ(a.directoryPanes().size(), 3u) << "a later turn is a new batch";
 }
 
+TEST(AppDelegateActivity, AFocusIsAnEventEachTimeAnotherPaneTakesIt) {
+  Activity a;
+  auto w = a.window();
+  const auto terminal = w->terminalViews().at(0);
+  const auto preview = a.preview(*w->activeCanvasView());
+  auto* page = dynamic_cast<PreviewView*>(preview.get());
+  ASSERT_NE(page, nullptr);
+  a.commands->record(OrvaneEvent::Kind::paneFocused, *page);
+  a.commands->record(OrvaneEvent::Kind::paneFocused, *page);
+  a.commands->recordPaneFocus(*terminal);
+  a.commands->recordPaneFocus(*terminal);
+  a.commands->record(OrvaneEvent::Kind::paneFocused, *page);
+  std::vector<std::string> panes;
+  for (const auto& entry : a.logged(OrvaneEvent::Kind::paneFocused)) panes.push_back(entry.event.pane.value_or(""));
+  const auto id = [](const DelegatePane& pane) { return TerminalID::string(pane.facts()->id); };
+  EXPECT_EQ(panes, (std::vector<std::string>{id(*preview), id(*terminal), id(*preview)}));
+}
+
 TEST(AppDelegateActivity, SettingsChangesAreComparedOncePerTurnAfterTheySettle) {
   Activity a;
   const auto changes = [&] {

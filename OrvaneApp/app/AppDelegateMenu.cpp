@@ -53,7 +53,7 @@ constexpr std::array kCommands = {
     Command{"widenColumn:", [](AppDelegate& d) { d.paneCommands().resizeColumn(10); }},
     Command{"equalizePanes:", [](AppDelegate& d) { d.paneCommands().equalize(); }},
     Command{"splitDown:", [](AppDelegate& d) { d.paneCommands().splitDown(); }},
-    Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.closeFocusedTerminal(); }},
+    Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.paneCommands().closeFocused(); }},
     Command{"renameTerminal:", [](AppDelegate& d) { d.paneCommands().rename(); }},
     Command{"resetTerminalTitle:", [](AppDelegate& d) { d.paneCommands().resetTitle(); }},
     Command{"setTerminalAlias:", [](AppDelegate& d) { d.paneAliases().promptForFront(); }},

@@ -1,5 +1,5 @@
-// Closing a pane: a terminal for undo, the last one of a canvas closing its
-// workspace, and Close Pane on the key window's focused pane.
+// Closing a pane for undo, a terminal or a preview; the last one of a
+// canvas closes its workspace.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -37,18 +37,20 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   }
 }
 
-void AppDelegate::closeFocusedTerminal() {
-  std::shared_ptr<TerminalWindow> key = application_->keyWindow();
-  if (!key) return;
-  if (auto pane = key->focusedDelegatePane()) {
-    if (TerminalView* terminal = pane->asTerminal()) {
-      closeTerminal(*terminal);
-    } else {
-      commands_->closePreview(*pane);
+void AppDelegate::closePreviewPane(DelegatePane& preview) {
+  auto canvas = preview.canvasView();
+  if (!canvas) return;
+  auto window = canvas->hostWindow();
+  if (canvas->paneCount() <= 1 && window && window->hasWorkspaceHost()) {
+    for (const auto& workspace : window->workspaceList()) {
+      if (workspace && workspace->canvas == canvas) return closeWorkspace(workspace, *window, false, true);
     }
-    return;
   }
-  key->performClose();
+  commands_->goToSourceWillClose(&preview, nullptr);
+  closedItems_.recordPaneClose(preview);
+  canvas->removePreview(preview);
+  if (window) window->updateTerminalOcclusion();
+  scheduleSessionSave();
 }
 
 }  // namespace orvane

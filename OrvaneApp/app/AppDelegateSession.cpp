@@ -125,7 +125,7 @@ bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool ac
   }
   applyViewports(viewports);
   restoringSession_ = false;
-  scheduleWindowSync();
+  registry_->scheduleSynchronize();
   return !registry_->empty();
 }
 

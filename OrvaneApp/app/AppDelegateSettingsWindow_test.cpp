@@ -14,7 +14,9 @@
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
 #include "OrvaneApp/settings/panes/SettingsWindowHost.h"
+#include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -162,6 +164,42 @@ TEST(AppDelegateSettingsWindow, AnOpenedFileChangesProtectedSettingsOnlyWhenTheQ
   EXPECT_EQ(asked.size(), 2u);
   EXPECT_EQ(secureInput(), "false");
   EXPECT_EQ(d.application->alerts.size(), 2u);
+}
+
+TEST(AppDelegateSettingsWindow, TheAutomationPaneListsTheApplicationsProgramsAndRemovesThem) {
+  delegate_settings_test::SavedSettingsDesk desk;
+  using P = Permissions::Permission;
+  Permissions({{"a", {"agent", {P::readPanes}, {}}}, {"g", {"gdbus", {}, {P::typeIntoPanes}}}})
+      .save(desk.defaults.defaults.get());
+  desk.startAutomation();
+
+  desk.delegate->showSettings();
+  auto host = desk.delegate->settingsWindow().window();
+  ASSERT_NE(host, nullptr);
+  SettingsWindow& window = host->window();
+  window.showPage(SettingsDestination::automation);
+  window.displayIfNeeded();
+  EXPECT_TRUE(settings_test::shows(window.content(), "agent"));
+  EXPECT_TRUE(settings_test::shows(window.content(), "gdbus"));
+  EXPECT_FALSE(settings_test::shows(window.content(), std::string(AutomationSettingsPane::noPrograms)));
+  // This desktop has no page of which apps may control others: the button
+  // is there, disabled, and says why.
+  auto* open = settings_test::named<platform::Button>(window.content(), AutomationSettingsPane::openIdentifier);
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->isEnabled());
+  EXPECT_TRUE(settings_test::shows(window.content(), AutomationSettingsPane::openNote));
+
+  auto* remove = settings_test::named<platform::Button>(window.content(), "Remove gdbus");
+  ASSERT_NE(remove, nullptr);
+  remove->performClick();
+  window.displayIfNeeded();
+  ASSERT_EQ(desk.commands->permissionsController()->permissions().listings().size(), 1u);
+  EXPECT_EQ(desk.commands->permissionsController()->permissions().listings()[0].name, "agent");
+  EXPECT_FALSE(settings_test::shows(window.content(), "gdbus"));
+  EXPECT_TRUE(settings_test::shows(window.content(), "agent"));
+  window.performClose();
+  host.reset();
+  platform::MainLoop::runUntilIdle();
 }
 
 }  // namespace

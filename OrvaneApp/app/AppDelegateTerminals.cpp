@@ -14,19 +14,6 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
-namespace {
-
-bool anySurface(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
-  for (const auto& window : windows) {
-    for (const auto& terminal : window->terminalViews()) {
-      if (terminal->surface() != nullptr) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 std::shared_ptr<TerminalView> AppDelegate::makeTerminalView(
     platform::Rect frame, const std::string& directory, double zoom, std::optional<std::string> launchCommand,
     std::optional<std::string> launcherCompletionID, std::optional<std::string> terminalID) {
@@ -60,12 +47,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
     self.scheduleSessionSave();
     if (!v.isPaneFocused() || v.surface() == nullptr) return;
     auto window = paneWindow(v);
-    if (!window || window != self.application_->keyWindow()) return;
-    const std::string key = v.terminalID().text();
-    if (self.lastFocusedPane_ == key) return;
-    self.lastFocusedPane_ = key;
-    const std::optional<std::any> actor = self.commands_->queryActor();
-    self.commands_->recordPaneEvent("pane.focused", v, actor ? &*actor : nullptr);
+    if (window && window == self.application_->keyWindow()) self.commands_->recordPaneFocus(v);
   });
   view.onCloseRequest = guarded([weak, weakView](AppDelegate&, TerminalView&, bool confirm) {
     // Never inside the view's own call.
@@ -87,7 +69,7 @@ void AppDelegate::installTerminalCallbacks(TerminalView& view) {
 
 void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
   if (madeWhileRestoring) ++pendingRestoreDiscards_;
-  if (!anySurface(registry_->windows())) preservingFailedSession_ = true;
+  if (!registry_->anySurface()) preservingFailedSession_ = true;
   sessionSaver().cancel();
   DispatchQueue::main().async(
       [weak = weak_from_this(), weakView = view.weakSelf(), madeWhileRestoring] {

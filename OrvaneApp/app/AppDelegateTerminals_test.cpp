@@ -108,13 +108,12 @@ TEST(AppDelegateTerminals, FocusRecordsOneEventPerNewlyFocusedPaneOfTheKeyWindow
   d.delegate->sessionSaver().cancel();
   d.application->key = nullptr;
   view->onPaneFocus();
-  EXPECT_EQ(d.delegate->lastFocusedPane(), std::nullopt) << "the window is not key";
+  EXPECT_EQ(std::ranges::count(d.events(), "pane.focused user"), 0) << "the window is not key";
   d.application->key = d.w;
   view->onPaneFocus();
   view->onPaneFocus();
   EXPECT_EQ(std::ranges::count(d.events(), "pane.focused user"), 1);
   EXPECT_TRUE(d.savePending());
-  EXPECT_EQ(d.delegate->lastFocusedPane(), kMadeID);
 }
 
 TEST(AppDelegateTerminals, CloseRequestIsDeferredAndNeverUndoable) {

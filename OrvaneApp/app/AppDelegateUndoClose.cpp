@@ -94,7 +94,7 @@ bool AppDelegate::restore(const ClosedItem& item) {
   }
   applyViewports(viewports);
   restoringSession_ = false;
-  scheduleWindowSync();
+  registry_->scheduleSynchronize();
   return restored;
 }
 

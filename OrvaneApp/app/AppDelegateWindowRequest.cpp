@@ -11,23 +11,11 @@
 
 namespace orvane {
 
-namespace {
-
-std::shared_ptr<TerminalWindow> windowOfSurface(const std::vector<std::shared_ptr<TerminalWindow>>& windows,
-                                                uint64_t id) {
-  for (const auto& window : windows)
-    for (const auto& terminal : window->terminalViews())
-      if (terminal->surface() != nullptr && plinket_surface_id(terminal->surface()) == id) return window;
-  return nullptr;
-}
-
-}  // namespace
-
 std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRequest& request) {
   if (plinket_ == nullptr || terminating_) return std::unexpected("Orvane is not ready to create terminals.");
   std::shared_ptr<TerminalWindow> window;
   if (request.tab && request.surface) {
-    window = windowOfSurface(registry_->windows(), *request.surface);
+    window = registry_->windowOfSurface(*request.surface);
     if (!window)
       return std::unexpected(
           fmt::format("No terminal of Orvane has the surface ID 0x{:016x}.", *request.surface));

@@ -1,33 +1,15 @@
-// The delegate as the window delegate of every terminal window: closing,
-// key changes, and the coalesced pass that keeps every terminal's focus
-// and visibility in step. A window's place on the desktop is its
-// WindowGeometry's; the last used preferences are LastWindowPreferences'.
+// The delegate as the window delegate of every terminal window: closing
+// and key changes. The coalesced pass that keeps every terminal's focus
+// and visibility in step is the registry's, a window's place on the
+// desktop its WindowGeometry's, the last used preferences
+// LastWindowPreferences'.
 #include <algorithm>
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/window/TerminalWindow.h"
-#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
-
-using platform::DispatchQueue;
-
-void AppDelegate::scheduleWindowSync() {
-  if (windowSyncScheduled_) return;
-  windowSyncScheduled_ = true;
-  DispatchQueue::main().async([weak = weak_from_this()] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->windowSyncScheduled_ = false;
-    self->synchronizeWindows();
-  });
-}
-
-void AppDelegate::synchronizeWindows() {
-  registry_->synchronizeFocus();
-  scheduleSessionSave();
-}
 
 bool AppDelegate::windowShouldClose(TerminalWindow& w) {
   auto window = registry_->terminalWindow(&w);
@@ -62,7 +44,7 @@ void AppDelegate::windowWillClose(TerminalWindow& w) {
   }
   registry_->remove(*window);
   for (const auto& other : registry_->windows()) other->scheduleActivityRefresh();
-  scheduleWindowSync();
+  registry_->scheduleSynchronize();
 }
 
 void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
@@ -71,14 +53,7 @@ void AppDelegate::windowDidBecomeKey(const std::shared_ptr<TerminalWindow>& w) {
     lastWindowPreferences_.windowBecameKey(*window);
     restoreTerminalFocus(*window);
   }
-  scheduleWindowSync();
-}
-
-void AppDelegate::windowDidResignKey(TerminalWindow& w) {
-  if (auto window = registry_->terminalWindow(&w)) {
-    for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
-  }
-  scheduleWindowSync();
+  registry_->scheduleSynchronize();
 }
 
 }  // namespace orvane

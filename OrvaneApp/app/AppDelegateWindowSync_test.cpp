@@ -42,7 +42,7 @@ TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
   MainLoop::runUntilIdle();
   d.delegate->sessionSaver().cancel();
   CallRecorder engine;
-  for (int i = 0; i < 10; ++i) d.delegate->scheduleWindowSync();
+  for (int i = 0; i < 10; ++i) d.delegate->registry().scheduleSynchronize();
   EXPECT_EQ(engine.count("focus"), 0u) << "nothing before the turn ends";
   MainLoop::runUntilIdle();
   EXPECT_EQ(engine.count("focus"), 2u);
@@ -50,7 +50,7 @@ TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
   d.delegate->sessionSaver().cancel();
   const auto listed = d.delegate->terminalWindows();
   for (const auto& w : listed) d.delegate->registry().remove(*w);
-  d.delegate->scheduleWindowSync();
+  d.delegate->registry().scheduleSynchronize();
   MainLoop::runUntilIdle();
   for (const auto& w : listed) d.delegate->registry().add(w);
   EXPECT_EQ(engine.count("focus"), 2u);
@@ -94,7 +94,7 @@ TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
   };
   for (const auto& c : cases) {
     window.makeFirstResponder(c.responder);
-    d.delegate->synchronizeWindows();
+    d.delegate->registry().synchronizeFocus();
     EXPECT_EQ(window.firstResponder(), c.after) << c.what;
   }
 }
@@ -265,7 +265,7 @@ TEST(AppDelegateWindowSync, ScreenChangeResendsSurfaceSizesLater) {
   MainLoop::runUntilIdle();
   CallRecorder engine;
   d.delegate->windowGeometry().screenChanged(*w);
-  d.delegate->windowDidResignKey(*w);
+  dynamic_cast<TerminalWindow&>(*w).windowDidResignKey();
   const auto hovers = engine.named("pos");
   ASSERT_EQ(hovers.size(), 2u) << "the pointer leaves every terminal";
   for (const auto& hover : hovers) EXPECT_EQ(std::pair(hover.a, hover.b), std::pair(-1.0, -1.0));

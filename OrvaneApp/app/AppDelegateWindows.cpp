@@ -118,7 +118,7 @@ void AppDelegate::newWindow() {
   window->makePaneFirstResponder(*view);
   application_->activateIgnoringOtherApps();
   window->setSessionFrame(window->frame());
-  synchronizeWindows();
+  registry_->synchronizeFocus();
 }
 
 std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* previous,
@@ -154,7 +154,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::createTerminal(TerminalWindow* prev
   if (view) window->makePaneFirstResponder(*view);
   if (activate) application_->activateIgnoringOtherApps();
   window->setSessionFrame(window->frame());
-  synchronizeWindows();
+  registry_->synchronizeFocus();
   return window;
 }
 

@@ -10,7 +10,6 @@
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
-#include "platform/appkit/Menu.h"
 #include "platform/appkit/SpeechSynthesizer.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
@@ -109,11 +108,6 @@ bool DesktopTerminalEnvironment::canLookUp() const {
 
 bool DesktopTerminalEnvironment::lookUp(std::string_view word) {
   return platform::Workspace::openURL(definitionURL(word));
-}
-
-bool DesktopTerminalEnvironment::performMenuKeyEquivalent(const platform::KeyEvent& event) {
-  platform::Menu* menu = platform::Application::shared().mainMenu();
-  return menu != nullptr && menu->performKeyEquivalent(event);
 }
 
 void DesktopTerminalEnvironment::bringForward(platform::Window& window) { window.makeKeyAndOrderFront(); }

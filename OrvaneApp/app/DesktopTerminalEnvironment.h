@@ -53,7 +53,6 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   void bringForward(platform::Window& window) override;
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
                                            const std::string& text, const std::string& action) override;
-  bool performMenuKeyEquivalent(const platform::KeyEvent& event) override;
   // GTK carries a view's text to screen readers in a text view of its own
   // (AccessibleText.h), whose changes it announces: the view's window
   // brings that text view up to date at once.

@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
+#include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
@@ -245,6 +246,58 @@ TEST(KeptOutputController, LeavingAlwaysOrTerminatingStopsAPassAtItsNextStep) {
 TEST(KeptOutputController, TheStoredSettingAndQuitChoiceHaveDefaults) {
   EXPECT_EQ(KeptOutputController::load(nullptr), (KeptOutputSetting{Mode::ask, 5000}));
   EXPECT_TRUE(KeptOutputController::quitChoice(nullptr));
+}
+
+bool contains(const std::optional<std::string>& text, std::string_view part) {
+  return text && text->find(part) != std::string::npos;
+}
+
+std::optional<std::string> styledScreen(const ViewFixture& f) {
+  return terminalReadScreen(f.view->surface(), false, true, 0);
+}
+
+TEST(KeptOutputController, KeptOutputIsSavedAndShownAgainInANewTerminal) {
+  ViewFixture first(
+      "sh -c 'printf \"\\033[1;38;2;200;10;10mbold red\\033[0m "
+      "plain\\n\\033]8;;https://example.test/\\033\\\\"
+      "link\\033]8;;\\033\\\\\\n\"; exec sleep 600'");
+  first.enter();
+  ASSERT_TRUE(tickUntil([&] { return contains(styledScreen(first), "link"); }));
+  const std::string shown = *styledScreen(first);
+  EXPECT_TRUE(contains(shown, "\x1b[1m")) << shown;
+  EXPECT_TRUE(contains(shown, "38;2;200;10;10")) << shown;
+  EXPECT_TRUE(contains(shown, "https://example.test/")) << shown;
+
+  // A negative line count is all of it, as 0 is.
+  EXPECT_EQ(terminalOutputHistory(first.view->surface(), -5),
+            terminalOutputHistory(first.view->surface(), 0));
+
+  TempDir folder;
+  auto files = std::make_shared<ScrollbackStore>(folder.path);
+  auto shared = std::make_shared<KeptOutputShared>();
+  shared->scrollback = std::make_shared<ScrollbackKeptOutputStore>(files);
+  auto controller = KeptOutputController::make(shared, true, {});
+  controller->save(*first.view);
+  const SessionUUID id = *SessionUUID::parse(first.view->terminalID().text());
+  ASSERT_EQ(files->saved(), std::set<SessionUUID>{id});
+
+  auto prepared = terminalPreparedOutputHistory(*files, id);
+  ASSERT_TRUE(prepared);
+  ViewFixture second;
+  second.enter();
+  ASSERT_TRUE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
+  const auto restored = styledScreen(second);
+  EXPECT_TRUE(contains(restored, shown)) << *restored;
+  // Only a terminal nothing has written to takes kept output.
+  EXPECT_FALSE(zindle_surface_feed_history(second.view->surface(), prepared->data(), prepared->size()));
+
+  // The store's ids are the terminals' in either text form.
+  shared->scrollback->purge(
+      std::set<std::string>{TerminalID::string(*Uuid::parse(first.view->terminalID().text()))});
+  EXPECT_EQ(files->saved().size(), 1u);
+  shared->scrollback->purge(std::set<std::string>{"not an id"});
+  EXPECT_TRUE(files->saved().empty());
+  EXPECT_EQ(terminalPreparedOutputHistory(*files, id), std::nullopt);
 }
 
 }  // namespace

@@ -209,5 +209,56 @@ TEST(ShortcutMenuChordText, TheWelcomeSlidesNameEachCommandByTheChordTheMenuGive
                   .starts_with("Add a terminal with \u201cNew Terminal Right\u201d to extend"));
 }
 
+using A = ShortcutAction;
+
+ShortcutChord chord(std::string_view text) { return *ShortcutChord::fromEncoded(text); }
+
+TEST(ShortcutMenuShortcuts, MenuItemsShowTheFirstChordWithoutFunction) {
+  ShortcutSettings table;
+  MenuItem item;
+  item.key = "x";
+  item.modifiers = kMenuOption;
+  ASSERT_TRUE(table.set({chord("fn+f")}, A::fullScreen));
+  menuItemShowingShortcut(item, A::fullScreen, &table);
+  EXPECT_EQ(item.key, "x") << "fn+f has no key equivalent";
+  menuItemShowingShortcut(item, A::fullScreen, nullptr);
+  EXPECT_EQ(item.key, "x");
+
+  ASSERT_TRUE(table.set({chord("fn+f"), chord("ctrl+cmd+f")}, A::fullScreen));
+  menuItemShowingShortcut(item, A::fullScreen, &table);
+  EXPECT_EQ(item.key, "f");
+  EXPECT_EQ(item.modifiers, kMenuControl | kMenuCommand);
+
+  menuItemShowingShortcut(item, A::previousWorkspace, &table);
+  EXPECT_EQ(item.key, "[");
+  EXPECT_EQ(item.modifiers, kMenuShift | kMenuControl | kMenuOption);
+  menuItemShowingShortcut(item, "c");
+  EXPECT_EQ(item.key, "c");
+  EXPECT_EQ(item.modifiers, kMenuCommand);
+}
+
+TEST(ShortcutMenuShortcuts, MainMenuReadsTheTableByCommandName) {
+  ShortcutMenuShortcuts menu{ShortcutSettings()};
+  EXPECT_EQ(menu.actionForSelector("toggleFullScreen:"), "fullScreen");
+  EXPECT_EQ(menu.actionForSelector("splitDown:"), "splitDown");
+  EXPECT_FALSE(menu.actionForSelector("copy:"));
+  EXPECT_EQ(menu.title("splitDown"), "New Terminal Below");
+  EXPECT_EQ(menu.selector("launcher2"), "launchSlot2:");
+  EXPECT_EQ(menu.launcherIndex("launcher2"), 1);
+  constexpr uint32_t kCtrlAlt = kMenuControl | kMenuOption;
+  EXPECT_EQ(menu.bindings("splitDown"), (std::vector<MenuChord>{{"D", kMenuShift | kCtrlAlt}}));
+  // The engine's Ctrl+Alt+Shift+Up is its previous prompt too.
+  EXPECT_EQ(menu.bindings("previousPrompt")[0], (MenuChord{"\uF700", kMenuShift | kCtrlAlt}));
+  EXPECT_EQ(menu.actionForChord({"D", kMenuShift | kCtrlAlt}), "splitDown");
+  EXPECT_EQ(menu.actionForChord({"\uF700", kMenuShift | kCtrlAlt}), "previousPrompt");
+  EXPECT_EQ(menu.actionForChord({"\t", kMenuControl}), "nextWorkspace");
+  EXPECT_FALSE(menu.actionForChord({"k", kMenuCommand}));
+
+  // The whole menu builds from the table, with its keys in step.
+  auto built = mainMenuBuild(menu);
+  mainMenuApplyShortcuts(built, menu, [](int slot) { return "Launcher " + std::to_string(slot + 1); });
+  EXPECT_FALSE(built.empty());
+}
+
 }  // namespace
 }  // namespace orvane

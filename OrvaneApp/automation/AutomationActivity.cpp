@@ -101,6 +101,13 @@ void AutomationActivity::record(OrvaneEvent event, OrvaneEvent::Actor actor) {
   log().append(std::move(event), EventLog::Subject::app());
 }
 
+void AutomationActivity::recordFocus(const DelegatePane& pane, OrvaneEvent::Actor actor) {
+  const std::optional<PaneFacts> facts = pane.facts();
+  if (!facts || lastFocused_ == facts->key) return;
+  lastFocused_ = facts->key;
+  record(OrvaneEvent(OrvaneEvent::Kind::paneFocused), pane, std::move(actor));
+}
+
 bool AutomationActivity::visible(const EventVisibility& v) {
   if (v.subjectIsApp || !v.callerIsProgram || v.once || v.ownPane) return true;
   return v.readPanesAllowed;

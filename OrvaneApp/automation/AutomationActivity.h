@@ -15,6 +15,7 @@
 #include "OrvaneApp/automation/EventFilter.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/automation/QueryCaller.h"
+#include "OrvaneApp/base/Uuid.h"
 #include "OrvaneApp/jobs/EventLog.h"
 
 namespace orvane {
@@ -42,6 +43,9 @@ class AutomationActivity : public std::enable_shared_from_this<AutomationActivit
   void record(OrvaneEvent event, const DelegatePane& pane, std::optional<OrvaneEvent::Actor> actor);
   void record(OrvaneEvent event, const DelegateWorkspace& workspace, OrvaneEvent::Actor actor);
   void record(OrvaneEvent event, OrvaneEvent::Actor actor);
+  // A pane taking the focus; the pane that took it last taking it again is
+  // no event.
+  void recordFocus(const DelegatePane& pane, OrvaneEvent::Actor actor);
 
   void performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
                           const std::shared_ptr<QueryConnection>& connection,
@@ -82,6 +86,7 @@ class AutomationActivity : public std::enable_shared_from_this<AutomationActivit
   std::shared_ptr<TerminalSettings> settings_;
   std::weak_ptr<PermissionsController> permissions_;
   std::vector<std::shared_ptr<Follower>> followers_;
+  std::optional<Uuid> lastFocused_;
 };
 
 }  // namespace orvane

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
-#include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
-#include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -16,7 +14,6 @@ namespace {
 using canvas_test::FakeTerminal;
 using platform::makeRect;
 using testing::ViewFixture;
-using window_test::JoinedWindow;
 
 struct DimmedTerminal : FakeTerminal {
   int dimming = 25;
@@ -173,60 +170,6 @@ TEST(CanvasPanelViewSize, NewTerminalsMeasureWithThisTerminalsCells) {
   window.setContentView(terminal);
   terminal->setFrame(makeRect(0, 0, 820, 650));
   EXPECT_EQ(canvasNewTerminalSize(*terminal, 80, 2), (platform::Size{8 * 80 + 20, 16 * 24 + 10}));
-}
-
-// A terminal in a panel on a canvas in a window, as the application joins them.
-TEST(CanvasPanelViewTerminal, ATerminalReachesItsPanelAndCanvas) {
-  JoinedWindow w;
-  ViewFixture f;
-  auto canvas = w.canvas();
-  int changes = 0;
-  canvas->onChange = [&] { ++changes; };
-  canvas->appendColumn(f.view, 400);
-  CanvasPanelView& panel = *canvas->panels().at(0);
-  EXPECT_EQ(f.view->superview(), &panel);
-
-  // The delegate's canvas is the canvas itself, from the first column on,
-  // and it hands out the terminal view as the delegate's terminal.
-  EXPECT_EQ(f.view->canvasView(), canvas);
-  ASSERT_EQ(canvas->terminalFaces().size(), 1u);
-  EXPECT_EQ(canvas->terminalFaces()[0].get(), static_cast<TerminalView*>(f.view.get()));
-  EXPECT_EQ(canvas->paneFaces().at(0).get(), static_cast<DelegatePane*>(f.view.get()));
-
-  // The find bar is the panel's, made by the terminal.
-  f.view->showSearch("needle", true);
-  ASSERT_NE(panel.searchBar(), nullptr);
-  EXPECT_EQ(f.view->searchBar(), panel.searchBar());
-  EXPECT_EQ(panel.searchBar()->needle(), "needle");
-  EXPECT_EQ(w.window->firstResponder(), &panel.searchBar()->field());
-  f.view->hideSearch();
-  EXPECT_EQ(panel.searchBar(), nullptr);
-  EXPECT_EQ(w.window->firstResponder(), f.view.get());
-
-  // A custom title reaches the canvas's columns and is reported.
-  changes = 0;
-  f.view->setCustomTitle("Build");
-  EXPECT_EQ(canvas->navigationColumns().at(0).title, "Build");
-  EXPECT_EQ(changes, 1);
-
-  // The workspace's name only where the window tells workspaces apart.
-  EXPECT_EQ(f.view->notificationOrigin().workspace, std::nullopt);
-  w.view->setTitle("Servers", 0);
-  EXPECT_EQ(f.view->notificationOrigin().workspace, "Servers");
-
-  // Coming forward from another workspace selects the terminal's own.
-  w.canvas();
-  ASSERT_NE(w.view->selectedCanvas(), canvas.get());
-  EXPECT_EQ(f.view->notificationOrigin().workspace, "Servers");
-  f.view->comeForward();
-  EXPECT_EQ(w.view->selectedCanvas(), canvas.get());
-  EXPECT_EQ(w.window->firstResponder(), f.view.get());
-
-  // Escape in the terminal closes the overview before the program sees it.
-  w.view->toggleOverview();
-  ASSERT_TRUE(w.view->overview());
-  f.view->keyDown(testing::key(kKeyEscape, "\x1b", "\x1b"));
-  EXPECT_FALSE(w.view->overview());
 }
 
 }  // namespace

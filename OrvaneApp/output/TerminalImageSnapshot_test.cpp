@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "platform/coretext/font.h"
+
 namespace orvane {
 namespace {
 
@@ -9,6 +15,14 @@ const TerminalImageColor kSnapshotWhite{1, 1, 1, 1};
 const TerminalImageColor kSnapshotBlack{0, 0, 0, 1};
 const TerminalImageColor kSnapshotRed{1, 0, 0, 1};
 const TerminalImageFont kSnapshotFont{"JetBrains Mono", 13, false, false};
+
+bool contains(const std::optional<std::string>& text, std::string_view part) {
+  return text && text->find(part) != std::string::npos;
+}
+
+std::optional<std::string> styledScreen(const testing::ViewFixture& f) {
+  return terminalReadScreen(f.view->surface(), false, true, 0);
+}
 
 TerminalStyledText decoded(std::string_view bytes) {
   return TerminalImageSnapshot::decode(bytes, kSnapshotFont, kSnapshotWhite, kSnapshotBlack);
@@ -89,6 +103,38 @@ TEST(TerminalImageSnapshotTest, StyledTextEditsKeepAttributes) {
   text.setForeground(0, 1, kSnapshotRed);
   EXPECT_EQ(text.runs[0].text, "a");
   EXPECT_EQ(text.runs[0].foreground, kSnapshotRed);
+}
+
+// A real terminal's selection keeps its colours as styled text and as an
+// image, whose face is the surface's regular one in points.
+TEST(TerminalImageSnapshotTest, TheSelectionKeepsItsColoursInStyledTextAndImages) {
+  testing::ViewFixture f(
+      "sh -c 'printf \"\\033[38;2;255;0;0;48;2;0;0;255mred on blue\\033[0m after\"; exec sleep 600'");
+  f.enter();
+  ASSERT_TRUE(testing::tickUntil([&] { return contains(styledScreen(f), "after"); }));
+  ASSERT_TRUE(f.view->binding("select_all"));
+  auto selection = StyledSelection::make(*f.view);
+  ASSERT_TRUE(selection);
+  EXPECT_TRUE(contains(selection->plain, "red on blue after")) << selection->plain;
+  EXPECT_FALSE(contains(selection->plain, "\x1b"));
+  EXPECT_TRUE(contains(selection->styled, "38;2;255;0;0")) << selection->styled;
+  EXPECT_TRUE(contains(selection->styled, "48;2;0;0;255")) << selection->styled;
+
+  auto image = TerminalImageSnapshot::make(*f.view);
+  ASSERT_TRUE(image) << image.error().message;
+  const auto& runs = image->text.runs;
+  auto red =
+      std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run.text == "red on blue"; });
+  ASSERT_NE(red, runs.end());
+  EXPECT_EQ(red->foreground, (TerminalImageColor{1, 0, 0, 1}));
+  EXPECT_EQ(red->background, (TerminalImageColor{0, 0, 1, 1}));
+
+  // The image's face is the surface's regular face, in points.
+  auto* points = static_cast<coretext::Font*>(plinket_surface_quicklook_font(f.view->surface()));
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(red->font.family, coretext::font_copy_name(points, coretext::FontName::family));
+  EXPECT_DOUBLE_EQ(red->font.size, coretext::font_size(points));
+  coretext::font_release(points);
 }
 
 }  // namespace

@@ -120,8 +120,6 @@ class StatusLineView : public platform::View, public SidebarAppearanceSource {
                        bool icon = false, double leadingInset = 24);
   static double naturalWidth(const StatusLine& line, const std::optional<std::string>& source,
                              double leadingInset = 24);
-  // Forgets measured heights; for a changed text measure.
-  static void forgetMeasurements();
   static size_t measurementCount();
 
  private:

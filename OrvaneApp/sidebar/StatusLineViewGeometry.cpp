@@ -1,7 +1,8 @@
 // Where a status line's parts go, the dash before a sub-task, and the
 // static measuring with which owners size rows before any view exists.
 // Heights of wrapped status texts are cached per text and width, up to
-// 512 entries, then the cache starts again.
+// 512 entries, then the cache starts again, as it does for a new text
+// measure.
 #include <cairo.h>
 
 #include <algorithm>
@@ -34,8 +35,14 @@ struct MeasureKeyHash {
   }
 };
 
+// Of the text measure's current generation only.
 std::unordered_map<MeasureKey, double, MeasureKeyHash>& measured() {
   static std::unordered_map<MeasureKey, double, MeasureKeyHash> cache;
+  static uint64_t generation = SidebarTextMeasure::generation();
+  if (generation != SidebarTextMeasure::generation()) {
+    cache.clear();
+    generation = SidebarTextMeasure::generation();
+  }
   return cache;
 }
 
@@ -79,7 +86,6 @@ double measure(const std::string& text, const SidebarFont& font) {
 
 }  // namespace
 
-void StatusLineView::forgetMeasurements() { measured().clear(); }
 size_t StatusLineView::measurementCount() { return measured().size(); }
 
 void StatusLineView::layout() {

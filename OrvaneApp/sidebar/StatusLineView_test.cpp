@@ -192,7 +192,7 @@ TEST_F(Line, HeightsFollowTheWrappedStatusProgressAndSource) {
             24 + 24 + 180 + 6 + 34 + 16 + 16 + 6);
 }
 
-TEST_F(Line, TheMeasuringCacheIsBounded) {
+TEST_F(Line, TheMeasuringCacheIsBoundedAndStartsAgainForANewMeasure) {
   for (int i = 0; i < 600; ++i) {
     StatusRecord r;
     r.statusText = "status " + std::to_string(i);
@@ -200,6 +200,18 @@ TEST_F(Line, TheMeasuringCacheIsBounded) {
   }
   EXPECT_LE(StatusLineView::measurementCount(), 512u);
   EXPECT_GT(StatusLineView::measurementCount(), 0u);
+
+  // A text measure installed later measures again.
+  StatusRecord r;
+  r.statusText = "status 599";
+  const StatusLine line = StatusLine::record(r, "x");
+  const double before = StatusLineView::height(line, 300, std::nullopt);
+  const SidebarTextMeasure saved = SidebarTextMeasure::current();
+  SidebarTextMeasure taller = saved;
+  taller.height = [](const std::vector<SidebarTextRun>&, double, int) { return 100.0; };
+  SidebarTextMeasure::install(taller);
+  EXPECT_GT(StatusLineView::height(line, 300, std::nullopt), before);
+  SidebarTextMeasure::install(saved);
 }
 
 TEST_F(Line, LayoutPlacesHeadlineStateAndTheSubTaskDash) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/base/ClipboardPayload.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -76,16 +77,21 @@ TEST(ClipboardBridge, ALaterAnswerCompletesWithContentsOrRefusesWhenTheTypesAreM
 }
 
 // A confirmation or write with its question, and what came of it, for a
-// real terminal of the delegate's.
+// real terminal in a window.
 struct Question {
-  RealDesk desk;
-  std::shared_ptr<TerminalView> view = desk.window()->terminalViews().at(0);
+  std::optional<ViewFixture> terminal{std::in_place};
+  std::shared_ptr<TerminalView> view = (terminal->enter(), terminal->view);
   std::vector<std::pair<std::string, std::string>> asked;
   bool answer = true;
   std::function<void()> whileAsking;
   std::string outcome;
 
-  void shutDown() { desk.commands->shutdownTerminals({view}); }
+  void shutDown() { view->shutdown(); }
+  // The window closes with the terminal, which nothing keeps.
+  void close() {
+    view.reset();
+    terminal.reset();
+  }
   ClipboardRequests::Approval approval() {
     return [this](const std::string& title, const std::string& detail) {
       asked.emplace_back(title, detail);
@@ -144,8 +150,7 @@ TEST(ClipboardBridge, ATerminalClosedAroundTheQuestionGetsNothing) {
   {
     Question gone;
     gone.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
-    gone.desk.delegate->windowWillClose(*gone.desk.delegate->terminalWindows().at(0));
-    gone.view.reset();
+    gone.close();
     MainLoop::runUntilIdle();
     EXPECT_TRUE(gone.asked.empty()) << "the terminal no longer exists";
     EXPECT_EQ(gone.outcome, "");
@@ -160,7 +165,8 @@ TEST(ClipboardBridge, ATerminalClosedAroundTheQuestionGetsNothing) {
   }
   {
     Question noSurface;
-    noSurface.view = noSurface.desk.stray();
+    ViewFixture stray;
+    noSurface.view = stray.view;
     noSurface.confirm(std::nullopt, PLINKET_CLIPBOARD_REQUEST_PASTE);
     EXPECT_EQ(noSurface.outcome, "") << "neither completed nor denied";
   }

@@ -112,8 +112,6 @@ class TerminalViewEnvironment {
   // The modifier keys held now, as event modifier flags.
   virtual uint32_t currentModifierFlags() const = 0;
   virtual platform::InputMethod& inputMethod() const = 0;
-  // The main menu's key equivalents.
-  virtual bool performMenuKeyEquivalent(const platform::KeyEvent& event) = 0;
   virtual platform::Pasteboard& pasteboard() const = 0;
   // Opening links, alerts about them; none where links cannot be opened.
   virtual TerminalLinkDesktop* linkDesktop() const = 0;
@@ -155,7 +153,6 @@ enum TerminalKeyCode : uint16_t {
   kKeyEscape = 9,
   kKeyReturn = 36,
   kKeyLeftControl = 37,
-  kKeyGrave = 49,
   kKeyLeftShift = 50,
   kKeyRightShift = 62,
   kKeyLeftOption = 64,
@@ -380,8 +377,9 @@ class TerminalView : public CanvasTerminalPane,
   void keyDown(const platform::KeyEvent& event) override;
   void keyUp(const platform::KeyEvent& event) override;
   void flagsChanged(const platform::KeyEvent& event) override;
-  // A chord the window's shortcuts left: the bindings the engine can
-  // perform, then the main menu's keys.
+  // A chord the window's shortcuts left, taken when it is a binding the
+  // engine can perform; any other key goes on to the main menu's keys and
+  // then comes down as a key.
   bool performKeyEquivalent(const platform::KeyEvent& event);
 
   // Text input client.

@@ -236,23 +236,11 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   record.text = event.characters.c_str();
   record.unshifted_codepoint = unshiftedCodepoint(event);
   plinket_binding_flags_e flags{};
-  const bool binding = plinket_surface_key_is_binding(surface_, record, &flags);
-  if (binding && (flags & PLINKET_BINDING_FLAGS_PERFORMABLE) != 0) {
-    keyDown(event);
-    return true;
+  if (!plinket_surface_key_is_binding(surface_, record, &flags) || (flags & PLINKET_BINDING_FLAGS_PERFORMABLE) == 0) {
+    return false;
   }
-  if (environment_->performMenuKeyEquivalent(event)) return true;
-
-  const uint32_t held = event.modifierFlags;
-  const bool command = (held & platform::kModifierCommand) != 0;
-  const bool control = (held & platform::kModifierControl) != 0;
-  // Super-` cycles the application's windows on the desktop.
-  if (event.keyCode == kKeyGrave && command && !control && (held & platform::kModifierOption) == 0) return false;
-  if (binding || (event.keyCode == kKeyReturn && control && !command) || command) {
-    keyDown(event);
-    return true;
-  }
-  return false;
+  keyDown(event);
+  return true;
 }
 
 // ---- Text input client ----

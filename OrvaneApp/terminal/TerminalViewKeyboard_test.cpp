@@ -193,7 +193,9 @@ TEST(TerminalViewKeyboard, TheCanvasTakesKeysBeforeTheEngine) {
   EXPECT_EQ(keys(r).size(), 1u);
 }
 
-TEST(TerminalViewKeyboard, KeyEquivalentsLeaveSuperGraveToTheDesktop) {
+// The rest of a chord's way (the main menu's keys, then the key coming
+// down) is the window's: TerminalWindowEvents.AChordTheShortcutsLeave...
+TEST(TerminalViewKeyboard, KeyEquivalentsAreTheBindingsTheEngineCanPerform) {
   struct Case {
     const char* name;
     KeyEvent event;
@@ -201,13 +203,13 @@ TEST(TerminalViewKeyboard, KeyEquivalentsLeaveSuperGraveToTheDesktop) {
     bool taken;
     size_t records;
   } cases[] = {
-      {"super-grave", key(kKeyGrave, "`", "`", platform::kModifierCommand), true, false, 0},
-      {"super-shift-grave", key(kKeyGrave, "~", "`", platform::kModifierCommand | platform::kModifierShift), true,
-       false, 0},
-      {"super-x", key(kKeyX, "x", "x", platform::kModifierCommand), true, true, 1},
-      {"control-return", key(kKeyReturn, "\r", "\r", platform::kModifierControl), true, true, 1},
+      {"copy, performable", key(kKeyboardKeyC, "C", "c", platform::kModifierControl | platform::kModifierShift), true,
+       true, 1},
+      {"super-x, no binding", key(kKeyX, "x", "x", platform::kModifierCommand), true, false, 0},
+      {"control-return, no binding", key(kKeyReturn, "\r", "\r", platform::kModifierControl), true, false, 0},
       {"plain letter", key(kKeyE, "e", "e"), true, false, 0},
-      {"not first responder", key(kKeyX, "x", "x", platform::kModifierCommand), false, false, 0},
+      {"not first responder", key(kKeyboardKeyC, "C", "c", platform::kModifierControl | platform::kModifierShift),
+       false, false, 0},
   };
   for (const Case& c : cases) {
     KeyFixture f;
@@ -216,11 +218,6 @@ TEST(TerminalViewKeyboard, KeyEquivalentsLeaveSuperGraveToTheDesktop) {
     EXPECT_EQ(f.view->performKeyEquivalent(c.event), c.taken) << c.name;
     EXPECT_EQ(keys(r).size(), c.records) << c.name;
   }
-  KeyFixture f;
-  f.environment->menuTakesKeys = true;
-  CallRecorder r;
-  EXPECT_TRUE(f.view->performKeyEquivalent(key(kKeyX, "x", "x", platform::kModifierCommand)));
-  EXPECT_TRUE(keys(r).empty()) << "the menu performed it";
 }
 
 TEST(TerminalViewKeyboard, WithoutASurfaceNothingReachesTheEngine) {

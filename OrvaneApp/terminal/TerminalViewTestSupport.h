@@ -35,7 +35,6 @@ class TestEnvironment : public TerminalViewEnvironment {
   bool dark = false;
   uint32_t modifiers = 0;
   platform::InputMethod* method = nullptr;
-  bool menuTakesKeys = false;
   std::vector<std::string> alerts;
   // The voice: what it was asked to say, whether it can, and whether it is.
   std::vector<std::string> spoken;
@@ -50,7 +49,6 @@ class TestEnvironment : public TerminalViewEnvironment {
   bool darkAppearance() const override { return dark; }
   uint32_t currentModifierFlags() const override { return modifiers; }
   platform::InputMethod& inputMethod() const override { return method ? *method : platform::InputMethod::plain(); }
-  bool performMenuKeyEquivalent(const platform::KeyEvent&) override { return menuTakesKeys; }
   void alertAndExit(std::string_view message, std::string_view) override { alerts.emplace_back(message); }
   void beep() override { ++beeps; }
   bool startSpeaking(std::string_view text) override {

@@ -102,7 +102,21 @@ SidebarTextMeasure& SidebarTextMeasure::current() {
   return measure;
 }
 
-void SidebarTextMeasure::install(SidebarTextMeasure measure) { current() = std::move(measure); }
+namespace {
+
+uint64_t& installed() {
+  static uint64_t count = 0;
+  return count;
+}
+
+}  // namespace
+
+void SidebarTextMeasure::install(SidebarTextMeasure measure) {
+  current() = std::move(measure);
+  ++installed();
+}
+
+uint64_t SidebarTextMeasure::generation() { return installed(); }
 
 double SidebarTextMeasure::widthOf(std::string_view text, const SidebarFont& font) {
   if (text.empty()) return 0;

@@ -6,6 +6,7 @@
 // a fixed measure.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,7 +44,10 @@ struct SidebarTextMeasure {
   std::function<double(const std::vector<SidebarTextRun>&, double width, int maxLines)> height;
 
   static SidebarTextMeasure& current();
+  // Each measure installed starts a new generation, in which what was
+  // measured before no longer holds.
   static void install(SidebarTextMeasure measure);
+  static uint64_t generation();
   static SidebarTextMeasure pango();
   static double widthOf(std::string_view text, const SidebarFont& font);
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/sidebar/StatusLineView.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 
 namespace orvane::sidebar_label_test {
@@ -28,12 +27,8 @@ struct FixedTextMeasure {
       return 14 * std::max(1.0, maxLines > 0 ? std::min<double>(lines, maxLines) : lines);
     };
     SidebarTextMeasure::install(fixed);
-    StatusLineView::forgetMeasurements();
   }
-  ~FixedTextMeasure() {
-    SidebarTextMeasure::install(saved);
-    StatusLineView::forgetMeasurements();
-  }
+  ~FixedTextMeasure() { SidebarTextMeasure::install(saved); }
 };
 
 }  // namespace orvane::sidebar_label_test

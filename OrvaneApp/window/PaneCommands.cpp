@@ -134,4 +134,13 @@ void PaneCommands::toggleSecureInput() {
     t->toggleManualSecureInput();
 }
 
+void PaneCommands::closeFocused() {
+  std::shared_ptr<TerminalWindow> key = registry_->keyWindow ? registry_->keyWindow() : nullptr;
+  if (!key) return;
+  auto pane = key->focusedDelegatePane();
+  if (!pane) return key->performClose();
+  if (TerminalView* terminal = pane->asTerminal()) return closeTerminal(*terminal);
+  closePreview(*pane);
+}
+
 }  // namespace orvane

@@ -1,7 +1,8 @@
 // Commands on panes: a terminal added beside a pane (a split in its column,
 // a new column, a terminal below a preview), and the menu's commands on the
 // front window's focused pane (new columns and the terminal below, moving
-// the focus, column widths and dividers, the title and secure input).
+// the focus, column widths and dividers, the title and secure input) and
+// Close Pane on the key window's.
 // Where panes go inside a canvas is the canvas's business; these decide
 // which terminal is made, with which directory and zoom.
 #pragma once
@@ -33,7 +34,8 @@ class PaneCommands {
   // new terminal of a frame, folder and zoom, none when it could not be
   // made; the folder new terminals start in; the refusal of a command that
   // cannot run; a window whose panes changed; and whether focus moves on
-  // from a canvas's last pane to the next canvas's.
+  // from a canvas's last pane to the next canvas's; and closing a terminal
+  // or a preview (asking first, for undo).
   std::function<bool()> canMakeTerminals;
   std::function<std::shared_ptr<TerminalView>(platform::Rect, const std::string& directory, double zoom)>
       makeTerminal;
@@ -41,6 +43,8 @@ class PaneCommands {
   std::function<void()> beep;
   std::function<void(TerminalWindow&)> panesChanged;
   std::function<bool()> cyclePanes;
+  std::function<void(TerminalView&)> closeTerminal;
+  std::function<void(DelegatePane&)> closePreview;
 
   // Up and down split the terminal's column; left and right add a column.
   void split(TerminalView& terminal, plinket_action_split_direction_e direction);
@@ -62,6 +66,8 @@ class PaneCommands {
   void resetTitle();
   // On the key window's focused terminal.
   void toggleSecureInput();
+  // The key window's focused pane; a window without one closes.
+  void closeFocused();
 
  private:
   std::shared_ptr<WindowRegistry> registry_;

@@ -1,9 +1,9 @@
 // What a terminal window does with a key, decided once per key: the chord
 // is built once and the user's shortcut table asked once. The table comes
 // first; a chord it does not name goes on to the focused terminal's
-// bindings and then the main menu's keys, which the terminal asks after
-// the window (its key equivalents) or the menu answers itself. A text
-// field keeps its prompt keys, and its own undo comes before Undo Close.
+// bindings the engine can perform, then the main menu's keys, each asked
+// once. A text field keeps its prompt keys, and its own undo comes before
+// Undo Close.
 #pragma once
 
 #include <functional>

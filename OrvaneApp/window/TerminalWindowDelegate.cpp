@@ -134,6 +134,8 @@ void TerminalWindow::windowDidBecomeKey() {
 }
 
 void TerminalWindow::windowDidResignKey() {
+  // The pointer is no longer over any of its terminals for the engine.
+  for (const auto& terminal : terminalViews()) terminal->clearMouseHover();
   if (onResignKey) onResignKey();
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 
+#include "OrvaneApp/canvas/CanvasPanelView.h"
+#include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "OrvaneApp/ui/StatusRingView.h"
 #include "OrvaneApp/window/TerminalWindow_test_util.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Menu.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -301,13 +304,22 @@ TEST(TerminalWindowEvents, ShortcutsComeFirst) {
   EXPECT_FALSE(window.performKeyEquivalent(key));
 }
 
-TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
+// A real terminal, the first responder of a terminal window.
+struct FocusedTerminal {
   testing::ViewFixture f;
-  auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
-  TerminalWindow& window = *made;
-  f.window = std::move(made);
-  f.enter();
-  window.makeFirstResponder(f.view.get());
+  TerminalWindow* window = nullptr;
+  FocusedTerminal() {
+    auto made = std::make_unique<TerminalWindow>(makeRect(0, 0, 800, 600), WindowSettings{}, nullptr, testChrome());
+    window = made.get();
+    f.window = std::move(made);
+    f.enter();
+    window->makeFirstResponder(f.view.get());
+  }
+};
+
+TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
+  FocusedTerminal t;
+  TerminalWindow& window = *t.window;
   int asked = 0;
   bool take = false;
   std::vector<std::string> ran;
@@ -332,6 +344,53 @@ TEST(TerminalWindowEvents, AKeyATerminalKeepsAsksForShortcutsOnce) {
   EXPECT_EQ(asked, 5);
   EXPECT_EQ(ran, (std::vector<std::string>{"newWindow", "newWindow"}));
   EXPECT_EQ(r.named("key").size(), 3u) << "a shortcut never reaches the engine";
+}
+
+// The main menu's keys come after the window's shortcuts and the
+// terminal's performable bindings; a chord none of them takes goes on to
+// the terminal. The menu is asked once: an item about to run is validated.
+TEST(TerminalWindowEvents, AChordTheShortcutsLeaveAsksTheMenuOnceThenReachesTheTerminal) {
+  FocusedTerminal t;
+  TerminalWindow& window = *t.window;
+  int asked = 0;
+  std::vector<std::string> ran;
+  const std::vector<platform::MenuEntry> items = {
+      {.title = "Keys",
+       .submenu = {{.title = "E", .command = "controlE", .key = "e", .modifierFlags = platform::kModifierControl},
+                   {.title = "X", .command = "superX", .key = "x", .modifierFlags = platform::kModifierCommand}}}};
+  auto menu = std::make_shared<platform::Menu>(items, [&](const std::string& command) { ran.push_back(command); });
+  menu->setUpdate([&](platform::Menu&) { ++asked; });
+  platform::Application::shared().setMainMenu(menu);
+  window.shortcutRouter.actionFor = [](const ShortcutChord&) { return std::nullopt; };
+  const platform::KeyEvent controlE{26, "\x05", "e", platform::kModifierControl};
+  const platform::KeyEvent superX{53, "x", "x", platform::kModifierCommand};
+  struct Case {
+    const char* name;
+    platform::KeyEvent event;
+    bool enabled;
+    int asked;
+    size_t records;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"control-e, its item disabled", controlE, false, 1, 1, {}},
+      {"control-e, its item enabled", controlE, true, 1, 0, {"controlE"}},
+      {"super-x, its item disabled", superX, false, 1, 1, {}},
+      {"super-x, its item enabled", superX, true, 1, 0, {"superX"}},
+      {"super-grave, no item", {49, "`", "`", platform::kModifierCommand}, true, 0, 1, {}},
+      {"control-return, no item", {36, "\r", "\r", platform::kModifierControl}, true, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    menu->setEnabled("controlE", c.enabled);
+    menu->setEnabled("superX", c.enabled);
+    asked = 0;
+    ran.clear();
+    testing::CallRecorder r;
+    window.sendKeyDown(c.event);
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(ran, c.ran) << c.name;
+    EXPECT_EQ(r.named("key").size(), c.records) << c.name;
+  }
+  platform::Application::shared().setMainMenu(nullptr);
 }
 
 // Panes.
@@ -429,6 +488,60 @@ TEST(TerminalWindowLifetime, ARingRemindingOnItsScheduleLeavesBeforeTheScheduleG
   EXPECT_EQ(ring->reminderSchedule(), nullptr);
   EXPECT_EQ(ring->window(), nullptr);
   AmbientMotion::system() = saved;
+}
+
+// A terminal in a panel on a canvas in a window, as the application joins them.
+TEST(TerminalWindowPanes, ATerminalReachesItsPanelCanvasAndWindow) {
+  window_test::JoinedWindow w;
+  testing::ViewFixture f;
+  auto canvas = w.canvas();
+  int changes = 0;
+  canvas->onChange = [&] { ++changes; };
+  canvas->appendColumn(f.view, 400);
+  CanvasPanelView& panel = *canvas->panels().at(0);
+  EXPECT_EQ(f.view->superview(), &panel);
+
+  // The delegate's canvas is the canvas itself, from the first column on,
+  // and it hands out the terminal view as the delegate's terminal.
+  EXPECT_EQ(f.view->canvasView(), canvas);
+  ASSERT_EQ(canvas->terminalFaces().size(), 1u);
+  EXPECT_EQ(canvas->terminalFaces()[0].get(), static_cast<TerminalView*>(f.view.get()));
+  EXPECT_EQ(canvas->paneFaces().at(0).get(), static_cast<DelegatePane*>(f.view.get()));
+
+  // The find bar is the panel's, made by the terminal.
+  f.view->showSearch("needle", true);
+  ASSERT_NE(panel.searchBar(), nullptr);
+  EXPECT_EQ(f.view->searchBar(), panel.searchBar());
+  EXPECT_EQ(panel.searchBar()->needle(), "needle");
+  EXPECT_EQ(w.window->firstResponder(), &panel.searchBar()->field());
+  f.view->hideSearch();
+  EXPECT_EQ(panel.searchBar(), nullptr);
+  EXPECT_EQ(w.window->firstResponder(), f.view.get());
+
+  // A custom title reaches the canvas's columns and is reported.
+  changes = 0;
+  f.view->setCustomTitle("Build");
+  EXPECT_EQ(canvas->navigationColumns().at(0).title, "Build");
+  EXPECT_EQ(changes, 1);
+
+  // The workspace's name only where the window tells workspaces apart.
+  EXPECT_EQ(f.view->notificationOrigin().workspace, std::nullopt);
+  w.view->setTitle("Servers", 0);
+  EXPECT_EQ(f.view->notificationOrigin().workspace, "Servers");
+
+  // Coming forward from another workspace selects the terminal's own.
+  w.canvas();
+  ASSERT_NE(w.view->selectedCanvas(), canvas.get());
+  EXPECT_EQ(f.view->notificationOrigin().workspace, "Servers");
+  f.view->comeForward();
+  EXPECT_EQ(w.view->selectedCanvas(), canvas.get());
+  EXPECT_EQ(w.window->firstResponder(), f.view.get());
+
+  // Escape in the terminal closes the overview before the program sees it.
+  w.view->toggleOverview();
+  ASSERT_TRUE(w.view->overview());
+  f.view->keyDown(testing::key(kKeyEscape, "\x1b", "\x1b"));
+  EXPECT_FALSE(w.view->overview());
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include "OrvaneApp/base/TerminalAlias.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
+
+using platform::DispatchQueue;
 
 std::optional<SessionUUID> sessionPaneID(const DelegatePane& pane) {
   if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
@@ -53,6 +56,11 @@ std::vector<std::shared_ptr<TerminalView>> WindowRegistry::terminalViews() const
   for (const auto& window : windows_)
     for (auto& view : window->terminalViews()) views.push_back(std::move(view));
   return views;
+}
+
+bool WindowRegistry::anySurface() const {
+  const auto views = terminalViews();
+  return std::any_of(views.begin(), views.end(), [](const auto& view) { return view->surface() != nullptr; });
 }
 
 std::vector<std::shared_ptr<DelegatePane>> WindowRegistry::previews() const {
@@ -115,6 +123,13 @@ WindowRegistry::Window WindowRegistry::windowOf(const TerminalView& view) const 
     if (std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == &view; }))
       return window;
   }
+  return nullptr;
+}
+
+WindowRegistry::Window WindowRegistry::windowOfSurface(uint64_t surfaceID) const {
+  for (const auto& window : windows_)
+    for (const auto& terminal : window->terminalViews())
+      if (terminal->surface() != nullptr && plinket_surface_id(terminal->surface()) == surfaceID) return window;
   return nullptr;
 }
 
@@ -256,6 +271,18 @@ void WindowRegistry::synchronizeFocus() {
     for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
     window->updateTerminalOcclusion();
   }
+  if (synchronized) synchronized();
+}
+
+void WindowRegistry::scheduleSynchronize() {
+  if (synchronizeScheduled_) return;
+  synchronizeScheduled_ = true;
+  DispatchQueue::main().async([weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->synchronizeScheduled_ = false;
+    self->synchronizeFocus();
+  });
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ struct WindowWorkspace {
   WorkspaceFacts workspace;
 };
 
-class WindowRegistry {
+class WindowRegistry : public std::enable_shared_from_this<WindowRegistry> {
  public:
   using Window = std::shared_ptr<TerminalWindow>;
 
@@ -67,6 +68,8 @@ class WindowRegistry {
 
   // Everything the windows hold, in window order.
   std::vector<std::shared_ptr<TerminalView>> terminalViews() const;
+  // Whether any terminal has its engine surface.
+  bool anySurface() const;
   std::vector<std::shared_ptr<DelegatePane>> previews() const;
   std::vector<WindowWorkspace> workspaces() const;
 
@@ -81,14 +84,20 @@ class WindowRegistry {
   // first preview carrying exactly this alias.
   std::shared_ptr<TerminalView> aliasedTerminal(std::string_view alias) const;
   std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) const;
-  // The window whose terminals include the view.
+  // The window whose terminals include the view, and the one whose
+  // terminal has the engine's surface of that identifier.
   Window windowOf(const TerminalView& view) const;
+  Window windowOfSurface(uint64_t surfaceID) const;
   // The first open workspace whose canvas holds one of the panes.
   std::optional<WindowWorkspace> workspaceHolding(const std::vector<SessionUUID>& panes) const;
 
   // Every terminal's focus and visibility in step with its window, the key
-  // window's terminal focus restored.
+  // window's terminal focus restored; then the owner hears of it (it saves
+  // the session).
   void synchronizeFocus();
+  // One such pass on the main queue's next turn, however often asked.
+  void scheduleSynchronize();
+  std::function<void()> synchronized;
 
   // ---- Settings: each a single pass over the open windows ----
   // A new configuration's window settings, built once: each window takes
@@ -115,6 +124,7 @@ class WindowRegistry {
   std::vector<Window> windows_;
   std::weak_ptr<TerminalWindow> lastKey_;
   std::optional<std::set<Uuid>> readable_;
+  bool synchronizeScheduled_ = false;
 };
 
 }  // namespace orvane

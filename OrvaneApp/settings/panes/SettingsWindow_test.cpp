@@ -4,16 +4,12 @@
 
 #include <fstream>
 
-#include "OrvaneApp/app/AppDelegateSettings_test_util.h"
-#include "OrvaneApp/automation/Permissions.h"
-#include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/settings/model/ImportedThemes.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
 #include "OrvaneApp/settings/model/SettingsPresentation.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
 #include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
-#include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/panes/SettingsThemeElements.h"
 #include "OrvaneApp/settings/panes/SettingsView.h"
@@ -356,42 +352,6 @@ TEST_F(SettingsWindowTest, TheHostOpensOnThePageAskedForAndClosesOnce) {
   EXPECT_EQ(host->page(), SettingsDestination::general);
   host->window().performClose();
   EXPECT_EQ(closes, 1);
-}
-
-TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRemovesThem) {
-  delegate_settings_test::SavedSettingsDesk desk;
-  using P = Permissions::Permission;
-  Permissions({{"a", {"agent", {P::readPanes}, {}}}, {"g", {"gdbus", {}, {P::typeIntoPanes}}}})
-      .save(desk.defaults.defaults.get());
-  desk.startAutomation();
-
-  desk.delegate->showSettings();
-  auto host = desk.delegate->settingsWindow().window();
-  ASSERT_NE(host, nullptr);
-  SettingsWindow& window = host->window();
-  window.showPage(SettingsDestination::automation);
-  window.displayIfNeeded();
-  EXPECT_TRUE(shows(window.content(), "agent"));
-  EXPECT_TRUE(shows(window.content(), "gdbus"));
-  EXPECT_FALSE(shows(window.content(), std::string(AutomationSettingsPane::noPrograms)));
-  // This desktop has no page of which apps may control others: the button
-  // is there, disabled, and says why.
-  auto* open = named<platform::Button>(window.content(), AutomationSettingsPane::openIdentifier);
-  ASSERT_NE(open, nullptr);
-  EXPECT_FALSE(open->isEnabled());
-  EXPECT_TRUE(shows(window.content(), AutomationSettingsPane::openNote));
-
-  auto* remove = named<platform::Button>(window.content(), "Remove gdbus");
-  ASSERT_NE(remove, nullptr);
-  remove->performClick();
-  window.displayIfNeeded();
-  ASSERT_EQ(desk.commands->permissionsController()->permissions().listings().size(), 1u);
-  EXPECT_EQ(desk.commands->permissionsController()->permissions().listings()[0].name, "agent");
-  EXPECT_FALSE(shows(window.content(), "gdbus"));
-  EXPECT_TRUE(shows(window.content(), "agent"));
-  window.performClose();
-  host.reset();
-  platform::MainLoop::runUntilIdle();
 }
 
 }  // namespace
