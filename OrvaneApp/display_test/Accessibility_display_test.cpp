@@ -398,6 +398,26 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   })) << readFile(defaultsFile(home));
 }
 
+// The cursor's shape and blinking are each a row of buttons that a screen
+// reader finds by the setting's name, with the choices inside it.
+TEST_F(AccessibilityDisplay, TheCursorsSegmentedChoicesAreNamedByTheirSetting) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  treeWith(app, {"push button\tText & Cursor"});
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Text & Cursor'").second, 0);
+  const std::string tree = treeWith(app, {"push button\tHollow block", "push button\tOff"});
+  for (const auto& [name, first] : {std::pair{"Style", "Block"}, std::pair{"Blink", "Automatic"}}) {
+    const std::regex row("\n(\\d+)\tpanel\t" + std::string(name) + "\t[^\n]*\n(\\d+)\tpush button\t" + first + "\t");
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(tree, found, row) && std::stoi(found[2]) == std::stoi(found[1]) + 1)
+        << name << " holds no choices in the tree:\n"
+        << tree;
+  }
+}
+
 // The table viewer's grid is a table named and described for a screen
 // reader, its column names are buttons and its cells are cells named by
 // their row and column; pressing a column's name sorts by it, as a click
