@@ -49,6 +49,15 @@ class AccessibilityDisplay : public OrvaneDisplay {
   }
   static fs::path client() { return ORVANE_ATSPI_CLIENT; }
 
+  // Opens Settings from the terminal window and goes to the pane of that
+  // name in its sidebar.
+  void showSettingsPane(const App& app, const std::string& pane) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    treeWith(app, {"push button\t" + pane});
+    ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '" + pane + "'").second, 0);
+  }
+
   // The application's tree as the client prints it (depth, role, name and
   // description a line), asked again until every wanted line is in it.
   std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
@@ -328,10 +337,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tAI Agents"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  ASSERT_NO_FATAL_FAILURE(showSettingsPane(app, "AI Agents"));
   treeWith(app, {"push button\tAbout the orvane skill"});
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'About the orvane skill'").second, 0);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
@@ -349,10 +355,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tAI Agents"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  ASSERT_NO_FATAL_FAILURE(showSettingsPane(app, "AI Agents"));
   treeWith(app, {"push button\tCopy installation prompt", "check box\tShow pages and reports in a preview"});
   const auto copied = [&](const std::string& wanted) {
     other.offer("before");
@@ -394,7 +397,8 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   EXPECT_TRUE(waitFor([&] {
     const std::string stored = readFile(defaultsFile(home));
     const size_t key = stored.find("\"agentRuleWebPreview\"");
-    return key != std::string::npos && stored.substr(key, stored.find('}', key) - key).find("false") != std::string::npos;
+    return key != std::string::npos &&
+           stored.substr(key, stored.find('}', key) - key).find("false") != std::string::npos;
   })) << readFile(defaultsFile(home));
 }
 
@@ -404,10 +408,7 @@ TEST_F(AccessibilityDisplay, TheCursorsSegmentedChoicesAreNamedByTheirSetting) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tText & Cursor"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Text & Cursor'").second, 0);
+  ASSERT_NO_FATAL_FAILURE(showSettingsPane(app, "Text & Cursor"));
   const std::string tree = treeWith(app, {"push button\tHollow block", "push button\tOff"});
   for (const auto& [name, first] : {std::pair{"Style", "Block"}, std::pair{"Blink", "Automatic"}}) {
     const std::regex row("\n(\\d+)\tpanel\t" + std::string(name) + "\t[^\n]*\n(\\d+)\tpush button\t" + first + "\t");
