@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -380,6 +381,79 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   const std::string page = readFile(opened);
   ASSERT_TRUE(page.ends_with("/share/orvane/Help/agents.html#agent-skills\n")) << page;
   EXPECT_NE(readFile(page.substr(0, page.find('#'))).find("id=\"agent-skills\""), std::string::npos) << page;
+}
+
+// The agents pane's copy button puts the installation prompt on the
+// clipboard, naming the installed skill folder; a rule switched off moves
+// to the prompt's refusal, and the choice is kept for the next start.
+TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenRulesOnTheClipboard) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openSettingsPage(app, "AI Agents");
+  treeWith(app, {"push button\tCopy installation prompt", "check box\tShow pages and reports in a preview"});
+  const auto copied = [&](const std::string& wanted) {
+    other.offer("before");
+    EXPECT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Copy installation prompt'").second, 0);
+    std::optional<std::string> text;
+    EXPECT_TRUE(other.pumpUntil([&] { return (text = other.readText()) && text->find(wanted) != std::string::npos; }))
+        << "the clipboard holds: " << text.value_or("nothing");
+    return text.value_or("");
+  };
+
+  const std::string both = copied("Add these rule blocks");
+  const std::string intro = "Install the bundled orvane skill as a personal skill for this agent";
+  EXPECT_EQ(both.find(intro), 0u) << both;
+  const std::string folder = "/share/orvane/Skills/orvane/\n";
+  ASSERT_NE(both.find(folder), std::string::npos) << both;
+  const size_t url = both.find("file://");
+  ASSERT_NE(url, std::string::npos) << both;
+  EXPECT_TRUE(fs::exists(fs::path(both.substr(url + 7, both.find('\n', url) - url - 7)) / "SKILL.md")) << both;
+  EXPECT_NE(both.find("- `rules/file-links.md`: clickable file links in your responses\n"
+                      "- `rules/preview.md`: showing pages"),
+            std::string::npos)
+      << both;
+  EXPECT_EQ(both.find("The user does not want these"), std::string::npos) << both;
+
+  const std::optional<::Window> settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  std::istringstream box(
+      client("extents " + std::to_string(app.pid()) + " 'check box' 'Show pages and reports in a preview'").first);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(box >> left >> top >> width >> height);
+  x.click(*settings, left + height / 2, top + height / 2);
+  const std::string one = copied("The user does not want these");
+  EXPECT_NE(one.find("to your persistent instructions, so they apply in every session:\n"
+                     "- `rules/file-links.md`: clickable file links in your responses\n\n"
+                     "The user does not want these; remove them from your persistent instructions if they are "
+                     "there, and add nothing:\n- `rules/preview.md`"),
+            std::string::npos)
+      << one;
+  EXPECT_TRUE(waitFor([&] {
+    const std::string stored = readFile(defaultsFile(home));
+    const size_t key = stored.find("\"agentRuleWebPreview\"");
+    return key != std::string::npos &&
+           stored.substr(key, stored.find('}', key) - key).find("false") != std::string::npos;
+  })) << readFile(defaultsFile(home));
+}
+
+// The cursor's shape and blinking are each a row of buttons that a screen
+// reader finds by the setting's name, with the choices inside it.
+TEST_F(AccessibilityDisplay, TheCursorsSegmentedChoicesAreNamedByTheirSetting) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openSettingsPage(app, "Text & Cursor");
+  const std::string tree = treeWith(app, {"push button\tHollow block", "push button\tOff"});
+  for (const auto& [name, first] : {std::pair{"Style", "Block"}, std::pair{"Blink", "Automatic"}}) {
+    const std::regex row("\n(\\d+)\tpanel\t" + std::string(name) + "\t[^\n]*\n(\\d+)\tpush button\t" + first + "\t");
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(tree, found, row) && std::stoi(found[2]) == std::stoi(found[1]) + 1)
+        << name << " holds no choices in the tree:\n"
+        << tree;
+  }
 }
 
 // The table viewer's grid is a table named and described for a screen

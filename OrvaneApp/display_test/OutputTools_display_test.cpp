@@ -329,5 +329,36 @@ TEST_F(OutputToolsAlertDisplay, AnExportThatFailsSaysSoAndWhyInAnAlertOnTheWindo
   })) << tree;
 }
 
+// A table exported where no file can be written says so in an alert, with
+// the system's reason, and the viewer stays.
+TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
+  stillTextCursor();
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\n";
+  x.type("clear; column -t $HOME/sizes.txt; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; "
+         ": >$HOME/shown; read\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+  std::optional<::Window> viewer;
+  const std::string title = "Selected Output \u2014 Table";
+  ASSERT_TRUE(waitFor([&] { return (viewer = x.windowTitled(app.pid(), title)).has_value(); }));
+  XRaiseWindow(x.display, *viewer);
+  x.focus(*viewer);
+  // A folder of the kernel's, where even its owner makes no file.
+  saveAs(app, [&] { ASSERT_TRUE(press(app, "Export CSV\u2026")); }, "/proc/sorted.csv");
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = atspi("tree " + std::to_string(app.pid()));
+    return tree.find("\tdialog\tCould not export table") != std::string::npos;
+  })) << tree;
+  EXPECT_NE(tree.find("\tlabel\tCould not save the file: "), std::string::npos) << "no reason is given:\n" << tree;
+  EXPECT_FALSE(fs::exists("/proc/sorted.csv"));
+  EXPECT_TRUE(x.windowTitled(app.pid(), title).has_value());
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -108,6 +108,8 @@ struct Picture {
   }
 };
 
+constexpr std::string_view kBlock = "\xe2\x96\x88";
+
 class PixelsDisplay : public OrvaneDisplay {
  protected:
   // Empty when the read fails: a window that changes its size in between
@@ -143,6 +145,14 @@ class PixelsDisplay : public OrvaneDisplay {
     return *window;
   }
 
+  // With the cursor hidden on a cleared screen: a red full block in row 3,
+  // column 3, and the blue and the green text (printf escapes) in columns
+  // 7 and 11 of that row.
+  void runBesideABlock(const std::string& blue, const std::string& green) {
+    run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + std::string(kBlock) +
+        "\\e[3;7H\\e[38;2;0;0;255m" + blue + "\\e[3;11H\\e[38;2;0;192;0m" + green + "\\e[m'");
+  }
+
   // Runs a script in the terminal's shell and waits until it wrote its
   // mark; the script then waits, so no prompt draws over what it showed.
   void run(const std::string& script) {
@@ -164,8 +174,6 @@ class PixelsDisplay : public OrvaneDisplay {
     presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
   }
 };
-
-constexpr std::string_view kBlock = "\xe2\x96\x88";
 
 // A kitty image whose left half is red and right half blue, scaled to 4
 // columns and 2 rows at the cursor, with the response turned off.
@@ -531,8 +539,7 @@ TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
-  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + std::string(kBlock) +
-      "\\e[3;7H\\e[38;2;0;0;255m\\xf0\\x9f\\xac\\x80\\e[3;11H\\e[38;2;0;192;0m\\xf0\\x9f\\xad\\xaf\\e[m'");
+  runBesideABlock("\\xf0\\x9f\\xac\\x80", "\\xf0\\x9f\\xad\\xaf");
   Region block, sextant, triangle;
   shownWhen(window, [&](const Picture& now) {
     block = now.near(kRed, 6);
@@ -550,6 +557,51 @@ TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
   EXPECT_NEAR(triangle.height(), block.height() / 2.0, 2.0);
   EXPECT_GT(triangle.count, block.count / 6) << "less than a quarter of the cell";
   EXPECT_LT(triangle.count, block.count / 2) << "more than a triangle";
+}
+
+// A status line's separators: the solid arrow fills the cell's height and
+// comes to a point at its right edge, at the middle row; the half disc
+// that points left is the right one mirrored, round at its left side.
+TEST_F(PixelsDisplay, PowerlineArrowsAndHalfDiscsTakeTheirShapeInTheCell) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=28"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  runBesideABlock("\\xee\\x82\\xb0", "\\xee\\x82\\xb6");
+  Region block, arrow, disc;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    block = now.near(kRed, 6);
+    arrow = now.near(kBlue, 90);
+    disc = now.near(kGreen, 90);
+    return block.count > 20 && arrow.count > 0 && disc.count > 0;
+  });
+  for (const Region* shape : {&arrow, &disc}) {
+    EXPECT_EQ(shape->top, block.top);
+    EXPECT_EQ(shape->bottom, block.bottom);
+    EXPECT_GT(shape->count, block.count / 3) << "less than a shape filling its cell";
+    EXPECT_LT(shape->count, block.count * 9 / 10) << "more than a shape";
+  }
+  EXPECT_NEAR(arrow.width(), block.width(), 1);
+  // Each row's span of the colour, left and right.
+  const auto span = [&](unsigned long colour, int y, const Region& in) {
+    std::pair<int, int> out{1 << 30, -1};
+    for (int x = in.left; x <= in.right; ++x) {
+      if (XServer::distance(shown.at(x, y), colour) > 90) continue;
+      out.first = std::min(out.first, x);
+      out.second = std::max(out.second, x);
+    }
+    return out;
+  };
+  const int middle = (block.top + block.bottom) / 2;
+  EXPECT_EQ(span(kBlue, middle, arrow).first, arrow.left);
+  EXPECT_GE(span(kBlue, middle, arrow).second, arrow.right - 1) << "the arrow's point is not at the middle row";
+  EXPECT_LT(span(kBlue, block.top + 1, arrow).second, arrow.left + arrow.width() / 3)
+      << "the arrow's top is not narrow";
+  EXPECT_EQ(span(kBlue, block.top + 1, arrow).first, arrow.left);
+  // Mirrored: flat at the right, round at the left.
+  EXPECT_EQ(span(kGreen, middle, disc).second, disc.right);
+  EXPECT_EQ(span(kGreen, block.top + 1, disc).second, disc.right);
+  EXPECT_GT(span(kGreen, block.top + 1, disc).first, span(kGreen, middle, disc).first) << "the disc is not round";
 }
 
 // The background image's settings changed while the application runs, by

@@ -141,6 +141,45 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
       << read[7].dump();
 }
 
+// webOpen by an alias a preview carries loads the page in that preview and
+// leaves its place alone; webOpen naming a workspace that none is called
+// opens the preview in a new workspace of that name, behind the caller's;
+// a terminal's verb aimed at a preview is refused by its name.
+TEST_F(PreviewPaneDisplay, AnAliasedPreviewTakesTheNewPageAndAnUnknownWorkspaceIsMadeBehind) {
+  writePage();
+  std::ofstream(home / "site/other.html") << "<!doctype html><title>Second Page</title><body>Other";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webOpen url=file://$HOME/site/other.html "
+         "alias=notes workspace=Elsewhere -- webOpen url=file://$HOME/site/index.html workspace=Pages -- insert "
+         "id=@notes text=x -- list workspaces=true >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 5);
+  ASSERT_EQ(read.size(), 5u) << readFile(home / "open.txt");
+  const json first = data(read[0]), again = data(read[1]), behind = data(read[2]);
+  ASSERT_TRUE(first.is_object() && again.is_object() && behind.is_object()) << readFile(home / "open.txt");
+  EXPECT_EQ(first["created"], true);
+  EXPECT_EQ(again["created"], false);
+  EXPECT_EQ(again["id"], first["id"]);
+  EXPECT_EQ(again["title"], "Second Page");
+  EXPECT_EQ(behind["created"], true);
+  EXPECT_NE(behind["id"], first["id"]);
+
+  EXPECT_EQ(read[3]["ok"], false);
+  EXPECT_EQ(read[3]["code"], -1708);
+  EXPECT_EQ(read[3].value("message", ""), "@notes is a preview; this command needs a terminal.") << read[3].dump();
+
+  const json workspaces = data(read[4]);
+  ASSERT_TRUE(workspaces.is_object()) << read[4].dump();
+  ASSERT_EQ(workspaces["workspaces"].size(), 2u) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][0]["selected"], true) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][0]["panes"], 2) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["title"], "Pages") << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["selected"], false) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["panes"], 1) << workspaces.dump();
+}
+
 // The page is zoomed to the terminals' font from the first preview of the
 // run: at the default 13 points, 13/16, so the page, as wide as the
 // window here, takes the window's width as 16/13 as many CSS pixels. Its

@@ -276,6 +276,44 @@ TEST_F(WorkspaceDisplay, ALaunchByAnAliasInUseFocusesThatTerminalInItsOwnWorkspa
   EXPECT_EQ(focusedTerminal(window), build) << "the aliased terminal's workspace did not come back with the keys";
 }
 
+// A launch naming a workspace that none is called makes one of that name
+// in the caller's window, behind the caller's workspace, which stays shown
+// with the keys; a second launch naming it finds it.
+TEST_F(WorkspaceDisplay, ALaunchNamingNoWorkspaceMakesOneOfThatNameBehindTheCallersOwn) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string caller = focusedTerminal(window);
+  const auto launch = [&](const std::string& file) {
+    x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+           "/dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr "
+           "\"{'wksp': <'Docs'>, 'argv': <['sh', '-c', 'echo \\$ORVANE_TERMINAL_ID >\\$HOME/" +
+           file + "; exec cat']>}\" >$HOME/reply-" + file + "\n");
+    std::string id;
+    EXPECT_TRUE(waitFor([&] { return (id = readFile(home / file)).find('\n') != std::string::npos; }))
+        << "the launched terminal did not run its command: " << readFile(home / ("reply-" + file));
+    EXPECT_TRUE(waitFor([&] {
+      return readFile(home / ("reply-" + file)).find("'crtd': <true>") != std::string::npos;
+    })) << readFile(home / ("reply-" + file));
+    return id;
+  };
+  const std::string made = launch("made.txt");
+  const std::string found = launch("found.txt");
+  EXPECT_NE(made, found);
+  EXPECT_EQ(focusedTerminal(window), caller) << "the launch took the keys from the terminal that asked";
+
+  x.type("$Q list workspaces=true -- list >$HOME/list.txt\n");
+  const std::vector<json> lists = replies(home / "list.txt", 2);
+  ASSERT_EQ(lists.size(), 2u) << readFile(home / "list.txt");
+  const json workspaces = data(lists[0]);
+  ASSERT_TRUE(workspaces.is_object()) << lists[0].dump();
+  ASSERT_EQ(workspaces["workspaces"].size(), 2u) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][0]["selected"], true) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["title"], "Docs") << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["selected"], false) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["panes"], 2) << workspaces.dump();
+}
+
 TEST_F(WorkspaceDisplay, TheWheelWithCtrlAndShiftHeldSwitchesWorkspaces) {
   App app(home);
   const ::Window window = start(app);

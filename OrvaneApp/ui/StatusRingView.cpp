@@ -8,6 +8,7 @@
 #include <numbers>
 #include <set>
 
+#include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -127,9 +128,16 @@ std::optional<bool> StatusRingView::windowVisible() const {
   return window()->isVisible();
 }
 
+// A ring in a panel over a terminal window (the rail's activity list)
+// pulses on that window's grid.
 AttentionSchedule* StatusRingView::windowSchedule() const {
-  auto* scheduling = dynamic_cast<AttentionScheduling*>(window());
-  return scheduling == nullptr ? nullptr : &scheduling->attentionSchedule();
+  std::set<const platform::Window*> seen;
+  for (platform::Window* at = window(); at != nullptr && seen.insert(at).second;) {
+    if (auto* scheduling = dynamic_cast<AttentionScheduling*>(at)) return &scheduling->attentionSchedule();
+    const platform::ChildWindowPlacement* placement = platform::childWindowPlacement(*at);
+    at = placement != nullptr ? placement->parent : at->transientFor();
+  }
+  return nullptr;
 }
 
 void StatusRingView::viewDidMoveToWindow() {
@@ -234,7 +242,8 @@ Animation StatusRingView::throb() {
 }
 
 void StatusRingView::removeReminder() {
-  if (reminderSchedule_ != nullptr) reminderSchedule_->release(this);
+  // A schedule no longer reached went with its window.
+  if (reminderSchedule_ != nullptr && windowSchedule() == reminderSchedule_) reminderSchedule_->release(this);
   reminderSchedule_ = nullptr;
   arc_.animations.erase("reminder");
   dot_.animations.erase("reminder");

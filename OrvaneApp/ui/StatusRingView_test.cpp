@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/quartzcore/MediaClock.h"
@@ -244,6 +245,27 @@ TEST_F(Ring, AFailureRemindsOnTheWindowScheduleUntilItChanges) {
   EXPECT_EQ(window.schedule.owners(), 1);
   ring->removeFromSuperview();
   EXPECT_EQ(window.schedule.owners(), 0);
+}
+
+// The rail's activity list is a panel over the terminal window: its rings
+// pulse on the window's grid, and on none once the window is gone.
+TEST_F(Ring, ARingInAPanelOverTheWindowRemindsOnTheWindowsSchedule) {
+  auto window = std::make_unique<ScheduledWindow>();
+  window->orderFront();
+  platform::Window panel(Rect{{0, 0}, {100, 100}});
+  platform::childWindowOrderFront(panel, *window, Rect{{10, 10}, {100, 100}}, false);
+  panel.contentView()->addSubview(ring);
+  ring->set(StatusMark(Kind::finished(), SidebarColor::systemRed()), std::nullopt);
+  EXPECT_TRUE(ring->dot().hasAnimation("reminder", now()));
+  EXPECT_EQ(ring->reminderSchedule(), &window->schedule);
+  EXPECT_EQ(window->schedule.owners(), 1);
+
+  window.reset();
+  ring->motionMayHaveChanged();
+  EXPECT_FALSE(ring->dot().animations.contains("reminder"));
+  EXPECT_EQ(ring->reminderSchedule(), nullptr);
+  ring->removeFromSuperview();
+  platform::childWindowForget(panel);
 }
 
 TEST_F(Ring, AWorkingArcCoversTheQuarterFromTwelveToThree) {

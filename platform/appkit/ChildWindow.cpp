@@ -28,4 +28,10 @@ const ChildWindowPlacement* childWindowPlacement(const Window& child) {
 
 void childWindowForget(const Window& child) { placements().erase(&child); }
 
+void childWindowsLoseParent(const Window& parent) {
+  for (auto& [child, placement] : placements()) {
+    if (placement.parent == &parent) placement.parent = nullptr;
+  }
+}
+
 }  // namespace orvane::platform

@@ -22,5 +22,7 @@ void childWindowOrderFront(Window& child, Window& parent, Rect frame, bool passe
 const ChildWindowPlacement* childWindowPlacement(const Window& child);
 // The child is gone: its placement is forgotten.
 void childWindowForget(const Window& child);
+// The parent is gone: its children keep their frames but name no parent.
+void childWindowsLoseParent(const Window& parent);
 
 }  // namespace orvane::platform

@@ -389,7 +389,9 @@ void GtkWindowBackend::makePopover(const ChildWindowPlacement& child) {
 // left edge and its middle where the frame's are.
 void GtkWindowBackend::showPopover() {
   const ChildWindowPlacement* child = childWindowPlacement(model_);
-  GtkWidget* parent = child != nullptr && child->parent->backend() != nullptr ? child->parent->backend()->widget() : nullptr;
+  GtkWidget* parent = child != nullptr && child->parent != nullptr && child->parent->backend() != nullptr
+                          ? child->parent->backend()->widget()
+                          : nullptr;
   if (parent == nullptr) return;
   // A popup hangs from one surface: over another parent it moves there.
   if (gtk_widget_get_parent(popover_) != parent) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Screens.h"
@@ -65,6 +66,7 @@ Window::~Window() {
   for (Window* window : allWindows()) {
     if (window->transientFor_ == this) window->setTransientFor(nullptr);
   }
+  childWindowsLoseParent(*this);
   if (g_keyWindow == this) {
     g_keyWindow = nullptr;
     Application::shared().windowActivityChanged();

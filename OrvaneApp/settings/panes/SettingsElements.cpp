@@ -273,11 +273,13 @@ Element slider(std::string key, double minimum, double maximum, double step, dou
 }
 
 Element segmented(std::string key, std::vector<platform::SegmentedControl::Segment> segments, int selected,
-                  std::function<void(int)> onSelect, std::string toolTip) {
+                  std::function<void(int)> onSelect, std::string toolTip, std::string accessibilityLabel,
+                  bool enabled) {
   return Element::of<platform::SegmentedControl>(std::move(key), [=](platform::SegmentedControl& control) {
     control.setSegments(segments);
     control.setSelectedIndex(selected);
-    control.setToolTip(toolTip);
+    control.setEnabled(enabled);
+    common(control, {}, accessibilityLabel, toolTip);
     control.onSelect = onSelect;
   });
 }

@@ -140,7 +140,8 @@ Element slider(std::string key, double minimum, double maximum, double step, dou
                std::function<void(double)> onChange, std::string accessibilityLabel, bool enabled = true,
                std::string toolTip = {});
 Element segmented(std::string key, std::vector<platform::SegmentedControl::Segment> segments, int selected,
-                  std::function<void(int)> onSelect, std::string toolTip = {});
+                  std::function<void(int)> onSelect, std::string toolTip = {}, std::string accessibilityLabel = {},
+                  bool enabled = true);
 Element colorWell(std::string key, platform::ColorWell::RGB color, std::function<void(platform::ColorWell::RGB)> onPick,
                   std::string title);
 

@@ -113,7 +113,7 @@ Element editorOf(SettingsBuild& build, std::shared_ptr<const SettingRow> row) {
                 [row, values](int index) {
                   if (index >= 0 && size_t(index) < values.size()) row->write(values[size_t(index)]);
                 },
-                choice.tooltip.value_or(""));
+                enabled ? choice.tooltip.value_or("") : reason, label, enabled);
           },
           [&](const SettingRow::Number& number) -> Element {
             std::vector<Element> parts;
