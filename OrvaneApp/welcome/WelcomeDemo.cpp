@@ -13,13 +13,21 @@ namespace orvane {
 namespace {
 
 // The byte length of the first `count` grapheme clusters of UTF-8 text.
+// Typed text asks at every tick of its slide: ASCII without a carriage
+// return (which joins the line feed after it) is a cluster a byte, and the
+// iterator is made once.
 size_t graphemePrefix(std::string_view text, size_t count, size_t& total) {
+  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+    total = text.size();
+    return std::min(count, total);
+  }
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
-  std::unique_ptr<icu::BreakIterator> it(
+  thread_local const std::unique_ptr<icu::BreakIterator> characters(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  icu::BreakIterator* it = characters.get();
   total = 0;
-  if (U_FAILURE(status) || !it) return 0;
+  if (U_FAILURE(status) || it == nullptr) return 0;
   it->setText(unicode);
   int32_t end = 0;
   int32_t cut = 0;

@@ -43,6 +43,7 @@ TEST(WelcomeDemoTest, Typing) {
   for (const auto& c : cases) EXPECT_EQ(at(c.t).typed("abc", 1), c.expected) << c.t;
   // Characters are grapheme clusters, never cut inside.
   EXPECT_EQ(at(1.1).typed("e\u0301x", 1), "e\u0301");
+  EXPECT_EQ(at(1.15).typed("a\r\nb", 1), "a\r\n") << "a carriage return and line feed are one";
   EXPECT_EQ(at(2).typed("\U0001F468\u200D\U0001F469\u200D\U0001F467!", 1, 1),
             "\U0001F468\u200D\U0001F469\u200D\U0001F467");
 }

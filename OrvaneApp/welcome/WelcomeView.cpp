@@ -301,26 +301,38 @@ void WelcomeView::draw(const Rect&) {
   // The stage, drawn after this view in the same pass, shows the same moment.
   showOnStage(stageContent(lastDrawn_->demo));
   if (cairo_t* cr = platform::GraphicsContext::current()) paint(cr, *lastDrawn_);
-  if (!lastDrawn_->timelinePaused) scheduleTick();
+  // A new slide, a pause or a new look starts its ticks afresh: a tick
+  // waiting out a still stretch of what was shown comes too late for it.
+  if (!lastDrawn_->timelinePaused) scheduleTick(1);
 }
 
-// While the timeline runs it looks at the demonstration 30 times a second.
-void WelcomeView::scheduleTick() {
-  if (tickScheduled_) return;
-  tickScheduled_ = true;
+// While the timeline runs it looks at the demonstration on the grid of 30
+// ticks a second, waking only for the ticks whose frame differs.
+void WelcomeView::scheduleTick(int ticks) {
+  const uint64_t generation = ++tickGeneration_;
   std::weak_ptr<View> weak = weak_from_this();
-  platform::DispatchQueue::main().asyncAfter(
-      std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(frameInterval)),
-      [weak] {
-        if (auto self = std::static_pointer_cast<WelcomeView>(weak.lock())) self->tick();
-      });
+  const auto tick =
+      std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(frameInterval));
+  platform::DispatchQueue::main().asyncAfter(ticks * tick, [weak, generation] {
+    auto self = std::static_pointer_cast<WelcomeView>(weak.lock());
+    if (self && self->tickGeneration_ == generation) self->tick();
+  });
+}
+
+int WelcomeView::ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown) {
+  const double from = demo.elapsed;
+  for (int ticks = 1; ticks < kTicksLookedAhead; ++ticks) {
+    demo.elapsed = from + ticks * frameInterval;
+    if (Draw::frame(demo) != shown) return ticks;
+  }
+  return kTicksLookedAhead;
 }
 
 void WelcomeView::tick() {
-  tickScheduled_ = false;
   if (timelinePaused()) return;
-  showOnStage(stageContent(demo(model_->now())));
-  scheduleTick();
+  const WelcomeDemo now = demo(model_->now());
+  showOnStage(stageContent(now));
+  scheduleTick(ticksUntilChange(now, stage_->content().frame));
 }
 
 void WelcomeView::showOnStage(WelcomeStageView::Content content) { stage_->show(std::move(content)); }

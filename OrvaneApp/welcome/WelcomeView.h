@@ -5,7 +5,8 @@
 // It keeps no state of its own: everything comes from the model and the
 // reduce-motion setting. Laid out top-down in an 800 × 720 flipped view.
 // The stage is a subview: while the timeline runs, a tick redraws it alone,
-// and only when the demonstration's frame differs from the one it shows.
+// and only when the demonstration's frame differs from the one it shows;
+// the main loop wakes only for those ticks (and twice a second at least).
 #pragma once
 
 #include <array>
@@ -31,6 +32,7 @@ class WelcomeView : public platform::View {
   static constexpr std::string_view checkboxTitle = "Don\u2019t show this next time";
   static constexpr std::string_view footnote = "Always available in Help \u2192 Welcome to Orvane.";
   static constexpr double frameInterval = 1.0 / 30;
+  static constexpr int kTicksLookedAhead = 15;
 
   struct Layout {
     platform::Rect icon, title, subtitle, stage, slideTitle, slideMessage;
@@ -92,7 +94,10 @@ class WelcomeView : public platform::View {
   bool timelinePaused() const;
   WelcomeStageView::Content stageContent(const WelcomeDemo& demo) const;
   void paint(cairo_t* cr, const Drawing& d) const;
-  void scheduleTick();
+  void scheduleTick(int ticks);
+  // Ticks from `demo` to the first whose frame differs from `shown`,
+  // looking a few ticks ahead at most.
+  static int ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown);
   void tick();
   void showOnStage(WelcomeStageView::Content content);
   void click(platform::Point point);
@@ -104,7 +109,8 @@ class WelcomeView : public platform::View {
   bool dark_ = false;
   uint64_t observer_ = 0;
   std::shared_ptr<WelcomeStageView> stage_;
-  bool tickScheduled_ = false;
+  // Of the tick that counts; a tick scheduled before a later one does nothing.
+  uint64_t tickGeneration_ = 0;
   std::optional<Drawing> lastDrawn_;
 };
 

@@ -245,6 +245,24 @@ TEST_F(WelcomeViewTicks, AStillDemonstrationAsksForNoFrame) {
   EXPECT_TRUE(view.stage().content().frame == WelcomeDemoDrawing::frame(view.drawing(now).demo)) << "the frame shown";
 }
 
+// Ticks wait out a still stretch, and a slide chosen in one shows its
+// motion from its first frame (the banner's slides in at once).
+TEST_F(WelcomeViewTicks, TheStageShowsEachTicksFrame) {
+  const auto showsNow = [&](const char* when) {
+    for (const double end = elapsed + 1.5; elapsed + WelcomeView::frameInterval < end;) {
+      until(elapsed + 2 * WelcomeView::frameInterval);
+      ASSERT_TRUE(view.stage().content().frame == WelcomeDemoDrawing::frame(view.drawing(now).demo))
+          << when << ", " << elapsed << " s in";
+    }
+  };
+  showsNow("the first slide");
+  until(2.05);
+  model.select(WelcomeSlide::notifications);
+  controller->window().displayIfNeeded();
+  elapsed = 0;
+  showsNow("chosen in a still stretch");
+}
+
 TEST_F(WelcomeViewTicks, APausedOrStillShownDemonstrationAsksForNothing) {
   until(5.2);
   model.setPlaying(false);
