@@ -311,7 +311,10 @@ TEST_F(DefaultKeysDisplay, AWindowEndedInFullScreenComesBackAtItsWindowedSize) {
     EXPECT_TRUE(waitFor([&] { return sizeText(window) == windowed; }, 20s))
         << "left full screen at " << sizeText(window) << ", not " << windowed;
     // As a user sees it back at its size before going full screen again.
-    ASSERT_TRUE(waitFor([&] { return grid(window) == rows; })) << "the terminal did not take its size back";
+    std::string seen;
+    ASSERT_TRUE(waitFor([&] { return (seen = grid(window)) == rows; }))
+        << "the terminal did not take its size back: " << seen << " rows and columns, not " << rows << ", at "
+        << sizeText(window) << (fullScreen(window) ? ", full screen" : "");
     toggle(window, true);
     // Ended with the window open, as at logging out, so that the session
     // keeps it.
