@@ -660,6 +660,19 @@ Screen* screen_of(Terminal& terminal, int key) {
   return key == 0 ? terminal.screens.primary : key == 1 ? terminal.screens.alternate : nullptr;
 }
 
+// Prompt marks in restored history tell that the shell reports its prompts.
+bool page_has_semantic_marks(const Page& page) {
+  for (uint32_t y = 0; y < page.size.rows; ++y) {
+    const Row& row = page_row(page, y);
+    if (row.semantic_prompt != SemanticPrompt::none) return true;
+    const Cell* cells = row_cells(page, row);
+    for (uint32_t x = 0; x < page.size.cols; ++x) {
+      if (cells[x].semantic_content == 2) return true;
+    }
+  }
+  return false;
+}
+
 // A page of the active history that is not kept: read and checked all the
 // same, and the rest of that history with it.
 Result<void> drop_history_page(SnapshotDecoder& decoder, const SnapshotRecordHeader& header) {
@@ -705,6 +718,7 @@ Result<void> decode_history_page(SnapshotDecoder& decoder, const SnapshotRecordH
   list.page_bytes += bytes;
   list.viewport_row_offset_valid = false;
   page_list_count_change(list);
+  if (!screen.semantic_seen && page_has_semantic_marks(fresh->page)) screen.semantic_seen = true;
   decoder.last_history_page = fresh;
   uint64_t& expected = decoder.history_rows[decoder.history_key];
   expected = expected > rows ? expected - rows : 0;

@@ -309,6 +309,19 @@ TEST(SnapshotContainer, HistoryRecordsAreChecked) {
   EXPECT_EQ(snapshot_decode_history_step(fresh).error(), Error::DecoderNotReady);
 }
 
+// Prompts the shell marked, now only in the history, still tell the
+// decoded screen that its shell reports them.
+TEST(SnapshotRoundTrip, PromptMarksInTheHistoryAreSeen) {
+  StreamTerminalTest s(40, 4);
+  std::string out = "\x1b]133;A\x07$ \x1b]133;B\x07ls\r\n\x1b]133;C\x07";
+  for (uint64_t i = 0; i < 2 * page_list_standard_capacity(40).rows; ++i) out += "line\r\n";
+  s.feed(out);
+  ASSERT_TRUE(s.screen().semantic_seen);
+  SnapshotDecodeFixture f(snapshot_bytes(s.terminal()));
+  ASSERT_TRUE(f.history) << error_name(f.history.error());
+  EXPECT_TRUE(f.result.terminal.screens.primary->semantic_seen);
+}
+
 // A history longer than the decoded screen may keep is cut at its limits
 // and the rest of it read and dropped; decoding still succeeds.
 TEST(SnapshotContainer, HistoryPastTheScreensLimitsIsDropped) {
