@@ -173,6 +173,22 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   })) << "the terminal's row is not marked:\n" << tree;
 }
 
+// A command running in a plain shell, which reports no jobs, is listed
+// under its program's name while it runs and leaves the list when it ends.
+TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsName) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 300\n");
+  showActivity(app);
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"sleep"}); }))
+      << "the running command is not listed:\n" << joined(rows);
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"sleep"}); }))
+      << "the ended command is still listed:\n" << joined(rows);
+}
+
 // A job's line in the terminal's row offers its dismiss button to a
 // screen reader, named after the job, and pressing it clears the line.
 TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {

@@ -44,6 +44,7 @@ class AutomationSettingsPane {
   // desktops do not have: the button stays, disabled, and says why.
   static constexpr std::string_view openTitle = "Open Settings…";
   static constexpr std::string_view openIdentifier = "automation-open-settings";
+  static constexpr std::string_view removeIdentifier = "automation.remove-program";
   static constexpr std::string_view openNote =
       "This desktop keeps no settings page of which apps may control others: Orvane asks each app itself, "
       "and lists your answers below.";

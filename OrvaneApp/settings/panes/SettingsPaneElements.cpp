@@ -570,7 +570,9 @@ Element automation(SettingsBuild& build, AutomationSettingsPane& pane) {
     programs.push_back(platform::hstack(
         "program-" + id, across(12),
         {platform::vstack("lines", column(2), std::move(lines)).with({.flexible = true}),
-         button("remove", "Remove", [view, id] { view->remove(id); }, {.accessibilityLabel = "Remove " + program.name})}));
+         button("remove", "Remove", [view, id] { view->remove(id); },
+                {.identifier = std::string(AutomationSettingsPane::removeIdentifier),
+                 .accessibilityLabel = "Remove " + program.name})}));
   }
   return platform::vstack(
       "automation", column(24),

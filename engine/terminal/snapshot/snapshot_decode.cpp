@@ -1,6 +1,7 @@
 #include "engine/terminal/snapshot/snapshot_decode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/terminal/page/page_memory.h"
@@ -659,8 +660,34 @@ Screen* screen_of(Terminal& terminal, int key) {
   return key == 0 ? terminal.screens.primary : key == 1 ? terminal.screens.alternate : nullptr;
 }
 
+// Prompt marks in restored history tell that the shell reports its prompts.
+bool page_has_semantic_marks(const Page& page) {
+  for (uint32_t y = 0; y < page.size.rows; ++y) {
+    const Row& row = page_row(page, y);
+    if (row.semantic_prompt != SemanticPrompt::none) return true;
+    const Cell* cells = row_cells(page, row);
+    for (uint32_t x = 0; x < page.size.cols; ++x) {
+      if (cells[x].semantic_content == 2) return true;
+    }
+  }
+  return false;
+}
+
+// A page of the active history that is not kept: read and checked all the
+// same, and the rest of that history with it.
+Result<void> drop_history_page(SnapshotDecoder& decoder, const SnapshotRecordHeader& header) {
+  decoder.history_restoring = false;
+  decoder.last_history_page = nullptr;
+  SnapshotPayload payload = snapshot_payload_open(*decoder.input, header);
+  if (Result<void> skipped = snapshot_payload_skip(payload, header.length); !skipped) return skipped;
+  return snapshot_verify_record(payload);
+}
+
 Result<void> decode_history_page(SnapshotDecoder& decoder, const SnapshotRecordHeader& header) {
-  if (decoder.history_key < 0 || decoder.history_pages_left == 0) return fail(Error::UnexpectedRecordTag);
+  if (header.tag != static_cast<uint16_t>(SnapshotTag::page)) return fail(Error::UnexpectedRecordTag);
+  --decoder.history_pages_left;
+  decoder.after_history_page = true;
+  if (!decoder.history_restoring) return drop_history_page(decoder, header);
   Terminal& terminal = *decoder.terminal;
   Screen& screen = *screen_of(terminal, decoder.history_key);
   PageList& list = screen.pages;
@@ -669,13 +696,20 @@ Result<void> decode_history_page(SnapshotDecoder& decoder, const SnapshotRecordH
   PageNode* fresh = *node;
   uint64_t rows = page_node_rows(*fresh);
   uint64_t bytes = node_bytes(*fresh);
-  if (list.total_rows + rows < list.total_rows) {
+  auto refuse = [&](Error error) -> Result<void> {
     page_list_destroy_node(list, fresh, nullptr, false);
-    return fail(Error::RowCountOverflow);
-  }
-  if (list.page_bytes + bytes < list.page_bytes) {
+    return fail(error);
+  };
+  if (rows == 0) return refuse(Error::InvalidPageDimensions);
+  if (list.total_rows + rows < list.total_rows) return refuse(Error::RowCountOverflow);
+  if (list.page_bytes + bytes < list.page_bytes) return refuse(Error::PageSizeOverflow);
+  // History past the screen's limits is not restored; the snapshot goes on.
+  if (list.page_bytes + bytes > page_list_byte_limit(list) ||
+      list.total_rows + rows - list.rows > page_list_history_row_limit(list)) {
     page_list_destroy_node(list, fresh, nullptr, false);
-    return fail(Error::PageSizeOverflow);
+    decoder.history_restoring = false;
+    decoder.last_history_page = nullptr;
+    return {};
   }
   fresh->next = list.first;
   list.first->prev = fresh;
@@ -684,10 +718,28 @@ Result<void> decode_history_page(SnapshotDecoder& decoder, const SnapshotRecordH
   list.page_bytes += bytes;
   list.viewport_row_offset_valid = false;
   page_list_count_change(list);
-  --decoder.history_pages_left;
+  if (!screen.semantic_seen && page_has_semantic_marks(fresh->page)) screen.semantic_seen = true;
   decoder.last_history_page = fresh;
   uint64_t& expected = decoder.history_rows[decoder.history_key];
   expected = expected > rows ? expected - rows : 0;
+  return {};
+}
+
+Result<void> open_history(SnapshotDecoder& decoder, const SnapshotRecordHeader& header) {
+  if (header.tag != static_cast<uint16_t>(SnapshotTag::history)) return fail(Error::UnexpectedRecordTag);
+  SnapshotPayload payload = snapshot_payload_open(*decoder.input, header);
+  Result<uint16_t> key = snapshot_payload_u16(payload);
+  Result<uint32_t> count = key ? snapshot_payload_u32(payload) : fail(key.error());
+  if (!count) return fail(count.error());
+  if (Result<void> verified = snapshot_verify_record(payload); !verified) return fail(verified.error());
+  if (*key > 1) return fail(Error::InvalidKey);
+  if ((decoder.present & (1u << *key)) == 0) return fail(Error::UnexpectedHistoryKey);
+  if ((decoder.history_seen & (1u << *key)) != 0) return fail(Error::DuplicateHistory);
+  decoder.history_seen |= static_cast<uint8_t>(1u << *key);
+  decoder.history_key = static_cast<int8_t>(*key);
+  decoder.history_pages_left = *count;
+  decoder.history_restoring = true;
+  decoder.last_history_page = nullptr;
   return {};
 }
 
@@ -697,47 +749,38 @@ Result<bool> history_record(SnapshotDecoder& decoder) {
   if (!header) return fail(header.error());
   Terminal& terminal = *decoder.terminal;
   Screen* screens[2] = {terminal.screens.primary, terminal.screens.alternate};
-  switch (static_cast<SnapshotTag>(header->tag)) {
-    case SnapshotTag::history: {
-      SnapshotPayload payload = snapshot_payload_open(input, *header);
-      Result<uint16_t> key = snapshot_payload_u16(payload);
-      Result<uint32_t> count = key ? snapshot_payload_u32(payload) : fail(key.error());
-      if (!count) return fail(count.error());
-      if (Result<void> verified = snapshot_verify_record(payload); !verified) return fail(verified.error());
-      if (*key > 1) return fail(Error::InvalidKey);
-      if ((decoder.present & (1u << *key)) == 0) return fail(Error::UnexpectedHistoryKey);
-      if ((decoder.history_seen & (1u << *key)) != 0) return fail(Error::DuplicateHistory);
-      decoder.history_seen |= static_cast<uint8_t>(1u << *key);
-      decoder.history_key = static_cast<int8_t>(*key);
-      decoder.history_pages_left = *count;
-      decoder.last_history_page = nullptr;
-      return true;
+  const auto tag = static_cast<SnapshotTag>(header->tag);
+  if (tag == SnapshotTag::kitty_image_payload) {
+    if (Result<void> data = snapshot_decode_kitty_payload(input, *header, decoder.allocator, screens); !data) {
+      return fail(data.error());
     }
-    case SnapshotTag::page:
-      if (Result<void> page = decode_history_page(decoder, *header); !page) return fail(page.error());
-      return true;
-    case SnapshotTag::kitty_image_page_placements: {
-      if (decoder.last_history_page == nullptr) return fail(Error::UnexpectedRecordTag);
-      Result<void> placed = snapshot_decode_kitty_page_placements(input, *header, decoder.allocator, screens,
-                                                                  decoder.last_history_page,
-                                                                  static_cast<uint16_t>(decoder.history_key));
-      if (!placed) return fail(placed.error());
-      return true;
-    }
-    case SnapshotTag::kitty_image_payload:
-      if (Result<void> data = snapshot_decode_kitty_payload(input, *header, decoder.allocator, screens); !data) {
-        return fail(data.error());
-      }
-      return true;
-    case SnapshotTag::finish: {
-      SnapshotPayload payload = snapshot_payload_open(input, *header);
-      if (Result<void> verified = snapshot_verify_record(payload); !verified) return fail(verified.error());
-      renumber_pages(terminal);
-      return false;
-    }
-    default:
-      return fail(Error::UnexpectedRecordTag);
+    return true;
   }
+  const bool after_page = std::exchange(decoder.after_history_page, false);
+  if (tag == SnapshotTag::kitty_image_page_placements) {
+    // The placements of a page that was not restored are read and checked only.
+    if (!after_page) return fail(Error::UnexpectedRecordTag);
+    Result<void> placed = snapshot_decode_kitty_page_placements(input, *header, decoder.allocator, screens,
+                                                                decoder.last_history_page,
+                                                                static_cast<uint16_t>(decoder.history_key));
+    if (!placed) return fail(placed.error());
+    return true;
+  }
+  if (decoder.history_key >= 0 && decoder.history_pages_left > 0) {
+    if (Result<void> page = decode_history_page(decoder, *header); !page) return fail(page.error());
+    return true;
+  }
+  decoder.history_key = -1;
+  decoder.last_history_page = nullptr;
+  if (std::popcount(decoder.history_seen) < std::popcount(decoder.present)) {
+    if (Result<void> opened = open_history(decoder, *header); !opened) return fail(opened.error());
+    return true;
+  }
+  if (tag != SnapshotTag::finish) return fail(Error::UnexpectedRecordTag);
+  SnapshotPayload payload = snapshot_payload_open(input, *header);
+  if (Result<void> verified = snapshot_verify_record(payload); !verified) return fail(verified.error());
+  renumber_pages(terminal);
+  return false;
 }
 
 }  // namespace

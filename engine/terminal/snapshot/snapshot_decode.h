@@ -36,7 +36,9 @@ struct SnapshotDecoder {
   uint8_t history_seen = 0;   // bit per screen key
   int8_t history_key = -1;    // the screen whose history pages arrive now
   uint32_t history_pages_left = 0;
-  PageNode* last_history_page = nullptr;
+  bool history_restoring = false;   // off once a page of this history was not kept
+  bool after_history_page = false;  // the last record was a page of the history
+  PageNode* last_history_page = nullptr;  // the page just restored, none when dropped
   Terminal* terminal = nullptr;
 };
 

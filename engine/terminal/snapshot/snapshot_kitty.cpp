@@ -711,11 +711,11 @@ Result<void> snapshot_decode_kitty_page_placements(SnapshotInput& input, const S
   for (uint32_t i = 0; i < count; ++i) {
     DecodedPlacement decoded;
     if (Result<void> read = snapshot_read_kitty_placement(payload, false, decoded); !read) return read;
-    if (decoded.placement.location.kind != KittyPlacementLocationKind::pin) continue;
+    if (node == nullptr || decoded.placement.location.kind != KittyPlacementLocationKind::pin) continue;
     snapshot_add_kitty_placement(decoded, screen.images, allocator, screen, node);
   }
   if (Result<void> verified = snapshot_verify_record(payload); !verified) return verified;
-  kitty_storage_mark_changed(screen.images);
+  if (node != nullptr) kitty_storage_mark_changed(screen.images);
   return {};
 }
 

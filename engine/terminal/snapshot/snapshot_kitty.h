@@ -82,7 +82,7 @@ Result<void> snapshot_decode_kitty_storage(SnapshotInput& input, const SnapshotR
 Result<void> snapshot_decode_kitty_payload(SnapshotInput& input, const SnapshotRecordHeader& header,
                                            const Allocator& allocator, Screen* const screens[2]);
 // A tag 10 record: placements pinned in `node`, the history page decoded
-// just before.
+// just before; without a node (the page was not kept) they are only read.
 Result<void> snapshot_decode_kitty_page_placements(SnapshotInput& input, const SnapshotRecordHeader& header,
                                                    const Allocator& allocator, Screen* const screens[2],
                                                    PageNode* node, uint16_t node_key);

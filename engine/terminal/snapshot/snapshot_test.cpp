@@ -271,6 +271,7 @@ TEST(SnapshotContainer, HistoryRecordsAreChecked) {
       {"alternate of a primary-only terminal", {1, 0, 0, 0, 0, 0}, Error::UnexpectedHistoryKey},
       {"key 2", {2, 0, 0, 0, 0, 0}, Error::InvalidKey},
       {"short payload", {0, 0, 0}, Error::EndOfStream},
+      {"finish while a page is due", {0, 0, 1, 0, 0, 0}, Error::UnexpectedRecordTag},
   };
   for (const Case& c : cases) {
     std::vector<RawRecord> edited = records;
@@ -282,13 +283,68 @@ TEST(SnapshotContainer, HistoryRecordsAreChecked) {
     EXPECT_EQ(f.decoder.phase, SnapshotPhase::failed);
     EXPECT_EQ(snapshot_decode_history_step(f.decoder).error(), Error::DecoderFailed);
   }
+  // With one screen the second history is past the last one announced;
+  // with two, the same key twice is a duplicate.
   std::vector<RawRecord> twice = records;
   twice.insert(twice.begin() + static_cast<ptrdiff_t>(history), records[history]);
   SnapshotDecodeFixture f(snapshot_join(twice));
-  EXPECT_EQ(f.history.error(), Error::DuplicateHistory);
+  ASSERT_FALSE(f.history);
+  EXPECT_EQ(f.history.error(), Error::UnexpectedRecordTag);
+  StreamTerminalTest both(10, 3);
+  both.feed("\x1b[?1049h");
+  std::vector<RawRecord> two = snapshot_split(snapshot_bytes(both.terminal()));
+  const size_t first = snapshot_find(two, SnapshotTag::history);
+  two.insert(two.begin() + static_cast<ptrdiff_t>(first), two[first]);
+  SnapshotDecodeFixture duplicate(snapshot_join(two));
+  ASSERT_FALSE(duplicate.history);
+  EXPECT_EQ(duplicate.history.error(), Error::DuplicateHistory);
+
+  std::vector<RawRecord> none = records;
+  none.erase(none.begin() + static_cast<ptrdiff_t>(history));
+  SnapshotDecodeFixture missing(snapshot_join(none));
+  ASSERT_FALSE(missing.history) << "finish before the screen's history";
+  EXPECT_EQ(missing.history.error(), Error::UnexpectedRecordTag);
 
   SnapshotDecoder fresh;
   EXPECT_EQ(snapshot_decode_history_step(fresh).error(), Error::DecoderNotReady);
+}
+
+// Prompts the shell marked, now only in the history, still tell the
+// decoded screen that its shell reports them.
+TEST(SnapshotRoundTrip, PromptMarksInTheHistoryAreSeen) {
+  StreamTerminalTest s(40, 4);
+  std::string out = "\x1b]133;A\x07$ \x1b]133;B\x07ls\r\n\x1b]133;C\x07";
+  for (uint64_t i = 0; i < 2 * page_list_standard_capacity(40).rows; ++i) out += "line\r\n";
+  s.feed(out);
+  ASSERT_TRUE(s.screen().semantic_seen);
+  SnapshotDecodeFixture f(snapshot_bytes(s.terminal()));
+  ASSERT_TRUE(f.history) << error_name(f.history.error());
+  EXPECT_TRUE(f.result.terminal.screens.primary->semantic_seen);
+}
+
+// A history longer than the decoded screen may keep is cut at its limits
+// and the rest of it read and dropped; decoding still succeeds.
+TEST(SnapshotContainer, HistoryPastTheScreensLimitsIsDropped) {
+  StreamTerminalTest s(40, 4);
+  std::string out;
+  for (uint64_t i = 0; i < 3 * page_list_standard_capacity(40).rows; ++i) out += "line " + std::to_string(i) + "\r\n";
+  s.feed(out);
+  const std::vector<RawRecord> records = snapshot_split(snapshot_bytes(s.terminal()));
+  const size_t terminal_record = snapshot_find(records, SnapshotTag::terminal);
+  struct Case {
+    const char* name;
+    size_t offset;  // of the limit in the terminal record
+  } cases[] = {{"byte limit", 87}, {"history row limit", 95}};
+  for (const Case& c : cases) {
+    std::vector<RawRecord> edited = records;
+    for (size_t i = 0; i < 8; ++i) edited[terminal_record].payload[c.offset + i] = i == 0 ? 1 : 0;
+    SnapshotDecodeFixture f(snapshot_join(edited));
+    ASSERT_TRUE(f.phase_one) << c.name << ": " << error_name(f.phase_one.error());
+    ASSERT_TRUE(f.history) << c.name << ": " << error_name(f.history.error());
+    const PageList& list = f.result.terminal.screens.primary->pages;
+    EXPECT_LE(list.page_bytes, page_list_byte_limit(list)) << c.name;
+    EXPECT_LE(list.total_rows - list.rows, page_list_history_row_limit(list)) << c.name;
+  }
 }
 
 TEST(SnapshotContainer, DamagedFieldsFallBack) {
