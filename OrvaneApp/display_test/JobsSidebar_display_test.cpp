@@ -10,8 +10,10 @@
 #include <glib.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "platform/iokit/PowerTestService.h"
 
 namespace orvane::testing {
 namespace {
@@ -282,6 +284,58 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
   ASSERT_TRUE(waitFor([&] { return spot(app, "push button", "Expand tasks for agent").has_value(); }))
       << "the click did not fold the tasks";
   EXPECT_TRUE(waitFor([&] { return box() != open; })) << "the folded triangle looks as the open one did";
+}
+
+// In Low Power Mode (the power-saver profile of a stand-in
+// power-profiles-daemon) the full sidebar shows a card row that a screen
+// reader finds as a button with the mode's detail, and that opens and
+// closes its explanation under its title, saying so.
+TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("power-saver");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+  App app(home, environment);
+  // Answers the bus for the stand-in service while it waits.
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    return waitFor([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  const std::string pid = std::to_string(app.pid());
+  std::string line;
+  ASSERT_TRUE(pumpUntil([&] {
+    std::istringstream lines(client("tree " + pid));
+    while (std::getline(lines, line))
+      if (line.find("\tpush button\tLow Power\t") != std::string::npos) return true;
+    return false;
+  })) << "no Low Power button:\n" << client("tree " + pid);
+  EXPECT_NE(line.find("Status animations and Background blur are paused."), std::string::npos) << line;
+  const auto states = [&] { return client("states " + pid + " 'push button' 'Low Power'"); };
+  const auto height = [&] {
+    std::istringstream out(client("extents " + pid + " 'push button' 'Low Power'"));
+    int left = 0, top = 0, width = 0, tall = 0;
+    return out >> left >> top >> width >> tall ? tall : 0;
+  };
+  const auto has = [](const std::string& listed, const std::string& state) {
+    return std::regex_search(listed, std::regex("(^|\n)" + state + "\n"));
+  };
+  int closed = 0;
+  ASSERT_TRUE(pumpUntil([&] { return (closed = height()) > 0; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return client("press " + pid + " 'push button' 'Low Power'", " && echo done") == "done\n";
+  }));
+  EXPECT_TRUE(pumpUntil([&] { return has(states(), "expanded"); })) << states();
+  EXPECT_TRUE(pumpUntil([&] { return height() > closed + 20; })) << "the card did not grow: " << height();
+  ASSERT_TRUE(pumpUntil([&] {
+    return client("press " + pid + " 'push button' 'Low Power'", " && echo done") == "done\n";
+  }));
+  EXPECT_TRUE(pumpUntil([&] { return has(states(), "expandable") && !has(states(), "expanded"); })) << states();
+  EXPECT_TRUE(pumpUntil([&] { return height() == closed; })) << height();
 }
 
 // A forward's row offers its dismiss button, and dismissing it closes the
