@@ -320,6 +320,35 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
 }
 
+// The companion run by a script is that script's, named after the shell
+// or interpreter and the script file; through a wrapper at the prompt, or
+// by inline code, it is the user's or the interpreter's.
+TEST_F(AutomationDisplay, TheCompanionRunByAScriptIsNamedAfterTheScript) {
+  const fs::path tree = home / "tree";
+  auto environment = this->environment();
+  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
+  App app(home, AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = environment});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "build.sh") << "\"$C\" whoami\n";
+  std::ofstream(home / "tool.py") << "import os, subprocess\nsubprocess.run([os.environ['C'], 'whoami'])\n";
+  const struct {
+    std::string line, caller;
+  } cases[] = {
+      {"bash " + (home / "build.sh").string(), "programbash build.sh"},
+      {"python3 -u " + (home / "tool.py").string(), "programpython3 tool.py"},
+      {"python3 -c 'import os, subprocess; subprocess.run([os.environ[\"C\"], \"whoami\"])'", "programpython3"},
+      {"env " + environment["C"] + " whoami", "user"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const fs::path out = home / ("caller" + std::to_string(i) + ".txt");
+    x.type(cases[i].line + " >" + out.string() + "\n");
+    const std::vector<json> got = replies(out, 1);
+    ASSERT_EQ(got.size(), 1u) << cases[i].line << ": " << readFile(out);
+    EXPECT_EQ(callerOf(got[0]), cases[i].caller) << cases[i].line;
+  }
+}
+
 TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswering) {
   App app(home, environment());
   const ::Window window = start(app);
