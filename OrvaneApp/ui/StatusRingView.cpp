@@ -124,7 +124,7 @@ void StatusRingView::setMetrics(Metrics metrics) {
 
 std::optional<bool> StatusRingView::windowVisible() const {
   if (window() == nullptr) return std::nullopt;
-  return window()->isVisible();
+  return !window()->isOccluded();
 }
 
 AttentionSchedule* StatusRingView::windowSchedule() const {
