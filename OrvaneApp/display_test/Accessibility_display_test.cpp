@@ -128,6 +128,35 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   closeIdle(window);
 }
 
+// The navigator's column tells a screen reader what in it needs the user:
+// a task that waits for input, and before it a notification the program
+// asked for.
+TEST_F(AccessibilityDisplay, TheNavigatorsColumnSaysWhatInItNeedsTheUser) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  // The one column's, whatever the running program names it.
+  const auto column = [&] {
+    std::istringstream lines(client("tree " + std::to_string(app.pid())).first);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tslider\t") != std::string::npos) return line;
+    return std::string();
+  };
+  treeWith(app, {"slider\t~/first"});
+  EXPECT_EQ(column().find("agent"), std::string::npos) << column();
+  // Reported while the script runs: a task's report ends with its command.
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                    "printf '\\e]777;notify;Deploy;Needs a password\\a'\n"
+                                    "exec sleep 600\n";
+  x.type("bash ~/job.sh\n");
+  EXPECT_TRUE(waitFor([&] { return column().find(". agent \u00b7 ask \u00b7 ") != std::string::npos; })) << column();
+  std::ofstream(home / "go") << "";
+  EXPECT_TRUE(waitFor([&] { return column().find(". Deploy \u00b7 Needs a password") != std::string::npos; }))
+      << column();
+}
+
 TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQueryIsTyped) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
