@@ -487,6 +487,41 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
 }
 
 
+// The list beside the rail groups its rows by what they need, the most
+// urgent first, each group's first row with its heading, read by a screen
+// reader: a task that waits for the user comes before one reported earlier
+// that works.
+TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentFirst) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
+                                    "sleep 0.2\n"
+                                    "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "exec sleep 600\n";
+  x.type("bash job.sh\n");
+  // Reported, as the rail's count shows.
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
+      << joined(named(app, "push button"));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  // The list's rows and headings in the order a screen reader meets them.
+  const auto order = [&] {
+    std::vector<std::string> seen;
+    std::istringstream lines(client("tree " + std::to_string(app.pid())));
+    for (std::string line; std::getline(lines, line);) {
+      for (const std::string mark : {"\tlabel\tNEEDS YOU", "\tlabel\tRUNNING", "ID: ask", "ID: build"})
+        if (line.find(mark) != std::string::npos) seen.push_back(mark.substr(mark.rfind('\t') + 1));
+    }
+    return seen;
+  };
+  std::vector<std::string> seen;
+  EXPECT_TRUE(waitFor([&] {
+    seen = order();
+    return seen == std::vector<std::string>{"ID: ask", "NEEDS YOU", "ID: build", "RUNNING"};
+  })) << joined(seen) << client("tree " + std::to_string(app.pid()));
+}
+
 // A screen reader finds the rail's workspace buttons and its activity
 // count as buttons, and pressing them does what a click does.
 TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreenReaderPresses) {
