@@ -81,6 +81,13 @@ class AccessibilityDisplay : public OrvaneDisplay {
   }
 
   // The pane's title follows its shell's folder.
+  // The settings window, on its AI Agents page.
+  void openAgentsPane(const App& app) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    treeWith(app, {"push button\tAI Agents"});
+    ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  }
   void enter(const std::string& folder) {
     fs::create_directories(home / folder);
     x.type("cd ~/" + folder + "\n");
@@ -356,10 +363,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tAI Agents"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  ASSERT_NO_FATAL_FAILURE(openAgentsPane(app));
   treeWith(app, {"push button\tAbout the orvane skill"});
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'About the orvane skill'").second, 0);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
@@ -378,10 +382,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPaneCopiesItsPromptWithTheRulesTheUserKeep
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
-  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
-  treeWith(app, {"push button\tAI Agents"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  ASSERT_NO_FATAL_FAILURE(openAgentsPane(app));
   const std::string pid = std::to_string(app.pid());
   const std::string note = "Paste the prompt into your coding agent to install the orvane skill.";
   const auto noted = [&](bool copied) {

@@ -289,14 +289,21 @@ fs::path stageWithTheClientAsCompanion(const fs::path& root) {
   return root / "bin" / "orvane";
 }
 
+// The staged application with the test's client as its companion, whose
+// path the environment's C holds.
+AppOptions withTheClientAsCompanion(const fs::path& home, std::map<std::string, std::string> environment) {
+  const fs::path tree = home / "tree";
+  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
+  return AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = std::move(environment)};
+}
+
 // The companion typed at a prompt is the user, who is asked nothing; run
 // in a program's place, after that program reached Orvane, or with a
 // shell in its own place, it is no user.
 TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace) {
-  const fs::path tree = home / "tree";
-  auto environment = this->environment();
-  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
-  App app(home, AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = environment});
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  std::map<std::string, std::string> environment = options.environment;
+  App app(home, options);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
@@ -324,10 +331,9 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
 // or interpreter and the script file; through a wrapper at the prompt, or
 // by inline code, it is the user's or the interpreter's.
 TEST_F(AutomationDisplay, TheCompanionRunByAScriptIsNamedAfterTheScript) {
-  const fs::path tree = home / "tree";
-  auto environment = this->environment();
-  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
-  App app(home, AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = environment});
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  std::map<std::string, std::string> environment = options.environment;
+  App app(home, options);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   std::ofstream(home / "build.sh") << "\"$C\" whoami\n";
