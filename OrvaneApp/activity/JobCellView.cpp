@@ -75,6 +75,8 @@ void JobCellView::configure(const ActivityList::Entry& entry, SidebarColor foreg
   };
   heading_->setHidden(!entry.heading);
   heading_->setText(entry.heading ? upper(activityUrgencyTitle(*entry.heading)) : "");
+  // Read by a screen reader as the group's heading.
+  heading_->accessibilityLabel = entry.heading ? std::optional(heading_->text()) : std::nullopt;
   heading_->textColor = secondary;
   clearGroup_->setHidden(entry.heading != ActivityUrgency::done);
   clearGroup_->action = [self] {

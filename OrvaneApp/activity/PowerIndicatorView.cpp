@@ -57,7 +57,10 @@ void PowerIndicatorView::setMode(PowerMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
   setHidden(mode == PowerMode::normal);
-  if (mode == PowerMode::normal) expanded_ = false;
+  if (mode == PowerMode::normal) {
+    expanded_ = false;
+    if (accessibilityExpanded_) accessibilityExpanded_ = false;
+  }
   toolTip_ = std::string(powerModeDetail(mode).value_or(""));
   accessibilityLabel_ = std::string(powerModeTitle(mode).value_or(""));
   setNeedsDisplay();
@@ -242,6 +245,7 @@ void PowerIndicatorView::toggle() {
   if (!compact_) {
     expanded_ = !expanded_;
     setNeedsDisplay();
+    accessibilityExpanded_ = expanded_;
     if (onToggle) onToggle();
     return;
   }
@@ -259,6 +263,15 @@ void PowerIndicatorView::placePanel(bool showing) {
   Rect inWindow = convertRectTo(bounds(), nullptr);
   Rect screen = inWindow.offsetBy(window()->contentRect().minX(), window()->contentRect().minY());
   panel_->show(*window(), {{screen.maxX() + RailSidePanel::gap, screen.minY()}, {panelWidth, h + 20}});
+}
+
+void PowerIndicatorView::viewDidHide() {
+  hidePanel();
+  hovered_ = false;
+}
+
+void PowerIndicatorView::viewDidMoveToWindow() {
+  if (!window()) hidePanel();
 }
 
 void PowerIndicatorView::hidePanel() {

@@ -76,6 +76,8 @@ class PowerIndicatorView : public platform::View {
   std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
   void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
+  void viewDidHide() override;
+  void viewDidMoveToWindow() override;
   bool explanationVisible() const { return panel_ && panel_->isVisible(); }
   const RailSidePanel* panel() const { return panel_.get(); }
 
@@ -101,7 +103,9 @@ class PowerIndicatorView : public platform::View {
   platform::AccessibilityProperties accessibilityProperties() const override {
     return {.role = platform::AccessibilityRole::button,
             .label = accessibilityLabel_,
+            .help = toolTip_,
             .value = accessibilityValue_.value_or(""),
+            .expanded = accessibilityExpanded_,
             .pressable = true};
   }
   bool performAccessibilityPress() override {
@@ -129,6 +133,8 @@ class PowerIndicatorView : public platform::View {
   std::string toolTip_;
   std::string accessibilityLabel_;
   std::optional<std::string> accessibilityValue_;
+  // None until the user first opens or closes the explanation.
+  std::optional<bool> accessibilityExpanded_;
   std::optional<Drawing> lastDrawn_;
 };
 

@@ -140,6 +140,35 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   closeIdle(window);
 }
 
+// The navigator's column tells a screen reader what in it needs the user:
+// a task that waits for input, and before it a notification the program
+// asked for.
+TEST_F(AccessibilityDisplay, TheNavigatorsColumnSaysWhatInItNeedsTheUser) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  // The one column's, whatever the running program names it.
+  const auto column = [&] {
+    std::istringstream lines(client("tree " + std::to_string(app.pid())).first);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tslider\t") != std::string::npos) return line;
+    return std::string();
+  };
+  treeWith(app, {"slider\t~/first"});
+  EXPECT_EQ(column().find("agent"), std::string::npos) << column();
+  // Reported while the script runs: a task's report ends with its command.
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                    "printf '\\e]777;notify;Deploy;Needs a password\\a'\n"
+                                    "exec sleep 600\n";
+  x.type("bash ~/job.sh\n");
+  EXPECT_TRUE(waitFor([&] { return column().find(". agent \u00b7 ask \u00b7 ") != std::string::npos; })) << column();
+  std::ofstream(home / "go") << "";
+  EXPECT_TRUE(waitFor([&] { return column().find(". Deploy \u00b7 Needs a password") != std::string::npos; }))
+      << column();
+}
+
 TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQueryIsTyped) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -454,6 +483,59 @@ TEST_F(AccessibilityDisplay, TheCursorsSegmentedChoicesAreNamedByTheirSetting) {
         << name << " holds no choices in the tree:\n"
         << tree;
   }
+}
+
+// The agents pane's prompt goes to the clipboard, where another program
+// reads it with the rules the user keeps; a rule switched off is saved at
+// once, takes back the "Copied." note, and the next copy asks the agent to
+// remove that rule.
+TEST_F(AccessibilityDisplay, TheAgentsPaneCopiesItsPromptWithTheRulesTheUserKeeps) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openSettingsPage(app, "AI Agents");
+  const std::string pid = std::to_string(app.pid());
+  const std::string note = "Paste the prompt into your coding agent to install the orvane skill.";
+  const auto noted = [&](bool copied) {
+    const std::string tree = client("tree " + pid).first;
+    const bool plain = tree.find("\t" + note) != std::string::npos;
+    const bool done = tree.find("\tCopied. " + note) != std::string::npos;
+    return copied ? done && !plain : plain && !done;
+  };
+  const auto prompt = [&] {
+    std::optional<std::string> text;
+    other.pumpUntil([&] { return (text = other.readText()) && text->find("orvane skill") != std::string::npos; }, 20s);
+    return text.value_or("");
+  };
+  treeWith(app, {"push button\tCopy installation prompt"});
+  ASSERT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + pid).first;
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Copy installation prompt'").second, 0);
+  EXPECT_TRUE(waitFor([&] { return noted(true); })) << client("tree " + pid).first;
+  std::string copied = prompt();
+  const size_t keep = copied.find("Add these rule blocks");
+  ASSERT_NE(keep, std::string::npos) << copied;
+  EXPECT_NE(copied.find("rules/file-links.md", keep), std::string::npos) << copied;
+  EXPECT_NE(copied.find("rules/preview.md", keep), std::string::npos) << copied;
+
+  // A check box answers no press of a screen reader here: it is clicked.
+  const std::optional<::Window> settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  std::istringstream extents(client("extents " + pid + " 'check box' 'Make file links clickable'").first);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(extents >> left >> top >> width >> height);
+  x.click(*settings, left + height / 2, top + height / 2);
+  EXPECT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + pid).first;
+  EXPECT_TRUE(waitFor([&] {
+    return std::regex_search(readFile(defaultsFile(home)), std::regex(R"("agentRuleFileLinks"\s*:\s*\{[^}]*false)"));
+  })) << readFile(defaultsFile(home));
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Copy installation prompt'").second, 0);
+  ASSERT_TRUE(other.pumpUntil([&] { return (copied = prompt()).find("does not want") != std::string::npos; }, 20s))
+      << copied;
+  const size_t removed = copied.find("does not want");
+  EXPECT_NE(copied.find("rules/file-links.md", removed), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("rules/preview.md", removed), std::string::npos) << copied;
 }
 
 // The table viewer's grid is a table named and described for a screen

@@ -103,6 +103,36 @@ TEST_F(AutomationDisplay, AFollowerReceivesTheEventOfATerminalThatOpens) {
   EXPECT_GE(list["latest"].get<uint64_t>(), opened["seq"].get<uint64_t>());
 }
 
+// A task's state as a program reports it is logged once per change: the
+// same state again adds nothing, a new one is logged with the task it is
+// of.
+TEST_F(AutomationDisplay, AFollowerReceivesEachNewStateOfAReportedTaskOnce) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --frames=3 events follow=true newOnly=true types=program.status >$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+
+  x.focus(window);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;state=%s:id=build:app=make\\a' \"$1\"; }\n"
+                                    "s working; s working; s done\n";
+  x.type("bash job.sh\n");
+  const std::vector<json> lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  std::vector<std::string> states;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const json event = lines[i]["event"];
+    ASSERT_TRUE(event.is_object()) << lines[i].dump();
+    EXPECT_EQ(event["type"], "program.status");
+    EXPECT_EQ(event.value("task", ""), "build") << event.dump();
+    states.push_back(event.value("state", ""));
+  }
+  EXPECT_EQ(states, (std::vector<std::string>{"working", "done"})) << readFile(home / "events.txt");
+}
+
 TEST_F(AutomationDisplay, TheScreenshotVerbAnswersWithAPNGOfThePane) {
   App app(home, environment());
   const ::Window window = start(app);

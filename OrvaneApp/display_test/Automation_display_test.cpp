@@ -289,14 +289,21 @@ fs::path stageWithTheClientAsCompanion(const fs::path& root) {
   return root / "bin" / "orvane";
 }
 
+// The staged application with the test's client as its companion, whose
+// path the environment's C holds.
+AppOptions withTheClientAsCompanion(const fs::path& home, std::map<std::string, std::string> environment) {
+  const fs::path tree = home / "tree";
+  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
+  return AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = std::move(environment)};
+}
+
 // The companion typed at a prompt is the user, who is asked nothing; run
 // in a program's place, after that program reached Orvane, or with a
 // shell in its own place, it is no user.
 TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace) {
-  const fs::path tree = home / "tree";
-  auto environment = this->environment();
-  environment["C"] = (tree / "libexec" / "orvane" / "orvane").string();
-  App app(home, AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = environment});
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  std::map<std::string, std::string> environment = options.environment;
+  App app(home, options);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
@@ -318,6 +325,34 @@ TEST_F(AutomationDisplay, TheCompanionAtAPromptIsTheUserButNeverInAProgramsPlace
   ASSERT_EQ(shell.size(), 1u) << readFile(home / "shell.txt");
   EXPECT_EQ(shell[0].value("code", 0), -10005) << shell[0].dump();
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a question was asked";
+}
+
+// The companion run by a script is that script's, named after the shell
+// or interpreter and the script file; through a wrapper at the prompt, or
+// by inline code, it is the user's or the interpreter's.
+TEST_F(AutomationDisplay, TheCompanionRunByAScriptIsNamedAfterTheScript) {
+  const AppOptions options = withTheClientAsCompanion(home, this->environment());
+  std::map<std::string, std::string> environment = options.environment;
+  App app(home, options);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "build.sh") << "\"$C\" whoami\n";
+  std::ofstream(home / "tool.py") << "import os, subprocess\nsubprocess.run([os.environ['C'], 'whoami'])\n";
+  const struct {
+    std::string line, caller;
+  } cases[] = {
+      {"bash " + (home / "build.sh").string(), "programbash build.sh"},
+      {"python3 -u " + (home / "tool.py").string(), "programpython3 tool.py"},
+      {"python3 -c 'import os, subprocess; subprocess.run([os.environ[\"C\"], \"whoami\"])'", "programpython3"},
+      {"env " + environment["C"] + " whoami", "user"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const fs::path out = home / ("caller" + std::to_string(i) + ".txt");
+    x.type(cases[i].line + " >" + out.string() + "\n");
+    const std::vector<json> got = replies(out, 1);
+    ASSERT_EQ(got.size(), 1u) << cases[i].line << ": " << readFile(out);
+    EXPECT_EQ(callerOf(got[0]), cases[i].caller) << cases[i].line;
+  }
 }
 
 TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswering) {

@@ -144,6 +144,21 @@ TEST_F(EngineSettingsDisplay, AnImportedBadValueIsRefusedEvenWhereTheSavedSettin
   EXPECT_NE(stored.find("--cursor-style=triangle"), std::string::npos) << stored;
 }
 
+// The shell integration never sets the cursor's shape, whatever the
+// settings ask: the application keeps that to itself; its other features
+// still reach the shell.
+TEST_F(EngineSettingsDisplay, TheShellIntegrationLeavesTheCursorAloneWhateverTheSettingsSay) {
+  presetSettings({"--shell-integration-features=cursor,title"});
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("echo \"[$PLINKET_SHELL_FEATURES]\" >$HOME/features.txt\n");
+  std::string features;
+  ASSERT_TRUE(waitFor([&] { return (features = readFile(home / "features.txt")).ends_with("]\n"); }));
+  EXPECT_EQ(features.find("cursor"), std::string::npos) << features;
+  EXPECT_NE(features.find("title"), std::string::npos) << features;
+}
+
 TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
   expectHeavierLetters({"--font-family=Inter"}, 300, 900);
 }

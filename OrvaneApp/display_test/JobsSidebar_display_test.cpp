@@ -10,8 +10,10 @@
 #include <glib.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "platform/iokit/PowerTestService.h"
 
 namespace orvane::testing {
 namespace {
@@ -300,6 +302,58 @@ TEST_F(JobsSidebarDisplay, AJobsTasksFoldFromTheTriangleOnItsLine) {
   EXPECT_TRUE(waitFor([&] { return box() != open; })) << "the folded triangle looks as the open one did";
 }
 
+// In Low Power Mode (the power-saver profile of a stand-in
+// power-profiles-daemon) the full sidebar shows a card row that a screen
+// reader finds as a button with the mode's detail, and that opens and
+// closes its explanation under its title, saying so.
+TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("power-saver");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+  App app(home, environment);
+  // Answers the bus for the stand-in service while it waits.
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    return waitFor([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  const std::string pid = std::to_string(app.pid());
+  std::string line;
+  ASSERT_TRUE(pumpUntil([&] {
+    std::istringstream lines(client("tree " + pid));
+    while (std::getline(lines, line))
+      if (line.find("\tpush button\tLow Power\t") != std::string::npos) return true;
+    return false;
+  })) << "no Low Power button:\n" << client("tree " + pid);
+  EXPECT_NE(line.find("Status animations and Background blur are paused."), std::string::npos) << line;
+  const auto states = [&] { return client("states " + pid + " 'push button' 'Low Power'"); };
+  const auto height = [&] {
+    std::istringstream out(client("extents " + pid + " 'push button' 'Low Power'"));
+    int left = 0, top = 0, width = 0, tall = 0;
+    return out >> left >> top >> width >> tall ? tall : 0;
+  };
+  const auto has = [](const std::string& listed, const std::string& state) {
+    return std::regex_search(listed, std::regex("(^|\n)" + state + "\n"));
+  };
+  int closed = 0;
+  ASSERT_TRUE(pumpUntil([&] { return (closed = height()) > 0; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return client("press " + pid + " 'push button' 'Low Power'", " && echo done") == "done\n";
+  }));
+  EXPECT_TRUE(pumpUntil([&] { return has(states(), "expanded"); })) << states();
+  EXPECT_TRUE(pumpUntil([&] { return height() > closed + 20; })) << "the card did not grow: " << height();
+  ASSERT_TRUE(pumpUntil([&] {
+    return client("press " + pid + " 'push button' 'Low Power'", " && echo done") == "done\n";
+  }));
+  EXPECT_TRUE(pumpUntil([&] { return has(states(), "expandable") && !has(states(), "expanded"); })) << states();
+  EXPECT_TRUE(pumpUntil([&] { return height() == closed; })) << height();
+}
+
 // A forward's row offers its dismiss button, and dismissing it closes the
 // forward rather than leaving the port open without a row.
 TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {
@@ -448,6 +502,41 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
       << "the row's terminal did not take the keys";
 }
 
+
+// The list beside the rail groups its rows by what they need, the most
+// urgent first, each group's first row with its heading, read by a screen
+// reader: a task that waits for the user comes before one reported earlier
+// that works.
+TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentFirst) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
+                                    "sleep 0.2\n"
+                                    "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                    "exec sleep 600\n";
+  x.type("bash job.sh\n");
+  // Reported, as the rail's count shows.
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
+      << joined(named(app, "push button"));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  // The list's rows and headings in the order a screen reader meets them.
+  const auto order = [&] {
+    std::vector<std::string> seen;
+    std::istringstream lines(client("tree " + std::to_string(app.pid())));
+    for (std::string line; std::getline(lines, line);) {
+      for (const std::string mark : {"\tlabel\tNEEDS YOU", "\tlabel\tRUNNING", "ID: ask", "ID: build"})
+        if (line.find(mark) != std::string::npos) seen.push_back(mark.substr(mark.rfind('\t') + 1));
+    }
+    return seen;
+  };
+  std::vector<std::string> seen;
+  EXPECT_TRUE(waitFor([&] {
+    seen = order();
+    return seen == std::vector<std::string>{"ID: ask", "NEEDS YOU", "ID: build", "RUNNING"};
+  })) << joined(seen) << client("tree " + std::to_string(app.pid()));
+}
 
 // A screen reader finds the rail's workspace buttons and its activity
 // count as buttons, and pressing them does what a click does.

@@ -121,6 +121,40 @@ INSTANTIATE_TEST_SUITE_P(Folders, NewWorkspaceFolderDisplay,
                                            FolderCase{"made", "custom", "projects/made"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The stored startup shell and its options start the first terminal: the
+// account's shell with the options alone, or a shell named by a path with
+// a space in it; options on two lines are refused and the shell starts
+// without them.
+TEST_F(NewTerminalsDisplay, TheStartupShellAndItsOptionsStartTheFirstTerminal) {
+  fs::create_directories(home / "a shell");
+  fs::create_symlink("/bin/bash", home / "a shell" / "bash");
+  const auto stored = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '"' || c == '\\' ? std::string("\\") + c : c == '\r' ? "\\r" : std::string(1, c);
+    return "{\"string\": \"" + out + "\"}";
+  };
+  const struct {
+    std::optional<fs::path> path;
+    std::string options, shell, globstar;
+  } cases[] = {
+      {std::nullopt, "-O globstar", "/bin/bash", "on"},
+      {home / "a shell" / "bash", "  -O globstar  ", (home / "a shell" / "bash").string(), "on"},
+      {std::nullopt, "-O globstar\r-i", "/bin/bash", "off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    fs::remove(defaultsFile(home));
+    if (c.path) presetDefault(home, "startupShellPath", stored(c.path->string()));
+    presetDefault(home, "startupShellArguments", stored(c.options));
+    App app(home, {{"SHELL", "/bin/bash"}});
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    // Its name as started, a login shell's with a dash before it.
+    EXPECT_EQ(shellWrote(terminal, "{ tr '\\0' '\\n' </proc/$$/cmdline | head -1; }", "shell.txt"), "-" + c.shell);
+    EXPECT_EQ(shellWrote(terminal, "{ shopt -q globstar && echo on || echo off; }", "globstar.txt"), c.globstar);
+  }
+}
+
 TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcrossARestart) {
   std::string enlarged;
   {

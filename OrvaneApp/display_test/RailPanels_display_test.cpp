@@ -3,7 +3,8 @@
 // closes once the pointer has left both; and in Low Power Mode (the
 // power-saver profile of a stand-in power-profiles-daemon on the test's
 // bus, which the application takes for the system bus) a yellow tile at
-// the rail's foot, whose click explains why the status marks stand still.
+// the rail's foot, whose click explains why the status marks stand still,
+// until the sidebar hides.
 // Its background's menu shows the user's chord beside "Hide Sidebar"; with
 // the sidebar hidden, a right click on the canvas's edge where it was
 // offers Show Sidebar; a pane button of the rail's panel drags its pane
@@ -215,6 +216,15 @@ TEST_F(RailPanelsDisplay, LowPowerModeShowsATileAtTheRailsFootThatExplainsItself
       << "the explanation shows no text";
   x.click(window, kRailWidth / 2, size.height - 12 - 13);
   EXPECT_TRUE(pumpUntil([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the explanation stayed";
+  // Hiding the sidebar takes an open explanation with it.
+  x.click(window, kRailWidth / 2, size.height - 12 - 13);
+  ASSERT_TRUE(pumpUntil([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no explanation again";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_l);
+  EXPECT_TRUE(pumpUntil([&] { return yellowAtFoot(window) == 0; }, 30s)) << "the sidebar stayed";
+  EXPECT_TRUE(pumpUntil([&] { return x.popUpWindows(app.pid()).empty(); }, 20s))
+      << "the explanation outlived its sidebar";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(pumpUntil([&] { return yellowAtFoot(window) > 10; }, 30s)) << "the sidebar did not come back";
 
   // Leaving power saving takes the tile away.
   profiles.set(g_variant_new_string("balanced"));

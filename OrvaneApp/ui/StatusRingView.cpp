@@ -125,7 +125,7 @@ void StatusRingView::setMetrics(Metrics metrics) {
 
 std::optional<bool> StatusRingView::windowVisible() const {
   if (window() == nullptr) return std::nullopt;
-  return window()->isVisible();
+  return !window()->isOccluded();
 }
 
 // A ring in a panel over a terminal window (the rail's activity list)

@@ -113,6 +113,7 @@ class StatusRingView : public platform::View {
 
   // The policy or the window's occlusion may have changed.
   void motionMayHaveChanged() { updateRepeating(); }
+  void viewDidChangeWindowOcclusion() override { updateRepeating(); }
 
   View* hitTest(platform::Point) override { return nullptr; }
   void layout() override;

@@ -268,6 +268,33 @@ TEST_F(Ring, ARingInAPanelOverTheWindowRemindsOnTheWindowsSchedule) {
   platform::childWindowForget(panel);
 }
 
+// Minimizing or ordering out the window stops the ring's motion and
+// gives back its reminder's slot, without a word from the motion policy;
+// showing it again starts both anew.
+TEST_F(Ring, AWindowThatStopsShowingStopsItsRings) {
+  ScheduledWindow window;
+  window.orderFront();
+  auto failed = std::make_shared<StatusRingView>();
+  window.contentView()->addSubview(ring);
+  window.contentView()->addSubview(failed);
+  ring->set(StatusMark(Kind::working(), fg), std::nullopt);
+  failed->set(StatusMark(Kind::finished(), SidebarColor::systemRed()), std::nullopt);
+  ASSERT_TRUE(ring->arc().hasAnimation("spin", now()));
+  ASSERT_EQ(window.schedule.owners(), 1);
+  for (const auto& [hide, show] : {std::pair{&platform::Window::miniaturize, &platform::Window::deminiaturize},
+                                   std::pair{&platform::Window::orderOut, &platform::Window::orderFront}}) {
+    (window.*hide)();
+    EXPECT_FALSE(ring->arc().animations.contains("spin"));
+    EXPECT_EQ(window.schedule.owners(), 0);
+    (window.*show)();
+    EXPECT_TRUE(ring->arc().hasAnimation("spin", now()));
+    EXPECT_EQ(window.schedule.owners(), 1);
+  }
+  // Before the window's schedule goes.
+  failed->removeFromSuperview();
+  ring->removeFromSuperview();
+}
+
 TEST_F(Ring, AWorkingArcCoversTheQuarterFromTwelveToThree) {
   ring->set(StatusMark(Kind::working(), SidebarColor::rgba(0, 0, 0)), std::nullopt);
   const std::vector<int> alpha = drawnAlpha(*ring);

@@ -99,8 +99,12 @@ Result<config::ConfigCommand> copy_command(const Allocator& allocator,
   return config::ConfigCommand{config::CommandKind::direct, {}, copies};
 }
 
+// A word of a text that held blanks was grouped by its quotes: it keeps its
+// grouping in the new text. Every other word of a text goes in as written,
+// for the shell to expand as it would have.
 void append_word(ShellCommandBuilder& builder, const Words& words, std::string_view word) {
-  if (words.direct) shell_command_builder_append_quoted(builder, word);
+  const bool grouped = word.find_first_of(" \t\r\n") != std::string_view::npos;
+  if (words.direct || grouped) shell_command_builder_append_quoted(builder, word);
   else shell_command_builder_append(builder, word);
 }
 

@@ -129,6 +129,27 @@ TEST(ShellIntegrationTest, DirectWordsAreQuotedForTheShellThatReadsThem) {
   }
 }
 
+// A text's word that a pair of quotes held together with a blank stays one
+// word; the others are left for the shell to expand.
+TEST(ShellIntegrationTest, QuotedWordsOfATextKeepTheirGrouping) {
+  struct Case {
+    std::string_view text, rewritten;
+  };
+  const Case cases[] = {
+      {"\"/opt/my tools/bash\" -O globstar", "'/opt/my tools/bash' --posix -O globstar"},
+      {"bash \"a b\" $HOME/x", "bash --posix 'a b' $HOME/x"},
+      {"nu \"my script.nu\"", "nu --execute 'use plinket *' 'my script.nu'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fixture f;
+    EnvMap env;
+    auto result = f.run(shell(c.text), env);
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->command.shell, c.rewritten);
+  }
+}
+
 TEST(ShellIntegrationTest, UnchangedDirectCommandIsCopied) {
   Fixture f;
   EnvMap env;

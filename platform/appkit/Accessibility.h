@@ -60,6 +60,9 @@ struct AccessibilityProperties {
   bool horizontal = false;
   bool selected = false;
   std::optional<bool> checked;
+  // Whether what the element discloses shows; none for an element that
+  // discloses nothing.
+  std::optional<bool> expanded;
   bool enabled = true;
   // A text area the user reads but does not type into as text.
   bool readOnly = false;

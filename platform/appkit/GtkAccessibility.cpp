@@ -171,6 +171,11 @@ void apply(GtkWidget* widget, const AccessibilityProperties& p) {
   } else {
     gtk_accessible_reset_state(accessible, GTK_ACCESSIBLE_STATE_CHECKED);
   }
+  if (p.expanded) {
+    gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_EXPANDED, gboolean(*p.expanded), -1);
+  } else {
+    gtk_accessible_reset_state(accessible, GTK_ACCESSIBLE_STATE_EXPANDED);
+  }
   gtk_widget_set_sensitive(widget, p.enabled);
 }
 

@@ -113,7 +113,16 @@ void View::setHidden(bool hidden) {
   hidden_ = hidden;
   if (superview_ != nullptr) superview_->setNeedsDisplayInRect(frame_);
   if (!hidden) setNeedsDisplay();
-  if (hidden) viewDidHide();
+  if (hidden) didHide(*this);
+}
+
+// As an ancestor hides, every shown view under it hides too: what it shows
+// outside itself (a panel, a hover) must go with it.
+void View::didHide(View& view) {
+  view.viewDidHide();
+  const std::vector<std::shared_ptr<View>> children = view.subviews_;
+  for (const std::shared_ptr<View>& child : children)
+    if (!child->hidden_) didHide(*child);
 }
 
 void View::setAlphaValue(double alpha) {

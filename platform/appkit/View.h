@@ -170,8 +170,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void draw(const Rect& /*dirtyRect*/) {}
   virtual void viewDidMoveToWindow() {}
   virtual void viewDidMoveToSuperview() {}
-  // The view itself was just hidden.
+  // The view, or an ancestor of it while it is shown, was just hidden.
   virtual void viewDidHide() {}
+  // The window came to show or stopped showing (ordered out or minimized).
+  virtual void viewDidChangeWindowOcclusion() {}
   // The window's backing scale factor changed.
   virtual void viewDidChangeBackingProperties() {}
   // The window got its backend (it was first shown): a view that hosts a
@@ -182,6 +184,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Responder* nextResponder() const override;
 
  private:
+  static void didHide(View& view);
   friend class Window;
   void setWindow(Window* window);
   void insertSubview(std::shared_ptr<View> view, size_t at);

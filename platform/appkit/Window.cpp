@@ -249,9 +249,11 @@ void Window::orderFront() {
       if (placed_) backend_->moveContent(contentRect_.origin);
     }
   }
+  const bool wasOccluded = isOccluded();
   visible_ = true;
   if (backend_) backend_->show();
   if (onOrderOnScreen) onOrderOnScreen();
+  occlusionDidChange(wasOccluded);
 }
 
 
@@ -267,10 +269,22 @@ void Window::makeKeyAndOrderFront() {
 
 void Window::orderOut() {
   if (!visible_) return;
+  const bool wasOccluded = isOccluded();
   visible_ = false;
   if (g_keyRequested == this) g_keyRequested = nullptr;
   if (backend_) backend_->hide();
   if (isKeyWindow()) resignKeyWindow();
+  occlusionDidChange(wasOccluded);
+}
+
+void Window::occlusionDidChange(bool wasOccluded) {
+  if (wasOccluded == isOccluded() || !contentView_) return;
+  const std::function<void(View&)> tell = [&tell](View& view) {
+    view.viewDidChangeWindowOcclusion();
+    const std::vector<std::shared_ptr<View>> children = view.subviews();
+    for (const std::shared_ptr<View>& child : children) tell(*child);
+  };
+  tell(*contentView_);
 }
 
 void Window::performClose() {
@@ -333,12 +347,14 @@ void Window::deminiaturize() {
 
 void Window::miniaturizedDidChange(bool miniaturized) {
   if (miniaturized_ == miniaturized) return;
+  const bool wasOccluded = isOccluded();
   miniaturized_ = miniaturized;
   if (miniaturized) {
     windowDidMiniaturize();
   } else {
     windowDidDeminiaturize();
   }
+  occlusionDidChange(wasOccluded);
 }
 
 void Window::setContentMinSize(Size size) {

@@ -108,6 +108,8 @@ class Window : public Responder {
   void orderFront();
   void orderOut();
   bool isVisible() const { return visible_; }
+  // Nothing of it shows: ordered out or minimized.
+  bool isOccluded() const { return !visible_ || miniaturized_; }
   // Set by the window's owner: told each time the window comes on screen,
   // its backend realised.
   std::function<void()> onOrderOnScreen;
@@ -282,6 +284,8 @@ class Window : public Responder {
   void detachViews();
 
  private:
+  // Tells every view of the window that isOccluded() changed.
+  void occlusionDidChange(bool wasOccluded);
   friend class View;
   void viewRemoved(View& view);
   void requestCycle();
