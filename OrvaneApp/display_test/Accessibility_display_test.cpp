@@ -285,6 +285,19 @@ TEST_F(AccessibilityDisplay, TheSettingsPageShownAndTheHighlightedResultAreHeard
   })) << tree;
 }
 
+// The text options' header tells a screen reader what a press does, and a
+// press through the bus opens the block, whose header then says it closes.
+TEST_F(AccessibilityDisplay, TheTextOptionsHeaderSaysWhetherAPressOpensOrClosesIt) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openSettingsPage(app, "Text & Cursor");
+  std::string tree = treeWith(app, {"push button\tMore text options\tExpand"});
+  EXPECT_FALSE(has(tree, "label\tRendering")) << tree;
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'More text options'").second, 0);
+  treeWith(app, {"push button\tMore text options\tCollapse", "label\tRendering"});
+}
+
 // What the desktop has no use for is not offered: it hides no application
 // and has no front for all of one's windows; it maximises where macOS zooms.
 TEST_F(AccessibilityDisplay, TheMenusOfferOnlyWhatThisDesktopDoes) {

@@ -50,7 +50,7 @@ std::vector<WelcomeCanvasScene::Column> WelcomeCanvasScene::columns(const Welcom
       break;
     }
     case WelcomeSlide::ssh:
-      out.push_back({t < 2.1 ? "~/Projects/website" : std::string(WelcomeSshScene::host), W});
+      out.push_back({WelcomeSshScene::frame(demo).columnTitle, W});
       break;
     default:
       out.push_back({"~/Projects/orvane", W});

@@ -109,6 +109,12 @@ void Control::setAccessibilitySelected(bool selected) {
   syncCommon();
 }
 
+void Control::setAccessibilityHint(std::string hint) {
+  if (accessibilityHint_ == hint) return;
+  accessibilityHint_ = std::move(hint);
+  syncCommon();
+}
+
 void Control::setToolTip(std::string toolTip) {
   if (toolTip_ == toolTip) return;
   toolTip_ = std::move(toolTip);
@@ -224,6 +230,18 @@ void Control::syncCommon() {
     if (!accessibilityLabel_.empty()) {
       gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                      accessibilityLabel_.c_str(), -1);
+    }
+    // GTK describes a widget by its tooltip; a hint takes that place, and
+    // a hint taken away gives it back.
+    if (!accessibilityHint_.empty() || hintShown_) {
+      const std::string& description = accessibilityHint_.empty() ? toolTip_ : accessibilityHint_;
+      if (description.empty()) {
+        gtk_accessible_reset_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION);
+      } else {
+        gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                       description.c_str(), -1);
+      }
+      hintShown_ = !accessibilityHint_.empty();
     }
     if (accessibilitySelected_) {
       gtk_accessible_update_state(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_STATE_SELECTED,

@@ -39,6 +39,9 @@ class Control : public View {
   // Whether a screen reader hears it as the selected one of its kind (the
   // current page, the highlighted row); unsaid until first set.
   void setAccessibilitySelected(bool selected);
+  // What a screen reader adds after the label, as what a press will do.
+  const std::string& accessibilityHint() const { return accessibilityHint_; }
+  void setAccessibilityHint(std::string hint);
   const std::string& toolTip() const { return toolTip_; }
   void setToolTip(std::string toolTip);
 
@@ -118,6 +121,8 @@ class Control : public View {
   std::string identifier_;
   std::string accessibilityLabel_;
   std::optional<bool> accessibilitySelected_;
+  std::string accessibilityHint_;
+  bool hintShown_ = false;
   std::string toolTip_;
 };
 

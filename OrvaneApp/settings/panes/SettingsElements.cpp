@@ -181,6 +181,7 @@ Element button(std::string key, std::string title, std::function<void()> action,
     button.setStyle(options.style);
     button.setEnabled(options.enabled);
     common(button, options.identifier, options.accessibilityLabel, options.toolTip);
+    button.setAccessibilityHint(options.accessibilityHint);
     button.onAction = action;
   });
 }

@@ -100,6 +100,7 @@ struct ButtonOptions {
   std::string identifier;
   std::string toolTip;
   std::string accessibilityLabel;
+  std::string accessibilityHint;
   bool enabled = true;
 };
 Element button(std::string key, std::string title, std::function<void()> action, ButtonOptions options = {});

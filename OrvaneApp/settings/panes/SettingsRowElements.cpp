@@ -451,7 +451,8 @@ Element fineTuning(SettingsBuild& build, FineTuningView& view) {
       },
       {.style = platform::Button::Style::borderless,
        .symbol = view.expanded() ? "chevron.down" : "chevron.right",
-       .accessibilityLabel = header.title});
+       .accessibilityLabel = header.title,
+       .accessibilityHint = header.accessibilityHint});
   items.push_back(target(
       build, header.target,
       platform::hstack("header", across(FineTuningView::headerSpacing,
