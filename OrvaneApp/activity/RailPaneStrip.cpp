@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -36,11 +37,11 @@ RailPaneStrip::RailPaneStrip(Measure measure)
   overflow_->textColor = TerminalSidebarView::secondaryColor(false);
   if (!measure_.titleWidth) {
     measure_.titleWidth = widthIn(kTitleFont);
-    measure_.titleHeight = title_->lineHeight();
+    measureTitleLine_ = true;
   }
   if (!measure_.overflowWidth) {
     measure_.overflowWidth = widthIn(kOverflowFont);
-    measure_.overflowHeight = overflow_->lineHeight();
+    measureOverflowLine_ = true;
   }
   addSubview(title_);
   addSubview(overflow_);
@@ -48,6 +49,11 @@ RailPaneStrip::RailPaneStrip(Measure measure)
 }
 
 platform::Size RailPaneStrip::set(const SidebarRailView::Workspace& workspace, bool dark) {
+  // Measured as the strip first shows, not with every new window: a
+  // window's first text measure loads the fonts, on the way to its first
+  // frame.
+  if (std::exchange(measureTitleLine_, false)) measure_.titleHeight = title_->lineHeight();
+  if (std::exchange(measureOverflowLine_, false)) measure_.overflowHeight = overflow_->lineHeight();
   workspace_ = workspace;
   newTerminal_->action = [weak = weak_from_this()] {
     auto strip = std::dynamic_pointer_cast<RailPaneStrip>(weak.lock());

@@ -80,6 +80,9 @@ class RailPaneStrip : public platform::View, public RailPaneButtonOwner {
 
  private:
   Measure measure_;
+  // The labels' line heights are still to be measured.
+  bool measureTitleLine_ = false;
+  bool measureOverflowLine_ = false;
   SidebarRailView::Workspace workspace_;
   std::string overflowText_;
   std::shared_ptr<SidebarLabel> title_;

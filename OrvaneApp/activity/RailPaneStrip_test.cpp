@@ -86,5 +86,19 @@ TEST(RailPaneStripTest, ButtonsReportThroughTheStrip) {
   EXPECT_EQ(added, 1);
 }
 
+// Without a test's measure, the labels' own measure gives the line
+// heights, however late the strip is first shown.
+TEST(RailPaneStripTest, LabelsTakeTheTextMeasuresLineHeights) {
+  auto strip = std::make_shared<RailPaneStrip>();
+  const SidebarTextMeasure pango = SidebarTextMeasure::current();
+  SidebarTextMeasure::install({.width = [](const std::vector<SidebarTextRun>&) { return 40.0; },
+                               .height = [](const std::vector<SidebarTextRun>& runs, double,
+                                            int) { return runs.front().font.size == 13 ? 21.0 : 9.0; }});
+  strip->set(workspace(13), false);
+  SidebarTextMeasure::install(pango);
+  EXPECT_EQ(strip->title()->frame(), (Rect{{10, 11.5}, {46, 21}}));
+  EXPECT_EQ(strip->overflow()->frame().size, (platform::Size{40, 9}));
+}
+
 }  // namespace
 }  // namespace orvane

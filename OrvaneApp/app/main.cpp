@@ -46,11 +46,37 @@ using orvane::platform::Application;
 using orvane::platform::ApplicationDelegate;
 using orvane::platform::TerminateReply;
 
+// Threads take an arena of their own only during the launch; after it no
+// further arena is made, and later threads (five a terminal) share those
+// there are: each of some forty with its own kept the blocks it freed, a
+// few MiB. During the launch the threads that shared the main thread's
+// arena (the driver's loading, the renderer's warm-up) held its lock while
+// the main thread built the first window, a sixth of the start. glibc
+// fixes the limit as it makes the first arena past the test count, so that
+// count is out of reach until the limit is set. Under a sanitizer glibc's
+// allocator is not the one in use.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcAllocator = true;
+#else
+constexpr bool kGlibcAllocator = false;
+#endif
+
+void separateAllocationArenasForTheStart() {
+  if (kGlibcAllocator) mallopt(M_ARENA_TEST, 1 << 20);
+}
+
+void shareAllocationArenas() {
+  if (kGlibcAllocator) mallopt(M_ARENA_MAX, 2);
+}
+
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
  public:
   explicit DelegateLifecycle(AppDelegate& delegate) : delegate_(delegate) {}
-  void applicationDidFinishLaunching() override { delegate_.applicationDidFinishLaunching(); }
+  void applicationDidFinishLaunching() override {
+    delegate_.applicationDidFinishLaunching();
+    shareAllocationArenas();
+  }
   TerminateReply applicationShouldTerminate() override {
     return delegate_.applicationShouldTerminate() == AppDelegate::TerminateReply::now ? TerminateReply::now
                                                                                        : TerminateReply::cancel;
@@ -90,17 +116,6 @@ bool helpRequested(int argc, char** argv) {
   return help;
 }
 
-// The threads other than the main one allocate from one arena between
-// them. Each of some forty (the toolkit's, the driver's, five a terminal)
-// had an arena of its own, which kept the blocks it freed: a few MiB of a
-// window that shows one prompt. Under a sanitizer glibc's allocator is not
-// the one in use.
-void shareAllocationArenas() {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  mallopt(M_ARENA_MAX, 2);
-#endif
-}
-
 // Where the command was typed; a folder gone since leaves the root.
 std::string currentDirectory() {
   std::error_code error;
@@ -111,7 +126,7 @@ std::string currentDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  shareAllocationArenas();
+  separateAllocationArenasForTheStart();
   // An executable whose own path cannot be read has no resource folder.
   const auto bundle = orvane::platform::Bundle::main();
   if (!bundle.executablePath().empty()) {
