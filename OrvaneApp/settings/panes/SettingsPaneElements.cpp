@@ -652,7 +652,12 @@ Element appIcon(SettingsBuild& build, AppIconSettingsPane& pane) {
       row.push_back(Element::of<platform::Button>(std::string(tile.id), [tile, icon, view](platform::Button& button) {
                       button.setTitle(std::string(tile.title));
                       button.setSubtitle(std::string(tile.caption));
-                      button.setStyle(tile.chosen ? platform::Button::Style::suggested : platform::Button::Style::push);
+                      button.setStyle(platform::Button::Style::tile);
+                      const std::optional<AppIconImage>& image = appIconImages()[size_t(icon)];
+                      button.setImage(image ? image->artwork : std::filesystem::path(),
+                                      {AppIconSettingsPane::artworkSize, AppIconSettingsPane::artworkSize});
+                      button.setSelected(tile.chosen);
+                      button.setAccessibilityLabel(std::string(tile.title));
                       button.setIdentifier("app-icon-" + std::string(tile.id));
                       button.onAction = [view, icon] { view->choose(icon); };
                     }).with({.flexible = true}));
@@ -660,8 +665,8 @@ Element appIcon(SettingsBuild& build, AppIconSettingsPane& pane) {
     while (row.size() < columns) row.push_back(spacer().with({.flexible = true}));
     grid.push_back(platform::hstack("row-" + std::to_string(start), across(AppIconSettingsPane::spacing), std::move(row)));
   }
-  return card("card", {block("block", {caption("caption", std::string(AppIconSettingsPane::caption)),
-                                       platform::vstack("grid", column(AppIconSettingsPane::spacing), std::move(grid)),
+  return card("card", {block("block", {platform::vstack("grid", column(AppIconSettingsPane::spacing), std::move(grid)),
+                                       caption("caption", std::string(AppIconSettingsPane::caption)),
                                        disclosure(build, "app-icon-how", "How it works",
                                                   {caption("text", std::string(AppIconSettingsPane::howItWorks))})})});
 }
