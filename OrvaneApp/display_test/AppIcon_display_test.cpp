@@ -3,8 +3,11 @@
 // application starts, and of a choice made in the settings while it runs,
 // and puts that picture into the user's icon theme. The settings' tiles
 // show each icon's picture and mark the chosen one.
+#include <climits>
+
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/ui/AppIcon.h"
 
 namespace orvane::testing {
 namespace {
@@ -88,9 +91,6 @@ TEST_F(AppIconChoiceDisplay, AnIconChosenInTheSettingsReachesTheRunningHelper) {
 // The General page's icon tiles as the window draws them.
 class AppIconTilesDisplay : public AppIconChoiceDisplay {
  protected:
-  struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-  };
   using Colour = std::function<bool(int r, int g, int b)>;
   static bool phosphor(int r, int g, int b) { return g > 2 * r + 4 && g > b; }  // Green Screen's artwork
   static bool ember(int r, int g, int b) { return r > 200 && g < 120 && b < 60; }  // Colour Light's
@@ -104,12 +104,8 @@ class AppIconTilesDisplay : public AppIconChoiceDisplay {
     EXPECT_TRUE(press(app, "General")) << "no General page";
     return settings.value_or(0);
   }
-  std::optional<Box> tile(const App& app, const std::string& title) {
-    std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " 'push button' '" + title + "'"));
-    Box box;
-    std::string done;
-    if (!(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return std::nullopt;
-    return box;
+  static std::optional<Box> tile(const App& app, const std::string& title) {
+    return extents(app, "push button", title);
   }
   // How many of a tile's pixels are in `colour`; -1 while it is not there.
   int count(const App& app, ::Window settings, const std::string& title, const Colour& colour) {
@@ -170,6 +166,47 @@ TEST_F(AppIconTilesDisplay, ATileWhoseArtworkIsMissingHasNoPictureButStillChoose
   ASSERT_TRUE(press(app, "Green Screen"));
   EXPECT_TRUE(waitFor([&] { return selected(app, "Green Screen") && !selected(app, "1-bit"); }))
       << readFile(home / "output.log");
+}
+
+TEST_F(AppIconTilesDisplay, NarrowingTheWindowLeavesFewerColumnsNoneNarrowerThan150Points) {
+  App app(home, {.output = home / "output.log", .environment = environment()});
+  ASSERT_NE(start(app), 0u);
+  const ::Window settings = openGeneral(app);
+  ASSERT_NE(settings, 0u);
+  // A column's width is the step from one tile of the first row to the
+  // next, less the 12 points between them.
+  struct Grid {
+    int columns = 0;
+    int narrowest = 0;
+  };
+  const auto grid = [&]() -> std::optional<Grid> {
+    std::vector<int> lefts;
+    std::optional<int> top;
+    for (const AppIconInfo& icon : kAppIcons) {
+      const std::optional<Box> box = tile(app, std::string(icon.title));
+      if (!box) return std::nullopt;
+      if (!top) top = box->y;
+      if (box->y == *top) lefts.push_back(box->x);
+    }
+    Grid out{int(lefts.size()), INT_MAX};
+    for (size_t i = 1; i < lefts.size(); ++i) out.narrowest = std::min(out.narrowest, lefts[i] - lefts[i - 1] - 12);
+    return out;
+  };
+  std::optional<Grid> wide;
+  // The page is laid out at the window's width once its rows are full.
+  ASSERT_TRUE(waitFor([&] { return (wide = grid()) && wide->columns >= 3; }))
+      << (wide ? wide->columns : 0) << " columns";
+  EXPECT_GE(wide->narrowest, 150);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, settings, &attributes));
+  XResizeWindow(x.display, settings, 760, attributes.height);
+  XSync(x.display, False);
+  std::optional<Grid> narrow;
+  EXPECT_TRUE(waitFor([&] { return (narrow = grid()) && narrow->columns < wide->columns; }))
+      << wide->columns << " columns before, " << (narrow ? narrow->columns : 0) << " after";
+  ASSERT_TRUE(narrow);
+  ASSERT_GE(narrow->columns, 2);
+  EXPECT_GE(narrow->narrowest, 150);
 }
 
 }  // namespace
