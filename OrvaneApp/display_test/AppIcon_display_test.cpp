@@ -1,9 +1,13 @@
 // The chosen icon reaches the desktop: the Dock-tile helper, already
 // running with the default icon, is told of the stored choice when the
 // application starts, and of a choice made in the settings while it runs,
-// and puts that picture into the user's icon theme.
+// and puts that picture into the user's icon theme. The settings' tiles
+// show each icon's picture and mark the chosen one.
+#include <climits>
+
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/ui/AppIcon.h"
 
 namespace orvane::testing {
 namespace {
@@ -82,6 +86,127 @@ TEST_F(AppIconChoiceDisplay, AnIconChosenInTheSettingsReachesTheRunningHelper) {
   ASSERT_TRUE(press(app, "General")) << "no General page";
   ASSERT_TRUE(press(app, "Green Screen")) << atspi("tree " + std::to_string(app.pid()));
   EXPECT_TRUE(s.showsTheChoice()) << "the helper did not show the chosen icon; " << readFile(home / "output.log");
+}
+
+// The General page's icon tiles as the window draws them.
+class AppIconTilesDisplay : public AppIconChoiceDisplay {
+ protected:
+  using Colour = std::function<bool(int r, int g, int b)>;
+  static bool phosphor(int r, int g, int b) { return g > 2 * r + 4 && g > b; }  // Green Screen's artwork
+  static bool ember(int r, int g, int b) { return r > 200 && g < 120 && b < 60; }  // Colour Light's
+  static bool accent(int r, int g, int b) { return b > r + 100 && b > g + 40; }
+
+  // The settings window, on its General page.
+  ::Window openGeneral(const App& app) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    EXPECT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+    EXPECT_TRUE(press(app, "General")) << "no General page";
+    return settings.value_or(0);
+  }
+  static std::optional<Box> tile(const App& app, const std::string& title) {
+    return extents(app, "push button", title);
+  }
+  // How many of a tile's pixels are in `colour`; -1 while it is not there.
+  int count(const App& app, ::Window settings, const std::string& title, const Colour& colour) {
+    const std::optional<Box> box = tile(app, title);
+    if (!box || box->width <= 0 || box->height <= 0) return -1;
+    int n = 0;
+    for (unsigned long p : x.pixels(settings, box->x, box->y, box->width, box->height))
+      n += colour(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+    return n;
+  }
+  bool selected(const App& app, const std::string& title) {
+    const std::string states = atspi("states " + std::to_string(app.pid()) + " 'push button' '" + title + "'");
+    return states.find("selected\n") != std::string::npos;
+  }
+  // A quarter of the 104-point square the pictures fit.
+  static constexpr int kPicture = 104 * 104 / 4;
+};
+
+TEST_F(AppIconTilesDisplay, TheTilesShowTheirArtworkAndTheChosenOneInTheAccentColour) {
+  App app(home, {.output = home / "output.log", .environment = environment()});
+  ASSERT_NE(start(app), 0u);
+  const ::Window settings = openGeneral(app);
+  ASSERT_NE(settings, 0u);
+  EXPECT_TRUE(waitFor([&] { return count(app, settings, "Green Screen", phosphor) > kPicture; }))
+      << count(app, settings, "Green Screen", phosphor) << " green pixels; " << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] { return count(app, settings, "Colour Light", ember) > 0; }));
+  EXPECT_EQ(count(app, settings, "1-bit", phosphor), 0);
+  // Nothing stored: the default tile is the chosen one.
+  EXPECT_TRUE(selected(app, "1-bit"));
+  EXPECT_GT(count(app, settings, "1-bit", accent), 0);
+  EXPECT_FALSE(selected(app, "Green Screen"));
+  EXPECT_EQ(count(app, settings, "Green Screen", accent), 0);
+
+  ASSERT_TRUE(press(app, "Green Screen"));
+  EXPECT_TRUE(waitFor([&] { return selected(app, "Green Screen") && !selected(app, "1-bit"); }));
+  EXPECT_TRUE(waitFor([&] {
+    return count(app, settings, "Green Screen", accent) > 0 && count(app, settings, "1-bit", accent) == 0;
+  })) << "the accent did not move to the chosen tile";
+}
+
+TEST_F(AppIconTilesDisplay, ATileWhoseArtworkIsMissingHasNoPictureButStillChooses) {
+  const fs::path root = home / "opt/orvane";
+  fs::create_directories(root.parent_path());
+  fs::copy(ORVANE_STAGE_DIR, root, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  ASSERT_TRUE(fs::remove(root / "share/orvane/AppIcons/green-screen.png"));
+  App app(home, AppOptions{.program = root / "bin/orvane", .output = home / "output.log", .environment = environment()});
+  ASSERT_NE(start(app), 0u);
+  const ::Window settings = openGeneral(app);
+  ASSERT_NE(settings, 0u);
+  // Once the other pictures are drawn, Green Screen's is still not.
+  ASSERT_TRUE(waitFor([&] { return count(app, settings, "Colour Light", ember) > 0; }));
+  EXPECT_EQ(count(app, settings, "Green Screen", phosphor), 0);
+  const std::optional<Box> missing = tile(app, "Green Screen");
+  const std::optional<Box> drawn = tile(app, "Colour Light");
+  ASSERT_TRUE(missing && drawn);
+  EXPECT_EQ(missing->width, drawn->width);
+
+  ASSERT_TRUE(press(app, "Green Screen"));
+  EXPECT_TRUE(waitFor([&] { return selected(app, "Green Screen") && !selected(app, "1-bit"); }))
+      << readFile(home / "output.log");
+}
+
+TEST_F(AppIconTilesDisplay, NarrowingTheWindowLeavesFewerColumnsNoneNarrowerThan150Points) {
+  App app(home, {.output = home / "output.log", .environment = environment()});
+  ASSERT_NE(start(app), 0u);
+  const ::Window settings = openGeneral(app);
+  ASSERT_NE(settings, 0u);
+  // A column's width is the step from one tile of the first row to the
+  // next, less the 12 points between them.
+  struct Grid {
+    int columns = 0;
+    int narrowest = 0;
+  };
+  const auto grid = [&]() -> std::optional<Grid> {
+    std::vector<int> lefts;
+    std::optional<int> top;
+    for (const AppIconInfo& icon : kAppIcons) {
+      const std::optional<Box> box = tile(app, std::string(icon.title));
+      if (!box) return std::nullopt;
+      if (!top) top = box->y;
+      if (box->y == *top) lefts.push_back(box->x);
+    }
+    Grid out{int(lefts.size()), INT_MAX};
+    for (size_t i = 1; i < lefts.size(); ++i) out.narrowest = std::min(out.narrowest, lefts[i] - lefts[i - 1] - 12);
+    return out;
+  };
+  std::optional<Grid> wide;
+  // The page is laid out at the window's width once its rows are full.
+  ASSERT_TRUE(waitFor([&] { return (wide = grid()) && wide->columns >= 3; }))
+      << (wide ? wide->columns : 0) << " columns";
+  EXPECT_GE(wide->narrowest, 150);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, settings, &attributes));
+  XResizeWindow(x.display, settings, 760, attributes.height);
+  XSync(x.display, False);
+  std::optional<Grid> narrow;
+  EXPECT_TRUE(waitFor([&] { return (narrow = grid()) && narrow->columns < wide->columns; }))
+      << wide->columns << " columns before, " << (narrow ? narrow->columns : 0) << " after";
+  ASSERT_TRUE(narrow);
+  ASSERT_GE(narrow->columns, 2);
+  EXPECT_GE(narrow->narrowest, 150);
 }
 
 }  // namespace

@@ -138,6 +138,20 @@ class AutomationSettingsDisplay : public AutomationDisplay {
   static std::string atspi(const std::string& arguments) {
     return output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' " + arguments + " 2>/dev/null && echo done");
   }
+  // Where the node of `role` named `name` is in its window; none while it
+  // is not there.
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    int midX() const { return x + width / 2; }
+    int midY() const { return y + height / 2; }
+  };
+  static std::optional<Box> extents(const App& app, const std::string& role, const std::string& name) {
+    std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " '" + role + "' '" + name + "'"));
+    Box box;
+    std::string done;
+    if (!(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return std::nullopt;
+    return box;
+  }
   // Presses the button named `name`, again until it is there.
   bool press(const App& app, const std::string& name) {
     return waitFor([&] { return atspi("press " + std::to_string(app.pid()) + " 'push button' '" + name + "'") == "done\n"; });

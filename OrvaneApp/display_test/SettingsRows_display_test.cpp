@@ -85,17 +85,8 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
   }
   // Where a slider is in its window, and its value; none while it is not
   // there.
-  struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    int midX() const { return x + width / 2; }
-    int midY() const { return y + height / 2; }
-  };
-  std::optional<Box> extents(const App& app, const std::string& name) {
-    std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " slider '" + name + "'"));
-    Box box;
-    std::string done;
-    if (!(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return std::nullopt;
-    return box;
+  static std::optional<Box> extents(const App& app, const std::string& name) {
+    return AutomationSettingsDisplay::extents(app, "slider", name);
   }
   std::string value(const App& app, const std::string& name) {
     const std::string out = atspi("value " + std::to_string(app.pid()) + " slider '" + name + "'");
@@ -105,12 +96,9 @@ class SettingsRowsDisplay : public AutomationSettingsDisplay {
   // Chooses a chrome style from the style row's pop-up, as a click opens it.
   bool chooseChromeStyle(const App& app, const std::string& title) {
     const auto settings = x.windowTitled(app.pid(), "Settings");
-    std::istringstream out(atspi("extents " + std::to_string(app.pid()) + " 'push button' 'Chrome style'"));
-    Box box;
-    std::string done;
-    if (!settings || !(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done")
-      return false;
-    x.click(*settings, box.midX(), box.midY());
+    const std::optional<Box> box = AutomationSettingsDisplay::extents(app, "push button", "Chrome style");
+    if (!settings || !box) return false;
+    x.click(*settings, box->midX(), box->midY());
     const std::string press = "press " + std::to_string(app.pid()) + " 'menu item' '" + title + "'";
     return waitFor([&] { return atspi(press) == "done\n"; });
   }

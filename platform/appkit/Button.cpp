@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "platform/appkit/SymbolNames.h"
 #include "platform/appkit/TextMeasure.h"
@@ -16,6 +18,9 @@ constexpr double kTitleInset = 12;     // each side of a push button's title
 constexpr double kIndicatorWidth = 22;  // a check box's box and its gap
 constexpr Size kSwitchSize{42, 22};
 constexpr double kSymbolSize = 16;
+constexpr double kTileMargin = 10;  // inside a tile's card (Control.cpp's style)
+constexpr double kTileGap = 6;      // between a tile's picture, title and subtitle
+constexpr double kTileCheckGap = 4;
 
 void setStyleClass(GtkWidget* widget, const char* name, bool on) {
   if (on) {
@@ -23,6 +28,40 @@ void setStyleClass(GtkWidget* widget, const char* name, bool on) {
   } else {
     gtk_widget_remove_css_class(widget, name);
   }
+}
+
+// `image` of `size` fitted into `fit`, keeping its proportions.
+Size fitted(Size image, Size fit) {
+  if (image.width <= 0 || image.height <= 0) return {};
+  const double scale = std::min(fit.width / image.width, fit.height / image.height);
+  return {std::floor(image.width * scale), std::floor(image.height * scale)};
+}
+
+// A tile's picture at the screen's pixels, scaled once per file and size:
+// GTK 4.8 draws a picture with plain linear filtering, which aliases a
+// large picture shrunk to a tile. None when the file cannot be read.
+GdkTexture* tileTexture(const std::filesystem::path& file, Size fit, int scale, Size& points) {
+  static std::map<std::pair<std::string, int>, std::pair<GdkTexture*, Size>> textures;
+  const auto key = std::make_pair(file.string() + "@" + std::to_string(fit.width) + "x" + std::to_string(fit.height), scale);
+  auto found = textures.find(key);
+  if (found == textures.end()) {
+    std::pair<GdkTexture*, Size> made{nullptr, {}};
+    if (GdkPixbuf* full = gdk_pixbuf_new_from_file(file.c_str(), nullptr)) {
+      made.second = fitted({double(gdk_pixbuf_get_width(full)), double(gdk_pixbuf_get_height(full))}, fit);
+      if (made.second.width >= 1 && made.second.height >= 1) {
+        GdkPixbuf* small = gdk_pixbuf_scale_simple(full, int(made.second.width) * scale, int(made.second.height) * scale,
+                                                   GDK_INTERP_BILINEAR);
+        if (small != nullptr) {
+          made.first = gdk_texture_new_for_pixbuf(small);
+          g_object_unref(small);
+        }
+      }
+      g_object_unref(full);
+    }
+    found = textures.emplace(key, made).first;
+  }
+  points = found->second.second;
+  return found->second.first;
 }
 
 }  // namespace
@@ -59,6 +98,20 @@ void Button::setLeadingContent(bool leading) {
   refreshWidget();
 }
 
+void Button::setImage(std::filesystem::path file, Size fit) {
+  if (image_ == file && imageFit_ == fit) return;
+  image_ = std::move(file);
+  imageFit_ = fit;
+  refreshWidget();
+}
+
+void Button::setSelected(bool selected) {
+  setAccessibilitySelected(selected);
+  if (selected_ == selected) return;
+  selected_ = selected;
+  refreshWidget();
+}
+
 void Button::performClick() {
   if (isEnabled() && onAction) onAction();
 }
@@ -69,10 +122,45 @@ GtkWidget* Button::makeWidget() {
   return button;
 }
 
+void Button::syncTile() {
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, int(kTileGap));
+  Size points;
+  if (GdkTexture* texture =
+          image_.empty() ? nullptr : tileTexture(image_, imageFit_, gtk_widget_get_scale_factor(widget()), points)) {
+    GtkWidget* picture = gtk_picture_new_for_paintable(GDK_PAINTABLE(texture));
+    gtk_picture_set_content_fit(GTK_PICTURE(picture), GTK_CONTENT_FIT_CONTAIN);
+    gtk_picture_set_can_shrink(GTK_PICTURE(picture), TRUE);
+    gtk_widget_set_size_request(picture, int(points.width), int(points.height));
+    gtk_widget_set_halign(picture, GTK_ALIGN_CENTER);
+    gtk_box_append(GTK_BOX(column), picture);
+  }
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, int(kTileCheckGap));
+  gtk_widget_set_halign(row, GTK_ALIGN_CENTER);
+  GtkWidget* title = gtk_label_new(title_.c_str());
+  gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
+  gtk_widget_add_css_class(title, "orvane-medium");
+  gtk_box_append(GTK_BOX(row), title);
+  if (selected_) {
+    GtkWidget* check = gtk_image_new_from_icon_name(std::string(*symbolIconName("checkmark.circle.fill")).c_str());
+    gtk_widget_add_css_class(check, "orvane-tile-check");
+    gtk_box_append(GTK_BOX(row), check);
+  }
+  gtk_box_append(GTK_BOX(column), row);
+  GtkWidget* detail = gtk_label_new(subtitle_.c_str());
+  gtk_widget_add_css_class(detail, "caption");
+  gtk_widget_add_css_class(detail, "dim-label");
+  gtk_box_append(GTK_BOX(column), detail);
+  gtk_button_set_child(GTK_BUTTON(widget()), column);
+}
+
 void Button::syncWidget() {
   GtkButton* button = GTK_BUTTON(widget());
   const std::optional<std::string_view> icon = symbolIconName(symbol_);
-  if (!subtitle_.empty() || leading_) {
+  setStyleClass(widget(), "orvane-tile", style_ == Style::tile);
+  setStyleClass(widget(), "orvane-selected", style_ == Style::tile && selected_);
+  if (style_ == Style::tile) {
+    syncTile();
+  } else if (!subtitle_.empty() || leading_) {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_widget_set_halign(row, leading_ ? GTK_ALIGN_START : GTK_ALIGN_CENTER);
     if (icon) gtk_box_append(GTK_BOX(row), gtk_image_new_from_icon_name(std::string(*icon).c_str()));
@@ -111,6 +199,15 @@ void Button::syncWidget() {
 }
 
 Size Button::naturalSize(Size) const {
+  if (style_ == Style::tile) {
+    const Size title = textSize(title_, Font::body());
+    const Size detail = textSize(subtitle_.empty() ? std::string(" ") : subtitle_, Font::caption());
+    const double row = title.width + (selected_ ? kTileCheckGap + kSymbolSize : 0);
+    const double picture = image_.empty() ? 0 : imageFit_.height + kTileGap;
+    return {std::ceil(std::max({row, detail.width, image_.empty() ? 0.0 : imageFit_.width})) + 2 * kTileMargin,
+            std::ceil(picture + std::max(title.height, selected_ ? kSymbolSize : 0.0) + kTileGap + detail.height) +
+                2 * kTileMargin};
+  }
   double width = title_.empty() ? 0 : textSize(title_, Font::body()).width;
   if (!subtitle_.empty()) width = std::max(width, textSize(subtitle_, Font::caption()).width);
   if (symbolIconName(symbol_)) width += kSymbolSize + (title_.empty() ? 0 : 6);

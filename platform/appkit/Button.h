@@ -4,6 +4,7 @@
 // keyboard focus from where it was, as in AppKit; Tab reaches them.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@ namespace orvane::platform {
 
 class Button : public Control {
  public:
-  // A link draws as text in the accent colour, without a border.
-  enum class Style { push, borderless, destructive, suggested, link };
+  // A link draws as text in the accent colour, without a border. A tile
+  // is a rounded card: its picture over its title and subtitle, centred;
+  // the selected tile is tinted and edged in the accent colour, with a
+  // checkmark after its title.
+  enum class Style { push, borderless, destructive, suggested, link, tile };
 
   explicit Button(std::string title = {}, Rect frame = {});
 
@@ -33,6 +37,14 @@ class Button : public Control {
   // The content at the leading edge rather than centred (a list row).
   bool leadingContent() const { return leading_; }
   void setLeadingContent(bool leading);
+  // A tile's picture: the image file, scaled to fit `fit` with
+  // high-quality interpolation; nothing is shown for a file that cannot
+  // be read.
+  const std::filesystem::path& image() const { return image_; }
+  void setImage(std::filesystem::path file, Size fit);
+  // A tile's mark as the chosen one, which a screen reader hears too.
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
 
   std::function<void()> onAction;
   // The user's press (a click, Space or Return on the focused button):
@@ -46,11 +58,16 @@ class Button : public Control {
   bool focusOnClick() const override { return false; }
 
  private:
+  void syncTile();
+
   std::string title_;
   std::string symbol_;
   std::string subtitle_;
   Style style_ = Style::push;
   bool leading_ = false;
+  std::filesystem::path image_;
+  Size imageFit_;
+  bool selected_ = false;
 };
 
 // A check box or, drawn as a switch, the same state.

@@ -57,6 +57,21 @@ checkbutton.orvane-control > check { margin-left: 0; margin-right: 4px; padding:
 .orvane-on-light { color: rgba(0, 0, 0, 0.85); caret-color: black; }
 .orvane-on-dark > text > placeholder { color: rgba(255, 255, 255, 0.55); }
 .orvane-on-light > text > placeholder { color: rgba(0, 0, 0, 0.5); }
+/* A tile (Button::Style::tile): a card with corner radius 12 and a
+   1-point edge, in the accent colour when it is the selected one. */
+button.orvane-tile.orvane-control {
+  padding: 10px;
+  border-radius: 12px;
+  border: 1px solid alpha(@theme_fg_color, 0.08);
+  background: @theme_base_color;
+  box-shadow: none;
+}
+button.orvane-tile.orvane-selected.orvane-control {
+  border-color: @theme_selected_bg_color;
+  background: alpha(@theme_selected_bg_color, 0.1);
+}
+.orvane-tile-check { color: @theme_selected_bg_color; }
+.orvane-medium { font-weight: 500; }
 .orvane-borderless, .orvane-borderless:focus-within { border: none; box-shadow: none; background: none; outline: none; }
 )css";
 

@@ -92,6 +92,7 @@ std::pair<std::vector<Rect>, Size> StackView::place(Size size) const {
     if (shown[i]) ++visible;
   }
   const double spacing = style_.spacing * double(visible > 0 ? visible - 1 : 0);
+  if (style_.axis == Axis::grid) return placeGrid(innerWidth, shown);
 
   if (vertical) {
     // Widths first, then the heights they give, then the spacers share
@@ -215,9 +216,50 @@ std::pair<std::vector<Rect>, Size> StackView::place(Size size) const {
   return {frames, {total, tallest}};
 }
 
+size_t StackView::gridColumns(double width, double minimum, double spacing) {
+  if (!(width >= minimum) || !std::isfinite(width) || minimum + spacing <= 0) return 1;
+  return std::max<size_t>(1, size_t(std::floor((width + spacing) / (minimum + spacing))));
+}
+
+std::pair<std::vector<Rect>, Size> StackView::placeGrid(double innerWidth, const std::vector<bool>& shown) const {
+  const EdgeInsets& in = style_.insets;
+  const size_t columns = gridColumns(innerWidth, style_.minColumnWidth, style_.spacing);
+  const double cell = std::isfinite(innerWidth)
+                          ? std::max(0.0, (innerWidth - style_.spacing * double(columns - 1)) / double(columns))
+                          : style_.minColumnWidth;
+  std::vector<Rect> frames(slots_.size());
+  double y = in.top;
+  double rowHeight = 0;
+  size_t column = 0;
+  std::vector<size_t> row;
+  // A row's cells take its tallest item's height.
+  const auto finishRow = [&] {
+    for (size_t i : row) frames[i].size.height = rowHeight;
+    if (!row.empty()) y += rowHeight + style_.spacing;
+    row.clear();
+    rowHeight = 0;
+    column = 0;
+  };
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (!shown[i]) continue;
+    const double height = slots_[i].view->sizeThatFits({cell, kInfinity}).height;
+    frames[i] = makeRect(in.left + double(column) * (cell + style_.spacing), y, cell, height);
+    rowHeight = std::max({rowHeight, height, slots_[i].item.minHeight});
+    row.push_back(i);
+    if (++column == columns) finishRow();
+  }
+  finishRow();
+  const double height = y > in.top ? y - style_.spacing - in.top : 0;
+  return {frames, {double(columns) * cell + style_.spacing * double(columns - 1), height}};
+}
+
 Size StackView::sizeThatFits(Size proposal) const {
   const EdgeInsets& in = style_.insets;
   const auto [frames, needed] = place({proposal.width, kInfinity});
+  if (style_.axis == Axis::grid) {
+    const double width = std::isfinite(proposal.width) ? proposal.width : needed.width + in.left + in.right;
+    return {width, std::max(style_.minLength, needed.height + in.top + in.bottom)};
+  }
   if (style_.axis == Axis::vertical) {
     double width = needed.width + in.left + in.right;
     const bool fills = std::any_of(slots_.begin(), slots_.end(), [this](const Slot& s) {

@@ -77,7 +77,10 @@ struct Element {
 
 class StackView : public View {
  public:
-  enum class Axis { vertical, horizontal };
+  // A grid holds rows of as many columns of at least `minColumnWidth`,
+  // `spacing` apart both ways, as its width has room for; each item fills
+  // its cell's width.
+  enum class Axis { vertical, horizontal, grid };
   enum class Alignment { leading, center, trailing, fill };
   // The card of a settings pane, a tinted fill, or nothing.
   struct Background {
@@ -95,6 +98,7 @@ class StackView : public View {
     Alignment alignment = Alignment::leading;
     EdgeInsets insets;
     double minLength = 0;  // across: a row's least height
+    double minColumnWidth = 0;  // a grid's
     Background background;
     friend bool operator==(const Style&, const Style&) = default;
   };
@@ -114,6 +118,9 @@ class StackView : public View {
   void layout() override;
   void draw(const Rect& dirtyRect) override;
 
+  // How many columns of at least `minimum`, `spacing` apart, fit in
+  // `width`; at least one.
+  static size_t gridColumns(double width, double minimum, double spacing);
   // An element of a stack with these children.
   static Element element(std::string key, Style style, std::vector<Element> children);
   // A settings pane's card in `box`, in the desktop's appearance, as the
@@ -131,6 +138,7 @@ class StackView : public View {
   // measures. The second is the length the items need along the axis and
   // the widest or tallest of them across it.
   std::pair<std::vector<Rect>, Size> place(Size size) const;
+  std::pair<std::vector<Rect>, Size> placeGrid(double innerWidth, const std::vector<bool>& shown) const;
   Alignment alignmentOf(const StackItem& item) const;
 
   Style style_;
@@ -156,6 +164,10 @@ class DividerView final : public View {
 // Elements for a vertical and a horizontal stack.
 inline Element vstack(std::string key, StackView::Style style, std::vector<Element> children) {
   style.axis = StackView::Axis::vertical;
+  return StackView::element(std::move(key), style, std::move(children));
+}
+inline Element grid(std::string key, StackView::Style style, std::vector<Element> children) {
+  style.axis = StackView::Axis::grid;
   return StackView::element(std::move(key), style, std::move(children));
 }
 inline Element hstack(std::string key, StackView::Style style, std::vector<Element> children) {

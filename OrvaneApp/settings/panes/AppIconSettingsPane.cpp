@@ -1,8 +1,7 @@
 #include "OrvaneApp/settings/panes/AppIconSettingsPane.h"
 
-#include <cmath>
-
 #include "OrvaneApp/settings/model/SettingsModel.h"
+#include "platform/appkit/StackView.h"
 
 namespace orvane {
 
@@ -16,8 +15,7 @@ std::vector<AppIconSettingsPane::Tile> AppIconSettingsPane::tiles() const {
 }
 
 size_t AppIconSettingsPane::columns(double width) {
-  if (!(width >= minimumColumnWidth)) return 1;
-  return size_t(std::floor((width + spacing) / (minimumColumnWidth + spacing)));
+  return platform::StackView::gridColumns(width, minimumColumnWidth, spacing);
 }
 
 void AppIconSettingsPane::choose(AppIcon icon) { model_.setAppIcon(appIconRawValue(icon)); }

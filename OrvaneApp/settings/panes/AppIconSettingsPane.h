@@ -22,6 +22,8 @@ class AppIconSettingsPane {
       "Your icon choice is remembered. Files and document icons use the bundled artwork.";
   static constexpr double minimumColumnWidth = 150;
   static constexpr double spacing = 12;
+  // A tile's picture fits a square of this side.
+  static constexpr double artworkSize = 104;
 
   struct Tile {
     AppIcon icon;

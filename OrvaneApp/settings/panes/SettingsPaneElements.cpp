@@ -643,27 +643,26 @@ Element agents(SettingsBuild& build, AgentSettingsPane& pane) {
 
 Element appIcon(SettingsBuild& build, AppIconSettingsPane& pane) {
   AppIconSettingsPane* view = &pane;
-  const auto tiles = pane.tiles();
-  const size_t columns = std::max<size_t>(1, std::min<size_t>(3, AppIconSettingsPane::columns(640)));
-  std::vector<Element> grid;
-  for (size_t start = 0; start < tiles.size(); start += columns) {
-    std::vector<Element> row;
-    for (size_t i = start; i < std::min(tiles.size(), start + columns); ++i) {
-      const AppIconSettingsPane::Tile& tile = tiles[i];
-      const AppIcon icon = tile.icon;
-      row.push_back(Element::of<platform::Button>(std::string(tile.id), [tile, icon, view](platform::Button& button) {
-                      button.setTitle(std::string(tile.title));
-                      button.setSubtitle(std::string(tile.caption));
-                      button.setStyle(tile.chosen ? platform::Button::Style::suggested : platform::Button::Style::push);
-                      button.setIdentifier("app-icon-" + std::string(tile.id));
-                      button.onAction = [view, icon] { view->choose(icon); };
-                    }).with({.flexible = true}));
-    }
-    while (row.size() < columns) row.push_back(spacer().with({.flexible = true}));
-    grid.push_back(platform::hstack("row-" + std::to_string(start), across(AppIconSettingsPane::spacing), std::move(row)));
+  std::vector<Element> tiles;
+  for (const AppIconSettingsPane::Tile& tile : pane.tiles()) {
+    const AppIcon icon = tile.icon;
+    tiles.push_back(Element::of<platform::Button>(std::string(tile.id), [tile, icon, view](platform::Button& button) {
+      button.setTitle(std::string(tile.title));
+      button.setSubtitle(std::string(tile.caption));
+      button.setStyle(platform::Button::Style::tile);
+      const std::optional<AppIconImage>& image = appIconImages()[size_t(icon)];
+      button.setImage(image ? image->artwork : std::filesystem::path(),
+                      {AppIconSettingsPane::artworkSize, AppIconSettingsPane::artworkSize});
+      button.setSelected(tile.chosen);
+      button.setAccessibilityLabel(std::string(tile.title));
+      button.setIdentifier("app-icon-" + std::string(tile.id));
+      button.onAction = [view, icon] { view->choose(icon); };
+    }));
   }
-  return card("card", {block("block", {caption("caption", std::string(AppIconSettingsPane::caption)),
-                                       platform::vstack("grid", column(AppIconSettingsPane::spacing), std::move(grid)),
+  platform::StackView::Style grid = column(AppIconSettingsPane::spacing);
+  grid.minColumnWidth = AppIconSettingsPane::minimumColumnWidth;
+  return card("card", {block("block", {platform::grid("grid", grid, std::move(tiles)).with({.flexible = true}),
+                                       caption("caption", std::string(AppIconSettingsPane::caption)),
                                        disclosure(build, "app-icon-how", "How it works",
                                                   {caption("text", std::string(AppIconSettingsPane::howItWorks))})})});
 }
