@@ -238,6 +238,23 @@ TEST_F(SettingsWindowDisplay, TheRecorderTakesAChordFromTheKeyboard) {
   EXPECT_EQ(bindings.front().encoded(), "alt+cmd+y");
 }
 
+// The desktop's keyboard focus follows the window's focus away from a
+// recorder whose recording ended, to wherever the window's focus went.
+TEST_F(SettingsWindowDisplay, AnEndedRecordingLeavesNoDesktopFocusOnTheRecorder) {
+  ASSERT_TRUE(open(SettingsDestination::shortcuts));
+  const std::string id = "recorder-" + std::string(shortcutActionRawValue(ShortcutAction::splitDown));
+  auto* recorder = named<ShortcutRecorderButton>(window->content(), id);
+  ASSERT_NE(recorder, nullptr);
+  for (KeySym end : {XK_Escape, XK_y}) {
+    ASSERT_TRUE(click(*recorder));
+    ASSERT_TRUE(displayTestRunUntil([&] { return recorder->recording() && recorder->hasNativeFocus(); }));
+    chord({XK_Control_L}, end);
+    ASSERT_TRUE(displayTestRunUntil([&] { return !recorder->recording(); }));
+    displayTestRunFor(50);
+    EXPECT_EQ(recorder->hasNativeFocus(), window->firstResponder() == recorder) << "after " << XKeysymToString(end);
+  }
+}
+
 TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
   ASSERT_TRUE(importNightAndDay());
   ASSERT_TRUE(open(SettingsDestination::themes));

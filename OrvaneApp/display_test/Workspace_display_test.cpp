@@ -224,6 +224,37 @@ TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceA
       << "the command did not run in the folder";
 }
 
+// A launch that cannot be met is refused at once: its caller's permission
+// is not asked for what would then fail.
+TEST_F(WorkspaceDisplay, ALaunchEventThatCannotBeMetIsRefusedWithoutAQuestion) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+
+  struct Case {
+    const char* request;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"{'ifex': <'focus'>}", "If existing must be focus and requires an alias."},
+      {"{'plac': <'below'>, 'wksp': <'Docs'>}", "Give --place or --workspace, not both."},
+  };
+  for (const Case& c : cases) {
+    auto sent = std::async(std::launch::async, [&] { return send("OpTr", c.request); });
+    ASSERT_TRUE(waitFor([&] {
+      return sent.wait_for(0s) == std::future_status::ready || x.windowsOf(app.pid()).size() > 1;
+    })) << c.request;
+    if (x.windowsOf(app.pid()).size() > 1) {
+      ADD_FAILURE() << "a question was asked for " << c.request;
+      if (std::optional<::Window> question = dialog(app.pid(), window)) clickButton(app.pid(), *question, 0, 3);
+    }
+    const std::string reply = sent.get();
+    EXPECT_NE(reply.find(c.refusal), std::string::npos) << c.request << ": " << reply;
+  }
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
+}
+
 TEST_F(WorkspaceDisplay, ALaunchEventTypedAtAPromptOpensBesideItsTerminalWhichKeepsTheKeys) {
   App app(home);
   const ::Window window = start(app);

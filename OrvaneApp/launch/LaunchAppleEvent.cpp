@@ -2,7 +2,6 @@
 
 #include "OrvaneApp/automation/ClientIdentity.h"
 #include "OrvaneApp/base/QueryCodec.h"
-#include "OrvaneApp/base/TerminalAlias.h"
 
 namespace orvane {
 
@@ -68,9 +67,9 @@ std::expected<TerminalLaunchRequest, QueryFailure> LaunchAppleEvent::decode(
   if (!origin) return std::unexpected(origin.error());
   // Only the hyphenated form: the 32-digit terminal ID is not taken here.
   if (*origin && ClientIdentity::isUUIDText(**origin)) request.source = TerminalID::uuid(**origin);
-  if (request.alias && !TerminalAlias::isValid(QueryText::trimmed(*request.alias)))
-    return malformed(TerminalAlias::rule);
-  return request;
+  // A request that cannot be met is refused before its caller is asked
+  // about, or the user is asked to allow what then fails.
+  return request.validated(std::nullopt);
 }
 
 }  // namespace orvane

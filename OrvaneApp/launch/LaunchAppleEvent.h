@@ -1,9 +1,9 @@
 // The launch event (class "Orvn", ID "OpTr") that opens a new terminal
 // from outside: working directory, workspace, command, alias, what to do
 // when the alias exists, placement, focus and the requesting terminal.
-// decode() reads the event into a launch request; its validation, the
-// launch itself, the caller check and the permission question are the
-// launch path's.
+// decode() reads the event into a validated launch request; the launch
+// itself, the caller check and the permission question are the launch
+// path's.
 #pragma once
 
 #include <expected>
@@ -31,8 +31,8 @@ struct LaunchAppleEvent {
   static constexpr std::string_view source = "srce";
   static constexpr std::string_view created = "crtd";
 
-  // Every failure has code -1700. The place is parsed and the alias
-  // checked here; the rest is TerminalLaunchRequest::validated()'s.
+  // A parameter that does not read fails with -1700; a placement or a
+  // request that does not hold fails with its own code.
   static std::expected<TerminalLaunchRequest, QueryFailure> decode(const platform::AppleEvent& event);
 };
 

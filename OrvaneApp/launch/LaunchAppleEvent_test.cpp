@@ -25,7 +25,7 @@ TEST(LaunchAppleEvent, AnEmptyEventAsksForADefaultTerminal) {
 
 TEST(LaunchAppleEvent, ReadsEveryParameter) {
   AppleEvent e = launch();
-  e.set("wdir", AEDescriptor::text("/w"));
+  e.set("wdir", AEDescriptor::text("/"));
   e.set("argv", AEDescriptor::list({AEDescriptor::text("vim"), AEDescriptor::text("x", "utxt")}));
   e.set("tnam", AEDescriptor::text("editor"));
   e.set("plac", AEDescriptor::text("below"));
@@ -33,7 +33,7 @@ TEST(LaunchAppleEvent, ReadsEveryParameter) {
   e.set("srce", AEDescriptor::text("AB000000-0000-4000-8000-000000000001"));
   auto request = LaunchAppleEvent::decode(e);
   ASSERT_TRUE(request) << request.error().message;
-  EXPECT_EQ(request->directory, "/w");
+  EXPECT_EQ(request->directory, "/");
   EXPECT_EQ(request->arguments, (std::vector<std::string>{"vim", "x"}));
   EXPECT_EQ(request->alias, "editor");
   EXPECT_EQ(request->place->position, PanePlacement::Position::below);
@@ -56,6 +56,10 @@ TEST(LaunchAppleEvent, RefusesMalformedParameters) {
        "Launch parameters and command members must be text."},
       {"wdir", AEDescriptor::integer(1), "Launch parameters and command members must be text."},
       {"tnam", AEDescriptor::text("@x"), std::string(TerminalAlias::rule)},
+      // Read, but not a request that can be met.
+      {"ifex", AEDescriptor::text("focus"), "If existing must be focus and requires an alias."},
+      {"argv", AEDescriptor::list({}), "Command requires a nonempty executable and arguments without NUL."},
+      {"wdir", AEDescriptor::text("relative"), "Working directory must be absolute or start with ~/."},
   };
   for (const Case& c : cases) {
     AppleEvent e = launch();

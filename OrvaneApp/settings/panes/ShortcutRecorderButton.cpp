@@ -78,7 +78,8 @@ void ShortcutRecorderButton::finish() {
 
 bool ShortcutRecorderButton::resignFirstResponder() {
   endRecording();
-  return View::resignFirstResponder();
+  // The control's own resign also takes the desktop's focus off the button.
+  return Button::resignFirstResponder();
 }
 
 bool ShortcutRecorderButton::passesKeyToNativeWidget(const platform::KeyEvent& event) const {
