@@ -65,6 +65,7 @@
 #include "OrvaneApp/window/PreviewCommands.h"
 #include "OrvaneApp/window/WindowCommands.h"
 #include "OrvaneApp/window/WindowGeometry.h"
+#include "OrvaneApp/window/WindowMaker.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "OrvaneApp/window/WorkspaceCommands.h"
@@ -320,14 +321,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closePane(TerminalView& terminal, bool confirm, bool undoable);
   void closeTerminal(TerminalView& terminal) { closePane(terminal, true, true); }
 
-  std::shared_ptr<TerminalWindow> createTerminalWindow(TerminalWindow* inheriting);
-  void newWindow();
-  std::shared_ptr<TerminalWindow> createTerminal(TerminalWindow* inheriting,
-                                                 std::optional<std::string> startingDirectory,
-                                                 std::optional<std::string> launchCommand,
-                                                 std::optional<std::string> launcherCompletionID,
-                                                 std::optional<std::string> terminalID, bool activate,
-                                                 bool withTerminal);
+  // New Window, and windows for a launch or a restore.
+  WindowMaker& windowMaker() const { return *windowMaker_; }
   // A window, or a workspace of the window holding the request's surface
   // (else of the front window), for the engine's command line of another
   // process; a sentence for the caller when none could be opened.
@@ -437,7 +432,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // ---- Terminal, pane, window and workspace commands ----
   void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
-  void installWindowCallbacks(TerminalWindow& window);
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};
 
@@ -451,6 +445,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   std::shared_ptr<WorkspaceCommands> workspaceCommands_ = WorkspaceCommands::make(registry_, newPaneSize_);
   std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
+  std::shared_ptr<WindowMaker> windowMaker_ = WindowMaker::make(registry_, workspaceCommands_, lastWindowPreferences_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
 
   std::atomic<bool> wakeupPending_{false};

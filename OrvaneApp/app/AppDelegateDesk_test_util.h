@@ -130,7 +130,7 @@ struct RealDesk {
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.
   std::shared_ptr<TerminalWindow> window(std::optional<std::string> directory = std::nullopt) {
-    return delegate->createTerminal(nullptr, std::move(directory), std::nullopt, std::nullopt, std::nullopt, false,
+    return delegate->windowMaker().terminalWindow(nullptr, std::move(directory), std::nullopt, std::nullopt, std::nullopt, false,
                                     true);
   }
   // A terminal appended to the canvas as a column of its own.

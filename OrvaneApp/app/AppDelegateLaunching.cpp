@@ -225,7 +225,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     if (terminals.empty()) return std::unexpected(failedToCreate("Could not create workspace."));
     view = terminals.front();
   } else {
-    window = createTerminal(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
+    window = windowMaker_->terminalWindow(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
                             false, true);
     const auto terminals =
         window ? window->terminalViews() : std::vector<std::shared_ptr<TerminalView>>{};

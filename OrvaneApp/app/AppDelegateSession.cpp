@@ -146,7 +146,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
     const auto terminalID = startingID ? std::optional(startingID->lowercase()) : std::nullopt;
     const bool withTerminal = workspace.canvas.paneCount() > 0;
     if (!window) {
-      window = createTerminal(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
+      window = windowMaker_->terminalWindow(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
       if (!window) continue;
       if (group.preferences) window->setPreferences(*group.preferences);
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
