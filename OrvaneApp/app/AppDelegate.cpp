@@ -114,8 +114,8 @@ AppDelegate::AppDelegate(Parts parts)
                                             std::optional<std::string> launchCommand,
                                             std::optional<std::string> launcherCompletionID,
                                             std::optional<std::string> terminalID) {
-    return makeTerminalView(frame, directory, zoom, std::move(launchCommand), std::move(launcherCompletionID),
-                            std::move(terminalID));
+    return terminalMaker_->terminal(frame, directory, zoom, std::move(launchCommand),
+                                    std::move(launcherCompletionID), std::move(terminalID));
   };
   workspaceCommands_->directory = [this](const std::optional<std::string>& explicitDirectory,
                                          const std::optional<std::string>& inherited) {
@@ -124,6 +124,28 @@ AppDelegate::AppDelegate(Parts parts)
   workspaceCommands_->openWindow = [this] { windowMaker_->newWindow(); };
   workspaceCommands_->changed = [this] { scheduleSessionSave(); };
   windowCommands_->renamed = [this](TerminalWindow&) { scheduleSessionSave(); };
+  terminalMaker_->canMakeTerminals = [this] { return plinket_ != nullptr; };
+  terminalMaker_->construct = [this](platform::Rect frame, const std::string& directory,
+                                     const std::string& id) {
+    return commands_->constructTerminalView(frame, directory, id);
+  };
+  terminalMaker_->inactiveDimming = [this] { return commands_->inactiveDimming(); };
+  terminalMaker_->restoring = [this] { return restoringSession_; };
+  terminalMaker_->changed = [this] { scheduleSessionSave(); };
+  terminalMaker_->directoryChanged = [this](TerminalView& terminal) { directoryChanges_->changed(terminal); };
+  terminalMaker_->focusedInKeyWindow = [this](TerminalView& terminal) {
+    commands_->recordPaneFocus(terminal);
+  };
+  terminalMaker_->closeRequested = [this](TerminalView& terminal, bool confirm) {
+    closePane(terminal, confirm, false);
+  };
+  terminalMaker_->surfaceReady = [this](TerminalView& terminal) {
+    preservingFailedSession_ = false;
+    commands_->recordAppPaneEvent("pane.opened", terminal, nullptr);
+  };
+  terminalMaker_->surfaceFailed = [this](TerminalView& terminal, bool madeWhileRestoring) {
+    surfaceFailed(terminal, madeWhileRestoring);
+  };
   windowMaker_->canMakeWindows = [this] { return plinket_ != nullptr; };
   windowMaker_->construct = [this](platform::Rect frame) {
     return commands_->hasWindowSettings() ? commands_->constructTerminalWindow(frame) : nullptr;
@@ -146,7 +168,7 @@ AppDelegate::AppDelegate(Parts parts)
                                         TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
   paneCommands_.canMakeTerminals = [this] { return plinket_ != nullptr; };
   paneCommands_.makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom) {
-    return makeTerminalView(frame, directory, zoom);
+    return terminalMaker_->terminal(frame, directory, zoom);
   };
   paneCommands_.startingDirectory = [this] { return commands_->startingDirectory(); };
   paneCommands_.beep = [application] {

@@ -63,6 +63,7 @@
 #include "OrvaneApp/window/PaneAliases.h"
 #include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
+#include "OrvaneApp/window/TerminalMaker.h"
 #include "OrvaneApp/window/WindowCommands.h"
 #include "OrvaneApp/window/WindowGeometry.h"
 #include "OrvaneApp/window/WindowMaker.h"
@@ -308,12 +309,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
   // ---- Terminal, pane, window and workspace commands ----
-  // Every terminal pane is made here; none without an engine app or a view.
-  std::shared_ptr<TerminalView> makeTerminalView(
-      platform::Rect frame, const std::string& directory, double zoom = 1,
-      std::optional<std::string> launchCommand = std::nullopt,
-      std::optional<std::string> launcherCompletionID = std::nullopt,
-      std::optional<std::string> terminalID = std::nullopt);
+  // Every terminal pane is made here.
+  TerminalMaker& terminalMaker() const { return *terminalMaker_; }
 
   // Terminals added beside panes, and the menu's commands on the focused
   // pane.
@@ -406,6 +403,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   plinket_app_t plinket_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
+  std::shared_ptr<TerminalMaker> terminalMaker_ = TerminalMaker::make(registry_);
   std::shared_ptr<QueryAnswers> answers_;
   std::shared_ptr<PaneAliases> paneAliases_ = PaneAliases::make(registry_);
   // Session, close history and queries.
@@ -430,7 +428,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::function<void(std::string_view)> diagnosticsSink_;
 
   // ---- Terminal, pane, window and workspace commands ----
-  void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};

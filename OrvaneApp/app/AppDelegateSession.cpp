@@ -182,8 +182,9 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
         placeholderUsed = true;
         return placeholder;
       }
-      return makeTerminalView({}, WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0, std::nullopt,
-                              std::nullopt, terminal.id.value_or(SessionUUID::random()).lowercase());
+      return terminalMaker_->terminal({}, WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0,
+                                      std::nullopt, std::nullopt,
+                                      terminal.id.value_or(SessionUUID::random()).lowercase());
     };
     const auto makePreview = [&](const TerminalSession::Preview& preview) {
       return commands_->makePreview(preview, preview.id.value_or(SessionUUID::random()), true);
