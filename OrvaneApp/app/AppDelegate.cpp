@@ -92,7 +92,7 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->alert(title, message, {"OK"});
   };
   previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
-  engineActions_->newWindow = [this] { newWindow(); };
+  engineActions_->newWindow = [this] { windowMaker_->newWindow(); };
   engineActions_->newWorkspace = [this](TerminalWindow& window) {
     workspaceCommands_->add(window, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
   };
@@ -106,7 +106,7 @@ AppDelegate::AppDelegate(Parts parts)
   engineActions_->cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   workspaceCommands_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
                                               TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
-  workspaceCommands_->newWindow = [this](TerminalWindow& inheriting) { return createTerminalWindow(&inheriting); };
+  workspaceCommands_->newWindow = [this](TerminalWindow& inheriting) { return windowMaker_->window(&inheriting); };
   workspaceCommands_->moved = [this] { registry_->synchronizeFocus(); };
   workspaceCommands_->canMakeTerminals = [this] { return plinket_ != nullptr; };
   workspaceCommands_->constructCanvas = [this](TerminalWindow& window) { return commands_->constructCanvas(window); };
@@ -114,19 +114,61 @@ AppDelegate::AppDelegate(Parts parts)
                                             std::optional<std::string> launchCommand,
                                             std::optional<std::string> launcherCompletionID,
                                             std::optional<std::string> terminalID) {
-    return makeTerminalView(frame, directory, zoom, std::move(launchCommand), std::move(launcherCompletionID),
-                            std::move(terminalID));
+    return terminalMaker_->terminal(frame, directory, zoom, std::move(launchCommand),
+                                    std::move(launcherCompletionID), std::move(terminalID));
   };
   workspaceCommands_->directory = [this](const std::optional<std::string>& explicitDirectory,
                                          const std::optional<std::string>& inherited) {
     return newWorkspaceDirectory(explicitDirectory, inherited);
   };
-  workspaceCommands_->openWindow = [this] { newWindow(); };
+  workspaceCommands_->openWindow = [this] { windowMaker_->newWindow(); };
   workspaceCommands_->changed = [this] { scheduleSessionSave(); };
   windowCommands_->renamed = [this](TerminalWindow&) { scheduleSessionSave(); };
+  terminalMaker_->canMakeTerminals = [this] { return plinket_ != nullptr; };
+  terminalMaker_->construct = [this](platform::Rect frame, const std::string& directory,
+                                     const std::string& id) {
+    return commands_->constructTerminalView(frame, directory, id);
+  };
+  terminalMaker_->inactiveDimming = [this] { return commands_->inactiveDimming(); };
+  terminalMaker_->restoring = [this] { return restoringSession_; };
+  terminalMaker_->changed = [this] { scheduleSessionSave(); };
+  terminalMaker_->directoryChanged = [this](TerminalView& terminal) { directoryChanges_->changed(terminal); };
+  terminalMaker_->focusedInKeyWindow = [this](TerminalView& terminal) {
+    commands_->recordPaneFocus(terminal);
+  };
+  terminalMaker_->closeRequested = [this](TerminalView& terminal, bool confirm) {
+    closePane(terminal, confirm, false);
+  };
+  terminalMaker_->surfaceReady = [this](TerminalView& terminal) {
+    preservingFailedSession_ = false;
+    commands_->recordAppPaneEvent("pane.opened", terminal, nullptr);
+  };
+  terminalMaker_->surfaceFailed = [this](TerminalView& terminal, bool madeWhileRestoring) {
+    surfaceFailed(terminal, madeWhileRestoring);
+  };
+  windowMaker_->canMakeWindows = [this] { return plinket_ != nullptr; };
+  windowMaker_->construct = [this](platform::Rect frame) {
+    return commands_->hasWindowSettings() ? commands_->constructTerminalWindow(frame) : nullptr;
+  };
+  windowMaker_->chrome = [this] { return commands_->chromeSettings(); };
+  windowMaker_->restoring = [this] { return restoringSession_; };
+  windowMaker_->activate = [application] {
+    if (auto app = application.lock()) app->activateIgnoringOtherApps();
+  };
+  windowMaker_->workspacesChanged = [this] { scheduleSessionSave(); };
+  windowMaker_->workspaceActivity = [this](const std::string& kind,
+                                           const std::shared_ptr<DelegateWorkspace>& workspace) {
+    const std::optional<std::any> actor = commands_->queryActor();
+    commands_->recordWorkspaceEvent(kind, *workspace, actor ? &*actor : nullptr, true, "");
+  };
+  windowMaker_->workspaceArranged = [this](const std::shared_ptr<DelegateWorkspace>& workspace) {
+    commands_->recordWorkspaceEvent("layout.changed", *workspace, nullptr, false, "arrange");
+  };
+  windowMaker_->closeWorkspace = [this](const std::shared_ptr<DelegateWorkspace>& workspace,
+                                        TerminalWindow& window) { closeWorkspace(workspace, window, true, true); };
   paneCommands_.canMakeTerminals = [this] { return plinket_ != nullptr; };
   paneCommands_.makeTerminal = [this](platform::Rect frame, const std::string& directory, double zoom) {
-    return makeTerminalView(frame, directory, zoom);
+    return terminalMaker_->terminal(frame, directory, zoom);
   };
   paneCommands_.startingDirectory = [this] { return commands_->startingDirectory(); };
   paneCommands_.beep = [application] {

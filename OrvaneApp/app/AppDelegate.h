@@ -63,8 +63,10 @@
 #include "OrvaneApp/window/PaneAliases.h"
 #include "OrvaneApp/window/PaneCommands.h"
 #include "OrvaneApp/window/PreviewCommands.h"
+#include "OrvaneApp/window/TerminalMaker.h"
 #include "OrvaneApp/window/WindowCommands.h"
 #include "OrvaneApp/window/WindowGeometry.h"
+#include "OrvaneApp/window/WindowMaker.h"
 #include "OrvaneApp/window/WindowRecords.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 #include "OrvaneApp/window/WorkspaceCommands.h"
@@ -307,12 +309,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
   // ---- Terminal, pane, window and workspace commands ----
-  // Every terminal pane is made here; none without an engine app or a view.
-  std::shared_ptr<TerminalView> makeTerminalView(
-      platform::Rect frame, const std::string& directory, double zoom = 1,
-      std::optional<std::string> launchCommand = std::nullopt,
-      std::optional<std::string> launcherCompletionID = std::nullopt,
-      std::optional<std::string> terminalID = std::nullopt);
+  // Every terminal pane is made here.
+  TerminalMaker& terminalMaker() const { return *terminalMaker_; }
 
   // Terminals added beside panes, and the menu's commands on the focused
   // pane.
@@ -320,14 +318,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void closePane(TerminalView& terminal, bool confirm, bool undoable);
   void closeTerminal(TerminalView& terminal) { closePane(terminal, true, true); }
 
-  std::shared_ptr<TerminalWindow> createTerminalWindow(TerminalWindow* inheriting);
-  void newWindow();
-  std::shared_ptr<TerminalWindow> createTerminal(TerminalWindow* inheriting,
-                                                 std::optional<std::string> startingDirectory,
-                                                 std::optional<std::string> launchCommand,
-                                                 std::optional<std::string> launcherCompletionID,
-                                                 std::optional<std::string> terminalID, bool activate,
-                                                 bool withTerminal);
+  // New Window, and windows for a launch or a restore.
+  WindowMaker& windowMaker() const { return *windowMaker_; }
   // A window, or a workspace of the window holding the request's surface
   // (else of the front window), for the engine's command line of another
   // process; a sentence for the caller when none could be opened.
@@ -411,6 +403,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   plinket_app_t plinket_ = nullptr;
   std::shared_ptr<WindowRegistry> registry_ = std::make_shared<WindowRegistry>();
+  std::shared_ptr<TerminalMaker> terminalMaker_ = TerminalMaker::make(registry_);
   std::shared_ptr<QueryAnswers> answers_;
   std::shared_ptr<PaneAliases> paneAliases_ = PaneAliases::make(registry_);
   // Session, close history and queries.
@@ -435,9 +428,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::function<void(std::string_view)> diagnosticsSink_;
 
   // ---- Terminal, pane, window and workspace commands ----
-  void installTerminalCallbacks(TerminalView& view);
   void surfaceFailed(TerminalView& view, bool madeWhileRestoring);
-  void installWindowCallbacks(TerminalWindow& window);
   LastWindowPreferences lastWindowPreferences_{environment_.defaults};
   WindowGeometry windowGeometry_{registry_};
 
@@ -451,6 +442,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<EngineActions> engineActions_ = EngineActions::make(registry_);
   std::shared_ptr<WorkspaceCommands> workspaceCommands_ = WorkspaceCommands::make(registry_, newPaneSize_);
   std::shared_ptr<WindowCommands> windowCommands_ = WindowCommands::make(registry_);
+  std::shared_ptr<WindowMaker> windowMaker_ = WindowMaker::make(registry_, workspaceCommands_, lastWindowPreferences_);
   std::shared_ptr<SettingsWindowPresenter> settingsWindow_;
 
   std::atomic<bool> wakeupPending_{false};

@@ -130,13 +130,14 @@ struct RealDesk {
   // A new window of one workspace holding one terminal, as File > New
   // Window opens it.
   std::shared_ptr<TerminalWindow> window(std::optional<std::string> directory = std::nullopt) {
-    return delegate->createTerminal(nullptr, std::move(directory), std::nullopt, std::nullopt, std::nullopt, false,
+    return delegate->windowMaker().terminalWindow(nullptr, std::move(directory), std::nullopt, std::nullopt, std::nullopt, false,
                                     true);
   }
   // A terminal appended to the canvas as a column of its own.
   std::shared_ptr<TerminalView> append(TerminalCanvasView& canvas, double width = 400) {
     auto window = canvas.hostWindow();
-    auto terminal = delegate->makeTerminalView(window ? window->contentBounds() : platform::Rect{}, "/");
+    auto terminal =
+        delegate->terminalMaker().terminal(window ? window->contentBounds() : platform::Rect{}, "/");
     canvas.appendTerminal(terminal, width);
     return terminal;
   }
@@ -150,7 +151,9 @@ struct RealDesk {
   }
   // A terminal the delegate made that sits on no canvas, and so has no
   // surface either.
-  std::shared_ptr<TerminalView> stray() { return delegate->makeTerminalView({{0, 0}, {400, 300}}, "/"); }
+  std::shared_ptr<TerminalView> stray() {
+    return delegate->terminalMaker().terminal({{0, 0}, {400, 300}}, "/");
+  }
   // Starts the event log, as the launch does with automation.
   void recordEvents() { commands->startAutomation(); }
   // The events logged, each as its type and who caused it.

@@ -101,7 +101,7 @@ void AppDelegate::createDefaultTerminalIfNeeded() {
     return;
   }
   pendingDefaultTerminal_ = false;
-  if (registry_->empty()) newWindow();
+  if (registry_->empty()) windowMaker_->newWindow();
 }
 
 // Options the window cannot take are said on standard error, and the
@@ -176,7 +176,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
   if (auto window = registry_->activeTerminalWindow()) {
     window->makeKeyAndOrderFront();
   } else {
-    newWindow();
+    windowMaker_->newWindow();
   }
   return true;
 }

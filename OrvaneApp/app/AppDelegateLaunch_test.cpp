@@ -604,7 +604,7 @@ TEST(AppDelegateTerminate, ADelegateWithNothingJoinedQuitsCleanly) {
   // Never launched: no engine app and no settings store, and so no window
   // either, as none opens without the engine.
   Launch l(false);
-  EXPECT_EQ(l.delegate->createTerminal(nullptr, l.home.path.string(), std::nullopt, std::nullopt, std::nullopt,
+  EXPECT_EQ(l.delegate->windowMaker().terminalWindow(nullptr, l.home.path.string(), std::nullopt, std::nullopt, std::nullopt,
                                        false, true),
             nullptr);
   EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);

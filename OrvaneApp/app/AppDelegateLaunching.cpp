@@ -188,8 +188,9 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     const double zoom = TerminalCanvasView::inheritedZoom(near, beside->canvas.get());
     std::optional<std::string> directory = request.directory;
     if (!directory && near != nullptr) directory = paneCommands_.directoryNear(*near, *beside->canvas);
-    view = makeTerminalView(window->contentBounds(), directory.value_or(commands_->startingDirectory()), zoom,
-                            command, request.launcherCompletionID);
+    view =
+        terminalMaker_->terminal(window->contentBounds(), directory.value_or(commands_->startingDirectory()),
+                                 zoom, command, request.launcherCompletionID);
     if (!view) return std::unexpected(unavailable("Could not create terminal surface."));
     const platform::Size size = newPaneSize_.newTerminalSize(near, zoom, beside->canvas.get(), std::nullopt);
     if (!beside->anchor) {
@@ -225,7 +226,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     if (terminals.empty()) return std::unexpected(failedToCreate("Could not create workspace."));
     view = terminals.front();
   } else {
-    window = createTerminal(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
+    window = windowMaker_->terminalWindow(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
                             false, true);
     const auto terminals =
         window ? window->terminalViews() : std::vector<std::shared_ptr<TerminalView>>{};

@@ -58,7 +58,7 @@ constexpr std::array kCommands = {
     Command{"resetTerminalTitle:", [](AppDelegate& d) { d.paneCommands().resetTitle(); }},
     Command{"setTerminalAlias:", [](AppDelegate& d) { d.paneAliases().promptForFront(); }},
     Command{"toggleSecureInput:", [](AppDelegate& d) { d.paneCommands().toggleSecureInput(); }},
-    Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
+    Command{"newWindow:", [](AppDelegate& d) { d.windowMaker().newWindow(); }},
     Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
     Command{"nameWindow:", [](AppDelegate& d) { d.windowCommands().promptForName(); }},
     Command{"toggleWindowFullScreen:", [](AppDelegate& d) { d.windowCommands().toggleFullScreen(); }},

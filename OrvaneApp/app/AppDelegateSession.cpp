@@ -146,7 +146,7 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
     const auto terminalID = startingID ? std::optional(startingID->lowercase()) : std::nullopt;
     const bool withTerminal = workspace.canvas.paneCount() > 0;
     if (!window) {
-      window = createTerminal(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
+      window = windowMaker_->terminalWindow(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
       if (!window) continue;
       if (group.preferences) window->setPreferences(*group.preferences);
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
@@ -182,8 +182,9 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
         placeholderUsed = true;
         return placeholder;
       }
-      return makeTerminalView({}, WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0, std::nullopt,
-                              std::nullopt, terminal.id.value_or(SessionUUID::random()).lowercase());
+      return terminalMaker_->terminal({}, WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0,
+                                      std::nullopt, std::nullopt,
+                                      terminal.id.value_or(SessionUUID::random()).lowercase());
     };
     const auto makePreview = [&](const TerminalSession::Preview& preview) {
       return commands_->makePreview(preview, preview.id.value_or(SessionUUID::random()), true);

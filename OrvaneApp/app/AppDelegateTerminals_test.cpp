@@ -18,7 +18,7 @@ const std::string kMadeID = paneUUID(1);
 
 std::shared_ptr<TerminalView> made(RealDesk& d, double zoom = 1) {
   return std::dynamic_pointer_cast<TerminalView>(
-      d.delegate->makeTerminalView({{0, 0}, {10, 10}}, "/tmp", zoom, "top", "launch-1", kMadeID));
+      d.delegate->terminalMaker().terminal({{0, 0}, {10, 10}}, "/tmp", zoom, "top", "launch-1", kMadeID));
 }
 
 // A window of one terminal, `a`, with the made one beside it.
@@ -46,13 +46,13 @@ TEST(AppDelegateTerminals, MakeSetsLaunchDimmingAndNormalizedZoom) {
   EXPECT_EQ(view->inactiveDimming(), 30);
   const std::pair<double, double> zooms[] = {{1.0004, 1}, {25, 1}, {NAN, 1}, {0.05, 0.05}, {1.5, 1.5}};
   for (auto [asked, got] : zooms) EXPECT_EQ(made(d, asked)->zoomFactor(), got) << asked;
-  auto fresh = d.delegate->makeTerminalView({}, "/", 1);
+  auto fresh = d.delegate->terminalMaker().terminal({}, "/", 1);
   EXPECT_EQ(fresh->terminalID().text().size(), 36u) << "a new identifier when none is given";
   EXPECT_NE(fresh->terminalID().text(), kMadeID);
 
   const plinket_app_t app = d.app;
   d.delegate->setPlinket(nullptr);
-  EXPECT_EQ(d.delegate->makeTerminalView({}, "/", 1), nullptr) << "no view without an engine app";
+  EXPECT_EQ(d.delegate->terminalMaker().terminal({}, "/", 1), nullptr) << "no view without an engine app";
   d.delegate->setPlinket(app);
 }
 

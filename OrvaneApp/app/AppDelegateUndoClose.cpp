@@ -124,10 +124,10 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
   if (canvas.isFull()) return false;
   std::shared_ptr<DelegatePane> rebuilt;
   if (const auto* terminal = pane.terminal()) {
-    auto view = makeTerminalView({{0, 0}, {place.width, canvas.bounds().size.height}},
-                                 WorkingDirectoryStore::startingDirectory(terminal->directory),
-                                 PaneZoom::normalized(terminal->zoom), std::nullopt, std::nullopt,
-                                 terminal->id.value_or(SessionUUID::random()).lowercase());
+    auto view = terminalMaker_->terminal({{0, 0}, {place.width, canvas.bounds().size.height}},
+                                         WorkingDirectoryStore::startingDirectory(terminal->directory),
+                                         PaneZoom::normalized(terminal->zoom), std::nullopt, std::nullopt,
+                                         terminal->id.value_or(SessionUUID::random()).lowercase());
     if (!view) return false;
     view->setAlias(terminal->name);
     view->setCustomTitle(terminal->title);

@@ -122,8 +122,9 @@ TEST(AppDelegateUndoClose, ATakenIdentifierGivesANewEmptyTerminalAndKeepsTheFile
   const std::string two = c.t2->terminalID().text();
   c.close(*c.t2);
   // A terminal of that identifier opened meanwhile.
-  c.canvas->appendTerminal(c.delegate->makeTerminalView({{0, 0}, {400, 300}}, "/", 1, std::nullopt, std::nullopt, two),
-                           400);
+  c.canvas->appendTerminal(
+      c.delegate->terminalMaker().terminal({{0, 0}, {400, 300}}, "/", 1, std::nullopt, std::nullopt, two),
+      400);
   c.delegate->undoClose();
   const auto now = c.ids(*c.canvas);
   ASSERT_EQ(now.size(), 3u);

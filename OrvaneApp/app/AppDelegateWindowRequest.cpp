@@ -31,7 +31,7 @@ std::expected<void, std::string> AppDelegate::openRequestedWindow(const WindowRe
     }
   } else {
     // A tab with no window to go to opens one, as a new tab does from the menu.
-    window = createTerminal(registry_->activeTerminalWindow().get(), request.directory,
+    window = windowMaker_->terminalWindow(registry_->activeTerminalWindow().get(), request.directory,
                             request.launchCommand(), std::nullopt, std::nullopt, true, true);
     auto focused = window ? window->focusedDelegatePane() : nullptr;
     TerminalView* terminal = focused ? focused->asTerminal() : nullptr;

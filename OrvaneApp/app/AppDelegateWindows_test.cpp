@@ -32,7 +32,7 @@ TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
   d.delegate->terminalSettings().chromeOpacity = 80;
   d.delegate->terminalSettings().chromeTint = 25;
   d.delegate->terminalSettings().chromeTintSource = "#102030";
-  d.delegate->newWindow();
+  d.delegate->windowMaker().newWindow();
   ASSERT_EQ(d.delegate->terminalWindows().size(), 1u);
   const auto w = d.delegate->terminalWindows()[0];
   TerminalWindow& window = real(d, 0);
@@ -58,7 +58,7 @@ TEST(AppDelegateWindows, SecondWindowCascadesAndInheritsDirectoryAndPreferences)
   first->setWindowPreferences(hiddenSidebar());
   d.application->key = first;
   const auto from = first->frame();
-  d.delegate->newWindow();
+  d.delegate->windowMaker().newWindow();
   ASSERT_EQ(d.delegate->terminalWindows().size(), 2u);
   auto w = d.delegate->terminalWindows()[1];
   EXPECT_EQ(w->windowPreferences(), hiddenSidebar());
@@ -70,7 +70,7 @@ TEST(AppDelegateWindows, SecondWindowCascadesAndInheritsDirectoryAndPreferences)
 TEST(AppDelegateWindows, RestoringWindowNeitherRestoresFrameNorFits) {
   RealDesk d;
   d.delegate->setRestoringSession(true);
-  auto w = d.delegate->createTerminalWindow(nullptr);
+  auto w = d.delegate->windowMaker().window(nullptr);
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->fitsFirstTerminal);
   d.delegate->setRestoringSession(false);
@@ -83,14 +83,14 @@ TEST(AppDelegateWindows, NoWindowWithoutEngineOrSettings) {
   auto delegate = makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), d.application, commands);
   commands->setDelegate(delegate);
   delegate->setPlinket(d.app);
-  EXPECT_EQ(delegate->createTerminalWindow(nullptr), nullptr);
-  delegate->newWindow();
+  EXPECT_EQ(delegate->windowMaker().window(nullptr), nullptr);
+  delegate->windowMaker().newWindow();
   EXPECT_TRUE(delegate->terminalWindows().empty());
   delegate->setPlinket(nullptr);
 
   d.delegate->setPlinket(nullptr);
   const size_t open = TerminalWindow::openWindows().size();
-  EXPECT_EQ(d.delegate->createTerminal(nullptr, "/", {}, {}, {}, true, true), nullptr);
+  EXPECT_EQ(d.delegate->windowMaker().terminalWindow(nullptr, "/", {}, {}, {}, true, true), nullptr);
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
   EXPECT_EQ(TerminalWindow::openWindows().size(), open) << "no window made at all";
   d.delegate->setPlinket(d.app);
@@ -99,14 +99,14 @@ TEST(AppDelegateWindows, NoWindowWithoutEngineOrSettings) {
 TEST(AppDelegateWindows, NewWindowTakesLastPreferencesWithoutAnOpenWindow) {
   RealDesk d;
   d.delegate->lastWindowPreferences().set(hiddenSidebar());
-  d.delegate->newWindow();
+  d.delegate->windowMaker().newWindow();
   EXPECT_EQ(d.delegate->terminalWindows().at(0)->windowPreferences(), hiddenSidebar());
 }
 
 TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   RealDesk d;
   const auto ran = d.home.path / "ran";
-  auto w = d.delegate->createTerminal(nullptr, "/tmp", "touch " + ran.string(), "run-7", paneUUID(9), false, true);
+  auto w = d.delegate->windowMaker().terminalWindow(nullptr, "/tmp", "touch " + ran.string(), "run-7", paneUUID(9), false, true);
   ASSERT_TRUE(w);
   auto t = std::dynamic_pointer_cast<TerminalView>(w->terminalViews().at(0));
   ASSERT_NE(t, nullptr);
@@ -118,7 +118,7 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   EXPECT_FALSE(w->isKeyWindow()) << "not made key";
   EXPECT_EQ(d.application->activations, 0);
 
-  auto empty = d.delegate->createTerminal(w.get(), std::nullopt, {}, {}, {}, true, false);
+  auto empty = d.delegate->windowMaker().terminalWindow(w.get(), std::nullopt, {}, {}, {}, true, false);
   ASSERT_TRUE(empty);
   ASSERT_EQ(empty->workspaceList().size(), 1u);
   EXPECT_EQ(empty->activeCanvasView()->paneCount(), 0) << "an empty workspace for the caller to fill";

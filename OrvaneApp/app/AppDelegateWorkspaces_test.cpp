@@ -201,7 +201,7 @@ TEST(AppDelegateWorkspaces, MenuCommandsReachTheActiveWindow) {
 
 TEST(AppDelegateWorkspaces, SidebarAndNavigationChangesBecomeTheWindowsPreferences) {
   WorkspaceDesk d;
-  auto w = d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, false);
+  auto w = d.delegate->windowMaker().terminalWindow(nullptr, {}, {}, {}, {}, true, false);
   ASSERT_NE(w, nullptr);
   auto canvas = w->activeCanvasView();
   ASSERT_NE(canvas, nullptr);
