@@ -426,8 +426,10 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
 }
 
 // The agents pane's copy button puts the installation prompt on the
-// clipboard, naming the installed skill folder; a rule switched off moves
-// to the prompt's refusal, and the choice is kept for the next start.
+// clipboard, where another program reads it, naming the installed skill
+// folder, and the pane's note says it was copied; a rule switched off takes
+// the note back, moves to the prompt's refusal, and is kept for the next
+// start.
 TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenRulesOnTheClipboard) {
   OtherProgram other;
   if (!other.ready()) GTEST_SKIP() << "no GTK display";
@@ -436,6 +438,14 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   ASSERT_NE(window, 0u);
   openSettingsPage(app, "AI Agents");
   treeWith(app, {"push button\tCopy installation prompt", "check box\tShow pages and reports in a preview"});
+  const std::string note = "Paste the prompt into your coding agent to install the orvane skill.";
+  const auto noted = [&](bool copied) {
+    const std::string tree = client("tree " + std::to_string(app.pid())).first;
+    const bool plain = tree.find("\t" + note) != std::string::npos;
+    const bool done = tree.find("\tCopied. " + note) != std::string::npos;
+    return copied ? done && !plain : plain && !done;
+  };
+  ASSERT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + std::to_string(app.pid())).first;
   const auto copied = [&](const std::string& wanted) {
     other.offer("before");
     EXPECT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Copy installation prompt'").second, 0);
@@ -458,6 +468,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
             std::string::npos)
       << both;
   EXPECT_EQ(both.find("The user does not want these"), std::string::npos) << both;
+  EXPECT_TRUE(waitFor([&] { return noted(true); })) << client("tree " + std::to_string(app.pid())).first;
 
   const std::optional<::Window> settings = x.windowTitled(app.pid(), "Settings");
   ASSERT_TRUE(settings);
@@ -466,6 +477,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   int left = 0, top = 0, width = 0, height = 0;
   ASSERT_TRUE(box >> left >> top >> width >> height);
   x.click(*settings, left + height / 2, top + height / 2);
+  EXPECT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + std::to_string(app.pid())).first;
   const std::string one = copied("The user does not want these");
   EXPECT_NE(one.find("to your persistent instructions, so they apply in every session:\n"
                      "- `rules/file-links.md`: clickable file links in your responses\n\n"
@@ -496,59 +508,6 @@ TEST_F(AccessibilityDisplay, TheCursorsSegmentedChoicesAreNamedByTheirSetting) {
         << name << " holds no choices in the tree:\n"
         << tree;
   }
-}
-
-// The agents pane's prompt goes to the clipboard, where another program
-// reads it with the rules the user keeps; a rule switched off is saved at
-// once, takes back the "Copied." note, and the next copy asks the agent to
-// remove that rule.
-TEST_F(AccessibilityDisplay, TheAgentsPaneCopiesItsPromptWithTheRulesTheUserKeeps) {
-  OtherProgram other;
-  if (!other.ready()) GTEST_SKIP() << "no GTK display";
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  openSettingsPage(app, "AI Agents");
-  const std::string pid = std::to_string(app.pid());
-  const std::string note = "Paste the prompt into your coding agent to install the orvane skill.";
-  const auto noted = [&](bool copied) {
-    const std::string tree = client("tree " + pid).first;
-    const bool plain = tree.find("\t" + note) != std::string::npos;
-    const bool done = tree.find("\tCopied. " + note) != std::string::npos;
-    return copied ? done && !plain : plain && !done;
-  };
-  const auto prompt = [&] {
-    std::optional<std::string> text;
-    other.pumpUntil([&] { return (text = other.readText()) && text->find("orvane skill") != std::string::npos; }, 20s);
-    return text.value_or("");
-  };
-  treeWith(app, {"push button\tCopy installation prompt"});
-  ASSERT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + pid).first;
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Copy installation prompt'").second, 0);
-  EXPECT_TRUE(waitFor([&] { return noted(true); })) << client("tree " + pid).first;
-  std::string copied = prompt();
-  const size_t keep = copied.find("Add these rule blocks");
-  ASSERT_NE(keep, std::string::npos) << copied;
-  EXPECT_NE(copied.find("rules/file-links.md", keep), std::string::npos) << copied;
-  EXPECT_NE(copied.find("rules/preview.md", keep), std::string::npos) << copied;
-
-  // A check box answers no press of a screen reader here: it is clicked.
-  const std::optional<::Window> settings = x.windowTitled(app.pid(), "Settings");
-  ASSERT_TRUE(settings);
-  std::istringstream extents(client("extents " + pid + " 'check box' 'Make file links clickable'").first);
-  int left = 0, top = 0, width = 0, height = 0;
-  ASSERT_TRUE(extents >> left >> top >> width >> height);
-  x.click(*settings, left + height / 2, top + height / 2);
-  EXPECT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + pid).first;
-  EXPECT_TRUE(waitFor([&] {
-    return std::regex_search(readFile(defaultsFile(home)), std::regex(R"("agentRuleFileLinks"\s*:\s*\{[^}]*false)"));
-  })) << readFile(defaultsFile(home));
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Copy installation prompt'").second, 0);
-  ASSERT_TRUE(other.pumpUntil([&] { return (copied = prompt()).find("does not want") != std::string::npos; }, 20s))
-      << copied;
-  const size_t removed = copied.find("does not want");
-  EXPECT_NE(copied.find("rules/file-links.md", removed), std::string::npos) << copied;
-  EXPECT_EQ(copied.find("rules/preview.md", removed), std::string::npos) << copied;
 }
 
 // The table viewer's grid is a table named and described for a screen
