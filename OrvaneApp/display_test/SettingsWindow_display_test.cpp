@@ -423,7 +423,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
     }
   }
   // Where the general page's controls stand in the window.
-  static constexpr std::pair<int, int> kImportButton{305, 399}, kExportButton{449, 399}, kStatusLine{312, 672};
+  static constexpr std::pair<int, int> kImportButton{305, 441}, kExportButton{449, 441}, kStatusLine{312, 672};
 
   // Presses a settings-files button and answers its file chooser with a
   // path, typed as a user would; `answer`, when given, then answers the
