@@ -16,6 +16,7 @@
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteTransferJob.h"
 #include "OrvaneApp/remote/RemoteUpload.h"
+#include "OrvaneApp/session/LocalCopy.h"
 #include "OrvaneApp/terminal/TerminalRemote.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -37,23 +38,6 @@ std::string label(const TerminalRemoteView& terminal) { return terminal.terminal
 int percent(int64_t done, int64_t total) {
   if (total < 1) return 0;
   return static_cast<int>(std::min<int64_t>(done * 100 / total, 99));
-}
-
-// Stand-in for the file manager's move into place.
-std::expected<void, RemoteTransferFailure> placeLocal(const fs::path& from, const fs::path& to, bool force) {
-  struct stat info{};
-  if (::lstat(to.c_str(), &info) == 0) {
-    if (!force) return std::unexpected(RemoteTransferFailure{to.string() + " already exists; use --force to replace it."});
-    std::error_code error;
-    fs::remove_all(to, error);
-    if (error) {
-      return std::unexpected(RemoteTransferFailure{to.string() + " could not be put in place: " + error.message()});
-    }
-  }
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (error) return std::unexpected(RemoteTransferFailure{to.string() + " could not be put in place: " + error.message()});
-  return {};
 }
 
 }  // namespace
@@ -309,7 +293,7 @@ void fetch(const std::shared_ptr<DownloadCall>& call, size_t index) {
                      return;
                    }
                    const auto target = call->destination / item.name();
-                   if (auto placed = placeLocal(*local, target, call->force); !placed) {
+                   if (auto placed = LocalCopy::place(*local, target.string(), call->force); !placed) {
                      finish(call, placed.error().message);
                      return;
                    }

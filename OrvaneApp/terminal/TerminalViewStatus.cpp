@@ -14,7 +14,7 @@ void TerminalView::programStatus(std::string_view json) {
   const std::optional<ProgramStatusMessage> message = ProgramStatusMessage::fromJSON(json);
   if (!message) return;
   // A launcher's completion report is the view's own, never a job.
-  if (launcherCompletionID && message->id == launcherCompletionID &&
+  if (launcherCompletionID && !message->event && message->id == launcherCompletionID &&
       (message->state == ProgramStatus::State::done || message->state == ProgramStatus::State::error)) {
     launcherSucceeded = message->state == ProgramStatus::State::done;
     closeSuccessfulLauncherIfExited();

@@ -117,6 +117,8 @@ TEST(TerminalViewStatus, MalformedMessagesAreTakenAndForgotten) {
 TEST(TerminalViewStatus, ALaunchersCompletionIsTheViewsOwnNeverAJob) {
   StatusFixture f;
   f.view->launcherCompletionID = "launch-1";
+  f.status(R"({"event":"command_start","state":"done","id":"launch-1"})");
+  EXPECT_EQ(f.view->launcherSucceeded, std::nullopt) << "an event is never a report, whatever it carries";
   f.status(R"({"state":"working","id":"launch-1"})");
   EXPECT_TRUE(f.job("launch-1")) << "only its end is the launcher's";
   f.status(R"({"state":"error","id":"launch-1"})");
