@@ -361,6 +361,42 @@ TEST_F(SidebarRowsDisplay, ARowDroppedOnATerminalPastesItsTerminalsID) {
       << "the second terminal read \"" << readFile(home / "got.txt") << "\"";
 }
 
+// A dragged row's picture follows the pointer, just below and right of it;
+// Escape ends the drag there: the picture goes and the release over the
+// other terminal pastes nothing.
+TEST_F(SidebarRowsDisplay, ARowsPictureFollowsTheDragAndEscapeDropsNothing) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  const XServer::Size size = x.sizeOf(window);
+  const int fromY = rows()[1].middle;
+  const int toX = size.width * 3 / 4, toY = size.height * 7 / 8;
+  x.click(window, toX, toY);
+  x.type(": >$HOME/reading; IFS= read -r got; echo \"$got\" >$HOME/got.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); })) << "the second terminal took no keys";
+  const size_t windows = x.windowsOf(app.pid()).size();
+  x.pointerAt(window, 130, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 40; ++step) {
+    x.pointerAt(window, 130 + (toX - 130) * step / 40, fromY + (toY - fromY) * step / 40);
+  }
+  const XServer::Place pointer{x.placeOf(window).x + toX, x.placeOf(window).y + toY};
+  std::optional<::Window> picture;
+  EXPECT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid())) {
+      const XServer::Place at = x.placeOf(w);
+      if (w != window && std::abs(at.x - pointer.x - 12) <= 2 && std::abs(at.y - pointer.y - 12) <= 2) picture = w;
+    }
+    return picture.has_value();
+  })) << "no picture of the row beside the pointer";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows; })) << "the picture stayed";
+  x.button(1, false);
+  x.type("typed\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "got.txt") == "typed\n"; }))
+      << "the second terminal read \"" << readFile(home / "got.txt") << "\"";
+}
+
 // A terminal's reported progress fills the bar under its row by its
 // percent, sweeps it when the progress has no end, and the bar goes when
 // the report is withdrawn.
