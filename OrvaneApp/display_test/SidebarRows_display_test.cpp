@@ -138,6 +138,23 @@ class SidebarRowsDisplay : public AutomationDisplay {
         << "not a header and two terminal rows";
   }
 
+  // With two rows open: the second terminal reads a line (`read`'s
+  // `options`) into got.txt, and the first row is dragged over it, the
+  // button still down; where the pointer stands on the screen.
+  XServer::Place dragTheFirstRowOverTheSecondReading(const std::string& options) {
+    const XServer::Size size = x.sizeOf(window);
+    const int fromY = rows()[1].middle;
+    const int toX = size.width * 3 / 4, toY = size.height * 7 / 8;
+    x.click(window, toX, toY);
+    x.type(": >$HOME/reading; IFS= read -r " + options + " got; echo \"$got\" >$HOME/got.txt\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "reading"); })) << "the second terminal took no keys";
+    x.pointerAt(window, 130, fromY);
+    x.button(1, true);
+    for (int step = 1; step <= 40; ++step) {
+      x.pointerAt(window, 130 + (toX - 130) * step / 40, fromY + (toY - fromY) * step / 40);
+    }
+    return {x.placeOf(window).x + toX, x.placeOf(window).y + toY};
+  }
   // Drags the row at `from` to `to` (window coordinates), in small steps.
   void drag(int from, int to) {
     x.pointerAt(window, 130, from);
@@ -344,20 +361,35 @@ TEST_F(SidebarRowsDisplay, ARowDroppedOnATerminalPastesItsTerminalsID) {
   std::string first, second;
   ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
   ASSERT_EQ(first.size(), 32u) << first;
-  const XServer::Size size = x.sizeOf(window);
-  const int fromY = rows()[1].middle;
-  const int toX = size.width * 3 / 4, toY = size.height * 7 / 8;
   // The second terminal, below the first, waits for the ID's characters.
-  x.click(window, toX, toY);
-  x.type(": >$HOME/reading; IFS= read -r -n 32 got; echo \"$got\" >$HOME/got.txt\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); })) << "the second terminal took no keys";
-  x.pointerAt(window, 130, fromY);
-  x.button(1, true);
-  for (int step = 1; step <= 40; ++step) {
-    x.pointerAt(window, 130 + (toX - 130) * step / 40, fromY + (toY - fromY) * step / 40);
-  }
+  ASSERT_NO_FATAL_FAILURE(dragTheFirstRowOverTheSecondReading("-n 32"));
   x.button(1, false);
   EXPECT_TRUE(waitFor([&] { return readFile(home / "got.txt") == first + "\n"; }))
+      << "the second terminal read \"" << readFile(home / "got.txt") << "\"";
+}
+
+// A dragged row's picture follows the pointer, just below and right of it;
+// Escape ends the drag there: the picture goes and the release over the
+// other terminal pastes nothing.
+TEST_F(SidebarRowsDisplay, ARowsPictureFollowsTheDragAndEscapeDropsNothing) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+  const size_t windows = x.windowsOf(app.pid()).size();
+  const XServer::Place pointer = dragTheFirstRowOverTheSecondReading("");
+  std::optional<::Window> picture;
+  EXPECT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid())) {
+      const XServer::Place at = x.placeOf(w);
+      if (w != window && std::abs(at.x - pointer.x - 12) <= 2 && std::abs(at.y - pointer.y - 12) <= 2) picture = w;
+    }
+    return picture.has_value();
+  })) << "no picture of the row beside the pointer";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows; })) << "the picture stayed";
+  x.button(1, false);
+  x.type("typed\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "got.txt") == "typed\n"; }))
       << "the second terminal read \"" << readFile(home / "got.txt") << "\"";
 }
 
