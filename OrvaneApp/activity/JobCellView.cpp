@@ -6,6 +6,7 @@
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalSidebarContent.h"
 #include "OrvaneApp/terminal/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
 
 namespace orvane {
@@ -83,10 +84,16 @@ void JobCellView::configure(const ActivityList::Entry& entry, SidebarColor foreg
     if (auto row = self(); row && row->onClearGroup) row->onClearGroup();
   };
   source_ = entry.isNested() ? std::nullopt : std::optional(ProgramStatus::displayText(entry.source()));
+  // Every running command of the terminal shows what its program reports,
+  // not only the row the list gave the report to.
+  std::optional<TerminalSessionMetadata::Progress> commandProgress;
+  if (const auto terminal = std::dynamic_pointer_cast<TerminalView>(entry.pane.lock())) {
+    commandProgress = terminal->activity().reportedProgress();
+  }
   const double uptime = systemUptime();
   line_->configure(sidebarStatusLine(entry.line(), uptime),
                    TerminalSidebarView::age(entry.status.activityAt, std::chrono::system_clock::now()), foreground,
-                   secondary, source_, entry.isNested() ? std::nullopt : icon, entry.progress);
+                   secondary, source_, entry.isNested() ? std::nullopt : icon, commandProgress);
   toolTip_ = details(entry, uptime);
   setNeedsLayout();
 }

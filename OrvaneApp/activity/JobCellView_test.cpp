@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/StatusMark.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -87,6 +92,45 @@ TEST(JobCellViewTest, DetailsText) {
   entry.notice.reset();
   entry.context = TerminalContextStore::Presentation{"make", "in src", kDistantPast, true, false, std::nullopt};
   EXPECT_EQ(JobCellView::details(entry, 0), "Reported context: make \u2014 in src\nMain \u203a zsh");
+}
+
+// A running command's mark shows what the terminal's program reports now,
+// also on a row made from an entry listed before the last report.
+TEST(JobCellViewTest, ARunningCommandShowsItsTerminalsReportedProgress) {
+  testing::ViewFixture f;
+  f.enter();
+  const auto handle = [&](plinket_action_s action) { EXPECT_TRUE(f.view->handle(action)); };
+  const auto status = [&](const std::string& json) {
+    plinket_action_s action{};
+    action.tag = PLINKET_ACTION_PROGRAM_STATUS;
+    action.action.program_status = json.c_str();
+    handle(action);
+  };
+  const auto report = [&](uint32_t state, int8_t percent) {
+    plinket_action_s action{};
+    action.tag = PLINKET_ACTION_PROGRESS_REPORT;
+    action.action.progress_report = {state, percent};
+    handle(action);
+  };
+  const std::string nonce = "0123456789abcdef0123456789abcdef";
+  status(R"({"event":"context","contextAction":"start","id":"orvane1-l-)" + nonce +
+         R"(","contextMetadata":"type=shell"})");
+  status(R"({"event":"context","contextAction":"start","id":"orvane1-c-)" + nonce +
+         R"(-1","contextMetadata":"type=command;cmdline=make"})");
+  report(3, -1);  // progress without an end
+  const std::vector<Entry> entries = ActivityList::entries({f.view->activityPane(1, "Main")}, false);
+  const auto command =
+      std::ranges::find_if(entries, [](const Entry& e) { return e.status.isShellCommand && e.status.isActive(); });
+  ASSERT_NE(command, entries.end());
+  auto row = std::make_shared<JobCellView>();
+  for (const auto& [state, percent] : {std::pair<uint32_t, int8_t>{3, -1}, {1, 60}, {4, 30}}) {
+    report(state, percent);
+    const auto progress = f.view->activity().reportedProgress();
+    ASSERT_TRUE(progress);
+    row->configure(*command);
+    EXPECT_EQ(row->line()->mark()->mark(), StatusMark::progress(*progress, SidebarColor::labelColor()))
+        << "report " << state << ";" << int(percent);
+  }
 }
 
 }  // namespace
