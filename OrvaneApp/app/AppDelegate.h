@@ -352,15 +352,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void enqueueTerminalLaunch(TerminalLaunchRequest request, TerminalLaunchQueue::Completion completion);
   TerminalLaunchQueue::Result launchTerminalResult(const TerminalLaunchRequest& request,
                                                    int maximumPanes = TerminalSession::maximumPanes);
-  // A new pane's place beside an anchor on its canvas.
-  struct PlacedPane {
-    std::shared_ptr<TerminalCanvasView> canvas;
-    std::shared_ptr<DelegatePane> anchor;  // none: after the canvas's last column
-    PanePlacement::Position position = PanePlacement::Position::right;
-  };
-  std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(
-      PanePlacement::Position position, const std::shared_ptr<DelegatePane>& anchor,
-      const TerminalLaunchFailure& missing) const;
 
   // ---- Preview panes ----
   // Closes a preview for undo; the last pane of a workspace closes the
@@ -376,8 +367,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The settings window with its callbacks into the delegate.
   void makeSettingsWindow();
   // Launching (the delegate's joins).
-  std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
-      std::string_view reference) const;
   void focusLaunchedTerminal(TerminalView& view, TerminalWindow& window);
   void revealLaunchedTerminal(TerminalView& view, TerminalWindow& window);
   TerminalLaunchFailure failedToCreate(std::string message);

@@ -8,6 +8,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/QueryAnswers.h"
+#include "OrvaneApp/launch/PlacedPane.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 
@@ -67,7 +68,7 @@ void AppDelegate::makeQueryAnswers() {
                                     const QueryFailure& missing) -> Placed {
     auto self = weak.lock();
     if (!self) return std::unexpected(missing);
-    auto placed = self->resolvePlacement(position, anchor, missing);
+    auto placed = PlacedPane::resolve(position, anchor, missing);
     if (!placed) return std::unexpected(placed.error());
     return placed->canvas;
   };

@@ -6,8 +6,8 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/launch/PlacedPane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -52,30 +52,6 @@ TerminalLaunchQueue& AppDelegate::launchQueue() {
 void AppDelegate::enqueueTerminalLaunch(TerminalLaunchRequest request,
                                         TerminalLaunchQueue::Completion completion) {
   launchQueue().enqueue(std::move(request), std::move(completion));
-}
-
-std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> AppDelegate::launchAnchor(
-    std::string_view reference) const {
-  auto record = TerminalReference::resolve(reference, registry_->records());
-  if (!record) return std::unexpected(record.error().queryFailure());
-  if (auto terminal = registry_->terminal(record->id)) return std::shared_ptr<DelegatePane>(terminal);
-  for (const auto& window : registry_->windows()) {
-    for (const auto& preview : window->previews()) {
-      const auto facts = preview->facts();
-      if (facts && facts->id == record->id) return preview;
-    }
-  }
-  return std::unexpected(failure(ReplyCode::noMatch, "No live pane matches " + std::string(reference) + "."));
-}
-
-std::expected<AppDelegate::PlacedPane, TerminalLaunchFailure> AppDelegate::resolvePlacement(
-    Position position, const std::shared_ptr<DelegatePane>& anchor,
-    const TerminalLaunchFailure& missing) const {
-  auto canvas = anchor ? anchor->canvasView() : nullptr;
-  if (!canvas || !canvas->columnIndexContaining(*anchor)) return std::unexpected(missing);
-  if (!PanePlacement::stacks(position)) return PlacedPane{canvas, anchor, position};
-  if (!canvas->canSplit(*anchor)) return std::unexpected(unavailable("That column is full."));
-  return PlacedPane{canvas, anchor, position};
 }
 
 TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaunchRequest& original,
@@ -130,7 +106,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
         return std::unexpected(failure(ReplyCode::noMatch, "No terminal runs the command, for '.' to name."));
       anchor = source;
     } else if (reference) {
-      auto found = launchAnchor(*reference);
+      auto found = PlacedPane::anchorNamed(*reference, *registry_);
       if (!found) return std::unexpected(found.error());
       anchor = *found;
     } else if (source) {
@@ -142,7 +118,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       return std::unexpected(failure(
           ReplyCode::noMatch, "No pane to place the terminal " +
                                   std::string(PanePlacement::rawValue(request.place->position)) + " of."));
-    auto placed = resolvePlacement(
+    auto placed = PlacedPane::resolve(
         request.place->position, anchor,
         failure(ReplyCode::noMatch, "No live pane matches " + reference.value_or("the pane") + "."));
     if (!placed) return std::unexpected(placed.error());

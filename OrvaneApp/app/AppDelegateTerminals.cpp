@@ -4,7 +4,6 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
-#include "OrvaneApp/canvas/TerminalWorkspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
