@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
@@ -346,15 +344,7 @@ struct MarkedShell {
     record = desk.delegate->registry().records().front();
   }
   // Turns the desk's engine until `done`, or fails after twenty seconds.
-  bool until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      plinket_app_tick(desk.app);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
+  bool until(const std::function<bool()>& done) { return tickUntil(desk.app, done); }
   bool atPrompt() {
     auto state = terminalInputState(t->surface());
     return state && state->atPrompt;

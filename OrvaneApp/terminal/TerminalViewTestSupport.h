@@ -112,8 +112,10 @@ class CallRecorder {
 // An engine app for the suite, made once.
 plinket_app_t testEngineApp();
 
-// Repeats `done` while ticking the engine, for at most 20 seconds.
-bool tickUntil(const std::function<bool()>& done);
+// Repeats `done` while ticking the engine (the suite's, or `app`), for at
+// most 20 seconds.
+bool tickUntil(plinket_app_t app, const std::function<bool()>& done);
+inline bool tickUntil(const std::function<bool()>& done) { return tickUntil(testEngineApp(), done); }
 
 std::string readFile(const std::filesystem::path& path);
 

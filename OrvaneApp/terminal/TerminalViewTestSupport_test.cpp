@@ -150,11 +150,11 @@ plinket_app_t testEngineApp() {
   return suiteApp;
 }
 
-bool tickUntil(const std::function<bool()>& done) {
+bool tickUntil(plinket_app_t app, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    plinket_app_tick(testEngineApp());
+    plinket_app_tick(app);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;

@@ -113,7 +113,10 @@ class StatusRingView : public platform::View {
 
   // The policy or the window's occlusion may have changed.
   void motionMayHaveChanged() { updateRepeating(); }
-  void viewDidChangeWindowOcclusion() override { updateRepeating(); }
+  void viewDidChangeWindowOcclusion() override {
+    updateRepeating();
+    View::viewDidChangeWindowOcclusion();
+  }
 
   View* hitTest(platform::Point) override { return nullptr; }
   void layout() override;

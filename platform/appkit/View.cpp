@@ -125,6 +125,12 @@ void View::didHide(View& view) {
     if (!child->hidden_) didHide(*child);
 }
 
+void View::viewDidChangeWindowOcclusion() {
+  // A child may leave its superview as it hears it.
+  const std::vector<std::shared_ptr<View>> children = subviews_;
+  for (const std::shared_ptr<View>& child : children) child->viewDidChangeWindowOcclusion();
+}
+
 void View::setAlphaValue(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha_ == alpha) return;

@@ -172,8 +172,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void viewDidMoveToSuperview() {}
   // The view, or an ancestor of it while it is shown, was just hidden.
   virtual void viewDidHide() {}
-  // The window came to show or stopped showing (ordered out or minimized).
-  virtual void viewDidChangeWindowOcclusion() {}
+  // The window came to show or stopped showing (ordered out or minimized);
+  // a view passes it on to its subviews.
+  virtual void viewDidChangeWindowOcclusion();
   // The window's backing scale factor changed.
   virtual void viewDidChangeBackingProperties() {}
   // The window got its backend (it was first shown): a view that hosts a

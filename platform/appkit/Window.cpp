@@ -279,12 +279,7 @@ void Window::orderOut() {
 
 void Window::occlusionDidChange(bool wasOccluded) {
   if (wasOccluded == isOccluded() || !contentView_) return;
-  const std::function<void(View&)> tell = [&tell](View& view) {
-    view.viewDidChangeWindowOcclusion();
-    const std::vector<std::shared_ptr<View>> children = view.subviews();
-    for (const std::shared_ptr<View>& child : children) tell(*child);
-  };
-  tell(*contentView_);
+  contentView_->viewDidChangeWindowOcclusion();
 }
 
 void Window::performClose() {
