@@ -71,9 +71,7 @@ TerminalSession AppDelegate::captureSession() const {
 
 TerminalSession::Group AppDelegate::capturedGroup(const TerminalWindow& window) const {
   TerminalSession::Group group;
-  const auto remembered = window.sessionFrame();
-  auto frame = window.inFullScreen() && remembered ? *remembered : window.frame();
-  frame.scale = window.backingScaleFactor();
+  const TerminalSession::Frame frame = window.savedFrame();
   if (frame.isValid()) group.frame = frame;
   if (const auto workspaces = window.workspaces()) {
     for (size_t index = 0; index < workspaces->size(); ++index) {

@@ -222,6 +222,11 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   EXPECT_EQ(d.w->sessionFrame(), windowed) << "the frame the window was placed at is recorded on entering";
   d.w->setFrame({0, 0, 1920, 1080});
   EXPECT_EQ(d.w->sessionFrame(), windowed);
+  // The write the entering step started lands once the window is full
+  // screen: the next window still opens at the windowed frame.
+  ASSERT_FALSE(d.later.empty());
+  d.later.back().second();
+  EXPECT_EQ(d.savedFrame(), DesktopWindowChrome::frameText({10, 10, 800, 500, d.w->backingScaleFactor()}));
   // Decorations set while in full screen wait for its end.
   WindowSettings settings = d.real.settings();
   settings.decorations = !d.real.isTitled();

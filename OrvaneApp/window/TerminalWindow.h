@@ -251,7 +251,8 @@ class TerminalWindow : public platform::Window,
   void setFrameOnScreen(const TerminalSession::Frame& frame);
   // The window's own frame made to fit the screen, as a new one opens.
   void fitOnScreen();
-  // The frame with its display scale, as it is saved.
+  // The frame with its display scale, as it is saved: in full screen, the
+  // frame the window had outside it.
   TerminalSession::Frame savedFrame() const;
   // In full screen or going into or out of it.
   bool inFullScreen() const { return isFullScreen() || isChangingFullscreen; }

@@ -255,7 +255,7 @@ void TerminalWindow::fitOnScreen() {
 }
 
 TerminalSession::Frame TerminalWindow::savedFrame() const {
-  TerminalSession::Frame saved = frame();
+  TerminalSession::Frame saved = inFullScreen() && sessionFrame_ ? *sessionFrame_ : frame();
   saved.scale = backingScaleFactor();
   return saved;
 }
