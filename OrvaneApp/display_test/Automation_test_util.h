@@ -152,6 +152,18 @@ class AutomationSettingsDisplay : public AutomationDisplay {
     if (!(out >> box.x >> box.y >> box.width >> box.height >> done) || done != "done") return std::nullopt;
     return box;
   }
+  // The application's accessibility tree once it holds every line wanted
+  // ("role\tname"), as the client prints it.
+  std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
+    std::string tree;
+    const bool found = waitFor([&] {
+      tree = atspi("tree " + std::to_string(app.pid()));
+      return std::all_of(wanted.begin(), wanted.end(),
+                         [&](const std::string& line) { return tree.find("\t" + line + "\t") != std::string::npos; });
+    });
+    EXPECT_TRUE(found) << "the tree read:\n" << tree;
+    return tree;
+  }
   // Presses the button named `name`, again until it is there.
   bool press(const App& app, const std::string& name) {
     return waitFor([&] { return atspi("press " + std::to_string(app.pid()) + " 'push button' '" + name + "'") == "done\n"; });

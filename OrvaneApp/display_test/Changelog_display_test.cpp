@@ -52,19 +52,6 @@ class ChangelogDisplay : public AutomationSettingsDisplay {
         << "no changelog window";
   }
 
-  // The application's accessibility tree once it holds every line wanted
-  // ("role\tname"), as the client prints it.
-  std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
-    std::string tree;
-    const bool found = waitFor([&] {
-      tree = atspi("tree " + std::to_string(app.pid()));
-      return std::all_of(wanted.begin(), wanted.end(),
-                         [&](const std::string& line) { return tree.find("\t" + line + "\t") != std::string::npos; });
-    });
-    EXPECT_TRUE(found) << "the tree read:\n" << tree;
-    return tree;
-  }
-
   FeedServer server;
 };
 

@@ -307,10 +307,60 @@ TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTe
   EXPECT_TRUE(hasLine(readFile(home / "edited.txt"), "edited-42")) << readFile(home / "edited.txt");
 }
 
+// The viewer as a screen reader reads it and presses its controls.
+class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
+ protected:
+  // A terminal prints the rows with `column -t`; all of it selected, they
+  // open in the table viewer.
+  std::optional<::Window> viewTable(App& app, const std::string& rows) {
+    if (start(app) == 0) return std::nullopt;
+    std::ofstream(home / "sizes.txt") << rows;
+    x.type("clear; column -t $HOME/sizes.txt; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; "
+           ": >$HOME/shown; read\n");
+    if (!waitFor([&] { return fs::exists(home / "shown"); })) return std::nullopt;
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+    std::optional<::Window> viewer;
+    if (!waitFor([&] { return (viewer = x.windowTitled(app.pid(), kTitle)).has_value(); })) return std::nullopt;
+    XRaiseWindow(x.display, *viewer);
+    x.focus(*viewer);
+    return viewer;
+  }
+  void viewTableShortcut() {
+    presetDefault(home, "keyboardShortcuts",
+                  R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
+  }
+  inline static const std::string kTitle = "Selected Output \u2014 Table";
+};
+
+// In the format preview each column has a menu of the types its values
+// sort by; a column of numbers chosen as text then sorts as text in the
+// table, and the status says what was chosen and how the rows are sorted.
+TEST_F(OutputToolsReaderDisplay, AColumnsTypeChosenInItsMenuIsHowTheTableSortsIt) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  ASSERT_TRUE(viewTable(app, "name size\ndelta 20\nalpha 100\ngamma 3\n"));
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  // The menu's first choice names the kind the values were read as.
+  ASSERT_TRUE(press(app, "Auto (Number)"));
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Text'") == "done\n"; }));
+  treeWith(app, {"push button\tText", "label\tsize: Text"});
+
+  ASSERT_TRUE(press(app, "Open Table"));
+  ASSERT_TRUE(press(app, "size"));
+  treeWith(app, {"push button\tsize, sorted ascending", "label\t3 rows \u00b7 Sorted by size ascending"});
+  const fs::path csv = home / "sorted.csv";
+  saveAs(app, [&] { ASSERT_TRUE(press(app, "Export CSV\u2026")); }, csv);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(csv); })) << "nothing written";
+  EXPECT_EQ(readFile(csv), "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n");
+}
+
 // A failure is told in the alert of every export failure, which a screen
 // reader reads on the window: here the desktop has no application for
 // plain text.
-class OutputToolsAlertDisplay : public AutomationSettingsDisplay {};
+class OutputToolsAlertDisplay : public OutputToolsReaderDisplay {};
 
 TEST_F(OutputToolsAlertDisplay, AnExportThatFailsSaysSoAndWhyInAnAlertOnTheWindow) {
   fs::create_directories(home / ".config");
@@ -333,21 +383,9 @@ TEST_F(OutputToolsAlertDisplay, AnExportThatFailsSaysSoAndWhyInAnAlertOnTheWindo
 // the system's reason, and the viewer stays.
 TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   stillTextCursor();
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
+  viewTableShortcut();
   App app(home, environment());
-  ASSERT_NE(start(app), 0u);
-  std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\n";
-  x.type("clear; column -t $HOME/sizes.txt; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; "
-         ": >$HOME/shown; read\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  x.chord({XK_Control_L, XK_Alt_L}, XK_t);
-  std::optional<::Window> viewer;
-  const std::string title = "Selected Output \u2014 Table";
-  ASSERT_TRUE(waitFor([&] { return (viewer = x.windowTitled(app.pid(), title)).has_value(); }));
-  XRaiseWindow(x.display, *viewer);
-  x.focus(*viewer);
+  ASSERT_TRUE(viewTable(app, "name size\ndelta 20\nalpha 100\n"));
   // A folder of the kernel's, where even its owner makes no file.
   saveAs(app, [&] { ASSERT_TRUE(press(app, "Export CSV\u2026")); }, "/proc/sorted.csv");
   std::string tree;
@@ -357,7 +395,7 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   })) << tree;
   EXPECT_NE(tree.find("\tlabel\tCould not save the file: "), std::string::npos) << "no reason is given:\n" << tree;
   EXPECT_FALSE(fs::exists("/proc/sorted.csv"));
-  EXPECT_TRUE(x.windowTitled(app.pid(), title).has_value());
+  EXPECT_TRUE(x.windowTitled(app.pid(), kTitle).has_value());
 }
 
 }  // namespace

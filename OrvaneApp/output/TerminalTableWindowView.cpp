@@ -320,6 +320,8 @@ void TerminalTableWindowView::update() {
   export_->setEnabled(controls.exportEnabled);
   grid_->setInteractive(controls.gridInteractive);
   status_->setText(c ? c->status() : "Reading selection\u2026");
+  // What a sort or a type change did, read by a screen reader too.
+  status_->accessibilityLabel = status_->text();
   setNeedsLayout();
   if (rebuilt && c && c->model() && !c->preview() && window()) window()->makeFirstResponder(grid_.get());
   updating_ = false;
