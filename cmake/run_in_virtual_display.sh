@@ -25,7 +25,10 @@ export XAUTHORITY="$dir/Xauthority"
 echo "ffff 0000  0000  0012 $name 0010 $(mcookie)" | xauth -q nmerge -
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$dir/display" 2>"$dir/log" &
+# Without -noreset the server resets as its last client leaves, and a client
+# connecting meanwhile (an application starting beside a polling xprop) is
+# turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" 3>"$dir/display" 2>"$dir/log" &
 xvfb=$!
 number=
 read -r number <"$dir/display" || true
