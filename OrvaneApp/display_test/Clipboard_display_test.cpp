@@ -84,6 +84,13 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
       return held == text;
     }, 20s)) << "it holds: " << held.value_or("nothing");
   }
+  // Empty text leaves the clipboard empty.
+  x.type("printf '\\e]52;c;\\a'\n");
+  std::optional<std::string> held;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held == "";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
 }
 
 // A program's read of the clipboard asks first; allowed, the program gets
