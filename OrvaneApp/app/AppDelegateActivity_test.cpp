@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/AutomationActivity.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -27,6 +30,17 @@ struct Activity : RealDesk {
     return out;
   }
 };
+
+TEST(AppDelegateActivityDeathTest, AnEventRecordedOffTheMainThreadEndsTheProcess) {
+  auto settings = std::make_shared<TerminalSettings>("/usr/bin/ssh", "/d", "/k");
+  auto activity = std::make_shared<AutomationActivity>(std::weak_ptr<const WindowRegistry>(), settings,
+                                                       std::weak_ptr<PermissionsController>());
+  const auto changed = [] { return OrvaneEvent(OrvaneEvent::Kind::settingsChanged); };
+  activity->record(changed(), OrvaneEvent::Actor::user());
+  EXPECT_EQ(settings->activity.count(), 1u);
+  EXPECT_DEATH(std::thread([&] { activity->record(changed(), OrvaneEvent::Actor::user()); }).join(),
+               "recorded off the main thread");
+}
 
 TEST(AppDelegateActivity, DirectoryChangesOfOneTurnGiveOneEventPerLiveTerminal) {
   Activity a;

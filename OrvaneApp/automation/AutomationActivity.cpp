@@ -1,6 +1,8 @@
 #include "OrvaneApp/automation/AutomationActivity.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/automation/QueryConnection.h"
@@ -10,10 +12,19 @@
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/WindowRegistry.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
 namespace {
+
+// The log, its followers and the panes are the main thread's: a record
+// from elsewhere would race them all, so it ends the process at once.
+void requireMainThread() {
+  if (platform::DispatchQueue::main().isCurrent()) return;
+  std::fputs("Orvane: an event was recorded off the main thread\n", stderr);
+  std::abort();
+}
 
 // Program-supplied text fills only what the producer left absent.
 void fill(std::optional<std::string>& field, const std::optional<std::string>& value) {
@@ -61,6 +72,7 @@ std::optional<AutomationActivity::Place> AutomationActivity::place(const Termina
 
 void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane,
                                 std::optional<OrvaneEvent::Actor> actor) {
+  requireMainThread();
   const std::optional<PaneFacts> facts = pane.facts();
   if (!facts) return;
   const std::string id = TerminalID::string(facts->id);
@@ -87,6 +99,7 @@ void AutomationActivity::record(OrvaneEvent event, const DelegatePane& pane,
 
 void AutomationActivity::record(OrvaneEvent event, const DelegateWorkspace& workspace,
                                 OrvaneEvent::Actor actor) {
+  requireMainThread();
   event.actor = std::move(actor);
   if (auto where = place(workspace.canvas.get())) {
     event.workspace = where->workspace;
@@ -97,6 +110,7 @@ void AutomationActivity::record(OrvaneEvent event, const DelegateWorkspace& work
 }
 
 void AutomationActivity::record(OrvaneEvent event, OrvaneEvent::Actor actor) {
+  requireMainThread();
   event.actor = std::move(actor);
   log().append(std::move(event), EventLog::Subject::app());
 }

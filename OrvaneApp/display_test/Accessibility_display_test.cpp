@@ -285,6 +285,25 @@ TEST_F(AccessibilityDisplay, TheSettingsPageShownAndTheHighlightedResultAreHeard
   })) << tree;
 }
 
+// The settings window opened again after it closed shows the page it
+// closed on, not the first.
+TEST_F(AccessibilityDisplay, TheSettingsWindowOpensAgainOnThePageItClosedOn) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openSettingsPage(app, "General");
+  treeWith(app, {"push button\tGeneral\t\tselected"});
+  const std::optional<::Window> settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the settings window stayed";
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  const std::string tree = treeWith(app, {"push button\tGeneral\t\tselected", "push button\tThemes"});
+  EXPECT_FALSE(has(tree, "push button\tThemes\t\tselected")) << tree;
+}
+
 // The text options' header tells a screen reader what a press does, and a
 // press through the bus opens the block, whose header then says it closes.
 TEST_F(AccessibilityDisplay, TheTextOptionsHeaderSaysWhetherAPressOpensOrClosesIt) {

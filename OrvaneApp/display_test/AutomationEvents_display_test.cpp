@@ -296,6 +296,67 @@ TEST_F(AutomationSettingsDisplay, AStreamLosesOtherPanesEventsWithItsStandingAns
   EXPECT_NE(alias.value("pane", ""), other);
 }
 
+// A follower hears a shell change folder as one event carrying the folder,
+// and a change made in the settings window as one event naming the field.
+TEST_F(AutomationSettingsDisplay, AFollowerHearsAFolderChangeAndASettingChangedInTheSettingsWindow) {
+  fs::create_directories(home / "project");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q --frames=5 events follow=true newOnly=true types=pane.directory,settings.changed "
+         ">$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u);
+
+  x.focus(window);
+  x.type("cd ~/project\n");
+  std::vector<json> lines = replies(home / "events.txt", 2);
+  ASSERT_EQ(lines.size(), 2u) << readFile(home / "events.txt");
+  const json moved = lines[1]["event"];
+  EXPECT_EQ(moved["type"], "pane.directory") << moved.dump();
+  EXPECT_EQ(moved["untrusted"].value("directory", ""), (home / "project").string()) << moved.dump();
+  EXPECT_EQ(moved["actor"]["kind"], "pane") << moved.dump();
+  EXPECT_EQ(moved["actor"].value("pane", ""), moved.value("pane", "")) << moved.dump();
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Text & Cursor")) << "no Text & Cursor page";
+  ASSERT_TRUE(press(app, "Hollow block")) << "no cursor style to choose";
+  lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json changed = lines[2]["event"];
+  EXPECT_EQ(changed["type"], "settings.changed") << changed.dump();
+  EXPECT_EQ(changed["keys"], json::array({"cursor-style"})) << changed.dump();
+  EXPECT_EQ(changed["source"], "settings") << changed.dump();
+  EXPECT_EQ(changed["actor"]["kind"], "user") << changed.dump();
+
+  // An import by a query while the window is open is one event, the
+  // command's: the window's own tracking does not report it again, and
+  // its next change is the next event.
+  x.focus(window);
+  x.type("$Q settingsImport 'text=font-size = 15' >$HOME/imported.txt\n");
+  // Changing settings is asked, beside the settings window.
+  std::optional<::Window> asked;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != window && w != *settings) asked = w;
+    return asked && buttonsDrawn(*asked);
+  })) << "no question was asked: " << readFile(home / "imported.txt");
+  clickButton(app.pid(), *asked, 2, 3);
+  ASSERT_EQ(replies(home / "imported.txt", 1).size(), 1u);
+  ASSERT_TRUE(press(app, "Block")) << "no cursor style to choose";
+  lines = replies(home / "events.txt", 5);
+  ASSERT_EQ(lines.size(), 5u) << readFile(home / "events.txt");
+  EXPECT_EQ(lines[3]["event"]["keys"], json::array({"font-size"})) << lines[3].dump();
+  EXPECT_EQ(lines[3]["event"]["source"], "command") << lines[3].dump();
+  EXPECT_EQ(lines[4]["event"]["keys"], json::array({"cursor-style"})) << lines[4].dump();
+  EXPECT_EQ(lines[4]["event"]["source"], "settings") << lines[4].dump();
+}
+
 // Run by the restart test as a process of its own.
 TEST(AutomationEventsHelper, DISABLED_SendsOneRead) {
   const char* id = std::getenv("ORVANE_TEST_READ");

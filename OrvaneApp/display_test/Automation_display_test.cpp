@@ -10,6 +10,7 @@
 #include <sys/un.h>
 
 #include <cstring>
+#include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
@@ -130,6 +131,71 @@ TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
   ASSERT_EQ(tail.size(), 1u);
   EXPECT_NE(tail[0].value("data", "").find("\ntyped-12\n"), std::string::npos) << tail[0].dump();
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "no question was asked";
+}
+
+// Two lines inserted at a prompt whose shell takes bracketed paste arrive
+// as one paste: the carriage return a space, the line feed kept, nothing
+// run before Return. While a program runs, nothing is typed.
+TEST_F(AutomationDisplay, InsertedLinesArriveAsOnePasteAndABusyTerminalTakesNone) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("$Q --delay=1 insert id=. 'text=echo one'$'\\r''two >~/first.txt'$'\\n''echo three >~/second.txt' "
+         ">$HOME/insert.txt &\n");
+  const std::vector<json> inserted = replies(home / "insert.txt", 1);
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0]["ok"], true) << inserted[0].dump();
+  EXPECT_FALSE(fs::exists(home / "first.txt")) << "a line ran before Return";
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "second.txt") == "three\n"; })) << readFile(home / "second.txt");
+  EXPECT_EQ(readFile(home / "first.txt"), "one two\n");
+
+  x.type("$Q --delay=1 insert id=. text=typed >$HOME/busy.txt & sleep 4; : >$HOME/slept\n");
+  const std::vector<json> busy = replies(home / "busy.txt", 1);
+  ASSERT_EQ(busy.size(), 1u);
+  EXPECT_EQ(busy[0]["ok"], false) << busy[0].dump();
+  EXPECT_EQ(busy[0]["code"], -1708) << busy[0].dump();
+  EXPECT_NE(busy[0].value("message", "").find(" is not at a shell prompt."), std::string::npos) << busy[0].dump();
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "slept"); }));
+  x.type("echo $PWD >$HOME/after.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after.txt"); }));
+  EXPECT_EQ(readFile(home / "after.txt"), home.string() + "\n") << "something was typed before the command";
+}
+
+// The settings a program reads: the exported fields with the values in
+// force beside them, the keys it may write, and the themes to choose from.
+TEST_F(AutomationDisplay, AProgramReadsTheSettingsWithTheValuesInForceTheirKeysAndTheThemes) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q settingsExport -- settingsKeys -- themeList >$HOME/settings.txt\n");
+  const std::vector<json> lines = replies(home / "settings.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "settings.txt");
+  const json exported = data(lines[0]);
+  ASSERT_TRUE(exported.is_object()) << lines[0].dump();
+  EXPECT_EQ(exported["version"], 1);
+  EXPECT_FALSE(exported["fields"].empty()) << exported.dump();
+  std::map<std::string, std::string> resolved;
+  for (const json& field : exported["resolved"]) resolved[field.value("key", "")] = field.value("value", "");
+  // The desktop here is light, and nothing chose a theme.
+  EXPECT_EQ(resolved["appearance"], "light") << exported["resolved"].dump();
+  EXPECT_EQ(resolved["theme"], "System Light") << exported["resolved"].dump();
+  EXPECT_EQ(resolved["window-appearance"], "light") << exported["resolved"].dump();
+  EXPECT_TRUE(std::regex_match(resolved["background"], std::regex("#[0-9a-f]{6}", std::regex::icase)))
+      << exported["resolved"].dump();
+  EXPECT_TRUE(resolved.contains("layout.chrome-color")) << exported["resolved"].dump();
+
+  const json keys = data(lines[1]);
+  ASSERT_TRUE(keys.is_object()) << lines[1].dump();
+  EXPECT_TRUE(std::any_of(keys["keys"].begin(), keys["keys"].end(),
+                          [](const json& key) { return key.value("key", "") == "font-size"; }))
+      << keys.dump();
+  const json themes = data(lines[2]);
+  ASSERT_TRUE(themes.is_object()) << lines[2].dump();
+  EXPECT_TRUE(std::any_of(themes["themes"].begin(), themes["themes"].end(),
+                          [](const json& theme) { return theme.value("name", "") == "System Light"; }))
+      << themes.dump();
 }
 
 // What the list says runs is what the shell reports, not what a close

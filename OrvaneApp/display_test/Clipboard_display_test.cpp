@@ -84,6 +84,32 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
       return held == text;
     }, 20s)) << "it holds: " << held.value_or("nothing");
   }
+  // Empty text leaves the clipboard empty.
+  x.type("printf '\\e]52;c;\\a'\n");
+  std::optional<std::string> held;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    held = other.readText();
+    return held == "";
+  }, 20s)) << "it holds: " << held.value_or("nothing");
+}
+
+// A program's read of the clipboard asks first; allowed, the program gets
+// the clipboard's text in base64.
+TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("secret");
+  other.pumpUntil([] { return false; }, 1s);
+  // The answer ends in ESC and a backslash.
+  x.type("printf '\\e]52;c;?\\a'; read -rs -d '\\' r; r=${r%?}; printf %s \"${r#*;*;}\" >$HOME/answer\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+      << "no question appeared";
+  EXPECT_FALSE(fs::exists(home / "answer")) << "nothing is answered before the user";
+  // Return takes the default answer, which allows.
+  x.key(XK_Return, false);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == "c2VjcmV0"; }, 20s))
+      << "answer: " << readFile(home / "answer");
 }
 
 // The kitty protocol's write: a start, the data of one type in base64,

@@ -3,7 +3,8 @@
 // window's, a settings file handed to Orvane asks to be imported and is,
 // new windows start in the folder the setting names, and a font enlarged
 // with the keys carries to a new window and across a restart, whether the
-// key is the menu's or the keypad's plus, which the engine binds itself.
+// key is the menu's or the keypad's plus, which the engine binds itself
+// and which a terminal made below the enlarged one takes on.
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -184,9 +185,9 @@ TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcross
 }
 
 // The keypad's plus with Ctrl+Shift is the engine's own binding, which no
-// menu item takes: the pane keeps the size it gives as its zoom, and the
-// session brings it back.
-TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeypadsPlusComesBackAfterARestart) {
+// menu item takes: the pane keeps the size it gives as its zoom, a terminal
+// made below it starts at that zoom, and the session brings it back.
+TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeypadsPlusCarriesBelowAndComesBackAfterARestart) {
   std::string enlarged;
   {
     App app(home);
@@ -198,6 +199,14 @@ TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeypadsPlusComesBackAfterARestar
     for (int i = 0; i < 4; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_KP_Add);
     ASSERT_TRUE(waitFor([&] { return (enlarged = cellSize(first, "enlarged.txt")) != before; }))
         << "the key did not enlarge the font";
+    const std::string id = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "first.txt");
+    // New Terminal Below: the keys go to the new terminal.
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    ASSERT_TRUE(waitFor([&] {
+      const std::string now = shellWrote(first, "echo $ORVANE_TERMINAL_ID", "below.txt");
+      return !now.empty() && now != id;
+    })) << "no new terminal below";
+    EXPECT_EQ(cellSize(first, "below-cell.txt"), enlarged);
     ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
     ASSERT_EQ(app.waitForExit(), 0);
   }

@@ -1077,10 +1077,15 @@ TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   };
   ASSERT_TRUE(waitFor([&] { return terminals() == 2; })) << "no split";
 
-  // One column of two terminals, with their ids.
-  x.type("$Q layoutGet >$HOME/get.json\n");
-  std::vector<json> got = replies(home / "get.json", 1);
-  ASSERT_EQ(got.size(), 1u);
+  // One column of two terminals, with their ids; the schema of the
+  // document says what it holds.
+  x.type("$Q layoutGet -- layoutSchema >$HOME/get.json\n");
+  std::vector<json> got = replies(home / "get.json", 2);
+  ASSERT_EQ(got.size(), 2u);
+  const json schema = data(got[1]);
+  ASSERT_TRUE(schema.is_object()) << got[1].dump();
+  EXPECT_EQ(schema["title"], "Orvane layout");
+  EXPECT_EQ(schema["required"], json::array({"version", "workspace"}));
   const json document = data(got[0]);
   ASSERT_TRUE(document.is_object()) << got[0].dump();
   ASSERT_EQ(document["workspace"]["columns"].size(), 1u) << document.dump();

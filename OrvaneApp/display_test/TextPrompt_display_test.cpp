@@ -83,6 +83,29 @@ TEST_F(TextPromptDisplay, TheAnswerReachesTheCommandAndCancelChangesNothing) {
   EXPECT_EQ(workspaces["workspaces"][0].value("title", ""), "Tools") << workspaces.dump();
 }
 
+// Name Window's answer, trimmed, titles the window; only blanks remove the
+// name, and the title goes back to the workspace's.
+TEST_F(TextPromptDisplay, NameWindowTitlesTheWindowAndBlanksRemoveTheName) {
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"window-name": {"array": [{"string": "ctrl+alt+n"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string before = x.titleOf(window);
+
+  std::optional<::Window> alert = ask(app, window, XK_n, "Name Window", "Save");
+  ASSERT_TRUE(alert) << "Name Window asked nothing";
+  answer(app, *alert, [&] { x.type("  Build  \n"); });
+  EXPECT_TRUE(waitFor([&] { return x.titleOf(window) == "Build"; })) << "titled " << x.titleOf(window);
+
+  alert = ask(app, window, XK_n, "Name Window", "Save");
+  ASSERT_TRUE(alert);
+  answer(app, *alert, [&] {
+    x.chord({XK_Control_L}, XK_a);
+    x.type("   \n");
+  });
+  EXPECT_TRUE(waitFor([&] { return x.titleOf(window) == before; })) << "titled " << x.titleOf(window);
+}
+
 // The address field of New Preview, empty, hints at what it takes: a web
 // address, then after "or" a file.
 TEST_F(TextPromptDisplay, NewPreviewsEmptyFieldShowsAWebAddressOrAFile) {

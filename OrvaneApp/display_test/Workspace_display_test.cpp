@@ -171,6 +171,38 @@ TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolde
       << "the launcher's command did not run in its folder: " << readFile(home / "launched.txt");
 }
 
+// A launcher whose command fails keeps its terminal open, saying so; one
+// whose command succeeds closes its terminal when the command ends.
+TEST_F(WorkspaceDisplay, ALauncherThatSucceedsClosesItsTerminalAndOneThatFailsKeepsIt) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "fine"}, )"
+                R"("command": {"string": "echo $ORVANE_TERMINAL_ID >\"$HOME/fine.txt\""}, "directory": {"string": ""}}}, )"
+                R"({"dictionary": {"name": {"string": "fails"}, )"
+                R"("command": {"string": "echo $ORVANE_TERMINAL_ID >\"$HOME/fails.txt\"; exit 3"}, )"
+                R"("directory": {"string": ""}}}]})");
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}, )"
+                R"("launcher-2": {"array": [{"string": "ctrl+alt+j"}]}}})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  const auto listed = [](const std::string& line) {
+    const std::string id = line.substr(0, line.find('\n'));
+    return !id.empty() && send("LsTr", "{}").find(id) != std::string::npos;
+  };
+  ASSERT_TRUE(listed(first)) << send("LsTr", "{}");
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_j);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "fails.txt").ends_with('\n'); })) << "the failing launcher did not run";
+  // Its terminal has the keys, and launches the other.
+  x.chord({XK_Control_L, XK_Alt_L}, XK_k);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "fine.txt").ends_with('\n'); })) << "the launcher did not run";
+  EXPECT_TRUE(waitFor([&] { return !listed(readFile(home / "fine.txt")); })) << "the succeeded launcher's terminal stayed";
+  EXPECT_TRUE(listed(readFile(home / "fails.txt"))) << "the failed launcher's terminal closed";
+  EXPECT_TRUE(listed(first));
+}
+
 TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowOfTheRunningOne) {
   const fs::path folder = home / "start here";
   fs::create_directories(folder);
