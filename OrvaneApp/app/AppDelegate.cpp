@@ -181,8 +181,6 @@ AppDelegate::AppDelegate(Parts parts)
   paneCommands_.cyclePanes = [this] { return hostSettings_.cycleWindowPanes(); };
   paneCommands_.closeTerminal = [this](TerminalView& terminal) { closeTerminal(terminal); };
   paneCommands_.closePreview = [this](DelegatePane& preview) { closePreviewPane(preview); };
-  closedItems_.capturedGroup = [this](const TerminalWindow& window) { return capturedGroup(window); };
-  closedItems_.capturedWorkspace = [this](const WorkspaceFacts& workspace) { return capturedWorkspace(workspace); };
   closedItems_.keptOutput = [this]() -> KeptOutputController& { return keptOutput(); };
   hostSettings_.terminalSettings = [this]() -> TerminalSettings& { return terminalSettings(); };
   hostSettings_.applyIcon = [this](AppIcon icon) {

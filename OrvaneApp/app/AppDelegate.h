@@ -250,9 +250,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   using Viewports = std::vector<std::pair<std::shared_ptr<TerminalCanvasView>, double>>;
   void scheduleSessionSave();
   void saveSession(const std::optional<TerminalSession>& session);
-  TerminalSession captureSession() const;
-  TerminalSession::Group capturedGroup(const TerminalWindow& window) const;
-  TerminalSession::Workspace capturedWorkspace(const WorkspaceFacts& workspace) const;
   bool restoreSession(std::optional<TerminalSession> session, bool activate);
   std::shared_ptr<TerminalWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
                                                Viewports& viewports);

@@ -79,8 +79,6 @@ void AppDelegate::makeQueryAnswers() {
   previews.newPreviewColumns = held<int64_t>(weak, [](AppDelegate& d) { return d.newPaneSize().newPreviewColumns(); });
 
   LayoutAnswers& layout = answers_->layoutAnswers();
-  layout.capturedWorkspace = held<TerminalSession::Workspace, const WorkspaceFacts&>(
-      weak, [](AppDelegate& d, const WorkspaceFacts& workspace) { return d.capturedWorkspace(workspace); });
   layout.columnCell = held<CellMetrics, const DelegatePane*, double, double>(
       weak, [](AppDelegate& d, const DelegatePane* top, double zoom, double scale) {
         return d.newPaneSize().columnCell(top, zoom, scale);

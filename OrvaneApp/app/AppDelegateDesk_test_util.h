@@ -25,7 +25,6 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
-#include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
@@ -173,32 +172,6 @@ struct RealDesk {
       kinds.push_back(names[item.item.index()]);
     }
     return kinds;
-  }
-};
-
-// A desk beside a control master on the loopback sshd; the desk's
-// terminals and sessions end before the test waits for the runs left, so
-// a test lets go of its terminals in its own TearDown first.
-struct RealDeskOverSSH : SSHMasterTest {
-  std::optional<RealDesk> d;
-
-  void SetUp() override {
-    SSHMasterTest::SetUp();
-    if (!IsSkipped()) d.emplace();
-  }
-  void TearDown() override {
-    d.reset();
-    SSHMasterTest::TearDown();
-  }
-  // Registers the master as the terminal's `orvane ssh` session, as that
-  // query does.
-  QueryResult registerSession(const TerminalView& terminal) {
-    TerminalQuery q;
-    q.verb = TerminalQuery::Verb::sshSession;
-    q.id = TerminalID::string(terminal.paneID());
-    q.socket = master_->socket;
-    q.pid = master_->process->pid();
-    return d->delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
   }
 };
 

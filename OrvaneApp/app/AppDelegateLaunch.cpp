@@ -16,6 +16,7 @@
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/window/SessionCapture.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -182,7 +183,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-  const TerminalSession session = captureSession();
+  const TerminalSession session = capturedSession(*registry_);
   const auto views = registry_->terminalViews();
   const bool running =
       std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });

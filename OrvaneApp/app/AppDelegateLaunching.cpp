@@ -2,12 +2,10 @@
 // the one operation every route ends in, which settles where the terminal
 // goes before anything is made, then makes it there or hands back the
 // terminal an alias names.
-#include <algorithm>
-
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
-#include "OrvaneApp/launch/PlacedPane.h"
+#include "OrvaneApp/launch/LaunchDestination.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -91,62 +89,9 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
           failure(ReplyCode::ambiguous, "@" + *request.alias + " is a preview. Aliases are unique."));
   }
 
-  // Where the terminal goes: beside a pane of a canvas, or in a new
-  // workspace of a window, or in a new window.
-  std::optional<PlacedPane> beside;
-  std::shared_ptr<TerminalWindow> workspaceWindow;
-  auto afterFocused = [](const std::shared_ptr<TerminalCanvasView>& canvas) {
-    return PlacedPane{canvas, canvas->focusedPaneFace(), Position::right};
-  };
-  if (request.place) {
-    std::shared_ptr<DelegatePane> anchor;
-    const auto& reference = request.place->reference;
-    if (reference && *reference == TerminalLaunchRequest::here) {
-      if (!source)
-        return std::unexpected(failure(ReplyCode::noMatch, "No terminal runs the command, for '.' to name."));
-      anchor = source;
-    } else if (reference) {
-      auto found = PlacedPane::anchorNamed(*reference, *registry_);
-      if (!found) return std::unexpected(found.error());
-      anchor = *found;
-    } else if (source) {
-      anchor = source;
-    } else if (auto window = registry_->activeTerminalWindow(); window && window->activeCanvasView()) {
-      anchor = window->activeCanvasView()->focusedPaneFace();
-    }
-    if (!anchor)
-      return std::unexpected(failure(
-          ReplyCode::noMatch, "No pane to place the terminal " +
-                                  std::string(PanePlacement::rawValue(request.place->position)) + " of."));
-    auto placed = PlacedPane::resolve(
-        request.place->position, anchor,
-        failure(ReplyCode::noMatch, "No live pane matches " + reference.value_or("the pane") + "."));
-    if (!placed) return std::unexpected(placed.error());
-    beside = *placed;
-  } else if (named) {
-    const auto canvas = named->workspace.canvas;
-    if (!canvas) return std::unexpected(unavailable("No active workspace."));
-    if (source && source->canvasView() == canvas && canvas->columnIndexContaining(*source))
-      beside = PlacedPane{canvas, source, Position::right};
-    else
-      beside = afterFocused(canvas);
-  } else if (request.workspace || request.newWorkspace) {
-    auto window =
-        source ? registry_->terminalWindow(paneWindow(*source).get()) : registry_->activeTerminalWindow();
-    if (window && window->hasWorkspaceHost()) workspaceWindow = window;
-  } else if (auto canvas = source ? source->canvasView() : nullptr;
-             canvas && canvas->columnIndexContaining(*source)) {
-    beside = PlacedPane{canvas, source, Position::right};
-  } else if (auto window = registry_->activeTerminalWindow(); window && window->activeCanvasView()) {
-    beside = afterFocused(window->activeCanvasView());
-  }
-
-  if (beside) {
-    const auto terminals = static_cast<int>(beside->canvas->terminalFaces().size());
-    if (terminals >= std::min(maximumPanes, static_cast<int>(TerminalSession::maximumPanes)) ||
-        beside->canvas->isFull())
-      return std::unexpected(unavailable("Workspace is full."));
-  }
+  auto destination = LaunchDestination::settle(request, source, named, *registry_, maximumPanes);
+  if (!destination) return std::unexpected(destination.error());
+  auto& [beside, workspaceWindow] = *destination;
   pendingDefaultTerminal_ = false;
   pendingWelcome_ = false;
 

@@ -7,6 +7,7 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/SessionCapture.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -14,15 +15,6 @@ namespace orvane {
 namespace {
 
 constexpr double kSaveDelay = 0.2;
-
-std::vector<std::shared_ptr<TerminalView>> terminalsOf(const TerminalCanvasView& canvas) {
-  std::vector<std::shared_ptr<TerminalView>> terminals;
-  for (const auto& pane : canvas.paneFaces()) {
-    if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->sharedSelf());
-  }
-  return terminals;
-}
 
 std::vector<std::shared_ptr<DelegatePane>> previewsOf(const TerminalCanvasView& canvas) {
   std::vector<std::shared_ptr<DelegatePane>> previews;
@@ -45,7 +37,7 @@ SessionSaver& AppDelegate::sessionSaver() {
     };
     callbacks.capture = [weak] {
       auto self = weak.lock();
-      return self ? self->captureSession() : TerminalSession{};
+      return self ? capturedSession(*self->registry_) : TerminalSession{};
     };
     callbacks.onSave = [weak](const TerminalSession&) {
       if (auto self = weak.lock()) self->lastWindowPreferences_.save();
@@ -59,49 +51,6 @@ SessionSaver& AppDelegate::sessionSaver() {
 void AppDelegate::scheduleSessionSave() { sessionSaver().schedule(); }
 
 void AppDelegate::saveSession(const std::optional<TerminalSession>& session) { sessionSaver().save(session); }
-
-TerminalSession AppDelegate::captureSession() const {
-  TerminalSession session;
-  for (const auto& window : registry_->windows()) session.groups.push_back(capturedGroup(*window));
-  const auto active = registry_->activeTerminalWindow();
-  const auto position = active ? registry_->position(*active) : std::nullopt;
-  session.activeGroup = static_cast<int64_t>(position.value_or(0));
-  return session;
-}
-
-TerminalSession::Group AppDelegate::capturedGroup(const TerminalWindow& window) const {
-  TerminalSession::Group group;
-  const TerminalSession::Frame frame = window.savedFrame();
-  if (frame.isValid()) group.frame = frame;
-  if (const auto workspaces = window.workspaces()) {
-    for (size_t index = 0; index < workspaces->size(); ++index) {
-      group.workspaces.push_back(capturedWorkspace((*workspaces)[index]));
-      if ((*workspaces)[index].selected) group.selectedWorkspace = static_cast<int64_t>(index);
-    }
-  }
-  group.preferences = window.preferences();
-  group.name = window.windowName();
-  return group;
-}
-
-TerminalSession::Workspace AppDelegate::capturedWorkspace(const WorkspaceFacts& workspace) const {
-  TerminalSession::Workspace saved;
-  if (workspace.canvas) {
-    const auto& canvas = *workspace.canvas;
-    saved.canvas = canvas.sessionCanvas().value_or(TerminalSession::Canvas{});
-    if (const auto focused = canvas.focusedPaneFace()) {
-      if (const auto nearest = canvas.nearestTerminal(*focused)) {
-        const auto terminals = terminalsOf(canvas);
-        const auto it = std::find(terminals.begin(), terminals.end(), nearest);
-        if (it != terminals.end()) saved.focusedPane = it - terminals.begin();
-      }
-    }
-  }
-  saved.title = workspace.title;
-  saved.sidebarCollapsed = workspace.sidebarCollapsed;
-  saved.id = sessionUUID(workspace.id);
-  return saved;
-}
 
 bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool activate) {
   if (!registry_->empty()) return false;
@@ -170,7 +119,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
   if (canvas) {
     std::shared_ptr<TerminalView> placeholder;
     if (const auto old = window.activeCanvasView()) {
-      const auto terminals = terminalsOf(*old);
+      const auto terminals = sessionTerminals(*old);
       if (!terminals.empty()) placeholder = terminals.front();
     }
     window.replaceSelected(canvas);
@@ -190,7 +139,7 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
     for (const auto& column : saved.canvas.columns) canvas->appendSaved(column, makePane, makePreview);
     if (placeholder && !placeholderUsed) commands_->shutdownTerminals({placeholder});
     canvas->setSwipeToPan(saved.canvas.swipeToPan);
-    const auto terminals = terminalsOf(*canvas);
+    const auto terminals = sessionTerminals(*canvas);
     const auto previews = previewsOf(*canvas);
     if (saved.focusedPane >= 0 && static_cast<size_t>(saved.focusedPane) < terminals.size())
       window.makePaneFirstResponder(*terminals[static_cast<size_t>(saved.focusedPane)]);

@@ -3,6 +3,7 @@
 #include "OrvaneApp/app/AppDelegateDesk_test_util.h"
 #include "OrvaneApp/app/FakeApplication_test_util.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/window/SessionCapture.h"
 #include "platform/appkit/WindowBackend.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -220,7 +221,7 @@ TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTermin
   small->setFrame({0, 0, 299, 500});
   r.application->key = small;
 
-  const auto session = r.delegate->captureSession();
+  const auto session = capturedSession(r.delegate->registry());
   ASSERT_EQ(session.groups.size(), 2u);
   EXPECT_EQ(session.groups[0].frame, (Session::Frame{100, 100, 900, 700, 1})) << "with its display scale";
   ASSERT_EQ(session.groups[0].workspaces.size(), 1u);

@@ -5,23 +5,11 @@
 #include "OrvaneApp/app/KeptOutputController.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/SessionCapture.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/WindowRegistry.h"
 
 namespace orvane {
-
-namespace {
-
-std::vector<std::shared_ptr<TerminalView>> canvasTerminals(const TerminalCanvasView& canvas) {
-  std::vector<std::shared_ptr<TerminalView>> terminals;
-  for (const auto& pane : canvas.paneFaces()) {
-    if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->sharedSelf());
-  }
-  return terminals;
-}
-
-}  // namespace
 
 std::set<std::string> ClosedItems::heldTerminals() const {
   std::set<std::string> held = held_;
@@ -59,7 +47,7 @@ void ClosedItems::recordWorkspaceClose(const Uuid& workspace, TerminalWindow& wi
     item.neighbors.insert(item.neighbors.end(), ids.begin(), ids.end());
   }
   record(ClosedItem{std::move(item)},
-              it->canvas ? canvasTerminals(*it->canvas) : std::vector<std::shared_ptr<TerminalView>>{});
+              it->canvas ? sessionTerminals(*it->canvas) : std::vector<std::shared_ptr<TerminalView>>{});
 }
 
 void ClosedItems::recordPaneClose(DelegatePane& pane) {

@@ -12,7 +12,6 @@
 
 #include "OrvaneApp/session/CloseHistory.h"
 #include "OrvaneApp/session/ClosedItem.h"
-#include "OrvaneApp/session/TerminalSession.h"
 
 namespace orvane {
 
@@ -23,17 +22,13 @@ class TerminalWindow;
 class WindowRegistry;
 struct KeptOutputShared;
 struct Uuid;
-struct WorkspaceFacts;
 
 class ClosedItems {
  public:
   ClosedItems(std::shared_ptr<WindowRegistry> registry, std::shared_ptr<KeptOutputShared> kept)
       : registry_(std::move(registry)), kept_(std::move(kept)) {}
 
-  // Set by the owner: the saved form of a window and of a workspace, and
-  // the controller that saves a terminal's output.
-  std::function<TerminalSession::Group(const TerminalWindow&)> capturedGroup;
-  std::function<TerminalSession::Workspace(const WorkspaceFacts&)> capturedWorkspace;
+  // Set by the owner: the controller that saves a terminal's output.
   std::function<KeptOutputController&()> keptOutput;
 
   // Each records nothing that holds no pane or could not come back.

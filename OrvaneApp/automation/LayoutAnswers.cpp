@@ -8,6 +8,7 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/window/SessionCapture.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -74,8 +75,7 @@ LayoutDocument LayoutAnswers::layoutDocument(const WindowWorkspace& pair) const 
   auto characters = [this, canvas](const TerminalSession::Canvas::Column& column) {
     return canvas ? this->characters(column, *canvas) : 0.0;
   };
-  const TerminalSession::Workspace saved =
-      capturedWorkspace ? capturedWorkspace(pair.workspace) : TerminalSession::Workspace{};
+  const TerminalSession::Workspace saved = capturedWorkspace(pair.workspace);
   LayoutDocument document =
       LayoutDocument::of(saved, pair.workspace.title, pair.window->windowName(), characters);
   return scoped(std::move(document),

@@ -33,8 +33,6 @@ class LayoutAnswers {
  public:
   explicit LayoutAnswers(WindowRegistry& windows) : windows_(windows) {}
 
-  // A workspace in its saved form.
-  std::function<TerminalSession::Workspace(const WorkspaceFacts&)> capturedWorkspace;
   // The cell of a column whose top pane is `top`, at a zoom and scale, and
   // the backing scale of a canvas's window.
   std::function<CellMetrics(const DelegatePane* top, double zoom, double scale)> columnCell;

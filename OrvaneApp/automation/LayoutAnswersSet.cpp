@@ -16,6 +16,7 @@
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/session/LayoutMatch.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/window/SessionCapture.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
@@ -94,8 +95,7 @@ QueryResult LayoutAnswers::set(const TerminalQuery& query) {
   const auto characters = [this, &canvas](const TerminalSession::Canvas::Column& column) {
     return this->characters(column, *canvas);
   };
-  const TerminalSession::Workspace saved =
-      capturedWorkspace ? capturedWorkspace(pair.workspace) : TerminalSession::Workspace{};
+  const TerminalSession::Workspace saved = capturedWorkspace(pair.workspace);
   auto plan = LayoutMatch::plan(*document, saved, pair.workspace.displayName, pair.window->windowName(),
                                 characters, WorkingDirectoryStore::homeFolder());
   if (!plan) return std::unexpected(refusal(ReplyCode::cannotServe, plan.error().message));

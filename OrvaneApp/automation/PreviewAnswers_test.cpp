@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/AutomationDesk_test_util.h"
 #include "OrvaneApp/base/TerminalID.h"
 
 namespace orvane {
 namespace {
 
-using namespace testing;
+using automation_test::WindowsDesk;
 using Verb = TerminalQuery::Verb;
 
 TEST(PreviewAnswers, TextRepliesEndInOneLineFeedAndTailSkipsTrailingBlankLines) {
@@ -32,22 +32,22 @@ TEST(PreviewAnswers, TextRepliesEndInOneLineFeedAndTailSkipsTrailingBlankLines) 
 
 // A window whose workspace holds a terminal (alias "dev"), a preview
 // (alias "docs") and a preview without an alias.
-struct Desk : RealDesk {
+struct Desk : WindowsDesk {
   std::shared_ptr<TerminalWindow> main = window();
   std::shared_ptr<TerminalView> t1 = main->terminalViews().at(0);
   std::shared_ptr<DelegatePane> p2 = preview(*main->activeCanvasView());
   std::shared_ptr<DelegatePane> p3 = preview(*main->activeCanvasView());
   Desk() {
-    EXPECT_TRUE(delegate->paneAliases().set("dev", *t1));
-    EXPECT_TRUE(delegate->paneAliases().set("docs", *p2));
+    EXPECT_TRUE(aliases->set("dev", *t1));
+    EXPECT_TRUE(aliases->set("docs", *p2));
   }
 
   // The refusal the query gets; none when it was not refused or not
   // handled here.
   std::optional<QueryFailure> refusal(const TerminalQuery& q) {
     std::optional<QueryResult> result;
-    const bool handled = delegate->queryAnswers()->previewAnswers().perform(
-        q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+    const bool handled =
+        answers->previewAnswers().perform(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
     if (!handled || !result || *result) return std::nullopt;
     return result->error();
   }
@@ -93,19 +93,18 @@ TEST(PreviewAnswers, VerbsAimedAtTheWrongKindOfPaneOrAddressAreRefusedWithTheirR
     EXPECT_EQ(refused->message, c.message);
   }
   // Without a window there is nowhere to put a preview.
-  RealDesk empty;
+  WindowsDesk empty;
   std::optional<QueryResult> result;
-  empty.delegate->queryAnswers()->previewAnswers().perform(
-      previewQuery(Verb::webOpen, std::nullopt, "https://example.com/"), std::nullopt,
-      [&](QueryResult r) { result = std::move(r); });
+  empty.answers->previewAnswers().perform(previewQuery(Verb::webOpen, std::nullopt, "https://example.com/"),
+                                          std::nullopt, [&](QueryResult r) { result = std::move(r); });
   ASSERT_TRUE(result.has_value() && !*result);
   EXPECT_EQ(result->error().code, -1708);
   EXPECT_EQ(result->error().message, "Open a terminal window first: a preview goes beside terminals.");
   // Other verbs aimed at a terminal are the terminal handler's.
-  EXPECT_FALSE(d.delegate->queryAnswers()->previewAnswers().perform(previewQuery(Verb::cat, "@dev"),
-                                                                    std::nullopt, [](QueryResult) {}));
-  EXPECT_FALSE(d.delegate->queryAnswers()->previewAnswers().perform(previewQuery(Verb::list, std::nullopt),
-                                                                    std::nullopt, [](QueryResult) {}));
+  EXPECT_FALSE(
+      d.answers->previewAnswers().perform(previewQuery(Verb::cat, "@dev"), std::nullopt, [](QueryResult) {}));
+  EXPECT_FALSE(d.answers->previewAnswers().perform(previewQuery(Verb::list, std::nullopt), std::nullopt,
+                                                   [](QueryResult) {}));
 }
 
 }  // namespace

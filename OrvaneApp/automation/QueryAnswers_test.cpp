@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
-#include "OrvaneApp/automation/QueryCaller.h"
+#include "OrvaneApp/automation/AutomationDesk_test_util.h"
 
 namespace orvane {
 namespace {
 
-using namespace testing;
+using automation_test::WindowsDesk;
 using Verb = TerminalQuery::Verb;
-
-QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origin = std::nullopt,
-                     bool once = false, std::optional<std::string> id = std::nullopt) {
-  TerminalQuery query;
-  query.verb = verb;
-  query.id = std::move(id);
-  int calls = 0;
-  QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
-  delegate.queryAnswers()->answer(query, QueryCaller{}, origin, once, true, false, nullptr,
-                                  [&](QueryResult r) {
-                                    ++calls;
-                                    result = std::move(r);
-                                  });
-  EXPECT_EQ(calls, 1) << TerminalQuery::verbName(verb) << ": exactly one completion";
-  return result;
-}
 
 TEST(QueryAnswers, PermittedQueriesGoToTheirHandlerByVerb) {
   using R = QueryAnswers::Route;
@@ -40,61 +23,30 @@ TEST(QueryAnswers, PermittedQueriesGoToTheirHandlerByVerb) {
   for (const auto& [verb, route] : cases) EXPECT_EQ(QueryAnswers::route(verb), route) << verb;
 }
 
-TEST(QueryAnswers, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
-  RealDesk d;
-  auto w = d.window();
-  auto one = w->terminalViews().at(0);
-  auto two = d.append(*w->activeCanvasView());
-  // The settings verbs are the delegate's own, with the permission's flags.
-  const auto keys = answered(*d.delegate, Verb::settingsKeys);
-  ASSERT_TRUE(keys) << keys.error().message;
-  EXPECT_NE(keys->find("font-family"), std::string::npos);
-  EXPECT_EQ(answered(*d.delegate, Verb::layoutSchema), std::string(LayoutDocument::schema));
-
-  // The events have no handler until the event log runs.
-  const auto refused = answered(*d.delegate, Verb::events);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().code, ReplyCode::unavailable);
-  d.recordEvents();
-  const auto events = answered(*d.delegate, Verb::events, std::nullopt, true);
-  ASSERT_TRUE(events) << events.error().message;
-  EXPECT_TRUE(nlohmann::json::parse(*events).at("events").is_array()) << *events;
-
-  // A terminal verb names its origin as the caller: a program in one of
-  // the panes focusing another leaves Orvane's activation alone.
-  d.application->activations = 0;
-  ASSERT_TRUE(answered(*d.delegate, Verb::focus, one->paneID(), false, TerminalID::string(two->paneID())));
-  EXPECT_EQ(w->activeCanvasView()->focusedPaneFace(), two);
-  EXPECT_EQ(d.application->activations, 0);
-  ASSERT_TRUE(answered(*d.delegate, Verb::focus, std::nullopt, false, TerminalID::string(one->paneID())));
-  EXPECT_EQ(d.application->activations, 1);
-}
-
 std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.paneID()); }
 
-QueryResult layoutQuery(AppDelegate& delegate, const TerminalQuery& query,
+QueryResult layoutQuery(WindowsDesk& desk, const TerminalQuery& query,
                         std::optional<Uuid> origin = std::nullopt) {
   QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
-  delegate.queryAnswers()->layoutAnswers().perform(query, origin,
-                                                   [&](QueryResult r) { result = std::move(r); });
+  desk.answers->layoutAnswers().perform(query, origin, [&](QueryResult r) { result = std::move(r); });
   return result;
 }
 
-QueryResult getLayout(AppDelegate& delegate, std::optional<std::string> id = std::nullopt,
+QueryResult getLayout(WindowsDesk& desk, std::optional<std::string> id = std::nullopt,
                       std::optional<Uuid> origin = std::nullopt, bool all = false) {
   TerminalQuery query;
   query.verb = Verb::layoutGet;
   query.id = std::move(id);
   query.all = all;
-  return layoutQuery(delegate, query, origin);
+  return layoutQuery(desk, query, origin);
 }
 
-QueryResult setLayout(AppDelegate& delegate, const std::string& text, bool check = false) {
+QueryResult setLayout(WindowsDesk& desk, const std::string& text, bool check = false) {
   TerminalQuery query;
   query.verb = Verb::layoutSet;
   query.text = text;
   query.check = check;
-  return layoutQuery(delegate, query);
+  return layoutQuery(desk, query);
 }
 
 LayoutDocument document(const QueryResult& result) {
@@ -125,7 +77,7 @@ std::string columnsOf(const std::vector<std::string>& ids,
 // Two real windows: "Main", whose workspace "Build" holds terminals 1 (in
 // the folder "srv" of the home) and 2 in a narrow and a wide column, and the
 // key window, whose selected workspace holds terminal 3.
-struct Layouts : RealDesk {
+struct Layouts : WindowsDesk {
   const std::string srv = made(home.path / "srv");
   std::shared_ptr<TerminalWindow> first = window(srv);
   std::shared_ptr<TerminalCanvasView> build = first->activeCanvasView();
@@ -136,16 +88,16 @@ struct Layouts : RealDesk {
 
   Layouts() {
     first->setSelectedTitle("Build");
-    delegate->windowCommands().setName("Main", *first);
+    first->setWindowName("Main");
     build->setColumnWidth(0, 600);
     one->setCustomTitle("title 1");
-    application->key = second;
+    key = second;
   }
   QueryResult get(std::optional<std::string> id = std::nullopt, std::optional<Uuid> origin = std::nullopt,
                   bool all = false) {
-    return getLayout(*delegate, std::move(id), origin, all);
+    return getLayout(*this, std::move(id), origin, all);
   }
-  QueryResult set(const std::string& text, bool check = false) { return setLayout(*delegate, text, check); }
+  QueryResult set(const std::string& text, bool check = false) { return setLayout(*this, text, check); }
   static std::string made(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     return folder.string();
@@ -181,19 +133,18 @@ TEST(LayoutAnswers, GetDescribesTheReferencedTheOriginsOrTheActiveWorkspace) {
 }
 
 TEST(LayoutAnswers, GetWithoutAWindowFindsNoWorkspace) {
-  RealDesk d;
-  const auto none = getLayout(*d.delegate);
+  WindowsDesk d;
+  const auto none = getLayout(d);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().code, ReplyCode::noMatch);
   EXPECT_EQ(none.error().message, "No workspace is open.");
-  const auto all =
-      nlohmann::json::parse(getLayout(*d.delegate, std::nullopt, std::nullopt, true).value_or("{}"));
+  const auto all = nlohmann::json::parse(getLayout(d, std::nullopt, std::nullopt, true).value_or("{}"));
   EXPECT_EQ(all.at("documents").size(), 0u);
 }
 
 TEST(LayoutAnswers, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
   Layouts l;
-  l.delegate->registry().setReadable(std::set<Uuid>{l.one->facts().value().key});
+  l.registry->setReadable(std::set<Uuid>{l.one->facts().value().key});
   const auto build = document(l.get(std::nullopt, l.one->paneID()));
   ASSERT_EQ(build.workspace.columns.size(), 2u);
   const auto& readable = build.workspace.columns[0].panes.at(0);
@@ -208,10 +159,10 @@ TEST(LayoutAnswers, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
 }
 
 TEST(LayoutAnswers, OtherVerbsAreUnknown) {
-  RealDesk d;
+  WindowsDesk d;
   TerminalQuery query;
   query.verb = Verb::list;
-  const auto result = layoutQuery(*d.delegate, query);
+  const auto result = layoutQuery(d, query);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().code, ReplyCode::cannotServe);
   EXPECT_EQ(result.error().message, "Unknown layout query.");
@@ -277,7 +228,7 @@ TEST(LayoutAnswers, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
   };
   for (const Case& c : cases) {
     Layouts l;
-    ASSERT_TRUE(l.delegate->paneAliases().set("shell", *l.three));
+    ASSERT_TRUE(l.aliases->set("shell", *l.three));
     const auto before = l.buildPanes();
     const auto result = l.set(c.text(l));
     ASSERT_FALSE(result) << c.what;
@@ -290,7 +241,7 @@ TEST(LayoutAnswers, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
   }
   // An alias held elsewhere in its other Unicode form is refused up front too.
   Layouts l;
-  ASSERT_TRUE(l.delegate->paneAliases().set("caf\u00e9", *l.three));
+  ASSERT_TRUE(l.aliases->set("caf\u00e9", *l.three));
   const auto before = l.buildPanes();
   const auto result = l.set(columnsOf({idOf(*l.two), idOf(*l.one)}, std::nullopt, {{idOf(*l.one), "cafe\u0301"}}));
   ASSERT_FALSE(result);
@@ -320,8 +271,8 @@ TEST(LayoutAnswers, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
 
 TEST(LayoutAnswers, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
   Layouts l;
-  ASSERT_TRUE(l.delegate->paneAliases().set("a", *l.one));
-  ASSERT_TRUE(l.delegate->paneAliases().set("b", *l.two));
+  ASSERT_TRUE(l.aliases->set("a", *l.one));
+  ASSERT_TRUE(l.aliases->set("b", *l.two));
   const auto applied = l.set(columnsOf({idOf(*l.one), idOf(*l.two)}, std::nullopt,
                                        {{idOf(*l.one), "b"}, {idOf(*l.two), "a"}}, {{idOf(*l.one), 2.0}}));
   ASSERT_TRUE(applied) << applied.error().message;
@@ -333,8 +284,8 @@ TEST(LayoutAnswers, SetSwapsAliasesInTheWorkspaceAndSetsZooms) {
 TEST(LayoutAnswers, ARefusedArrangementTakesTheZoomsAndAliasesBack) {
   std::shared_ptr<TerminalView> opened;
   Layouts l;
-  ASSERT_TRUE(l.delegate->paneAliases().set("a", *l.one));
-  ASSERT_TRUE(l.delegate->paneAliases().set("b", *l.two));
+  ASSERT_TRUE(l.aliases->set("a", *l.one));
+  ASSERT_TRUE(l.aliases->set("b", *l.two));
   const auto before = l.buildPanes();
   // A pane opens in the workspace as the first zoom lands, between the
   // layout's plan and its arrangement.

@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/AutomationDesk_test_util.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads_test_util.h"
@@ -16,6 +16,7 @@ namespace orvane {
 namespace {
 
 using namespace testing;
+using automation_test::WindowsDesk;
 using nlohmann::json;
 
 // Shell integration's marks as printf writes them: a prompt "$ " where the
@@ -36,7 +37,7 @@ constexpr std::string_view kRunsTheLines =
 // a shell with Orvane's integration marks it), then runs `then`. The
 // terminal does not echo what is typed: the line discipline echoes a line
 // while the program already prints the one before, so the two would mix.
-struct Prompt : RealDesk {
+struct Prompt : WindowsDesk {
   std::shared_ptr<TerminalView> t;
 
   explicit Prompt(std::string shown = std::string(kPrompt), std::string_view then = kRunsTheLines) {
@@ -64,9 +65,9 @@ struct Prompt : RealDesk {
   }
   std::expected<void, QueryFailure> insert(std::string_view text, bool run = false) {
     TerminalRecord record;
-    for (const auto& r : delegate->registry().records())
+    for (const auto& r : registry->records())
       if (r.id == t->paneID()) record = r;
-    return delegate->queryAnswers()->terminalAnswers().insert(text, *t, record, run);
+    return answers->terminalAnswers().insert(text, *t, record, run);
   }
 };
 
@@ -135,7 +136,7 @@ TEST(TerminalAnswersCommands, InsertRefusesWithoutAnIdlePrompt) {
   auto stray = p.stray();
   TerminalRecord record;
   record.id = stray->paneID();
-  const auto unshown = p.delegate->queryAnswers()->terminalAnswers().insert("ls", *stray, record, false);
+  const auto unshown = p.answers->terminalAnswers().insert("ls", *stray, record, false);
   ASSERT_FALSE(unshown);
   EXPECT_EQ(unshown.error(), notAtPrompt(*stray));
 }
@@ -213,7 +214,7 @@ struct Shown : Prompt {
     q.at = at;
     q.recent = recent;
     q.lines = lines;
-    return delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+    return answers->terminalAnswers().perform(q, std::nullopt);
   }
   std::string prefix() const { return TerminalAnswers::displayPrefix(t->paneID()); }
 };
@@ -245,7 +246,7 @@ TEST(TerminalAnswersCommands, MissingCommandsNameTheirPosition) {
   TerminalQuery q;
   q.verb = TerminalQuery::Verb::context;
   q.at = 1;
-  auto unreadable = none.delegate->queryAnswers()->terminalAnswers().commandContext(q, *stray, record);
+  auto unreadable = none.answers->terminalAnswers().commandContext(q, *stray, record);
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().code, -10003);
 }
@@ -326,9 +327,9 @@ TEST(TerminalAnswersCommands, ACommandNoLongerFoundIsNamedMissing) {
 }
 
 // Bash with prompt marks of its own, as shell integration writes them, in
-// the one terminal of a real window of the delegate's.
+// the one terminal of a real window.
 struct MarkedShell {
-  RealDesk desk;
+  WindowsDesk desk;
   std::shared_ptr<TerminalView> t;
   TerminalRecord record;
 
@@ -338,13 +339,12 @@ struct MarkedShell {
                          "PS0='\\e]133;C\\a'\n"
                          "PROMPT_COMMAND='printf \"\\e]133;D;%s\\a\" $?'\n";
     // Through sh, so that bash is not a login shell, which reads no rc file.
-    desk.delegate->sharedTerminalSettings()->fallbackShell =
-        "sh -c 'exec bash --noprofile --rcfile " + rc.string() + " -i'";
+    desk.settings->fallbackShell = "sh -c 'exec bash --noprofile --rcfile " + rc.string() + " -i'";
     t = desk.window()->terminalViews().at(0);
-    record = desk.delegate->registry().records().front();
+    record = desk.registry->records().front();
   }
   // Turns the desk's engine until `done`, or fails after twenty seconds.
-  bool until(const std::function<bool()>& done) { return tickUntil(desk.app, done); }
+  bool until(const std::function<bool()>& done) { return tickUntil(desk.app(), done); }
   bool atPrompt() {
     auto state = terminalInputState(t->surface());
     return state && state->atPrompt;
@@ -354,7 +354,7 @@ struct MarkedShell {
     ASSERT_TRUE(until([&] { return atPrompt(); }))
         << terminalReadScreen(t->surface(), false, false, 0).value_or("(none)");
     const auto before = terminalCommandInputs(t->surface(), 100);
-    ASSERT_TRUE(desk.delegate->queryAnswers()->terminalAnswers().insert(line, *t, record, true));
+    ASSERT_TRUE(desk.answers->terminalAnswers().insert(line, *t, record, true));
     ASSERT_TRUE(until([&] {
       auto now = terminalCommandInputs(t->surface(), 100);
       return atPrompt() && now && before && now->size() > before->size() &&
@@ -368,7 +368,7 @@ struct MarkedShell {
     q.at = at;
     q.recent = recent;
     q.lines = lines;
-    return desk.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+    return desk.answers->terminalAnswers().perform(q, std::nullopt);
   }
 };
 
@@ -400,14 +400,14 @@ TEST(TerminalAnswersCommands, ARealShellsCommandsAreListedAndReadBack) {
   const auto idle = terminalInputState(s.t->surface());
   ASSERT_TRUE(idle);
   EXPECT_TRUE(idle->bracketedPaste);
-  ASSERT_TRUE(s.desk.delegate->queryAnswers()->terminalAnswers().insert("echo typed", *s.t, s.record, false));
+  ASSERT_TRUE(s.desk.answers->terminalAnswers().insert("echo typed", *s.t, s.record, false));
   ASSERT_TRUE(s.until([&] {
     auto inputs = terminalCommandInputs(s.t->surface(), 1);
     return inputs && *inputs == std::string("echo typed\0", 11);
   }));
-  ASSERT_TRUE(s.desk.delegate->queryAnswers()->terminalAnswers().insert("; sleep 5", *s.t, s.record, true));
+  ASSERT_TRUE(s.desk.answers->terminalAnswers().insert("; sleep 5", *s.t, s.record, true));
   ASSERT_TRUE(s.until([&] { return !s.atPrompt(); }));
-  auto refused = s.desk.delegate->queryAnswers()->terminalAnswers().insert("ls", *s.t, s.record, false);
+  auto refused = s.desk.answers->terminalAnswers().insert("ls", *s.t, s.record, false);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().message.find("is not at a shell prompt"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/AutomationDesk_test_util.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 
@@ -11,6 +11,8 @@ namespace orvane {
 namespace {
 
 using namespace testing;
+using automation_test::WindowsDesk;
+using automation_test::WindowsDeskOverSSH;
 using Verb = TerminalQuery::Verb;
 
 TerminalQuery copyQuery(Verb verb, const DelegatePane& target, std::vector<std::string> files,
@@ -24,10 +26,9 @@ TerminalQuery copyQuery(Verb verb, const DelegatePane& target, std::vector<std::
 }
 
 // Waits for a background copy to come back to the main queue.
-QueryResult copied(AppDelegate& delegate, const TerminalQuery& q) {
+QueryResult copied(QueryAnswers& answers, const TerminalQuery& q) {
   std::optional<QueryResult> result;
-  delegate.queryAnswers()->performTerminalQuery(q, std::nullopt,
-                                                [&](QueryResult r) { result = std::move(r); });
+  answers.performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
   EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
   return result.value_or(std::unexpected(QueryFailure{}));
 }
@@ -35,7 +36,7 @@ QueryResult copied(AppDelegate& delegate, const TerminalQuery& q) {
 // A real terminal whose shell waits at a prompt of the shell integration,
 // in a folder of its own; a second terminal runs a program that never
 // shows a prompt.
-struct Copying : RealDesk {
+struct Copying : WindowsDesk {
   TempFolder folder;
   std::shared_ptr<TerminalView> target;
   std::shared_ptr<TerminalView> busy;
@@ -46,13 +47,13 @@ struct Copying : RealDesk {
     target = window()->terminalViews().at(0);
     EXPECT_TRUE(waitFor([&] { return target->copyEndpoint().has_value(); }))
         << target->copyEndpoint().error().message;
-    delegate->sharedTerminalSettings()->fallbackShell = "sleep 600";
+    settings->fallbackShell = "sleep 600";
     busy = append(*window()->activeCanvasView());
   }
   TerminalQuery query(Verb verb, std::vector<std::string> files, std::optional<std::string> destination) {
     return copyQuery(verb, *target, std::move(files), std::move(destination));
   }
-  QueryResult run(const TerminalQuery& q) { return copied(*delegate, q); }
+  QueryResult run(const TerminalQuery& q) { return copied(*answers, q); }
   void write(const std::string& name) { std::ofstream(folder.path / name) << "data"; }
   bool empty(const std::string& name) { return std::filesystem::is_empty(folder.path / name); }
 };
@@ -104,13 +105,13 @@ TEST(TerminalAnswersCopy, RefusalsComeBeforeAnyTransfer) {
 // `orvane ssh` session does, each session a control master on the loopback
 // sshd: the host's files are this computer's, in the host's folder. A
 // third terminal's shell waits at a prompt here, in a folder of its own.
-struct AppDelegateRemoteCopy : RealDeskOverSSH {
+struct TerminalAnswersRemoteCopy : WindowsDeskOverSSH {
   TempFolder here;
   std::filesystem::path host;
   std::shared_ptr<TerminalView> local, remote, other;
 
   void SetUp() override {
-    RealDeskOverSSH::SetUp();
+    WindowsDeskOverSSH::SetUp();
     if (IsSkipped()) return;
     host = base_;
     std::filesystem::create_directories(host / "drop");
@@ -138,13 +139,13 @@ struct AppDelegateRemoteCopy : RealDeskOverSSH {
   }
   void TearDown() override {
     local = remote = other = nullptr;
-    RealDeskOverSSH::TearDown();
+    WindowsDeskOverSSH::TearDown();
   }
-  QueryResult run(const TerminalQuery& q) { return copied(*d->delegate, q); }
+  QueryResult run(const TerminalQuery& q) { return copied(*d->answers, q); }
   static constexpr std::string_view kPrompt = "\\033]133;A\\007$ \\033]133;B\\007";
 };
 
-TEST_F(AppDelegateRemoteCopy, RemoteEndpointsUseTheSSHTransfers) {
+TEST_F(TerminalAnswersRemoteCopy, RemoteEndpointsUseTheSSHTransfers) {
   std::ofstream(here.path / "notes.txt") << "local notes";
   auto uploaded = run(copyQuery(Verb::upload, *remote, {(here.path / "notes.txt").string()}, std::nullopt));
   ASSERT_TRUE(uploaded) << uploaded.error().message;

@@ -4,7 +4,8 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/app/AppDelegateDesk_test_util.h"
+#include "OrvaneApp/automation/AutomationDesk_test_util.h"
+#include "OrvaneApp/automation/WorkspaceReference.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/SSHSession.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads_test_util.h"
@@ -14,6 +15,8 @@ namespace orvane {
 namespace {
 
 using namespace testing;
+using automation_test::WindowsDesk;
+using automation_test::WindowsDeskOverSSH;
 using nlohmann::json;
 using Verb = TerminalQuery::Verb;
 
@@ -29,7 +32,7 @@ std::string idOf(const DelegatePane& pane) { return TerminalID::string(pane.pane
 // Real windows: the first window's workspace "Build"
 // holds terminals 1 and 2 in two columns, its selected second workspace a
 // preview 3 and terminal 4; the second window holds terminal 5.
-struct RealPanes : RealDesk {
+struct RealPanes : WindowsDesk {
   std::shared_ptr<TerminalWindow> first = window();
   std::shared_ptr<TerminalView> t1 = first->terminalViews().at(0);
   std::shared_ptr<TerminalView> t2 = append(*first->activeCanvasView());
@@ -40,14 +43,14 @@ struct RealPanes : RealDesk {
 
   RealPanes() {
     first->setSelectedTitle("Build");
-    delegate->workspaceCommands().add(*first, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    workspace(*first);
     p3 = preview(*first->activeCanvasView());
     t4 = append(*first->activeCanvasView());
     second = window();
     t5 = second->terminalViews().at(0);
   }
   json listed(const TerminalQuery& q) {
-    auto result = delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+    auto result = answers->terminalAnswers().perform(q, std::nullopt);
     EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
     return result ? json::parse(*result) : json();
   }
@@ -55,7 +58,7 @@ struct RealPanes : RealDesk {
 
 TEST(TerminalAnswersList, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
   RealPanes d;
-  const auto records = d.delegate->registry().records();
+  const auto records = d.registry->records();
   ASSERT_EQ(records.size(), 5u);
   const std::vector<std::shared_ptr<DelegatePane>> order{d.t1, d.t2, d.p3, d.t4, d.t5};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i].id, order[i]->paneID()) << i;
@@ -73,14 +76,13 @@ TEST(TerminalAnswersList, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
 TEST(TerminalAnswersList, ATerminalWithoutASurfaceIsLeftOutAndCannotBeNamed) {
   RealPanes d;
   // Shut down while its pane still stands, as a closing terminal is.
-  d.commands->shutdownTerminals({d.t2});
+  d.t2->shutdown();
   ASSERT_EQ(d.t2->surface(), nullptr);
-  const auto records = d.delegate->registry().records();
+  const auto records = d.registry->records();
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].id, d.t1->paneID());
   EXPECT_EQ(records[1].id, d.p3->paneID());
-  auto missing =
-      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::cat, idOf(*d.t2)), std::nullopt);
+  auto missing = d.answers->terminalAnswers().perform(query(Verb::cat, idOf(*d.t2)), std::nullopt);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, -1728);
 }
@@ -89,31 +91,31 @@ TEST(TerminalAnswersList, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
   RealPanes d;
   d.first->activeCanvasView()->select(*d.t4);
   d.first->makeKeyAndOrderFront();
-  d.application->key = d.first;
-  auto records = d.delegate->registry().records();
+  d.key = d.first;
+  auto records = d.registry->records();
   ASSERT_EQ(records.size(), 5u);
   std::vector<bool> focused;
   for (const auto& r : records) focused.push_back(r.focused);
   EXPECT_EQ(focused, (std::vector<bool>{false, false, false, true, false}));
   d.first->selectWorkspace(0);
-  records = d.delegate->registry().records();
+  records = d.registry->records();
   EXPECT_FALSE(records[3].focused);
   d.second->makeKeyAndOrderFront();
-  d.application->key = d.second;
-  records = d.delegate->registry().records();
+  d.key = d.second;
+  records = d.registry->records();
   EXPECT_TRUE(records[4].focused);
 }
 
 TEST(TerminalAnswersList, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   RealPanes d;
-  ASSERT_TRUE(d.delegate->paneAliases().set("api", *d.t1));
+  ASSERT_TRUE(d.aliases->set("api", *d.t1));
   d.t1->setCustomTitle("deploy");
-  auto records = d.delegate->registry().records();
+  auto records = d.registry->records();
   EXPECT_EQ(records[0].title, "deploy");
   EXPECT_TRUE(records[0].workingDirectory);
 
-  d.delegate->registry().setReadable(std::set<Uuid>{d.t2->facts().value().key});
-  records = d.delegate->registry().records();
+  d.registry->setReadable(std::set<Uuid>{d.t2->facts().value().key});
+  records = d.registry->records();
   ASSERT_EQ(records.size(), 5u);
   EXPECT_TRUE(records[0].withheld);
   EXPECT_EQ(records[0].id, d.t1->paneID());
@@ -132,7 +134,7 @@ TEST(TerminalAnswersList, WorkspaceRecordsCountFromOne) {
   d.first->selectWorkspace(0);
   d.first->activeCanvasView()->select(*d.t2);
   d.first->selectWorkspace(1);
-  const auto records = d.delegate->queryAnswers()->terminalAnswers().workspaceRecords();
+  const auto records = d.answers->terminalAnswers().workspaceRecords();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].index, 1);
   EXPECT_EQ(records[0].title, "Build");
@@ -149,7 +151,7 @@ TEST(TerminalAnswersList, WorkspaceRecordsCountFromOne) {
 
 TEST(TerminalAnswersList, ListFilters) {
   RealPanes d;
-  ASSERT_TRUE(d.delegate->paneAliases().set("web", *d.t4));
+  ASSERT_TRUE(d.aliases->set("web", *d.t4));
   auto q = query(Verb::list);
   q.kind = "web";
   auto listed = d.listed(q);
@@ -180,7 +182,7 @@ TEST(TerminalAnswersList, ListFilters) {
   // Two untitled workspaces named by a display name: not a title.
   q = query(Verb::list);
   q.workspace = "Workspace 2";
-  auto refused = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+  auto refused = d.answers->terminalAnswers().perform(q, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1728);
 }
@@ -188,20 +190,20 @@ TEST(TerminalAnswersList, ListFilters) {
 TEST(TerminalAnswersList, MatchingWorkspacesByTitleAndPrefix) {
   RealPanes d;
   d.second->setSelectedTitle("Build");
-  auto match = WorkspaceReference::find("Build", d.delegate->registry());
+  auto match = WorkspaceReference::find("Build", *d.registry);
   ASSERT_FALSE(match);
   EXPECT_EQ(match.error().code, -10002);
   const auto id = TerminalID::string(d.first->workspaces()->at(1).id);
-  auto resolved = WorkspaceReference::resolve(id.substr(0, 32), d.delegate->registry());
+  auto resolved = WorkspaceReference::resolve(id.substr(0, 32), *d.registry);
   ASSERT_TRUE(resolved) << resolved.error().message;
   EXPECT_EQ(resolved->window, d.first);
-  auto none = WorkspaceReference::resolve("ffffffff", d.delegate->registry());
+  auto none = WorkspaceReference::resolve("ffffffff", *d.registry);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().code, -1728);
 }
 
 TEST(TerminalAnswers, CatAndTailReadThroughTheOutputFilter) {
-  RealDesk d;
+  WindowsDesk d;
   d.runScript(
       "printf 'line %s\\n' 1 2 3 4 5 6 7 8\n"
       "printf 'one\\033[31mred\\033[0m\\n'\n"
@@ -210,7 +212,7 @@ TEST(TerminalAnswers, CatAndTailReadThroughTheOutputFilter) {
   auto q = query(Verb::cat, idOf(*t));
   QueryResult plain;
   ASSERT_TRUE(waitFor([&] {
-    plain = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+    plain = d.answers->terminalAnswers().perform(q, std::nullopt);
     return plain && plain->find("red") != std::string::npos;
   }));
   EXPECT_EQ(plain->find('\x1b'), std::string::npos);
@@ -219,7 +221,7 @@ TEST(TerminalAnswers, CatAndTailReadThroughTheOutputFilter) {
   q.lines = 5;
   q.ansi = true;
   q.screen = true;
-  auto styled = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+  auto styled = d.answers->terminalAnswers().perform(q, std::nullopt);
   ASSERT_TRUE(styled) << styled.error().message;
   // Styled with the palette's own colour for red.
   EXPECT_NE(styled->find("\x1b[38;2;"), std::string::npos) << *styled;
@@ -229,21 +231,20 @@ TEST(TerminalAnswers, CatAndTailReadThroughTheOutputFilter) {
 }
 
 TEST(TerminalAnswers, AnOutputReadThatFailsIsNoLongerAvailable) {
-  RealDesk d;
+  WindowsDesk d;
   auto t = d.window()->terminalViews().at(0);
   ReplacedSurfaceReads reads;
   // The surface went between the listing and the read.
   reads.calls().read_styled_screen = [](plinket_surface_t, bool, bool, uintptr_t, plinket_string_s*) {
     return false;
   };
-  auto failed =
-      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::cat, idOf(*t)), std::nullopt);
+  auto failed = d.answers->terminalAnswers().perform(query(Verb::cat, idOf(*t)), std::nullopt);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
 }
 
 TEST(TerminalAnswers, FocusActivatesOnlyForCallersOutsideThePanes) {
-  RealDesk d;
+  WindowsDesk d;
   auto first = d.window();
   auto t1 = first->terminalViews().at(0);
   auto second = d.window();
@@ -252,80 +253,68 @@ TEST(TerminalAnswers, FocusActivatesOnlyForCallersOutsideThePanes) {
   auto beside = d.append(canvas);
   canvas.select(*beside);
   first->makeKeyAndOrderFront();
-  d.application->key = first;
-  d.application->activations = 0;
+  d.key = first;
+  d.activations = 0;
 
-  ASSERT_TRUE(
-      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::focus, idOf(*t5)), std::nullopt));
+  ASSERT_TRUE(d.answers->terminalAnswers().perform(query(Verb::focus, idOf(*t5)), std::nullopt));
   EXPECT_TRUE(second->isKeyWindow());
   EXPECT_EQ(canvas.focusedPaneFace(), t5);
-  EXPECT_EQ(d.application->activations, 1);
+  EXPECT_EQ(d.activations, 1);
   // A program in a pane already has Orvane in front.
-  ASSERT_TRUE(
-      d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::focus, idOf(*t1)), idOf(*t5)));
+  ASSERT_TRUE(d.answers->terminalAnswers().perform(query(Verb::focus, idOf(*t1)), idOf(*t5)));
   EXPECT_TRUE(first->isKeyWindow());
-  EXPECT_EQ(d.application->activations, 1);
+  EXPECT_EQ(d.activations, 1);
 }
 
 TEST(TerminalAnswers, AliasErrorsCarryTheirCodes) {
-  RealDesk d;
+  WindowsDesk d;
   auto t1 = d.window()->terminalViews().at(0);
   auto t2 = d.window()->terminalViews().at(0);
-  ASSERT_TRUE(d.delegate->paneAliases().set("db", *t2));
+  ASSERT_TRUE(d.aliases->set("db", *t2));
   auto q = query(Verb::alias, TerminalID::string(t1->paneID()));
   q.alias = "db";
-  auto taken = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+  auto taken = d.answers->terminalAnswers().perform(q, std::nullopt);
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error(), (QueryFailure{-1708, "@db is already in use. Aliases are unique."}));
   q.alias = "a/b";
-  auto invalid = d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
+  auto invalid = d.answers->terminalAnswers().perform(q, std::nullopt);
   ASSERT_FALSE(invalid);
   EXPECT_EQ(invalid.error().code, -1700);
   EXPECT_EQ(invalid.error().message, TerminalAlias::rule);
-  ASSERT_TRUE(d.delegate->paneAliases().set("old", *t1));
+  ASSERT_TRUE(d.aliases->set("old", *t1));
   q.alias.reset();
-  ASSERT_TRUE(d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt));
+  ASSERT_TRUE(d.answers->terminalAnswers().perform(q, std::nullopt));
   EXPECT_EQ(t1->alias(), std::nullopt);
   EXPECT_EQ(t2->alias(), "db");
 }
 
 TEST(TerminalAnswers, VerbsAnsweredElsewhere) {
-  RealDesk d;
+  WindowsDesk d;
   auto preview = d.preview(*d.window()->activeCanvasView());
-  auto web = d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::webReload, idOf(*preview)),
-                                                                   std::nullopt);
+  auto web = d.answers->terminalAnswers().perform(query(Verb::webReload, idOf(*preview)), std::nullopt);
   ASSERT_FALSE(web);
   EXPECT_EQ(web.error(), (QueryFailure{-10003, "Preview queries reply asynchronously."}));
-  auto who = d.delegate->queryAnswers()->terminalAnswers().perform(query(Verb::whoami), std::nullopt);
+  auto who = d.answers->terminalAnswers().perform(query(Verb::whoami), std::nullopt);
   ASSERT_FALSE(who);
   EXPECT_EQ(who.error(), (QueryFailure{-10003, "Answered from what the caller holds."}));
   // A terminal verb aimed at a preview is refused rather than sent anywhere.
   auto insert = query(Verb::insert, idOf(*preview));
   insert.text = "ls";
-  auto refused = d.delegate->queryAnswers()->terminalAnswers().perform(insert, std::nullopt);
+  auto refused = d.answers->terminalAnswers().perform(insert, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, -1708);
 }
 
-// The session a terminal's `orvane ssh` registers, as that query gives it.
-QueryResult registerSession(RealDesk& d, const TerminalView& t, pid_t pid, std::string socket) {
-  auto q = query(Verb::sshSession, idOf(t));
-  q.socket = std::move(socket);
-  q.pid = pid;
-  return d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt);
-}
-
-QueryResult replied(RealDesk& d, const TerminalQuery& q) {
+QueryResult replied(WindowsDesk& d, const TerminalQuery& q) {
   std::optional<QueryResult> result;
-  d.delegate->queryAnswers()->performTerminalQuery(q, std::nullopt,
-                                                   [&](QueryResult r) { result = std::move(r); });
+  d.answers->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
   EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
   return result.value_or(std::unexpected(QueryFailure{}));
 }
 
-using AppDelegateForwards = RealDeskOverSSH;
+using TerminalAnswersForwards = WindowsDeskOverSSH;
 
-TEST_F(AppDelegateForwards, ForwardsReplyWithTheirLocalAddress) {
+TEST_F(TerminalAnswersForwards, ForwardsReplyWithTheirLocalAddress) {
   auto t = d->window()->terminalViews().at(0);
   ASSERT_TRUE(registerSession(*t));
 
@@ -350,7 +339,7 @@ TEST_F(AppDelegateForwards, ForwardsReplyWithTheirLocalAddress) {
 // The records read the terminal's own session: its live master's forwards
 // by local port, its shared connection, and its agent channel, which a
 // withheld pane keeps alone.
-TEST_F(AppDelegateForwards,
+TEST_F(TerminalAnswersForwards,
        RecordsListTheRemoteShellAndTheSessionsForwardsAndAWithheldPaneKeepsOnlyItsChannel) {
   d->runScript(
       "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;user=ops;"
@@ -361,7 +350,7 @@ TEST_F(AppDelegateForwards,
   registration.socket = master_->socket;
   registration.pid = master_->process->pid();
   registration.shared = true;
-  ASSERT_TRUE(d->delegate->queryAnswers()->terminalAnswers().perform(registration, std::nullopt));
+  ASSERT_TRUE(d->answers->terminalAnswers().perform(registration, std::nullopt));
   std::vector<int> ports;
   for (const std::string target : {"9000", "80", "db.internal:5432"}) {
     auto q = query(Verb::forward, idOf(*t));
@@ -372,7 +361,7 @@ TEST_F(AppDelegateForwards,
   }
   dynamic_cast<TerminalView&>(*t).sshSession()->setAgentChannel("live");
 
-  auto records = d->delegate->registry().records();
+  auto records = d->registry->records();
   ASSERT_EQ(records.size(), 2u);
   records.erase(records.begin());
   EXPECT_EQ(records[0].remote, (TerminalRemoteHost{"loop", "ops", "/srv/app", "server"}));
@@ -388,41 +377,13 @@ TEST_F(AppDelegateForwards,
   }
   EXPECT_EQ(records[0].agentChannel, "live");
 
-  d->delegate->registry().setReadable(std::set<Uuid>{});
-  records = d->delegate->registry().records();
+  d->registry->setReadable(std::set<Uuid>{});
+  records = d->registry->records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_TRUE(records[1].withheld);
   EXPECT_TRUE(records[1].forwards.empty());
   EXPECT_EQ(records[1].remote, std::nullopt);
   EXPECT_EQ(records[1].agentChannel, "live");
-}
-
-TEST(TerminalAnswers, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
-  RealDesk d;
-  // Automation's controller is what sets agent channels up.
-  d.recordEvents();
-  auto t = d.window()->terminalViews().at(0);
-  const auto socket = (d.home.path / "ssh.sock").string();
-  // This process stands as the master, so that the session stays.
-  ASSERT_TRUE(registerSession(d, *t, getpid(), socket));
-  auto session = dynamic_cast<TerminalView&>(*t).sshSession();
-  ASSERT_NE(session, nullptr);
-  EXPECT_EQ(session->pid(), getpid());
-  EXPECT_EQ(session->socket(), socket);
-  EXPECT_FALSE(session->shared());
-  EXPECT_EQ(session->sshPath(), "/usr/bin/ssh");
-  EXPECT_EQ(session->agentChannel(), std::nullopt);
-
-  auto q = query(Verb::sshSession, idOf(*t));
-  q.socket = socket;
-  q.pid = getpid();
-  q.agentToken = std::string(32, 'a');
-  q.host = "build.example.com";
-  ASSERT_TRUE(d.delegate->queryAnswers()->terminalAnswers().perform(q, std::nullopt));
-  EXPECT_EQ(dynamic_cast<TerminalView&>(*t).sshSession()->agentChannel(), "pending");
-  // Its first step asks ssh, which finds no master at the socket; that run
-  // ends here, not as the test binary exits.
-  EXPECT_TRUE(waitFor([] { return RemoteTransfer::pendingRuns() == 0; }));
 }
 
 }  // namespace
