@@ -238,6 +238,25 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 
+// Keys typed on while a question comes up neither answer it nor close it:
+// only a click does.
+TEST_F(AutomationDisplay, KeysNeitherAnswerNorCloseAQuestionOnlyAClickDoes) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/asked.txt &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
+  x.focus(*question);
+  for (const KeySym key : {XK_Return, XK_space, XK_KP_Enter, XK_Escape, XK_Tab, XK_Return}) x.key(key, false);
+  // The keys have reached the question once a click on it is seen.
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> asked = replies(home / "asked.txt", 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["ok"], true) << "a key answered the question: " << asked[0].dump();
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "one.txt") == "one\n"; }, 20s));
+}
+
 // What the caller of a whoami reply is ("user", "program", ...), or the
 // reply as text when it is not a successful one.
 std::string callerOf(const json& reply) {

@@ -138,6 +138,26 @@ ShownAlert* show(Alert& alert, Window* parent) {
   } else {
     adw_message_dialog_set_default_response(dialog, nullptr);
     adw_message_dialog_set_close_response(dialog, "none");
+    // A focused button would take Return or Space, and the dialog Escape:
+    // keys typed on towards another window must not answer or close it.
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    g_signal_connect(keys, "key-pressed",
+                     G_CALLBACK(+[](GtkEventControllerKey*, guint key, guint, GdkModifierType, gpointer) -> gboolean {
+                       switch (key) {
+                         case GDK_KEY_Return:
+                         case GDK_KEY_KP_Enter:
+                         case GDK_KEY_ISO_Enter:
+                         case GDK_KEY_space:
+                         case GDK_KEY_KP_Space:
+                         case GDK_KEY_Escape:
+                           return TRUE;
+                         default:
+                           return FALSE;
+                       }
+                     }),
+                     nullptr);
+    gtk_widget_add_controller(GTK_WIDGET(dialog), keys);
   }
   if (buttons.size() > 1) {
     const bool destructive = alert.destructiveButton == 0 || alert.style == Alert::Style::critical;
