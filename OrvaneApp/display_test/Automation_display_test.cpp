@@ -257,6 +257,22 @@ TEST_F(AutomationDisplay, KeysNeitherAnswerNorCloseAQuestionOnlyAClickDoes) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "one.txt") == "one\n"; }, 20s));
 }
 
+// A question whose program has ended goes away by itself, its waiting
+// request gone with the program.
+TEST_F(AutomationDisplay, AQuestionGoesWhenItsProgramEnds) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true & echo $! >$HOME/asker.txt\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked";
+  std::string asker = readFile(home / "asker.txt");
+  ASSERT_FALSE(asker.empty());
+  ::kill(std::stoi(asker), SIGKILL);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 45s)) << "the question stayed";
+  EXPECT_FALSE(fs::exists(home / "one.txt"));
+}
+
 // What the caller of a whoami reply is ("user", "program", ...), or the
 // reply as text when it is not a successful one.
 std::string callerOf(const json& reply) {
