@@ -94,6 +94,19 @@ class SidebarRowsDisplay : public AutomationDisplay {
         << "the menu stayed";
   }
 
+  // Starts the application with its one terminal's row unfolded under its
+  // workspace's header in the full sidebar; the header's middle.
+  void openOneRow(App& app, int& header) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+    header = rows()[0].middle;
+    x.click(window, 130, header);
+    x.click(window, 130, header);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+  }
+
   // Starts the application with one workspace of three terminals, each
   // in its own folder, shown in the full sidebar with its rows unfolded.
   void openThreeRows(App& app) {
@@ -398,14 +411,8 @@ TEST_F(SidebarRowsDisplay, ARowsPictureFollowsTheDragAndEscapeDropsNothing) {
 // its terminal's row: Python's blue, where the shell's tile had none.
 TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
   App app(home);
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
-  const int header = rows()[0].middle;
-  x.click(window, 130, header);
-  x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+  int header = 0;
+  ASSERT_NO_FATAL_FAILURE(openOneRow(app, header));
   // Pixels of the sidebar within a few steps of the brand's 3776AB.
   const auto branded = [&] {
     const std::vector<unsigned long> area = x.pixels(window, 0, 0, 240, x.sizeOf(window).height);
@@ -426,14 +433,8 @@ TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
 // the report is withdrawn.
 TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
   App app(home);
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
-  const int header = rows()[0].middle;
-  x.click(window, 130, header);
-  x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+  int header = 0;
+  ASSERT_NO_FATAL_FAILURE(openOneRow(app, header));
 
   // Pixels of the accent's blue in the sidebar, below the header.
   const int top = header + 10;
