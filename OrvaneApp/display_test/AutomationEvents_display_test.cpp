@@ -314,16 +314,17 @@ TEST_F(AutomationSettingsDisplay, AProtectedSettingIsAskedAboutAtEachImportWithW
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "imported.txt");
   clickButton(app.pid(), *question, 2, 3);
   // Then the protected setting, whose buttons are Never and Once.
+  const auto tree = [&] { return atspi("tree " + std::to_string(app.pid())); };
   const auto asks = [&](const std::string& change) {
-    return waitFor([&] { return atspi("tree " + std::to_string(app.pid())).find(change) != std::string::npos; });
+    return waitFor([&] { return tree().find(change) != std::string::npos; });
   };
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the protected setting was not asked about: " << readFile(home / "imported.txt");
-  EXPECT_TRUE(asks("terminal.restore-output: ask \u2192 always")) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(asks("terminal.restore-output: ask \u2192 always")) << tree();
   clickButton(app.pid(), *question, 1, 2);
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the second import did not ask again: " << readFile(home / "imported.txt");
-  EXPECT_TRUE(asks("terminal.restore-output: always \u2192 never")) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(asks("terminal.restore-output: always \u2192 never")) << tree();
   clickButton(app.pid(), *question, 0, 2);
 
   const std::vector<json> lines = replies(home / "imported.txt", 3);
@@ -338,7 +339,8 @@ TEST_F(AutomationSettingsDisplay, AProtectedSettingIsAskedAboutAtEachImportWithW
   EXPECT_EQ(refused["keys"], json::array({"cursor-style"})) << refused.dump();
   EXPECT_EQ(refused["skipped"], json::array({"terminal.restore-output"})) << refused.dump();
   const std::string exported = data(lines[2]).dump();
-  EXPECT_NE(exported.find(R"({"key":"terminal.restore-output","value":"always"})"), std::string::npos) << exported;
+  EXPECT_NE(exported.find(R"({"key":"terminal.restore-output","value":"always"})"), std::string::npos)
+      << exported;
   EXPECT_NE(exported.find(R"({"key":"cursor-style","value":"block"})"), std::string::npos) << exported;
 }
 

@@ -273,6 +273,41 @@ TEST_F(AutomationDisplay, AQuestionGoesWhenItsProgramEnds) {
   EXPECT_FALSE(fs::exists(home / "one.txt"));
 }
 
+// Each answer the user gives is logged with the permission and how long
+// it holds, as the program's in its pane.
+TEST_F(AutomationDisplay, TheUsersAnswersAreLoggedAsAccessEvents) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q --delay=1 insert id=. text=true run=true -- insert id=. text=true run=true >$HOME/a.txt &\n");
+  for (const size_t button : {size_t(1), size_t(0)}) {
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "a.txt");
+    clickButton(app.pid(), *question, button, 3);
+  }
+  ASSERT_EQ(replies(home / "a.txt", 2).size(), 2u) << readFile(home / "a.txt");
+  x.type("$Q list -- events id=. types=access.allowed,access.refused >$HOME/events.txt\n");
+  const std::vector<json> read = replies(home / "events.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "events.txt");
+  const std::string pane = data(read[0])["terminals"][0].value("id", "");
+  const json log = data(read[1]);
+  ASSERT_TRUE(log.is_object()) << read[1].dump();
+  ASSERT_EQ(log["events"].size(), 2u) << log.dump();
+  const struct {
+    std::string type, what, state;
+  } expected[] = {{"access.allowed", "run-commands", "once"}, {"access.refused", "run-commands", "never"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const json& event = log["events"][i];
+    EXPECT_EQ(event["type"], expected[i].type) << event.dump();
+    EXPECT_EQ(event["what"], expected[i].what) << event.dump();
+    EXPECT_EQ(event["state"], expected[i].state) << event.dump();
+    EXPECT_EQ(event.value("pane", ""), pane) << event.dump();
+    EXPECT_EQ(event["actor"], json({{"kind", "program"}, {"pane", pane}, {"program", "orvane_query_client"}}))
+        << event.dump();
+  }
+}
+
 // What the caller of a whoami reply is ("user", "program", ...), or the
 // reply as text when it is not a successful one.
 std::string callerOf(const json& reply) {

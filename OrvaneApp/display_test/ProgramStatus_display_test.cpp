@@ -23,8 +23,8 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     presetBoolean(home, "notifications.details", true);
     presetDefault(home, "notifications.minimumCommandSeconds", R"({"integer": 1})");
     presetDefault(home, "notifications.events",
-                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, {"string": "command-failed"}, )"
-                  R"({"string": "bell"}]})");
+                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, )"
+                  R"({"string": "command-failed"}, {"string": "bell"}]})");
   }
 
   // Waits while answering the application's calls to the server.
