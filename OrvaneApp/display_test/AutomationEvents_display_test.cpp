@@ -357,6 +357,54 @@ TEST_F(AutomationSettingsDisplay, AFollowerHearsAFolderChangeAndASettingChangedI
   EXPECT_EQ(lines[4]["event"]["source"], "settings") << lines[4].dump();
 }
 
+// A setting that decides what reaches the disk is asked about on its own,
+// after the program may change settings at all, and again at each import
+// until it is refused; the question says what would change, and a refusal
+// still imports the rest of the file.
+TEST_F(AutomationSettingsDisplay, AProtectedSettingIsAskedAboutAtEachImportWithWhatWouldChange) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto file = [](const std::string& cursor, const std::string& output) {
+    return "$'text=cursor-style = " + cursor + "\\nterminal.restore-output = " + output + "'";
+  };
+  x.type("$Q --delay=1 settingsImport " + file("underline", "always") + " -- settingsImport " +
+         file("block", "never") + " -- settingsExport >$HOME/imported.txt &\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "imported.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  // Then the protected setting, whose buttons are Never and Once.
+  const auto tree = [&] { return atspi("tree " + std::to_string(app.pid())); };
+  const auto asks = [&](const std::string& change) {
+    return waitFor([&] { return tree().find(change) != std::string::npos; });
+  };
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the protected setting was not asked about: " << readFile(home / "imported.txt");
+  EXPECT_TRUE(asks("terminal.restore-output: ask \u2192 always")) << tree();
+  clickButton(app.pid(), *question, 1, 2);
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the second import did not ask again: " << readFile(home / "imported.txt");
+  EXPECT_TRUE(asks("terminal.restore-output: always \u2192 never")) << tree();
+  clickButton(app.pid(), *question, 0, 2);
+
+  const std::vector<json> lines = replies(home / "imported.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "imported.txt");
+  const json allowed = data(lines[0]);
+  ASSERT_TRUE(allowed.is_object()) << lines[0].dump();
+  EXPECT_EQ(allowed["keys"], json::array({"cursor-style", "terminal.restore-output"})) << allowed.dump();
+  EXPECT_EQ(allowed["skipped"], json::array()) << allowed.dump();
+  const json refused = data(lines[1]);
+  ASSERT_TRUE(refused.is_object()) << lines[1].dump();
+  EXPECT_EQ(refused["applied"], true) << refused.dump();
+  EXPECT_EQ(refused["keys"], json::array({"cursor-style"})) << refused.dump();
+  EXPECT_EQ(refused["skipped"], json::array({"terminal.restore-output"})) << refused.dump();
+  const std::string exported = data(lines[2]).dump();
+  EXPECT_NE(exported.find(R"({"key":"terminal.restore-output","value":"always"})"), std::string::npos)
+      << exported;
+  EXPECT_NE(exported.find(R"({"key":"cursor-style","value":"block"})"), std::string::npos) << exported;
+}
+
 // Run by the restart test as a process of its own.
 TEST(AutomationEventsHelper, DISABLED_SendsOneRead) {
   const char* id = std::getenv("ORVANE_TEST_READ");

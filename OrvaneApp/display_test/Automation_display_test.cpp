@@ -304,6 +304,76 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 
+// Keys typed on while a question comes up neither answer it nor close it:
+// only a click does.
+TEST_F(AutomationDisplay, KeysNeitherAnswerNorCloseAQuestionOnlyAClickDoes) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/asked.txt &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "asked.txt");
+  x.focus(*question);
+  for (const KeySym key : {XK_Return, XK_space, XK_KP_Enter, XK_Escape, XK_Tab, XK_Return}) x.key(key, false);
+  // The keys have reached the question once a click on it is seen.
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> asked = replies(home / "asked.txt", 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["ok"], true) << "a key answered the question: " << asked[0].dump();
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "one.txt") == "one\n"; }, 20s));
+}
+
+// A question whose program has ended goes away by itself, its waiting
+// request gone with the program.
+TEST_F(AutomationDisplay, AQuestionGoesWhenItsProgramEnds) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true & echo $! >$HOME/asker.txt\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked";
+  std::string asker = readFile(home / "asker.txt");
+  ASSERT_FALSE(asker.empty());
+  ::kill(std::stoi(asker), SIGKILL);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 45s)) << "the question stayed";
+  EXPECT_FALSE(fs::exists(home / "one.txt"));
+}
+
+// Each answer the user gives is logged with the permission and how long
+// it holds, as the program's in its pane.
+TEST_F(AutomationDisplay, TheUsersAnswersAreLoggedAsAccessEvents) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q --delay=1 insert id=. text=true run=true -- insert id=. text=true run=true >$HOME/a.txt &\n");
+  for (const size_t button : {size_t(1), size_t(0)}) {
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "a.txt");
+    clickButton(app.pid(), *question, button, 3);
+  }
+  ASSERT_EQ(replies(home / "a.txt", 2).size(), 2u) << readFile(home / "a.txt");
+  x.type("$Q list -- events id=. types=access.allowed,access.refused >$HOME/events.txt\n");
+  const std::vector<json> read = replies(home / "events.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "events.txt");
+  const std::string pane = data(read[0])["terminals"][0].value("id", "");
+  const json log = data(read[1]);
+  ASSERT_TRUE(log.is_object()) << read[1].dump();
+  ASSERT_EQ(log["events"].size(), 2u) << log.dump();
+  const struct {
+    std::string type, what, state;
+  } expected[] = {{"access.allowed", "run-commands", "once"}, {"access.refused", "run-commands", "never"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const json& event = log["events"][i];
+    EXPECT_EQ(event["type"], expected[i].type) << event.dump();
+    EXPECT_EQ(event["what"], expected[i].what) << event.dump();
+    EXPECT_EQ(event["state"], expected[i].state) << event.dump();
+    EXPECT_EQ(event.value("pane", ""), pane) << event.dump();
+    EXPECT_EQ(event["actor"], json({{"kind", "program"}, {"pane", pane}, {"program", "orvane_query_client"}}))
+        << event.dump();
+  }
+}
+
 // What the caller of a whoami reply is ("user", "program", ...), or the
 // reply as text when it is not a successful one.
 std::string callerOf(const json& reply) {

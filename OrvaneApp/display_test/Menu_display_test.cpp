@@ -2,13 +2,14 @@
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
 // program is ended, Ctrl+Shift+comma opens the settings, Orvane Help opens
-// the help book in the desktop's browser, and Start Speaking says the
-// selection through the desktop's speech service.
+// the help book in the desktop's browser, Send Feedback writes to the
+// makers or shows their address, and Start Speaking says the selection
+// through the desktop's speech service.
 #include <algorithm>
 #include <functional>
 #include <set>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -31,10 +32,10 @@ class MenuDisplay : public OrvaneDisplay {
   std::vector<::Window> managedWindows(pid_t pid) { return shownWindows(pid, false); }
   size_t popUps(pid_t pid) { return shownWindows(pid, true).size(); }
 
-  // Opens the bar's menu of that index and runs its first item from the
-  // keyboard. The menu opens with its first item focused, unmarked: Down
-  // and Up mark it.
-  void chooseFirstItem(::Window window, size_t menu) {
+  // Opens the bar's menu of that index and runs its item of that index
+  // (separators not counted) from the keyboard. The menu opens with its
+  // first item focused, unmarked: Down and Up mark it.
+  void chooseItem(::Window window, size_t menu, size_t item) {
     const std::vector<int> titles = x.menuTitles(window);
     ASSERT_GT(titles.size(), menu) << "the menu bar shows " << titles.size() << " titles";
     x.click(window, titles[menu], 11);
@@ -42,6 +43,7 @@ class MenuDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
     x.key(XK_Down, false);
     x.key(XK_Up, false);
+    for (size_t i = 0; i < item; ++i) x.key(XK_Down, false);
     x.key(XK_Return, false);
     ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 0 && x.keyboardFree(); }, 20s))
         << "the menu stays open";
@@ -129,6 +131,8 @@ constexpr size_t kFileMenu = 1;
 constexpr size_t kWorkspaceMenu = 5;
 constexpr size_t kEditMenu = 2;
 constexpr size_t kHelpMenu = 7;
+// Its items: Orvane Help, Changelog, Welcome to Orvane, Agent Setup, Send Feedback.
+constexpr size_t kSendFeedback = 4;
 
 TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   App app(home);
@@ -136,7 +140,7 @@ TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   ASSERT_NE(first, 0u);
   ASSERT_EQ(x.menuTitles(first).size(), 8u) << "Orvane, File, Edit, View, Terminal, Workspace, Window, Help";
 
-  chooseFirstItem(first, kFileMenu);
+  chooseItem(first, kFileMenu, 0);
   ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no second window";
   const std::vector<::Window> windows = managedWindows(app.pid());
   terminalID(windows.front() == first ? windows.back() : windows.front());
@@ -147,7 +151,7 @@ TEST_F(MenuDisplay, NewWorkspaceRunsFromTheWorkspaceMenuAndFromItsShortcut) {
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
 
-  chooseFirstItem(window, kWorkspaceMenu);
+  chooseItem(window, kWorkspaceMenu, 0);
   terminalID(window);
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   terminalID(window);
@@ -266,12 +270,47 @@ TEST_F(MenuDisplay, OrvaneHelpOpensTheHelpBooksStartPageInTheDesktopsBrowser) {
   App app(home);
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
-  chooseFirstItem(window, kHelpMenu);
+  chooseItem(window, kHelpMenu, 0);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
   std::string page = readFile(opened);
   page.pop_back();
   ASSERT_TRUE(page.ends_with("/share/orvane/Help/index.html")) << page;
   EXPECT_NE(readFile(page).find("<title>Orvane Help</title>"), std::string::npos) << page;
+}
+
+// Send Feedback, the Help menu's last item, writes to the makers in the
+// desktop's mail program, the subject naming the version and the system.
+TEST_F(MenuDisplay, SendFeedbackStartsAMailToTheMakersInTheDesktopsMailProgram) {
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/mailto");
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  chooseItem(window, kHelpMenu, kSendFeedback);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no mail program was started";
+  const std::string mail = readFile(opened);
+  EXPECT_TRUE(mail.starts_with("mailto:feedback@orvane.dev?subject=Orvane%20")) << mail;
+  EXPECT_NE(mail.find("%20feedback%20(Linux%20"), std::string::npos) << mail;
+  EXPECT_EQ(managedWindows(app.pid()).size(), 1u) << "a mail program was there, yet something was asked";
+}
+
+// Without a mail program the address is shown instead, and its first
+// button copies it to the desktop's clipboard.
+TEST_F(MenuDisplay, SendFeedbackWithoutAMailProgramOffersToCopyTheAddress) {
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<::Window> shown =
+      questionAfter(app.pid(), window, [&] { chooseItem(window, kHelpMenu, kSendFeedback); });
+  ASSERT_TRUE(shown) << "nothing was shown";
+  x.focus(*shown);
+  ASSERT_TRUE(x.settle(*shown));
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the address stayed";
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) == "feedback@orvane.dev"; }, 20s))
+      << copied.value_or("nothing");
 }
 
 TEST_F(MenuDisplay, StartSpeakingSaysTheSelectionThroughTheDesktopsSpeechService) {

@@ -1,8 +1,9 @@
 // What programs report about themselves, in the running application: a
 // job's states reach the desktop's notifications through a notification
 // server of the test's own on the session bus, a failed command under the
-// staged shell integration is reported as failed, and a flood of status
-// reports keeps the window drawing with its memory bounded.
+// staged shell integration is reported as failed, a bell names the
+// program that rang it, and a flood of status reports keeps the window
+// drawing with its memory bounded.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
@@ -22,7 +23,8 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     presetBoolean(home, "notifications.details", true);
     presetDefault(home, "notifications.minimumCommandSeconds", R"({"integer": 1})");
     presetDefault(home, "notifications.events",
-                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, {"string": "command-failed"}]})");
+                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, )"
+                  R"({"string": "command-failed"}, {"string": "bell"}]})");
   }
 
   // Waits while answering the application's calls to the server.
@@ -87,6 +89,18 @@ TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsF
   const std::string body = server.received()[0].body;
   EXPECT_NE(body.find("failed with exit status 1"), std::string::npos) << body;
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// The bell of a terminal out of sight notifies, naming the program that
+// rang it: here a script, named after its file.
+TEST_F(ProgramStatusDisplay, ABellOutOfSightNotifiesNamingTheProgramThatRangIt) {
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  runUnfocused("ring.sh", "", "printf '\\a'\nsleep 1\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_EQ(server.received()[0].body, "ring rang the bell.");
+  EXPECT_TRUE(server.received()[0].summary.starts_with("Orvane")) << server.received()[0].summary;
 }
 
 // A status report every iteration, for five rounds of 10,000; each round

@@ -3,7 +3,8 @@
 // reorders the panes, in the sidebar and in the canvas alike, and a row
 // under the pointer is tinted while it is there. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
-// less motion. A row is told
+// less motion, and a known program's tile takes its brand's colour. A row
+// is told
 // by its title, the folder its shell is in, whose length sets how far the
 // title's text reaches; the canvas's order is read from the session the
 // application saves.
@@ -91,6 +92,19 @@ class SidebarRowsDisplay : public AutomationDisplay {
     x.click(*menu, x.sizeOf(*menu).width / 2, lines[0]);
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s))
         << "the menu stayed";
+  }
+
+  // Starts the application with its one terminal's row unfolded under its
+  // workspace's header in the full sidebar; the header's middle.
+  void openOneRow(App& app, int& header) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+    header = rows()[0].middle;
+    x.click(window, 130, header);
+    x.click(window, 130, header);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
   }
 
   // Starts the application with one workspace of three terminals, each
@@ -393,19 +407,34 @@ TEST_F(SidebarRowsDisplay, ARowsPictureFollowsTheDragAndEscapeDropsNothing) {
       << "the second terminal read \"" << readFile(home / "got.txt") << "\"";
 }
 
+// A program the icon table knows shows its tile in its brand's colour on
+// its terminal's row: Python's blue, where the shell's tile had none.
+TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
+  App app(home);
+  int header = 0;
+  ASSERT_NO_FATAL_FAILURE(openOneRow(app, header));
+  // Pixels of the sidebar within a few steps of the brand's 3776AB.
+  const auto branded = [&] {
+    const std::vector<unsigned long> area = x.pixels(window, 0, 0, 240, x.sizeOf(window).height);
+    return std::ranges::count_if(area, [](unsigned long p) {
+      const long r = long(p >> 16 & 0xff), g = long(p >> 8 & 0xff), b = long(p & 0xff);
+      return std::abs(r - 0x37) < 12 && std::abs(g - 0x76) < 12 && std::abs(b - 0xab) < 12;
+    });
+  };
+  ASSERT_TRUE(x.settle(window));
+  const long before = branded();
+  x.type("exec python3 -c 'import time; time.sleep(600)'\n");
+  EXPECT_TRUE(waitFor([&] { return branded() > before + 40; }, 20s))
+      << branded() << " pixels of the brand's colour, " << before << " before";
+}
+
 // A terminal's reported progress fills the bar under its row by its
 // percent, sweeps it when the progress has no end, and the bar goes when
 // the report is withdrawn.
 TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
   App app(home);
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
-  const int header = rows()[0].middle;
-  x.click(window, 130, header);
-  x.click(window, 130, header);
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "not a header and a terminal row";
+  int header = 0;
+  ASSERT_NO_FATAL_FAILURE(openOneRow(app, header));
 
   // Pixels of the accent's blue in the sidebar, below the header.
   const int top = header + 10;

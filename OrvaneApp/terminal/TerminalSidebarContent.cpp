@@ -9,6 +9,7 @@
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/jobs/ShellCommandActivity.h"
+#include "platform/foundation/URL.h"
 
 namespace orvane {
 
@@ -146,7 +147,8 @@ std::string urlProgram(std::string_view url) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     const size_t slash = path.rfind('/');
     if (slash == std::string_view::npos || slash == 0) return slash == 0 ? "/" : "";
-    return std::string(lastPathComponent(path.substr(0, slash)));
+    // The folder by its name, as the address escapes it no longer.
+    return platform::percentDecoded(lastPathComponent(path.substr(0, slash)));
   }
   std::string_view authority = url.substr(scheme + 3);
   authority = authority.substr(0, std::min(authority.find_first_of("/?#"), authority.size()));

@@ -196,6 +196,9 @@ TEST(TerminalSidebarContentTest, Previews) {
   const PreviewState file{
       "Readme", "file:///Users/me/docs/readme.md", false, PreviewState::Load::loaded, "", 0, nullptr, {}};
   EXPECT_EQ(TerminalSidebarContent::makePreview(file).program, "docs");
+  const PreviewState spaced{
+      "Notes", "file:///home/me/My%20Site/index.html", false, PreviewState::Load::loaded, "", 0, nullptr, {}};
+  EXPECT_EQ(TerminalSidebarContent::makePreview(spaced).program, "My Site");
 }
 
 TEST(TerminalSidebarContentTest, EqualityFollowsIconObjects) {

@@ -51,6 +51,21 @@ GtkWindow* gtkParent(Window* parent) {
 
 std::string responseID(size_t index) { return std::to_string(index); }
 
+// The keys that would press a focused button or close the dialog.
+gboolean swallowAnswerKeys(GtkEventControllerKey*, guint key, guint, GdkModifierType, gpointer) {
+  switch (key) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+    case GDK_KEY_Escape:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 // One shown dialog and what it reports back; lives until the dialog is
 // answered.
 struct ShownAlert {
@@ -138,6 +153,12 @@ ShownAlert* show(Alert& alert, Window* parent) {
   } else {
     adw_message_dialog_set_default_response(dialog, nullptr);
     adw_message_dialog_set_close_response(dialog, "none");
+    // A focused button would take Return or Space, and the dialog Escape:
+    // keys typed on towards another window must not answer or close it.
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(swallowAnswerKeys), nullptr);
+    gtk_widget_add_controller(GTK_WIDGET(dialog), keys);
   }
   if (buttons.size() > 1) {
     const bool destructive = alert.destructiveButton == 0 || alert.style == Alert::Style::critical;
