@@ -1,6 +1,7 @@
-// OSC 52 through a real surface: a program on a pty asks to read and to
-// write the clipboard, the host answers through the C interface, and the
-// reply reaches the program.
+// The clipboard through a real surface: a program on a pty asks to read and
+// to write the clipboard by OSC 52, the host answers through the C
+// interface, and the reply reaches the program; a copied selection takes
+// the replacements of a configuration file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/global_state.h"
@@ -94,6 +96,61 @@ TEST(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram)
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   EXPECT_EQ(text, "^[]52;c;YWJj^[\\");
+
+  plinket_surface_free(surface);
+  plinket_app_free(app);
+  plinket_config_free(config);
+  fs::remove_all(dir);
+  global_state().log_destinations = saved_log;
+  signal(SIGPIPE, SIG_DFL);
+}
+
+TEST(SurfaceClipboardStream, ACopiedSelectionTakesTheConfiguredReplacements) {
+  (void)font::testing::kHermeticFontconfig;
+  const LogDestinations saved_log = global_state().log_destinations;
+  global_state().log_destinations = LogDestinations{0};
+  signal(SIGPIPE, SIG_IGN);
+  std::string pattern = (fs::temp_directory_path() / "plinket-copy-map-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const fs::path file = dir / "config";
+  // Box-drawing lines become plus signs, an em dash two hyphens.
+  std::ofstream(file) << "clipboard-codepoint-map = U+2500-U+257F=+\n"
+                         "clipboard-codepoint-map = U+2014=--\n";
+
+  ClipboardHost host;
+  plinket_config_t config = plinket_config_new();
+  plinket_config_load_file(config, file.c_str());
+  plinket_config_finalize(config);
+  ASSERT_EQ(plinket_config_diagnostics_count(config), 0u);
+  plinket_host_runtime_s runtime{};
+  runtime.userdata = &host;
+  runtime.wakeup_cb = ClipboardHost::wakeup;
+  runtime.action_cb = ClipboardHost::action;
+  runtime.read_clipboard_cb = ClipboardHost::read;
+  runtime.write_clipboard_cb = ClipboardHost::write;
+  EmbeddedApp* app = app_new(runtime, config::config_from_handle(config), AppWarmup::skip);
+  ASSERT_NE(app, nullptr);
+
+  orvane::platform::View view;
+  plinket_surface_config_s request = plinket_surface_config_new();
+  request.platform_tag = PLINKET_PLATFORM_MACOS;
+  request.nsview = &view;
+  // In a shell of its own: a command's first word replaces the shell.
+  request.command = "sh -c \"printf '\\342\\224\\214\\342\\224\\200\\342\\224\\220 a\\342\\200\\224b'; sleep 60\"";
+  request.userdata = &host;
+  plinket_surface_t surface = plinket_surface_new(app, &request);
+  ASSERT_NE(surface, nullptr);
+
+  // Copied again until the program's text is on the screen.
+  const auto copied = [&] { return !host.writes.empty() && host.writes.back().find('a') != std::string::npos; };
+  auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (!copied() && std::chrono::steady_clock::now() < deadline) {
+    plinket_app_tick(app);
+    for (std::string_view action : {"select_all", "copy_to_clipboard:plain"})
+      plinket_surface_binding_action(surface, action.data(), action.size());
+  }
+  ASSERT_TRUE(copied());
+  EXPECT_EQ(host.writes.back(), "+++ a--b");
 
   plinket_surface_free(surface);
   plinket_app_free(app);
