@@ -145,5 +145,62 @@ TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
   EXPECT_EQ(readFile(opened), "dict://localhost/d:serendipity:*\n");
 }
 
+// Whether a row of pure red crosses a quarter of the window.
+bool redRowShown(XServer& x, ::Window window) {
+  const XServer::Size size = x.sizeOf(window);
+  const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+  if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
+  for (int y = 0; y < size.height; ++y) {
+    int red = 0;
+    for (int column = 0; column < size.width; ++column)
+      red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
+    if (red > size.width / 4) return true;
+  }
+  return false;
+}
+
+// One notch of the wheel is three rows: a red bar two rows above the
+// screen comes into sight and goes again. On the alternate screen of a
+// program that asked for it, the same notch is three up arrows.
+TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProgram) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  const auto notch = [&](unsigned button) {
+    moveTo(x, rootX, rootY);
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  // The bar, a screenful of lines, and the prompt below them.
+  ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq $((LINES - 1))"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redRowShown(x, window); })) << "the bar is in sight";
+  notch(Button4);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && redRowShown(x, window); }, 20s))
+      << "a notch up did not show the history";
+  notch(Button5);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redRowShown(x, window); }, 20s))
+      << "a notch down did not go back";
+
+  std::ofstream(home / "arrows.sh") << "printf '\\e[?1049h\\e[?1007h'; stty -icanon -echo; : >$HOME/ready\n"
+                                       "head -c 9 | od -An -c | tr -s ' ' >$HOME/arrows.txt\n"
+                                       "printf '\\e[?1007l\\e[?1049l'\n";
+  x.type("bash arrows.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  // A notch that came before the screen switched scrolls the history and
+  // is sent again; the program takes the first nine bytes.
+  const auto heard = [&] { return !readFile(home / "arrows.txt").empty(); };
+  ASSERT_TRUE(waitFor([&] {
+    notch(Button4);
+    return waitFor(heard, 1s);
+  }, 20s)) << "the program heard nothing";
+  EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
+}
+
 }  // namespace
 }  // namespace orvane::testing
