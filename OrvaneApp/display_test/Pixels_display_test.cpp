@@ -543,6 +543,22 @@ TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   });
 }
 
+// Text too dark to read on black is drawn white under the highest minimum
+// contrast; full blocks, drawing rather than text, keep their colour. The
+// font is large enough for the letters' stems to cover whole pixels.
+TEST_F(PixelsDisplay, TheHighestMinimumContrastDrawsDarkTextWhiteButNotBlocks) {
+  static constexpr unsigned long kDark = 0x303030;
+  importSettings({"--background=#000000", "--foreground=#303030", "--minimum-contrast=21", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHH\\e[5;3H" + std::string(kBlock) + std::string(kBlock) + "'");
+  shownWhen(window, [](const Picture& now) {
+    // Two blocks, not the odd edge pixel of a letter.
+    return now.near(0xffffff, 12).count > 50 && now.near(kDark, 2).count > 400;
+  });
+}
+
 TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
   importSettings({"--background=#000000", "--cursor-style-blink=false"});
   App app(home);
