@@ -145,20 +145,6 @@ TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
   EXPECT_EQ(readFile(opened), "dict://localhost/d:serendipity:*\n");
 }
 
-// Whether a row of pure red crosses a quarter of the window.
-bool redRowShown(XServer& x, ::Window window) {
-  const XServer::Size size = x.sizeOf(window);
-  const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
-  if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
-  for (int y = 0; y < size.height; ++y) {
-    int red = 0;
-    for (int column = 0; column < size.width; ++column)
-      red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
-    if (red > size.width / 4) return true;
-  }
-  return false;
-}
-
 // One notch of the wheel is three rows: a red bar two rows above the
 // screen comes into sight and goes again. On the alternate screen of a
 // program that asked for it, the same notch is three up arrows.
@@ -179,12 +165,12 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
   };
   // The bar, a screenful of lines, and the prompt below them.
   ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq $((LINES - 1))"));
-  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redRowShown(x, window); })) << "the bar is in sight";
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); })) << "the bar is in sight";
   notch(Button4);
-  EXPECT_TRUE(waitFor([&] { return x.settle(window) && redRowShown(x, window); }, 20s))
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(x, window); }, 20s))
       << "a notch up did not show the history";
   notch(Button5);
-  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redRowShown(x, window); }, 20s))
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); }, 20s))
       << "a notch down did not go back";
 
   std::ofstream(home / "arrows.sh") << "printf '\\e[?1049h\\e[?1007h'; stty -icanon -echo; : >$HOME/ready\n"
