@@ -146,8 +146,9 @@ TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
 }
 
 // One notch of the wheel is three rows: a red bar two rows above the
-// screen comes into sight and goes again. On the alternate screen of a
-// program that asked for it, the same notch is three up arrows.
+// screen comes into sight and goes again, with the next notch down or the
+// next key typed. On the alternate screen of a program that asked for it,
+// the same notch is three up arrows.
 TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProgram) {
   App app(home);
   const ::Window window = start(app);
@@ -172,6 +173,13 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
   notch(Button5);
   EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); }, 20s))
       << "a notch down did not go back";
+  // A key typed in the history brings the prompt back into sight.
+  notch(Button4);
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(x, window); }, 20s));
+  x.key(XK_space, false);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); }, 20s))
+      << "typing did not scroll to the prompt";
+  x.key(XK_BackSpace, false);
 
   std::ofstream(home / "arrows.sh") << "printf '\\e[?1049h\\e[?1007h'; stty -icanon -echo; : >$HOME/ready\n"
                                        "head -c 9 | od -An -c | tr -s ' ' >$HOME/arrows.txt\n"
