@@ -168,6 +168,15 @@ TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMidd
   EXPECT_TRUE(ran) << "primary.txt: " << readFile(home / "primary.txt");
 }
 
+// A double click on a link takes the whole link, past the colon and the
+// slashes that end a word.
+TEST_F(DesktopDisplay, ADoubleClickOnALinkSelectsTheWholeLink) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(selectPrintedWord(window, "https://example.com/a/b", "https://example.com/a/b"));
+}
+
 // Shift with an arrow moves the end of a selection to the next or the
 // previous cell that holds text; Copy then takes the moved selection.
 TEST_F(DesktopDisplay, ShiftWithAnArrowMovesTheEndOfTheSelection) {
