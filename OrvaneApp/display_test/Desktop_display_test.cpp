@@ -1,7 +1,8 @@
 // The running application among the desktop's services, as a user meets
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, the primary selection filled by the
-// pointer and pasted by the middle button, the pointer's shape over a
+// pointer (a whole link at a double click) and pasted by the middle
+// button, the pointer's shape over a
 // link, find in the scrollback and across all terminals, a theme starting
 // in the desktop's dark or light appearance and following it when it
 // changes in every terminal of every window, and frames paced by the

@@ -1,6 +1,7 @@
 // What reaches the window's pixels besides text: images that programs
-// send, the configured background image and custom shaders, and frames at
-// the desktop's scale. The pictures are made here, with colours that
+// send, colours they set, joined box-drawing lines, the minimum contrast,
+// the configured background image and custom shaders, and frames at the
+// desktop's scale. The pictures are made here, with colours that
 // nothing else in a terminal shows.
 #include <array>
 #include <cmath>

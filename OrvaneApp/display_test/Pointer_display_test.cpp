@@ -1,7 +1,8 @@
 // The pointer as a user of the running application meets it: a program
 // that turns on mouse reporting hears a click at the cell under it, the
 // right button opens the terminal's menu, and its Look Up hands the word
-// to the desktop's dictionary.
+// to the desktop's dictionary; the wheel scrolls the history, or sends
+// arrows to a full-screen program.
 #include <utility>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
