@@ -2,9 +2,8 @@
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
 // a paste that could run a command asked about first while a bracketed
-// one arrives at once, wrapped, and a program's
-// writes to the clipboard and to the primary selection, by OSC 52 and by
-// the kitty protocol.
+// one arrives at once, wrapped, and a program's writes to the clipboard
+// and to the primary selection, by OSC 52 and by the kitty protocol.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
