@@ -3,8 +3,6 @@
 // interface, and the reply reaches the program; a copied selection takes
 // the replacements of a configuration file.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/global_state.h"
 #include "engine/configuration/capi/config_handle.h"
-#include "engine/font/fontconfig_test_util.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "engine/surface/surface_new.h"
+#include "engine/surface/surface_test_util.h"
 #include "platform/appkit/View.h"
 
 namespace plinket::runtime {
@@ -50,23 +47,14 @@ struct ClipboardHost {
 // A temporary folder, an app whose host records the clipboard, and a
 // surface running a command; everything undone at the end.
 class SurfaceClipboardStream : public ::testing::Test {
+  QuietSurfaceEnvironment environment_;
+
  protected:
-  void SetUp() override {
-    (void)font::testing::kHermeticFontconfig;
-    saved_log_ = global_state().log_destinations;
-    global_state().log_destinations = LogDestinations{0};
-    signal(SIGPIPE, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "plinket-clipboard-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-    config = plinket_config_new();
-  }
   void TearDown() override {
     if (surface != nullptr) plinket_surface_free(surface);
     if (app != nullptr) plinket_app_free(app);
     plinket_config_free(config);
     fs::remove_all(dir);
-    global_state().log_destinations = saved_log_;
-    signal(SIGPIPE, SIG_DFL);
   }
 
   // The app on the configuration as loaded so far, and a surface for
@@ -91,15 +79,14 @@ class SurfaceClipboardStream : public ::testing::Test {
     ASSERT_NE(surface, nullptr);
   }
 
-  fs::path dir;
+  fs::path dir = surface_test_folder("plinket-clipboard");
   ClipboardHost host;
-  plinket_config_t config = nullptr;
+  plinket_config_t config = plinket_config_new();
   EmbeddedApp* app = nullptr;
   plinket_surface_t surface = nullptr;
 
  private:
   orvane::platform::View view_;
-  LogDestinations saved_log_;
 };
 
 TEST_F(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram) {
