@@ -1,8 +1,8 @@
 // What reaches the window's pixels besides text: images that programs
-// send, colours they set, joined box-drawing lines, the minimum contrast,
-// the configured background image and custom shaders, and frames at the
-// desktop's scale. The pictures are made here, with colours that
-// nothing else in a terminal shows.
+// send, colours they set, bold faces, joined box-drawing lines, the
+// minimum contrast, the configured background image and custom shaders,
+// and frames at the desktop's scale. The pictures are made here, with
+// colours that nothing else in a terminal shows.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -596,6 +596,34 @@ TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
   EXPECT_NEAR(triangle.height(), block.height() / 2.0, 2.0);
   EXPECT_GT(triangle.count, block.count / 6) << "less than a quarter of the cell";
   EXPECT_LT(triangle.count, block.count / 2) << "more than a triangle";
+}
+
+// Bold text is drawn with the bold face, heavier than the regular one,
+// unless the bold style is turned off: then it is drawn as regular text.
+TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
+  for (const bool off : {false, true}) {
+    SCOPED_TRACE(off ? "bold off" : "bold on");
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "shown");
+    std::vector<std::string> settings = {"--background=#000000", "--font-size=20"};
+    if (off) settings.push_back("--font-style-bold=false");
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0mHHHHHHHH\\e[5;3H\\e[1;38;2;0;0;255mHHHHHHHH\\e[m'");
+    size_t regular = 0, bold = 0;
+    shownWhen(window, [&](const Picture& now) {
+      regular = now.near(kRed, 60).count;
+      bold = now.near(kBlue, 60).count;
+      return regular > 100 && bold > 100;
+    });
+    if (off) {
+      EXPECT_NEAR(double(bold), double(regular), regular * 0.05) << "bold " << bold << ", regular " << regular;
+    } else {
+      EXPECT_GT(bold, regular * 6 / 5) << "bold " << bold << ", regular " << regular;
+    }
+  }
 }
 
 // Box-drawing lines meet their neighbours: ten light horizontals make one
