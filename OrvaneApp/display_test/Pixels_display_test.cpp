@@ -1,5 +1,5 @@
 // What reaches the window's pixels besides text: images that programs
-// send, colours they set, bold faces, joined box-drawing lines, the
+// send, colours they set, bold faces, emoji, joined box-drawing lines, the
 // minimum contrast, the configured background image and custom shaders,
 // and frames at the desktop's scale. The pictures are made here, with
 // colours that nothing else in a terminal shows.
@@ -624,6 +624,24 @@ TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
       EXPECT_GT(bold, regular * 6 / 5) << "bold " << bold << ", regular " << regular;
     }
   }
+}
+
+// An emoji is drawn in its own colours, not in the text's: the yellow of
+// a smiling face on a terminal whose text is white on black.
+TEST_F(PixelsDisplay, AnEmojiIsDrawnInItsOwnColours) {
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\360\\237\\230\\200'");
+  shownWhen(window, [](const Picture& now) {
+    size_t yellow = 0;
+    for (unsigned long p : now.pixels) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      yellow += r > 200 && g > 140 && b < 90;
+    }
+    return yellow > 50;
+  });
 }
 
 // Box-drawing lines meet their neighbours: ten light horizontals make one
