@@ -1,9 +1,9 @@
 // The desktop's clipboard as a user of the running application meets it:
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
-// a paste that could run a command asked about first, and a program's
-// writes to the clipboard and to the primary selection, by OSC 52 and by
-// the kitty protocol.
+// a paste that could run a command asked about first while a bracketed
+// one arrives at once, wrapped, and a program's writes to the clipboard
+// and to the primary selection, by OSC 52 and by the kitty protocol.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -62,6 +62,26 @@ TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {
   // Return takes the default answer, which pastes.
   x.key(XK_Return, false);
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "ran.txt") == "ran\n"; }, 20s));
+}
+
+// A program that turned bracketed paste on gets a multi-line paste at once,
+// wrapped in the paste markers, with a Ctrl+C byte made a space.
+TEST_F(ClipboardDisplay, ABracketedPasteArrivesWrappedWithoutAsking) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "paste.sh") << "printf '\\e[?2004h'; stty raw -echo; : >$HOME/ready\n"
+                                      "head -c 21 | od -An -tx1 | tr -s ' \\n' ' ' >$HOME/pasted.txt\n"
+                                      "stty sane; printf '\\e[?2004l'\n";
+  x.type("bash paste.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  other.offer("one\ntwo\x03x");
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return !readFile(home / "pasted.txt").empty(); }, 20s))
+      << "nothing arrived; windows: " << x.windowsOf(app.pid()).size();
+  // ESC [200~ one LF two SP x ESC [201~
+  EXPECT_EQ(readFile(home / "pasted.txt"), " 1b 5b 32 30 30 7e 6f 6e 65 0a 74 77 6f 20 78 1b 5b 32 30 31 7e ");
 }
 
 TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -34,20 +35,7 @@ class DefaultKeysDisplay : public OrvaneDisplay {
     XSync(x.display, False);
   }
 
-  // Whether a row of the window is a quarter or more pure red: the bar
-  // the tests print.
-  bool redBarShown(::Window window) {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
-    if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
-    for (int y = 0; y < size.height; ++y) {
-      int red = 0;
-      for (int column = 0; column < size.width; ++column)
-        red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
-      if (red > size.width / 4) return true;
-    }
-    return false;
-  }
+  bool redBarShown(::Window window) { return testing::redBarShown(x, window); }
 
   // Whether the window manager has taken the window into a frame of its own.
   bool framed(::Window window) {

@@ -1,7 +1,8 @@
 // The running application among the desktop's services, as a user meets
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, the primary selection filled by the
-// pointer and pasted by the middle button, the pointer's shape over a
+// pointer (a whole link at a double click) and pasted by the middle
+// button, the pointer's shape over a
 // link, find in the scrollback and across all terminals, a theme starting
 // in the desktop's dark or light appearance and following it when it
 // changes in every terminal of every window, and frames paced by the
@@ -166,6 +167,15 @@ TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMidd
     ran = other.pumpUntil([&] { return readFile(home / "primary.txt") == "middle-7\n"; }, 3s);
   }
   EXPECT_TRUE(ran) << "primary.txt: " << readFile(home / "primary.txt");
+}
+
+// A double click on a link takes the whole link, past the colon and the
+// slashes that end a word.
+TEST_F(DesktopDisplay, ADoubleClickOnALinkSelectsTheWholeLink) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(selectPrintedWord(window, "https://example.com/a/b", "https://example.com/a/b"));
 }
 
 // Shift with an arrow moves the end of a selection to the next or the

@@ -1,8 +1,11 @@
 // Engine settings reaching the running terminals: line spacing, which sets
-// the height of every row, the padding, which takes columns, and the weight
-// of a variable font and of the font compiled in, each changed while the
-// application runs by a program in the terminal importing it, as the
-// companion does.
+// the height of every row, the padding, which takes columns, the weight of
+// a variable font and of the font compiled in, and its contextual
+// alternates, each changed while the application runs by a program in the
+// terminal importing it, as the companion does.
+#include <algorithm>
+#include <functional>
+
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -40,52 +43,64 @@ class EngineSettingsDisplay : public OrvaneDisplay {
     x.focus(terminal);
   }
 
-  // A heavier weight imported while the application runs draws the same
-  // letters with more ink. `font` chooses the font, `light` and `heavy`
-  // are the weights before and after.
-  void expectHeavierLetters(const std::vector<std::string>& font, int light, int heavy) {
+  // The terminal's text pixels: within the terminal's white, those far
+  // from it are ink (1), the rest 0.
+  std::vector<uint8_t> ink(::Window terminal) {
     static constexpr unsigned long kWhite = 0xffffff;
-    std::vector<std::string> settings = font;
-    settings.insert(settings.end(), {"--font-thicken=false", "--background=#ffffff", "--foreground=#000000",
-                                     "--font-variation=wght=" + std::to_string(light)});
+    const XServer::Size size = x.sizeOf(terminal);
+    const std::vector<unsigned long> pixels = x.pixels(terminal, 0, 0, size.width, size.height);
+    int left = size.width, top = size.height, right = -1, bottom = -1;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        if ((pixels[size_t(y) * size.width + x] & 0xffffff) == kWhite) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    std::vector<uint8_t> out;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) out.push_back(XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > 384);
+    return out;
+  }
+  static size_t count(const std::vector<uint8_t>& ink) { return size_t(std::count(ink.begin(), ink.end(), 1)); }
+
+  // `text` drawn black on white, then `line` imported while the
+  // application runs by the shell that drew it; `redrawn` compares the
+  // ink before with the ink now until it holds, and is expected to.
+  void expectRedrawnAfterImport(
+      std::vector<std::string> settings, const std::string& text, const std::string& line,
+      const std::function<bool(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now)>& redrawn) {
+    settings.insert(settings.end(), {"--font-thicken=false", "--background=#ffffff", "--foreground=#000000"});
     presetSettings(settings);
     App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
     const ::Window terminal = start(app);
     ASSERT_NE(terminal, 0u);
-    // The letters stay on screen and the cursor away while the same shell
-    // imports the weight, once the test has looked.
-    std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH'\n"
+    // The text stays on screen and the cursor away while the same shell
+    // imports the setting, once the test has looked.
+    std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H" << text << "'\n"
                                     << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
-                                    << "\"$Q\" settingsImport 'text=font-variation = wght=" << heavy
-                                    << "' >\"$HOME/imported.txt\"\n"
+                                    << "\"$Q\" settingsImport 'text=" << line << "' >\"$HOME/imported.txt\"\n"
                                     << "exec sleep 600\n";
     x.type("bash $HOME/show.sh\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
-    // The dark pixels inside the terminal's white.
-    const auto ink = [&] {
-      const XServer::Size size = x.sizeOf(terminal);
-      const std::vector<unsigned long> pixels = x.pixels(terminal, 0, 0, size.width, size.height);
-      int left = size.width, top = size.height, right = -1, bottom = -1;
-      for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-          if ((pixels[size_t(y) * size.width + x] & 0xffffff) == kWhite) {
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-          }
-      size_t dark = 0;
-      for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) dark += XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > 384;
-      return dark;
-    };
-    size_t before = 0;
-    ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (before = ink()) > 200; })) << "no letters drawn";
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && count(before = ink(terminal)) > 200; }))
+        << "no letters drawn";
     std::ofstream(home / "go");
     ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
     ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
         << readFile(home / "imported.txt");
-    size_t after = before;
-    EXPECT_TRUE(waitFor([&] { return (after = ink()) > before * 3 / 2; }))
-        << after << " dark pixels at weight " << heavy << ", " << before << " at " << light;
+    std::vector<uint8_t> now;
+    EXPECT_TRUE(waitFor([&] { return redrawn(before, now = ink(terminal)); }))
+        << count(now) << " ink pixels after " << line << ", " << count(before) << " before";
+  }
+
+  // A heavier weight imported while the application runs draws the same
+  // letters with more ink. `font` chooses the font, `light` and `heavy`
+  // are the weights before and after.
+  void expectHeavierLetters(std::vector<std::string> font, int light, int heavy) {
+    font.push_back("--font-variation=wght=" + std::to_string(light));
+    expectRedrawnAfterImport(font, std::string(40, 'H'), "font-variation = wght=" + std::to_string(heavy),
+                             [](const auto& before, const auto& now) { return count(now) > count(before) * 3 / 2; });
   }
 };
 
@@ -167,6 +182,20 @@ TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHea
 // weights: the setting picks the nearest.
 TEST_F(EngineSettingsDisplay, AWeightSetWhileRunningDrawsTheCompiledInFontsHeavierLetters) {
   expectHeavierLetters({}, 300, 800);
+}
+
+// The compiled-in font joins "->" and "!=" through its contextual
+// alternates; with them turned off while running the same cells draw the
+// plain characters.
+TEST_F(EngineSettingsDisplay, ContextualAlternatesTurnedOffWhileRunningRedrawTheJoinedCharacters) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) text += "a->b != c => d ";
+  expectRedrawnAfterImport({}, text, "font-feature = -calt", [](const auto& before, const auto& now) {
+    if (before.size() != now.size()) return false;
+    size_t changed = 0;
+    for (size_t i = 0; i < now.size(); ++i) changed += before[i] != now[i];
+    return changed > 20;
+  });
 }
 
 }  // namespace

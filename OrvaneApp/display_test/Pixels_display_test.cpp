@@ -1,7 +1,8 @@
 // What reaches the window's pixels besides text: images that programs
-// send, the configured background image and custom shaders, and frames at
-// the desktop's scale. The pictures are made here, with colours that
-// nothing else in a terminal shows.
+// send, colours they set, bold faces, emoji, joined box-drawing lines, the
+// minimum contrast, the configured background image and custom shaders,
+// and frames at the desktop's scale. The pictures are made here, with
+// colours that nothing else in a terminal shows.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -521,6 +522,44 @@ TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
 
 // A program that begins synchronized output and never ends it still has
 // its output drawn: the terminal gives the update up after a second.
+// A program sets the background (OSC 11) and palette entry 1 (OSC 4): the
+// terminal and the red text take them; the resets (OSC 111, OSC 104) bring
+// the user's colours back.
+TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
+  static constexpr unsigned long kProgramBackground = 0x204060, kOrange = 0xff8000;
+  importSettings({"--background=#000000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string blocks = std::string(kBlock) + std::string(kBlock) + std::string(kBlock);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[31m" + blocks + "\\e[m\\e]11;#204060\\e\\\\\\e]4;1;#ff8000\\a'\n"
+      "(while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]111\\a\\e]104\\e\\\\') &");
+  shownWhen(window, [](const Picture& now) {
+    return now.near(kProgramBackground, 12).count > now.pixels.size() / 3 && now.solid(kOrange, 40);
+  });
+  std::ofstream(home / "reset");
+  shownWhen(window, [](const Picture& now) {
+    return now.near(0x000000, 12).count > now.pixels.size() / 3 && now.near(kOrange, 40).count == 0 &&
+           now.near(kProgramBackground, 12).count == 0;
+  });
+}
+
+// Text too dark to read on black is drawn white under the highest minimum
+// contrast; full blocks, drawing rather than text, keep their colour. The
+// font is large enough for the letters' stems to cover whole pixels.
+TEST_F(PixelsDisplay, TheHighestMinimumContrastDrawsDarkTextWhiteButNotBlocks) {
+  static constexpr unsigned long kDark = 0x303030;
+  importSettings({"--background=#000000", "--foreground=#303030", "--minimum-contrast=21", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHH\\e[5;3H" + std::string(kBlock) + std::string(kBlock) + "'");
+  shownWhen(window, [](const Picture& now) {
+    // Two blocks, not the odd edge pixel of a letter.
+    return now.near(0xffffff, 12).count > 50 && now.near(kDark, 2).count > 400;
+  });
+}
+
 TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
   importSettings({"--background=#000000", "--cursor-style-blink=false"});
   App app(home);
@@ -557,6 +596,75 @@ TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
   EXPECT_NEAR(triangle.height(), block.height() / 2.0, 2.0);
   EXPECT_GT(triangle.count, block.count / 6) << "less than a quarter of the cell";
   EXPECT_LT(triangle.count, block.count / 2) << "more than a triangle";
+}
+
+// Bold text is drawn with the bold face, heavier than the regular one,
+// unless the bold style is turned off: then it is drawn as regular text.
+TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
+  for (const bool off : {false, true}) {
+    SCOPED_TRACE(off ? "bold off" : "bold on");
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "shown");
+    std::vector<std::string> settings = {"--background=#000000", "--font-size=20"};
+    if (off) settings.push_back("--font-style-bold=false");
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0mHHHHHHHH\\e[5;3H\\e[1;38;2;0;0;255mHHHHHHHH\\e[m'");
+    size_t regular = 0, bold = 0;
+    shownWhen(window, [&](const Picture& now) {
+      regular = now.near(kRed, 60).count;
+      bold = now.near(kBlue, 60).count;
+      return regular > 100 && bold > 100;
+    });
+    if (off) {
+      EXPECT_NEAR(double(bold), double(regular), regular * 0.05) << "bold " << bold << ", regular " << regular;
+    } else {
+      EXPECT_GT(bold, regular * 6 / 5) << "bold " << bold << ", regular " << regular;
+    }
+  }
+}
+
+// An emoji is drawn in its own colours, not in the text's: the yellow of
+// a smiling face on a terminal whose text is white on black.
+TEST_F(PixelsDisplay, AnEmojiIsDrawnInItsOwnColours) {
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\360\\237\\230\\200'");
+  shownWhen(window, [](const Picture& now) {
+    size_t yellow = 0;
+    for (unsigned long p : now.pixels) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      yellow += r > 200 && g > 140 && b < 90;
+    }
+    return yellow > 50;
+  });
+}
+
+// Box-drawing lines meet their neighbours: ten light horizontals make one
+// unbroken bar, four light verticals one unbroken column.
+TEST_F(PixelsDisplay, BoxDrawingLinesJoinAcrossTheirCells) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  std::string horizontal, vertical;
+  for (int i = 0; i < 10; ++i) horizontal += "\\342\\224\\200";
+  for (int row = 5; row < 9; ++row) vertical += "\\e[" + std::to_string(row) + ";3H\\342\\224\\202";
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e[38;2;255;0;0m" + horizontal + "\\e[38;2;0;0;255m" + vertical + "\\e[m'");
+  Region bar, column;
+  shownWhen(window, [&](const Picture& now) {
+    bar = now.near(kRed, 6);
+    column = now.near(kBlue, 6);
+    return bar.count > 20 && column.count > 20;
+  });
+  EXPECT_EQ(bar.count, size_t(bar.width()) * bar.height()) << "the bar has gaps";
+  EXPECT_GT(bar.width(), 20 * bar.height()) << "the bar is not ten cells long";
+  EXPECT_EQ(column.count, size_t(column.width()) * column.height()) << "the column has gaps";
+  EXPECT_GT(column.height(), 10 * column.width()) << "the column is not four rows high";
 }
 
 // A status line's separators: the solid arrow fills the cell's height and

@@ -1,7 +1,8 @@
 // The pointer as a user of the running application meets it: a program
 // that turns on mouse reporting hears a click at the cell under it, the
 // right button opens the terminal's menu, and its Look Up hands the word
-// to the desktop's dictionary.
+// to the desktop's dictionary; the wheel scrolls the history, or sends
+// arrows to a full-screen program.
 #include <utility>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -143,6 +144,57 @@ TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
   x.click(menu, x.sizeOf(menu).width / 3, rows.front());
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no dictionary was started";
   EXPECT_EQ(readFile(opened), "dict://localhost/d:serendipity:*\n");
+}
+
+// One notch of the wheel is three rows: a red bar two rows above the
+// screen comes into sight and goes again, with the next notch down or the
+// next key typed. On the alternate screen of a program that asked for it,
+// the same notch is three up arrows.
+TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProgram) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  const auto notch = [&](unsigned button) {
+    moveTo(x, rootX, rootY);
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  // The bar, a screenful of lines, and the prompt below them.
+  ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m\\n' 40 ''; seq $((LINES - 1))"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); })) << "the bar is in sight";
+  notch(Button4);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(x, window); }, 20s))
+      << "a notch up did not show the history";
+  notch(Button5);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); }, 20s))
+      << "a notch down did not go back";
+  // A key typed in the history brings the prompt back into sight.
+  notch(Button4);
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(x, window); }, 20s));
+  x.key(XK_space, false);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(x, window); }, 20s))
+      << "typing did not scroll to the prompt";
+  x.key(XK_BackSpace, false);
+
+  std::ofstream(home / "arrows.sh") << "printf '\\e[?1049h\\e[?1007h'; stty -icanon -echo; : >$HOME/ready\n"
+                                       "head -c 9 | od -An -c | tr -s ' ' >$HOME/arrows.txt\n"
+                                       "printf '\\e[?1007l\\e[?1049l'\n";
+  x.type("bash arrows.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  // A notch that came before the screen switched scrolls the history and
+  // is sent again; the program takes the first nine bytes.
+  const auto heard = [&] { return !readFile(home / "arrows.txt").empty(); };
+  ASSERT_TRUE(waitFor([&] {
+    notch(Button4);
+    return waitFor(heard, 1s);
+  }, 20s)) << "the program heard nothing";
+  EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
 }
 
 }  // namespace

@@ -55,6 +55,21 @@ inline std::optional<std::pair<int, int>> settledTopText(XServer& x, ::Window wi
   return now;
 }
 
+// Whether a row of the window is a quarter or more pure red: the bar
+// tests print to see where the history is.
+inline bool redBarShown(XServer& x, ::Window window) {
+  const XServer::Size size = x.sizeOf(window);
+  const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+  if (pixels.size() != size_t(size.width) * size_t(size.height)) return false;
+  for (int y = 0; y < size.height; ++y) {
+    int red = 0;
+    for (int column = 0; column < size.width; ++column)
+      red += XServer::distance(pixels[size_t(y) * size.width + column], 0xff0000) < 60;
+    if (red > size.width / 4) return true;
+  }
+  return false;
+}
+
 inline void moveTo(XServer& x, int rootX, int rootY) {
   XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
   XSync(x.display, False);

@@ -1,23 +1,22 @@
-// OSC 52 through a real surface: a program on a pty asks to read and to
-// write the clipboard, the host answers through the C interface, and the
-// reply reaches the program.
+// The clipboard through a real surface: a program on a pty asks to read and
+// to write the clipboard by OSC 52, the host answers through the C
+// interface, and the reply reaches the program; a copied selection takes
+// the replacements of a configuration file.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/base/global_state.h"
 #include "engine/configuration/capi/config_handle.h"
-#include "engine/font/fontconfig_test_util.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "engine/surface/surface_new.h"
+#include "engine/surface/surface_test_util.h"
 #include "platform/appkit/View.h"
 
 namespace plinket::runtime {
@@ -45,37 +44,56 @@ struct ClipboardHost {
   }
 };
 
-TEST(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram) {
-  (void)font::testing::kHermeticFontconfig;
-  const LogDestinations saved_log = global_state().log_destinations;
-  global_state().log_destinations = LogDestinations{0};
-  signal(SIGPIPE, SIG_IGN);
-  std::string pattern = (fs::temp_directory_path() / "plinket-osc52-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
-  const fs::path received = dir / "received";
+// A temporary folder, an app whose host records the clipboard, and a
+// surface running a command; everything undone at the end.
+class SurfaceClipboardStream : public ::testing::Test {
+  QuietSurfaceEnvironment environment_;
 
+ protected:
+  void TearDown() override {
+    if (surface != nullptr) plinket_surface_free(surface);
+    if (app != nullptr) plinket_app_free(app);
+    plinket_config_free(config);
+    fs::remove_all(dir);
+  }
+
+  // The app on the configuration as loaded so far, and a surface for
+  // `command`.
+  void start(const std::string& command) {
+    plinket_config_finalize(config);
+    ASSERT_EQ(plinket_config_diagnostics_count(config), 0u);
+    plinket_host_runtime_s runtime{};
+    runtime.userdata = &host;
+    runtime.wakeup_cb = ClipboardHost::wakeup;
+    runtime.action_cb = ClipboardHost::action;
+    runtime.read_clipboard_cb = ClipboardHost::read;
+    runtime.write_clipboard_cb = ClipboardHost::write;
+    app = app_new(runtime, config::config_from_handle(config), AppWarmup::skip);
+    ASSERT_NE(app, nullptr);
+    plinket_surface_config_s request = plinket_surface_config_new();
+    request.platform_tag = PLINKET_PLATFORM_MACOS;
+    request.nsview = &view_;
+    request.command = command.c_str();
+    request.userdata = &host;
+    surface = plinket_surface_new(app, &request);
+    ASSERT_NE(surface, nullptr);
+  }
+
+  fs::path dir = surface_test_folder("plinket-clipboard");
   ClipboardHost host;
   plinket_config_t config = plinket_config_new();
-  plinket_config_finalize(config);
-  plinket_host_runtime_s runtime{};
-  runtime.userdata = &host;
-  runtime.wakeup_cb = ClipboardHost::wakeup;
-  runtime.action_cb = ClipboardHost::action;
-  runtime.read_clipboard_cb = ClipboardHost::read;
-  runtime.write_clipboard_cb = ClipboardHost::write;
-  EmbeddedApp* app = app_new(runtime, config::config_from_handle(config), AppWarmup::skip);
-  ASSERT_NE(app, nullptr);
+  EmbeddedApp* app = nullptr;
+  plinket_surface_t surface = nullptr;
 
-  const std::string command = "sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
-                              "exec cat -v > " + received.string() + "'";
-  orvane::platform::View view;
-  plinket_surface_config_s request = plinket_surface_config_new();
-  request.platform_tag = PLINKET_PLATFORM_MACOS;
-  request.nsview = &view;
-  request.command = command.c_str();
-  request.userdata = &host;
-  plinket_surface_t surface = plinket_surface_new(app, &request);
-  ASSERT_NE(surface, nullptr);
+ private:
+  orvane::platform::View view_;
+};
+
+TEST_F(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram) {
+  const fs::path received = dir / "received";
+  ASSERT_NO_FATAL_FAILURE(
+      start("sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
+            "exec cat -v > " + received.string() + "'"));
 
   auto deadline = std::chrono::steady_clock::now() + kLimit;
   while (host.reads.empty() && std::chrono::steady_clock::now() < deadline) plinket_app_tick(app);
@@ -94,13 +112,28 @@ TEST(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram)
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   EXPECT_EQ(text, "^[]52;c;YWJj^[\\");
+}
 
-  plinket_surface_free(surface);
-  plinket_app_free(app);
-  plinket_config_free(config);
-  fs::remove_all(dir);
-  global_state().log_destinations = saved_log;
-  signal(SIGPIPE, SIG_DFL);
+TEST_F(SurfaceClipboardStream, ACopiedSelectionTakesTheConfiguredReplacements) {
+  // Box-drawing lines become plus signs, an em dash two hyphens.
+  const fs::path file = dir / "config";
+  std::ofstream(file) << "clipboard-codepoint-map = U+2500-U+257F=+\n"
+                         "clipboard-codepoint-map = U+2014=--\n";
+  plinket_config_load_file(config, file.c_str());
+  // In a shell of its own: a command's first word replaces the shell.
+  ASSERT_NO_FATAL_FAILURE(
+      start("sh -c \"printf '\\342\\224\\214\\342\\224\\200\\342\\224\\220 a\\342\\200\\224b'; sleep 60\""));
+
+  // Copied again until the program's text is on the screen.
+  const auto copied = [&] { return !host.writes.empty() && host.writes.back().find('a') != std::string::npos; };
+  auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (!copied() && std::chrono::steady_clock::now() < deadline) {
+    plinket_app_tick(app);
+    for (std::string_view action : {"select_all", "copy_to_clipboard:plain"})
+      plinket_surface_binding_action(surface, action.data(), action.size());
+  }
+  ASSERT_TRUE(copied());
+  EXPECT_EQ(host.writes.back(), "+++ a--b");
 }
 
 }  // namespace

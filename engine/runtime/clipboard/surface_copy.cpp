@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "engine/base/async.h"
 #include "engine/base/byte_writer.h"
+#include "engine/config/values/clipboard_codepoint_map.h"
 #include "engine/runtime/cell_hyperlink.h"
 #include "engine/runtime/clipboard/copy_formatter_options.h"
 #include "engine/runtime/clipboard/surface_set_clipboard.h"
@@ -49,8 +51,28 @@ std::span<const CopyEntry> copy_entries(input::CopyFormat format) {
 
 constexpr std::string_view kClipboardNames[] = {".standard", ".selection", ".primary"};
 
+// `clipboard-codepoint-map` in the formatter's form, from the surface's
+// allocator; empty when nothing is configured.
+Result<std::span<terminal::CodepointMapEntry>> clipboard_replacements(Surface& surface) {
+  const config::ClipboardCodepointMap& map = surface_config(surface).clipboard_codepoint_map;
+  if (map.count == 0) return std::span<terminal::CodepointMapEntry>{};
+  auto entries = surface.allocator.alloc_array<terminal::CodepointMapEntry>(map.count);
+  if (entries.size() != map.count) return fail(Error::OutOfMemory);
+  for (size_t i = 0; i < map.count; ++i) {
+    const config::ClipboardCodepointEntry& entry = map[i];
+    std::construct_at(&entries[i], terminal::CodepointMapEntry{.first = entry.range.first, .last = entry.range.last});
+    if (entry.replacement.kind == config::ClipboardReplacementKind::text) {
+      entries[i].replacement = entry.replacement.text;
+    } else {
+      entries[i].replacement = entry.replacement.codepoint;
+    }
+  }
+  return entries;
+}
+
 // The text of one entry, NUL-terminated.
 Result<ClipboardContent> format_entry(Surface& surface, const terminal::Selection& selection, const CopyEntry& entry,
+                                      std::span<const terminal::CodepointMapEntry> replacements,
                                       ByteWriterGrowing& out) {
   terminal::Terminal& terminal = *surface.terminal;
   terminal::ScreenFormatter formatter{
@@ -59,6 +81,7 @@ Result<ClipboardContent> format_entry(Surface& surface, const terminal::Selectio
                                         surface_config(surface).clipboard_trim_trailing_spaces),
       .selection = selection,
   };
+  formatter.options.codepoint_map = replacements;
   if (auto written = terminal::formatter_format_screen(formatter, out.writer); !written) return fail(written.error());
   if (auto ended = byte_writer_write_byte(out.writer, 0); !ended) return fail(ended.error());
   return ClipboardContent{entry.mime, std::span<const uint8_t>(out.writer.buffer, out.writer.end - 1)};
@@ -70,11 +93,13 @@ Result<void> surface_copy_selection_to_clipboard(Surface& surface, const termina
                                                  std::span<const plinket_clipboard_e> clipboards,
                                                  input::CopyFormat format) {
   std::span<const CopyEntry> entries = copy_entries(format);
+  auto replacements = clipboard_replacements(surface);
+  if (!replacements) return fail(replacements.error());
   std::array<ByteWriterGrowing, 2> texts{ByteWriterGrowing(surface.allocator), ByteWriterGrowing(surface.allocator)};
   std::array<ClipboardContent, 2> contents;
   Result<void> result;
   for (size_t i = 0; i < entries.size() && result; ++i) {
-    auto formatted = format_entry(surface, selection, entries[i], texts[i]);
+    auto formatted = format_entry(surface, selection, entries[i], *replacements, texts[i]);
     if (formatted) contents[i] = *formatted;
     else result = fail(formatted.error());
   }
@@ -85,6 +110,7 @@ Result<void> surface_copy_selection_to_clipboard(Surface& surface, const termina
     }
   }
   for (ByteWriterGrowing& text : texts) byte_writer_growing_free(text);
+  surface.allocator.free_array(*replacements);
   return result;
 }
 
