@@ -132,6 +132,12 @@ TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseThePro
                 kEsc + "]11;rgb:4040/5050/6060" + kBel},
                {"background reset to the user's", kEsc + "]111" + kBel + kEsc + "]11;?" + kBel,
                 kEsc + "]11;rgb:1010/2020/3030" + kBel},
+               // A full reset gives the palette back but keeps the
+               // background that the program chose.
+               {"entry after a full reset", kEsc + "]4;1;rgb:12/34/56" + kBel + kEsc + "c" + kEsc + "]4;1;?" + kBel,
+                kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel},
+               {"background after a full reset", kEsc + "]11;#405060" + kBel + kEsc + "c" + kEsc + "]11;?" + kBel,
+                kEsc + "]11;rgb:4040/5050/6060" + kBel},
            });
 }
 
