@@ -291,7 +291,8 @@ TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTe
   // The desktop's default for plain text: an editor that keeps a copy of
   // the file it was given.
   const fs::path editor = home / "editor.sh";
-  std::ofstream(editor) << "#!/bin/sh\ncp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
+  std::ofstream(editor) << "#!/bin/sh\nprintf '%s' \"$1\" >\"$HOME/given.txt\"\n"
+                        << "cp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
   fs::permissions(editor, fs::perms::owner_all);
   fs::create_directories(home / ".local/share/applications");
   std::ofstream(home / ".local/share/applications/orvane-test-editor.desktop")
@@ -305,6 +306,14 @@ TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTe
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "edited.txt"); }, 20s)) << "the editor was not started";
   EXPECT_TRUE(hasLine(readFile(home / "edited.txt"), "edited-42")) << readFile(home / "edited.txt");
+
+  // The file handed over lasts until the application quits.
+  const fs::path given = readFile(home / "given.txt");
+  ASSERT_FALSE(given.empty());
+  EXPECT_TRUE(fs::exists(given)) << given;
+  ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+  EXPECT_EQ(app.waitForExit(), 0);
+  EXPECT_FALSE(fs::exists(given)) << given;
 }
 
 // A failure is told in the alert of every export failure, which a screen
