@@ -1,7 +1,7 @@
 // The application's life as a user meets it: a second start hands over to
 // the running one, the window's size is the terminal's, full-screen
-// programs find their terminal description, and the shell's exit closes
-// the last window and ends the application.
+// programs find their terminal description, the shell's exit closes the
+// last window and ends the application, and a crash is kept as a report.
 #include <sstream>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -166,6 +166,32 @@ TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   const std::optional<int> status = app.waitForExit();
   for (pid_t shell : shells) EXPECT_FALSE(alive(shell)) << "shell " << shell;
   EXPECT_EQ(status, 0) << "the application stayed after its shell ended";
+}
+
+// A crash is kept on the disk only: the next start writes it as a report
+// in the user's state folder.
+TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
+  const fs::path reports = home / ".local/state/plinket/crash";
+  {
+    App crashed(home);
+    ASSERT_NE(start(crashed), 0u);
+    ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
+    EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+  }
+  EXPECT_FALSE(fs::exists(reports));
+  App next(home);
+  ASSERT_NE(start(next), 0u);
+  std::vector<fs::path> written;
+  EXPECT_TRUE(waitFor([&] {
+    written.clear();
+    std::error_code error;
+    for (fs::directory_iterator entry(reports, error), end; !error && entry != end; entry.increment(error))
+      written.push_back(entry->path());
+    return !written.empty();
+  })) << "no report in " << reports;
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].extension(), ".plinketcrash");
+  EXPECT_NE(readFile(written[0]).find("SIGSEGV"), std::string::npos);
 }
 
 }  // namespace
