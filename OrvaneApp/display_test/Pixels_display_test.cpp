@@ -545,7 +545,8 @@ TEST_F(PixelsDisplay, ReverseVideoSwapsTheTerminalsBackgroundAndTextColours) {
   shownWhen(window, [](const Picture& now) { return now.near(kGreen, 12).count > now.pixels.size() / 3; });
   std::ofstream(home / "seen");
   shownWhen(window, [](const Picture& now) {
-    return !now.pixels.empty() && now.near(kGreen, 12).count == 0 && now.near(0x000000, 12).count > now.pixels.size() / 3;
+    return !now.pixels.empty() && now.near(kGreen, 12).count == 0 &&
+           now.near(0x000000, 12).count > now.pixels.size() / 3;
   });
 }
 
