@@ -496,5 +496,27 @@ TEST_F(AutomationDisplay, FewerAndMoreColumnsWrapTheOutputAgainWithoutLosingAny)
   expectAllOutput(wideRead[0].value("data", ""), "wide again: ");
 }
 
+// The scrollback memory that the user sets bounds what a terminal keeps:
+// at the smallest, the oldest of five thousand lines are gone and the
+// newest stay; with the standard memory every line stays.
+TEST_F(AutomationDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) {
+  for (const bool smallest : {true, false}) {
+    SCOPED_TRACE(smallest ? "smallest" : "standard");
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "read.txt");
+    if (smallest)
+      presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=0\"]"})");
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    x.type("seq -f 'line-%g' 5000; $Q cat id=. >$HOME/read.txt\n");
+    const std::vector<json> read = replies(home / "read.txt", 1);
+    ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+    const std::string text = "\n" + read[0].value("data", "") + "\n";
+    EXPECT_NE(text.find("\nline-5000\n"), std::string::npos)
+        << text.substr(text.size() - std::min<size_t>(text.size(), 500));
+    EXPECT_EQ(text.find("\nline-1\n") == std::string::npos, smallest);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
