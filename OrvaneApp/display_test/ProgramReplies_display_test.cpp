@@ -134,9 +134,11 @@ TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseThePro
                 kEsc + "]11;rgb:1010/2020/3030" + kBel},
                // A full reset gives the palette back but keeps the
                // background that the program chose.
-               {"entry after a full reset", kEsc + "]4;1;rgb:12/34/56" + kBel + kEsc + "c" + kEsc + "]4;1;?" + kBel,
+               {"entry after a full reset",
+                kEsc + "]4;1;rgb:12/34/56" + kBel + kEsc + "c" + kEsc + "]4;1;?" + kBel,
                 kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel},
-               {"background after a full reset", kEsc + "]11;#405060" + kBel + kEsc + "c" + kEsc + "]11;?" + kBel,
+               {"background after a full reset",
+                kEsc + "]11;#405060" + kBel + kEsc + "c" + kEsc + "]11;?" + kBel,
                 kEsc + "]11;rgb:4040/5050/6060" + kBel},
            });
 }
@@ -201,7 +203,8 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
   const std::vector<Question> questions = {
       {"text area", kEsc + "[18t", kEsc + "[8;" + grid},
       {"screen", kEsc + "[19t", kEsc + "[9;" + grid},
-      {"place in origin mode", kEsc + "[5;10r" + kEsc + "[?6h" + kEsc + "[2;3H" + kEsc + "[6n", kEsc + "[2;3R"},
+      {"place in origin mode", kEsc + "[5;10r" + kEsc + "[?6h" + kEsc + "[2;3H" + kEsc + "[6n",
+       kEsc + "[2;3R"},
       {"extended place", kEsc + "[?6l" + kEsc + "[r" + kEsc + "[4;7H" + kEsc + "[?6n", kEsc + "[?4;7;1R"},
       {"cell", kEsc + "[16t", ""},
       {"pixels", kEsc + "[14t", ""},
@@ -212,7 +215,8 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
     EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
   }
   int height = 0, width = 0, areaHeight = 0, areaWidth = 0;
-  ASSERT_EQ(std::sscanf(replies["cell"].c_str(), "\x1b[6;%d;%dt", &height, &width), 2) << shown(replies["cell"]);
+  ASSERT_EQ(std::sscanf(replies["cell"].c_str(), "\x1b[6;%d;%dt", &height, &width), 2)
+      << shown(replies["cell"]);
   ASSERT_EQ(std::sscanf(replies["pixels"].c_str(), "\x1b[4;%d;%dt", &areaHeight, &areaWidth), 2)
       << shown(replies["pixels"]);
   EXPECT_GT(height, 0);
