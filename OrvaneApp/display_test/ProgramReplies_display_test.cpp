@@ -208,6 +208,11 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
       {"extended place", kEsc + "[?6l" + kEsc + "[r" + kEsc + "[4;7H" + kEsc + "[?6n", kEsc + "[?4;7;1R"},
       {"cell", kEsc + "[16t", ""},
       {"pixels", kEsc + "[14t", ""},
+      // Each request of the in-band reports, also when they are on, is
+      // answered with one report at once.
+      {"in-band", kEsc + "[?2048h", ""},
+      {"in-band again", kEsc + "[?2048h", ""},
+      {"in-band off", kEsc + "[?2048l", ""},
   };
   std::map<std::string, std::string> replies = answers(questions);
   for (const Question& q : questions) {
@@ -223,6 +228,11 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
   EXPECT_GT(width, 0);
   EXPECT_EQ(areaHeight, rows * height);
   EXPECT_EQ(areaWidth, columns * width);
+  const std::string inBand = kEsc + "[48;" + std::to_string(rows) + ";" + std::to_string(columns) + ";" +
+                             std::to_string(areaHeight) + ";" + std::to_string(areaWidth) + "t";
+  EXPECT_EQ(shown(replies["in-band"]), shown(inBand));
+  EXPECT_EQ(shown(replies["in-band again"]), shown(inBand));
+  EXPECT_EQ(shown(replies["in-band off"]), "");
 }
 
 TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
