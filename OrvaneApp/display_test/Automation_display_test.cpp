@@ -518,5 +518,22 @@ TEST_F(AutomationDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) {
   }
 }
 
+// The character sets that programs designate draw what they stand for: the
+// line drawing of DEC Special Graphics through G0, a shift to G1 and a
+// single shift of G2, and the pound sign of the British set shifted in.
+TEST_F(AutomationDisplay, DesignatedCharacterSetsDrawLinesAndThePoundSign) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("printf 'a:\\e(0lqqk\\e(B\\nb:\\e)0\\016lqk\\017q\\nc:\\e*0\\eNqq\\nd:\\e*A\\en#\\017#\\n'; "
+         "$Q cat id=. >$HOME/read.txt\n");
+  const std::vector<json> read = replies(home / "read.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+  const std::string text = "\n" + read[0].value("data", "") + "\n";
+  const std::vector<std::string> drawn = {"a:\u250c\u2500\u2500\u2510", "b:\u250c\u2500\u2510q", "c:\u2500q",
+                                          "d:\u00a3#"};
+  for (const std::string& line : drawn)
+    EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << " in" << text;
+}
+
 }  // namespace
 }  // namespace orvane::testing
