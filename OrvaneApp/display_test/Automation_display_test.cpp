@@ -518,6 +518,20 @@ TEST_F(AutomationDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) {
   }
 }
 
+// A screen cleared while a prompt is its lowest text goes into the
+// scrollback; one cleared below a program's output is erased.
+TEST_F(AutomationDisplay, AScreenClearedAtAPromptGoesIntoTheScrollback) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("printf 'kept-%s\\n\\e]133;A\\a$ \\e[2J' 42; printf 'gone-%s\\n' 42; printf '\\e[2J'; "
+         "$Q cat id=. >$HOME/read.txt\n");
+  const std::vector<json> read = replies(home / "read.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+  const std::string text = "\n" + read[0].value("data", "") + "\n";
+  EXPECT_NE(text.find("\nkept-42\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\ngone-42\n"), std::string::npos) << text;
+}
+
 // The character sets that programs designate draw what they stand for: the
 // line drawing of DEC Special Graphics through G0, a shift to G1 and a
 // single shift of G2, and the pound sign of the British set shifted in.
