@@ -1,7 +1,8 @@
 // What a program in the terminal reads back when it asks: the colours of
 // the user's settings and the ones it set itself, through the xterm colour
-// sequences and the kitty colour protocol, and the answers of the kitty
-// graphics protocol. A helper in the terminal sends each question followed
+// sequences and the kitty colour protocol, the answers of the kitty
+// graphics and glyph registration protocols, and the terminal's size and
+// the cursor's place. A helper in the terminal sends each question followed
 // by a status request, so that the status answer marks where its reply
 // ends, and writes what came back to a file. The terminal also says what
 // it is.
@@ -233,6 +234,23 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
   EXPECT_EQ(shown(replies["in-band"]), shown(inBand));
   EXPECT_EQ(shown(replies["in-band again"]), shown(inBand));
   EXPECT_EQ(shown(replies["in-band off"]), "");
+}
+
+// The glyph registration protocol answers a program that asks what it
+// takes, whether a codepoint is registered, and to clear registrations.
+TEST_F(ProgramRepliesDisplay, GlyphRegistrationQuestionsAreAnswered) {
+  App app(home);
+  const std::string glyph = kEsc + "_25a1;";
+  ask(app, {
+               {"formats", glyph + "s" + kSt, glyph + "s;fmt=glyf" + kSt},
+               {"an unregistered codepoint", glyph + "q;cp=e000" + kSt, glyph + "q;cp=e000;status=" + kSt},
+               {"a query without a codepoint", glyph + "q" + kSt, ""},
+               {"clear all", glyph + "c" + kSt, glyph + "c;status=0" + kSt},
+               {"clear outside the namespace", glyph + "c;cp=41" + kSt,
+                glyph + "c;status=1;reason=out_of_namespace" + kSt},
+               {"an empty outline", glyph + "r;cp=e000;" + kSt,
+                glyph + "r;cp=e000;status=1;reason=malformed_payload" + kSt},
+           });
 }
 
 TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
