@@ -245,7 +245,11 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
 // new file's path into the shell: a file of its own, the owner's alone,
 // that holds what the screen shows.
 TEST_F(OutputToolsDisplay, TheScreenFileChordTypesThePathOfTheScreensTextInItsOwnFile) {
-  App app(home);
+  // The file lies in the folder that TMPDIR names, written with slashes
+  // after it.
+  const fs::path temporary = home / "tmp";
+  fs::create_directories(temporary);
+  App app(home, {{"TMPDIR", temporary.string() + "//"}});
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   show("echo screen-$((6 * 7))", false);
@@ -256,6 +260,8 @@ TEST_F(OutputToolsDisplay, TheScreenFileChordTypesThePathOfTheScreensTextInItsOw
   std::string path = readFile(home / "path.txt");
   path.pop_back();
   EXPECT_TRUE(path.ends_with("/screen.txt")) << path;
+  EXPECT_TRUE(path.starts_with(temporary.string() + "/")) << path;
+  EXPECT_EQ(path.find("//"), std::string::npos) << path;
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
   EXPECT_EQ(info.st_mode & 0777, 0600u);
