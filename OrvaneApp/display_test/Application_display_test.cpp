@@ -1,7 +1,9 @@
 // The application's life as a user meets it: a second start hands over to
 // the running one, the window's size is the terminal's, full-screen
-// programs find their terminal description, and the shell's exit closes
-// the last window and ends the application.
+// programs find their terminal description, the shell's exit closes the
+// last window and ends the application, shells get a UTF-8 locale, and a
+// crash is kept as a report.
+#include <clocale>
 #include <sstream>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -166,6 +168,65 @@ TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   const std::optional<int> status = app.waitForExit();
   for (pid_t shell : shells) EXPECT_FALSE(alive(shell)) << "shell " << shell;
   EXPECT_EQ(status, 0) << "the application stayed after its shell ended";
+}
+
+// Started without a locale, the application still gives its shells one:
+// the desktop's language when the session names one, else plain UTF-8, so
+// that what is typed beyond ASCII reaches them.
+TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithoutOne) {
+  struct Case {
+    std::map<std::string, std::string> given;
+    std::string lang, language;
+  };
+  std::vector<Case> cases = {{{}, "C.UTF-8", ""}};
+  // Only where the system has the language.
+  if (locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr)) {
+    freelocale(german);
+    cases.push_back({{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANGUAGE", "de_DE:en_US"}}, "de_DE.UTF-8",
+                     "de-DE.UTF-8:en-US.UTF-8"});
+  }
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.lang);
+    fs::remove(home / "env.txt");
+    App app(home, AppOptions{.environment = each.given,
+                             .unset = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}});
+    ASSERT_NE(start(app), 0u);
+    x.type("env >$HOME/env.tmp; mv $HOME/env.tmp $HOME/env.txt\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "env.txt"); }));
+    const std::string env = "\n" + readFile(home / "env.txt");
+    EXPECT_NE(env.find("\nLANG=" + each.lang + "\n"), std::string::npos) << env;
+    if (each.language.empty()) {
+      EXPECT_EQ(env.find("\nLANGUAGE="), std::string::npos) << env;
+    } else {
+      EXPECT_NE(env.find("\nLANGUAGE=" + each.language + "\n"), std::string::npos) << env;
+    }
+  }
+}
+
+// A crash is kept on the disk only: the next start writes it as a report
+// in the user's state folder.
+TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
+  const fs::path reports = home / ".local/state/plinket/crash";
+  {
+    App crashed(home);
+    ASSERT_NE(start(crashed), 0u);
+    ASSERT_EQ(kill(crashed.pid(), SIGSEGV), 0);
+    EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+  }
+  EXPECT_FALSE(fs::exists(reports));
+  App next(home);
+  ASSERT_NE(start(next), 0u);
+  std::vector<fs::path> written;
+  EXPECT_TRUE(waitFor([&] {
+    written.clear();
+    std::error_code error;
+    for (fs::directory_iterator entry(reports, error), end; !error && entry != end; entry.increment(error))
+      written.push_back(entry->path());
+    return !written.empty();
+  })) << "no report in " << reports;
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].extension(), ".plinketcrash");
+  EXPECT_NE(readFile(written[0]).find("SIGSEGV"), std::string::npos);
 }
 
 }  // namespace

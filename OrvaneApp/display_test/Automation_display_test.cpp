@@ -632,5 +632,65 @@ TEST_F(AutomationDisplay, FewerAndMoreColumnsWrapTheOutputAgainWithoutLosingAny)
   expectAllOutput(wideRead[0].value("data", ""), "wide again: ");
 }
 
+// The text of the terminal's scrollback and screen, with a line feed at
+// both ends, once a command line typed into its shell has run; empty when
+// the read failed.
+class TerminalTextDisplay : public AutomationDisplay {
+ protected:
+  std::string textAfter(const std::string& command) {
+    fs::remove(home / "read.txt");
+    x.type(command + "; $Q cat id=. >$HOME/read.txt\n");
+    const std::vector<json> read = replies(home / "read.txt", 1);
+    EXPECT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+    return read.size() == 1 ? "\n" + read[0].value("data", "") + "\n" : "";
+  }
+};
+
+// The scrollback memory that the user sets bounds what a terminal keeps:
+// at the smallest, the oldest of five thousand lines are gone and the
+// newest stay; with the standard memory every line stays.
+TEST_F(TerminalTextDisplay, TheScrollbackMemorySetBoundsTheLinesATerminalKeeps) {
+  for (const bool smallest : {true, false}) {
+    SCOPED_TRACE(smallest ? "smallest" : "standard");
+    fs::remove(defaultsFile(home));
+    if (smallest)
+      presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=0\"]"})");
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    const std::string text = textAfter("seq -f 'line-%g' 5000");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("\nline-5000\n"), std::string::npos)
+        << text.substr(text.size() - std::min<size_t>(text.size(), 500));
+    EXPECT_EQ(text.find("\nline-1\n") == std::string::npos, smallest);
+  }
+}
+
+// A screen cleared while a prompt is its lowest text goes into the
+// scrollback; one cleared below a program's output is erased.
+TEST_F(TerminalTextDisplay, AScreenClearedAtAPromptGoesIntoTheScrollback) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  const std::string text =
+      textAfter("printf 'kept-%s\\n\\e]133;A\\a$ \\e[2J' 42; printf 'gone-%s\\n' 42; printf '\\e[2J'");
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find("\nkept-42\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\ngone-42\n"), std::string::npos) << text;
+}
+
+// The character sets that programs designate draw what they stand for: the
+// line drawing of DEC Special Graphics through G0, a shift to G1 and a
+// single shift of G2, and the pound sign of the British set shifted in.
+TEST_F(TerminalTextDisplay, DesignatedCharacterSetsDrawLinesAndThePoundSign) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  const std::string text =
+      textAfter("printf 'a:\\e(0lqqk\\e(B\\nb:\\e)0\\016lqk\\017q\\nc:\\e*0\\eNqq\\nd:\\e*A\\en#\\017#\\n'");
+  ASSERT_FALSE(text.empty());
+  const std::vector<std::string> drawn = {"a:\u250c\u2500\u2500\u2510", "b:\u250c\u2500\u2510q", "c:\u2500q",
+                                          "d:\u00a3#"};
+  for (const std::string& line : drawn)
+    EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << " in" << text;
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -378,6 +378,20 @@ TEST_F(GoToDisplay, TheSwitcherClosesWithTheWindowItWasOpenedOver) {
   EXPECT_TRUE(!left.empty() && left.front() == first);
 }
 
+// The pane the switcher was opened from closes while it shows: the
+// switcher goes with it, and the window keeps its other panes.
+TEST_F(GoToDisplay, TheSwitcherClosesWhenThePaneItWasOpenedFromCloses) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  x.type("sleep 3; exit\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  ASSERT_TRUE(waitFor([&] { return send("LsTr", "{}").find(panes[2]) == std::string::npos; }, 20s))
+      << "the pane did not close: " << send("LsTr", "{}");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher stayed open";
+}
+
 // The command palette lists more commands than its list shows at once;
 // moving the selection past the last row in sight scrolls the list so
 // that the selected row stays in sight.

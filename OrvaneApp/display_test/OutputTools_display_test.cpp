@@ -245,7 +245,11 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
 // new file's path into the shell: a file of its own, the owner's alone,
 // that holds what the screen shows.
 TEST_F(OutputToolsDisplay, TheScreenFileChordTypesThePathOfTheScreensTextInItsOwnFile) {
-  App app(home);
+  // The file lies in the folder that TMPDIR names, written with slashes
+  // after it.
+  const fs::path temporary = home / "tmp";
+  fs::create_directories(temporary);
+  App app(home, {{"TMPDIR", temporary.string() + "//"}});
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   show("echo screen-$((6 * 7))", false);
@@ -256,6 +260,8 @@ TEST_F(OutputToolsDisplay, TheScreenFileChordTypesThePathOfTheScreensTextInItsOw
   std::string path = readFile(home / "path.txt");
   path.pop_back();
   EXPECT_TRUE(path.ends_with("/screen.txt")) << path;
+  EXPECT_TRUE(path.starts_with(temporary.string() + "/")) << path;
+  EXPECT_EQ(path.find("//"), std::string::npos) << path;
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -291,7 +297,8 @@ TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTe
   // The desktop's default for plain text: an editor that keeps a copy of
   // the file it was given.
   const fs::path editor = home / "editor.sh";
-  std::ofstream(editor) << "#!/bin/sh\ncp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
+  std::ofstream(editor) << "#!/bin/sh\nprintf '%s' \"$1\" >\"$HOME/given.txt\"\n"
+                        << "cp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
   fs::permissions(editor, fs::perms::owner_all);
   fs::create_directories(home / ".local/share/applications");
   std::ofstream(home / ".local/share/applications/orvane-test-editor.desktop")
@@ -305,6 +312,14 @@ TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTe
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "edited.txt"); }, 20s)) << "the editor was not started";
   EXPECT_TRUE(hasLine(readFile(home / "edited.txt"), "edited-42")) << readFile(home / "edited.txt");
+
+  // The file handed over lasts until the application quits.
+  const fs::path given = readFile(home / "given.txt");
+  ASSERT_FALSE(given.empty());
+  EXPECT_TRUE(fs::exists(given)) << given;
+  ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+  EXPECT_EQ(app.waitForExit(), 0);
+  EXPECT_FALSE(fs::exists(given)) << given;
 }
 
 // The viewer as a screen reader reads it and presses its controls.

@@ -569,6 +569,26 @@ TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
   shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20; });
 }
 
+// A program that turns on reverse video sees the whole terminal in its
+// text colour, and turning it off gives the background back.
+TEST_F(PixelsDisplay, ReverseVideoSwapsTheTerminalsBackgroundAndTextColours) {
+  importSettings({"--background=#000000", "--foreground=#00c000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "reverse.sh") << "printf '\\e[?25l\\e[2J\\e[?5h'\n: >\"$HOME/shown\"\n"
+                                     << "until [ -e \"$HOME/seen\" ]; do sleep 0.1; done\n"
+                                     << "printf '\\e[?5l'\nexec sleep 600\n";
+  x.type("bash $HOME/reverse.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  shownWhen(window, [](const Picture& now) { return now.near(kGreen, 12).count > now.pixels.size() / 3; });
+  std::ofstream(home / "seen");
+  shownWhen(window, [](const Picture& now) {
+    return !now.pixels.empty() && now.near(kGreen, 12).count == 0 &&
+           now.near(0x000000, 12).count > now.pixels.size() / 3;
+  });
+}
+
 // Block graphics of old home computers are drawn by the terminal to fit
 // the cell, beside a full block: the upper-left sextant is the upper third
 // of the cell's left half, and the lower quarter triangle meets the cell's

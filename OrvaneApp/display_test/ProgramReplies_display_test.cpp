@@ -1,7 +1,8 @@
 // What a program in the terminal reads back when it asks: the colours of
 // the user's settings and the ones it set itself, through the xterm colour
-// sequences and the kitty colour protocol, and the answers of the kitty
-// graphics protocol. A helper in the terminal sends each question followed
+// sequences and the kitty colour protocol, the answers of the kitty
+// graphics and glyph registration protocols, and the terminal's size and
+// the cursor's place. A helper in the terminal sends each question followed
 // by a status request, so that the status answer marks where its reply
 // ends, and writes what came back to a file. The terminal also says what
 // it is.
@@ -75,22 +76,31 @@ class ProgramRepliesDisplay : public OrvaneDisplay {
   void ask(App& app, const std::vector<Question>& questions) {
     const ::Window terminal = start(app);
     ASSERT_NE(terminal, 0u);
+    std::map<std::string, std::string> replies = answers(questions);
+    for (const Question& q : questions)
+      EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
+  }
+
+  // The replies by question name, asked in the started application's
+  // terminal; empty when the helper did not finish.
+  std::map<std::string, std::string> answers(const std::vector<Question>& questions) {
     std::ofstream(home / "ask.py") << kAsker;
     {
       std::ofstream list(home / "questions.txt");
       for (const Question& q : questions) list << q.name << '\t' << hex(q.asked) << '\n';
     }
     x.type("python3 $HOME/ask.py $HOME/questions.txt $HOME/replies.txt\n");
-    ASSERT_TRUE(waitFor([&] { return readFile(home / "replies.txt").find("END\n") != std::string::npos; }, 120s))
-        << readFile(home / "replies.txt");
     std::map<std::string, std::string> replies;
+    const bool ended =
+        waitFor([&] { return readFile(home / "replies.txt").find("END\n") != std::string::npos; }, 120s);
+    EXPECT_TRUE(ended) << readFile(home / "replies.txt");
+    if (!ended) return replies;
     std::istringstream lines(readFile(home / "replies.txt"));
     for (std::string line; std::getline(lines, line);) {
       const size_t tab = line.find('\t');
       if (tab != std::string::npos) replies[line.substr(0, tab)] = unhex(line.substr(tab + 1));
     }
-    for (const Question& q : questions)
-      EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
+    return replies;
   }
 };
 
@@ -123,6 +133,14 @@ TEST_F(ProgramRepliesDisplay, ColourQuestionsAnswerTheUsersColoursAndThoseThePro
                 kEsc + "]11;rgb:4040/5050/6060" + kBel},
                {"background reset to the user's", kEsc + "]111" + kBel + kEsc + "]11;?" + kBel,
                 kEsc + "]11;rgb:1010/2020/3030" + kBel},
+               // A full reset gives the palette back but keeps the
+               // background that the program chose.
+               {"entry after a full reset",
+                kEsc + "]4;1;rgb:12/34/56" + kBel + kEsc + "c" + kEsc + "]4;1;?" + kBel,
+                kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel},
+               {"background after a full reset",
+                kEsc + "]11;#405060" + kBel + kEsc + "c" + kEsc + "]11;?" + kBel,
+                kEsc + "]11;rgb:4040/5050/6060" + kBel},
            });
 }
 
@@ -167,6 +185,71 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
                 kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
                {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
+           });
+}
+
+// The size questions answer the grid that the terminal's program sees, the
+// text area's pixels are those of its cells, and the cursor's place counts
+// from the margins in origin mode.
+TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  x.type("stty size >$HOME/size.part && mv $HOME/size.part $HOME/size.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); })) << "stty did not run";
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
+  ASSERT_GT(rows, 0);
+  ASSERT_GT(columns, 0);
+  const std::string grid = std::to_string(rows) + ";" + std::to_string(columns) + "t";
+  const std::vector<Question> questions = {
+      {"text area", kEsc + "[18t", kEsc + "[8;" + grid},
+      {"screen", kEsc + "[19t", kEsc + "[9;" + grid},
+      {"place in origin mode", kEsc + "[5;10r" + kEsc + "[?6h" + kEsc + "[2;3H" + kEsc + "[6n",
+       kEsc + "[2;3R"},
+      {"extended place", kEsc + "[?6l" + kEsc + "[r" + kEsc + "[4;7H" + kEsc + "[?6n", kEsc + "[?4;7;1R"},
+      {"cell", kEsc + "[16t", ""},
+      {"pixels", kEsc + "[14t", ""},
+      // Each request of the in-band reports, also when they are on, is
+      // answered with one report at once.
+      {"in-band", kEsc + "[?2048h", ""},
+      {"in-band again", kEsc + "[?2048h", ""},
+      {"in-band off", kEsc + "[?2048l", ""},
+  };
+  std::map<std::string, std::string> replies = answers(questions);
+  for (const Question& q : questions) {
+    if (q.expected.empty()) continue;
+    EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
+  }
+  int height = 0, width = 0, areaHeight = 0, areaWidth = 0;
+  ASSERT_EQ(std::sscanf(replies["cell"].c_str(), "\x1b[6;%d;%dt", &height, &width), 2)
+      << shown(replies["cell"]);
+  ASSERT_EQ(std::sscanf(replies["pixels"].c_str(), "\x1b[4;%d;%dt", &areaHeight, &areaWidth), 2)
+      << shown(replies["pixels"]);
+  EXPECT_GT(height, 0);
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(areaHeight, rows * height);
+  EXPECT_EQ(areaWidth, columns * width);
+  const std::string inBand = kEsc + "[48;" + std::to_string(rows) + ";" + std::to_string(columns) + ";" +
+                             std::to_string(areaHeight) + ";" + std::to_string(areaWidth) + "t";
+  EXPECT_EQ(shown(replies["in-band"]), shown(inBand));
+  EXPECT_EQ(shown(replies["in-band again"]), shown(inBand));
+  EXPECT_EQ(shown(replies["in-band off"]), "");
+}
+
+// The glyph registration protocol answers a program that asks what it
+// takes, whether a codepoint is registered, and to clear registrations.
+TEST_F(ProgramRepliesDisplay, GlyphRegistrationQuestionsAreAnswered) {
+  App app(home);
+  const std::string glyph = kEsc + "_25a1;";
+  ask(app, {
+               {"formats", glyph + "s" + kSt, glyph + "s;fmt=glyf" + kSt},
+               {"an unregistered codepoint", glyph + "q;cp=e000" + kSt, glyph + "q;cp=e000;status=" + kSt},
+               {"a query without a codepoint", glyph + "q" + kSt, ""},
+               {"clear all", glyph + "c" + kSt, glyph + "c;status=0" + kSt},
+               {"clear outside the namespace", glyph + "c;cp=41" + kSt,
+                glyph + "c;status=1;reason=out_of_namespace" + kSt},
+               {"an empty outline", glyph + "r;cp=e000;" + kSt,
+                glyph + "r;cp=e000;status=1;reason=malformed_payload" + kSt},
            });
 }
 

@@ -150,6 +150,22 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
 }
 
+// A copy of the application that ended without cleaning up left a remote
+// file's folder behind, remembered in the user defaults: the next start
+// removes it, and leaves alone a folder it never recorded.
+TEST_F(RemoteTransferDisplay, AStartRemovesTheRemoteFilesFolderThatAnEndedCopyLeftBehind) {
+  const fs::path root = home / "Downloads" / "Orvane";
+  const fs::path left = root / "loop-left", unrecorded = root / "not-ours";
+  fs::create_directories(left);
+  fs::create_directories(unrecorded);
+  std::ofstream(left / "notes.txt") << "remote notes\n";
+  presetDefault(home, "RemoteDownloadFolders:" + left.string(), "{\"string\": \"" + left.string() + "\"}");
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  EXPECT_TRUE(waitFor([&] { return !fs::exists(left); })) << left;
+  EXPECT_TRUE(fs::exists(unrecorded));
+}
+
 TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplication) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
