@@ -5,7 +5,8 @@
 // insensitive, each says why under its description, and a stored value
 // stays as it was; a wheel that passes over a slider scrolls the page
 // unless the slider has the focus; a refused notification permission
-// offers no button to settings the desktop does not have; the chrome's
+// offers no button to settings the desktop does not have; a launcher's
+// command field holds the whole command as its help text; the chrome's
 // style shows the adjustments that style takes; "Equal padding" turned off
 // shows a slider per side; the pane focus card stands under its section's
 // title; and the desktop's high contrast, turned on while the settings are
@@ -237,6 +238,21 @@ TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {
   ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
   EXPECT_EQ(read.find("\tpush button\tOpen Settings"), std::string::npos) << read;
   EXPECT_NE(read.find("\tpush button\tSend Test Notification"), std::string::npos) << read;
+}
+
+// A launcher's command is longer than its field shows; the whole command
+// is the field's help text.
+TEST_F(SettingsRowsDisplay, ALaunchersWholeCommandIsItsFieldsHelpText) {
+  const std::string command = "make -C \"$HOME/projects/orvane\" test-all && notify-send finished";
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "tests"}, "command": {"string": ")" +
+                    std::regex_replace(command, std::regex("\""), "\\\"") + R"("}, "directory": {"string": ""}}}]})");
+  App app(home, environment());
+  openPage(app, "Launchers");
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return (read = tree(app)).find("\tLauncher #1 command\t") != std::string::npos; }))
+      << read;
+  EXPECT_NE(read.find("\tLauncher #1 command\t" + command + "\n"), std::string::npos) << read;
 }
 
 // A custom folder for new workspaces is changed with the Choose… button

@@ -501,7 +501,7 @@ Element launchers(SettingsBuild& build, LauncherSettingsPane& pane) {
     Element command = field(
         "command", row.launcher.command,
         [view, index](const std::string& text) { view->edit(index, LauncherSettingsPane::Field::command, text); },
-        {.placeholder = "Command", .accessibilityLabel = row.commandLabel});
+        {.placeholder = "Command", .accessibilityLabel = row.commandLabel, .toolTip = row.launcher.command});
     Element directory = popUp(
         "directory", {{"=current", row.directoryTitle}, {}, {"inherit", "Active Terminal"}, {"choose", "Choose Directory…"}},
         "=current",
