@@ -4,7 +4,8 @@
 // and a script's value and focuses the preview; a web verb aimed at a
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
-// terminal's folder; Find in All Panes finds a word on the page; a page
+// terminal's folder; Find in All Panes finds a word on the page, and the
+// find bar of a focused preview says when the page lacks the text; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, and the icon the page declares stands for it there; a page that
@@ -424,6 +425,38 @@ TEST_F(PreviewPaneReaderDisplay, AScreenReaderReadsWhatThePreviewRefused) {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("\talert() not shown: hi") != std::string::npos;
   })) << read;
+}
+
+// Find in page, as the user meets it: the Find chord on a focused preview
+// opens its find bar, which says when the page lacks what is typed and
+// no longer once the text is found again, and Escape closes it.
+TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText) {
+  stillTextCursor();
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/index.html")
+      << "<!doctype html><title>Seeds</title><body>spring<br>sow the marigolds<br>and the sunflowers";
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
+  std::string read;
+  const auto shows = [&](const std::string& line) {
+    return (read = atspi("tree " + std::to_string(app.pid()))).find(line) != std::string::npos;
+  };
+  constexpr const char* kBar = "\tentry\tFind in page\t";
+  constexpr const char* kNone = "\tlabel\t0 matches\t";
+  ASSERT_FALSE(shows(kBar)) << read;
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return shows(kBar); })) << read;
+  x.type("sunflowerz");
+  EXPECT_TRUE(waitFor([&] { return shows(kNone); })) << read;
+  x.key(XK_BackSpace, false);
+  x.type("s");
+  EXPECT_TRUE(waitFor([&] { return !shows(kNone); })) << read;
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !shows(kBar); })) << read;
 }
 
 // A page that did not load says so in labels a screen reader reads, and
