@@ -246,12 +246,14 @@ TEST_F(SettingsRowsDisplay, ALaunchersWholeCommandIsItsFieldsHelpText) {
   const std::string command = "make -C \"$HOME/projects/orvane\" test-all && notify-send finished";
   presetDefault(home, "terminalLaunchers",
                 R"({"array": [{"dictionary": {"name": {"string": "tests"}, "command": {"string": ")" +
-                    std::regex_replace(command, std::regex("\""), "\\\"") + R"("}, "directory": {"string": ""}}}]})");
+                    std::regex_replace(command, std::regex("\""), "\\\"") +
+                    R"("}, "directory": {"string": ""}}}]})");
   App app(home, environment());
   openPage(app, "Launchers");
   std::string read;
-  ASSERT_TRUE(waitFor([&] { return (read = tree(app)).find("\tLauncher #1 command\t") != std::string::npos; }))
-      << read;
+  ASSERT_TRUE(waitFor([&] {
+    return (read = tree(app)).find("\tLauncher #1 command\t") != std::string::npos;
+  })) << read;
   EXPECT_NE(read.find("\tLauncher #1 command\t" + command + "\n"), std::string::npos) << read;
 }
 
