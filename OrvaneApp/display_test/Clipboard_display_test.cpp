@@ -2,8 +2,10 @@
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
 // a paste that could run a command asked about first while a bracketed
-// one arrives at once, wrapped, and a program's writes to the clipboard
-// and to the primary selection, by OSC 52 and by the kitty protocol.
+// one arrives at once, wrapped, a program's writes to the clipboard and to
+// the primary selection, by OSC 52 and by the kitty protocol, and a file
+// dragged from another program and dropped on the terminal, typed as its
+// quoted path.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -43,6 +45,24 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
     copied = other.readText();
     return copied && copied->find("copy-me") != std::string::npos;
   })) << "the clipboard holds: " << copied.value_or("nothing");
+}
+
+// A file dragged from another program onto the terminal is typed as its
+// path, quoted for the shell.
+TEST_F(ClipboardDisplay, AFileDroppedOnTheTerminalIsTypedAsItsQuotedPath) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path file = home / "it's here.txt";
+  std::ofstream(file) << "x";
+  x.type("echo ");
+  // The drag ends once the terminal has taken the drop, before what is
+  // typed next.
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  x.focus(window);
+  x.type(">$HOME/dropped.txt\n");
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "dropped.txt") == file.string() + "\n"; }, 20s))
+      << readFile(home / "dropped.txt");
 }
 
 TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {

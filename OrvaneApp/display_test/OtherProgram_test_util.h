@@ -3,6 +3,7 @@
 // are served while the test waits.
 #pragma once
 
+#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -52,6 +53,61 @@ class OtherProgram {
         &read);
     pumpUntil([&] { return read.done; });
     return read.text;
+  }
+
+  // Drags `files` from a small window of this program, in the top left
+  // corner of the screen, to a point of `target` as a hand on the mouse
+  // does, and drops them there; true once the drag has ended, after the
+  // target took the drop or refused it.
+  bool dragFiles(XServer& x, const std::vector<fs::path>& files, ::Window target, int toX, int toY) {
+    GtkWidget* source = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(source), 60, 60);
+    GtkWidget* handle = gtk_label_new("files");
+    gtk_window_set_child(GTK_WINDOW(source), handle);
+    std::vector<GFile*> dragged;
+    for (const fs::path& file : files) dragged.push_back(g_file_new_for_path(file.c_str()));
+    GdkFileList* list = gdk_file_list_new_from_array(dragged.data(), dragged.size());
+    for (GFile* file : dragged) g_object_unref(file);
+    GdkContentProvider* content = gdk_content_provider_new_typed(GDK_TYPE_FILE_LIST, list);
+    g_boxed_free(GDK_TYPE_FILE_LIST, list);
+    GtkDragSource* drag = gtk_drag_source_new();
+    gtk_drag_source_set_actions(drag, GDK_ACTION_COPY);
+    gtk_drag_source_set_content(drag, content);
+    g_object_unref(content);
+    bool ended = false;
+    g_signal_connect(drag, "drag-end", G_CALLBACK(+[](GtkDragSource*, GdkDrag*, gboolean, gpointer data) {
+                       *static_cast<bool*>(data) = true;
+                     }),
+                     &ended);
+    gtk_widget_add_controller(handle, GTK_EVENT_CONTROLLER(drag));
+    gtk_window_present(GTK_WINDOW(source));
+    // Each step of the pointer is seen by this program before the next.
+    const auto serve = [&] { pumpUntil([] { return false; }, 0s); };
+    if (pumpUntil([&] { return gtk_widget_get_mapped(source) && gtk_widget_get_width(handle) > 0; }, 20s)) {
+      const ::Window from = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(source)));
+      int fromX = 0, fromY = 0, toRootX = 0, toRootY = 0;
+      ::Window child = 0;
+      XTranslateCoordinates(x.display, from, DefaultRootWindow(x.display), 30, 30, &fromX, &fromY, &child);
+      XTranslateCoordinates(x.display, target, DefaultRootWindow(x.display), toX, toY, &toRootX, &toRootY,
+                            &child);
+      const auto moveTo = [&](int rootX, int rootY) {
+        x.pointerAt(DefaultRootWindow(x.display), rootX, rootY);
+        serve();
+      };
+      moveTo(fromX, fromY);
+      x.button(1, true);
+      serve();
+      // Past the drag threshold inside the source, then on to the target.
+      for (int step = 1; step <= 4; ++step) moveTo(fromX + step * 8, fromY + step * 8);
+      const int startX = fromX + 32, startY = fromY + 32;
+      for (int step = 1; step <= 12; ++step)
+        moveTo(startX + (toRootX - startX) * step / 12, startY + (toRootY - startY) * step / 12);
+      x.button(1, false);
+      pumpUntil([&] { return ended; }, 20s);
+    }
+    gtk_window_destroy(GTK_WINDOW(source));
+    serve();
+    return ended;
   }
 
   // Waits while serving the desktop's requests.

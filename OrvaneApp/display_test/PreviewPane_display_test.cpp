@@ -4,7 +4,8 @@
 // and a script's value and focuses the preview; a web verb aimed at a
 // terminal is refused; after a quit the preview comes back with the
 // session; the New Preview command opens a file named relative to the
-// terminal's folder; Find in All Panes finds a word on the page; a page
+// terminal's folder; Find in All Panes finds a word on the page, and the
+// find bar of a focused preview says when the page lacks the text; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, and the icon the page declares stands for it there; a page that
@@ -404,26 +405,63 @@ TEST_F(PreviewPaneDisplay, FindInAllPanesFindsAWordOnAPageAndOpensThePreviewAtIt
   EXPECT_TRUE(opened) << readFile(home / "list.txt");
 }
 
-// What a preview refuses shows in its banner, which a screen reader reads.
-class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {};
+class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
+ protected:
+  // The page, and the chord of New Preview, before the start.
+  void writePage(const std::string& html) {
+    stillTextCursor();
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site/index.html") << html;
+    presetDefault(home, "keyboardShortcuts",
+                  R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  }
+  // The started application's window, with the page in a preview beside
+  // the terminal that has the keys; 0 when no window showed.
+  ::Window showPage(App& app) {
+    const ::Window window = start(app);
+    const auto ask = [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); };
+    if (window != 0) openPreview(app.pid(), window, ask, "site/index.html");
+    return window;
+  }
+  // Whether a line of the accessible tree holds `text`; the tree in `read`.
+  bool treeHolds(const App& app, const std::string& text, std::string& read) {
+    return (read = atspi("tree " + std::to_string(app.pid()))).find(text) != std::string::npos;
+  }
+};
 
+// What a preview refuses shows in its banner, which a screen reader reads.
 TEST_F(PreviewPaneReaderDisplay, AScreenReaderReadsWhatThePreviewRefused) {
-  stillTextCursor();
-  fs::create_directories(home / "site");
   // Asked again every second, so that the banner, which fades five seconds
   // after the last refusal, stays.
-  std::ofstream(home / "site/index.html")
-      << "<!doctype html><title>Alerts</title><body>x<script>setInterval(() => alert('hi'), 1000)</script>";
-  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  writePage(
+      "<!doctype html><title>Alerts</title><body>x<script>setInterval(() => alert('hi'), 1000)</script>");
   App app(home, environment());
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/index.html");
+  ASSERT_NE(showPage(app), 0u);
   std::string read;
-  EXPECT_TRUE(waitFor([&] {
-    read = atspi("tree " + std::to_string(app.pid()));
-    return read.find("\talert() not shown: hi") != std::string::npos;
-  })) << read;
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\talert() not shown: hi", read); })) << read;
+}
+
+// Find in page, as the user meets it: the Find chord on a focused preview
+// opens its find bar, which says when the page lacks what is typed and
+// no longer once the text is found again, and Escape closes it.
+TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText) {
+  writePage("<!doctype html><title>Seeds</title><body>spring<br>sow the marigolds<br>and the sunflowers");
+  App app(home, environment());
+  ASSERT_NE(showPage(app), 0u);
+  std::string read;
+  constexpr const char* kBar = "\tentry\tFind in page\t";
+  constexpr const char* kNone = "\tlabel\t0 matches\t";
+  ASSERT_FALSE(treeHolds(app, kBar, read)) << read;
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, kBar, read); })) << read;
+  x.type("sunflowerz");
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, kNone, read); })) << read;
+  x.key(XK_BackSpace, false);
+  x.type("s");
+  EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kNone, read); })) << read;
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
 }
 
 // A page that did not load says so in labels a screen reader reads, and

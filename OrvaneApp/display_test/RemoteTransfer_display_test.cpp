@@ -3,14 +3,17 @@
 // registers it, then logs in to the host through it with Orvane's
 // integration for the session's shell, which reports its directory and
 // drop folder; the upload and download verbs carry files and folders both
-// ways through bsdtar and the master, a drop lands in the drop folder and
-// a remote file's link opens from the desktop's Downloads folder;
+// ways through bsdtar and the master, a drop lands in the drop folder, a
+// file dragged onto the terminal goes there too and its path on the host
+// is typed at the prompt, and a remote file's link opens from the
+// desktop's Downloads folder;
 // with an agent token the master forwards a socket on the host to the
 // application.
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -43,7 +46,29 @@ std::optional<std::vector<std::string>> replyPaths(const fs::path& file) {
   return result["paths"].get<std::vector<std::string>>();
 }
 
-class RemoteTransferDisplay : public OrvaneDisplay {};
+class RemoteTransferDisplay : public OrvaneDisplay {
+ protected:
+  // The connect script: the session's shell logs in to the host standing in
+  // home/remote, and `then` runs beside it once a download of the host's
+  // `file` into home/got works, that is once the shell is at its prompt.
+  void connectWhenReady(const std::string& file, const std::string& then = "") {
+    fs::create_directories(home / "got");
+    std::ofstream(home / "connect.sh")
+        << connectScript("") << "(for i in $(seq 300); do\n"
+        << "  \"$Q\" download id=. files=" << file << " destination=\"$HOME/got\" >\"$HOME/ready.json\"\n"
+        << "  grep -q '\"ok\":true' \"$HOME/ready.json\" && break; sleep 0.2\ndone\n"
+        << then << ") &\n"
+        << remoteShell(home / "remote");
+  }
+  // The window of the started application once its terminal's remote
+  // shell is at its prompt; 0 when it never is.
+  ::Window connected(App& app, const std::string& file) {
+    const ::Window window = start(app);
+    if (window == 0) return 0;
+    x.type(". $HOME/connect.sh\n");
+    return waitFor([&] { return fs::exists(home / "got" / file); }, 60s) ? window : 0;
+  }
+};
 
 TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   LoopbackSSHD sshd(home / "ssh");
@@ -104,6 +129,45 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   EXPECT_TRUE(waitFor([&] { return !fs::exists(drop); }, 30s)) << drop;
 }
 
+// A file dragged from another program onto the terminal while its remote
+// shell waits at the prompt goes to the host, into a private folder of the
+// shell's drop folder, and its path on the host is typed at the prompt.
+TEST_F(RemoteTransferDisplay, AFileDroppedOnTheRemoteShellGoesToTheHostAndItsPathIsTyped) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar"))
+    GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const std::string odd = "it's dropped.bin";
+  fs::create_directories(home / "local");
+  writeRandom(home / "local" / odd, 200000, 5);
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  // From then on the screen's text is read over and over.
+  connectWhenReady("ready.txt",
+                   "for i in $(seq 600); do \"$Q\" cat id=. >\"$HOME/screen.tmp\"; "
+                   "mv \"$HOME/screen.tmp\" \"$HOME/screen.json\"; sleep 0.2; done\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("cp ");
+  ASSERT_TRUE(other.dragFiles(x, {home / "local" / odd}, window, 400, 300)) << "the drag never ended";
+  // The path is typed once the upload has ended; the shell's line scrolls
+  // to show its end.
+  const auto typed = [&] {
+    const std::string screen = readFile(home / "screen.json");
+    return screen.find("/drop.") != std::string::npos && screen.find("dropped.bin'") != std::string::npos;
+  };
+  ASSERT_TRUE(other.pumpUntil(typed, 60s)) << readFile(home / "screen.json");
+  x.focus(window);
+  x.type((home / "copied.bin").string() + "\n");
+  const auto copied = [&] { return run({"/usr/bin/cmp", home / "local" / odd, home / "copied.bin"}); };
+  EXPECT_TRUE(waitFor(copied, 20s)) << readFile(home / "screen.json");
+}
+
 // A remote file's link opens from the Downloads folder that the desktop's
 // user folders name, here in the user's own language.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
@@ -117,19 +181,11 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   const fs::path opened = installNotingApplication(home, "text/plain");
   fs::create_directories(home / "remote");
   std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
-  // The host's shell is at its prompt once a download from it works.
-  fs::create_directories(home / "got");
-  std::ofstream(home / "connect.sh")
-      << connectScript("") << "(for i in $(seq 300); do\n"
-      << "  \"$Q\" download id=. files=notes.txt destination=\"$HOME/got\" >\"$HOME/ready.txt\"\n"
-      << "  grep -q '\"ok\":true' \"$HOME/ready.txt\" && break; sleep 0.2\ndone) &\n"
-      << remoteShell(home / "remote");
+  connectWhenReady("notes.txt");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.type(". $HOME/connect.sh\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "got" / "notes.txt"); }, 60s)) << readFile(home / "ready.txt");
+  const ::Window window = connected(app, "notes.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
 
   // Alone on the cleared screen: the host has no description of the
   // terminal for clear(1).

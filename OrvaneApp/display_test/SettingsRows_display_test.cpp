@@ -5,7 +5,9 @@
 // insensitive, each says why under its description, and a stored value
 // stays as it was; a wheel that passes over a slider scrolls the page
 // unless the slider has the focus; a refused notification permission
-// offers no button to settings the desktop does not have; the chrome's
+// offers no button to settings the desktop does not have; a launcher's
+// command field holds the whole command as its help text and writes it in
+// a monospaced font; the chrome's
 // style shows the adjustments that style takes; "Equal padding" turned off
 // shows a slider per side; the pane focus card stands under its section's
 // title; and the desktop's high contrast, turned on while the settings are
@@ -237,6 +239,59 @@ TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {
   ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
   EXPECT_EQ(read.find("\tpush button\tOpen Settings"), std::string::npos) << read;
   EXPECT_NE(read.find("\tpush button\tSend Test Notification"), std::string::npos) << read;
+}
+
+// A launcher's command is longer than its field shows; the whole command
+// is the field's help text.
+TEST_F(SettingsRowsDisplay, ALaunchersWholeCommandIsItsFieldsHelpText) {
+  const std::string command = "make -C \"$HOME/projects/orvane\" test-all && notify-send finished";
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "tests"}, "command": {"string": ")" +
+                    std::regex_replace(command, std::regex("\""), "\\\"") +
+                    R"("}, "directory": {"string": ""}}}]})");
+  App app(home, environment());
+  openPage(app, "Launchers");
+  std::string read;
+  ASSERT_TRUE(waitFor([&] {
+    return (read = tree(app)).find("\tLauncher #1 command\t") != std::string::npos;
+  })) << read;
+  EXPECT_NE(read.find("\tLauncher #1 command\t" + command + "\n"), std::string::npos) << read;
+}
+
+// A launcher's command is written in a monospaced font: ten narrow letters
+// take as much room in their field as ten wide ones.
+TEST_F(SettingsRowsDisplay, ALaunchersCommandIsWrittenInAMonospacedFont) {
+  const auto launcher = [](const std::string& command) {
+    return R"({"dictionary": {"name": {"string": "x"}, "command": {"string": ")" + command +
+           R"("}, "directory": {"string": ""}}})";
+  };
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [)" + launcher("iiiiiiiiii") + ", " + launcher("MMMMMMMMMM") + "]}");
+  App app(home, environment());
+  openPage(app, "Launchers");
+  const auto settings = x.windowTitled(app.pid(), "Settings");
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(x.settle(*settings));
+  // How wide the dark ink of the text in a field is.
+  const auto inkWidth = [&](const std::string& name) -> std::optional<int> {
+    const std::optional<Box> box = AutomationSettingsDisplay::extents(app, "text", name);
+    if (!box) return std::nullopt;
+    const std::vector<unsigned long> shown = x.pixels(*settings, box->x, box->y, box->width, box->height);
+    int left = box->width, right = -1;
+    for (int row = 0; row < box->height; ++row)
+      for (int column = 0; column < box->width; ++column) {
+        const unsigned long p = shown[size_t(row * box->width + column)];
+        if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 100) {
+          left = std::min(left, column);
+          right = std::max(right, column);
+        }
+      }
+    return right - left;
+  };
+  const std::optional<int> narrow = inkWidth("Launcher #1 command"), wide = inkWidth("Launcher #2 command");
+  ASSERT_TRUE(narrow && wide) << tree(app);
+  EXPECT_GT(*narrow, 40);
+  EXPECT_NEAR(*narrow, *wide, 0.15 * *wide);
 }
 
 // A custom folder for new workspaces is changed with the Choose… button

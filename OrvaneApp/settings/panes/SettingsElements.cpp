@@ -240,6 +240,7 @@ Element field(std::string key, std::string content, std::function<void(const std
     field.setPlaceholder(options.placeholder);
     field.setAlignment(options.alignment);
     field.setEnabled(options.enabled);
+    if (options.font) field.setFont(*options.font);
     common(field, options.identifier, options.accessibilityLabel, options.toolTip);
     field.onChange = onChange;
     field.onAction = options.onAction;

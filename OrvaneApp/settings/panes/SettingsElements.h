@@ -131,6 +131,8 @@ struct FieldOptions {
   // A field that commits its text on Return and when the user leaves it;
   // while the user edits, a rebuild leaves its text alone.
   std::function<void(const std::string&)> onCommit;
+  // The system font at its body size when none is given.
+  std::optional<platform::Font> font;
 };
 Element field(std::string key, std::string text, std::function<void(const std::string&)> onChange,
               FieldOptions options = {});

@@ -501,7 +501,10 @@ Element launchers(SettingsBuild& build, LauncherSettingsPane& pane) {
     Element command = field(
         "command", row.launcher.command,
         [view, index](const std::string& text) { view->edit(index, LauncherSettingsPane::Field::command, text); },
-        {.placeholder = "Command", .accessibilityLabel = row.commandLabel});
+        {.placeholder = "Command",
+         .accessibilityLabel = row.commandLabel,
+         .toolTip = row.launcher.command,
+         .font = Font{13, Font::Weight::regular, true}});
     Element directory = popUp(
         "directory", {{"=current", row.directoryTitle}, {}, {"inherit", "Active Terminal"}, {"choose", "Choose Directory…"}},
         "=current",
