@@ -62,9 +62,12 @@ void WelcomeDemoDrawing::setColor(cairo_t* cr, Color color, double opacity) {
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * opacity);
 }
 
+// A drawing of part of the stage leaves out the shapes wholly outside it
+// before making their paths: clipped, they would paint nothing.
 void WelcomeDemoDrawing::fillRect(cairo_t* cr, const Rect& rect, Color color, double radius) {
   setColor(cr, color);
   cairo_new_path(cr);
+  if (outsideClip(cr, rect)) return;
   platform::GraphicsContext::addRoundedRect(cr, rect, radius);
   cairo_fill(cr);
 }
@@ -76,6 +79,7 @@ void WelcomeDemoDrawing::shadow(cairo_t* cr, const Rect& shape, double radius, d
   const bool cut = under == Under::opaqueShape && covered.size.width > 0 && covered.size.height > 0;
   // A drawing of a part the shape covers whole shows none of it.
   if (under == Under::opaqueShape && welcome_drawing::clipInside(cr, shape, radius)) return;
+  if (outsideClip(cr, shadowedBounds(shape, blur, offset))) return cairo_new_path(cr);
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // Rings of falling opacity stand in for the blur.
@@ -95,6 +99,7 @@ void WelcomeDemoDrawing::shadow(cairo_t* cr, const Rect& shape, double radius, d
 void WelcomeDemoDrawing::fillCircle(cairo_t* cr, Point centre, double diameter, Color color) {
   setColor(cr, color);
   cairo_new_path(cr);
+  if (outsideClip(cr, {{centre.x - diameter / 2, centre.y - diameter / 2}, {diameter, diameter}})) return;
   circlePath(cr, centre, diameter / 2);
   cairo_fill(cr);
 }
@@ -148,6 +153,11 @@ void WelcomeDemoDrawing::windowButtons(cairo_t* cr, double centreY, double right
   constexpr double diameter = 24;
   constexpr double arm = 4;
   const Point centre{right - diameter / 2, centreY};
+  if (outsideClip(cr, {{right - diameter, centreY - diameter / 2}, {diameter, diameter}})) {
+    // As the circle leaves the context.
+    setColor(cr, WelcomeDemo::Palette::control);
+    return cairo_new_path(cr);
+  }
   fillCircle(cr, centre, diameter, WelcomeDemo::Palette::control);
   cairo_save(cr);
   setColor(cr, WelcomeDemo::Palette::text);
@@ -164,6 +174,7 @@ void WelcomeDemoDrawing::windowButtons(cairo_t* cr, double centreY, double right
 void WelcomeDemoDrawing::pointer(cairo_t* cr, const WelcomeDemo::PointerPlacement& placement, bool hand) {
   // Drawn in a unit box of the cursor's own size, then scaled into its frame.
   const Size unit = hand ? Size{24, 28} : Size{18, 26};
+  if (outsideClip(cr, pointerBounds(placement))) return cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, placement.frame.origin.x, placement.frame.origin.y);
   cairo_scale(cr, placement.frame.size.width / unit.width, placement.frame.size.height / unit.height);
@@ -191,6 +202,11 @@ void WelcomeDemoDrawing::pointer(cairo_t* cr, const WelcomeDemo::PointerPlacemen
 void WelcomeDemoDrawing::statusRing(cairo_t* cr, Point origin, Color color, double fill, double opacity) {
   const Point centre{origin.x + 7, origin.y + 7};
   constexpr double radius = 6;  // inside the 14-point frame with the 2-point line
+  if (outsideClip(cr, {origin, {14, 14}})) {
+    // As the dot leaves the context.
+    setColor(cr, color);
+    return cairo_new_path(cr);
+  }
   cairo_save(cr);
   cairo_set_line_width(cr, 2);
   cairo_new_path(cr);

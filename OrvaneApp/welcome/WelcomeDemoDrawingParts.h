@@ -69,6 +69,23 @@ inline void clipFarEdgesTo(cairo_t* cr, const platform::Rect& r) {
   clipToDevice(cr, -far, -far, box.x1, box.y1);
 }
 
+// Whether a drawing inside `r` (a point or two of its edges' pixels
+// aside) would be clipped away whole, as in a drawing of part of the stage.
+inline bool outsideClip(cairo_t* cr, const platform::Rect& r) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return r.insetBy(-2, -2).intersection({{x0, y0}, {x1 - x0, y1 - y0}}).isEmpty();
+}
+
+// The same where a device pixel may span more than a point, as in a
+// picture painted small: two device pixels around `r` must be clipped too.
+inline bool outsideClipByPixels(cairo_t* cr, const platform::Rect& r) {
+  double dx = 1, dy = 1;
+  cairo_device_to_user_distance(cr, &dx, &dy);
+  const double margin = std::max(std::abs(dx), std::abs(dy));
+  return outsideClip(cr, margin > 1 ? r.insetBy(-2 * margin, -2 * margin) : r);
+}
+
 // Paints what `paint` draws at one opacity, as one layer. Opaque, the
 // layer would composite to what drawing straight gives, so none is made.
 template <typename Paint>
@@ -104,6 +121,7 @@ void withOpacity(cairo_t* cr, double opacity, const platform::Rect& bounds, Pain
 template <typename Paint>
 void withOpacityInPixels(cairo_t* cr, double opacity, const platform::Rect& bounds, Paint&& paint) {
   if (opacity <= 0) return;
+  if (outsideClip(cr, bounds)) return cairo_new_path(cr);
   cairo_save(cr);
   const DeviceBox box = deviceBoxOf(cr, bounds);
   clipToDevice(cr, box.x0, box.y0, box.x1, box.y1);
@@ -127,23 +145,6 @@ void withOpacityRuns(cairo_t* cr, size_t count, Opacity&& opacityOf, Bounds&& bo
     });
     first = end;
   }
-}
-
-// Whether a drawing inside `r` (a point or two of its edges' pixels
-// aside) would be clipped away whole, as in a drawing of part of the stage.
-inline bool outsideClip(cairo_t* cr, const platform::Rect& r) {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  return r.insetBy(-2, -2).intersection({{x0, y0}, {x1 - x0, y1 - y0}}).isEmpty();
-}
-
-// The same where a device pixel may span more than a point, as in a
-// picture painted small: two device pixels around `r` must be clipped too.
-inline bool outsideClipByPixels(cairo_t* cr, const platform::Rect& r) {
-  double dx = 1, dy = 1;
-  cairo_device_to_user_distance(cr, &dx, &dy);
-  const double margin = std::max(std::abs(dx), std::abs(dy));
-  return outsideClip(cr, margin > 1 ? r.insetBy(-2 * margin, -2 * margin) : r);
 }
 
 // Whether the clip lies inside the rounded rectangle `r`, two points
@@ -180,9 +181,12 @@ inline platform::Rect pointerBounds(const WelcomeDemo::PointerPlacement& placeme
 inline void strokeInside(cairo_t* cr, const platform::Rect& r, double radius, double width, WelcomeDemo::Color color) {
   if (clipInside(cr, r.insetBy(width, width), std::max(0.0, radius - width))) return;
   cairo_new_path(cr);
-  platform::GraphicsContext::addRoundedRect(cr, r.insetBy(width / 2, width / 2), std::max(0.0, radius - width / 2));
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
   cairo_set_line_width(cr, width);
+  // Clipped away whole, the stroke is left out; the context is left as
+  // after it.
+  if (outsideClip(cr, r)) return;
+  platform::GraphicsContext::addRoundedRect(cr, r.insetBy(width / 2, width / 2), std::max(0.0, radius - width / 2));
   cairo_stroke(cr);
 }
 
