@@ -37,7 +37,7 @@ TEST(AppDelegateActivityDeathTest, AnEventRecordedOffTheMainThreadEndsTheProcess
                                                        std::weak_ptr<PermissionsController>());
   const auto changed = [] { return OrvaneEvent(OrvaneEvent::Kind::settingsChanged); };
   activity->record(changed(), OrvaneEvent::Actor::user());
-  EXPECT_EQ(settings->activity.count(), 1u);
+  EXPECT_EQ(activity->log().count(), 1u);
   EXPECT_DEATH(std::thread([&] { activity->record(changed(), OrvaneEvent::Actor::user()); }).join(),
                "recorded off the main thread");
 }

@@ -12,6 +12,7 @@
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/SSHSession.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+#include "OrvaneApp/terminal/TerminalRemote.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
