@@ -86,6 +86,25 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
   }
 }
 
+// A program asks for the clipboard with OSC 52; once the user allows it,
+// it is answered with the desktop's text in base64.
+TEST_F(ClipboardDisplay, AProgramReadsTheClipboardOnceTheUserAllowsIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("held-by-the-desktop");
+  // Asked again while the application has not yet learnt of the new owner,
+  // which it answers with nothing.
+  x.type("until [ -s $HOME/read.txt ]; do printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; "
+         "printf %s \"${r#*52;c;}\" | tr -d '\\033' | base64 -d >$HOME/read.txt; done\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  EXPECT_FALSE(fs::exists(home / "read.txt") && !readFile(home / "read.txt").empty())
+      << "nothing is read before the answer";
+  x.key(XK_Return, false);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == "held-by-the-desktop"; }, 20s))
+      << "the program read: " << readFile(home / "read.txt");
+}
+
 // The kitty protocol's write: a start, the data of one type in base64,
 // and the end that hands it to the desktop.
 TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
