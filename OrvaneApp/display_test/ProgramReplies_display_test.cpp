@@ -188,6 +188,9 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
                {"in two chunks", kEsc + "_Ga=t,i=11,s=2,v=2,f=24,m=1;" + red.substr(0, 8) + kSt + kEsc + "_Gm=0;" +
                                      red.substr(8) + kSt,
                 kEsc + "_Gi=11;OK" + kSt},
+               {"compressed", kEsc + "_Ga=t,i=12,s=1,v=1,f=24,o=z;eJz7z8AAAAMAAQA=" + kSt, kEsc + "_Gi=12;OK" + kSt},
+               {"compressed but cut short", kEsc + "_Ga=t,i=13,s=1,v=1,f=24,o=z;eJz7z8AAAAMAAQ==" + kSt,
+                kEsc + "_Gi=13;EINVAL: decompression failed" + kSt},
                {"quiet success", kEsc + "_Ga=t,i=8,q=1,s=2,v=2,f=24;" + red + kSt, ""},
                {"quiet but failing", kEsc + "_Ga=t,i=9,q=1,s=3,v=3,f=24;" + red + kSt,
                 kEsc + "_Gi=9;EINVAL: invalid data" + kSt},
