@@ -326,6 +326,14 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   EXPECT_EQ(holes, 0u) << "the image has holes";
 }
 
+// A picture named from the home folder, as a settings file may name it.
+TEST_F(PixelsDisplay, ABackgroundImageNamedFromTheHomeFolderShows) {
+  std::ofstream(home / "green.png") << png(8, 8, [](uint32_t, uint32_t) { return kGreen; });
+  importSettings({"--background-image=~/green.png", "--background-image-fit=stretch"});
+  App app(home);
+  EXPECT_NE(showing(app, kGreen), 0u);
+}
+
 // A blinking block cursor at a still prompt (a running program would show
 // its sidebar's activity turning): its cell shows the cursor and then the
 // background by turns, each phase with the same pixels as the last time,
