@@ -2,8 +2,11 @@
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
 // a paste that could run a command asked about first, and a program's
-// writes to the clipboard and to the primary selection, by OSC 52 and by
-// the kitty protocol.
+// writes to the clipboard and to the primary selection and its reads of
+// the clipboard once the user allows them, by OSC 52 and by the kitty
+// protocol.
+#include <fstream>
+
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -102,6 +105,26 @@ TEST_F(ClipboardDisplay, AProgramReadsTheClipboardOnceTheUserAllowsIt) {
       << "nothing is read before the answer";
   x.key(XK_Return, false);
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == "held-by-the-desktop"; }, 20s))
+      << "the program read: " << readFile(home / "read.txt");
+}
+
+// The kitty protocol's read of one type: once the user allows it, the
+// answer's data reply holds the desktop's text.
+TEST_F(ClipboardDisplay, AProgramReadsTheClipboardThroughTheKittyProtocolOnceAllowed) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("kitty-read");
+  std::ofstream(home / "read.sh")
+      << "until [ -s \"$HOME/read.txt\" ]; do\n"
+      << "  printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf text/plain | base64)\"\n"
+      << "  all=; while IFS= read -rs -d '\\' part; do all=\"$all$part\"; case $part in *status=DATA*|*status=E*) break;; esac; done\n"
+      << "  case $all in *status=DATA*) d=${all##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/read.txt\";; esac\n"
+      << "done\n";
+  x.type("bash $HOME/read.sh\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  x.key(XK_Return, false);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == "kitty-read"; }, 20s))
       << "the program read: " << readFile(home / "read.txt");
 }
 
