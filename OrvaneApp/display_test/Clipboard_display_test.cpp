@@ -18,6 +18,23 @@ class ClipboardDisplay : public OrvaneDisplay {
     OrvaneDisplay::SetUp();
     if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display";
   }
+
+  // The desktop holds `held`; the shell runs `script`, whose program asks
+  // for the clipboard again until it has read something and writes that to
+  // read.txt. The user allows the read with Return.
+  void expectReadOnceAllowed(const std::string& held, const std::string& script) {
+    App app(home);
+    ASSERT_NE(start(app), 0u);
+    other.offer(held);
+    std::ofstream(home / "read.sh") << script;
+    x.type("bash $HOME/read.sh\n");
+    ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+    EXPECT_TRUE(readFile(home / "read.txt").empty()) << "nothing is read before the answer";
+    x.key(XK_Return, false);
+    EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == held; }, 20s))
+        << "the program read: " << readFile(home / "read.txt");
+  }
+
   OtherProgram other;
 };
 
@@ -89,43 +106,25 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
   }
 }
 
-// A program asks for the clipboard with OSC 52; once the user allows it,
-// it is answered with the desktop's text in base64.
+// A program asks for the clipboard with OSC 52 (asking again while the
+// application has not yet learnt of the new owner, which it answers with
+// nothing); once the user allows it, it is answered with the text in base64.
 TEST_F(ClipboardDisplay, AProgramReadsTheClipboardOnceTheUserAllowsIt) {
-  App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  other.offer("held-by-the-desktop");
-  // Asked again while the application has not yet learnt of the new owner,
-  // which it answers with nothing.
-  x.type("until [ -s $HOME/read.txt ]; do printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; "
-         "printf %s \"${r#*52;c;}\" | tr -d '\\033' | base64 -d >$HOME/read.txt; done\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
-  EXPECT_FALSE(fs::exists(home / "read.txt") && !readFile(home / "read.txt").empty())
-      << "nothing is read before the answer";
-  x.key(XK_Return, false);
-  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == "held-by-the-desktop"; }, 20s))
-      << "the program read: " << readFile(home / "read.txt");
+  expectReadOnceAllowed("held-by-the-desktop",
+                        "until [ -s \"$HOME/read.txt\" ]; do printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; "
+                        "printf %s \"${r#*52;c;}\" | tr -d '\\033' | base64 -d >\"$HOME/read.txt\"; done\n");
 }
 
-// The kitty protocol's read of one type: once the user allows it, the
-// answer's data reply holds the desktop's text.
+// The kitty protocol's read of one type: the answer's data reply holds the
+// desktop's text.
 TEST_F(ClipboardDisplay, AProgramReadsTheClipboardThroughTheKittyProtocolOnceAllowed) {
-  App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  other.offer("kitty-read");
-  std::ofstream(home / "read.sh")
-      << "until [ -s \"$HOME/read.txt\" ]; do\n"
-      << "  printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf text/plain | base64)\"\n"
-      << "  all=; while IFS= read -rs -d '\\' part; do all=\"$all$part\"; case $part in *status=DATA*|*status=E*) break;; esac; done\n"
-      << "  case $all in *status=DATA*) d=${all##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/read.txt\";; esac\n"
-      << "done\n";
-  x.type("bash $HOME/read.sh\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
-  x.key(XK_Return, false);
-  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == "kitty-read"; }, 20s))
-      << "the program read: " << readFile(home / "read.txt");
+  expectReadOnceAllowed(
+      "kitty-read",
+      "until [ -s \"$HOME/read.txt\" ]; do\n"
+      "  printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf text/plain | base64)\"\n"
+      "  all=; while IFS= read -rs -d '\\' part; do all=\"$all$part\"; case $part in *status=DATA*|*status=E*) break;; esac; done\n"
+      "  case $all in *status=DATA*) d=${all##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/read.txt\";; esac\n"
+      "done\n");
 }
 
 // The kitty protocol's write: a start, the data of one type in base64,
