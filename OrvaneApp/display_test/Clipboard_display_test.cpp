@@ -135,12 +135,16 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
   ASSERT_NE(window, 0u);
   other.offer("before");
   x.type("m=$(printf text/plain | base64); d=$(printf kitty-written | base64); "
-         "printf '\\e]5522;type=write\\a\\e]5522;type=wdata:mime=%s;%s\\a\\e]5522;type=wdata\\a' $m $d\n");
+         "printf '\\e]5522;type=write\\a\\e]5522;type=wdata:mime=%s;%s\\a\\e]5522;type=wdata\\a' $m $d; "
+         "IFS= read -rs -d $'\\a' r; printf '%s\\n' \"${r#*5522;}\" >$HOME/answer.txt\n");
   std::optional<std::string> held;
   EXPECT_TRUE(other.pumpUntil([&] {
     held = other.readText();
     return held == "kitty-written";
   }, 20s)) << "it holds: " << held.value_or("nothing");
+  // The program learns that its write was done, in an answer ended as it asked.
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer.txt").ends_with('\n'); }, 20s));
+  EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE\n");
 }
 
 }  // namespace

@@ -122,12 +122,16 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
   ::Window child = 0;
   XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
   // Still cursors: an animated one (wait, progress) has no name to read back.
-  for (const char* shape : {"zoom-in", "help", "cell"}) {
-    x.type(std::string("printf '\\e]22;") + shape + "\\e\\\\'\n");
+  // Another name of a shape shows that shape; no name at all goes back to
+  // the text cursor.
+  const std::pair<const char*, const char*> cases[] = {
+      {"zoom-in", "zoom-in"}, {"help", "help"}, {"cell", "cell"}, {"question_arrow", "help"}, {"", "text"}};
+  for (const auto& [named, shape] : cases) {
+    x.type(std::string("printf '\\e]22;") + named + "\\e\\\\'\n");
     moveTo(x, rootX + 1, rootY);
     moveTo(x, rootX, rootY);
     EXPECT_TRUE(waitFor([&] { return pointerShape(x) == shape; }, 20s))
-        << shape << ": the pointer is " << pointerShape(x);
+        << "'" << named << "': the pointer is " << pointerShape(x);
   }
 }
 
