@@ -228,9 +228,11 @@ TEST_F(ProgramRepliesDisplay, ImagesCanComeFromAFileATemporaryFileAndSharedMemor
                 kEsc + "_Gi=42;OK" + kSt},
                {"shared memory", kEsc + "_Ga=t,i=43,s=1,v=1,f=24,t=s;" + named(memory) + kSt,
                 kEsc + "_Gi=43;OK" + kSt},
+               {"any file as a temporary one", kEsc + "_Ga=t,i=44,s=1,v=1,f=24,t=t;" + named(file.string()) + kSt,
+                kEsc + "_Gi=44;EINVAL: temporary file not named correctly" + kSt},
            });
   EXPECT_FALSE(fs::exists(temporary)) << "a temporary file is deleted once read";
-  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(file)) << "a file is never deleted, even when sent as a temporary one";
   if (shm_unlink(memory.c_str()) == 0) ADD_FAILURE() << "shared memory is unlinked once read";
 }
 
