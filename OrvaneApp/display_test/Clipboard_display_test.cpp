@@ -1,6 +1,7 @@
 // The desktop's clipboard as a user of the running application meets it:
 // another program's text pasted with Ctrl+Shift+V into the shell, the
-// terminal's text copied with Ctrl+Shift+C read back by another program,
+// terminal's text copied with Ctrl+Shift+C read back by another program
+// (with its styles as HTML),
 // a paste that could run a command asked about first, and a program's
 // writes to the clipboard and to the primary selection and its reads of
 // the clipboard once the user allows them, by OSC 52 and by the kitty
@@ -63,6 +64,24 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
     copied = other.readText();
     return copied && copied->find("copy-me") != std::string::npos;
   })) << "the clipboard holds: " << copied.value_or("nothing");
+}
+
+// A copy carries the text's look as HTML beside the plain text, for the
+// programs that paste it with its styles.
+TEST_F(ClipboardDisplay, ACopyCarriesTheTextsStylesAsHtml) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  x.type("clear; printf '\\e[1mbold-%s\\e[m <plain>\\n' word; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> html;
+  ASSERT_TRUE(other.pumpUntil([&] {
+    html = other.readType("text/html");
+    return html && html->find("bold-word") != std::string::npos;
+  })) << "the clipboard's HTML: " << html.value_or("none");
+  EXPECT_NE(html->find("font-weight: bold;\">bold-word</div>"), std::string::npos) << *html;
+  EXPECT_NE(html->find(" &lt;plain&gt;"), std::string::npos) << *html;
 }
 
 TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {
