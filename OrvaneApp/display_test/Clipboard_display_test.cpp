@@ -20,6 +20,15 @@ class ClipboardDisplay : public OrvaneDisplay {
     if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display";
   }
 
+  // Runs `print` in the shell, then selects everything and copies it once
+  // the terminal has taken in what it printed.
+  void copyAllPrinted(const std::string& print) {
+    x.type(print + "; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  }
+
   // The desktop holds `held`; the shell runs `script`, whose program asks
   // for the clipboard again until it has read something and writes that to
   // read.txt. The user allows the read with Return.
@@ -54,11 +63,7 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
   ASSERT_TRUE(other.pumpUntil([&] { return readFile(home / "paste.txt") == "pasted-5\n"; }))
       << "paste.txt: " << readFile(home / "paste.txt");
 
-  // Selected once the terminal has taken in what the shell printed.
-  x.type("printf 'copy-%s\\n' me; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  ASSERT_NO_FATAL_FAILURE(copyAllPrinted("printf 'copy-%s\\n' me"));
   std::optional<std::string> copied;
   ASSERT_TRUE(other.pumpUntil([&] {
     copied = other.readText();
@@ -71,10 +76,7 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
 TEST_F(ClipboardDisplay, ACopyCarriesTheTextsStylesAsHtml) {
   App app(home);
   ASSERT_NE(start(app), 0u);
-  x.type("clear; printf '\\e[1mbold-%s\\e[m <plain>\\n' word; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  ASSERT_NO_FATAL_FAILURE(copyAllPrinted("clear; printf '\\e[1mbold-%s\\e[m <plain>\\n' word"));
   std::optional<std::string> html;
   ASSERT_TRUE(other.pumpUntil([&] {
     html = other.readType("text/html");
