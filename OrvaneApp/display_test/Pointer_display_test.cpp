@@ -89,16 +89,13 @@ TEST_F(OrvaneDisplay, AClickOnTheLineBeingTypedReachesTheShellAsItsPromptAsks) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  struct Case {
-    const char* option;
-    const char* heard;
-  };
-  for (const Case& c : {Case{"cl=line", "^[[D\n"}, Case{"click_events=1", "^[[<0;7;4M\n"}}) {
-    SCOPED_TRACE(c.option);
+  const std::pair<const char*, const char*> cases[] = {{"cl=line", "^[[D\n"}, {"click_events=1", "^[[<0;7;4M\n"}};
+  for (const auto& [option, heard] : cases) {
+    SCOPED_TRACE(option);
     fs::remove(home / "heard.txt");
     // The prompt starts at row 4; typed input holds an X in column 7, the
     // cursor after it.
-    std::ofstream(home / "prompt.sh") << "printf '\\n\\n\\n\\e]133;A;" << c.option
+    std::ofstream(home / "prompt.sh") << "printf '\\n\\n\\n\\e]133;A;" << option
                                       << "\\a\\e]133;B\\a      X'; cat -v >$HOME/heard.txt\n";
     x.type("clear; bash prompt.sh\n");
     const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
@@ -108,7 +105,7 @@ TEST_F(OrvaneDisplay, AClickOnTheLineBeingTypedReachesTheShellAsItsPromptAsks) {
     x.key(XK_Return, false);
     x.chord({XK_Control_L}, XK_d);
     ASSERT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find('\n') != std::string::npos; }));
-    EXPECT_EQ(readFile(home / "heard.txt"), c.heard);
+    EXPECT_EQ(readFile(home / "heard.txt"), heard);
   }
 }
 
