@@ -400,6 +400,31 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsTheMatchesAndTellsTheChosenOne) {
   treeWith(app, {"label\t1 of 3"});
 }
 
+// A full-screen program's screen is what the find bar searches while it
+// runs; the shell's lines are searched again once it has ended.
+TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
+  x.type("printf '\\e[?1049h\\e[H'; printf 'nee%sdle\\n' '' ''; : >$HOME/shown; read -rsn1; printf '\\e[?1049l'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t2 matches"});
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !has(client("tree " + std::to_string(app.pid())).first, "push button\tClose find bar"); }))
+      << "the find bar stays";
+  // A key for the program, which ends it.
+  x.type("x");
+  ASSERT_TRUE(runTyped("true"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+}
+
 // In the overview of all workspaces each pane is a button named after it
 // and its workspace, beside the overview's own description and its key
 // hints; pressing a pane's button goes to that pane.

@@ -198,6 +198,20 @@ TEST_F(AutomationDisplay, AProgramReadsTheSettingsWithTheValuesInForceTheirKeysA
       << themes.dump();
 }
 
+// A full-screen program shows its own screen: a read while it runs gives
+// that screen, not the shell's lines below it.
+TEST_F(AutomationDisplay, AReadWhileAFullScreenProgramRunsGivesItsScreen) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("echo shell-$((6*7)); printf '\\e[?1049h\\e[Hfull-%s' screen; $Q cat id=. >$HOME/read.txt; "
+         "printf '\\e[?1049l'\n");
+  const std::vector<json> read = replies(home / "read.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+  const std::string text = read[0].value("data", "");
+  EXPECT_NE(text.find("full-screen"), std::string::npos) << read[0].dump();
+  EXPECT_EQ(text.find("shell-42"), std::string::npos) << read[0].dump();
+}
+
 // What the list says runs is what the shell reports, not what a close
 // would ask: a program that moves the cursor back onto its prompt's line
 // still runs.

@@ -1,11 +1,14 @@
 // The desktop's clipboard as a user of the running application meets it:
 // another program's text pasted with Ctrl+Shift+V into the shell, the
-// terminal's text copied with Ctrl+Shift+C read back by another program,
-// a paste that could run a command asked about first while a bracketed
-// one arrives at once, wrapped, a program's writes to the clipboard and to
-// the primary selection, by OSC 52 and by the kitty protocol, and a file
-// dragged from another program and dropped on the terminal, typed as its
-// quoted path.
+// terminal's text copied with Ctrl+Shift+C read back by another program
+// (with its styles as HTML), a paste that could run a command asked about
+// first while a bracketed one arrives at once, wrapped, a program's writes
+// to the clipboard and to the primary selection and its reads of the
+// clipboard once the user allows them, by OSC 52 and by the kitty
+// protocol, and a file dragged from another program and dropped on the
+// terminal, typed as its quoted path.
+#include <fstream>
+
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -17,6 +20,32 @@ class ClipboardDisplay : public OrvaneDisplay {
     OrvaneDisplay::SetUp();
     if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display";
   }
+
+  // Runs `print` in the shell, then selects everything and copies it once
+  // the terminal has taken in what it printed.
+  void copyAllPrinted(const std::string& print) {
+    x.type(print + "; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  }
+
+  // The desktop holds `held`; the shell runs `script`, whose program asks
+  // for the clipboard again until it has read something and writes that to
+  // read.txt. The user allows the read with Return.
+  void expectReadOnceAllowed(const std::string& held, const std::string& script) {
+    App app(home);
+    ASSERT_NE(start(app), 0u);
+    other.offer(held);
+    std::ofstream(home / "read.sh") << script;
+    x.type("bash $HOME/read.sh\n");
+    ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+    EXPECT_TRUE(readFile(home / "read.txt").empty()) << "nothing is read before the answer";
+    x.key(XK_Return, false);
+    EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "read.txt") == held; }, 20s))
+        << "the program read: " << readFile(home / "read.txt");
+  }
+
   OtherProgram other;
 };
 
@@ -35,11 +64,7 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
   ASSERT_TRUE(other.pumpUntil([&] { return readFile(home / "paste.txt") == "pasted-5\n"; }))
       << "paste.txt: " << readFile(home / "paste.txt");
 
-  // Selected once the terminal has taken in what the shell printed.
-  x.type("printf 'copy-%s\\n' me; printf '\\e[6n'; read -rs -d R; : >$HOME/printed\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  ASSERT_NO_FATAL_FAILURE(copyAllPrinted("printf 'copy-%s\\n' me"));
   std::optional<std::string> copied;
   ASSERT_TRUE(other.pumpUntil([&] {
     copied = other.readText();
@@ -63,6 +88,21 @@ TEST_F(ClipboardDisplay, AFileDroppedOnTheTerminalIsTypedAsItsQuotedPath) {
   x.type(">$HOME/dropped.txt\n");
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "dropped.txt") == file.string() + "\n"; }, 20s))
       << readFile(home / "dropped.txt");
+}
+
+// A copy carries the text's look as HTML beside the plain text, for the
+// programs that paste it with its styles.
+TEST_F(ClipboardDisplay, ACopyCarriesTheTextsStylesAsHtml) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  ASSERT_NO_FATAL_FAILURE(copyAllPrinted("clear; printf '\\e[1mbold-%s\\e[m <plain>\\n' word"));
+  std::optional<std::string> html;
+  ASSERT_TRUE(other.pumpUntil([&] {
+    html = other.readType("text/html");
+    return html && html->find("bold-word") != std::string::npos;
+  })) << "the clipboard's HTML: " << html.value_or("none");
+  EXPECT_NE(html->find("font-weight: bold;\">bold-word</div>"), std::string::npos) << *html;
+  EXPECT_NE(html->find(" &lt;plain&gt;"), std::string::npos) << *html;
 }
 
 TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {
@@ -152,6 +192,27 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
       << "answer: " << readFile(home / "answer");
 }
 
+// A program asks for the clipboard with OSC 52 (asking again while the
+// application has not yet learnt of the new owner, which it answers with
+// nothing); once the user allows it, it is answered with the text in base64.
+TEST_F(ClipboardDisplay, AProgramReadsTheClipboardOnceTheUserAllowsIt) {
+  expectReadOnceAllowed("held-by-the-desktop",
+                        "until [ -s \"$HOME/read.txt\" ]; do printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; "
+                        "printf %s \"${r#*52;c;}\" | tr -d '\\033' | base64 -d >\"$HOME/read.txt\"; done\n");
+}
+
+// The kitty protocol's read of one type: the answer's data reply holds the
+// desktop's text.
+TEST_F(ClipboardDisplay, AProgramReadsTheClipboardThroughTheKittyProtocolOnceAllowed) {
+  expectReadOnceAllowed(
+      "kitty-read",
+      "until [ -s \"$HOME/read.txt\" ]; do\n"
+      "  printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf text/plain | base64)\"\n"
+      "  all=; while IFS= read -rs -d '\\' part; do all=\"$all$part\"; case $part in *status=DATA*|*status=E*) break;; esac; done\n"
+      "  case $all in *status=DATA*) d=${all##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/read.txt\";; esac\n"
+      "done\n");
+}
+
 // The kitty protocol's write: a start, the data of one type in base64,
 // and the end that hands it to the desktop.
 TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
@@ -160,12 +221,16 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
   ASSERT_NE(window, 0u);
   other.offer("before");
   x.type("m=$(printf text/plain | base64); d=$(printf kitty-written | base64); "
-         "printf '\\e]5522;type=write\\a\\e]5522;type=wdata:mime=%s;%s\\a\\e]5522;type=wdata\\a' $m $d\n");
+         "printf '\\e]5522;type=write\\a\\e]5522;type=wdata:mime=%s;%s\\a\\e]5522;type=wdata\\a' $m $d; "
+         "IFS= read -rs -d $'\\a' r; printf '%s\\n' \"${r#*5522;}\" >$HOME/answer.txt\n");
   std::optional<std::string> held;
   EXPECT_TRUE(other.pumpUntil([&] {
     held = other.readText();
     return held == "kitty-written";
   }, 20s)) << "it holds: " << held.value_or("nothing");
+  // The program learns that its write was done, in an answer ended as it asked.
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer.txt").ends_with('\n'); }, 20s));
+  EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE\n");
 }
 
 }  // namespace

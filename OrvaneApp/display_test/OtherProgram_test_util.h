@@ -110,6 +110,47 @@ class OtherProgram {
     return ended;
   }
 
+  // The clipboard's data of one type, as its owner hands it over. The
+  // bytes come through this program's own main loop, so they are read in
+  // its turns.
+  std::optional<std::string> readType(const char* mime) {
+    struct Read {
+      bool done = false;
+      std::optional<std::string> bytes;
+    } read;
+    const char* types[] = {mime, nullptr};
+    gdk_clipboard_read_async(
+        clipboard_, types, G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* r = static_cast<Read*>(data);
+          GInputStream* stream = gdk_clipboard_read_finish(GDK_CLIPBOARD(source), result, nullptr, nullptr);
+          if (stream == nullptr) {
+            r->done = true;
+            return;
+          }
+          GOutputStream* memory = g_memory_output_stream_new_resizable();
+          g_output_stream_splice_async(
+              memory, stream,
+              GOutputStreamSpliceFlags(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+              G_PRIORITY_DEFAULT, nullptr,
+              [](GObject* target, GAsyncResult* spliced, gpointer data) {
+                auto* r = static_cast<Read*>(data);
+                if (g_output_stream_splice_finish(G_OUTPUT_STREAM(target), spliced, nullptr) >= 0) {
+                  auto* out = G_MEMORY_OUTPUT_STREAM(target);
+                  r->bytes = std::string(static_cast<const char*>(g_memory_output_stream_get_data(out)),
+                                         g_memory_output_stream_get_data_size(out));
+                }
+                g_object_unref(target);
+                r->done = true;
+              },
+              r);
+          g_object_unref(stream);
+        },
+        &read);
+    pumpUntil([&] { return read.done; });
+    return read.bytes;
+  }
+
   // Waits while serving the desktop's requests.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
     return pumpMainContextUntil(done, limit);

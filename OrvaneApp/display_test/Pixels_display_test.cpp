@@ -327,6 +327,35 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   EXPECT_EQ(holes, 0u) << "the image has holes";
 }
 
+// A program that sets the background (OSC 11) and a palette entry (OSC 4)
+// sees the terminal drawn in them; OSC 104 gives the entry back.
+TEST_F(PixelsDisplay, AProgramsColoursAreWhatTheTerminalDraws) {
+  constexpr unsigned long kBackground = 0x204060, kEntry = 0xc0a000;
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The entry goes back once the test has looked.
+  run("printf '\\e[?25l\\e]11;#204060\\a\\e]4;1;#c0a000\\a\\e[2J\\e[3;3H\\e[31m" + std::string(kBlock) +
+      std::string(kBlock) + "\\e[m'\n: >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+      "printf '\\e]104;1\\a'");
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    return now.near(kBackground, 12).count > now.pixels.size() / 3 && now.near(kEntry, 12).count > 0;
+  });
+  EXPECT_TRUE(shown.solid(kEntry, 12)) << "the blocks are not drawn in the program's colour";
+  std::ofstream(home / "go");
+  shownWhen(window, [&](const Picture& now) {
+    return now.near(kBackground, 12).count > now.pixels.size() / 3 && now.near(kEntry, 12).count == 0;
+  });
+}
+
+// A picture named from the home folder, as a settings file may name it.
+TEST_F(PixelsDisplay, ABackgroundImageNamedFromTheHomeFolderShows) {
+  std::ofstream(home / "green.png") << png(8, 8, [](uint32_t, uint32_t) { return kGreen; });
+  importSettings({"--background-image=~/green.png", "--background-image-fit=stretch"});
+  App app(home);
+  EXPECT_NE(showing(app, kGreen), 0u);
+}
+
 // A blinking block cursor at a still prompt (a running program would show
 // its sidebar's activity turning): its cell shows the cursor and then the
 // background by turns, each phase with the same pixels as the last time,

@@ -1,5 +1,6 @@
 // The pointer as a user of the running application meets it: a program
-// that turns on mouse reporting hears a click at the cell under it, the
+// that turns on mouse reporting hears a click at the cell under it, a
+// click on the line a marked prompt is typing reaches the shell, the
 // right button opens the terminal's menu, and its Look Up hands the word
 // to the desktop's dictionary; the wheel scrolls the history, or sends
 // arrows to a full-screen program.
@@ -82,6 +83,33 @@ TEST_F(OrvaneDisplay, AProgramThatReportsTheMouseHearsAClickAtTheCellUnderIt) {
   EXPECT_EQ(readFile(home / "mouse.txt"), "^[[<0;6;4M^[[<0;6;4m\n");
 }
 
+// A shell that marks its prompt says how a click on the line being typed
+// reaches it: as arrow keys that move the cursor to the cell (cl=line), or
+// as a click report of that cell (click_events=1).
+TEST_F(OrvaneDisplay, AClickOnTheLineBeingTypedReachesTheShellAsItsPromptAsks) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::pair<const char*, const char*> cases[] = {{"cl=line", "^[[D\n"}, {"click_events=1", "^[[<0;7;4M\n"}};
+  for (const auto& [option, heard] : cases) {
+    SCOPED_TRACE(option);
+    fs::remove(home / "heard.txt");
+    // The prompt starts at row 4; typed input holds an X in column 7, the
+    // cursor after it.
+    std::ofstream(home / "prompt.sh") << "printf '\\n\\n\\n\\e]133;A;" << option
+                                      << "\\a\\e]133;B\\a      X'; cat -v >$HOME/heard.txt\n";
+    x.type("clear; bash prompt.sh\n");
+    const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
+    ASSERT_TRUE(glyph);
+    // The click's bytes go to the shell before the keys that follow it.
+    click(x, glyph->first + 2, glyph->second + 3, Button1);
+    x.key(XK_Return, false);
+    x.chord({XK_Control_L}, XK_d);
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "heard.txt").find('\n') != std::string::npos; }));
+    EXPECT_EQ(readFile(home / "heard.txt"), heard);
+  }
+}
+
 // A program names the pointer's shape (OSC 22); the desktop's own cursor
 // of that name shows over the terminal.
 TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
@@ -92,12 +120,16 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
   ::Window child = 0;
   XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
   // Still cursors: an animated one (wait, progress) has no name to read back.
-  for (const char* shape : {"zoom-in", "help", "cell"}) {
-    x.type(std::string("printf '\\e]22;") + shape + "\\e\\\\'\n");
+  // Another name of a shape shows that shape; no name at all goes back to
+  // the text cursor.
+  const std::pair<const char*, const char*> cases[] = {
+      {"zoom-in", "zoom-in"}, {"help", "help"}, {"cell", "cell"}, {"question_arrow", "help"}, {"", "text"}};
+  for (const auto& [named, shape] : cases) {
+    x.type(std::string("printf '\\e]22;") + named + "\\e\\\\'\n");
     moveTo(x, rootX + 1, rootY);
     moveTo(x, rootX, rootY);
     EXPECT_TRUE(waitFor([&] { return pointerShape(x) == shape; }, 20s))
-        << shape << ": the pointer is " << pointerShape(x);
+        << "'" << named << "': the pointer is " << pointerShape(x);
   }
 }
 

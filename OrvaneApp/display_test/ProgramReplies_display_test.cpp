@@ -6,6 +6,11 @@
 // by a status request, so that the status answer marks where its reply
 // ends, and writes what came back to a file. The terminal also says what
 // it is.
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -266,6 +271,9 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
                {"in two chunks", kEsc + "_Ga=t,i=11,s=2,v=2,f=24,m=1;" + red.substr(0, 8) + kSt + kEsc + "_Gm=0;" +
                                      red.substr(8) + kSt,
                 kEsc + "_Gi=11;OK" + kSt},
+               {"compressed", kEsc + "_Ga=t,i=12,s=1,v=1,f=24,o=z;eJz7z8AAAAMAAQA=" + kSt, kEsc + "_Gi=12;OK" + kSt},
+               {"compressed but cut short", kEsc + "_Ga=t,i=13,s=1,v=1,f=24,o=z;eJz7z8AAAAMAAQ==" + kSt,
+                kEsc + "_Gi=13;EINVAL: decompression failed" + kSt},
                {"quiet success", kEsc + "_Ga=t,i=8,q=1,s=2,v=2,f=24;" + red + kSt, ""},
                {"quiet but failing", kEsc + "_Ga=t,i=9,q=1,s=3,v=3,f=24;" + red + kSt,
                 kEsc + "_Gi=9;EINVAL: invalid data" + kSt},
@@ -275,6 +283,40 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
                 kEsc + "_Gi=15;OK" + kSt + kEsc + "[2;5R"},
                {"deleted without an answer", kEsc + "_Ga=d,d=I,i=15" + kSt, ""},
            });
+}
+
+// A program hands the terminal its image in a file, in a temporary file
+// (which the terminal deletes once read) or in shared memory, as a local
+// program may.
+TEST_F(ProgramRepliesDisplay, ImagesCanComeFromAFileATemporaryFileAndSharedMemory) {
+  const std::string pixel("\xff\x00\x00", 3);
+  const auto named = [](const std::string& text) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+    std::string out(encoded);
+    g_free(encoded);
+    return out;
+  };
+  const fs::path file = home / "pixel.rgb", temporary = home / "tty-graphics-protocol-pixel.rgb";
+  std::ofstream(file, std::ios::binary) << pixel;
+  std::ofstream(temporary, std::ios::binary) << pixel;
+  const std::string memory = "/orvane-test-pixel-" + std::to_string(getpid());
+  const int fd = shm_open(memory.c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, pixel.data(), pixel.size()), ssize_t(pixel.size()));
+  close(fd);
+  App app(home);
+  ask(app, {
+               {"file", kEsc + "_Ga=t,i=41,s=1,v=1,f=24,t=f;" + named(file.string()) + kSt, kEsc + "_Gi=41;OK" + kSt},
+               {"temporary file", kEsc + "_Ga=t,i=42,s=1,v=1,f=24,t=t;" + named(temporary.string()) + kSt,
+                kEsc + "_Gi=42;OK" + kSt},
+               {"shared memory", kEsc + "_Ga=t,i=43,s=1,v=1,f=24,t=s;" + named(memory) + kSt,
+                kEsc + "_Gi=43;OK" + kSt},
+               {"any file as a temporary one", kEsc + "_Ga=t,i=44,s=1,v=1,f=24,t=t;" + named(file.string()) + kSt,
+                kEsc + "_Gi=44;EINVAL: temporary file not named correctly" + kSt},
+           });
+  EXPECT_FALSE(fs::exists(temporary)) << "a temporary file is deleted once read";
+  EXPECT_TRUE(fs::exists(file)) << "a file is never deleted, even when sent as a temporary one";
+  if (shm_unlink(memory.c_str()) == 0) ADD_FAILURE() << "shared memory is unlinked once read";
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // unbinding.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "engine/configuration/capi/capi_test_util.h"
+#include "engine/configuration/load/files_test_util.h"
 #include "engine/configuration/record/config_format.h"
 
 namespace plinket::config {
@@ -36,6 +40,30 @@ TEST(ConfigExtension, ApplySetting) {
   EXPECT_TRUE(zindle_config_apply_setting(config.handle, "scrollback-limit", "10000"));
   EXPECT_EQ(config_from_handle(config.handle).scrollback_limit_bytes, 10000u);
   EXPECT_EQ(format(config, "scrollback-limit"), "scrollback-limit = 10000\n");
+}
+
+// A picture or a shader named from the home folder or relative to the
+// current folder reaches the renderer as an absolute path.
+TEST(ConfigExtension, PathsAreMadeAbsoluteAsOnTheCommandLine) {
+  TestProcess process{{"HOME=/h"}};
+  char cwd[PATH_MAX];
+  ASSERT_NE(::realpath(".", cwd), nullptr);
+  Handle applied;
+  EXPECT_TRUE(zindle_config_apply_setting(applied.handle, "background-image", "~/green.png"));
+  ASSERT_TRUE(config_from_handle(applied.handle).background_image.has_value());
+  EXPECT_EQ(config_from_handle(applied.handle).background_image->text, "/h/green.png");
+
+  Handle loaded;
+  EXPECT_TRUE(zindle_config_load_snapshot(
+      loaded.handle, R"(["--custom-shader=~/a.glsl","--background-image=missing-picture.png"])", false));
+  const Config& record = config_from_handle(loaded.handle);
+  ASSERT_EQ(record.custom_shader.span().size(), 1u);
+  EXPECT_EQ(record.custom_shader.span()[0].text, "/h/a.glsl");
+  ASSERT_TRUE(record.background_image.has_value());
+  EXPECT_EQ(record.background_image->text, std::string(cwd) + "/missing-picture.png");
+  // What the application stores keeps the setting as the user wrote it.
+  EXPECT_EQ(take_string(zindle_config_snapshot(loaded.handle)),
+            R"(["--custom-shader=~/a.glsl","--background-image=missing-picture.png"])");
 }
 
 TEST(ConfigExtension, FormatSetting) {

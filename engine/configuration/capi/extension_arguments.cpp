@@ -1,9 +1,15 @@
 #include "engine/configuration/capi/extension_arguments.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/base/log.h"
 #include "engine/configuration/capi/argument_list_iterator.h"
 #include "engine/configuration/load/cli_args.h"
+#include "engine/configuration/load/config_expand_paths.h"
+#include "engine/configuration/load/config_open_file.h"
 
 namespace plinket::config {
 
@@ -35,7 +41,16 @@ void Arguments::add_raw(std::string_view argument) {
 bool Arguments::run(Config& config) {
   if (failed) return false;
   ArgumentListIterator iterator{list.span()};
-  return cli_args_parse(config, global_state().allocator, argument_list_iterator_source(iterator)).has_value();
+  if (!cli_args_parse(config, global_state().allocator, argument_list_iterator_source(iterator))) return false;
+  // As on the command line: "~/" and relative paths are made absolute
+  // before a renderer or a loader opens them.
+  char cwd[PATH_MAX];
+  Result<void> expanded =
+      ::realpath(".", cwd) == nullptr ? fail(file_errno_error(errno)) : config_expand_paths(config, cwd);
+  if (expanded) return true;
+  if (expanded.error() == Error::OutOfMemory) return false;
+  log_warn("config", "error expanding paths err={}", expanded.error());
+  return true;
 }
 
 // The writer's text handed over at its own length, or the all-zero record.
