@@ -159,7 +159,7 @@ TEST_F(AutomationDisplay, InsertedLinesArriveAsOnePasteAndABusyTerminalTakesNone
   EXPECT_NE(busy[0].value("message", "").find(" is not at a shell prompt."), std::string::npos) << busy[0].dump();
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "slept"); }));
   x.type("echo $PWD >$HOME/after.txt\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after.txt"); }));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "after.txt").ends_with('\n'); }));
   EXPECT_EQ(readFile(home / "after.txt"), home.string() + "\n") << "something was typed before the command";
 }
 

@@ -252,12 +252,14 @@ class CanvasDisplay : public OrvaneDisplay {
 
   // How many pixels of the navigator's band are green, as a program's
   // icon may be and nothing else of the bar is.
-  size_t greenInBar(::Window window, int row) {
+  // Pixels of the navigator's bar within a few steps of a brand's colour
+  // (0xRRGGBB), which a program's tile is filled with.
+  size_t brandInBar(::Window window, int row, unsigned long brand) {
     const int width = x.sizeOf(window).width;
     const std::vector<unsigned long> band = x.pixels(window, 0, row - 10, width, 21);
-    return size_t(std::count_if(band.begin(), band.end(), [](unsigned long p) {
-      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
-      return g > r + 30 && g >= b;
+    const auto near = [](unsigned long a, unsigned long b) { return std::abs(long(a & 0xff) - long(b & 0xff)) < 12; };
+    return size_t(std::count_if(band.begin(), band.end(), [&](unsigned long p) {
+      return near(p >> 16, brand >> 16) && near(p >> 8, brand >> 8) && near(p, brand);
     }));
   }
 
@@ -479,14 +481,18 @@ TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundPr
   chooseLine(app, 4, 3);
   chooseLine(app, 4, 3);
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
-  EXPECT_EQ(greenInBar(window, row), 0u) << "the shell's icon is grey";
+  // Bash's tile, then the editor's, each in its brand's colour.
+  constexpr unsigned long shell = 0x4eaa25, editor = 0x019733;
+  EXPECT_TRUE(waitFor([&] { return brandInBar(window, row, shell) > 10; }, 30s)) << "no shell's icon in the bar";
+  EXPECT_EQ(brandInBar(window, row, editor), 0u) << "the editor's icon before the editor";
 
   x.focus(window);
   x.type("vim\n");
-  EXPECT_TRUE(waitFor([&] { return greenInBar(window, row) > 10; }, 30s)) << "no editor's icon in the bar";
+  EXPECT_TRUE(waitFor([&] { return brandInBar(window, row, editor) > 10; }, 30s)) << "no editor's icon in the bar";
   x.key(XK_Escape, false);
   x.type(":q!\n");
-  EXPECT_TRUE(waitFor([&] { return greenInBar(window, row) == 0; }, 30s)) << "the editor's icon stayed";
+  EXPECT_TRUE(waitFor([&] { return brandInBar(window, row, editor) == 0; }, 30s)) << "the editor's icon stayed";
+  EXPECT_GT(brandInBar(window, row, shell), 10u) << "the shell's icon did not come back";
 }
 
 TEST_F(CanvasDisplay, TheBottomEdgesMenuMovesTheNavigatorThere) {
@@ -945,7 +951,8 @@ TEST_F(CanvasDisplay, EscapeEndsPanMode) {
   x.pointerAt(window, size.width / 2 + 20, size.height * 3 / 4);
   EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "the pointer is " << pointerShape(x);
   x.type("x");
-  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "got.txt"); }));
+  // The redirection makes the file before od writes its line.
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "got.txt").ends_with('\n'); })) << "the shell read nothing";
   EXPECT_EQ(readFile(home / "got.txt"), " 78\n") << "the shell read the Escape";
 }
 
