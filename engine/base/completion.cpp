@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "engine/base/log.h"
+#include "engine/base/operation_errno.h"
 
 namespace plinket {
 
@@ -144,32 +145,7 @@ std::string_view completion_state_name(CompletionState state) {
   return kStateNames[static_cast<size_t>(state) & 3];
 }
 
-Error completion_errno_error(int err) {
-  switch (err) {
-    case EAGAIN:
-      return Error::MissingEpollEvent;
-    case EACCES:
-    case EPERM:
-      return Error::PermissionDenied;
-    case EPIPE:
-      return Error::BrokenPipe;
-    case ECONNRESET:
-      return Error::ConnectionResetByPeer;
-    case ECONNREFUSED:
-      return Error::ConnectionRefused;
-    case EIO:
-      return Error::InputOutput;
-    case ENOMEM:
-    case ENOBUFS:
-      return Error::SystemResources;
-    case EMFILE:
-      return Error::ProcessFdQuotaExceeded;
-    case ENFILE:
-      return Error::SystemFdQuotaExceeded;
-    default:
-      return Error::Unexpected;
-  }
-}
+Error completion_errno_error(int err) { return operation_errno_error(ErrnoOperation::completion, err); }
 
 CompletionResult completion_perform_syscall(Completion* c, const epoll_event* event) {
   Operation& op = c->op;
