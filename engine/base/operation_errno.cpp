@@ -1,118 +1,98 @@
 #include "engine/base/operation_errno.h"
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 
 namespace plinket {
 
 namespace {
 
-Error switch_open_error(int error) {
-  switch (error) {
-    case ENXIO:
-      return Error::NoDevice;
-    case ENOENT:
-      return Error::FileNotFound;
-    case EACCES:
-    case EPERM:
-      return Error::AccessDenied;
-    case EMFILE:
-      return Error::ProcessFdQuotaExceeded;
-    case ENFILE:
-      return Error::SystemFdQuotaExceeded;
-    default:
-      return Error::Unexpected;
-  }
-}
+struct OperationErrnoRow {
+  ErrnoOperation operation;
+  int code;
+  Error error;
+};
 
-Error switch_spawn_error(int code) {
-  switch (code) {
-    case ENOENT: return Error::FileNotFound;
-    case EACCES: case EPERM: return Error::AccessDenied;
-    case ENOMEM: return Error::OutOfMemory;
-    case EAGAIN: return Error::SystemResources;
-    default: return Error::Unexpected;
-  }
-}
+struct OperationFallback {
+  ErrnoOperation operation;
+  Error error;
+};
 
-Error switch_epoll_create_error(int err) {
-    switch (err) {
-      case EMFILE:
-        return Error::ProcessFdQuotaExceeded;
-      case ENFILE:
-        return Error::SystemFdQuotaExceeded;
-      default:
-        return Error::Unexpected;
-    }
-}
+constexpr auto kOperationErrnoRows = std::to_array<OperationErrnoRow>({
+    {ErrnoOperation::tty_open, ENXIO, Error::NoDevice},
+    {ErrnoOperation::tty_open, ENOENT, Error::FileNotFound},
+    {ErrnoOperation::tty_open, EACCES, Error::AccessDenied},
+    {ErrnoOperation::tty_open, EPERM, Error::AccessDenied},
+    {ErrnoOperation::tty_open, EMFILE, Error::ProcessFdQuotaExceeded},
+    {ErrnoOperation::tty_open, ENFILE, Error::SystemFdQuotaExceeded},
 
-Error switch_epoll_errno_error(int err, bool wakeup_registration) {
-  switch (err) {
-    case ENOMEM:
-      return Error::SystemResources;
-    case ESRCH:
-      return Error::ProcessNotFound;
-    case ENOENT:
-      return Error::EventNotFound;
-    case EPERM:
-      return wakeup_registration ? Error::EventNotFound : Error::AccessDenied;
-    default:
-      return Error::AccessDenied;
-  }
-}
+    {ErrnoOperation::spawn, ENOENT, Error::FileNotFound},
+    {ErrnoOperation::spawn, EACCES, Error::AccessDenied},
+    {ErrnoOperation::spawn, EPERM, Error::AccessDenied},
+    {ErrnoOperation::spawn, ENOMEM, Error::OutOfMemory},
+    {ErrnoOperation::spawn, EAGAIN, Error::SystemResources},
 
-Error switch_dup_error(int err) {
-  switch (err) {
-    case EPERM: return Error::PermissionDenied;
-    case EDEADLK: return Error::DeadLock;
-    case EACCES:
-    case EAGAIN: return Error::Locked;
-    case EBUSY: return Error::FileBusy;
-    case EMFILE: return Error::ProcessFdQuotaExceeded;
-    case ENOLCK: return Error::LockedRegionLimitExceeded;
-    default: return Error::Unexpected;
-  }
-}
+    {ErrnoOperation::epoll_create, EMFILE, Error::ProcessFdQuotaExceeded},
+    {ErrnoOperation::epoll_create, ENFILE, Error::SystemFdQuotaExceeded},
 
-Error switch_completion_errno_error(int err) {
-  switch (err) {
-    case EAGAIN:
-      return Error::MissingEpollEvent;
-    case EACCES:
-    case EPERM:
-      return Error::PermissionDenied;
-    case EPIPE:
-      return Error::BrokenPipe;
-    case ECONNRESET:
-      return Error::ConnectionResetByPeer;
-    case ECONNREFUSED:
-      return Error::ConnectionRefused;
-    case EIO:
-      return Error::InputOutput;
-    case ENOMEM:
-    case ENOBUFS:
-      return Error::SystemResources;
-    case EMFILE:
-      return Error::ProcessFdQuotaExceeded;
-    case ENFILE:
-      return Error::SystemFdQuotaExceeded;
-    default:
-      return Error::Unexpected;
+    {ErrnoOperation::epoll_wait, ENOMEM, Error::SystemResources},
+    {ErrnoOperation::epoll_wait, ESRCH, Error::ProcessNotFound},
+    {ErrnoOperation::epoll_wait, ENOENT, Error::EventNotFound},
+
+    {ErrnoOperation::epoll_add_wakeup, ENOMEM, Error::SystemResources},
+    {ErrnoOperation::epoll_add_wakeup, ESRCH, Error::ProcessNotFound},
+    {ErrnoOperation::epoll_add_wakeup, ENOENT, Error::EventNotFound},
+    {ErrnoOperation::epoll_add_wakeup, EPERM, Error::EventNotFound},
+
+    {ErrnoOperation::fd_dup, EPERM, Error::PermissionDenied},
+    {ErrnoOperation::fd_dup, EDEADLK, Error::DeadLock},
+    {ErrnoOperation::fd_dup, EACCES, Error::Locked},
+    {ErrnoOperation::fd_dup, EAGAIN, Error::Locked},
+    {ErrnoOperation::fd_dup, EBUSY, Error::FileBusy},
+    {ErrnoOperation::fd_dup, EMFILE, Error::ProcessFdQuotaExceeded},
+    {ErrnoOperation::fd_dup, ENOLCK, Error::LockedRegionLimitExceeded},
+
+    {ErrnoOperation::completion, EAGAIN, Error::MissingEpollEvent},
+    {ErrnoOperation::completion, EACCES, Error::PermissionDenied},
+    {ErrnoOperation::completion, EPERM, Error::PermissionDenied},
+    {ErrnoOperation::completion, EPIPE, Error::BrokenPipe},
+    {ErrnoOperation::completion, ECONNRESET, Error::ConnectionResetByPeer},
+    {ErrnoOperation::completion, ECONNREFUSED, Error::ConnectionRefused},
+    {ErrnoOperation::completion, EIO, Error::InputOutput},
+    {ErrnoOperation::completion, ENOMEM, Error::SystemResources},
+    {ErrnoOperation::completion, ENOBUFS, Error::SystemResources},
+    {ErrnoOperation::completion, EMFILE, Error::ProcessFdQuotaExceeded},
+    {ErrnoOperation::completion, ENFILE, Error::SystemFdQuotaExceeded},
+});
+
+// The error of an errno the operation has no row for, in the order of
+// ErrnoOperation.
+constexpr auto kOperationFallbacks = std::to_array<OperationFallback>({
+    {ErrnoOperation::tty_open, Error::Unexpected},
+    {ErrnoOperation::spawn, Error::Unexpected},
+    {ErrnoOperation::epoll_create, Error::Unexpected},
+    {ErrnoOperation::epoll_wait, Error::AccessDenied},
+    {ErrnoOperation::epoll_add_wakeup, Error::AccessDenied},
+    {ErrnoOperation::fd_dup, Error::Unexpected},
+    {ErrnoOperation::completion, Error::Unexpected},
+});
+
+constexpr bool fallbacks_in_order() {
+  for (size_t i = 0; i < kOperationFallbacks.size(); ++i) {
+    if (static_cast<size_t>(kOperationFallbacks[i].operation) != i) return false;
   }
+  return kOperationFallbacks.size() == static_cast<size_t>(ErrnoOperation::completion) + 1;
 }
+static_assert(fallbacks_in_order());
 
 }  // namespace
 
 Error operation_errno_error(ErrnoOperation operation, int code) {
-  switch (operation) {
-    case ErrnoOperation::tty_open: return switch_open_error(code);
-    case ErrnoOperation::spawn: return switch_spawn_error(code);
-    case ErrnoOperation::epoll_create: return switch_epoll_create_error(code);
-    case ErrnoOperation::epoll_wait: return switch_epoll_errno_error(code, false);
-    case ErrnoOperation::epoll_add_wakeup: return switch_epoll_errno_error(code, true);
-    case ErrnoOperation::fd_dup: return switch_dup_error(code);
-    case ErrnoOperation::completion: return switch_completion_errno_error(code);
+  for (const OperationErrnoRow& row : kOperationErrnoRows) {
+    if (row.operation == operation && row.code == code) return row.error;
   }
-  return Error::Unexpected;
+  return kOperationFallbacks[static_cast<size_t>(operation)].error;
 }
 
 }  // namespace plinket
