@@ -1,5 +1,5 @@
-// Performing one ready operation, and the names and error tables of
-// completions.
+// Performing one ready operation, the names of completions and the error
+// of a failed one.
 #include "engine/base/completion.h"
 
 #include <errno.h>
@@ -43,31 +43,18 @@ Result<uint64_t> count_or_error(ssize_t n) {
   return static_cast<uint64_t>(n);
 }
 
-// A read names only these three failures.
-Error read_errno_error(int err) {
-  switch (err) {
-    case EAGAIN:
-      return Error::MissingEpollEvent;
-    case EACCES:
-    case EPERM:
-      return Error::PermissionDenied;
-    default:
-      return Error::Unexpected;
-  }
-}
-
 Result<uint64_t> perform_read(ReadOp& op, const epoll_event* event) {
   std::span<uint8_t> bytes = op.buffer.bytes();
   if (bytes.empty()) {
     // No buffer: the result is how much is ready to read.
     if (event == nullptr) return fail(Error::MissingEpollEvent);
     int available = 0;
-    if (ioctl(op.fd, FIONREAD, &available) != 0) return fail(read_errno_error(errno));
+    if (ioctl(op.fd, FIONREAD, &available) != 0) return fail(operation_errno_error(ErrnoOperation::read, errno));
     return static_cast<uint64_t>(available);
   }
   ssize_t n = retry_eintr([&] { return ::read(op.fd, bytes.data(), bytes.size()); });
   if (n == 0) return fail(Error::Eof);
-  if (n < 0) return fail(read_errno_error(errno));
+  if (n < 0) return fail(operation_errno_error(ErrnoOperation::read, errno));
   return static_cast<uint64_t>(n);
 }
 

@@ -1,8 +1,8 @@
 #include "engine/base/operation_errno.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstddef>
 
 namespace plinket {
 
@@ -64,10 +64,13 @@ constexpr auto kOperationErrnoRows = std::to_array<OperationErrnoRow>({
     {ErrnoOperation::completion, ENOBUFS, Error::SystemResources},
     {ErrnoOperation::completion, EMFILE, Error::ProcessFdQuotaExceeded},
     {ErrnoOperation::completion, ENFILE, Error::SystemFdQuotaExceeded},
+
+    {ErrnoOperation::read, EAGAIN, Error::MissingEpollEvent},
+    {ErrnoOperation::read, EACCES, Error::PermissionDenied},
+    {ErrnoOperation::read, EPERM, Error::PermissionDenied},
 });
 
-// The error of an errno the operation has no row for, in the order of
-// ErrnoOperation.
+// The error of an errno the operation has no row for.
 constexpr auto kOperationFallbacks = std::to_array<OperationFallback>({
     {ErrnoOperation::tty_open, Error::Unexpected},
     {ErrnoOperation::spawn, Error::Unexpected},
@@ -76,15 +79,8 @@ constexpr auto kOperationFallbacks = std::to_array<OperationFallback>({
     {ErrnoOperation::epoll_add_wakeup, Error::AccessDenied},
     {ErrnoOperation::fd_dup, Error::Unexpected},
     {ErrnoOperation::completion, Error::Unexpected},
+    {ErrnoOperation::read, Error::Unexpected},
 });
-
-constexpr bool fallbacks_in_order() {
-  for (size_t i = 0; i < kOperationFallbacks.size(); ++i) {
-    if (static_cast<size_t>(kOperationFallbacks[i].operation) != i) return false;
-  }
-  return kOperationFallbacks.size() == static_cast<size_t>(ErrnoOperation::completion) + 1;
-}
-static_assert(fallbacks_in_order());
 
 }  // namespace
 
@@ -92,7 +88,8 @@ Error operation_errno_error(ErrnoOperation operation, int code) {
   for (const OperationErrnoRow& row : kOperationErrnoRows) {
     if (row.operation == operation && row.code == code) return row.error;
   }
-  return kOperationFallbacks[static_cast<size_t>(operation)].error;
+  const auto* fallback = std::ranges::find(kOperationFallbacks, operation, &OperationFallback::operation);
+  return fallback != kOperationFallbacks.end() ? fallback->error : Error::Unexpected;
 }
 
 }  // namespace plinket

@@ -18,6 +18,7 @@ enum class ErrnoOperation : uint8_t {
   epoll_add_wakeup,  // registering the loop's wake-up descriptor
   fd_dup,            // a child's fcntl and dup2 of its standard streams
   completion,        // a completion's data operation
+  read,              // a completion's read, or its ioctl for what is ready
 };
 
 // Async-signal-safe: a child between fork and exec calls it.

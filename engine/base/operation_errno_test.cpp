@@ -75,6 +75,11 @@ const Case kCases[] = {
       {EMFILE, Error::ProcessFdQuotaExceeded},
       {ENFILE, Error::SystemFdQuotaExceeded}},
      Error::Unexpected},
+    {ErrnoOperation::read,
+     {{EAGAIN, Error::MissingEpollEvent},
+      {EACCES, Error::PermissionDenied},
+      {EPERM, Error::PermissionDenied}},
+     Error::Unexpected},
 };
 
 // Every errno any call maps, and a few none does: an operation's row must
