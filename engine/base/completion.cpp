@@ -1,5 +1,5 @@
-// Performing one ready operation, and the names and error tables of
-// completions.
+// Performing one ready operation, the names of completions and the error
+// of a failed one.
 #include "engine/base/completion.h"
 
 #include <errno.h>
@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "engine/base/log.h"
+#include "engine/base/operation_errno.h"
 
 namespace plinket {
 
@@ -42,31 +43,18 @@ Result<uint64_t> count_or_error(ssize_t n) {
   return static_cast<uint64_t>(n);
 }
 
-// A read names only these three failures.
-Error read_errno_error(int err) {
-  switch (err) {
-    case EAGAIN:
-      return Error::MissingEpollEvent;
-    case EACCES:
-    case EPERM:
-      return Error::PermissionDenied;
-    default:
-      return Error::Unexpected;
-  }
-}
-
 Result<uint64_t> perform_read(ReadOp& op, const epoll_event* event) {
   std::span<uint8_t> bytes = op.buffer.bytes();
   if (bytes.empty()) {
     // No buffer: the result is how much is ready to read.
     if (event == nullptr) return fail(Error::MissingEpollEvent);
     int available = 0;
-    if (ioctl(op.fd, FIONREAD, &available) != 0) return fail(read_errno_error(errno));
+    if (ioctl(op.fd, FIONREAD, &available) != 0) return fail(operation_errno_error(ErrnoOperation::read, errno));
     return static_cast<uint64_t>(available);
   }
   ssize_t n = retry_eintr([&] { return ::read(op.fd, bytes.data(), bytes.size()); });
   if (n == 0) return fail(Error::Eof);
-  if (n < 0) return fail(read_errno_error(errno));
+  if (n < 0) return fail(operation_errno_error(ErrnoOperation::read, errno));
   return static_cast<uint64_t>(n);
 }
 
@@ -144,32 +132,7 @@ std::string_view completion_state_name(CompletionState state) {
   return kStateNames[static_cast<size_t>(state) & 3];
 }
 
-Error completion_errno_error(int err) {
-  switch (err) {
-    case EAGAIN:
-      return Error::MissingEpollEvent;
-    case EACCES:
-    case EPERM:
-      return Error::PermissionDenied;
-    case EPIPE:
-      return Error::BrokenPipe;
-    case ECONNRESET:
-      return Error::ConnectionResetByPeer;
-    case ECONNREFUSED:
-      return Error::ConnectionRefused;
-    case EIO:
-      return Error::InputOutput;
-    case ENOMEM:
-    case ENOBUFS:
-      return Error::SystemResources;
-    case EMFILE:
-      return Error::ProcessFdQuotaExceeded;
-    case ENFILE:
-      return Error::SystemFdQuotaExceeded;
-    default:
-      return Error::Unexpected;
-  }
-}
+Error completion_errno_error(int err) { return operation_errno_error(ErrnoOperation::completion, err); }
 
 CompletionResult completion_perform_syscall(Completion* c, const epoll_event* event) {
   Operation& op = c->op;

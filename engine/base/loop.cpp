@@ -14,6 +14,7 @@
 #include <cstddef>
 
 #include "engine/base/log.h"
+#include "engine/base/operation_errno.h"
 
 namespace plinket {
 
@@ -106,22 +107,6 @@ int ms_until(Timespec deadline, Timespec now) {
 }
 
 // --- errors -----------------------------------------------------------------
-
-// Failures of the loop's own epoll calls.
-Error epoll_errno_error(int err, bool wakeup_registration) {
-  switch (err) {
-    case ENOMEM:
-      return Error::SystemResources;
-    case ESRCH:
-      return Error::ProcessNotFound;
-    case ENOENT:
-      return Error::EventNotFound;
-    case EPERM:
-      return wakeup_registration ? Error::EventNotFound : Error::AccessDenied;
-    default:
-      return Error::AccessDenied;
-  }
-}
 
 // A completion whose registration failed gets the error its operation gives
 // for that errno.
@@ -568,7 +553,7 @@ Result<void> run_once(Loop* loop, uint32_t wait) {
     event.events = EPOLLIN;
     event.data.u64 = kWakeupKey;
     if (epoll_ctl(loop->epoll_fd, EPOLL_CTL_ADD, async_fd(&loop->wakeup), &event) != 0) {
-      return fail(epoll_errno_error(errno, true));
+      return fail(operation_errno_error(ErrnoOperation::epoll_add_wakeup, errno));
     }
     loop->flags.initialised = true;
   }
@@ -601,7 +586,7 @@ Result<void> run_once(Loop* loop, uint32_t wait) {
     do {
       n = epoll_wait(loop->epoll_fd, events, kMaxEvents, timeout);
     } while (n < 0 && errno == EINTR);
-    if (n < 0) return fail(epoll_errno_error(errno, false));
+    if (n < 0) return fail(operation_errno_error(ErrnoOperation::epoll_wait, errno));
     for (int i = 0; i < n; ++i) dispatch(loop, events[i]);
 
     if (timeout == 0) may_block = 0;
@@ -614,16 +599,7 @@ Result<void> run_once(Loop* loop, uint32_t wait) {
 
 Result<void> loop_init(Loop* loop) {
   int fd = epoll_create1(EPOLL_CLOEXEC);
-  if (fd < 0) {
-    switch (errno) {
-      case EMFILE:
-        return fail(Error::ProcessFdQuotaExceeded);
-      case ENFILE:
-        return fail(Error::SystemFdQuotaExceeded);
-      default:
-        return fail(Error::Unexpected);
-    }
-  }
+  if (fd < 0) return fail(operation_errno_error(ErrnoOperation::epoll_create, errno));
   if (Result<void> wakeup = async_init(&loop->wakeup); !wakeup) {
     close(fd);
     return wakeup;

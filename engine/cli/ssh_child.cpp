@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/base/operation_errno.h"
 
 extern char** environ;
 
@@ -20,16 +21,6 @@ namespace plinket::cli {
 namespace {
 
 constexpr std::string_view kScope = "ssh";
-
-Error spawn_error(int code) {
-  switch (code) {
-    case ENOENT: return Error::FileNotFound;
-    case EACCES: case EPERM: return Error::AccessDenied;
-    case ENOMEM: return Error::OutOfMemory;
-    case EAGAIN: return Error::SystemResources;
-    default: return Error::Unexpected;
-  }
-}
 
 void add_stream(posix_spawn_file_actions_t& actions, int from, int to) {
   if (from >= 0 && from != to) posix_spawn_file_actions_adddup2(&actions, from, to);
@@ -81,7 +72,7 @@ Result<pid_t> ssh_child_spawn(std::span<const std::string> argv, const std::vect
   const int code = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
                                 environment != nullptr ? env.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (code != 0) return fail(spawn_error(code));
+  if (code != 0) return fail(operation_errno_error(ErrnoOperation::spawn, code));
   return pid;
 }
 

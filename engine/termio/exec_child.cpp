@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "engine/base/operation_errno.h"
 #include "engine/termio/errno_error.h"
 #include "engine/termio/exec.h"
 
@@ -50,19 +51,6 @@ int retry_fcntl(int fd, int command, int argument) {
   return rc;
 }
 
-Error dup_error(int err) {
-  switch (err) {
-    case EPERM: return Error::PermissionDenied;
-    case EDEADLK: return Error::DeadLock;
-    case EACCES:
-    case EAGAIN: return Error::Locked;
-    case EBUSY: return Error::FileBusy;
-    case EMFILE: return Error::ProcessFdQuotaExceeded;
-    case ENOLCK: return Error::LockedRegionLimitExceeded;
-    default: return Error::Unexpected;
-  }
-}
-
 // The engine's handlers live in the memory the child shares until it
 // executes: none may run in the child. The program would start with them at
 // their defaults anyway.
@@ -97,14 +85,14 @@ pid_t exec_child_spawn(const ChildStart& start) {
 
 Result<void> child_dup_fd(int fd, int target) {
   int flags = retry_fcntl(fd, F_GETFD, 0);
-  if (flags < 0) return fail(dup_error(errno));
+  if (flags < 0) return fail(operation_errno_error(ErrnoOperation::fd_dup, errno));
   if ((flags & FD_CLOEXEC) != 0 && retry_fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) < 0) {
-    return fail(dup_error(errno));
+    return fail(operation_errno_error(ErrnoOperation::fd_dup, errno));
   }
   int rc;
   do rc = dup2(fd, target);
   while (rc < 0 && errno == EINTR);
-  if (rc < 0) return fail(dup_error(errno));
+  if (rc < 0) return fail(operation_errno_error(ErrnoOperation::fd_dup, errno));
   return {};
 }
 

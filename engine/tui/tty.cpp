@@ -8,28 +8,11 @@
 
 #include "engine/base/log.h"
 #include "engine/base/fd_writer.h"
+#include "engine/base/operation_errno.h"
 #include "engine/tui/winch_handler.h"
 
 namespace plinket::tui {
 namespace {
-
-Error open_error(int error) {
-  switch (error) {
-    case ENXIO:
-      return Error::NoDevice;
-    case ENOENT:
-      return Error::FileNotFound;
-    case EACCES:
-    case EPERM:
-      return Error::AccessDenied;
-    case EMFILE:
-      return Error::ProcessFdQuotaExceeded;
-    case ENFILE:
-      return Error::SystemFdQuotaExceeded;
-    default:
-      return Error::Unexpected;
-  }
-}
 
 Error set_attributes_error(int error) {
   if (error == EIO) return Error::ProcessOrphaned;
@@ -62,7 +45,7 @@ Result<Tty> tty_open(IoContext& io, std::span<uint8_t> writer_buffer) {
 
 Result<Tty> tty_open_path(IoContext& io, const char* path, std::span<uint8_t> writer_buffer) {
   const int fd = open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0) return fail(open_error(errno));
+  if (fd < 0) return fail(operation_errno_error(ErrnoOperation::tty_open, errno));
   termios saved{};
   while (tcgetattr(fd, &saved) != 0) {
     if (errno == EINTR) continue;
