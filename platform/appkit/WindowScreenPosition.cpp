@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/appkit/Screens.h"
 #include "platform/appkit/Window.h"
@@ -110,7 +111,7 @@ struct WindowScreenPlacement::Native {
     if (event->type == PropertyNotify &&
         event->xproperty.atom == XInternAtom(x11->display, "_NET_FRAME_EXTENTS", False)) {
       // The frame it fitted the screen with has changed.
-      if (!self->target_) self->keepOnScreen();
+      if (!self->target_) self->keepOnScreenOnceLaidOut();
       if (self->target_) self->request();
     }
     return FALSE;
@@ -147,9 +148,32 @@ void WindowScreenPlacement::moveContent(Point origin) {
 // to wait for it is made now, and otherwise the model learns where the
 // content stands.
 void WindowScreenPlacement::allocated() {
+  if (const std::optional<X11Surface> x11 = x11SurfaceOf(model_)) {
+    laidOutFor_ = {double(gdk_surface_get_width(x11->surface)), double(gdk_surface_get_height(x11->surface))};
+  }
   if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
-  if (!target_) return report();
+  if (!target_) {
+    report();
+    if (std::exchange(keepDue_, false)) keepOnScreen();
+    return;
+  }
   if (requests_ == 0) request();
+}
+
+// A manager changes the frame with the window's size (full screen drops
+// it, leaving brings it back), and GTK lays the content out for the new
+// size on a later turn: measured before that, the content's old size in
+// the new window is no size to fit the screen with.
+void WindowScreenPlacement::keepOnScreenOnceLaidOut() {
+  const std::optional<X11Surface> x11 = x11SurfaceOf(model_);
+  if (!x11) return;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(x11->display, x11->xid, &root, &x, &y, &width, &height, &border, &depth)) return;
+  keepDue_ = std::lround(width / x11->scale) != std::lround(laidOutFor_.width) ||
+             std::lround(height / x11->scale) != std::lround(laidOutFor_.height);
+  if (!keepDue_) keepOnScreen();
 }
 
 void WindowScreenPlacement::request() {

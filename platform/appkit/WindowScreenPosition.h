@@ -50,12 +50,17 @@ class WindowScreenPlacement {
   void request();
   void report();
   void keepOnScreen();
+  void keepOnScreenOnceLaidOut();
 
   Window& model_;
   GtkWindow* window_;
   std::optional<Point> target_;
   int requests_ = 0;
   bool kept_ = false;
+  // A fit waiting for the layout of the window's new size.
+  bool keepDue_ = false;
+  // The X window's size, in points, at the content's last layout.
+  Size laidOutFor_;
   unsigned long handler_ = 0;
   void* display_ = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Screens.h"
@@ -14,6 +16,7 @@
 #include "platform/appkit/display_test/display_test_util.h"
 
 // Xlib's macros last, so that they reach nothing above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/x11/gdkx.h>
 
@@ -70,6 +73,49 @@ TEST(WindowScreenPosition, APlacedWindowShowsThereAndFollowsItsXWindow) {
   ASSERT_TRUE(displayTestRunUntil([&] { return window.contentRect().origin.x == 400; }));
   EXPECT_EQ(window.contentRect().origin.y, double(screenHeight) - 300 - 200);
   EXPECT_GT(window.moves, before);
+  window.close();
+  windowBackendSetFactory({});
+}
+
+// A manager that makes a framed window as big as the screen (full screen
+// does) announces its frame with the new size, before GTK has laid the
+// content out for it: the fit waits for that layout, and so never squeezes
+// the window below the size it had.
+TEST(WindowScreenPosition, AWindowMadeAsBigAsTheScreenIsFittedOnceItsContentIsLaidOut) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  GdkDisplay* gdk = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(gdk)) GTEST_SKIP() << "needs GTK on X11";
+  Display* x11 = gdk_x11_display_get_xdisplay(gdk);
+  const int screenWidth = DisplayWidth(x11, DefaultScreen(x11));
+  const int screenHeight = DisplayHeight(x11, DefaultScreen(x11));
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Window window(makeRect(0, 0, 300, 200));
+  std::vector<Size> sizes;
+  window.onResize = [&] { sizes.push_back(window.contentRect().size); };
+  window.setFrameOrigin({140, double(screenHeight) - 110 - 200});
+  window.makeKeyAndOrderFront();
+  ASSERT_TRUE(displayTestRunUntil([&] { return contentOnScreen(window) == std::pair{140, 110}; }));
+  GdkSurface* surface = gtk_native_get_surface(gtk_widget_get_native(window.backend()->widget()));
+  const ::Window xid = gdk_x11_surface_get_xid(surface);
+  const auto announceFrame = [&] {
+    const long extents[] = {1, 1, 20, 5};
+    XChangeProperty(x11, xid, XInternAtom(x11, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(extents), 4);
+  };
+  announceFrame();
+  XSync(x11, False);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window.screenVisibleFrame().has_value(); }));
+
+  XMoveResizeWindow(x11, xid, 0, 0, unsigned(screenWidth), unsigned(screenHeight));
+  announceFrame();
+  XSync(x11, False);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window.contentRect().size.height > 200; }))
+      << "the content stayed at " << window.contentRect().size.height;
+  for (const Size& size : sizes) {
+    EXPECT_GE(size.width, 300);
+    EXPECT_GE(size.height, 200);
+  }
   window.close();
   windowBackendSetFactory({});
 }
