@@ -500,16 +500,9 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
     // wherever it is, and faded as it paints. The dot keeps its size.
     const auto scaledPlate = [&](double opacity) {
       constexpr double L = Scene::largestBadge;
-      cairo_matrix_t largest;
-      cairo_get_matrix(cr, &largest);
-      largest.x0 = largest.y0 = 0;
-      cairo_save(cr);
-      cairo_translate(cr, badge.minX(), badge.minY());
-      cairo_scale(cr, b / L, b / L);
-      drawPicture(
-          cr, fmt::format("overview badge {}", tile), {L, L}, largest,
+      drawSquarePicture(
+          cr, fmt::format("overview badge {}", tile), badge, L,
           [&](cairo_t* picture) { plate(picture, {{0, 0}, {L, L}}, L); }, opacity);
-      cairo_restore(cr);
     };
     if (tile != 5) return scaledPlate(m.badgeOpacity);
     withOpacityInPixels(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {

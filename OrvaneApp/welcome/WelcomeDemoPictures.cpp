@@ -184,6 +184,18 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
   show(cr, **found, opacity);
 }
 
+void drawSquarePicture(cairo_t* cr, std::string_view key, const platform::Rect& square, double side,
+                       const std::function<void(cairo_t*)>& paint, double opacity) {
+  cairo_matrix_t largest;
+  cairo_get_matrix(cr, &largest);
+  largest.x0 = largest.y0 = 0;
+  cairo_save(cr);
+  cairo_translate(cr, square.minX(), square.minY());
+  cairo_scale(cr, square.size.width / side, square.size.height / side);
+  drawPicture(cr, key, {side, side}, largest, paint, opacity);
+  cairo_restore(cr);
+}
+
 void drawScaled(cairo_t* cr, std::string_view key, const platform::Rect& bounds, double scale,
                 platform::Point about, const std::function<void(cairo_t*)>& paint) {
   cairo_save(cr);

@@ -24,6 +24,12 @@ namespace orvane::welcome_drawing {
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
                  const std::function<void(cairo_t*)>& paint, double opacity = 1);
 
+// Draws in `square` the picture `key` of a square `side` points wide:
+// painted once at the context's scale wherever the square is, and scaled
+// to the square's size.
+void drawSquarePicture(cairo_t* cr, std::string_view key, const platform::Rect& square, double side,
+                       const std::function<void(cairo_t*)>& paint, double opacity = 1);
+
 // Draws what `paint` draws inside `bounds`, scaled by `scale` about
 // `about`: at full size straight, smaller as a picture of it at full size,
 // so that a moment of a zoom neither lays out nor shapes its text at a new
