@@ -420,21 +420,40 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
   fillRect(cr, whole, Palette::chrome);
   // Each group's box reaches past its row, and its label lies inside it.
   const auto box = [&](size_t k) { return l.groups[k].insetBy(-10, -9); };
-  withOpacity(cr, motion.amount, box(0).unionWith(box(l.groups.size() - 1)), [&] {
+  const auto groups = [&](cairo_t* gcr) {
     for (size_t k = 0; k < l.groups.size(); ++k) {
       const Rect g = l.groups[k];
       const bool selected = static_cast<int>(k) == motion.selectedWorkspace;
       const Rect r = box(k);
-      fillRect(cr, r, selected ? Color{kAccent.red, kAccent.green, kAccent.blue, 0.1} : Color{1, 1, 1, 0.03},
+      fillRect(gcr, r, selected ? Color{kAccent.red, kAccent.green, kAccent.blue, 0.1} : Color{1, 1, 1, 0.03},
                12);
-      strokeInside(cr, r, 12, 2, selected ? kAccent : Color{1, 1, 1, 0.18});
+      strokeInside(gcr, r, 12, 2, selected ? kAccent : Color{1, 1, 1, 0.18});
       const Font font{12, true};
       const std::string_view label = Scene::groupLabels[k];
       const Size size = measure(label, font);
-      text(cr, {g.midX() - size.width / 2, g.maxY() - 15 + (16 - size.height) / 2}, label, font,
+      text(gcr, {g.midX() - size.width / 2, g.maxY() - 15 + (16 - size.height) / 2}, label, font,
            selected ? kAccent : Color{1, 1, 1, 0.6});
     }
-  });
+  };
+  if (motion.amount >= 1) {
+    groups(cr);
+  } else if (motion.amount > 0) {
+    // The boxes keep their place as they fade: a picture of them on the
+    // device's pixels, painted at each frame's opacity.
+    const Rect boxes = box(0).unionWith(box(l.groups.size() - 1));
+    cairo_save(cr);
+    cairo_translate(cr, boxes.minX(), boxes.minY());
+    cairo_matrix_t here;
+    cairo_get_matrix(cr, &here);
+    drawPicture(
+        cr, fmt::format("overview groups {}", motion.selectedWorkspace), boxes.size, here,
+        [&](cairo_t* picture) {
+          cairo_translate(picture, -boxes.minX(), -boxes.minY());
+          groups(picture);
+        },
+        motion.amount);
+    cairo_restore(cr);
+  }
   // A miniature's terminal is at its largest where it fills the area.
   cairo_matrix_t largest;
   cairo_get_matrix(cr, &largest);
@@ -461,15 +480,34 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemoFrame::Over
     }
     const double b = m.badgeSide;
     const Rect badge{{c.midX() - b / 2, c.midY() - b / 2}, {b, b}};
-    // The dot at the badge's corner reaches 2 points out.
-    withOpacity(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {
-      fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
-      const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
-      // As the grid zooms, the logos scale as the miniatures do.
-      const bool zooming = motion.amount > 0 && motion.amount < 1;
-      programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5,
-                  zooming ? Scene::largestBadge * 0.5 : 0);
+    const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
+    const auto plate = [&](cairo_t* pcr, const Rect& square, double side) {
+      fillRect(pcr, square, {0, 0, 0, 0.75}, side * 0.26);
+      programIcon(pcr, program.logo, program.symbol, program.color, square, side * 0.5, 0);
+    };
+    const auto dot = [&] {
       if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
+    };
+    if (motion.amount <= 0 || motion.amount >= 1) {
+      // The dot at the badge's corner reaches 2 points out.
+      return withOpacity(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {
+        plate(cr, badge, b);
+        dot();
+      });
+    }
+    // As the grid zooms, the badge scales as the miniature does: one
+    // picture of it at its largest, painted at the context's scale
+    // wherever it is, and faded as it paints. The dot keeps its size.
+    const auto scaledPlate = [&](double opacity) {
+      constexpr double L = Scene::largestBadge;
+      drawSquarePicture(
+          cr, fmt::format("overview badge {}", tile), badge, L,
+          [&](cairo_t* picture) { plate(picture, {{0, 0}, {L, L}}, L); }, opacity);
+    };
+    if (tile != 5) return scaledPlate(m.badgeOpacity);
+    withOpacityInPixels(cr, m.badgeOpacity, badge.insetBy(-4, -4), [&] {
+      scaledPlate(1);
+      dot();
     });
   };
   // The others stay inside their own tiles; the anchor goes above them

@@ -73,19 +73,11 @@ void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, st
     return;
   }
   if (pictureSize <= 0) return paintLogo(cr, handle, square, color);
-  // The picture is painted at the context's scale wherever the logo is.
-  cairo_matrix_t largest;
-  cairo_get_matrix(cr, &largest);
-  largest.x0 = largest.y0 = 0;
-  cairo_save(cr);
-  cairo_translate(cr, square.minX(), square.minY());
-  cairo_scale(cr, size / pictureSize, size / pictureSize);
   const std::string key = fmt::format("logo {} {} {} {} {}", drawn.logo->file.string(), color.red, color.green,
                                       color.blue, color.alpha);
-  welcome_drawing::drawPicture(cr, key, {pictureSize, pictureSize}, largest, [&](cairo_t* picture) {
+  welcome_drawing::drawSquarePicture(cr, key, square, pictureSize, [&](cairo_t* picture) {
     paintLogo(picture, handle, {{0, 0}, {pictureSize, pictureSize}}, color);
   });
-  cairo_restore(cr);
 }
 
 }  // namespace orvane

@@ -12,8 +12,8 @@ namespace orvane::welcome_drawing {
 
 namespace {
 
-// The overview's seven miniatures, its four logos and some to spare.
-constexpr size_t kPictures = 16;
+// The overview's seven miniatures, seven badges and two rows of boxes, and some to spare.
+constexpr size_t kPictures = 24;
 
 struct PictureSurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -134,7 +134,7 @@ PicturePlacement placementOn(cairo_t* cr, platform::Size size, const cairo_matri
 
 // Draws `picture` through `cr`'s current transformation, from the level
 // that scales it by no less than half.
-void show(cairo_t* cr, Picture& picture) {
+void show(cairo_t* cr, Picture& picture, double opacity = 1) {
   const PicturePlacement& placement = picture.placement;
   double xDevice = 1, yDevice = 1;
   cairo_surface_get_device_scale(cairo_get_target(cr), &xDevice, &yDevice);
@@ -151,14 +151,19 @@ void show(cairo_t* cr, Picture& picture) {
   cairo_scale(cr, double(size_t{1} << k), double(size_t{1} << k));
   cairo_set_source_surface(cr, picture.levels[k].get(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-  cairo_paint(cr);
+  if (opacity < 1) {
+    cairo_paint_with_alpha(cr, opacity);
+  } else {
+    cairo_paint(cr);
+  }
   cairo_restore(cr);
 }
 
 }  // namespace
 
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
-                 const std::function<void(cairo_t*)>& paint) {
+                 const std::function<void(cairo_t*)>& paint, double opacity) {
+  if (opacity <= 0) return;
   PictureCache& c = pictureCache();
   const PicturePlacement placement = placementOn(cr, size, largest);
   if (placement.width <= 0 || placement.height <= 0 || largest.xx == 0 || largest.yy == 0) return;
@@ -176,7 +181,19 @@ void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const c
   }
   cairo_font_options_destroy(options);
   (*found)->lastUse = ++c.uses;
-  show(cr, **found);
+  show(cr, **found, opacity);
+}
+
+void drawSquarePicture(cairo_t* cr, std::string_view key, const platform::Rect& square, double side,
+                       const std::function<void(cairo_t*)>& paint, double opacity) {
+  cairo_matrix_t largest;
+  cairo_get_matrix(cr, &largest);
+  largest.x0 = largest.y0 = 0;
+  cairo_save(cr);
+  cairo_translate(cr, square.minX(), square.minY());
+  cairo_scale(cr, square.size.width / side, square.size.height / side);
+  drawPicture(cr, key, {side, side}, largest, paint, opacity);
+  cairo_restore(cr);
 }
 
 void drawScaled(cairo_t* cr, std::string_view key, const platform::Rect& bounds, double scale,

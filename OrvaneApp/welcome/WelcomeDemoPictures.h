@@ -20,9 +20,15 @@ namespace orvane::welcome_drawing {
 // area `size` at the user origin. `largest` is the transformation (scale
 // and translation only, as cairo_get_matrix gives it) it is shown through
 // at its largest; `paint` paints it there in user units, once for as long
-// as the picture is kept.
+// as the picture is kept. It paints at `opacity`.
 void drawPicture(cairo_t* cr, std::string_view key, platform::Size size, const cairo_matrix_t& largest,
-                 const std::function<void(cairo_t*)>& paint);
+                 const std::function<void(cairo_t*)>& paint, double opacity = 1);
+
+// Draws in `square` the picture `key` of a square `side` points wide:
+// painted once at the context's scale wherever the square is, and scaled
+// to the square's size.
+void drawSquarePicture(cairo_t* cr, std::string_view key, const platform::Rect& square, double side,
+                       const std::function<void(cairo_t*)>& paint, double opacity = 1);
 
 // Draws what `paint` draws inside `bounds`, scaled by `scale` about
 // `about`: at full size straight, smaller as a picture of it at full size,
