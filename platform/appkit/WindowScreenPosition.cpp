@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/appkit/Screens.h"
 #include "platform/appkit/Window.h"
@@ -154,7 +153,9 @@ void WindowScreenPlacement::allocated() {
   if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
   if (!target_) {
     report();
-    if (std::exchange(keepDue_, false)) keepOnScreen();
+    // A layout for a size the window no longer has (one GTK had still to
+    // make when the manager sized it again) is no size to fit with either.
+    if (keepDue_) keepOnScreenOnceLaidOut();
     return;
   }
   if (requests_ == 0) request();
