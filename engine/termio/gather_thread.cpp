@@ -116,7 +116,7 @@ Filled fill(Gatherer& g, std::span<uint8_t> slot) {
     if (filled < kGatherSmallOutput) return {filled, After::idle};
     int64_t now = monotonic_ns();
     if (!gathering) start_ns = now;
-    else if (now - start_ns >= kGatherBudgetNs) return {filled, After::idle};
+    else if (now - start_ns >= g.state->gather_budget_ns) return {filled, After::idle};
     if (!wait_for_more(g)) return {filled, After::idle};
     gathering = true;
   }

@@ -14,7 +14,6 @@ struct ReadGatherState;
 
 // Below this many bytes a slot is published as soon as the pty runs dry.
 inline constexpr size_t kGatherSmallOutput = 1024;
-inline constexpr int64_t kGatherBudgetNs = 3'000'000;
 inline constexpr int kGatherPollMs = 1;
 // After the quit byte, what the pty still holds is applied, up to this many
 // slots, so that a program's last words reach the screen.

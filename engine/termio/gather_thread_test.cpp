@@ -181,6 +181,9 @@ bool gatherer_waits(ReadGatherState& state) {
 std::optional<std::vector<size_t>> two_pieces(bool busy) {
   static const std::string kFirst(2048, 'b'), kSecond(2048, 'c');
   GatherRig rig;
+  // Longer than any delay of a loaded machine: the bridge holds until the
+  // second piece comes, and the release after it ends the slot.
+  rig.state->gather_budget_ns = 600'000'000'000;
   rig.spawn([&](int slave) {
     write_all(slave, "a");
     read_byte(rig.go[0]);
@@ -215,13 +218,10 @@ std::optional<std::vector<size_t>> two_pieces(bool busy) {
 }
 
 // A busy reader gets both pieces in one slot, an idle one gets the first at
-// once. The 3 ms budget can run out on a loaded machine before the second
-// piece arrives, so the busy case has a few tries.
+// once.
 TEST_F(GatherThreadTest, APauseIsBridgedOnlyWhileTheReaderIsBusy) {
   EXPECT_EQ(two_pieces(false), (std::vector<size_t>{2048, 2048}));
-  std::optional<std::vector<size_t>> busy;
-  for (int attempt = 0; attempt < 40 && busy != std::vector<size_t>{4096}; ++attempt) busy = two_pieces(true);
-  EXPECT_EQ(busy, std::vector<size_t>{4096});
+  EXPECT_EQ(two_pieces(true), std::vector<size_t>{4096});
 }
 
 TEST_F(GatherThreadTest, TheQuitByteWhileGatheringStillPublishesTheBytes) {

@@ -21,6 +21,8 @@ inline constexpr size_t kReadGatherSlotSize = 65536;
 // Indexes advance modulo 4 and `count` is the filled slots (0..4); the
 // mutex guards indexes, lengths, count and flags. The idle pipe's ends are
 // -1 when it could not be made.
+inline constexpr int64_t kGatherBudgetNs = 3'000'000;
+
 struct ReadGatherState {
   std::array<std::array<uint8_t, kReadGatherSlotSize>, kReadGatherSlots> slots;
   std::array<uint64_t, kReadGatherSlots> lengths{};
@@ -38,6 +40,10 @@ struct ReadGatherState {
   // others only once it has finished.
   uint64_t pty_reads = 0;
   uint64_t pty_bytes = 0;
+  // How long a slot waits for more output while the reader is busy; a
+  // test that must see the bridge gives it longer than a loaded machine's
+  // delays.
+  int64_t gather_budget_ns = kGatherBudgetNs;
 };
 
 // The gatherer's side. The slot at the write index, once one is free.
