@@ -1,15 +1,11 @@
 #include "engine/configuration/capi/extension_arguments.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/configuration/capi/argument_list_iterator.h"
 #include "engine/configuration/load/cli_args.h"
 #include "engine/configuration/load/config_expand_paths.h"
-#include "engine/configuration/load/config_open_file.h"
 
 namespace plinket::config {
 
@@ -44,9 +40,7 @@ bool Arguments::run(Config& config) {
   if (!cli_args_parse(config, global_state().allocator, argument_list_iterator_source(iterator))) return false;
   // As on the command line: "~/" and relative paths are made absolute
   // before a renderer or a loader opens them.
-  char cwd[PATH_MAX];
-  Result<void> expanded =
-      ::realpath(".", cwd) == nullptr ? fail(file_errno_error(errno)) : config_expand_paths(config, cwd);
+  Result<void> expanded = config_expand_paths_from_working_directory(config);
   if (expanded) return true;
   if (expanded.error() == Error::OutOfMemory) return false;
   log_warn("config", "error expanding paths err={}", expanded.error());

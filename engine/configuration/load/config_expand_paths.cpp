@@ -93,6 +93,12 @@ Result<void> config_expand_path(Path& path, const Allocator& arena, std::string_
   return blank_with_diagnostic(path, arena, diagnostics, "error resolving file path ", error);
 }
 
+Result<void> config_expand_paths_from_working_directory(Config& config) {
+  char cwd[PATH_MAX];
+  if (::realpath(".", cwd) == nullptr) return fail(file_errno_error(errno));
+  return config_expand_paths(config, cwd);
+}
+
 Result<void> config_expand_paths(Config& config, std::string_view base) {
   Allocator arena = config_arena_allocator(config);
   auto text = text_copy(arena, base);

@@ -16,6 +16,9 @@ namespace plinket::config {
 // and `gtk-custom-css`, in that order. Errors: OutOfMemory, or the base
 // directory cannot be opened.
 Result<void> config_expand_paths(Config& config, std::string_view base);
+// The same against the process's working directory, as the command line's
+// paths are read.
+Result<void> config_expand_paths_from_working_directory(Config& config);
 
 // One value in place. A value that cannot be expanded becomes a required
 // empty path, with a diagnostic; empty and absolute values stay.

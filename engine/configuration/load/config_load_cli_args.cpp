@@ -49,9 +49,7 @@ Result<void> load(Config& config, const Allocator& allocator, std::span<const st
   if (!config.config_default_files && config._replay_steps.count > first_step) {
     if (auto rebuilt = rebuild_without_files(config, allocator, first_step); !rebuilt) return rebuilt;
   }
-  char cwd[PATH_MAX];
-  if (::realpath(".", cwd) == nullptr) return fail(file_errno_error(errno));
-  return config_expand_paths(config, cwd);
+  return config_expand_paths_from_working_directory(config);
 }
 
 }  // namespace
