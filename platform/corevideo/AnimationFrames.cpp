@@ -1,5 +1,8 @@
 #include "platform/corevideo/AnimationFrames.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 #include "platform/corevideo/DisplayLink.h"
@@ -8,12 +11,21 @@
 
 namespace orvane::platform {
 
+namespace {
+
+// Frames at least this far apart are timed (a 60 Hz refresh is 16.7 ms).
+constexpr double kTimedFrameInterval = 0.025;
+
+}  // namespace
+
 AnimationFrames::AnimationFrames(View& view, std::function<bool()> animating, double interval)
     : view_(view), animating_(std::move(animating)), interval_(interval) {}
 
 AnimationFrames::~AnimationFrames() { *alive_ = false; }
 
-bool AnimationFrames::isRunning() const { return link_ && link_->isRunning(); }
+bool AnimationFrames::isRunning() const { return timed_ || (link_ && link_->isRunning()); }
+
+bool AnimationFrames::timesItsFrames() const { return interval_ >= kTimedFrameInterval; }
 
 void AnimationFrames::wake() {
   Window* window = view_.window();
@@ -21,16 +33,30 @@ void AnimationFrames::wake() {
     // A link follows the frame clock of the window it was made for.
     link_.reset();
     window_ = window;
+    timed_ = false;
+    ++timerGeneration_;
   }
   if (window == nullptr || !animating_()) {
-    if (link_ && link_->isRunning()) {
+    if ((link_ && link_->isRunning()) || timed_) {
       // The motion may have ended after the frame just drawn read its
       // values: the rest state is drawn once more.
+      timed_ = false;
+      ++timerGeneration_;
       if (onFrame) onFrame();
       view_.setNeedsDisplay();
-      link_->stop();
+      if (link_) link_->stop();
     }
     return;
+  }
+  if (timesItsFrames()) {
+    if (link_) link_->stop();
+    if (!timed_) scheduleTimedFrame();
+    return;
+  }
+  if (timed_) {
+    // The pace quickened: the frame clock takes over.
+    timed_ = false;
+    ++timerGeneration_;
   }
   if (!link_) link_ = DisplayLink::create(*window, [this] { tick(); });
   if (link_) {
@@ -53,6 +79,30 @@ void AnimationFrames::retrySoon() {
     view_.setNeedsDisplay();
     wake();
   });
+}
+
+void AnimationFrames::scheduleTimedFrame() {
+  timed_ = true;
+  const double wait = std::max(0.0, last_ + interval_ - MediaClock::current().now());
+  DispatchQueue::main().asyncAfter(
+      std::chrono::duration_cast<DispatchDuration>(std::chrono::duration<double>(wait)),
+      [this, alive = alive_, generation = timerGeneration_] {
+        if (*alive && generation == timerGeneration_) timedFrame();
+      });
+}
+
+void AnimationFrames::timedFrame() {
+  timed_ = false;
+  if (view_.window() != window_ || !animating_()) {
+    // The last frame shows the rest state.
+    if (onFrame) onFrame();
+    view_.setNeedsDisplay();
+    return;
+  }
+  last_ = MediaClock::current().now();
+  if (onFrame) onFrame();
+  view_.setNeedsDisplay();
+  scheduleTimedFrame();
 }
 
 void AnimationFrames::tick() {

@@ -2,9 +2,14 @@
 // runs in the layers it paints, and stops once they have all ended:
 // layers hold no pixels, so their motion is the view painting them anew.
 // The view keeps one of these and calls wake() after it started an
-// animation and at the end of each draw().
+// animation and at the end of each draw(). Frames further apart than
+// about a refresh and a half (a spinner's thirty a second) are timed
+// rather than ticked: the window's frame clock then rests between them,
+// and another view's change (a terminal's echo) is painted at once
+// instead of at the clock's next tick.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -36,6 +41,9 @@ class AnimationFrames {
  private:
   void tick();
   void retrySoon();
+  bool timesItsFrames() const;
+  void scheduleTimedFrame();
+  void timedFrame();
 
   View& view_;
   std::function<bool()> animating_;
@@ -44,6 +52,10 @@ class AnimationFrames {
   const Window* window_ = nullptr;
   std::unique_ptr<DisplayLink> link_;
   bool retryPending_ = false;
+  // A timed frame is due; the generation tells a timer that fires after
+  // the motion stopped or changed its pace that it is stale.
+  bool timed_ = false;
+  uint64_t timerGeneration_ = 0;
   // Tells a retry queued on the main queue whether this still exists.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -122,6 +122,36 @@ TEST(AnimationFrames, AMotionThatEndsDuringAFrameIsDrawnOnceMoreAtRest) {
   windowBackendSetFactory({});
 }
 
+// A motion of thirty frames a second times its frames, so the window's
+// frame clock runs only for the frames it paints: ticked each refresh, it
+// would run twice for each, and another view's change would wait for its
+// next tick.
+TEST(AnimationFrames, FramesThirtyASecondLeaveTheFrameClockStillBetweenThem) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  {
+    Window window(makeRect(0, 0, 200, 100));
+    auto view = std::make_shared<MovingView>(makeRect(0, 0, 200, 100));
+    view->frames.setInterval(1.0 / 30);
+    window.contentView()->addSubview(view);
+    window.makeKeyAndOrderFront();
+    GtkWidget* widget = window.backend()->widget();
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(widget); }));
+    int cycles = 0;
+    g_signal_connect(gtk_widget_get_frame_clock(widget), "before-paint",
+                     G_CALLBACK(+[](GdkFrameClock*, gpointer count) { ++*static_cast<int*>(count); }), &cycles);
+    view->frames.wake();
+    ASSERT_TRUE(displayTestRunUntil([&] { return view->draws >= 2; })) << view->draws;
+    const int drawsBefore = view->draws, cyclesBefore = cycles;
+    ASSERT_TRUE(displayTestRunUntil([&] { return view->draws >= drawsBefore + 12; })) << view->draws;
+    EXPECT_LE(cycles - cyclesBefore, view->draws - drawsBefore + 1) << "frame clock cycles that painted no frame";
+    view->moving = false;
+    EXPECT_TRUE(displayTestRunUntil([&] { return !view->frames.isRunning(); }));
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_frame_clock(widget), &cycles);
+  }
+  windowBackendSetFactory({});
+}
+
 // A view that moves its parts at each frame is told at every frame while
 // its motion runs and once after, then no more: a still window asks for
 // no frames.
