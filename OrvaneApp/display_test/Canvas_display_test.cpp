@@ -236,9 +236,11 @@ class CanvasDisplay : public OrvaneDisplay {
   void chooseLine(App& app, size_t lines, size_t index) {
     std::vector<int> rows, before;
     ::Window menu = 0;
+    size_t popUps = 0;
     ASSERT_TRUE(waitFor([&] {
       std::this_thread::sleep_for(150ms);
       const std::vector<::Window> open = menus(app);
+      popUps = open.size();
       if (open.size() != 1) return false;
       menu = open[0];
       const int height = x.sizeOf(menu).height;
@@ -246,7 +248,10 @@ class CanvasDisplay : public OrvaneDisplay {
       std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });
       before = std::exchange(rows, shown);
       return rows.size() == lines && rows == before;
-    }, 20s)) << rows.size() << " lines";
+    }, 20s)) << rows.size() << " lines, " << popUps << " menus open"
+             << (menu != 0 ? ", the menu " + std::to_string(x.sizeOf(menu).width) + "x" +
+                                 std::to_string(x.sizeOf(menu).height)
+                           : std::string());
     x.click(menu, x.sizeOf(menu).width / 3, rows[index]);
   }
 
