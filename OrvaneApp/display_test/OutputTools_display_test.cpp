@@ -372,6 +372,17 @@ TEST_F(OutputToolsReaderDisplay, AColumnsTypeChosenInItsMenuIsHowTheTableSortsIt
   EXPECT_EQ(readFile(csv), "name,size\r\nalpha,100\r\ndelta,20\r\ngamma,3\r\n");
 }
 
+// The format preview's parsing row reads as it shows: its labels, and its
+// pop-ups by the names the labels give them.
+TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirNames) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  ASSERT_TRUE(viewTable(app, "name size\ndelta 20\nalpha 100\n"));
+  ASSERT_TRUE(press(app, "Format\u2026"));
+  treeWith(app, {"label\tFormat:", "push button\tFormat", "label\tMinimum gap:", "push button\tMinimum gap"});
+}
+
 // A failure is told in the alert of every export failure, which a screen
 // reader reads on the window: here the desktop has no application for
 // plain text.

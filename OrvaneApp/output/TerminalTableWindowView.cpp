@@ -11,9 +11,11 @@ namespace {
 constexpr double kTableRowHeight = 24;
 constexpr double kControlSpacing = 10;
 
+// Read as static text by a screen reader, as the window's own words.
 std::shared_ptr<SidebarLabel> label(std::string text, double size = 13) {
-  auto made = std::make_shared<SidebarLabel>(std::move(text));
+  auto made = std::make_shared<SidebarLabel>(text);
   made->font = SidebarFont::system(size);
+  if (!text.empty()) made->accessibilityLabel = std::move(text);
   return made;
 }
 
@@ -50,6 +52,10 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   for (int n = 2; n <= 8; ++n) titles.push_back(std::to_string(n) + " spaces");
   gap_->setTitles(titles);
   gap_->setSelectedIndex(0);
+  // Named by the labels before them, which a screen reader does not tie to
+  // them.
+  format_->setAccessibilityLabel("Format");
+  gap_->setAccessibilityLabel("Minimum gap");
   headers_ = std::make_shared<platform::CheckBox>("Use first row as headers");
   formatButton_ = std::make_shared<platform::Button>("Format\u2026");
   open_ = std::make_shared<platform::Button>("Open Table");
