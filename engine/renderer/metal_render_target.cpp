@@ -1,5 +1,6 @@
 #include "engine/renderer/metal_render_target.h"
 
+#include <span>
 #include <utility>
 
 namespace plinket::renderer {
@@ -18,19 +19,22 @@ void delete_frame_textures(iosurface::Frame* frame) {
 
 Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode blending, uint32_t width,
                                         uint32_t height) {
-  iosurface::Frame* surface = iosurface::frame_create(width, height);
-  if (surface == nullptr) return fail(Error::OutOfMemory);
   auto texture = texture_init(device, blending_color_pixel_format(blending), width, height, std::nullopt);
-  if (!texture) {
-    iosurface::frame_release(surface);
-    return fail(texture.error());
+  if (!texture) return fail(texture.error());
+  // A driver that makes no view leaves the frame to be read back; one the
+  // toolkit samples needs no pixels of its own.
+  const uint32_t view = device.frames_shared ? orvane::metal::texture_linear_view(texture->texture) : 0;
+  iosurface::Frame* surface =
+      view != 0 ? iosurface::frame_create_without_pixels(width, height) : iosurface::frame_create(width, height);
+  if (surface == nullptr) {
+    if (view != 0) orvane::metal::texture_delete_later(std::span(&view, 1));
+    texture_deinit(*texture);
+    return fail(Error::OutOfMemory);
   }
   iosurface::frame_set_texture(surface, texture->texture.name);
   RenderTarget target{surface, *texture, width, height};
-  // A driver that makes no view leaves the frame to be read back.
-  if (const uint32_t view = device.frames_shared ? orvane::metal::texture_linear_view(texture->texture) : 0) {
+  if (view != 0) {
     iosurface::frame_share_texture(surface, view, delete_frame_textures);
-    iosurface::frame_set_purgeable(surface, iosurface::Purgeable::empty);
     target.shared = true;
   }
   return target;

@@ -1,5 +1,5 @@
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -17,11 +17,17 @@ constexpr std::streamsize kMaximumInfoBytes = 1 << 20;
 DefaultsDictionary Bundle::infoDictionary() const {
   DefaultsDictionary info;
   if (executablePath_.empty()) return info;
-  std::ifstream in(resourcePath() + "/Info.json", std::ios::binary);
+  const std::string path = resourcePath() + "/Info.json";
+  // Read at its own size: a block of the largest size, freed, would raise
+  // malloc's threshold for mapping blocks to it, and blocks up to 1 MiB
+  // would then stay in the arenas once freed.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > std::uintmax_t(kMaximumInfoBytes)) return info;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return info;
-  std::string text(kMaximumInfoBytes + 1, '\0');
-  in.read(text.data(), kMaximumInfoBytes + 1);
-  if (in.gcount() > kMaximumInfoBytes) return info;
+  std::string text(size_t(size), '\0');
+  in.read(text.data(), std::streamsize(size));
   text.resize(static_cast<size_t>(in.gcount()));
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return info;

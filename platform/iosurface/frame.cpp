@@ -27,21 +27,26 @@ struct Frame {
   FrameDamage damage;
 };
 
-Frame* frame_create(uint32_t width, uint32_t height) {
+Frame* frame_create_without_pixels(uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) return nullptr;
-  const size_t size = size_t{width} * height * 4;
-  auto* pixels = static_cast<uint8_t*>(std::calloc(size, 1));
-  if (pixels == nullptr) return nullptr;
   auto* frame = new (std::nothrow) Frame;
-  if (frame == nullptr) {
-    std::free(pixels);
-    return nullptr;
-  }
+  if (frame == nullptr) return nullptr;
   frame->width = width;
   frame->height = height;
-  frame->pixels = pixels;
-  frame->size = size;
   frame->serial = next_serial.fetch_add(1);
+  return frame;
+}
+
+Frame* frame_create(uint32_t width, uint32_t height) {
+  Frame* frame = frame_create_without_pixels(width, height);
+  if (frame == nullptr) return nullptr;
+  const size_t size = size_t{width} * height * 4;
+  frame->pixels = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (frame->pixels == nullptr) {
+    delete frame;
+    return nullptr;
+  }
+  frame->size = size;
   return frame;
 }
 

@@ -16,6 +16,9 @@ struct Frame;
 
 // Null when a side is 0 or memory runs out. One reference for the caller.
 Frame* frame_create(uint32_t width, uint32_t height);
+// The same with no pixels, for a frame the toolkit samples as a texture
+// and that is never read back.
+Frame* frame_create_without_pixels(uint32_t width, uint32_t height);
 Frame* frame_retain(Frame* frame);
 void frame_release(Frame* frame);
 uint32_t frame_retain_count(const Frame* frame);

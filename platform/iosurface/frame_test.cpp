@@ -51,9 +51,25 @@ TEST(Frame, TheSharedTexturesDeleterRunsAtTheLastReleaseOnly) {
   EXPECT_EQ(deleted, 9);
 }
 
+TEST(Frame, AFrameForATextureHasASizeAndASerialButNoPixels) {
+  Frame* frame = frame_create_without_pixels(300, 200);
+  Frame* other = frame_create(1, 1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(frame_pixels(frame).empty());
+  EXPECT_EQ(frame_width(frame), 300u);
+  EXPECT_EQ(frame_height(frame), 200u);
+  EXPECT_NE(frame_serial(frame), 0u);
+  EXPECT_NE(frame_serial(frame), frame_serial(other));
+  frame_release(frame);
+  frame_release(other);
+}
+
 TEST(Frame, ZeroSizeIsRefused) {
-  EXPECT_EQ(frame_create(0, 5), nullptr);
-  EXPECT_EQ(frame_create(5, 0), nullptr);
+  for (auto* create : {frame_create, frame_create_without_pixels}) {
+    EXPECT_EQ(create(0, 5), nullptr);
+    EXPECT_EQ(create(5, 0), nullptr);
+  }
 }
 
 }  // namespace
