@@ -318,6 +318,31 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
   }
 }
 
+// A patch covers every pixel that changed, where the rows below the first
+// changed one reach further left or right than it, or less far.
+TEST(ViewTreeRenderer, UnderCairoAPatchCoversTheChangedPixelsOfEveryRow) {
+  Scene scene(320, 160);
+  scene.renderer.setComposedByCairo(true);
+  iosurface::Frame* first = filledFrame(320, 160, kBlue);
+  iosurface::Frame* second = filledFrame(320, 160, kBlue);
+  auto pixels = iosurface::frame_pixels(second);
+  const std::pair<int, int> changed[] = {{70, 40}, {73, 40}, {60, 41}, {80, 42}, {75, 44}, {71, 45}};
+  for (auto [x, y] : changed) std::memcpy(&pixels[(size_t(y) * 320 + x) * 4], &kGreen, 4);
+  iosurface::frame_pixels_changed(second);
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 320, 160));
+  view->shown = first;
+  scene.window->contentView()->addSubview(view);
+  const std::vector<GskRenderNode*> before = scene.leaves();
+  view->shown = second;
+  view->setNeedsDisplay();
+  const std::vector<graphene_rect_t> patch = added(before, scene.leaves());
+  ASSERT_EQ(patch.size(), 1u);
+  EXPECT_TRUE(boundsAre(patch[0], 60, 40, 21, 6));
+  for (auto [x, y] : changed) EXPECT_EQ(scene.pixel(x, y), kGreen) << x << "," << y;
+  EXPECT_EQ(scene.pixel(61, 41), kBlue);
+  for (iosurface::Frame* frame : {first, second}) iosurface::frame_release(frame);
+}
+
 // A frame that says in which rows it differs from the frame the tiles hold
 // has only those rows looked at; one that names another frame, all of them.
 // The second frame here differs in a tile beyond the rows it names too,
