@@ -19,6 +19,7 @@
 #include "OrvaneApp/welcome/WelcomeStageImage_test_util.h"
 #include "OrvaneApp/welcome/WelcomeStageView.h"
 #include "OrvaneApp/welcome/WelcomeView.h"
+#include "platform/appkit/RendererWindowBackend_test_util.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 
@@ -145,31 +146,6 @@ void BM_WelcomeMotionRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WelcomeMotionRedraw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// A window whose views draw through a renderer composed by cairo, and
-// nothing else.
-class TilesBackend final : public platform::WindowBackend {
- public:
-  explicit TilesBackend(platform::ViewTreeRenderer& renderer) : renderer_(renderer) {}
-  void setTitle(const std::string&) override {}
-  void setTransientFor(platform::Window*) override {}
-  void setDecorated(bool) override {}
-  void setContentSize(platform::Size) override {}
-  void show() override {}
-  void hide() override {}
-  bool setFullScreen(bool) override { return false; }
-  void displayCycleRequested() override {}
-  void moveContent(platform::Point) override {}
-  void beginMove() override {}
-  void setResizable(bool) override {}
-  void willDrawView(platform::View& view, platform::Rect dirty) override { renderer_.willDrawView(view, dirty); }
-  void didDrawView(platform::View& view) override { renderer_.didDrawView(view); }
-  std::optional<uint32_t> monitorNumber() const override { return std::nullopt; }
-  void accessibleTextChanged(platform::View&) override {}
-
- private:
-  platform::ViewTreeRenderer& renderer_;
-};
-
 // The loop's drawn frames as the welcome window shows them: each drawn
 // where the stage view marks it, then the renderer's tiles brought up to
 // the stage's pixels for the toolkit.
@@ -180,7 +156,7 @@ void BM_WelcomeStageTiles(benchmark::State& state) {
   platform::ViewTreeRenderer renderer;
   renderer.setComposedByCairo(true);
   const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
-  platform::windowBackendSetFactory([&](platform::Window&) { return std::make_unique<TilesBackend>(renderer); });
+  platform::windowBackendSetFactory([&](platform::Window&) { return std::make_unique<platform::RendererWindowBackend>(renderer); });
   auto window = std::make_unique<platform::Window>(bounds);
   window->orderFront();
   platform::windowBackendSetFactory({});
