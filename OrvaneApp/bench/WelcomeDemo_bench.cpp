@@ -4,18 +4,24 @@
 // (only those are drawn), painting one such frame into the stage's 640 ×
 // 360 image whole, and redrawing the loop as the stage view does, each
 // frame only where it differs from the one before, and so the frames of
-// the two costliest motions alone. The toolkit's own work
-// for a drawn frame (compositing, the X server) is left out: the display
-// benchmark measures the whole.
+// the two costliest motions alone, and the loop drawn through the
+// window's renderer into the tiles it gives the toolkit. The toolkit's own
+// work for a drawn frame (compositing, the X server) is left out: the
+// display benchmark measures the whole.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <gtk/gtk.h>
 
+#include <memory>
 #include <vector>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeStageImage_test_util.h"
 #include "OrvaneApp/welcome/WelcomeStageView.h"
 #include "OrvaneApp/welcome/WelcomeView.h"
+#include "platform/appkit/RendererWindowBackend_test_util.h"
+#include "platform/appkit/ViewTreeRenderer.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -139,6 +145,40 @@ void BM_WelcomeMotionRedraw(benchmark::State& state) {
   state.SetLabel(pan ? "pan" : "zoom");
 }
 BENCHMARK(BM_WelcomeMotionRedraw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The loop's drawn frames as the welcome window shows them: each drawn
+// where the stage view marks it, then the renderer's tiles brought up to
+// the stage's pixels for the toolkit.
+void BM_WelcomeStageTiles(benchmark::State& state) {
+  const WelcomeSlide slide = slideOf(state);
+  const std::vector<WelcomeDemoFrame> frames = drawnFrames(slide);
+  g_type_ensure(GSK_TYPE_CAIRO_NODE);
+  platform::ViewTreeRenderer renderer;
+  renderer.setComposedByCairo(true);
+  const platform::Rect bounds{{0, 0}, WelcomeDemo::tourSize};
+  platform::windowBackendSetFactory([&](platform::Window&) { return std::make_unique<platform::RendererWindowBackend>(renderer); });
+  auto window = std::make_unique<platform::Window>(bounds);
+  window->orderFront();
+  platform::windowBackendSetFactory({});
+  auto view = std::make_shared<WelcomeStageView>(bounds);
+  window->contentView()->addSubview(view);
+  const auto snapshot = [&] {
+    window->displayIfNeeded();
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    renderer.snapshot(snapshot, *window->contentView(), bounds.size.height);
+    if (GskRenderNode* node = gtk_snapshot_free_to_node(snapshot)) gsk_render_node_unref(node);
+  };
+  snapshot();
+  size_t next = 0;
+  for (auto _ : state) {
+    view->show({frames[next], {0.1, 0.1, 0.1, 1}, {1, 1, 1, 0.2}});
+    snapshot();
+    next = (next + 1) % frames.size();
+  }
+  state.counters["drawn_per_s"] = double(frames.size()) / welcome::info(slide).animationDuration;
+  state.SetLabel(std::string(welcome::info(slide).title));
+}
+BENCHMARK(BM_WelcomeStageTiles)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

@@ -331,10 +331,29 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
       const auto* copy = reinterpret_cast<const uint32_t*>(pixels + size_t(row) * stride);
       const auto* now = reinterpret_cast<const uint32_t*>(from(tile, row));
       if (std::memcmp(copy + box.x0, now + box.x0, size_t(box.x1 - box.x0) * 4) == 0) continue;
-      int left = box.x0, right = box.x1;
-      while (copy[left] == now[left]) ++left;
-      while (copy[right - 1] == now[right - 1]) --right;
-      found = found.unionWith({left, row, right, row + 1});
+      if (found.isEmpty()) {
+        int left = box.x0, right = box.x1;
+        while (copy[left] == now[left]) ++left;
+        while (copy[right - 1] == now[right - 1]) --right;
+        found = {left, row, right, row + 1};
+        continue;
+      }
+      // The row differs somewhere: only its pixels outside the columns
+      // found so far can widen them, and mostly they are as they were.
+      const auto same = [&](int x0, int x1) {
+        return x0 >= x1 || std::memcmp(copy + x0, now + x0, size_t(x1 - x0) * 4) == 0;
+      };
+      if (!same(box.x0, found.x0)) {
+        int left = box.x0;
+        while (copy[left] == now[left]) ++left;
+        found.x0 = left;
+      }
+      if (!same(found.x1, box.x1)) {
+        int right = box.x1;
+        while (copy[right - 1] == now[right - 1]) --right;
+        found.x1 = right;
+      }
+      found.y1 = row + 1;
     }
     return found;
   };
@@ -362,10 +381,11 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
   // patch then shows its own alone.
   const auto opaque = [&](const Tile& tile, PixelBox box) {
     for (int row = box.y0; row < box.y1; ++row) {
-      const uint8_t* p = from(tile, row);
-      for (int x0 = box.x0; x0 < box.x1; ++x0) {
-        if (p[size_t(x0) * 4 + 3] != 0xff) return false;
-      }
+      const auto* p = reinterpret_cast<const uint32_t*>(from(tile, row));
+      // A row at a time: the alpha bytes of all its pixels together.
+      uint32_t all = 0xffffffff;
+      for (int x = box.x0; x < box.x1; ++x) all &= p[x];
+      if ((all >> 24) != 0xff) return false;
     }
     return true;
   };

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/RendererWindowBackend_test_util.h"
 #include "platform/appkit/Window.h"
 #include "platform/iosurface/frame.h"
 
@@ -49,29 +51,6 @@ class FrameView : public View {
   iosurface::Frame* shown = nullptr;
 };
 
-class RendererBackend final : public WindowBackend {
- public:
-  explicit RendererBackend(ViewTreeRenderer& renderer) : renderer_(renderer) {}
-  void setTitle(const std::string&) override {}
-  void setTransientFor(Window*) override {}
-  void setDecorated(bool) override {}
-  void setContentSize(Size) override {}
-  void show() override {}
-  void hide() override {}
-  bool setFullScreen(bool) override { return false; }
-  void displayCycleRequested() override {}
-  void moveContent(Point) override {}
-  void beginMove() override {}
-  void setResizable(bool) override {}
-  void willDrawView(View& view, Rect dirty) override { renderer_.willDrawView(view, dirty); }
-  void didDrawView(View& view) override { renderer_.didDrawView(view); }
-  std::optional<uint32_t> monitorNumber() const override { return std::nullopt; }
-  void accessibleTextChanged(View&) override {}
-
- private:
-  ViewTreeRenderer& renderer_;
-};
-
 // A window drawn through the renderer and read back as pixels, top row
 // first.
 struct Scene {
@@ -83,7 +62,7 @@ struct Scene {
   explicit Scene(int w = 40, int h = 20) : width(w), height(h) {
     // GTK registers its render node types on first use of one of them.
     g_type_ensure(GSK_TYPE_TEXTURE_NODE);
-    windowBackendSetFactory([this](Window&) { return std::make_unique<RendererBackend>(renderer); });
+    windowBackendSetFactory([this](Window&) { return std::make_unique<RendererWindowBackend>(renderer); });
     window = std::make_unique<Window>(makeRect(0, 0, width, height));
     window->orderFront();
     windowBackendSetFactory({});
@@ -254,6 +233,15 @@ std::vector<graphene_rect_t> added(const std::vector<GskRenderNode*>& before, co
   return found;
 }
 
+// A blue frame with green pixels at `points`.
+iosurface::Frame* frameGreenAt(uint32_t width, uint32_t height, std::span<const std::pair<int, int>> points) {
+  iosurface::Frame* frame = filledFrame(width, height, kBlue);
+  auto pixels = iosurface::frame_pixels(frame);
+  for (auto [x, y] : points) std::memcpy(&pixels[(size_t(y) * width + x) * 4], &kGreen, 4);
+  iosurface::frame_pixels_changed(frame);
+  return frame;
+}
+
 bool boundsAre(const graphene_rect_t& bounds, float x, float y, float width, float height) {
   return bounds.origin.x == x && bounds.origin.y == y && bounds.size.width == width && bounds.size.height == height;
 }
@@ -316,6 +304,28 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
     EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
     iosurface::frame_release(frame);
   }
+}
+
+// A patch covers every pixel that changed, where the rows below the first
+// changed one reach further left or right than it, or less far.
+TEST(ViewTreeRenderer, UnderCairoAPatchCoversTheChangedPixelsOfEveryRow) {
+  Scene scene(320, 160);
+  scene.renderer.setComposedByCairo(true);
+  const std::pair<int, int> changed[] = {{70, 40}, {73, 40}, {60, 41}, {80, 42}, {75, 44}, {71, 45}};
+  iosurface::Frame* first = filledFrame(320, 160, kBlue);
+  iosurface::Frame* second = frameGreenAt(320, 160, changed);
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 320, 160));
+  view->shown = first;
+  scene.window->contentView()->addSubview(view);
+  const std::vector<GskRenderNode*> before = scene.leaves();
+  view->shown = second;
+  view->setNeedsDisplay();
+  const std::vector<graphene_rect_t> patch = added(before, scene.leaves());
+  ASSERT_EQ(patch.size(), 1u);
+  EXPECT_TRUE(boundsAre(patch[0], 60, 40, 21, 6));
+  for (auto [x, y] : changed) EXPECT_EQ(scene.pixel(x, y), kGreen) << x << "," << y;
+  EXPECT_EQ(scene.pixel(61, 41), kBlue);
+  for (iosurface::Frame* frame : {first, second}) iosurface::frame_release(frame);
 }
 
 // A frame that says in which rows it differs from the frame the tiles hold
