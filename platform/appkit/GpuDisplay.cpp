@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/metal/device.h"
@@ -64,6 +65,12 @@ void gpuPrepareDevice() {
 void gpuFinishPreparingDevice() {
   if (preparing().joinable()) preparing().join();
 }
+
+// Past this (the driver compiling without its shader cache) the window
+// shows empty rather than late.
+constexpr std::chrono::milliseconds kFirstDeviceWait{100};
+
+void gpuWaitForFirstDevice() { metal::device_wait_for_first(kFirstDeviceWait); }
 
 GdkGLContext* gpuFrameContext() { return frameContext(); }
 

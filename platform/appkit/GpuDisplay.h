@@ -23,6 +23,10 @@ void gpuPrepareDevice();
 // Waits for that thread; before the process exits, which must not happen
 // while the driver is still being loaded.
 void gpuFinishPreparingDevice();
+// Waits, a short while at most, while that device is still being made or
+// the renderer's warm-up still compiles on it: a first window shown
+// before would stand empty until the device is free for its first frame.
+void gpuWaitForFirstDevice();
 
 // Where GDK draws through EGL with a context the devices can share objects
 // with: the context of GDK's that frames' textures are handed over in. Null

@@ -15,6 +15,7 @@
 #include "platform/appkit/AssistiveTechnologyStatus.h"
 #include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/GtkAccessibility.h"
 #include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
@@ -94,6 +95,13 @@ class GtkWindowBackend final : public WindowBackend {
     if (popover_ != nullptr) {
       showPopover();
       return;
+    }
+    // Made ready while the engine's first device may still be busy, and
+    // shown once it is free: shown before, it would stand empty until the
+    // device can draw its first frame.
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+      gtk_widget_realize(GTK_WIDGET(window_));
+      gpuWaitForFirstDevice();
     }
     // A window that never becomes key (a picture that follows a drag) is
     // shown without taking the focus from the one the user works in.

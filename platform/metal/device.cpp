@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <span>
@@ -93,6 +94,12 @@ struct Process {
   // Held by the thread that has the root's context current: one thread at a
   // time draws, and a thread may draw inside its own drawing.
   std::recursive_mutex drawing;
+  // The first device's making and the work on it still under way, counted
+  // before each waits for `lock`, so that a waiter does not slip in
+  // between the two.
+  std::mutex first_lock;
+  std::condition_variable first_done;
+  size_t first_pending = 0;
 };
 
 Process& process() {
@@ -396,16 +403,49 @@ Device* device_create(std::string* failure) {
   return device;
 }
 
+namespace {
+
+// Counts the first device's making or work for device_wait_for_first.
+class FirstPending {
+ public:
+  explicit FirstPending(Process& state) : state_(state) {
+    std::lock_guard guard(state_.first_lock);
+    ++state_.first_pending;
+  }
+  ~FirstPending() {
+    {
+      std::lock_guard guard(state_.first_lock);
+      --state_.first_pending;
+    }
+    state_.first_done.notify_all();
+  }
+  FirstPending(const FirstPending&) = delete;
+  FirstPending& operator=(const FirstPending&) = delete;
+
+ private:
+  Process& state_;
+};
+
+}  // namespace
+
 void device_prepare() {
   if (!epoxy_has_egl()) return;
   Process& state = process();
+  FirstPending pending(state);
   std::lock_guard guard(state.lock);
   if (!state.chosen.decided) state.prepared = decide(state);
+}
+
+bool device_wait_for_first(std::chrono::milliseconds limit) {
+  Process& state = process();
+  std::unique_lock guard(state.first_lock);
+  return state.first_done.wait_for(guard, limit, [&] { return state.first_pending == 0; });
 }
 
 bool device_work_on_first(void (*work)(Device* device, void* argument), void* argument) {
   if (!epoxy_has_egl()) return false;
   Process& state = process();
+  FirstPending pending(state);
   std::lock_guard guard(state.lock);
   if (!state.chosen.decided) state.prepared = decide(state);
   if (state.prepared == nullptr) return false;

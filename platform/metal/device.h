@@ -18,6 +18,7 @@
 // core context can be made is kept for every later device.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,11 @@ void device_prepare();
 // device; device_create waits for it meanwhile. False, and `work` does not
 // run, once the device has been taken or when none can be made.
 bool device_work_on_first(void (*work)(Device* device, void* argument), void* argument);
+// Waits, at most `limit`, while that first device is being made or worked
+// on, so that a caller about to need it (a first window about to show)
+// does not find it busy. At once when nothing is under way; false when the
+// limit passed first.
+bool device_wait_for_first(std::chrono::milliseconds limit);
 // Releases the context; objects made on it must be released before.
 void device_release(Device* device);
 

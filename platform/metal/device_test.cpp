@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +268,65 @@ TEST_F(DeviceDisplay, WorkOnTheFirstDeviceIsDoneOnTheOneTheFirstCallerGets) {
                 device_release(device);
                 if (drawn_on != worked_on) return std::string("the first caller got another device");
                 if (ran_late || late != nullptr) return std::string("work ran on a device already taken");
+                return std::string();
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+// A wait for the first device lasts while work on it is under way, and
+// ends with that work; with nothing under way it ends at once.
+TEST_F(DeviceDisplay, AWaitForTheFirstDeviceEndsWithTheWorkOnIt) {
+  EXPECT_EXIT(in_child([] {
+                if (!device_wait_for_first(std::chrono::milliseconds(0))) {
+                  return std::string("waited with nothing under way");
+                }
+                struct Work {
+                  std::mutex lock;
+                  std::condition_variable changed;
+                  bool began = false;
+                  bool release = false;
+                  bool ended = false;
+                  bool returned = false;
+                } work;
+                const auto hold = [](Device*, void* argument) {
+                  auto& own = *static_cast<Work*>(argument);
+                  std::unique_lock guard(own.lock);
+                  own.began = true;
+                  own.changed.notify_all();
+                  own.changed.wait(guard, [&] { return own.release; });
+                  own.ended = true;
+                };
+                std::thread worker([&] {
+                  const bool worked = device_work_on_first(hold, &work);
+                  std::lock_guard guard(work.lock);
+                  work.returned = true;
+                  if (!worked) work.began = true;
+                  work.changed.notify_all();
+                });
+                {
+                  std::unique_lock guard(work.lock);
+                  work.changed.wait(guard, [&] { return work.began; });
+                  if (work.returned) {
+                    guard.unlock();
+                    worker.join();
+                    return std::string();  // no device here
+                  }
+                }
+                const bool ended_while_held = device_wait_for_first(std::chrono::milliseconds(1));
+                {
+                  std::lock_guard guard(work.lock);
+                  work.release = true;
+                  work.changed.notify_all();
+                }
+                const bool ended = device_wait_for_first(std::chrono::seconds(30));
+                bool work_ended = false;
+                {
+                  std::lock_guard guard(work.lock);
+                  work_ended = work.ended;
+                }
+                worker.join();
+                if (ended_while_held) return std::string("the wait ended while the work went on");
+                if (!ended || !work_ended) return std::string("the wait did not end with the work");
                 return std::string();
               }),
               ::testing::ExitedWithCode(0), "");
