@@ -33,17 +33,14 @@ void AnimationFrames::wake() {
     // A link follows the frame clock of the window it was made for.
     link_.reset();
     window_ = window;
-    timed_ = false;
-    ++timerGeneration_;
+    cancelTimedFrame();
   }
   if (window == nullptr || !animating_()) {
     if ((link_ && link_->isRunning()) || timed_) {
       // The motion may have ended after the frame just drawn read its
       // values: the rest state is drawn once more.
-      timed_ = false;
-      ++timerGeneration_;
-      if (onFrame) onFrame();
-      view_.setNeedsDisplay();
+      cancelTimedFrame();
+      drawFrame();
       if (link_) link_->stop();
     }
     return;
@@ -53,11 +50,8 @@ void AnimationFrames::wake() {
     if (!timed_) scheduleTimedFrame();
     return;
   }
-  if (timed_) {
-    // The pace quickened: the frame clock takes over.
-    timed_ = false;
-    ++timerGeneration_;
-  }
+  // The pace may have quickened: the frame clock takes over.
+  cancelTimedFrame();
   if (!link_) link_ = DisplayLink::create(*window, [this] { tick(); });
   if (link_) {
     link_->start();
@@ -75,10 +69,20 @@ void AnimationFrames::retrySoon() {
   DispatchQueue::main().asyncAfter(std::chrono::milliseconds(33), [this, alive = alive_] {
     if (!*alive) return;
     retryPending_ = false;
-    if (onFrame) onFrame();
-    view_.setNeedsDisplay();
+    drawFrame();
     wake();
   });
+}
+
+void AnimationFrames::drawFrame() {
+  if (onFrame) onFrame();
+  view_.setNeedsDisplay();
+}
+
+void AnimationFrames::cancelTimedFrame() {
+  if (!timed_) return;
+  timed_ = false;
+  ++timerGeneration_;
 }
 
 void AnimationFrames::scheduleTimedFrame() {
@@ -93,31 +97,24 @@ void AnimationFrames::scheduleTimedFrame() {
 
 void AnimationFrames::timedFrame() {
   timed_ = false;
-  if (view_.window() != window_ || !animating_()) {
-    // The last frame shows the rest state.
-    if (onFrame) onFrame();
-    view_.setNeedsDisplay();
-    return;
-  }
-  last_ = MediaClock::current().now();
-  if (onFrame) onFrame();
-  view_.setNeedsDisplay();
-  scheduleTimedFrame();
+  // Once the motion has ended this is the rest state's frame.
+  const bool moving = view_.window() == window_ && animating_();
+  if (moving) last_ = MediaClock::current().now();
+  drawFrame();
+  if (moving) scheduleTimedFrame();
 }
 
 void AnimationFrames::tick() {
   if (view_.window() != window_ || !animating_()) {
     // The last frame shows the rest state.
-    if (onFrame) onFrame();
-    view_.setNeedsDisplay();
+    drawFrame();
     link_->stop();
     return;
   }
   const double now = MediaClock::current().now();
   if (interval_ > 0 && now - last_ < interval_) return;
   last_ = now;
-  if (onFrame) onFrame();
-  view_.setNeedsDisplay();
+  drawFrame();
 }
 
 }  // namespace orvane::platform

@@ -42,6 +42,9 @@ class AnimationFrames {
   void tick();
   void retrySoon();
   bool timesItsFrames() const;
+  // onFrame, then the view marked for display.
+  void drawFrame();
+  void cancelTimedFrame();
   void scheduleTimedFrame();
   void timedFrame();
 
