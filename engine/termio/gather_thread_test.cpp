@@ -206,9 +206,13 @@ std::optional<std::vector<size_t>> two_pieces(bool busy) {
   }
   rig.tell_child();
   if (busy) {
-    // Released once the child is gone: an earlier release would wake the
-    // gatherer through the idle pipe.
-    waitpid(rig.child, nullptr, 0);
+    // Released once the gatherer has published what it gathered: the pty
+    // hands the second piece over after the child's write returns, and a
+    // release before it arrived would end the bridge through the idle pipe.
+    futex_mutex_lock(&rig.state->mutex);
+    while (rig.state->count < 2 && !rig.state->done)
+      futex_condition_wait(&rig.state->not_empty, &rig.state->mutex);
+    futex_mutex_unlock(&rig.state->mutex);
     read_gather_release(*rig.state);
   }
   for (size_t size : rig.take_all()) slots.push_back(size);
