@@ -602,11 +602,12 @@ TEST_F(StreamDifferential, ColouredLinesOverwriteRecycledRows) {
 
 // Plain lines onto the rows of pages the history limit brings round, whose
 // old cells reach further than the lines do: text in the row's last column
-// only, a wide character there, a coloured erase of the whole row
-// and rows of text in reverse video. The lines are short for stretches, so
-// that the walk writes only the first columns and must clear what the
-// rows held past them, with a line longer than all before it partway, in
-// protected text as well, and at widths the writer's steps do not divide.
+// only, a wide character there, a coloured erase of the whole row, rows of
+// text in reverse video and a letter alone at any column. The lines are
+// short for stretches, so that the walk writes only the first columns and
+// must clear what the rows held past them, with a line longer than all
+// before it partway, in protected text as well, and at widths the writer's
+// steps do not divide.
 TEST_F(StreamDifferential, PlainLinesClearRecycledRowsThatHeldMore) {
   for (const Size& size : {Size{120, 40, 500'000}, Size{80, 24, 500'000}, Size{37, 9, 1}, Size{13, 5, 1}}) {
     const std::string last = std::to_string(size.cols - 1);
@@ -620,7 +621,9 @@ TEST_F(StreamDifferential, PlainLinesClearRecycledRowsThatHeldMore) {
     std::string log;
     for (size_t i = 0; log.size() < 400'000; ++i) {
       if (i % 700 < 50) {
-        log += kOld[i % std::size(kOld)];
+        // Now and then a single letter, at a column that moves on each time.
+        log += i % 6 == 5 ? "\x1b[" + std::to_string(2 + i * 7 % (size.cols - 1u)) + "Gx\r\n"
+                          : kOld[i % std::size(kOld)];
         continue;
       }
       // Short lines, then now and then one as long as the row or longer

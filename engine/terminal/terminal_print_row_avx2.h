@@ -7,7 +7,6 @@
 
 #include <immintrin.h>
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -32,57 +31,55 @@ namespace print_row_detail {
   return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(limit, v)));
 }
 
-// Column c of a line of n cells takes its byte shifted by the word at
-// kRowShift + c - n: to the codepoint's place before the line's end, and
-// out of the word (a shift of 64 leaves 0) from it on. The four lanes'
-// shifts are one load, and the shift is the mask.
-inline constexpr uint32_t kRowShift = 128;
-alignas(64) inline constexpr auto kRowShiftWords = [] {
-  std::array<uint64_t, 2 * kRowShift> words{};
-  for (uint32_t i = 0; i < 2 * kRowShift; ++i) words[i] = i < kRowShift ? kCellCodepointShift : 64;
-  return words;
-}();
-
 // Four cells of the bytes from `text + at` on, those from the line's end
-// on cleared; `shift` is the shift words for column 0.
+// on cleared: `left` holds the line's length less `at` in every lane and
+// `lanes` 0 to 3, so that a lane is kept where it is still before the end.
 template <bool kBlank>
-[[gnu::target("avx2"), gnu::always_inline]] inline void store_four_masked(CellWord* words, const uint8_t* text,
-                                                                           size_t at, const uint64_t* shift,
-                                                                           __m256i tmpl) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_four_kept(CellWord* words, const uint8_t* text,
+                                                                        size_t at, __m256i left,
+                                                                        __m256i lanes, __m256i tmpl) {
   uint32_t bytes;
   std::memcpy(&bytes, text + at, sizeof bytes);
-  const __m256i by = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shift + at));
-  __m256i cells = _mm256_sllv_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), by);
-  if constexpr (!kBlank) {
-    const __m256i keep = _mm256_cmpgt_epi64(_mm256_set1_epi64x(64), by);
-    cells = _mm256_or_si256(cells, _mm256_and_si256(tmpl, keep));
-  }
+  __m256i cells = _mm256_slli_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), kCellCodepointShift);
+  if constexpr (!kBlank) cells = _mm256_or_si256(cells, tmpl);
+  cells = _mm256_and_si256(cells, _mm256_cmpgt_epi64(left, lanes));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + at), cells);
 }
 
+// Each lane's end is found by a compare, in registers: a row's write loads
+// only its text, four bytes to a store.
 template <bool kBlank>
 [[gnu::target("avx2"), gnu::always_inline]] inline void print_row(CellWord* words, const uint8_t* text, uint32_t n,
                                                                    uint32_t total, uint64_t tmpl) {
   const __m256i t = _mm256_set1_epi64x(int64_t(tmpl));
-  const uint64_t* shift = kRowShiftWords.data() + kRowShift - n;
-  // One index into the three arrays keeps the loop to its stores.
+  const __m256i l0 = _mm256_set_epi64x(3, 2, 1, 0);
+  const __m256i l4 = _mm256_set_epi64x(7, 6, 5, 4);
+  const __m256i l8 = _mm256_set_epi64x(11, 10, 9, 8);
+  const __m256i l12 = _mm256_set_epi64x(15, 14, 13, 12);
+  __m256i left = _mm256_set1_epi64x(int64_t(n));
+  const __m256i step = _mm256_set1_epi64x(16);
   size_t i = 0;
   for (; i + 16 <= total; i += 16) {
-    store_four_masked<kBlank>(words, text, i, shift, t);
-    store_four_masked<kBlank>(words, text, i + 4, shift, t);
-    store_four_masked<kBlank>(words, text, i + 8, shift, t);
-    store_four_masked<kBlank>(words, text, i + 12, shift, t);
+    store_four_kept<kBlank>(words, text, i, left, l0, t);
+    store_four_kept<kBlank>(words, text, i + 4, left, l4, t);
+    store_four_kept<kBlank>(words, text, i + 8, left, l8, t);
+    store_four_kept<kBlank>(words, text, i + 12, left, l12, t);
+    left = _mm256_sub_epi64(left, step);
   }
   // The rest by the bits of the width, which every line of a page shares:
   // no loop to set up for at most three steps.
   if (total & 8) {
-    store_four_masked<kBlank>(words, text, i, shift, t);
-    store_four_masked<kBlank>(words, text, i + 4, shift, t);
+    store_four_kept<kBlank>(words, text, i, left, l0, t);
+    store_four_kept<kBlank>(words, text, i + 4, left, l4, t);
     i += 8;
+    left = _mm256_sub_epi64(left, _mm256_set1_epi64x(8));
   }
-  if (total & 4) store_four_masked<kBlank>(words, text, i, shift, t);
+  if (total & 4) store_four_kept<kBlank>(words, text, i, left, l0, t);
   // The last one to three with the cells before them again, the same words.
-  if (total & 3) store_four_masked<kBlank>(words, text, total - 4, shift, t);
+  if (total & 3) {
+    const __m256i end = _mm256_set1_epi64x(int64_t(n) - int64_t(total - 4));
+    store_four_kept<kBlank>(words, text, total - 4, end, l0, t);
+  }
 }
 
 // Four bytes zero-extended to four cell words, shifted to the codepoint's
