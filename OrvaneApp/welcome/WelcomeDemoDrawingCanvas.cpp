@@ -134,7 +134,8 @@ void WelcomeDemoDrawing::terminalLines(cairo_t* cr, const Rect& frame,
     // A part of the stage redrawn as a terminal prints holds a few lines.
     if (!outsideClip(cr, {{frame.minX(), y}, {frame.size.width, monoLineHeight()}})) {
       double x = frame.minX() + Metrics::padding.width;
-      for (const WelcomeTerminalsScene::Run& run : line.runs) x += text(cr, {x, y}, run.text, monoFont(), run.color).width;
+      for (const WelcomeTerminalsScene::Run& run : line.runs)
+        x += text(cr, {x, y}, run.text, monoFont(), run.color).width;
       if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
     }
     y += monoLineHeight() + Metrics::lineSpacing;

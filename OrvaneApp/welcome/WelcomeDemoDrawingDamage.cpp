@@ -9,7 +9,8 @@
 // and a new column fading in with its navigator label each take a small
 // part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
-// pane; the overview as it zooms takes the terminal area, and columns as
+// pane; the upload card's bar and caption as the upload climbs; the
+// overview as it zooms takes the terminal area, and columns as
 // they pan the terminal area and the navigator. Elsewhere a change
 // redraws the stage.
 #include <algorithm>
@@ -215,6 +216,21 @@ std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const W
   return changed.area;
 }
 
+// The upload card's bar and caption as the upload climbs, the card as it
+// was.
+std::optional<platform::Rect> uploadChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  WelcomeDemoFrame a = before, b = after;
+  a.ssh->uploadProgress = b.ssh->uploadProgress = 0;
+  a.ssh->caption = b.ssh->caption = "";
+  if (a != b || after.ssh->coverOpacity <= 0) return std::nullopt;
+  const WelcomeDemoDrawing::UploadCard from = WelcomeDemoDrawing::uploadCard(*before.ssh);
+  const WelcomeDemoDrawing::UploadCard to = WelcomeDemoDrawing::uploadCard(*after.ssh);
+  if (from.card != to.card) return std::nullopt;
+  ChangedParts changed;
+  changed.add(from.progress.unionWith(to.progress));
+  return changed.area;
+}
+
 // The frame without what the agent's, the build's and the remote shell's
 // terminals print and the build's border.
 WelcomeDemoFrame withoutPrintedLines(WelcomeDemoFrame frame) {
@@ -239,7 +255,8 @@ std::pair<size_t, size_t> changedLines(const std::vector<Line>& from, const std:
 std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   const WelcomeDemoFrame::TerminalWindow& a = *before.window;
   const WelcomeDemoFrame::TerminalWindow& b = *after.window;
-  if (a.overview || b.overview || withoutPrintedLines(before) != withoutPrintedLines(after)) return std::nullopt;
+  if (a.overview || b.overview || withoutPrintedLines(before) != withoutPrintedLines(after))
+    return std::nullopt;
   using welcome_drawing::Metrics;
   const platform::Rect area = Metrics::area;
   const double step = welcome_drawing::monoLineHeight() + Metrics::lineSpacing;
@@ -330,6 +347,9 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before.help && after.help) return helpChange(before, after);
   if (before.window && after.window) {
     if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
+  }
+  if (before.ssh && after.ssh) {
+    if (std::optional<platform::Rect> upload = uploadChange(before, after)) return upload;
   }
   if (std::optional<platform::Rect> pointers = pointerChange(before, after)) return pointers;
   if (before.window && after.window) {
