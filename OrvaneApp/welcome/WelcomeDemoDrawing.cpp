@@ -556,6 +556,24 @@ void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeOverviewScene:
   });
 }
 
+namespace {
+
+const WelcomeDemoDrawing::Font uploadTitleFont{13, true}, uploadCaptionFont{11}, uploadButtonFont{13};
+
+}  // namespace
+
+WelcomeDemoDrawing::UploadCard WelcomeDemoDrawing::uploadCard(const WelcomeSshScene::Frame& f) {
+  const Rect pane = Metrics::area;
+  const double titleHeight = measure(f.cardTitle, uploadTitleFont).height,
+               captionHeight = measure(f.caption, uploadCaptionFont).height;
+  const double height =
+      14 + titleHeight + 8 + 6 + 8 + captionHeight + 8 + measure("Cancel", uploadButtonFont).height + 8 + 12;
+  const Rect card{{pane.midX() - 210, pane.midY() - height / 2}, {420, height}};
+  return {card,
+          {{card.minX() + 16, card.minY() + 14 + titleHeight + 8},
+           {card.size.width - 32, 6 + 8 + captionHeight}}};
+}
+
 void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& f) {
   const Rect pane = Metrics::area;
   cairo_save(cr);
@@ -563,27 +581,23 @@ void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& 
   platform::GraphicsContext::addRoundedRect(cr, pane, Metrics::radius);
   cairo_clip(cr);
   fillRect(cr, pane, {0, 0, 0, 0.25});
-  const Font title{13, true}, caption{11}, button{13};
-  const double titleHeight = measure(f.cardTitle, title).height,
-               captionHeight = measure(f.caption, caption).height;
-  const Size cancel = measure("Cancel", button);
-  const double height = 14 + titleHeight + 8 + 6 + 8 + captionHeight + 8 + cancel.height + 8 + 12;
-  const Rect card{{pane.midX() - 210, pane.midY() - height / 2}, {420, height}};
+  const UploadCard placed = uploadCard(f);
+  const Rect card = placed.card;
+  const Size cancel = measure("Cancel", uploadButtonFont);
   shadow(cr, card, 10, 12, {0, 5}, 0.35, Under::opaqueShape);
   fillRect(cr, card, Palette::popover, 10);
   strokeInside(cr, card, 10, 1, {1, 1, 1, 0.12});
-  const double x = card.minX() + 16, width = card.size.width - 32;
-  double y = card.minY() + 14;
-  text(cr, {x, y}, f.cardTitle, title, Palette::text);
-  y += titleHeight + 8;
+  const double x = placed.progress.minX(), width = placed.progress.size.width;
+  text(cr, {x, card.minY() + 14}, f.cardTitle, uploadTitleFont, Palette::text);
+  double y = placed.progress.minY();
   fillRect(cr, {{x, y}, {width, 6}}, {1, 1, 1, 0.15}, 3);
   fillRect(cr, {{x, y}, {width * std::clamp(f.uploadProgress, 0.0, 1.0), 6}}, kAccent, 3);
   y += 6 + 8;
-  text(cr, {x, y}, f.caption, caption, Palette::secondary);
-  y += captionHeight + 8;
+  text(cr, {x, y}, f.caption, uploadCaptionFont, Palette::secondary);
+  y = placed.progress.maxY() + 8;
   const Rect face{{x + width - cancel.width - 24, y}, {cancel.width + 24, cancel.height + 8}};
   fillRect(cr, face, {1, 1, 1, 0.14}, 6);
-  text(cr, {face.minX() + 12, face.minY() + 4}, "Cancel", button, Palette::text);
+  text(cr, {face.minX() + 12, face.minY() + 4}, "Cancel", uploadButtonFont, Palette::text);
   cairo_restore(cr);
 }
 

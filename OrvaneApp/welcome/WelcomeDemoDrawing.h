@@ -148,6 +148,12 @@ struct WelcomeDemoDrawing {
     std::array<std::vector<platform::Rect>, 2> cards;
   };
   static HelpHome helpHome();
+  // The upload card over the remote shell, and its progress bar with the
+  // caption under it, in stage points.
+  struct UploadCard {
+    platform::Rect card, progress;
+  };
+  static UploadCard uploadCard(const WelcomeSshScene::Frame& frame);
   // Where the ssh slide's dragged file draws.
   static platform::Rect sshGhostBounds(const WelcomeSshScene::Frame& frame);
 

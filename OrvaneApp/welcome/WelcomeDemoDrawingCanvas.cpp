@@ -131,9 +131,13 @@ void WelcomeDemoDrawing::terminalLines(cairo_t* cr, const Rect& frame,
   ClipTo clip(cr, frame, 0);
   double y = frame.minY() + Metrics::padding.height;
   for (const WelcomeTerminalsScene::Line& line : lines) {
-    double x = frame.minX() + Metrics::padding.width;
-    for (const WelcomeTerminalsScene::Run& run : line.runs) x += text(cr, {x, y}, run.text, monoFont(), run.color).width;
-    if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
+    // A part of the stage redrawn as a terminal prints holds a few lines.
+    if (!outsideClip(cr, {{frame.minX(), y}, {frame.size.width, monoLineHeight()}})) {
+      double x = frame.minX() + Metrics::padding.width;
+      for (const WelcomeTerminalsScene::Run& run : line.runs)
+        x += text(cr, {x, y}, run.text, monoFont(), run.color).width;
+      if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
+    }
     y += monoLineHeight() + Metrics::lineSpacing;
   }
 }
@@ -142,6 +146,10 @@ void WelcomeDemoDrawing::sshTerminal(cairo_t* cr, const WelcomeSshScene::Frame& 
   double y = pane.origin.y + Metrics::padding.height;
   const std::string localPrompt = WelcomeDemo::promptText("website", "");
   for (const WelcomeSshScene::Line& line : f.lines) {
+    if (outsideClip(cr, {{pane.minX(), y}, {pane.size.width, monoLineHeight()}})) {
+      y += monoLineHeight() + Metrics::lineSpacing;
+      continue;
+    }
     double x = pane.origin.x + Metrics::padding.width;
     if (!line.remote && line.text.starts_with(localPrompt)) {
       // The local prompt's folder in its own colour.

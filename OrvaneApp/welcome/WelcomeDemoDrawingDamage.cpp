@@ -7,11 +7,15 @@
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
 // and a new column fading in with its navigator label each take a small
-// part of the stage; the overview as it zooms and terminals that print
-// take the terminal area, and columns as they pan the terminal area and
-// the navigator. Elsewhere a change redraws the stage.
+// part of the stage; a terminal that prints takes the rows of its pane
+// from its first changed line, and the build's border as it fades that
+// pane; the upload card's bar and caption as the upload climbs; the
+// overview as it zooms takes the terminal area, and columns as
+// they pan the terminal area and the navigator. Elsewhere a change
+// redraws the stage.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
@@ -212,6 +216,70 @@ std::optional<platform::Rect> fadeChange(const WelcomeDemoFrame& before, const W
   return changed.area;
 }
 
+// The upload card's bar and caption as the upload climbs, the card as it
+// was.
+std::optional<platform::Rect> uploadChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  WelcomeDemoFrame a = before, b = after;
+  a.ssh->uploadProgress = b.ssh->uploadProgress = 0;
+  a.ssh->caption = b.ssh->caption = "";
+  if (a != b || after.ssh->coverOpacity <= 0) return std::nullopt;
+  const WelcomeDemoDrawing::UploadCard from = WelcomeDemoDrawing::uploadCard(*before.ssh);
+  const WelcomeDemoDrawing::UploadCard to = WelcomeDemoDrawing::uploadCard(*after.ssh);
+  if (from.card != to.card) return std::nullopt;
+  ChangedParts changed;
+  changed.add(from.progress.unionWith(to.progress));
+  return changed.area;
+}
+
+// The frame without what the agent's, the build's and the remote shell's
+// terminals print and the build's border.
+WelcomeDemoFrame withoutPrintedLines(WelcomeDemoFrame frame) {
+  for (WelcomeDemoFrame::Column& column : frame.window->columns) {
+    column.lines.clear();
+    column.borderOpacity = 0;
+  }
+  if (frame.ssh) frame.ssh->lines.clear();
+  return frame;
+}
+
+// How many lines two prints of a terminal share from the top, and the
+// longer one's length.
+template <typename Line>
+std::pair<size_t, size_t> changedLines(const std::vector<Line>& from, const std::vector<Line>& to) {
+  const auto first = static_cast<size_t>(std::ranges::mismatch(from, to).in1 - from.begin());
+  return {first, std::max(from.size(), to.size())};
+}
+
+// A terminal as it prints: the rows of its pane from its first changed
+// line to its last; the build's pane as its border fades.
+std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  const WelcomeDemoFrame::TerminalWindow& a = *before.window;
+  const WelcomeDemoFrame::TerminalWindow& b = *after.window;
+  if (a.overview || b.overview || withoutPrintedLines(before) != withoutPrintedLines(after))
+    return std::nullopt;
+  using welcome_drawing::Metrics;
+  const platform::Rect area = Metrics::area;
+  const double step = welcome_drawing::monoLineHeight() + Metrics::lineSpacing;
+  ChangedParts changed;
+  double x = area.minX() - b.pan;
+  for (size_t i = 0; i < b.columns.size(); ++i) {
+    const double width = b.columns[i].column.width;
+    const platform::Rect pane{{x, area.minY()}, {width, area.size.height}};
+    x += width + Metrics::gap;
+    if (a.columns[i].borderOpacity != b.columns[i].borderOpacity) changed.add(pane.intersection(area));
+    const auto [first, last] = b.columns[i].content.kind == WelcomeCanvasScene::Content::ssh && before.ssh
+                                   ? changedLines(before.ssh->lines, after.ssh->lines)
+                                   : changedLines(a.columns[i].lines, b.columns[i].lines);
+    if (first == last) continue;
+    const double top = pane.minY() + Metrics::padding.height + static_cast<double>(first) * step;
+    const double bottom = pane.minY() + Metrics::padding.height + static_cast<double>(last) * step;
+    const platform::Rect rows =
+        platform::Rect{{pane.minX(), top}, {width, bottom - top}}.intersection(pane).intersection(area);
+    if (!rows.isEmpty()) changed.add(rows);
+  }
+  return changed.area;
+}
+
 // The help window's topic cards as they fade in, at full size.
 std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
@@ -280,8 +348,14 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before.window && after.window) {
     if (std::optional<platform::Rect> fade = fadeChange(before, after)) return fade;
   }
+  if (before.ssh && after.ssh) {
+    if (std::optional<platform::Rect> upload = uploadChange(before, after)) return upload;
+  }
   if (std::optional<platform::Rect> pointers = pointerChange(before, after)) return pointers;
-  if (before.window && after.window) return terminalAreaChange(before, after);
+  if (before.window && after.window) {
+    if (std::optional<platform::Rect> printed = printChange(before, after)) return printed;
+    return terminalAreaChange(before, after);
+  }
   return std::nullopt;
 }
 

@@ -32,9 +32,11 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // on the overview the key cap as it fades in and is pressed, the
 // pointer as it fades, moves, presses and lights a miniature up, and the
 // grid as it zooms out and in (the terminal area alone); an agent's
-// terminals as they print; the
-// pointer in the settings and over the links, and the file dragged onto
-// the remote shell; the help window's topic cards as they fade in; a new
+// terminals as they print, a line typed, added or replaced, and the
+// build's border as it fades (their rows, or its pane, alone); the
+// pointer in the settings and over the links, the remote shell as it is
+// typed into, the file dragged onto it and the upload's bar and caption
+// as it climbs; the help window's topic cards as they fade in; a new
 // column and its navigator label as they fade in; columns and the
 // navigator as they pan.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
@@ -52,12 +54,13 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
        {0.3, 0.5, 0.84, 1.2, 1.6, 2.0, 2.5, 3.3, 4.15, 5.0, 5.9, 6.05, 6.2, 6.4, 6.58, 7.05, 9.05, 12.31},
        16},
       {WelcomeSlide::overview,
-       {1.3, 1.85, 1.95, 2.03, 2.2, 2.9, 3.5, 4.6, 4.98, 5.55, 6.0, 9.7, 10.6, 11.5, 12.4, 13.38, 13.95, 14.4},
+       {1.3, 1.85, 1.95, 2.03, 2.2, 2.9, 3.5, 4.6, 4.98, 5.55, 6.0, 9.7, 10.6, 11.5, 12.4, 13.38, 13.95,
+        14.4},
        15},
-      {WelcomeSlide::agents, {2.1, 2.52, 5.7, 8.2}, 3},
+      {WelcomeSlide::agents, {2.1, 2.52, 4.98, 5.48, 5.7, 8.2, 8.98, 10.98, 12.48}, 8},
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
       {WelcomeSlide::links, {0.5, 0.6, 2.3, 7.5, 9.3, 14.55}, 4},
-      {WelcomeSlide::ssh, {0.5, 4.0, 4.5, 5.0, 5.75, 6.1}, 4},
+      {WelcomeSlide::ssh, {0.5, 0.9, 2.8, 4.0, 4.5, 5.0, 5.75, 6.1, 6.5, 7.3, 8.05, 9.65}, 9},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 5.5, 6.0, 7.5, 7.7, 8.9, 13.2}, 10},
       {WelcomeSlide::fitText, {7.0, 11.3}, 2},
@@ -125,15 +128,47 @@ TEST(WelcomeStageView, PanningColumnsPaintAsDrawnStraightOnWholePixels) {
 // Elsewhere a new frame marks the whole stage, and an equal one nothing.
 TEST(WelcomeStageView, OtherSlidesMarkTheWholeStageAndAnEqualFrameNothing) {
   WelcomeStageView view({{0, 0}, {640, 360}});
-  view.show(at(WelcomeSlide::ssh, 1));
+  view.show(at(WelcomeSlide::ssh, 2));
   view.setNeedsDisplay(false);
-  view.show(at(WelcomeSlide::ssh, 1));
+  view.show(at(WelcomeSlide::ssh, 2));
   EXPECT_FALSE(view.needsDisplay());
-  view.show(at(WelcomeSlide::ssh, 1.5));
+  view.show(at(WelcomeSlide::ssh, 2.5));  // connected: a new column title
   EXPECT_EQ(view.dirtyRect(), view.bounds());
   view.setNeedsDisplay(false);
   view.show(at(WelcomeSlide::notifications, 3));
   EXPECT_EQ(view.dirtyRect(), view.bounds()) << "another slide";
+}
+
+// A terminal that prints marks the rows of its pane from the first line
+// it changed, not the terminal area: the agent's prompt as it is typed,
+// the lines it adds, and the remote shell's command line; a climbing
+// upload marks its bar and caption, not the card over the shell.
+TEST(WelcomeStageView, APrintingTerminalOrAClimbingUploadMarksOnlyTheRowsItChanged) {
+  const struct {
+    WelcomeSlide slide;
+    double time;
+    double rows;   // at most, in lines
+    double width;  // at most, as a share of the terminal area: its pane's
+  } cases[] = {{WelcomeSlide::agents, 2.55, 1, 0.6},
+               {WelcomeSlide::agents, 8.98, 4, 0.6},
+               {WelcomeSlide::ssh, 2.8, 1, 1},
+               {WelcomeSlide::ssh, 7.3, 1.5, 0.5}};
+  const Rect bounds{{0, 0}, {640, 360}};
+  const double s = WelcomeDemo::scale(bounds.size.width);
+  const double line = (WelcomeDemoDrawing::measure("M", WelcomeDemoDrawing::monoFont()).height +
+                       WelcomeDemo::Metrics::lineSpacing) *
+                      s;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    WelcomeStageView view(bounds);
+    view.show(at(c.slide, c.time));
+    view.setNeedsDisplay(false);
+    view.show(at(c.slide, c.time + 1.0 / 30));
+    const Rect dirty = view.dirtyRect();
+    EXPECT_FALSE(dirty.isEmpty());
+    EXPECT_LE(dirty.size.height, c.rows * line + 6);
+    EXPECT_LE(dirty.size.width, WelcomeDemo::Metrics::area.size.width * s * c.width + 6);
+  }
 }
 
 // The blocked job's ring pulses alone for most of the notifications loop:
