@@ -6,27 +6,29 @@
 
 // The files are found when the build is configured and read in by the
 // assembler, so the bytes live in read-only data without a generated array.
+// The four styles every terminal loads come first, side by side: reading
+// them brings in no page of the other weights.
 #define PLINKET_EMBED(symbol, path)                                                            \
   asm(".section .rodata\n.balign 16\n.global " #symbol "\n" #symbol ":\n.incbin \"" path "\"\n" \
       ".global " #symbol "_end\n" #symbol "_end:\n.previous\n");                               \
   extern "C" const uint8_t symbol[];                                                           \
   extern "C" const uint8_t symbol##_end[];
 
+PLINKET_EMBED(plinket_jetbrains_mono_regular, PLINKET_EMBED_JETBRAINS_MONO_REGULAR)
+PLINKET_EMBED(plinket_jetbrains_mono_bold, PLINKET_EMBED_JETBRAINS_MONO_BOLD)
+PLINKET_EMBED(plinket_jetbrains_mono_italic, PLINKET_EMBED_JETBRAINS_MONO_ITALIC)
+PLINKET_EMBED(plinket_jetbrains_mono_bold_italic, PLINKET_EMBED_JETBRAINS_MONO_BOLDITALIC)
 PLINKET_EMBED(plinket_jetbrains_mono_thin, PLINKET_EMBED_JETBRAINS_MONO_THIN)
 PLINKET_EMBED(plinket_jetbrains_mono_extra_light, PLINKET_EMBED_JETBRAINS_MONO_EXTRALIGHT)
 PLINKET_EMBED(plinket_jetbrains_mono_light, PLINKET_EMBED_JETBRAINS_MONO_LIGHT)
-PLINKET_EMBED(plinket_jetbrains_mono_regular, PLINKET_EMBED_JETBRAINS_MONO_REGULAR)
 PLINKET_EMBED(plinket_jetbrains_mono_medium, PLINKET_EMBED_JETBRAINS_MONO_MEDIUM)
 PLINKET_EMBED(plinket_jetbrains_mono_semi_bold, PLINKET_EMBED_JETBRAINS_MONO_SEMIBOLD)
-PLINKET_EMBED(plinket_jetbrains_mono_bold, PLINKET_EMBED_JETBRAINS_MONO_BOLD)
 PLINKET_EMBED(plinket_jetbrains_mono_extra_bold, PLINKET_EMBED_JETBRAINS_MONO_EXTRABOLD)
 PLINKET_EMBED(plinket_jetbrains_mono_thin_italic, PLINKET_EMBED_JETBRAINS_MONO_THINITALIC)
 PLINKET_EMBED(plinket_jetbrains_mono_extra_light_italic, PLINKET_EMBED_JETBRAINS_MONO_EXTRALIGHTITALIC)
 PLINKET_EMBED(plinket_jetbrains_mono_light_italic, PLINKET_EMBED_JETBRAINS_MONO_LIGHTITALIC)
-PLINKET_EMBED(plinket_jetbrains_mono_italic, PLINKET_EMBED_JETBRAINS_MONO_ITALIC)
 PLINKET_EMBED(plinket_jetbrains_mono_medium_italic, PLINKET_EMBED_JETBRAINS_MONO_MEDIUMITALIC)
 PLINKET_EMBED(plinket_jetbrains_mono_semi_bold_italic, PLINKET_EMBED_JETBRAINS_MONO_SEMIBOLDITALIC)
-PLINKET_EMBED(plinket_jetbrains_mono_bold_italic, PLINKET_EMBED_JETBRAINS_MONO_BOLDITALIC)
 PLINKET_EMBED(plinket_jetbrains_mono_extra_bold_italic, PLINKET_EMBED_JETBRAINS_MONO_EXTRABOLDITALIC)
 
 namespace plinket::font {
