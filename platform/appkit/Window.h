@@ -185,9 +185,9 @@ class Window : public Responder {
   std::optional<Rect> screenVisibleFrame() const { return screenVisibleFrame_; }
   void setScreenVisibleFrame(std::optional<Rect> frame) { screenVisibleFrame_ = frame; }
 
-  // Runs pending layouts and draws dirty views; true when a view drew (a
-  // pass of layouts that moved nothing leaves the window's pixels as they
-  // were).
+  // Runs pending layouts and draws dirty views; true when a view drew or
+  // a view's new frame is to be shown (a pass of layouts that moved
+  // nothing leaves the window's pixels as they were).
   bool displayIfNeeded();
   bool needsDisplayCycle() const { return needsCycle_; }
   // Whether the cycle due lays out or draws views, rather than only
