@@ -134,6 +134,7 @@ class GtkWindowBackend final : public WindowBackend {
     gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
   }
   void displayCycleRequested() override;
+  void frameCycleRequested() override;
   bool setFullScreen(bool fullScreen) override {
     if (window_ == nullptr) return false;
     if (fullScreen) {
@@ -470,6 +471,10 @@ void GtkWindowBackend::displayCycleRequested() {
       this, nullptr);
 }
 
+// The snapshot runs the window's pass: a turn of the main loop less than
+// through the display pass's idle (a blink wakes the main thread once).
+void GtkWindowBackend::frameCycleRequested() { gtk_widget_queue_draw(root_); }
+
 void GtkWindowBackend::updateScale() {
   if (!renderer_.setScale(gtk_widget_get_scale_factor(root_))) return;
   if (model_.contentView() != nullptr) markTreeDirty(*model_.contentView());
@@ -567,12 +572,15 @@ void GtkWindowBackend::connectToolTips() {
 void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   // A resize in this frame's layout has not had its pass yet.
   if (model_.needsDisplayCycle()) {
+    const bool walks = model_.needsLayoutOrDrawing();
     updateScale();
     model_.displayIfNeeded();
     // The pass may have shown, moved or changed hosted widgets, and GTK
-    // draws none that waits for its place.
-    placeHosted();
-    allocateHosted();
+    // draws none that waits for its place; new frames alone move none.
+    if (walks) {
+      placeHosted();
+      allocateHosted();
+    }
     accessibilityUpdateRequested();
   }
   dropStaleHosted();
@@ -587,7 +595,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
     GtkNative* native = gtk_widget_get_native(root_);
     GskRenderer* gsk = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
     renderer_.setComposedByCairo(gsk != nullptr && GSK_IS_CAIRO_RENDERER(gsk));
-    renderer_.snapshot(snapshot, *content, model_.contentRect().size.height, over);
+    renderer_.snapshot(snapshot, *content, model_.contentRect().size.height, over, model_.treeChanges());
   }
   plinket::macos::os_signpost_emit(plinket::macos::Signpost::snapshot, this);
 }

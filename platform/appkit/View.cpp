@@ -19,8 +19,16 @@ void View::setLayer(std::shared_ptr<Layer> layer) {
   layer_ = std::move(layer);
   if (!layer_) return;
   layer_->frame = {{}, frame_.size};
-  layer_->onContentsChange = [this] {
-    setNeedsDisplay();
+  layer_->onContentsChange = [this, showed = layer_->contents() != nullptr]() mutable {
+    const bool shows = layer_->contents() != nullptr;
+    // One frame in place of another (a blink, output) changes no view's
+    // layout or drawing: the window only shows the new frame.
+    if (showed && shows && window_ != nullptr) {
+      window_->requestFrameCycle();
+    } else {
+      setNeedsDisplay();
+    }
+    showed = shows;
     // Serials grow with every frame's new pixels.
     const uint64_t serial = layer_->contents() != nullptr ? iosurface::frame_serial(layer_->contents()) : 0;
     if (serial <= newestFrameSerial_) return;
@@ -87,6 +95,9 @@ void View::removeFromSuperview() {
   if (window_ != nullptr) window_->viewRemoved(*this);
   View* parent = superview_;
   parent->setNeedsDisplayInRect(frame_);
+  // Outside the superview's bounds too: the window's picture of its tree
+  // must lose the view.
+  markDisplayPending();
   std::erase_if(parent->subviews_, [this](const std::shared_ptr<View>& child) { return child.get() == this; });
   superview_ = nullptr;
   setWindow(nullptr);
@@ -112,8 +123,12 @@ void View::setHidden(bool hidden) {
   if (hidden_ == hidden) return;
   hidden_ = hidden;
   if (superview_ != nullptr) superview_->setNeedsDisplayInRect(frame_);
-  if (!hidden) setNeedsDisplay();
-  if (hidden) didHide(*this);
+  if (hidden) {
+    markDisplayPending();
+    didHide(*this);
+  } else {
+    setNeedsDisplay();
+  }
 }
 
 // As an ancestor hides, every shown view under it hides too: what it shows

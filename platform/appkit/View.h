@@ -83,8 +83,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual iosurface::Frame* displayedFrame() const;
 
   // The layer a terminal surface presents its frames in, when the view
-  // hosts one. The layer spans the bounds; new contents mark the view for
-  // display.
+  // hosts one. The layer spans the bounds; contents that come or go mark
+  // the view for display, a frame in place of another only asks the
+  // window to show it.
   const std::shared_ptr<Layer>& layer() const { return layer_; }
   void setLayer(std::shared_ptr<Layer> layer);
   // Calls `observer` while the token is held, each time that layer shows a

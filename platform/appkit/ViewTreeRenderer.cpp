@@ -502,10 +502,18 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
 }
 
 void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height,
-                                const std::function<void(GtkSnapshot*, const View&)>& over) {
+                                const std::function<void(GtkSnapshot*, const View&)>& over, uint64_t treeChanges) {
+  // Views come and go, move, hide and change their clips only with a
+  // change the window counts: otherwise the tree is as it was walked, and
+  // nothing in it is to be swept.
+  const bool walked = treeChanges != 0 && walk_.treeChanges == treeChanges && walk_.root == &root &&
+                      walk_.height == height && walk_.cairo == cairo_;
+  if (!walked) walk_ = {&root, height, treeChanges, cairo_, viewSnapshotSteps(root, height)};
   std::unordered_set<const View*> shown;
-  for (const SnapshotStep& step : viewSnapshotSteps(root, height)) {
-    if (step.kind == SnapshotStep::Kind::drawing || step.kind == SnapshotStep::Kind::frame) shown.insert(step.view);
+  for (const SnapshotStep& step : walk_.steps) {
+    if (!walked && (step.kind == SnapshotStep::Kind::drawing || step.kind == SnapshotStep::Kind::frame)) {
+      shown.insert(step.view);
+    }
     const graphene_rect_t rect = GRAPHENE_RECT_INIT(float(step.rect.minX()), float(step.rect.minY()),
                                                     float(step.rect.size.width), float(step.rect.size.height));
     switch (step.kind) {
@@ -547,7 +555,7 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       }
     }
   }
-  sweep(root, shown);
+  if (!walked) sweep(root, shown);
 }
 
 void ViewTreeRenderer::sweep(const View& root, const std::unordered_set<const View*>& shown) {

@@ -24,6 +24,7 @@
 
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Geometry.h"
+#include "platform/appkit/ViewSnapshot.h"
 
 namespace orvane::iosurface {
 struct Frame;
@@ -53,9 +54,11 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   // Appends the tree to `snapshot`; `height` is the content height. Images
   // of views no longer in the tree are dropped. `over`, when given, is
   // called after each view's own drawing, inside its ancestors' clips and
-  // opacity and below its subviews and later siblings.
+  // opacity and below its subviews and later siblings. `treeChanges` is
+  // the window's count (0: unknown): while it stays the same, the walk of
+  // the tree before is used again (a blink shows a new frame alone).
   void snapshot(GtkSnapshot* snapshot, const View& root, double height,
-                const std::function<void(GtkSnapshot*, const View&)>& over = {});
+                const std::function<void(GtkSnapshot*, const View&)>& over = {}, uint64_t treeChanges = 0);
 
   size_t imageCount() const { return images_.size(); }
 
@@ -162,6 +165,15 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   std::unordered_map<const View*, Tiles> tiles_;
   std::unordered_map<const View*, Tiles> imageTiles_;
   std::vector<const View*> present_;  // the tree's views, at the last sweep
+  // The last walk of the tree, for the window's count of changes.
+  struct Walk {
+    const View* root = nullptr;
+    double height = 0;
+    uint64_t treeChanges = 0;
+    bool cairo = false;
+    std::vector<SnapshotStep> steps;
+  };
+  Walk walk_;
   View* drawing_ = nullptr;
   Rect dirty_;
   cairo_t* context_ = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/appkit/RendererWindowBackend_test_util.h"
 #include "platform/appkit/Window.h"
 #include "platform/iosurface/frame.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane::platform {
 namespace {
@@ -72,7 +73,7 @@ struct Scene {
   std::vector<GskRenderNode*> leaves() {
     window->displayIfNeeded();
     GtkSnapshot* snapshot = gtk_snapshot_new();
-    renderer.snapshot(snapshot, *window->contentView(), height);
+    renderer.snapshot(snapshot, *window->contentView(), height, {}, window->treeChanges());
     GskRenderNode* root = gtk_snapshot_free_to_node(snapshot);
     std::vector<GskRenderNode*> found;
     const std::function<void(GskRenderNode*)> walk = [&](GskRenderNode* node) {
@@ -94,7 +95,7 @@ struct Scene {
   uint32_t pixel(int x, int y) {
     window->displayIfNeeded();
     GtkSnapshot* snapshot = gtk_snapshot_new();
-    renderer.snapshot(snapshot, *window->contentView(), height);
+    renderer.snapshot(snapshot, *window->contentView(), height, {}, window->treeChanges());
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -304,6 +305,48 @@ TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
     EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
     iosurface::frame_release(frame);
   }
+}
+
+// A layer's new frame alone (a blink) is shown through the walk of the
+// tree before; a view hidden or taken out after it is gone from the next
+// picture all the same, one outside its superview's bounds too.
+TEST(ViewTreeRenderer, UnderCairoANewFrameAloneShowsWithTheTreeAsItLastChanged) {
+  Scene scene(320, 160);
+  scene.renderer.setComposedByCairo(true);
+  iosurface::Frame* blue = filledFrame(320, 160, kBlue);
+  iosurface::Frame* green = filledFrame(320, 160, kGreen);
+  auto terminal = std::make_shared<View>(makeRect(0, 0, 320, 160));
+  auto layer = std::make_shared<Layer>();
+  terminal->setLayer(layer);
+  layer->setContents(blue);
+  scene.window->contentView()->addSubview(terminal);
+  auto overlay = std::make_shared<PaintView>(makeRect(10, 10, 20, 20), false);
+  overlay->fill = makeRect(0, 0, 20, 20);
+  terminal->addSubview(overlay);
+  auto holder = std::make_shared<View>(makeRect(200, 50, 0, 0));
+  holder->setClipsToBounds(false);
+  auto stray = std::make_shared<PaintView>(makeRect(0, 0, 20, 20), false);
+  stray->fill = makeRect(0, 0, 20, 20);
+  holder->addSubview(stray);
+  terminal->addSubview(holder);
+  // Widget coordinates: the overlay at (20, 140), the stray at (210, 100).
+  EXPECT_EQ(scene.pixel(20, 140), kRed);
+  EXPECT_EQ(scene.pixel(210, 100), kRed);
+  EXPECT_EQ(scene.pixel(300, 20), kBlue);
+  for (iosurface::Frame* frame : {green, blue, green}) {
+    layer->setContents(frame);
+    EXPECT_EQ(scene.pixel(300, 20), frame == green ? kGreen : kBlue);
+    EXPECT_EQ(scene.pixel(20, 140), kRed);
+  }
+  overlay->setHidden(true);
+  EXPECT_EQ(scene.pixel(20, 140), kGreen) << "a hidden view still shows";
+  layer->setContents(blue);
+  stray->removeFromSuperview();
+  stray.reset();
+  EXPECT_EQ(scene.pixel(210, 100), kBlue) << "a view taken out from outside its superview's bounds still shows";
+  EXPECT_EQ(scene.pixel(300, 20), kBlue);
+  layer->setContents(nullptr);
+  for (iosurface::Frame* frame : {blue, green}) iosurface::frame_release(frame);
 }
 
 // A patch covers every pixel that changed, where the rows below the first

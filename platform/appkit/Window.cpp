@@ -407,16 +407,32 @@ void Window::viewRemoved(View& view) {
 }
 
 void Window::requestCycle() {
-  if (needsCycle_) return;
+  ++treeChanges_;
+  // A cycle due for new frames alone may wait for the next paint: this
+  // one asks for its display pass.
+  const bool walkWasDue = std::exchange(needsWalk_, true);
+  if (needsCycle_ && walkWasDue) return;
   needsCycle_ = true;
   if (backend_) backend_->displayCycleRequested();
 }
 
+void Window::requestFrameCycle() {
+  if (needsCycle_) return;
+  needsCycle_ = true;
+  if (backend_) backend_->frameCycleRequested();
+}
+
 bool Window::displayIfNeeded() {
   if (!needsCycle_ || !contentView_) return false;
+  // New frames alone: nothing to lay out or draw, only to show.
+  if (!needsWalk_) {
+    needsCycle_ = false;
+    return true;
+  }
   layoutTree(*contentView_);
   // What drawing asks for goes to the next cycle.
   needsCycle_ = false;
+  needsWalk_ = false;
   return drawTree(*contentView_, {});
 }
 

@@ -185,11 +185,18 @@ class Window : public Responder {
   std::optional<Rect> screenVisibleFrame() const { return screenVisibleFrame_; }
   void setScreenVisibleFrame(std::optional<Rect> frame) { screenVisibleFrame_ = frame; }
 
-  // Runs pending layouts and draws dirty views; true when a view drew (a
-  // pass of layouts that moved nothing leaves the window's pixels as they
-  // were).
+  // Runs pending layouts and draws dirty views; true when a view drew or
+  // a view's new frame is to be shown (a pass of layouts that moved
+  // nothing leaves the window's pixels as they were).
   bool displayIfNeeded();
   bool needsDisplayCycle() const { return needsCycle_; }
+  // Whether the cycle due lays out or draws views, rather than only
+  // showing their new frames.
+  bool needsLayoutOrDrawing() const { return needsWalk_; }
+  // Grows whenever a view asks for layout or display: while it stays the
+  // same the views' places, clips and kinds of content are as they were
+  // (only the frames they show may be new).
+  uint64_t treeChanges() const { return treeChanges_; }
   // Runs pending layouts now, as the next cycle would, so that views learn
   // their sizes before the window is first drawn.
   void layoutIfNeeded();
@@ -289,6 +296,8 @@ class Window : public Responder {
   friend class View;
   void viewRemoved(View& view);
   void requestCycle();
+  // A cycle that only shows a view's new frame: no layout or drawing.
+  void requestFrameCycle();
   void layoutTree(View& view);
   bool drawTree(View& view, Rect inherited);  // true when a view drew
   Responder* mouseTarget(const MouseEvent& event) const;
@@ -310,6 +319,8 @@ class Window : public Responder {
   bool decorated_ = true;
   bool showsMainMenu_ = false;
   bool needsCycle_ = false;
+  bool needsWalk_ = false;  // layouts or drawing, not only new frames
+  uint64_t treeChanges_ = 0;
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;
   bool mouseInside_ = false;

@@ -38,6 +38,9 @@ class WindowBackend {
   virtual void hide() = 0;
   // Something needs layout or drawing: a display pass is due this turn.
   virtual void displayCycleRequested() = 0;
+  // Only a view's new frame is to be shown: no layout or drawing is due,
+  // and the pass may come with the window's next paint.
+  virtual void frameCycleRequested() { displayCycleRequested(); }
   // Requests of the desktop, which answers through the window's
   // ...DidChange calls; a backend that cannot ask ignores them. A full
   // screen request says whether an answer will come.
