@@ -33,10 +33,8 @@ using namespace welcome_drawing;
 
 namespace {
 
-Size logicalSize(PangoLayout* layout) {
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  return {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+Size logicalSize(const welcome_drawing::TextLayout& laid) {
+  return {laid.logical.width / double(PANGO_SCALE), laid.logical.height / double(PANGO_SCALE)};
 }
 
 // Icon artwork read once per file and kept; none when it cannot be read.
@@ -122,21 +120,20 @@ Size WelcomeDemoDrawing::markup(cairo_t* cr, Point at, std::string_view markup, 
 
 Size WelcomeDemoDrawing::show(cairo_t* cr, Point at, std::string_view text, bool isMarkup, const Font& font,
                               Color color, double width, Align align, double lineSpacing) {
-  PangoLayout* layout = textLayoutToDraw(cr, text, {font, width, align, lineSpacing, isMarkup});
+  const welcome_drawing::TextLayout& laid = textLayoutToDraw(cr, text, {font, width, align, lineSpacing, isMarkup});
   // A drawing of part of the stage leaves out text whose glyphs lie
   // outside it: shaped already, it would still be rasterised glyph by glyph.
-  PangoRectangle ink;
-  pango_layout_get_extents(layout, &ink, nullptr);
+  const PangoRectangle& ink = laid.ink;
   const Rect inked{{at.x + ink.x / double(PANGO_SCALE), at.y + ink.y / double(PANGO_SCALE)},
                    {ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE)}};
   if (!outsideClipByPixels(cr, inked)) {
     cairo_save(cr);
     setColor(cr, color);
     cairo_move_to(cr, at.x, at.y);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, laid.layout);
     cairo_restore(cr);
   }
-  return logicalSize(layout);
+  return logicalSize(laid);
 }
 
 const WelcomeDemoDrawing::Font& WelcomeDemoDrawing::monoFont() {

@@ -48,7 +48,7 @@ struct Target {
 struct Shaper {
   Target target;
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  std::unordered_map<std::string, PangoLayout*> layouts;
+  std::unordered_map<std::string, TextLayout> layouts;
   uint64_t lastUse = 0;
 
   Shaper() = default;
@@ -59,7 +59,7 @@ struct Shaper {
     g_object_unref(context);
   }
   void clear() {
-    for (auto& [key, layout] : layouts) g_object_unref(layout);
+    for (auto& [key, laid] : layouts) g_object_unref(laid.layout);
     layouts.clear();
   }
 };
@@ -130,24 +130,24 @@ PangoLayout* makeLayout(PangoContext* context, std::string_view text, const Text
   return layout;
 }
 
-PangoLayout* layoutIn(Shaper& shaper, std::string_view text, const TextStyle& style) {
+const TextLayout& layoutIn(Shaper& shaper, std::string_view text, const TextStyle& style) {
   std::string key = keyOf(text, style);
   if (auto found = shaper.layouts.find(key); found != shaper.layouts.end()) return found->second;
   if (shaper.layouts.size() >= kLayoutsPerContext) shaper.clear();
-  PangoLayout* layout = makeLayout(shaper.context, text, style);
-  shaper.layouts.emplace(std::move(key), layout);
-  return layout;
+  TextLayout laid{.layout = makeLayout(shaper.context, text, style)};
+  pango_layout_get_extents(laid.layout, &laid.ink, &laid.logical);
+  return shaper.layouts.emplace(std::move(key), laid).first->second;
 }
 
 }  // namespace
 
-PangoLayout* textLayoutToDraw(cairo_t* cr, std::string_view text, const TextStyle& style) {
+const TextLayout& textLayoutToDraw(cairo_t* cr, std::string_view text, const TextStyle& style) {
   Shaper& shaper = shaperFor(cr);
   cache().current = &shaper;
   return layoutIn(shaper, text, style);
 }
 
-PangoLayout* textLayoutToMeasure(std::string_view text, const TextStyle& style) {
+const TextLayout& textLayoutToMeasure(std::string_view text, const TextStyle& style) {
   return layoutIn(*cache().current, text, style);
 }
 

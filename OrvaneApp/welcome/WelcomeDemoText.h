@@ -4,8 +4,11 @@
 // transformation and font options, so each combination drawn through (the
 // stage's scale, a miniature's) has a context of its own, brought up to
 // date once as a single shared context would be at every drawing; the
-// least recently drawn through are let go.
+// least recently drawn through are let go. A layout's extents are read
+// once with it: the stage measures the same texts at every tick.
 #pragma once
+
+#include <pango/pango-types.h>
 
 #include <string_view>
 
@@ -23,12 +26,19 @@ struct TextStyle {
   bool isMarkup = false;
 };
 
+// A laid out text and its extents, in Pango units.
+struct TextLayout {
+  PangoLayout* layout = nullptr;
+  PangoRectangle ink{};
+  PangoRectangle logical{};
+};
+
 // The layout that draws `text` through `cr`. It is the cache's, valid until
 // the next call.
-PangoLayout* textLayoutToDraw(cairo_t* cr, std::string_view text, const TextStyle& style);
+const TextLayout& textLayoutToDraw(cairo_t* cr, std::string_view text, const TextStyle& style);
 // The layout that measures `text`: in the context of the last text drawn
 // or begun (below), or one never brought up to date before any.
-PangoLayout* textLayoutToMeasure(std::string_view text, const TextStyle& style);
+const TextLayout& textLayoutToMeasure(std::string_view text, const TextStyle& style);
 // Text measured from now on is measured as if drawn through `cr`, until
 // text is drawn through another: a drawing that begins so measures the
 // same whatever was drawn before it.
