@@ -13,9 +13,8 @@ std::atomic<uint64_t> next_grid_id{1};
 
 Result<void> atlas_init(Atlas& atlas, Allocator allocator, AtlasFormat format) {
   const size_t bytes_per_pixel = format == AtlasFormat::color ? 4 : 1;
-  // Zeroed without a fill: a page holds memory only once a glyph is
-  // written to it, and the colour atlas of a screen without emoji none.
-  atlas.data = allocator.alloc_zeroed_array<uint8_t>(size_t{kAtlasSize} * kAtlasSize * bytes_per_pixel);
+  const uint32_t size = format == AtlasFormat::color ? kColorAtlasSize : kAtlasSize;
+  atlas.data = allocator.alloc_zeroed_array<uint8_t>(size_t{size} * size * bytes_per_pixel);
   atlas.nodes_storage = allocator.alloc_array<AtlasNode>(kAtlasNodeCapacity);
   if (atlas.data.empty() || atlas.nodes_storage.empty()) {
     allocator.free_array(atlas.data);
@@ -24,8 +23,9 @@ Result<void> atlas_init(Atlas& atlas, Allocator allocator, AtlasFormat format) {
     atlas.nodes_storage = {};
     return fail(Error::OutOfMemory);
   }
-  atlas.nodes_storage[0] = {.x = 1, .y = 1, .width = kAtlasSize - 2};
+  atlas.nodes_storage[0] = {.x = 1, .y = 1, .width = size - 2};
   atlas.node_count = 1;
+  atlas.size = size;
   atlas.format = format;
   return {};
 }

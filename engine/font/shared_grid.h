@@ -29,6 +29,8 @@ struct AtlasNode {
 };
 
 inline constexpr uint32_t kAtlasSize = 512;
+// Most screens show no colour glyph: that atlas starts small and grows.
+inline constexpr uint32_t kColorAtlasSize = 128;
 inline constexpr size_t kAtlasNodeCapacity = 64;
 // `modified` of an atlas nothing was written to yet.
 inline constexpr uint64_t kAtlasUnwritten = 1;

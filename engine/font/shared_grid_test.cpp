@@ -111,21 +111,22 @@ class SharedGridTest : public testing::FontLogTest {
 TEST_F(SharedGridTest, ANewGridHasEmptyAtlasesAndTheNextId) {
   struct Expected {
     const Atlas& atlas;
+    uint32_t size;
     size_t bytes;
     AtlasFormat format;
   };
-  for (const Expected& e : {Expected{grid_->atlas_grayscale, 262144, AtlasFormat::grayscale},
-                            Expected{grid_->atlas_color, 1048576, AtlasFormat::color}}) {
+  for (const Expected& e : {Expected{grid_->atlas_grayscale, 512, 262144, AtlasFormat::grayscale},
+                            Expected{grid_->atlas_color, 128, 65536, AtlasFormat::color}}) {
     ASSERT_EQ(e.atlas.data.size(), e.bytes);
     EXPECT_TRUE(std::all_of(e.atlas.data.begin(), e.atlas.data.end(), [](uint8_t b) { return b == 0; }));
     ASSERT_EQ(e.atlas.nodes().size(), 1u);
     EXPECT_EQ(e.atlas.nodes()[0].x, 1u);
     EXPECT_EQ(e.atlas.nodes()[0].y, 1u);
-    EXPECT_EQ(e.atlas.nodes()[0].width, 510u);
+    EXPECT_EQ(e.atlas.nodes()[0].width, e.size - 2);
     EXPECT_EQ(e.atlas.nodes_storage.size(), 64u);
     EXPECT_EQ(e.atlas.modified.load(), 1u);
     EXPECT_EQ(e.atlas.resized.load(), 0u);
-    EXPECT_EQ(e.atlas.size, 512u);
+    EXPECT_EQ(e.atlas.size, e.size);
     EXPECT_EQ(e.atlas.format, e.format);
   }
   EXPECT_NE(grid_->id, 0u);

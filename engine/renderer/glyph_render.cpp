@@ -2,6 +2,7 @@
 // without contracted multiply-adds.
 #include "engine/renderer/glyph_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
@@ -184,9 +185,14 @@ Result<Glyph> grid_render_glyph(font::SharedGrid& grid, const Allocator& allocat
     RenderOptions used = options;
     if (*color) used.constraint = kConstraintColor;
     auto glyph = face_render_glyph(grid.resolver.collection, allocator, atlas, font_index, glyph_index, used);
-    if (glyph || glyph.error() != Error::AtlasFull) return glyph;
-    if (auto grown = atlas_grow(atlas, allocator, atlas.size * 2); !grown) return fail(grown.error());
-    return face_render_glyph(grid.resolver.collection, allocator, atlas, font_index, glyph_index, used);
+    // A small atlas doubles until the glyph fits, at least once and up to
+    // the size a glyph could always reach.
+    const uint32_t reach = std::max(atlas.size * 2, 2 * font::kAtlasSize);
+    while (!glyph && glyph.error() == Error::AtlasFull && atlas.size < reach) {
+      if (auto grown = atlas_grow(atlas, allocator, atlas.size * 2); !grown) return fail(grown.error());
+      glyph = face_render_glyph(grid.resolver.collection, allocator, atlas, font_index, glyph_index, used);
+    }
+    return glyph;
   }();
   if (!rendered) {
     font::glyph_cache_remove(grid.glyph_cache, key);

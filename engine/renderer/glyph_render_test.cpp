@@ -77,6 +77,28 @@ TEST_F(GlyphRender, AnEmojiGoesIntoTheColourAtlasCoveringItsCells) {
   EXPECT_EQ(nonzero(atlas_pixels(grid_->atlas_grayscale, g.atlas_x, g.atlas_y, g.width, g.height)), 0u);
 }
 
+// The colour atlas starts small: an emoji wider than its first doubling
+// grows it as often as it takes.
+TEST_F(GlyphRender, AnEmojiLargerThanTheColourAtlasGrowsItUntilItFits) {
+  font::Atlas& atlas = grid_->atlas_color;
+  ASSERT_EQ(atlas.size, font::kColorAtlasSize);
+  const font::FontIndex index = index_of(0x1F600, font::Presentation::emoji);
+  font::Face* face = font::collection_get_face(grid_->resolver.collection, index).value();
+  uint16_t units[2] = {0xD83D, 0xDE00}, glyphs[2] = {0, 0};
+  orvane::coretext::font_glyphs_for_characters(face->font, units, glyphs);
+  RenderOptions o = options();
+  o.metrics.face_width = 3.0 * font::kColorAtlasSize;
+  o.metrics.cell_width = 3 * font::kColorAtlasSize;
+  o.metrics.cell_height = 3 * font::kColorAtlasSize;
+  o.metrics.face_height = 3.0 * font::kColorAtlasSize;
+  const Glyph g = render(index, glyphs[0], o).value();
+  EXPECT_GT(g.width, 2 * font::kColorAtlasSize);
+  EXPECT_EQ(atlas.size, 4 * font::kColorAtlasSize);
+  EXPECT_EQ(atlas.resized.load(), 2u);
+  const auto bgra = atlas_pixels(atlas, g.atlas_x, g.atlas_y, g.width, g.height);
+  EXPECT_GT(nonzero(bgra), bgra.size() / 3);
+}
+
 TEST_F(GlyphRender, AColourBitmapIntoTheGrayscaleAtlasIsRefusedAndLogged) {
   const font::FontIndex index = index_of(0x1F600, font::Presentation::emoji);
   font::Face* face = font::collection_get_face(grid_->resolver.collection, index).value();
