@@ -331,28 +331,23 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
       const auto* copy = reinterpret_cast<const uint32_t*>(pixels + size_t(row) * stride);
       const auto* now = reinterpret_cast<const uint32_t*>(from(tile, row));
       if (std::memcmp(copy + box.x0, now + box.x0, size_t(box.x1 - box.x0) * 4) == 0) continue;
-      if (found.isEmpty()) {
-        int left = box.x0, right = box.x1;
-        while (copy[left] == now[left]) ++left;
-        while (copy[right - 1] == now[right - 1]) --right;
-        found = {left, row, right, row + 1};
-        continue;
-      }
-      // The row differs somewhere: only its pixels outside the columns
+      // Past the first changed row only the pixels outside the columns
       // found so far can widen them, and mostly they are as they were.
+      const bool first = found.isEmpty();
       const auto same = [&](int x0, int x1) {
         return x0 >= x1 || std::memcmp(copy + x0, now + x0, size_t(x1 - x0) * 4) == 0;
       };
-      if (!same(box.x0, found.x0)) {
+      if (first || !same(box.x0, found.x0)) {
         int left = box.x0;
         while (copy[left] == now[left]) ++left;
         found.x0 = left;
       }
-      if (!same(found.x1, box.x1)) {
+      if (first || !same(found.x1, box.x1)) {
         int right = box.x1;
         while (copy[right - 1] == now[right - 1]) --right;
         found.x1 = right;
       }
+      if (first) found.y0 = row;
       found.y1 = row + 1;
     }
     return found;
