@@ -71,9 +71,15 @@ TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  // A line typed before the shell's next prompt is echoed by the tty into
+  // the command's output: the prompts number themselves in the title, so
+  // that the query waits for the one after the command.
+  x.type("PS1=$PS1'\\[\\e]2;prompt \\#\\a\\]'\n");
+  ASSERT_TRUE(commandEnded("prompt 2")) << "no numbered prompt";
   const std::string ran = "printf 'one\\ntwo\\nthree\\n'; sleep 0.5; touch ~/ran.txt; false";
   x.type(ran + "\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran.txt"); }));
+  ASSERT_TRUE(commandEnded("prompt 3")) << "no prompt after the command";
   x.type("$Q context id=. >$HOME/whole.txt; $Q context id=. lines=2 >$HOME/last.txt\n");
   const std::vector<json> whole = replies(home / "whole.txt", 1);
   const std::vector<json> last = replies(home / "last.txt", 1);
