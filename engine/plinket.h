@@ -912,6 +912,13 @@ bool zindle_surface_read_last_command(plinket_surface_t surface, bool styled, ui
  * and whether bracketed paste is on. */
 bool zindle_surface_input_state(plinket_surface_t surface, bool* at_prompt, bool* bracketed_paste);
 
+/* The program's output so far as a count of bytes, and whether the
+ * terminal has applied that much of it: a reader of the screen that must
+ * see what the program wrote before it asked takes a mark and reads once
+ * the mark is applied. 0 and true without a pty. Main thread only. */
+uint64_t zindle_surface_output_mark(plinket_surface_t surface);
+bool zindle_surface_output_applied(plinket_surface_t surface, uint64_t mark);
+
 /* A face the surface draws with: its font (a platform/coretext Font*,
  * retained for the caller, sized in device pixels), whether the style
  * borrows another entry's face, whether the engine emboldens it, and

@@ -78,6 +78,11 @@ void TerminalAnswers::perform(const TerminalQuery& query, const std::optional<st
     case Verb::screenshot:
       screenshot(query, std::move(completion));
       return;
+    case Verb::cat:
+    case Verb::tail:
+    case Verb::context:
+      afterOutput(query, source, std::move(completion));
+      return;
     case Verb::upload:
     case Verb::download:
     case Verb::forward:
@@ -113,6 +118,18 @@ void TerminalAnswers::perform(const TerminalQuery& query, const std::optional<st
   view.forward(*target, [completion, remote](std::expected<int64_t, QueryFailure> port) {
     if (!port) return completion(std::unexpected(port.error()));
     completion(encodedReply(TerminalForwardResult::opened(remote, *port)));
+  });
+}
+
+void TerminalAnswers::afterOutput(const TerminalQuery& query, const std::optional<std::string>& source,
+                                  QueryCompletion completion) {
+  if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
+  auto found = queryTerminal(query, windows_.records());
+  if (!found) return completion(std::unexpected(found.error()));
+  const std::weak_ptr<TerminalAnswers*> self = self_;
+  found->second->afterOutputApplied([self, query, source, completion = std::move(completion)] {
+    if (const auto answers = self.lock()) return completion((*answers)->perform(query, source));
+    completion(std::unexpected(QueryFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
   });
 }
 

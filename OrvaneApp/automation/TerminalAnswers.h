@@ -34,6 +34,8 @@ class TerminalAnswers {
  public:
   TerminalAnswers(WindowRegistry& windows, std::string sshPath)
       : windows_(windows), sshPath_(std::move(sshPath)) {}
+  TerminalAnswers(const TerminalAnswers&) = delete;
+  TerminalAnswers& operator=(const TerminalAnswers&) = delete;
 
   // Brings the application forward, ignoring other applications.
   std::function<void()> activate;
@@ -44,7 +46,9 @@ class TerminalAnswers {
   std::function<void(TerminalView&, const std::string& token, const std::string& host)> setUpAgentChannel;
 
   // The verbs a terminal answers; `source` is the caller's own pane, if
-  // any. Screenshots, copies and forwards complete later.
+  // any. Screenshots, copies and forwards complete later; so do reads of
+  // the text, once the output the program wrote before the query is
+  // applied.
   void perform(const TerminalQuery& query, const std::optional<std::string>& source,
                QueryCompletion completion);
   QueryResult perform(const TerminalQuery& query, const std::optional<std::string>& source);
@@ -92,8 +96,14 @@ class TerminalAnswers {
   std::expected<std::pair<TerminalRecord, std::shared_ptr<TerminalView>>, QueryFailure> queryTerminal(
       const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
 
+  // Answers a read of a terminal's text once the output before it is in.
+  void afterOutput(const TerminalQuery& query, const std::optional<std::string>& source,
+                   QueryCompletion completion);
+
   WindowRegistry& windows_;
   std::string sshPath_;
+  // What a late answer holds to learn whether the answers still exist.
+  std::shared_ptr<TerminalAnswers*> self_ = std::make_shared<TerminalAnswers*>(this);
 };
 
 }  // namespace orvane

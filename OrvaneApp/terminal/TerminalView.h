@@ -662,6 +662,10 @@ class TerminalView : public CanvasTerminalPane,
   // or plain, at most `lines` last lines when not 0; none when the read
   // failed.
   std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines);
+  // Runs `then` on the main queue once the terminal has applied what its
+  // program wrote before this call, or half a second on, or once the view
+  // or its surface is gone: a read of the screen then sees that output.
+  void afterOutputApplied(std::function<void()> then);
   // None when the engine cannot tell.
   std::optional<TerminalInputState> inputState();
   // The command lines of the last `prompts` prompts, newest first, each

@@ -4,6 +4,7 @@
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -95,6 +96,32 @@ std::optional<std::string> TerminalView::outputHistory(int lines) { return termi
 
 std::optional<std::string> TerminalView::readScreen(bool screenOnly, bool styled, int64_t lines) {
   return terminalReadScreen(surface_, screenOnly, styled, lines);
+}
+
+namespace {
+
+// The output a program wrote just before asking is taken and applied within
+// a few milliseconds; a loaded machine may take longer, a flood far longer.
+constexpr auto kOutputCheck = std::chrono::milliseconds(1);
+constexpr auto kOutputWaitLimit = std::chrono::milliseconds(500);
+
+void whenOutputApplied(const std::weak_ptr<TerminalView>& weak, uint64_t mark,
+                       std::chrono::steady_clock::time_point deadline, std::function<void()> then) {
+  const std::shared_ptr<TerminalView> view = weak.lock();
+  if (!view || view->surface() == nullptr || zindle_surface_output_applied(view->surface(), mark) ||
+      std::chrono::steady_clock::now() >= deadline)
+    return then();
+  platform::DispatchQueue::main().asyncAfter(kOutputCheck, [weak, mark, deadline, then = std::move(then)]() mutable {
+    whenOutputApplied(weak, mark, deadline, std::move(then));
+  });
+}
+
+}  // namespace
+
+void TerminalView::afterOutputApplied(std::function<void()> then) {
+  if (surface_ == nullptr) return then();
+  whenOutputApplied(sharedSelf(), zindle_surface_output_mark(surface_),
+                    std::chrono::steady_clock::now() + kOutputWaitLimit, std::move(then));
 }
 
 std::optional<TerminalInputState> TerminalView::inputState() { return terminalInputState(surface_); }

@@ -51,6 +51,11 @@ struct RendererState {
   // The program output the io-reader has taken to apply, in bytes: what
   // tells the renderer a flood from a key's echo.
   std::atomic<uint64_t> output_bytes{0};
+  // What io-gather has read from the pty and what the io-reader has applied
+  // of it, in bytes: a reader of the screen waits until the second reaches
+  // the first plus what the pty still held when it asked.
+  std::atomic<uint64_t> gathered_bytes{0};
+  std::atomic<uint64_t> applied_bytes{0};
 };
 
 }  // namespace plinket::runtime

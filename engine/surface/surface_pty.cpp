@@ -1,5 +1,5 @@
 // What the host asks of the surface's pseudo-terminal: the slave device's
-// name and the foreground process group. The surface opens the pty before
+// name, the foreground process group and how far its output is applied. The surface opens the pty before
 // its io thread starts and keeps the master until teardown, so the main
 // thread reads it without the io thread.
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
+#include "engine/termio/pty.h"
 
 using namespace plinket;
 using namespace plinket::runtime;
@@ -56,4 +57,14 @@ extern "C" uint64_t plinket_surface_foreground_pid(plinket_surface_t handle) {
   if (surface.pty.master_fd < 0) return 0;
   pid_t group = tcgetpgrp(surface.pty.master_fd);
   return group < 0 ? 0 : static_cast<uint64_t>(group);
+}
+
+extern "C" uint64_t zindle_surface_output_mark(plinket_surface_t handle) {
+  Surface& surface = *surface_from_handle(handle);
+  if (surface.pty.master_fd < 0) return 0;
+  return termio::pty_output_mark(surface.pty.master_fd, surface.renderer_state.gathered_bytes);
+}
+
+extern "C" bool zindle_surface_output_applied(plinket_surface_t handle, uint64_t mark) {
+  return surface_from_handle(handle)->renderer_state.applied_bytes.load(std::memory_order_acquire) >= mark;
 }

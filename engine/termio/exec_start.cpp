@@ -146,7 +146,7 @@ Result<pthread_t> start_reader(const Allocator& allocator, ReadThreadStart start
   return thread;
 }
 
-// After the fork, steps 11.7 and 11.8: the quit pipe and the reader.
+// After the fork: the quit pipe and the reader.
 Result<void> start_reader_thread(Termio& termio, IoThread& io, IoThreadData& data, int master) {
   int quit[2];
   if (pipe2(quit, O_CLOEXEC) != 0) return fail(pipe_errno_error(errno));

@@ -36,6 +36,7 @@ struct Gatherer {
   int fd = -1;
   int quit = -1;
   ReadGatherState* state = nullptr;
+  std::atomic<uint64_t>* gathered = nullptr;
   bool hung_up = false;
   bool quitting = false;
   int final_slots = kGatherFinalSlots;
@@ -95,6 +96,7 @@ Filled fill(Gatherer& g, std::span<uint8_t> slot) {
     if (n > 0) {
       g.state->pty_reads++;
       g.state->pty_bytes += static_cast<size_t>(n);
+      if (g.gathered != nullptr) g.gathered->fetch_add(static_cast<uint64_t>(n), std::memory_order_release);
       filled += static_cast<size_t>(n);
       if (filled == slot.size()) return {filled, After::idle};
       continue;
@@ -160,7 +162,7 @@ void* gather_thread_main(void* arg) {
   auto* start = static_cast<GatherThreadStart*>(arg);
   SignalStack signal_stack = signal_stack_install();
   pthread_setname_np(pthread_self(), "io-gather");
-  Gatherer g{.fd = start->pty_fd, .quit = start->quit_pipe, .state = start->state};
+  Gatherer g{.fd = start->pty_fd, .quit = start->quit_pipe, .state = start->state, .gathered = start->gathered};
   run(g);
   read_gather_finish(*g.state);
   start->allocator.destroy(start);

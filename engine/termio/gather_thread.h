@@ -3,6 +3,7 @@
 // the io-reader is still busy, and hands small output over at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,7 @@ struct GatherThreadStart {
   int pty_fd = -1;
   int quit_pipe = -1;  // read end, the reader's
   ReadGatherState* state = nullptr;
+  std::atomic<uint64_t>* gathered = nullptr;  // bytes read, for others to see
 };
 
 void* gather_thread_main(void* start);

@@ -70,6 +70,20 @@ void pty_close(Pty& pty) {
   pty.slave = -1;
 }
 
+uint64_t pty_output_mark(int master, const std::atomic<uint64_t>& taken) {
+  // A read between the two loads moves bytes from one count to the other;
+  // a mark taken across one could end up short by them, so take it again.
+  uint64_t before = 0;
+  int held = 0;
+  for (int attempt = 0; attempt < 4; attempt++) {
+    before = taken.load(std::memory_order_acquire);
+    held = 0;
+    if (ioctl(master, FIONREAD, &held) != 0) held = 0;
+    if (taken.load(std::memory_order_acquire) == before) break;
+  }
+  return before + static_cast<uint64_t>(std::max(held, 0));
+}
+
 std::optional<std::string_view> pty_tty_name(Pty& pty) {
   if (pty.name) return pty.name;
   if (int rc = ptsname_r(pty.master, pty.name_buffer.data(), pty.name_buffer.size()); rc != 0) {

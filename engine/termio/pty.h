@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,11 @@ struct Pty {
 Result<Pty> pty_open(const ExecSize& size);
 
 void pty_close(Pty& pty);
+
+// The program's output so far, in bytes: what the master's reader has
+// `taken` plus what the master still holds. Output the kernel has not yet
+// handed to the master is not counted.
+uint64_t pty_output_mark(int master, const std::atomic<uint64_t>& taken);
 
 // TIOCSWINSZ with the pixel sizes capped at 65535; IoctlFailed.
 Result<void> pty_set_size(int master, const ExecSize& size);

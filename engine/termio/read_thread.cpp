@@ -52,9 +52,10 @@ void close_idle_pipe(ReadGatherState& state) {
   state.idle_read = state.idle_write = -1;
 }
 
-Result<pthread_t> start_gatherer(const Allocator& allocator, int fd, int quit, ReadGatherState& state) {
-  auto* record = allocator.create<GatherThreadStart>(
-      GatherThreadStart{.allocator = allocator, .pty_fd = fd, .quit_pipe = quit, .state = &state});
+Result<pthread_t> start_gatherer(const Allocator& allocator, int fd, int quit, ReadGatherState& state,
+                                 std::atomic<uint64_t>& gathered) {
+  auto* record = allocator.create<GatherThreadStart>(GatherThreadStart{
+      .allocator = allocator, .pty_fd = fd, .quit_pipe = quit, .state = &state, .gathered = &gathered});
   if (record == nullptr) return fail(Error::OutOfMemory);
   auto thread = io_spawn_thread(gather_thread_main, record);
   if (!thread) allocator.destroy(record);
@@ -85,6 +86,7 @@ void consume(Termio& termio, ReadGatherState& state, TermiosWake* termios) {
     wake_termios_poll(termios);
     futex_mutex_lock(renderer.mutex);
     termio_stream_next_slice(termio, *slot);
+    renderer.applied_bytes.fetch_add(slot->size(), std::memory_order_release);
     macos::os_signpost_emit(macos::Signpost::output_applied, &renderer);
     futex_mutex_unlock(renderer.mutex);
     read_gather_release(state);
@@ -95,7 +97,7 @@ void consume(Termio& termio, ReadGatherState& state, TermiosWake* termios) {
 void run(Termio& termio, int fd, int quit, TermiosWake* termios) {
   ReadGatherState state;
   open_idle_pipe(state);
-  auto gatherer = start_gatherer(termio.allocator, fd, quit, state);
+  auto gatherer = start_gatherer(termio.allocator, fd, quit, state, termio.renderer_state->gathered_bytes);
   if (!gatherer) {
     log_error(kScope, "read thread exiting, failed to spawn gather thread err={}", gatherer.error());
   } else {

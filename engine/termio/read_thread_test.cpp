@@ -30,6 +30,9 @@ TEST_F(ReadThreadTest, OutputAndRepliesTravelBothWays) {
     ASSERT_TRUE(s.child_exited()) << c.script;
     s.stop();
     EXPECT_EQ(s.screen().substr(0, c.screen.size()), c.screen) << c.script;
+    // What was read is what was applied: a reader of the screen waits on it.
+    EXPECT_GE(s.renderer.gathered_bytes.load(), c.screen.size() - 1) << c.script;
+    EXPECT_EQ(s.renderer.applied_bytes.load(), s.renderer.gathered_bytes.load()) << c.script;
   }
 }
 
