@@ -72,9 +72,13 @@ std::optional<FontIndex> from_codepoint_map(CodepointResolver& r, Allocator allo
 
 std::optional<FontIndex> first_in_style(Collection& collection, FaceStyle style, uint32_t codepoint,
                                         PresentationMode mode, Presentation presentation) {
-  const CollectionEntryList& list = collection.faces[static_cast<size_t>(style)];
+  CollectionEntryList& list = collection.faces[static_cast<size_t>(style)];
   for (size_t position = 0; position < list.count; ++position) {
-    if (face_has_codepoint(collection_entry_list_at(list, position), codepoint, mode, presentation)) {
+    CollectionEntry& entry = collection_entry_list_at(list, position);
+    // A style's compiled-in face is opened by the first cell that asks it for a codepoint.
+    CollectionEntry& target = collection_entry_target(entry);
+    if (collection_entry_unopened(target) && !collection_entry_get_face(collection, target)) continue;
+    if (face_has_codepoint(entry, codepoint, mode, presentation)) {
       return font_index_make(style, position);
     }
   }

@@ -133,7 +133,10 @@ Result<FontIndex> collection_add_deferred(Collection& collection, Allocator allo
   if (!collection.load_options) return fail(Error::DeferredLoadingUnavailable);
   if (full(collection, options.style)) return fail(Error::CollectionFull);
   return append(collection, allocator, options.style,
-                {.face = face, .size_adjustment = options.size_adjustment, .fallback = options.fallback});
+                {.face = face,
+                 .size_adjustment = options.size_adjustment,
+                 .fallback = options.fallback,
+                 .builtin = options.builtin});
 }
 
 Result<FontIndex> collection_add_alias(Collection& collection, Allocator allocator, FaceStyle style,
@@ -165,6 +168,12 @@ Result<Face*> collection_entry_get_face(Collection& collection, CollectionEntry&
   if (!collection.load_options) return fail(Error::DeferredLoadingUnavailable);
   DesiredSize load = collection.load_options->size;
   DeferredFace& deferred = std::get<DeferredFace>(entry.face);
+  if (deferred.font == nullptr && !deferred.file.empty()) {
+    Result<coretext::Font*> opened = font_create_from_memory(deferred.file);
+    if (!opened) return fail(opened.error());
+    deferred.font = *opened;
+    deferred.file = {};
+  }
   coretext::Font* copy = coretext::font_create_copy_with_attributes(deferred.font, desired_size_pixels(load), nullptr,
                                                                     nullptr);
   if (copy == nullptr) return fail(Error::OutOfMemory);

@@ -1,9 +1,10 @@
 // The faces one grid may draw with, in four lists by style. The first
 // regular entry is the primary face; the rest are configured families,
-// synthetic styles and fallbacks. Faces found by discovery wait unloaded
-// until first use, and fallbacks may be resized so that one metric matches
-// the primary face. Entries never move, so references into the collection
-// stay valid for its life.
+// synthetic styles and fallbacks. Faces found by discovery, and compiled-in
+// faces other than the primary, wait unloaded until first use, and
+// fallbacks may be resized so that one metric matches the primary face.
+// Entries never move, so references into the collection stay valid for its
+// life.
 #pragma once
 
 #include <array>
@@ -60,6 +61,13 @@ inline CollectionEntry& collection_entry_target(CollectionEntry& entry) {
   return entry.alias != nullptr ? const_cast<CollectionEntry&>(*entry.alias) : entry;
 }
 
+// A compiled-in face not yet opened: it cannot say which codepoints it has
+// until it is loaded.
+inline bool collection_entry_unopened(const CollectionEntry& entry) {
+  const DeferredFace* deferred = std::get_if<DeferredFace>(&entry.face);
+  return deferred != nullptr && deferred->font == nullptr && !deferred->file.empty();
+}
+
 // Block k holds 2^k entries, so no entry moves when the list grows.
 struct CollectionEntryList {
   static constexpr size_t kBlocks = 13;
@@ -102,7 +110,7 @@ Result<CollectionEntry*> collection_get_entry(Collection& collection, FontIndex 
 // Errors: SpecialHasNoFace, IndexOutOfBounds, and those of the entry's load.
 Result<Face*> collection_get_face(Collection& collection, FontIndex index);
 // `entry` is no alias. Errors: DeferredLoadingUnavailable, OutOfMemory,
-// InvalidSVGTable.
+// FontInitFailure, InvalidSVGTable.
 Result<Face*> collection_entry_get_face(Collection& collection, CollectionEntry& entry);
 
 // The factor for the face's point size that makes the chosen metric equal

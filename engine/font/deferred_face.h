@@ -2,6 +2,7 @@
 // terminal size, with the names the font lists and the resolver show.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -12,9 +13,12 @@
 namespace plinket::font {
 
 // Owns one reference to `font`; a face without a font answers names as empty.
+// A compiled-in face holds only its file until first loaded, so that a style
+// no cell uses reads none of its pages.
 struct DeferredFace {
   coretext::Font* font = nullptr;
   std::span<const FontVariation> variations;
+  std::span<const uint8_t> file;  // set only while `font` is null
 };
 
 void deferred_face_deinit(DeferredFace& face);

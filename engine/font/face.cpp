@@ -73,24 +73,26 @@ Result<Face> face_init(coretext::Font* font, DesiredSize size) {
   return face;
 }
 
-Result<Face> face_init_from_memory(std::span<const uint8_t> bytes, DesiredSize size) {
+Result<coretext::Font*> font_create_from_memory(std::span<const uint8_t> bytes) {
   coretext::Data* data = coretext::data_create_no_copy(bytes);
   if (data == nullptr) return fail(Error::OutOfMemory);
   coretext::FontDescriptor* descriptor = coretext::font_descriptor_create_from_data(data);
-  if (descriptor == nullptr) {
-    coretext::data_release(data);
-    return fail(Error::FontInitFailure);
-  }
-  coretext::Font* base = coretext::font_create_with_descriptor(descriptor, 12);
-  coretext::Font* sized = base != nullptr
-                              ? coretext::font_create_copy_with_attributes(base, desired_size_pixels(size),
-                                                                           nullptr, nullptr)
-                              : nullptr;
+  coretext::data_release(data);
+  if (descriptor == nullptr) return fail(Error::FontInitFailure);
+  coretext::Font* font = coretext::font_create_with_descriptor(descriptor, 12);
+  coretext::font_descriptor_release(descriptor);
+  if (font == nullptr) return fail(Error::OutOfMemory);
+  return font;
+}
+
+Result<Face> face_init_from_memory(std::span<const uint8_t> bytes, DesiredSize size) {
+  Result<coretext::Font*> base = font_create_from_memory(bytes);
+  if (!base) return fail(base.error());
+  coretext::Font* sized =
+      coretext::font_create_copy_with_attributes(*base, desired_size_pixels(size), nullptr, nullptr);
+  coretext::font_release(*base);
   Result<Face> face = sized != nullptr ? face_init(sized, size) : fail(Error::OutOfMemory);
   if (!face) coretext::font_release(sized);
-  coretext::font_release(base);
-  coretext::font_descriptor_release(descriptor);
-  coretext::data_release(data);
   return face;
 }
 

@@ -62,7 +62,11 @@ struct Face {
 // Takes over the caller's reference to `font` on success; on failure the
 // caller keeps it. Errors: InvalidSVGTable.
 Result<Face> face_init(coretext::Font* font, DesiredSize size);
-// The bytes are not copied and must outlive every font made from them.
+// A font of the file's bytes at 12 points, the caller's to release. The bytes
+// are not copied and must outlive every font made from them.
+// Errors: OutOfMemory, FontInitFailure.
+Result<coretext::Font*> font_create_from_memory(std::span<const uint8_t> bytes);
+// The bytes as with font_create_from_memory.
 // Errors: OutOfMemory, FontInitFailure, InvalidSVGTable.
 Result<Face> face_init_from_memory(std::span<const uint8_t> bytes, DesiredSize size);
 // Swaps the font for a copy carrying the settings, at the same size; an

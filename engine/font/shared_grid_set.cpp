@@ -175,29 +175,34 @@ double configured_weight(std::span<const FontVariation> variations, double weigh
   return weight;
 }
 
+// The compiled-in face that would be the primary is loaded now; the others
+// wait for the first cell that asks for them.
 Result<void> add_compiled_in(Collection& c, Allocator allocator, const GridKeyFonts& key, DesiredSize size) {
   for (FaceStyle style : kStyles) {
     const bool bold = style == FaceStyle::bold || style == FaceStyle::bold_italic;
     const bool italic = style == FaceStyle::italic || style == FaceStyle::bold_italic;
+    std::span<const FontVariation> variations = key.variations[static_cast<size_t>(style)];
     // The files are static: a weight picks the file nearest it.
-    const double weight = configured_weight(key.variations[static_cast<size_t>(style)], bold ? 700 : 400);
-    Result<Face> face = face_init_from_memory(embedded_font_jetbrains_mono(italic, weight), size);
+    std::span<const uint8_t> file =
+        embedded_font_jetbrains_mono(italic, configured_weight(variations, bold ? 700 : 400));
+    const EntryOptions options{
+        .style = style, .size_adjustment = SizeAdjustment::ic_width, .fallback = true, .builtin = true};
+    if (style != FaceStyle::regular || list_of(c, FaceStyle::regular).count != 0) {
+      Result<FontIndex> added =
+          collection_add_deferred(c, allocator, {.variations = variations, .file = file}, options);
+      if (!added) return fail(added.error());
+      continue;
+    }
+    Result<Face> face = face_init_from_memory(file, size);
     if (!face) return fail(face.error());
-    Result<FontIndex> added = collection_add(
-        c, allocator, *face,
-        {.style = style, .size_adjustment = SizeAdjustment::ic_width, .fallback = true, .builtin = true});
+    Result<FontIndex> added = collection_add(c, allocator, *face, options);
     if (!added) {
       face_deinit(*face);
       return fail(added.error());
     }
-  }
-  for (FaceStyle style : kStyles) {
-    std::span<const FontVariation> variations = key.variations[static_cast<size_t>(style)];
-    if (variations.empty()) continue;
-    CollectionEntryList& list = list_of(c, style);
-    Result<Face*> face = collection_entry_get_face(c, collection_entry_list_at(list, list.count - 1));
-    if (!face) return fail(face.error());
-    if (auto varied = face_set_variations(**face, variations); !varied) return varied;
+    Result<Face*> primary = collection_get_face(c, *added);
+    if (!primary) return fail(primary.error());
+    if (auto varied = face_set_variations(**primary, variations); !varied) return varied;
   }
   return {};
 }

@@ -178,6 +178,43 @@ TEST_F(GlyphRender, ThreadsSharingTheGridGetOneRenderingOfEachGlyph) {
   EXPECT_EQ(grid_->atlas_grayscale.modified.load(), modified + glyphs.size());
 }
 
+// The compiled-in bold and italic faces stay unread until a cell of their
+// style first asks for a letter; that cell is then drawn in its own face at
+// the regular face's size.
+TEST_F(GlyphRender, AStylesFirstCellOpensItsCompiledInFaceAndDrawsInIt) {
+  const struct {
+    font::FaceStyle style;
+    std::string_view name;
+  } cases[] = {{font::FaceStyle::bold, "Bold"},
+               {font::FaceStyle::italic, "Italic"},
+               {font::FaceStyle::bold_italic, "Bold Italic"}};
+  font::Collection& collection = grid_->resolver.collection;
+  for (const auto& c : cases) {
+    EXPECT_TRUE(
+        font::collection_entry_unopened(font::collection_entry_list_at(collection.faces[size_t(c.style)], 0)))
+        << c.name;
+  }
+  const font::FontIndex regular = index_of('M');
+  const Glyph thin = render(regular, glyph_of(regular, 'M'), options()).value();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto found = font::shared_grid_index_for_codepoint(grid_, allocator(), 'M', c.style, {});
+    ASSERT_TRUE(found.has_value() && found->has_value());
+    const font::FontIndex index = **found;
+    EXPECT_EQ(index, font::font_index_make(c.style, 0));
+    font::Face* face = font::collection_get_face(collection, index).value();
+    EXPECT_EQ(orvane::coretext::font_copy_name(face->font, orvane::coretext::FontName::style), c.name);
+    const Glyph drawn = render(index, glyph_of(index, 'M'), options()).value();
+    EXPECT_NEAR(double(drawn.height), thin.height, 1.0);
+    const auto ink = [&](const Glyph& g) {
+      return nonzero(atlas_pixels(grid_->atlas_grayscale, g.atlas_x, g.atlas_y, g.width, g.height));
+    };
+    if (c.style != font::FaceStyle::italic) {
+      EXPECT_GT(ink(drawn), ink(thin));
+    }
+  }
+}
+
 // A family with no bold or italic face of its own gets synthetic ones.
 class SyntheticStyles : public GlyphRender {
  protected:
