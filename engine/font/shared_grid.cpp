@@ -13,7 +13,7 @@ std::atomic<uint64_t> next_grid_id{1};
 
 Result<void> atlas_init(Atlas& atlas, Allocator allocator, AtlasFormat format) {
   const size_t bytes_per_pixel = format == AtlasFormat::color ? 4 : 1;
-  const uint32_t size = format == AtlasFormat::color ? kColorAtlasSize : kAtlasSize;
+  const uint32_t size = format == AtlasFormat::color ? kColorAtlasSize : kGrayscaleAtlasSize;
   atlas.data = allocator.alloc_zeroed_array<uint8_t>(size_t{size} * size * bytes_per_pixel);
   atlas.nodes_storage = allocator.alloc_array<AtlasNode>(kAtlasNodeCapacity);
   if (atlas.data.empty() || atlas.nodes_storage.empty()) {

@@ -28,8 +28,11 @@ struct AtlasNode {
   uint32_t width = 0;
 };
 
+// An atlas may always grow to twice this, whatever size it started at.
 inline constexpr uint32_t kAtlasSize = 512;
-// Most screens show no colour glyph: that atlas starts small and grows.
+// A screen of one prompt holds a few dozen glyphs and most screens no colour
+// glyph: both atlases start small and grow.
+inline constexpr uint32_t kGrayscaleAtlasSize = 256;
 inline constexpr uint32_t kColorAtlasSize = 128;
 inline constexpr size_t kAtlasNodeCapacity = 64;
 // `modified` of an atlas nothing was written to yet.

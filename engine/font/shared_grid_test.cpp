@@ -115,7 +115,7 @@ TEST_F(SharedGridTest, ANewGridHasEmptyAtlasesAndTheNextId) {
     size_t bytes;
     AtlasFormat format;
   };
-  for (const Expected& e : {Expected{grid_->atlas_grayscale, 512, 262144, AtlasFormat::grayscale},
+  for (const Expected& e : {Expected{grid_->atlas_grayscale, 256, 65536, AtlasFormat::grayscale},
                             Expected{grid_->atlas_color, 128, 65536, AtlasFormat::color}}) {
     ASSERT_EQ(e.atlas.data.size(), e.bytes);
     EXPECT_TRUE(std::all_of(e.atlas.data.begin(), e.atlas.data.end(), [](uint8_t b) { return b == 0; }));

@@ -143,20 +143,21 @@ TEST_F(GlyphRender, SpritesAreTrimmedToTheirInkWithOffsetsFromTheCell) {
 
 TEST_F(GlyphRender, AFullAtlasDoublesOnceAndASecondFullIsReturnedUncached) {
   font::Atlas& atlas = grid_->atlas_grayscale;
+  const uint32_t start = atlas.size;
   // Fill the atlas with one tall strip, leaving a sliver too narrow for a glyph.
   ASSERT_TRUE(atlas_reserve(atlas, allocator(), atlas.size - 3, atlas.size - 2));
   const font::FontIndex index = index_of('M');
   const Glyph m = render(index, glyph_of(index, 'M'), options()).value();
-  EXPECT_EQ(atlas.size, 1024u);
+  EXPECT_EQ(atlas.size, 2 * start);
   EXPECT_EQ(atlas.resized.load(), 1u);
-  EXPECT_GE(m.atlas_x, 510u);
+  EXPECT_GE(m.atlas_x, start - 2);
 
   // A sprite wider than the doubled atlas cannot fit even after doubling.
   RenderOptions huge = options();
   huge.metrics.cell_width = 3000;
   huge.metrics.cell_height = 4;
   EXPECT_EQ(sprite(font::SpecialSprite::underline, huge).error(), Error::AtlasFull);
-  EXPECT_EQ(atlas.size, 2048u);
+  EXPECT_EQ(atlas.size, std::max(4 * start, 2 * font::kAtlasSize));
   const GlyphKey key = glyph_key_make(font::kSpriteFontIndex, uint32_t(font::SpecialSprite::underline), huge);
   EXPECT_FALSE(font::glyph_cache_get(grid_->glyph_cache, key));
 }
