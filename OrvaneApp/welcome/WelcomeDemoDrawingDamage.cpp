@@ -26,10 +26,12 @@ namespace orvane {
 namespace {
 
 // The union of parts, each grown for its antialiased edges and for text
-// measured here through another context than the drawing's.
+// measured here through another context than the drawing's. An empty part
+// (a column's outside the terminal area) adds nothing.
 struct ChangedParts {
   platform::Rect area;
   void add(const platform::Rect& r) {
+    if (r.isEmpty()) return;
     constexpr double margin = 2;
     const platform::Rect grown = r.insetBy(-margin, -margin);
     area = area.isEmpty() ? grown : area.unionWith(grown);
@@ -181,6 +183,45 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
     for (const auto& tile : {a.motion.highlighted, b.motion.highlighted}) {
       if (tile) changed.add(WelcomeOverviewScene::miniature(*tile, b.motion).frame.offsetBy(area.x, area.y));
     }
+  }
+  return changed.area;
+}
+
+// The frame without the links slide's pointer and preview window, and
+// which name it is at, which only they show.
+WelcomeDemoFrame withoutPreview(WelcomeDemoFrame frame) {
+  WelcomeLinksScene::Frame& links = *frame.links;
+  links.pointer = {};
+  links.pointerOpacity = 0;
+  links.index = 0;
+  links.previewOpacity = 0;
+  links.previewScale = 1;
+  links.previewTitle.clear();
+  links.openLabel.clear();
+  links.preview = {};
+  return frame;
+}
+
+// The preview window as it fades out at full size, and the pointer where
+// it was and is; an unseen preview that changes what it shows draws
+// nothing. Smaller, as it grows in, the preview is a picture drawn scaled
+// in a layer that starts at the clip's corner, which a part would move.
+std::optional<platform::Rect> linksChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (withoutPreview(before) != withoutPreview(after)) return std::nullopt;
+  const WelcomeLinksScene::Frame& a = *before.links;
+  const WelcomeLinksScene::Frame& b = *after.links;
+  const auto scaled = [](const WelcomeLinksScene::Frame& f) { return f.previewOpacity > 0 && f.previewScale != 1; };
+  if (scaled(a) || scaled(b)) return std::nullopt;
+  ChangedParts changed;
+  const bool seen = a.previewOpacity > 0 || b.previewOpacity > 0;
+  if (seen && (a.previewOpacity != b.previewOpacity || a.previewScale != b.previewScale ||
+               a.previewTitle != b.previewTitle || a.openLabel != b.openLabel || a.preview != b.preview)) {
+    changed.add(WelcomeDemoDrawing::linkPreviewBounds());
+  }
+  const bool pointerSeen = a.pointerOpacity > 0 || b.pointerOpacity > 0;
+  if (pointerSeen && (a.pointer != b.pointer || a.pointerOpacity != b.pointerOpacity)) {
+    changed.add(welcome_drawing::pointerBounds(a.pointer));
+    changed.add(welcome_drawing::pointerBounds(b.pointer));
   }
   return changed.area;
 }
@@ -351,12 +392,21 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before.ssh && after.ssh) {
     if (std::optional<platform::Rect> upload = uploadChange(before, after)) return upload;
   }
+  if (before.links && after.links) {
+    if (std::optional<platform::Rect> links = linksChange(before, after)) return links;
+  }
   if (std::optional<platform::Rect> pointers = pointerChange(before, after)) return pointers;
   if (before.window && after.window) {
     if (std::optional<platform::Rect> printed = printChange(before, after)) return printed;
     return terminalAreaChange(before, after);
   }
   return std::nullopt;
+}
+
+bool WelcomeDemoDrawing::paintsOtherwise(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (before == after) return false;
+  const std::optional<platform::Rect> area = changedArea(before, after);
+  return !area || !area->intersection({{0, 0}, WelcomeDemo::stage}).isEmpty();
 }
 
 }  // namespace orvane
