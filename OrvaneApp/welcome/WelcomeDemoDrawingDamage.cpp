@@ -10,9 +10,9 @@
 // part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
 // pane; the upload card's bar and caption as the upload climbs; the
-// overview as it zooms takes the terminal area, and columns as
-// they pan the terminal area and the navigator. Elsewhere a change
-// redraws the stage.
+// link preview's window as it fades out; the overview as it zooms takes
+// the terminal area, and columns as they pan the terminal area and the
+// navigator. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -356,6 +356,35 @@ WelcomeDemoFrame withoutNavigator(WelcomeDemoFrame frame) {
   return frame;
 }
 
+// What of the terminal area a row of query panes changes as it pans
+// alone: the band of their text across where each was and is, and their
+// rounded edges where they were and are. Below their text they are one
+// colour. False for other columns or another change.
+bool addPannedQueryPanes(ChangedParts& changed, const WelcomeDemoFrame::TerminalWindow& a,
+                         const WelcomeDemoFrame::TerminalWindow& b) {
+  if (a.overview || b.overview || a.columns != b.columns) return false;
+  using welcome_drawing::Metrics;
+  const platform::Rect area = Metrics::area;
+  const double step = welcome_drawing::monoLineHeight() + Metrics::lineSpacing;
+  double offset = 0;
+  for (const WelcomeDemoFrame::Column& column : b.columns) {
+    const double width = column.column.width;
+    if (column.content.kind != WelcomeCanvasScene::Content::sql || column.opacity != 1) return false;
+    const double lines =
+        double(WelcomeTerminalsScene::sqlTerminal(width, WelcomeDemoDrawing::cellWidth()).size());
+    const double from = area.minX() + offset - a.pan, to = area.minX() + offset - b.pan;
+    const double left = std::min(from, to), travel = std::abs(to - from);
+    changed.add(platform::Rect{{left, area.minY()}, {travel + width, Metrics::padding.height + lines * step}}
+                    .intersection(area));
+    // The left edge and its corners, then the right.
+    for (const double x : {left, left + width - Metrics::radius}) {
+      changed.add(platform::Rect{{x, area.minY()}, {travel + Metrics::radius, area.size.height}}.intersection(area));
+    }
+    offset += width + Metrics::gap;
+  }
+  return true;
+}
+
 // A change inside the terminal area alone, its title bar and rail as they
 // were but for the navigator: the overview as it zooms, an agent's
 // terminals as they print, the columns and the navigator as they pan.
@@ -364,7 +393,9 @@ std::optional<platform::Rect> terminalAreaChange(const WelcomeDemoFrame& before,
   const bool navigatorMoved = a != b;
   if (navigatorMoved && withoutNavigator(a) != withoutNavigator(b)) return std::nullopt;
   ChangedParts changed;
-  changed.add(welcome_drawing::Metrics::area);
+  if (!navigatorMoved || !addPannedQueryPanes(changed, *before.window, *after.window)) {
+    changed.add(welcome_drawing::Metrics::area);
+  }
   if (navigatorMoved) {
     changed.add(WelcomeDemoDrawing::navigatorTrack());
     for (const auto* frame : {&before, &after}) {

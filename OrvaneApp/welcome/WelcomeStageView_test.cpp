@@ -39,7 +39,8 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // typed into, the file dragged onto it and the upload's bar and caption
 // as it climbs; the help window's topic cards as they fade in; a new
 // column and its navigator label as they fade in; columns and the
-// navigator as they pan.
+// navigator as they pan, and a wide query's pane as it pans, its edges
+// coming into view at either end.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
@@ -64,7 +65,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       {WelcomeSlide::ssh, {0.5, 0.9, 2.8, 4.0, 4.5, 5.0, 5.75, 6.1, 6.5, 7.3, 8.05, 9.65}, 9},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 5.5, 6.0, 7.5, 7.7, 8.9, 13.2}, 10},
-      {WelcomeSlide::fitText, {7.0, 11.3}, 2},
+      {WelcomeSlide::fitText, {3.5, 6.03, 6.2, 7.0, 8.1, 8.25, 10.3, 11.3, 12.3, 12.42}, 8},
   };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
@@ -174,9 +175,11 @@ TEST(WelcomeStageView, APrintingTerminalOrAClimbingUploadMarksOnlyTheRowsItChang
 
 // A part that moves marks only where it was and is: the link's preview as
 // it fades out, its window alone, not the terminal under it; a new column's navigator label as it fades in, its label
-// alone while the column itself lies out of view; and a preview that
-// changes what it shows while unseen, nothing.
+// alone while the column itself lies out of view; a wide query's pane as
+// it pans, the band of its text (and the navigator), not the empty rows
+// below; and a preview that changes what it shows while unseen, nothing.
 TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
+  const Rect area = WelcomeDemo::Metrics::area;
   const struct {
     WelcomeSlide slide;
     double time;
@@ -184,6 +187,8 @@ TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
   } cases[] = {{WelcomeSlide::links, 6.1, WelcomeDemoDrawing::linkPreviewBounds()},
                {WelcomeSlide::links, 6.45, WelcomeDemoDrawing::linkPreviewBounds()},
                {WelcomeSlide::links, 6.98, {}},
+               {WelcomeSlide::fitText, 7.0,
+                {{0, 0}, {WelcomeDemo::stage.width, area.minY() + area.size.height / 2}}},
                {WelcomeSlide::extend, 7.5,
                 WelcomeDemoDrawing::navigatorLabelBounds(
                     at(WelcomeSlide::extend, 7.5).frame.window->chrome.navigator.labels.back())}};
