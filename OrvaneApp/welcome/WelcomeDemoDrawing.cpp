@@ -343,20 +343,33 @@ void WelcomeDemoDrawing::linkedTerminal(cairo_t* cr, const WelcomeLinksScene::Fr
   }
 }
 
+namespace {
+
+const Rect linkPreviewWindow{WelcomeLinksScene::previewOrigin, {540, 42 + 260}};
+
+// Under the window, 10 points down.
+Rect linkPreviewShadow(const Rect& window) { return window.offsetBy(0, 10).insetBy(-6, -6); }
+
+}  // namespace
+
+Rect WelcomeDemoDrawing::linkPreviewBounds() {
+  return linkPreviewWindow.unionWith(linkPreviewShadow(linkPreviewWindow));
+}
+
 void WelcomeDemoDrawing::linkFlow(cairo_t* cr, const WelcomeLinksScene::Frame& f) {
   withOpacity(cr, f.pointerOpacity, pointerBounds(f.pointer), [&] { pointer(cr, f.pointer, true); });
-  const Rect window{WelcomeLinksScene::previewOrigin, {540, 42 + 260}};
+  const Rect& window = linkPreviewWindow;
   withOpacity(cr, f.previewOpacity, [&] {
     // What the preview shows is all in its key.
     const std::string key =
         fmt::format("link preview {} {} {}", static_cast<int>(f.preview), f.previewTitle, f.openLabel);
-    drawScaled(cr, key, window.unionWith(window.offsetBy(0, 10).insetBy(-6, -6)), f.previewScale,
-               {window.midX(), window.midY()}, [&](cairo_t* picture) { linkPreview(picture, f, window); });
+    drawScaled(cr, key, linkPreviewBounds(), f.previewScale, {window.midX(), window.midY()},
+               [&](cairo_t* picture) { linkPreview(picture, f, window); });
   });
 }
 
 void WelcomeDemoDrawing::linkPreview(cairo_t* cr, const WelcomeLinksScene::Frame& f, const Rect& window) {
-  fillRect(cr, window.offsetBy(0, 10).insetBy(-6, -6), {0, 0, 0, 0.2}, 20);
+  fillRect(cr, linkPreviewShadow(window), {0, 0, 0, 0.2}, 20);
   fillRect(cr, window, Palette::popover, 14);
   strokeInside(cr, window, 14, 1, {1, 1, 1, 0.14});
   // Title bar: close and zoom buttons, the name, share and the open button.

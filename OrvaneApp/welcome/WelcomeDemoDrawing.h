@@ -117,6 +117,8 @@ struct WelcomeDemoDrawing {
   // pixels than `before`: empty for equal frames, none when it cannot tell
   // or the change may reach anywhere.
   static std::optional<platform::Rect> changedArea(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
+  // Whether `after` can paint any pixel of the stage otherwise than `before`.
+  static bool paintsOtherwise(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after);
 
   // Where the notifications slide's activity list and its rows stand, at
   // full size.
@@ -154,6 +156,9 @@ struct WelcomeDemoDrawing {
     platform::Rect card, progress;
   };
   static UploadCard uploadCard(const WelcomeSshScene::Frame& frame);
+  // Where the links slide's preview window draws at full size, its shadow
+  // included.
+  static platform::Rect linkPreviewBounds();
   // Where the ssh slide's dragged file draws.
   static platform::Rect sshGhostBounds(const WelcomeSshScene::Frame& frame);
 

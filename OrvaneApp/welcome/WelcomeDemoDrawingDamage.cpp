@@ -10,9 +10,9 @@
 // part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
 // pane; the upload card's bar and caption as the upload climbs; the
-// overview as it zooms takes the terminal area, and columns as
-// they pan the terminal area and the navigator. Elsewhere a change
-// redraws the stage.
+// link preview's window as it fades out; the overview as it zooms takes
+// the terminal area, and columns as they pan the terminal area and the
+// navigator. Elsewhere a change redraws the stage.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -26,10 +26,12 @@ namespace orvane {
 namespace {
 
 // The union of parts, each grown for its antialiased edges and for text
-// measured here through another context than the drawing's.
+// measured here through another context than the drawing's. An empty part
+// (a column's outside the terminal area) adds nothing.
 struct ChangedParts {
   platform::Rect area;
   void add(const platform::Rect& r) {
+    if (r.isEmpty()) return;
     constexpr double margin = 2;
     const platform::Rect grown = r.insetBy(-margin, -margin);
     area = area.isEmpty() ? grown : area.unionWith(grown);
@@ -185,6 +187,45 @@ std::optional<platform::Rect> pointerChange(const WelcomeDemoFrame& before, cons
   return changed.area;
 }
 
+// The frame without the links slide's pointer and preview window, and
+// which name it is at, which only they show.
+WelcomeDemoFrame withoutPreview(WelcomeDemoFrame frame) {
+  WelcomeLinksScene::Frame& links = *frame.links;
+  links.pointer = {};
+  links.pointerOpacity = 0;
+  links.index = 0;
+  links.previewOpacity = 0;
+  links.previewScale = 1;
+  links.previewTitle.clear();
+  links.openLabel.clear();
+  links.preview = {};
+  return frame;
+}
+
+// The preview window as it fades out at full size, and the pointer where
+// it was and is; an unseen preview that changes what it shows draws
+// nothing. Smaller, as it grows in, the preview is a picture drawn scaled
+// in a layer that starts at the clip's corner, which a part would move.
+std::optional<platform::Rect> linksChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (withoutPreview(before) != withoutPreview(after)) return std::nullopt;
+  const WelcomeLinksScene::Frame& a = *before.links;
+  const WelcomeLinksScene::Frame& b = *after.links;
+  const auto scaled = [](const WelcomeLinksScene::Frame& f) { return f.previewOpacity > 0 && f.previewScale != 1; };
+  if (scaled(a) || scaled(b)) return std::nullopt;
+  ChangedParts changed;
+  const bool seen = a.previewOpacity > 0 || b.previewOpacity > 0;
+  if (seen && (a.previewOpacity != b.previewOpacity || a.previewScale != b.previewScale ||
+               a.previewTitle != b.previewTitle || a.openLabel != b.openLabel || a.preview != b.preview)) {
+    changed.add(WelcomeDemoDrawing::linkPreviewBounds());
+  }
+  const bool pointerSeen = a.pointerOpacity > 0 || b.pointerOpacity > 0;
+  if (pointerSeen && (a.pointer != b.pointer || a.pointerOpacity != b.pointerOpacity)) {
+    changed.add(welcome_drawing::pointerBounds(a.pointer));
+    changed.add(welcome_drawing::pointerBounds(b.pointer));
+  }
+  return changed.area;
+}
+
 // The frame without the opacities of the terminal window's columns and of
 // their labels in the navigator.
 WelcomeDemoFrame withoutFades(WelcomeDemoFrame frame) {
@@ -315,6 +356,35 @@ WelcomeDemoFrame withoutNavigator(WelcomeDemoFrame frame) {
   return frame;
 }
 
+// What of the terminal area a row of query panes changes as it pans
+// alone: the band of their text across where each was and is, and their
+// rounded edges where they were and are. Below their text they are one
+// colour. False for other columns or another change.
+bool addPannedQueryPanes(ChangedParts& changed, const WelcomeDemoFrame::TerminalWindow& a,
+                         const WelcomeDemoFrame::TerminalWindow& b) {
+  if (a.overview || b.overview || a.columns != b.columns) return false;
+  using welcome_drawing::Metrics;
+  const platform::Rect area = Metrics::area;
+  const double step = welcome_drawing::monoLineHeight() + Metrics::lineSpacing;
+  double offset = 0;
+  for (const WelcomeDemoFrame::Column& column : b.columns) {
+    const double width = column.column.width;
+    if (column.content.kind != WelcomeCanvasScene::Content::sql || column.opacity != 1) return false;
+    const double lines =
+        double(WelcomeTerminalsScene::sqlTerminal(width, WelcomeDemoDrawing::cellWidth()).size());
+    const double from = area.minX() + offset - a.pan, to = area.minX() + offset - b.pan;
+    const double left = std::min(from, to), travel = std::abs(to - from);
+    changed.add(platform::Rect{{left, area.minY()}, {travel + width, Metrics::padding.height + lines * step}}
+                    .intersection(area));
+    // The left edge and its corners, then the right.
+    for (const double x : {left, left + width - Metrics::radius}) {
+      changed.add(platform::Rect{{x, area.minY()}, {travel + Metrics::radius, area.size.height}}.intersection(area));
+    }
+    offset += width + Metrics::gap;
+  }
+  return true;
+}
+
 // A change inside the terminal area alone, its title bar and rail as they
 // were but for the navigator: the overview as it zooms, an agent's
 // terminals as they print, the columns and the navigator as they pan.
@@ -323,7 +393,9 @@ std::optional<platform::Rect> terminalAreaChange(const WelcomeDemoFrame& before,
   const bool navigatorMoved = a != b;
   if (navigatorMoved && withoutNavigator(a) != withoutNavigator(b)) return std::nullopt;
   ChangedParts changed;
-  changed.add(welcome_drawing::Metrics::area);
+  if (!navigatorMoved || !addPannedQueryPanes(changed, *before.window, *after.window)) {
+    changed.add(welcome_drawing::Metrics::area);
+  }
   if (navigatorMoved) {
     changed.add(WelcomeDemoDrawing::navigatorTrack());
     for (const auto* frame : {&before, &after}) {
@@ -351,12 +423,21 @@ std::optional<platform::Rect> WelcomeDemoDrawing::changedArea(const WelcomeDemoF
   if (before.ssh && after.ssh) {
     if (std::optional<platform::Rect> upload = uploadChange(before, after)) return upload;
   }
+  if (before.links && after.links) {
+    if (std::optional<platform::Rect> links = linksChange(before, after)) return links;
+  }
   if (std::optional<platform::Rect> pointers = pointerChange(before, after)) return pointers;
   if (before.window && after.window) {
     if (std::optional<platform::Rect> printed = printChange(before, after)) return printed;
     return terminalAreaChange(before, after);
   }
   return std::nullopt;
+}
+
+bool WelcomeDemoDrawing::paintsOtherwise(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
+  if (before == after) return false;
+  const std::optional<platform::Rect> area = changedArea(before, after);
+  return !area || !area->intersection({{0, 0}, WelcomeDemo::stage}).isEmpty();
 }
 
 }  // namespace orvane

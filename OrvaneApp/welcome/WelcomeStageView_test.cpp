@@ -34,11 +34,13 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // grid as it zooms out and in (the terminal area alone); an agent's
 // terminals as they print, a line typed, added or replaced, and the
 // build's border as it fades (their rows, or its pane, alone); the
-// pointer in the settings and over the links, the remote shell as it is
+// pointer in the settings and over the links, the link's preview as it
+// grows in (the stage) and fades out (its window), the remote shell as it is
 // typed into, the file dragged onto it and the upload's bar and caption
 // as it climbs; the help window's topic cards as they fade in; a new
 // column and its navigator label as they fade in; columns and the
-// navigator as they pan.
+// navigator as they pan, and a wide query's pane as it pans, its edges
+// coming into view at either end.
 TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
   struct Case {
     Rect bounds;
@@ -59,11 +61,11 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
        15},
       {WelcomeSlide::agents, {2.1, 2.52, 4.98, 5.48, 5.7, 8.2, 8.98, 10.98, 12.48}, 8},
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
-      {WelcomeSlide::links, {0.5, 0.6, 2.3, 7.5, 9.3, 14.55}, 4},
+      {WelcomeSlide::links, {0.5, 0.6, 2.1, 2.3, 6.1, 6.5, 6.98, 7.5, 9.3, 14.55}, 5},
       {WelcomeSlide::ssh, {0.5, 0.9, 2.8, 4.0, 4.5, 5.0, 5.75, 6.1, 6.5, 7.3, 8.05, 9.65}, 9},
       {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 5.5, 6.0, 7.5, 7.7, 8.9, 13.2}, 10},
-      {WelcomeSlide::fitText, {7.0, 11.3}, 2},
+      {WelcomeSlide::fitText, {3.5, 6.03, 6.2, 7.0, 8.1, 8.25, 10.3, 11.3, 12.3, 12.42}, 8},
   };
   for (const Case& c : {Case{{{0, 0}, {640, 360}}, 1}, Case{{{0, 0}, {700, 394}}, 2}}) {
     SCOPED_TRACE(c.bounds.size.width);
@@ -168,6 +170,51 @@ TEST(WelcomeStageView, APrintingTerminalOrAClimbingUploadMarksOnlyTheRowsItChang
     EXPECT_FALSE(dirty.isEmpty());
     EXPECT_LE(dirty.size.height, c.rows * line + 6);
     EXPECT_LE(dirty.size.width, WelcomeDemo::Metrics::area.size.width * s * c.width + 6);
+  }
+}
+
+// A part that moves marks only where it was and is: the link's preview as
+// it fades out, its window alone, not the terminal under it; a new column's navigator label as it fades in, its label
+// alone while the column itself lies out of view; a wide query's pane as
+// it pans, the band of its text (and the navigator), not the empty rows
+// below; and a preview that changes what it shows while unseen, nothing.
+TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
+  const Rect area = WelcomeDemo::Metrics::area;
+  const struct {
+    WelcomeSlide slide;
+    double time;
+    Rect within;  // in stage points
+  } cases[] = {{WelcomeSlide::links, 6.1, WelcomeDemoDrawing::linkPreviewBounds()},
+               {WelcomeSlide::links, 6.45, WelcomeDemoDrawing::linkPreviewBounds()},
+               {WelcomeSlide::links, 6.98, {}},
+               {WelcomeSlide::fitText, 7.0,
+                {{0, 0}, {WelcomeDemo::stage.width, area.minY() + area.size.height / 2}}},
+               {WelcomeSlide::extend, 7.5,
+                WelcomeDemoDrawing::navigatorLabelBounds(
+                    at(WelcomeSlide::extend, 7.5).frame.window->chrome.navigator.labels.back())}};
+  const Rect bounds{{0, 0}, {640, 360}};
+  const double s = WelcomeDemo::scale(bounds.size.width);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    WelcomeStageView view(bounds);
+    view.show(at(c.slide, c.time));
+    view.setNeedsDisplay(false);
+    const WelcomeStageView::Content next = at(c.slide, c.time + 1.0 / 30);
+    ASSERT_FALSE(next == view.content()) << "a tick that changes the frame";
+    view.show(next);
+    const Rect dirty = view.dirtyRect();
+    if (c.within.isEmpty()) {
+      EXPECT_FALSE(view.needsDisplay());
+      continue;
+    }
+    EXPECT_FALSE(dirty.isEmpty());
+    // The part's place, grown by the margin for antialiased edges and to
+    // whole pixels.
+    const Rect allowed{{c.within.minX() * s - 4, c.within.minY() * s - 4},
+                       {c.within.size.width * s + 8, c.within.size.height * s + 8}};
+    EXPECT_TRUE(dirty.minX() >= allowed.minX() && dirty.minY() >= allowed.minY() &&
+                dirty.maxX() <= allowed.maxX() && dirty.maxY() <= allowed.maxY())
+        << dirty.minX() << "," << dirty.minY() << " " << dirty.size.width << "x" << dirty.size.height;
   }
 }
 

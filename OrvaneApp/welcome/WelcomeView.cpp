@@ -307,7 +307,9 @@ void WelcomeView::draw(const Rect&) {
 }
 
 // While the timeline runs it looks at the demonstration on the grid of 30
-// ticks a second, waking only for the ticks whose frame differs.
+// ticks a second, waking only for the ticks whose frame paints otherwise:
+// one that differs only where nothing shows (a pointer outside the stage,
+// an unseen preview's contents) leaves the stage as it is.
 void WelcomeView::scheduleTick(int ticks) {
   const uint64_t generation = ++tickGeneration_;
   std::weak_ptr<View> weak = weak_from_this();
@@ -323,7 +325,7 @@ int WelcomeView::ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& show
   const double from = demo.elapsed;
   for (int ticks = 1; ticks < kTicksLookedAhead; ++ticks) {
     demo.elapsed = from + ticks * frameInterval;
-    if (Draw::frame(demo) != shown) return ticks;
+    if (Draw::paintsOtherwise(shown, Draw::frame(demo))) return ticks;
   }
   return kTicksLookedAhead;
 }

@@ -95,8 +95,8 @@ class WelcomeView : public platform::View {
   WelcomeStageView::Content stageContent(const WelcomeDemo& demo) const;
   void paint(cairo_t* cr, const Drawing& d) const;
   void scheduleTick(int ticks);
-  // Ticks from `demo` to the first whose frame differs from `shown`,
-  // looking a few ticks ahead at most.
+  // Ticks from `demo` to the first whose frame paints otherwise than
+  // `shown`, looking a few ticks ahead at most.
   static int ticksUntilChange(WelcomeDemo demo, const WelcomeDemoFrame& shown);
   void tick();
   void showOnStage(WelcomeStageView::Content content);

@@ -3,9 +3,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/welcome/WelcomeController.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawing_test.h"
+#include "OrvaneApp/welcome/WelcomeStageImage_test_util.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/MainLoop.h"
@@ -246,21 +249,44 @@ TEST_F(WelcomeViewTicks, AStillDemonstrationAsksForNoFrame) {
 }
 
 // Ticks wait out a still stretch, and a slide chosen in one shows its
-// motion from its first frame (the banner's slides in at once).
+// motion from its first frame (the banner's slides in at once). A tick
+// whose frame differs only where nothing shows may leave the stage as it
+// is, but what the stage shows always paints as the moment's frame: the
+// dragged file and its pointer as they enter from outside the stage, and
+// the link's preview as it fades out and, unseen, changes what it shows.
 TEST_F(WelcomeViewTicks, TheStageShowsEachTicksFrame) {
-  const auto showsNow = [&](const char* when) {
-    for (const double end = elapsed + 1.5; elapsed + WelcomeView::frameInterval < end;) {
+  const platform::Rect bounds = view.stage().bounds();
+  // The stage's pixels for a content, drawn whole.
+  const auto painted = [&](WelcomeStageView::Content content) {
+    auto image = std::make_unique<WelcomeStageImage>(bounds, 1);
+    WelcomeStageView stage(bounds);
+    stage.show(std::move(content));
+    image->draw(stage, bounds);
+    return image;
+  };
+  const auto showsNow = [&](const char* when, double seconds = 1.5) {
+    for (const double end = elapsed + seconds; elapsed + WelcomeView::frameInterval < end;) {
       until(elapsed + 2 * WelcomeView::frameInterval);
-      ASSERT_TRUE(view.stage().content().frame == WelcomeDemoDrawing::frame(view.drawing(now).demo))
-          << when << ", " << elapsed << " s in";
+      WelcomeStageView::Content moment = view.stage().content();
+      moment.frame = WelcomeDemoDrawing::frame(view.drawing(now).demo);
+      if (moment == view.stage().content()) continue;
+      ASSERT_TRUE(*painted(view.stage().content()) == *painted(moment)) << when << ", " << elapsed << " s in";
     }
+  };
+  const auto choose = [&](WelcomeSlide slide, double from) {
+    model.select(slide);
+    controller->window().displayIfNeeded();
+    elapsed = 0;
+    until(from);
   };
   showsNow("the first slide");
   until(2.05);
-  model.select(WelcomeSlide::notifications);
-  controller->window().displayIfNeeded();
-  elapsed = 0;
+  choose(WelcomeSlide::notifications, 0);
   showsNow("chosen in a still stretch");
+  choose(WelcomeSlide::ssh, 3.4);
+  showsNow("the file dragged in", 1);
+  choose(WelcomeSlide::links, 6);
+  showsNow("the preview fading out", 1.4);
 }
 
 TEST_F(WelcomeViewTicks, APausedOrStillShownDemonstrationAsksForNothing) {
