@@ -473,7 +473,10 @@ void GtkWindowBackend::displayCycleRequested() {
 
 // The snapshot runs the window's pass: a turn of the main loop less than
 // through the display pass's idle (a blink wakes the main thread once).
-void GtkWindowBackend::frameCycleRequested() { gtk_widget_queue_draw(root_); }
+void GtkWindowBackend::frameCycleRequested() {
+  gtk_widget_queue_draw(root_);
+  plinket::macos::os_signpost_emit(plinket::macos::Signpost::display_pass, this);
+}
 
 void GtkWindowBackend::updateScale() {
   if (!renderer_.setScale(gtk_widget_get_scale_factor(root_))) return;
