@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cstring>
-
 #include "platform/appkit/Application.h"
+#include "platform/appkit/FilledFrame_test_util.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
@@ -16,14 +15,6 @@ namespace orvane::platform {
 namespace {
 
 constexpr uint32_t kBlue = 0xff0000ff, kGreen = 0xff00ff00;
-
-iosurface::Frame* filledFrame(uint32_t width, uint32_t height, uint32_t bgra) {
-  iosurface::Frame* frame = iosurface::frame_create(width, height);
-  auto pixels = iosurface::frame_pixels(frame);
-  for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &bgra, 4);
-  iosurface::frame_pixels_changed(frame);
-  return frame;
-}
 
 // Another part of the window whose drawing brings a paint of the clock.
 class ChangingView : public View {
