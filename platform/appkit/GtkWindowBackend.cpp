@@ -490,10 +490,23 @@ void GtkWindowBackend::frameCycleRequested() {
         auto* backend = static_cast<GtkWindowBackend*>(self);
         backend->promptRender_ = 0;
         GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(backend->window_));
-        // A pass that lays out waits for the clock, whose layout phase
-        // allocates the hosted widgets first.
-        if (surface == nullptr || !gdk_surface_get_mapped(surface) || backend->model_.needsLayoutOrDrawing())
+        // A pass that lays out waits for the clock, and so does a menu's
+        // change of the bar's titles.
+        if (surface == nullptr || !gdk_surface_get_mapped(surface) || backend->model_.needsLayoutOrDrawing() ||
+            backend->menuBarOpen())
           return G_SOURCE_REMOVE;
+        // GTK draws nothing of a widget whose allocation is due, so what
+        // its layout phase would allocate (a hosted widget shown, a style
+        // changed) is allocated first, as it does for a surface of the same
+        // size; where the window fills its surface (no shadows of its own),
+        // that is the window's size, and a new one waits for the clock.
+        GtkWidget* window = GTK_WIDGET(backend->window_);
+        const int width = gtk_widget_get_width(window), height = gtk_widget_get_height(window);
+        double x = 0, y = 0;
+        gtk_native_get_surface_transform(GTK_NATIVE(window), &x, &y);
+        if (x != 0 || y != 0 || width != gdk_surface_get_width(surface) || height != gdk_surface_get_height(surface))
+          return G_SOURCE_REMOVE;
+        gtk_widget_allocate(window, width, height, -1, nullptr);
         // GTK's own render of the window, as its paint runs it: an empty
         // region leaves it what changed since its last render. The clock's
         // paint still comes and finds the same.
