@@ -490,8 +490,8 @@ void GtkWindowBackend::frameCycleRequested() {
         auto* backend = static_cast<GtkWindowBackend*>(self);
         backend->promptRender_ = 0;
         GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(backend->window_));
-        // A pass that lays out waits for the clock, and so does a menu's
-        // change of the bar's titles.
+        // A pass that lays out waits for the clock, and so does a window
+        // whose menu bar has a menu open (its titles change state).
         if (surface == nullptr || !gdk_surface_get_mapped(surface) || backend->model_.needsLayoutOrDrawing() ||
             backend->menuBarOpen())
           return G_SOURCE_REMOVE;
