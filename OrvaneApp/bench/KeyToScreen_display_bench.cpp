@@ -163,6 +163,22 @@ void printStations(const std::vector<std::array<double, signpost::kSignpostStati
     std::printf("    to %-16s %7.2f ms %6.1f %%  (%zu)\n", name, part, whole > 0 ? part / whole * 100 : 0,
                 parts[s].size());
   }
+  // A paint less than a refresh before holds back the clock's next one:
+  // the samples whose clock came late (the window may have shown the
+  // frame before it), and the road of the others.
+  const size_t clock = uint32_t(signpost::Signpost::frame_clock) - 1;
+  std::vector<double> unheld;
+  size_t held = 0;
+  for (size_t i = 0; i < stations.size(); ++i) {
+    const double pass = stations[i][clock - 1], painted = stations[i][clock];
+    if (!std::isnan(pass) && !std::isnan(painted) && painted - pass > 2) {
+      ++held;
+    } else {
+      unheld.push_back(samples[i]);
+    }
+  }
+  std::printf("  in %zu of %zu samples the frame clock came over 2 ms after the pass; the others' median %.2f ms\n", held,
+              samples.size(), unheld.empty() ? 0.0 : median(unheld));
   printSlowest(stations, samples);
 }
 

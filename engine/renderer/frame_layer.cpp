@@ -33,8 +33,9 @@ void present_on_main(std::weak_ptr<Layer> host, iosurface::Frame* frame, const v
       const LayerGeometry geometry{layer->frame.size.width, layer->frame.size.height, layer->contentsScale};
       if (layer_frame_fits(geometry, frame)) {
         const bool changed = layer->contents() != frame;
-        layer->setContents(frame);
+        // Before the window's pass that the new contents ask for.
         macos::os_signpost_emit(macos::Signpost::layer_contents, signpost_id, changed);
+        layer->setContents(frame);
       }
     }
     iosurface::frame_release(frame);

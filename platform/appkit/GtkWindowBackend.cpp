@@ -198,6 +198,8 @@ class GtkWindowBackend final : public WindowBackend {
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
+  void connectPaintTimes();
+  bool rendersAtOnce();
   void connectSignposts();
   void connectGestures();
   GestureEvent gestureEvent(GtkGesture* gesture) const;
@@ -244,6 +246,9 @@ class GtkWindowBackend final : public WindowBackend {
   void allocateHosted();
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
+  // The frame clock's last paint and a frame's last swap (monotonic µs).
+  gint64 lastPaint_ = 0, lastFrameSwap_ = 0;
+  guint promptRender_ = 0;
   ClickCounter clicks_;
   WheelDetents wheel_;
   unsigned pressedButton_ = 0;
@@ -302,6 +307,7 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   }
   input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
+  if (window_ != nullptr) connectPaintTimes();
   if (plinket::macos::os_signpost_enabled()) connectSignposts();
   connectInputMethod();
   connectToolTips();
@@ -428,6 +434,7 @@ GtkWindowBackend::~GtkWindowBackend() {
   AssistiveTechnologyStatus::shared().unobserve(assistiveWatch_);
   input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
+  if (promptRender_ != 0) g_source_remove(promptRender_);
   if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
   accessibility_.reset();
   dropStaleHosted();
@@ -473,7 +480,80 @@ void GtkWindowBackend::displayCycleRequested() {
 
 // The snapshot runs the window's pass: a turn of the main loop less than
 // through the display pass's idle (a blink wakes the main thread once).
-void GtkWindowBackend::frameCycleRequested() { gtk_widget_queue_draw(root_); }
+void GtkWindowBackend::frameCycleRequested() {
+  gtk_widget_queue_draw(root_);
+  plinket::macos::os_signpost_emit(plinket::macos::Signpost::display_pass, this);
+  if (promptRender_ != 0 || !rendersAtOnce()) return;
+  promptRender_ = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer self) {
+        auto* backend = static_cast<GtkWindowBackend*>(self);
+        backend->promptRender_ = 0;
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(backend->window_));
+        // A pass that lays out waits for the clock, and so does a window
+        // whose menu bar has a menu open (its titles change state).
+        if (surface == nullptr || !gdk_surface_get_mapped(surface) || backend->model_.needsLayoutOrDrawing() ||
+            backend->menuBarOpen())
+          return G_SOURCE_REMOVE;
+        // GTK draws nothing of a widget whose allocation is due, so what
+        // its layout phase would allocate (a hosted widget shown, a style
+        // changed) is allocated first, as it does for a surface of the same
+        // size; where the window fills its surface (no shadows of its own),
+        // that is the window's size, and a new one waits for the clock.
+        GtkWidget* window = GTK_WIDGET(backend->window_);
+        const int width = gtk_widget_get_width(window), height = gtk_widget_get_height(window);
+        double x = 0, y = 0;
+        gtk_native_get_surface_transform(GTK_NATIVE(window), &x, &y);
+        if (x != 0 || y != 0 || width != gdk_surface_get_width(surface) || height != gdk_surface_get_height(surface))
+          return G_SOURCE_REMOVE;
+        gtk_widget_allocate(window, width, height, -1, nullptr);
+        // GTK's own render of the window, as its paint runs it: an empty
+        // region leaves it what changed since its last render. The clock's
+        // paint still comes and finds the same.
+        cairo_region_t* nothing = cairo_region_create();
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(surface, "render", nothing, &handled);
+        cairo_region_destroy(nothing);
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+// GTK 4.8's frame clock starts no paint until a refresh interval after the
+// last one's frame time, which it keeps on a grid that can run ahead of
+// the paint, so a new frame that follows another change's paint (a turning
+// status ring's) would wait up to a refresh and more. A sparse frame (an
+// echo, a blink) is rendered at once then; frames that come faster than
+// the refresh (a flood) wait for the clock, which keeps their pace. X11
+// and the cairo renderer only: a GL swap or a Wayland commit between the
+// clock's paints would fall outside the desktop's frame timing.
+bool GtkWindowBackend::rendersAtOnce() {
+  const gint64 now = g_get_monotonic_time();
+  const gint64 previous = std::exchange(lastFrameSwap_, now);
+  GtkNative* native = window_ != nullptr ? GTK_NATIVE(window_) : nullptr;
+  GskRenderer* gsk = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
+  GdkFrameClock* clock = native != nullptr ? gtk_widget_get_frame_clock(GTK_WIDGET(window_)) : nullptr;
+  GdkSurface* surface = native != nullptr ? gtk_native_get_surface(native) : nullptr;
+  if (gsk == nullptr || !GSK_IS_CAIRO_RENDERER(gsk) || clock == nullptr || !GDK_IS_X11_SURFACE(surface)) return false;
+  gint64 refresh = 0, presentation = 0;
+  gdk_frame_clock_get_refresh_info(clock, gdk_frame_clock_get_frame_time(clock), &refresh, &presentation);
+  if (refresh <= 0) refresh = 16667;
+  return now - lastPaint_ < 2 * refresh && now - previous >= refresh;
+}
+
+void GtkWindowBackend::connectPaintTimes() {
+  g_signal_connect(GTK_WIDGET(window_), "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+                     if (clock == nullptr) return;
+                     g_signal_connect_object(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer window) {
+                                               auto* backend = static_cast<GtkWindowBackend*>(
+                                                   g_object_get_data(G_OBJECT(window), "orvane-backend"));
+                                               if (backend != nullptr) backend->lastPaint_ = g_get_monotonic_time();
+                                             }),
+                                             widget, GConnectFlags(0));
+                   }),
+                   nullptr);
+}
 
 void GtkWindowBackend::updateScale() {
   if (!renderer_.setScale(gtk_widget_get_scale_factor(root_))) return;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/appkit/FilledFrame_test_util.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/RendererWindowBackend_test_util.h"
 #include "platform/appkit/Window.h"
@@ -212,14 +213,6 @@ TEST_P(ViewTreeRendererFrames, AFrameIsHeldWhileShownAndFollowsItsSerial) {
   EXPECT_EQ(scene.pixel(20, 10), kClear);
   EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
   iosurface::frame_release(frame);
-}
-
-iosurface::Frame* filledFrame(uint32_t width, uint32_t height, uint32_t bgra) {
-  iosurface::Frame* frame = iosurface::frame_create(width, height);
-  auto pixels = iosurface::frame_pixels(frame);
-  for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &bgra, 4);
-  iosurface::frame_pixels_changed(frame);
-  return frame;
 }
 
 // The nodes of `after` that `before` does not hold, with their bounds.
