@@ -527,8 +527,11 @@ void GtkWindowBackend::frameCycleRequested() {
 // the refresh (a flood) wait for the clock, which keeps their pace. X11
 // and the cairo renderer only: a GL swap or a Wayland commit between the
 // clock's paints would fall outside the desktop's frame timing.
+long long (*frameTimer)() = nullptr;
+gint64 frameTime() { return frameTimer != nullptr ? frameTimer() : g_get_monotonic_time(); }
+
 bool GtkWindowBackend::rendersAtOnce() {
-  const gint64 now = g_get_monotonic_time();
+  const gint64 now = frameTime();
   const gint64 previous = std::exchange(lastFrameSwap_, now);
   GtkNative* native = window_ != nullptr ? GTK_NATIVE(window_) : nullptr;
   GskRenderer* gsk = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
@@ -548,7 +551,7 @@ void GtkWindowBackend::connectPaintTimes() {
                      g_signal_connect_object(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer window) {
                                                auto* backend = static_cast<GtkWindowBackend*>(
                                                    g_object_get_data(G_OBJECT(window), "orvane-backend"));
-                                               if (backend != nullptr) backend->lastPaint_ = g_get_monotonic_time();
+                                               if (backend != nullptr) backend->lastPaint_ = frameTime();
                                              }),
                                              widget, GConnectFlags(0));
                    }),
@@ -1223,6 +1226,7 @@ GMenuModel* menuTitles(GMenuModel* model) {
 // The popovers of a bar's menus, left to right.
 std::vector<GtkWidget*> barPopovers(GtkWidget* bar) {
   std::vector<GtkWidget*> popovers;
+  if (bar == nullptr) return popovers;
   for (GtkWidget* item = gtk_widget_get_first_child(bar); item != nullptr; item = gtk_widget_get_next_sibling(item)) {
     for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
          child = gtk_widget_get_next_sibling(child)) {
@@ -1407,6 +1411,8 @@ void GtkWindowBackend::connectInputMethod() {
 std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window) {
   return std::make_unique<GtkWindowBackend>(window);
 }
+
+void gtkWindowBackendSetFrameTimer(long long (*now)()) { frameTimer = now; }
 
 }  // namespace orvane::platform
 

@@ -14,4 +14,9 @@ namespace orvane::platform {
 // The factory the application installs once a display is open.
 std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window);
 
+// The monotonic clock, in microseconds, by which a window tells how far
+// apart its frames and the frame clock's paints are; a test sets its own
+// (null: the system's).
+void gtkWindowBackendSetFrameTimer(long long (*now)());
+
 }  // namespace orvane::platform

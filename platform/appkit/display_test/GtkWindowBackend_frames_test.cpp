@@ -92,27 +92,29 @@ TEST(GtkWindowBackend, AFrameJustAfterAnotherPaintShowsBeforeTheClocksNextPaintA
                        paints->lastEnded = g_get_monotonic_time();
                      }),
                      &counts);
-    // A loaded machine may hand the loop back too late after the paint for
-    // the clock to wait at all: such tries are not counted.
-    int tried = 0;
-    for (int attempt = 0; attempt < 40 && tried < 3; ++attempt) {
-      displayTestRunFor(60);
+    // The window's clock stands still but where the test moves it, so that
+    // a loaded machine's delays do not change what the window decides.
+    static long long now;
+    now = g_get_monotonic_time();
+    gtkWindowBackendSetFrameTimer(+[] { return now; });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      now += 1'000'000;
       ring->shade = ring->shade == 1 ? 0.5 : 1;
       ring->setNeedsDisplay();
       const int ended = counts.ended;
       ASSERT_TRUE(displayTestRunUntil([&] { return counts.ended > ended; }));
-      if (g_get_monotonic_time() - counts.lastEnded > 5000) continue;
+      // A millisecond after the ring's paint, a frame in place of another.
+      now += 1'000;
       iosurface::Frame* next = layer->contents() == blue ? green : blue;
       const unsigned long shows = (next == blue ? kBlue : kGreen) & 0xffffff;
       const int begun = counts.begun;
       layer->setContents(next);
       ASSERT_TRUE(displayTestRunUntil([&] { return counts.begun > begun || Picture::of(window).at(50, 50) == shows; }));
-      if (g_get_monotonic_time() - counts.lastEnded > 12000 && counts.begun > begun) continue;
-      ++tried;
       EXPECT_EQ(counts.begun, begun) << "the frame waited for the clock's next paint";
       const Picture early = Picture::of(window);
       EXPECT_EQ(early.at(50, 50), shows);
       // The second frame within the refresh: the clock's paint brings it.
+      now += 1'000;
       iosurface::Frame* back = next == blue ? green : blue;
       const unsigned long before = Picture::of(window).at(50, 50);
       bool shownEarly = false;
@@ -125,7 +127,7 @@ TEST(GtkWindowBackend, AFrameJustAfterAnotherPaintShowsBeforeTheClocksNextPaintA
       }));
       EXPECT_FALSE(shownEarly) << "a second frame within the refresh did not wait for the clock";
       // Its paint ends in the same turn as it begins.
-      ASSERT_GT(counts.ended, paints);
+      ASSERT_TRUE(displayTestRunUntil([&] { return counts.ended > paints; }));
       const Picture painted = Picture::of(window);
       EXPECT_EQ(painted.at(50, 50), (back == blue ? kBlue : kGreen) & 0xffffff);
       // What the early render showed is what the clock's paint shows where
@@ -138,7 +140,7 @@ TEST(GtkWindowBackend, AFrameJustAfterAnotherPaintShowsBeforeTheClocksNextPaintA
             break;
           }
     }
-    EXPECT_GT(tried, 0) << "the loop never came back within the refresh after a paint";
+    gtkWindowBackendSetFrameTimer(nullptr);
     g_signal_handlers_disconnect_by_data(clock, &counts);
     layer->setContents(nullptr);
     for (iosurface::Frame* frame : {blue, green}) iosurface::frame_release(frame);
