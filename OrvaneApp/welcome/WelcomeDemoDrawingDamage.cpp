@@ -314,9 +314,7 @@ std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const 
     if (first == last) continue;
     const double top = pane.minY() + Metrics::padding.height + static_cast<double>(first) * step;
     const double bottom = pane.minY() + Metrics::padding.height + static_cast<double>(last) * step;
-    const platform::Rect rows =
-        platform::Rect{{pane.minX(), top}, {width, bottom - top}}.intersection(pane).intersection(area);
-    if (!rows.isEmpty()) changed.add(rows);
+    changed.add(platform::Rect{{pane.minX(), top}, {width, bottom - top}}.intersection(pane).intersection(area));
   }
   return changed.area;
 }

@@ -519,6 +519,10 @@ void GtkWindowBackend::frameCycleRequested() {
       this, nullptr);
 }
 
+// The clock of frame and paint times; a test may set its own.
+long long (*frameTimer)() = nullptr;
+gint64 frameTime() { return frameTimer != nullptr ? frameTimer() : g_get_monotonic_time(); }
+
 // GTK 4.8's frame clock starts no paint until a refresh interval after the
 // last one's frame time, which it keeps on a grid that can run ahead of
 // the paint, so a new frame that follows another change's paint (a turning
@@ -527,9 +531,6 @@ void GtkWindowBackend::frameCycleRequested() {
 // the refresh (a flood) wait for the clock, which keeps their pace. X11
 // and the cairo renderer only: a GL swap or a Wayland commit between the
 // clock's paints would fall outside the desktop's frame timing.
-long long (*frameTimer)() = nullptr;
-gint64 frameTime() { return frameTimer != nullptr ? frameTimer() : g_get_monotonic_time(); }
-
 bool GtkWindowBackend::rendersAtOnce() {
   const gint64 now = frameTime();
   const gint64 previous = std::exchange(lastFrameSwap_, now);
