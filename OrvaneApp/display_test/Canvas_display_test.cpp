@@ -501,9 +501,13 @@ TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundPr
   EXPECT_TRUE(waitFor([&] { return shellTileInBar(window, row) > 10; }, 30s)) << "no shell's icon in the bar";
 
   x.focus(window);
-  x.type("vim\n");
+  // The editor writes a file as it starts, which tells keys that went
+  // elsewhere from an icon that stayed.
+  x.type("vim -c 'w ~/vim-up'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "vim-up"); }, 30s)) << "the editor never started";
   EXPECT_TRUE(waitFor([&] { return shellTileInBar(window, row) == 0 && greenInBar(window, row) > 10; }, 30s))
-      << "no editor's icon in the bar";
+      << "no editor's icon in the bar: " << shellTileInBar(window, row) << " of the shell's colour, "
+      << greenInBar(window, row) << " green";
   x.key(XK_Escape, false);
   x.type(":q!\n");
   EXPECT_TRUE(waitFor([&] { return shellTileInBar(window, row) > 10; }, 30s)) << "the editor's icon stayed";
