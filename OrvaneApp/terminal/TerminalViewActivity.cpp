@@ -112,6 +112,10 @@ std::optional<TerminalProcessInspector::Identity> TerminalView::foregroundIdenti
         platform::DispatchQueue::main().asyncAfter(after, [weak = weakSelf()] {
           if (auto view = weak.lock()) {
             view->identityRecheckDue_ = false;
+            const auto before = view->processIdentity_ ? std::optional(view->processIdentity_->identity) : std::nullopt;
+            // What watches the programs may be asleep until the screen
+            // changes, and the program may have drawn all it will.
+            if (view->foregroundIdentity() != before) view->announceNewContent();
             view->scheduleControlsRefresh();
           }
         });

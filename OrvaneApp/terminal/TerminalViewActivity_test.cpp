@@ -160,7 +160,8 @@ TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported
 }
 
 // A process met before its exec (still its shell's program) is named again
-// once the answer can be checked, with nothing else to make the views ask.
+// once the answer can be checked, with nothing else to make the views ask,
+// and what watches the programs wakes to it.
 TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
   TestClock clock;
   ActivityFixture f;
@@ -173,6 +174,9 @@ TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
   f.processes->started = 7;
   EXPECT_EQ(f.view->applicationName(), "bash");
   const int before = panel->refreshes;
+  // What watches the programs sleeps until told.
+  int wakes = 0;
+  const auto watch = f.view->observeNewFrames([&] { ++wakes; });
 
   // The same process, now running the editor.
   f.processes->program = "/usr/bin/vim";
@@ -181,6 +185,7 @@ TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
   EXPECT_EQ(panel->refreshes, before) << "not before the answer can be checked";
   f.nextTurn(clock, 700ms);
   EXPECT_EQ(panel->refreshes, before + 1);
+  EXPECT_EQ(wakes, 1) << "the editor drew before it was told from its shell";
   EXPECT_EQ(f.view->applicationName(), "vim");
 
   // A name that stays asks once more, and then no more.
@@ -188,6 +193,7 @@ TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
   f.view->applicationName();
   f.nextTurn(clock, 5s);
   EXPECT_EQ(panel->refreshes, before + 2);
+  EXPECT_EQ(wakes, 1);
 }
 
 // A program reporting in a loop: the model holds the latest report, a

@@ -95,6 +95,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   [[nodiscard]] std::shared_ptr<void> observeNewFrames(std::function<void()> observer) {
     return newFrameObservers_.add(std::move(observer));
   }
+  // Tells those observers that what the view stands for changed while its
+  // screen did not (a program told from its shell only after it drew).
+  void announceNewContent() { newFrameObservers_.announce(); }
 
   // Between this view's bounds and another's; null is the window.
   Point convertPointFrom(Point point, const View* view) const;
