@@ -174,10 +174,11 @@ TEST(WelcomeStageView, APrintingTerminalOrAClimbingUploadMarksOnlyTheRowsItChang
 }
 
 // A part that moves marks only where it was and is: the link's preview as
-// it fades out, its window alone, not the terminal under it; a new column's navigator label as it fades in, its label
-// alone while the column itself lies out of view; a wide query's pane as
-// it pans, the band of its text (and the navigator), not the empty rows
-// below; and a preview that changes what it shows while unseen, nothing.
+// it fades out, its window alone, not the terminal under it; a new
+// column's navigator label as it fades in, its label alone while the
+// column itself lies out of view; a wide query's pane as it pans, the band
+// of its text (and the navigator), not the empty rows below; and a preview
+// that changes what it shows while unseen, nothing.
 TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
   const Rect area = WelcomeDemo::Metrics::area;
   const struct {
