@@ -194,6 +194,30 @@ TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQ
       << readFile(home / "where.txt");
 }
 
+// The switcher's scope tabs are heard as one choice of several, the
+// searched one checked; pressing one through the bus searches there and
+// shows the token that says so.
+TEST_F(AccessibilityDisplay, TheSwitchersScopeTabsAreRadioButtonsOfWhichTheSearchedOneIsChecked) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "no switcher";
+  // GTK reads a group of radio buttons as a grouping.
+  treeWith(app, {"grouping\tSearch in", "radio button\tAll", "radio button\tPanes, prefix @",
+                 "radio button\tWorkspaces, prefix #", "radio button\tCommands, prefix >"});
+  const std::string pid = std::to_string(app.pid());
+  const auto checked = [&](const std::string& tab) {
+    const std::string states = client("states " + pid + " 'radio button' '" + tab + "'").first;
+    return ("\n" + states).find("\nchecked\n") != std::string::npos;
+  };
+  EXPECT_TRUE(checked("All"));
+  EXPECT_FALSE(checked("Panes, prefix @"));
+  ASSERT_EQ(client("press " + pid + " 'radio button' 'Panes, prefix @'").second, 0);
+  treeWith(app, {"push button\tSearching panes"});
+  EXPECT_TRUE(waitFor([&] { return checked("Panes, prefix @") && !checked("All"); }));
+}
+
 TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRows) {
   // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
   presetDefault(home, "lastWindowPreferences",

@@ -50,7 +50,7 @@ class GoToScopeTab : public GoToPressable {
   bool accessibilityValue() const { return selected_; }
   const std::string& toolTip() const { return toolTip_; }
   platform::AccessibilityProperties accessibilityProperties() const override {
-    return {.role = platform::AccessibilityRole::button,
+    return {.role = platform::AccessibilityRole::radioButton,
             .label = accessibilityLabel_,
             .selected = selected_,
             .checked = selected_,
@@ -99,7 +99,7 @@ class GoToScopeBar : public platform::View {
   void layout() override;
   const std::string accessibilityLabel = "Search in";
   platform::AccessibilityProperties accessibilityProperties() const override {
-    return {.role = platform::AccessibilityRole::toolbar, .label = accessibilityLabel};
+    return {.role = platform::AccessibilityRole::radioGroup, .label = accessibilityLabel};
   }
 
  private:

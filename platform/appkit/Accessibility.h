@@ -33,6 +33,9 @@ enum class AccessibilityRole : uint8_t {
   link,
   list,
   listItem,
+  // One of a group of choices of which one holds (a scope tab).
+  radioButton,
+  radioGroup,
   slider,
   splitter,
   staticText,

@@ -72,6 +72,8 @@ GtkAccessibleRole gtkRole(AccessibilityRole role) {
     case AccessibilityRole::link: return GTK_ACCESSIBLE_ROLE_LINK;
     case AccessibilityRole::list: return GTK_ACCESSIBLE_ROLE_LIST;
     case AccessibilityRole::listItem: return GTK_ACCESSIBLE_ROLE_LIST_ITEM;
+    case AccessibilityRole::radioButton: return GTK_ACCESSIBLE_ROLE_RADIO;
+    case AccessibilityRole::radioGroup: return GTK_ACCESSIBLE_ROLE_RADIO_GROUP;
     case AccessibilityRole::slider: return GTK_ACCESSIBLE_ROLE_SLIDER;
     case AccessibilityRole::splitter: return GTK_ACCESSIBLE_ROLE_SEPARATOR;
     case AccessibilityRole::staticText: return GTK_ACCESSIBLE_ROLE_LABEL;
