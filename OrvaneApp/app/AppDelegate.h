@@ -371,6 +371,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void applyViewports(const Viewports& viewports);
   void queueTick();
   void updateFocusEverywhere();
+  // Every window's sidebar, of the application's activity.
+  void tellSidebarsOfActivity(bool active);
   void writeDiagnostics(plinket_config_t config);
   void applyAppIcon();
 

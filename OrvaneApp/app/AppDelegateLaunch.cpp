@@ -18,6 +18,8 @@
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/window/SessionCapture.h"
 #include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WindowSidebarView.h"
 
 namespace orvane {
 
@@ -146,6 +148,15 @@ void AppDelegate::updateFocusEverywhere() {
   for (const auto& view : registry_->terminalViews()) view->updateFocus();
 }
 
+void AppDelegate::tellSidebarsOfActivity(bool active) {
+  for (const auto& window : terminalWindows()) {
+    TerminalWorkspacesView* host = window->workspaceHost();
+    if (auto* sidebar = host != nullptr ? dynamic_cast<WindowSidebarView*>(&host->sidebar()) : nullptr) {
+      sidebar->applicationActivityChanged(active);
+    }
+  }
+}
+
 void AppDelegate::applicationDidBecomeActive() {
   createDefaultTerminalIfNeeded();
   if (pendingWelcome_) {
@@ -155,6 +166,7 @@ void AppDelegate::applicationDidBecomeActive() {
   presentDeferredUpdate();
   if (plinket_ != nullptr) plinket_app_set_focus(plinket_, true);
   updateFocusEverywhere();
+  tellSidebarsOfActivity(true);
   // The settings window, when open, shows what the refresh finds.
   if (settingsPanes() != nullptr) {
     settingsPanes()->refreshNotificationAuthorization();
@@ -167,6 +179,7 @@ void AppDelegate::applicationDidResignActive() {
   commands_->goToDeactivated();
   if (plinket_ != nullptr) plinket_app_set_focus(plinket_, false);
   updateFocusEverywhere();
+  tellSidebarsOfActivity(false);
 }
 
 void AppDelegate::keyboardChanged() {

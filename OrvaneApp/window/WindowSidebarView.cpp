@@ -218,6 +218,12 @@ std::vector<ActivityList::Pane> WindowSidebarView::activityPanes() const {
   return out;
 }
 
+void WindowSidebarView::applicationActivityChanged(bool active) {
+  list_->updateProcessMonitoring();
+  jobs_->updateAnimation();
+  if (active) list_->refreshAfterActivation();
+}
+
 void WindowSidebarView::activityChanged() {
   const std::vector<ActivityList::Entry>& entries = jobs_->entries();
   ActivitySidebarStatus status;

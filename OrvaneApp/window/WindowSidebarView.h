@@ -65,6 +65,10 @@ class WindowSidebarView : public WorkspacesSidebar {
   // The rail's summaries and the activity card's ages after a poll of the
   // terminals' processes.
   void refreshJobsSidebar();
+  // The application became or stopped being active: the polls and the
+  // activity card's ages take the pace that goes with it, and a list that
+  // was polled slowly is brought up to date at once.
+  void applicationActivityChanged(bool active);
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;
