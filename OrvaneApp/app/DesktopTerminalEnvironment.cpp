@@ -28,6 +28,12 @@ void DesktopLinks::showInFileManager(const std::string& url) {
   });
 }
 
+void DesktopLinks::quickLook(const std::string& url) {
+  platform::Workspace::previewFile(url, [url](bool shown) {
+    if (!shown && !platform::Workspace::openURL(url)) platform::Workspace::beep();
+  });
+}
+
 void DesktopLinks::beep() { platform::Workspace::beep(); }
 
 size_t DesktopLinks::alert(const std::string& message, const std::string& information,

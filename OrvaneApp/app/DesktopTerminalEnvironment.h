@@ -17,8 +17,8 @@ class DesktopLinks final : public TerminalLinkDesktop {
   bool open(const std::string& url) override;
   std::optional<std::string> applicationFor(const std::string& url) override;
   void showInFileManager(const std::string& url) override;
-  // The desktop has no quick look: the file opens instead.
-  void quickLook(const std::string& url) override { open(url); }
+  // In the desktop's file previewer; where none answers, the file opens.
+  void quickLook(const std::string& url) override;
   void beep() override;
   size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>& buttons,
                bool warning) override;

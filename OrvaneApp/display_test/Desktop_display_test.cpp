@@ -1,14 +1,16 @@
 // The running application among the desktop's services, as a user meets
 // them: a program's notification sent to the notification server and its
-// click bringing the terminal back, the primary selection filled by the
-// pointer (a whole link at a double click) and pasted by the middle
-// button, the pointer's shape over a
-// link, find in the scrollback and across all terminals, a theme starting
-// in the desktop's dark or light appearance and following it when it
-// changes in every terminal of every window, and frames paced by the
-// window's frame clock.
+// click bringing the terminal back, notifications turned on in the
+// settings reaching the desktop at once, the primary selection filled by
+// the pointer (a whole link at a double click) and pasted by the middle
+// button, the pointer's shape over a link, find in the scrollback and
+// across all terminals, a theme starting in the desktop's dark or light
+// appearance and following it when it changes in every terminal of every
+// window, and frames paced by the window's frame clock.
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <regex>
 
 #include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -96,6 +98,18 @@ class DesktopDisplay : public OrvaneDisplay {
     return waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }) ? window : 0;
   }
 
+  // Asks for a notification once the terminal has lost the focus, which
+  // the program hears as a focus report.
+  void notifyOnceUnfocused() {
+    std::ofstream(home / "notify.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                                         "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
+                                         "printf '\\e[?1004l\\e]9;done\\a'; : >\"$HOME/asked\"\n";
+    x.type("bash notify.sh\n");
+    ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "waiting"); }));
+    XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+    XSync(x.display, False);
+  }
+
   OtherProgram other;
 };
 
@@ -112,15 +126,7 @@ TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTh
   x.focus(window);
   ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(window) > 50; }));
 
-  // The program asks once the terminal has lost the focus, which it hears
-  // as a focus report.
-  std::ofstream(home / "notify.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
-                                       "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
-                                       "printf '\\e[?1004l\\e]9;done\\a'; : >\"$HOME/asked\"\n";
-  x.type("bash notify.sh\n");
-  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "waiting"); }));
-  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
-  XSync(x.display, False);
+  ASSERT_NO_FATAL_FAILURE(notifyOnceUnfocused());
 
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "asked") && !server.received().empty(); }))
       << "no notification";
@@ -136,6 +142,43 @@ TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTh
   x.type("echo back >$HOME/back.txt\n");
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "back.txt") == "back\n"; }));
   EXPECT_EQ(server.received().size(), 1u) << "one request, one notification";
+}
+
+// Off until the user turns them on in the settings window, where the
+// switch takes effect at once: the running terminal's next request
+// reaches the desktop.
+TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  App app(home);
+  std::optional<::Window> shown;
+  ASSERT_TRUE(other.pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); }));
+  const ::Window window = *shown;
+  x.focus(window);
+  ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(window) > 50; }));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  // The search's result takes the keyboard; the switch is the next stop.
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("enable desktop notifications"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+    ASSERT_TRUE(x.shows(*settings, step));
+  x.key(XK_space, false);
+  const std::regex enabled(R"("notifications\.enabled":\s*\{\s*"boolean":\s*true)");
+  ASSERT_TRUE(other.pumpUntil([&] { return std::regex_search(readFile(defaultsFile(home)), enabled); }))
+      << "the switch did not turn notifications on";
+  x.closeWindow(*settings);
+  ASSERT_TRUE(other.pumpUntil([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+
+  x.focus(window);
+  ASSERT_NO_FATAL_FAILURE(notifyOnceUnfocused());
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "asked") && !server.received().empty(); }))
+      << "no notification";
+  // Without the details switch, in generic words.
+  EXPECT_EQ(server.received()[0].body, "A program sent a notification.");
 }
 
 TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMiddleButtonPastesIt) {

@@ -1,10 +1,15 @@
 // The file manager's side of the running application, as a user meets it:
 // Show in Files on a link that could run code asks the desktop's file
 // manager (a stand-in owned by the test on the session bus: the machine
-// has none) to show that file, and a folder the file manager hands to
-// Orvane opens as a new workspace with its shell in that folder.
+// has none) to show that file, Ctrl-click on a file asks its previewer
+// (a stand-in too) once the settings say so, and a folder the file
+// manager hands to Orvane opens as a new workspace with its shell in that
+// folder.
 #include <gio/gio.h>
 #include <sys/stat.h>
+
+#include <functional>
+#include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -44,6 +49,34 @@ class FileManagerStandIn {
   platform::SessionBusTestService service_;
 };
 
+// Stands in for the desktop's file previewer: records the file each
+// ShowFile call names.
+class PreviewerStandIn {
+ public:
+  bool start() {
+    return service_.start("org.gnome.NautilusPreviewer", "/org/gnome/NautilusPreviewer", kInterface,
+                          [this](const std::string&, GVariant* parameters, GDBusMethodInvocation* invocation) {
+                            const char* uri = nullptr;
+                            const char* window = nullptr;
+                            gboolean close = FALSE;
+                            g_variant_get(parameters, "(&s&sb)", &uri, &window, &close);
+                            shown_.emplace_back(uri);
+                            g_dbus_method_invocation_return_value(invocation, nullptr);
+                          });
+  }
+
+  const std::vector<std::string>& shown() const { return shown_; }
+
+ private:
+  static constexpr const char* kInterface = R"(<node><interface name="org.gnome.NautilusPreviewer2">
+    <method name="ShowFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="b" direction="in"/></method>
+  </interface></node>)";
+
+  std::vector<std::string> shown_;
+  platform::SessionBusTestService service_;
+};
+
 class FilesServiceDisplay : public AutomationDisplay {
  protected:
   void SetUp() override {
@@ -73,7 +106,18 @@ class FilesServiceDisplay : public AutomationDisplay {
     return std::nullopt;
   }
 
+  // Ctrl-clicks the file's link, printed as the shell prints its path.
+  bool ctrlClick(::Window window, const fs::path& file) {
+    if (!pointAtPrinted(x, window, file.string())) return false;
+    holdKey(x, XK_Control_L, true);
+    XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+    holdKey(x, XK_Control_L, false);
+    return true;
+  }
+
   FileManagerStandIn files;
+  PreviewerStandIn previewer;
 };
 
 TEST_F(FilesServiceDisplay, ShowInFilesOnALinkThatCouldRunCodeAsksTheFileManagerToShowIt) {
@@ -174,6 +218,67 @@ TEST_F(AutomationSettingsDisplay, AnAddressThatIsNoFileOpensNothingAndSaysWhatTo
   // Its one button, OK.
   clickButton(app.pid(), *message, 0, 1);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the message stayed";
+}
+
+// Ctrl-click on a file opens it in its app until the settings' Links
+// picker says Preview in the Default Viewer; from then on the desktop's
+// previewer shows it, in the running terminal.
+TEST_F(FilesServiceDisplay, CtrlClickOnAFilePreviewsItOnceTheLinksSettingSaysSo) {
+  ASSERT_TRUE(previewer.start()) << "the stand-in could not own the previewer's name";
+  const fs::path file = home / "notes.txt";
+  std::ofstream(file) << "notes\n";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(ctrlClick(window, file));
+  ASSERT_TRUE(pumpMainContextUntil([&] { return readFile(opened) == file.string() + "\n"; }, 30s))
+      << "the file did not open in its app";
+  EXPECT_TRUE(previewer.shown().empty());
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  // The search's result takes the keyboard; the picker is the next stop,
+  // and its menu opens on the first item: one step down is the other.
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("ctrl-click on a file"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+    ASSERT_TRUE(x.shows(*settings, step));
+  x.key(XK_space, false);
+  std::vector<::Window> menu;
+  ASSERT_TRUE(waitFor([&] { return !(menu = x.popUpWindows(app.pid())).empty() && x.settle(menu.front()); }))
+      << "the picker's menu did not open";
+  ASSERT_TRUE(x.shows(menu.front(), [&] { x.key(XK_Down, false); }));
+  x.key(XK_Return, false);
+  const std::regex chosen(R"("linkFileAction":\s*\{\s*"string":\s*"quick-look")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), chosen); }))
+      << "the picker did not choose the previewer: " << readFile(defaultsFile(home));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+
+  fs::remove(opened);
+  x.focus(window);
+  ASSERT_TRUE(ctrlClick(window, file));
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !previewer.shown().empty(); }, 30s)) << "the previewer was not asked";
+  EXPECT_EQ(previewer.shown(), std::vector<std::string>{"file://" + file.string()});
+  EXPECT_FALSE(fs::exists(opened)) << "the file opened in its app as well";
+}
+
+// Where no previewer answers on the bus, the file opens in its app
+// instead.
+TEST_F(FilesServiceDisplay, WithoutAPreviewerCtrlClickOpensTheFileInItsApp) {
+  presetDefault(home, "linkFileAction", R"({"string": "quick-look"})");
+  const fs::path file = home / "notes.txt";
+  std::ofstream(file) << "notes\n";
+  const fs::path opened = installNotingApplication(home, "text/plain");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(ctrlClick(window, file));
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == file.string() + "\n"; }, 30s))
+      << "the file did not open in its app";
 }
 
 }  // namespace

@@ -31,6 +31,53 @@ GAppInfo* handlerFor(const std::string& url) {
   return info;
 }
 
+// One method of a desktop service on the session bus, called without
+// waiting; `done` hears on the main context whether it answered.
+struct DesktopMethod {
+  const char* name;
+  const char* path;
+  const char* interface;
+  const char* method;
+};
+
+void callDesktopService(DesktopMethod target, GVariant* parameters, std::function<void(bool)> done) {
+  struct Call {
+    DesktopMethod target;
+    GVariant* parameters;
+    std::function<void(bool)> done;
+  };
+  auto* call = new Call{target, g_variant_ref_sink(parameters), std::move(done)};
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        auto* call = static_cast<Call*>(data);
+        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+        if (bus == nullptr) {
+          g_variant_unref(call->parameters);
+          if (call->done) call->done(false);
+          delete call;
+          return;
+        }
+        // A service that is slow to start still gets time to answer; the
+        // caller never waits for it.
+        g_dbus_connection_call(
+            bus, call->target.name, call->target.path, call->target.interface, call->target.method,
+            call->parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 25000, nullptr,
+            +[](GObject* source, GAsyncResult* answer, gpointer data) {
+              std::unique_ptr<Call> call(static_cast<Call*>(data));
+              GError* error = nullptr;
+              GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), answer, &error);
+              if (reply != nullptr) g_variant_unref(reply);
+              if (error != nullptr) g_error_free(error);
+              if (call->done) call->done(reply != nullptr);
+            },
+            call);
+        g_variant_unref(call->parameters);
+        g_object_unref(bus);
+      },
+      call);
+}
+
 }  // namespace
 
 bool Workspace::openURL(const std::string& url) {
@@ -53,40 +100,16 @@ void Workspace::showInFileManager(const std::vector<std::string>& fileURLs, std:
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   for (const auto& url : fileURLs) g_variant_builder_add(&uris, "s", url.c_str());
-  struct Call {
-    GVariant* parameters;
-    std::function<void(bool)> done;
-  };
-  auto* call = new Call{g_variant_ref_sink(g_variant_new("(ass)", &uris, "")), std::move(done)};
-  g_bus_get(
-      G_BUS_TYPE_SESSION, nullptr,
-      +[](GObject*, GAsyncResult* result, gpointer data) {
-        auto* call = static_cast<Call*>(data);
-        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
-        if (bus == nullptr) {
-          g_variant_unref(call->parameters);
-          if (call->done) call->done(false);
-          delete call;
-          return;
-        }
-        // A file manager that is slow to start still gets time to answer;
-        // the caller never waits for it.
-        g_dbus_connection_call(
-            bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-            "ShowItems", call->parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 25000, nullptr,
-            +[](GObject* source, GAsyncResult* answer, gpointer data) {
-              std::unique_ptr<Call> call(static_cast<Call*>(data));
-              GError* error = nullptr;
-              GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), answer, &error);
-              if (reply != nullptr) g_variant_unref(reply);
-              if (error != nullptr) g_error_free(error);
-              if (call->done) call->done(reply != nullptr);
-            },
-            call);
-        g_variant_unref(call->parameters);
-        g_object_unref(bus);
-      },
-      call);
+  callDesktopService({"org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+                      "ShowItems"},
+                     g_variant_new("(ass)", &uris, ""), std::move(done));
+}
+
+void Workspace::previewFile(const std::string& fileURL, std::function<void(bool shown)> done) {
+  // No parent window: the previewer places itself.
+  callDesktopService({"org.gnome.NautilusPreviewer", "/org/gnome/NautilusPreviewer", "org.gnome.NautilusPreviewer2",
+                      "ShowFile"},
+                     g_variant_new("(ssb)", fileURL.c_str(), "", FALSE), std::move(done));
 }
 
 void Workspace::beep() {

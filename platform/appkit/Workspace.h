@@ -1,6 +1,6 @@
 // The desktop's shared services for files and addresses: opening a URL
 // with the application the user chose for it, naming that application,
-// showing a file in the file manager, and the alert sound.
+// showing a file in the file manager or its previewer, and the alert sound.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,9 @@ class Workspace {
   // Returns at once; `done` runs on the main context with false when no
   // file manager answered on the session bus.
   static void showInFileManager(const std::vector<std::string>& fileURLs, std::function<void(bool shown)> done);
+  // Asks the desktop's file previewer to show the file; `done` as above,
+  // false when no previewer answered.
+  static void previewFile(const std::string& fileURL, std::function<void(bool shown)> done);
   static void beep();
 };
 
