@@ -411,6 +411,27 @@ TEST_F(JobsSidebarDisplay, ShowActivitysKeyBringsAHiddenSidebarBackWithItsCard) 
       << "the key left the sidebar hidden or its card closed:\n" << joined(named(app, "push button"));
 }
 
+// Resting the pointer on the activity card's header shows what the card
+// lists, not the drag hint of a workspace's header.
+TEST_F(JobsSidebarDisplay, TheActivityHeadersToolTipSaysWhatTheCardLists) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Show activity"}); })) << "no activity card";
+  std::optional<Spot> title;
+  ASSERT_TRUE(waitFor([&] { return (title = spot(app, "label", "Activity")).has_value(); }))
+      << client("tree " + std::to_string(app.pid()));
+  x.pointerAt(window, title->x, title->y);
+  ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app.pid()).empty(); })) << "no tool tip";
+  std::vector<std::string> labels;
+  EXPECT_TRUE(waitFor([&] {
+    labels = named(app, "label");
+    return anyHas(labels, {"Activity reported across all windows and workspaces"});
+  })) << joined(labels);
+  EXPECT_FALSE(anyHas(labels, {"Drag to reorder"})) << joined(labels);
+}
+
 // The sidebar as the rail, whose activity count opens the list beside it.
 class ActivityPopoverDisplay : public JobsSidebarDisplay {
  protected:
