@@ -589,5 +589,36 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreen
   EXPECT_TRUE(popover(app)) << "pressing the count opened no list";
 }
 
+// A workspace's button in the rail offers a screen reader a way to each of
+// its panes: pressing "Go to" a pane of the workspace in the background
+// brings that pane back to take the keys.
+TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceButtonGoesToEachOfItsPanesForAScreenReader) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+
+  // The first workspace's button comes first, and its way to its pane is
+  // the first of its name, which a press takes.
+  std::string goTo;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<std::string> buttons = named(app, "push button");
+    const auto first = std::ranges::find(buttons, "Workspace 1");
+    const auto next = std::find_if(buttons.begin(), buttons.end(),
+                                   [](const std::string& name) { return name.starts_with("Go to "); });
+    if (first == buttons.end() || next == buttons.end() || next != first + 1) return false;
+    goTo = *next;
+    return true;
+  })) << "no way to the first workspace's pane:\n" << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, goTo));
+  EXPECT_TRUE(waitFor([&] {
+    x.type("first\n");
+    return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
+  }, 20s)) << "pressing " << goTo << " did not bring its pane back";
+}
+
 }  // namespace
 }  // namespace orvane::testing
