@@ -432,6 +432,66 @@ TEST_F(JobsSidebarDisplay, TheActivityHeadersToolTipSaysWhatTheCardLists) {
   EXPECT_FALSE(anyHas(labels, {"Drag to reorder"})) << joined(labels);
 }
 
+// Pulling the sidebar's edge past its least width towards the rail fades
+// the terminal list as the rail comes in; letting go short of the switch
+// brings the list back whole, and the rail goes again.
+TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailComesIn) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto extents = [&](const std::string& role, const std::string& name) {
+    std::istringstream out(client("extents " + std::to_string(app.pid()) + " '" + role + "' '" + name + "'"));
+    std::array<int, 4> box{};
+    return out >> box[0] >> box[1] >> box[2] >> box[3] ? std::optional(box) : std::nullopt;
+  };
+  std::optional<std::array<int, 4>> edge, title;
+  ASSERT_TRUE(waitFor([&] {
+    return (edge = extents("separator", "Resize sidebar")) &&
+           (title = extents("label", "Current workspace: Workspace 1"));
+  })) << client("tree " + std::to_string(app.pid()));
+  // How far the title's letters stand out from their ground.
+  const int width = std::min((*title)[2], 60), height = (*title)[3];
+  const auto contrast = [&] {
+    const std::vector<unsigned long> shown = x.pixels(window, (*title)[0], (*title)[1], width, height);
+    std::map<unsigned long, size_t> seen;
+    for (unsigned long pixel : shown) ++seen[pixel];
+    if (seen.empty()) return 0;
+    const unsigned long ground = std::ranges::max_element(seen, {}, [](const auto& e) { return e.second; })->first;
+    int most = 0;
+    for (unsigned long pixel : shown) most = std::max(most, XServer::distance(pixel, ground));
+    return most;
+  };
+  int whole = 0;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (whole = contrast()) > 150; })) << whole;
+
+  // From 300 points wide to 160: half of the pull past the least width.
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  const int fromX = (*edge)[0] + (*edge)[2] / 2, fromY = (*edge)[1] + (*edge)[3] / 2;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), fromX, fromY, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XSync(x.display, False);
+  for (int step = 1; step <= 14; ++step) {
+    std::this_thread::sleep_for(30ms);
+    XTestFakeMotionEvent(x.display, -1, rootX - 10 * step, rootY, CurrentTime);
+    XSync(x.display, False);
+  }
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "panel"), {"Workspaces"}); }))
+      << "no rail while pulled:\n" << client("tree " + std::to_string(app.pid()));
+  int pulled = 0;
+  EXPECT_TRUE(waitFor([&] { return (pulled = contrast()) < whole * 3 / 4; }))
+      << "the list did not fade: " << pulled << " against " << whole;
+
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(named(app, "panel"), {"Workspaces"}); }))
+      << "the rail stayed:\n" << client("tree " + std::to_string(app.pid()));
+  int back = 0;
+  EXPECT_TRUE(waitFor([&] { return (back = contrast()) >= whole * 9 / 10; }))
+      << "the list stayed faded: " << back << " against " << whole;
+}
+
 // The sidebar as the rail, whose activity count opens the list beside it.
 class ActivityPopoverDisplay : public JobsSidebarDisplay {
  protected:
