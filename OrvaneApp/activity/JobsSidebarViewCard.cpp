@@ -123,7 +123,8 @@ void JobsSidebarView::refreshVisibility() {
   WorkspaceHeaderCell& header = *card_->header();
   header.configure("Activity", foreground, TerminalSidebarView::secondaryColor(dark), false, mode_ != Mode::jobs,
                    count, headerStatus(ActivityList::status(entries_)), std::to_string(count));
-  header.title()->toolTip = "Activity reported across all windows and workspaces";
+  header.setToolTip("Activity reported across all windows and workspaces");
+  header.title()->toolTip = header.toolTip();
   header.title()->accessibilityHelp = std::to_string(count) + (count == 1 ? " item" : " items");
   const std::string fold = mode_ == Mode::jobs ? "Hide activity" : "Show activity";
   header.disclosureButton()->toolTip = fold;

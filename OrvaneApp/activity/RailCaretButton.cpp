@@ -24,6 +24,18 @@ void RailCaretButton::updateMark(bool entrance) {
   railShowRing(*ringView_, ring_, entrance_, bounds());
 }
 
+std::vector<platform::AccessibilityElement> RailCaretButton::accessibilityElements() const {
+  std::vector<platform::AccessibilityElement> elements;
+  for (size_t i = 0; i < accessibilityCustomActions.size(); ++i) {
+    const AccessibilityAction& action = accessibilityCustomActions[i];
+    elements.push_back({"action " + std::to_string(i),
+                        {.role = platform::AccessibilityRole::button, .label = action.name, .pressable = true},
+                        bounds(),
+                        action.handler});
+  }
+  return elements;
+}
+
 void RailCaretButton::layout() { ringView_->setFrame(railRingFrame(bounds())); }
 
 void RailCaretButton::redrawSelection() {

@@ -57,6 +57,9 @@ class RailCaretButton : public platform::View {
             .value = accessibilityValue,
             .pressable = true};
   }
+  // GTK gives a button no named actions of its own: each shows as a
+  // button inside the caret's.
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   // A press is a plain click: the workspace's action, without the
   // tracking look.
   bool performAccessibilityPress() override {

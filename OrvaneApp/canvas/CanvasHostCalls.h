@@ -81,6 +81,9 @@ struct CanvasHostCalls {
   // The outline of the sidebar's edge pulled towards the other style; no
   // width hides it.
   std::function<void(std::optional<double> width, double amount, bool animated)> showSidebarPullOutline;
+  // The sidebar's own look of the pull: towards the minimal style (true)
+  // or the full one; no style ends it.
+  std::function<void(std::optional<bool> towardMinimal, double amount, double railWidth, bool animated)> pullSidebar;
   // Told at every controls refresh of the shown canvas.
   std::function<void()> controlsDidRefresh;
   std::function<void()> refreshActivityElsewhere;

@@ -116,6 +116,10 @@ void TerminalCanvasView::setSidebarPull(const std::optional<SidebarEdgeDrag::Pul
     width = pull->toward == SidebarStyle::minimal ? metrics().railWidth() : double(jobsSidebarSettings_.width);
   }
   host->showSidebarPullOutline(width, pull ? pull->amount : 0, animated);
+  if (host->pullSidebar) {
+    host->pullSidebar(pull ? std::optional(pull->toward == SidebarStyle::minimal) : std::nullopt,
+                      pull ? pull->amount : 0, metrics().railWidth(), animated);
+  }
 }
 
 void TerminalCanvasView::fitSidebar() {

@@ -411,6 +411,87 @@ TEST_F(JobsSidebarDisplay, ShowActivitysKeyBringsAHiddenSidebarBackWithItsCard) 
       << "the key left the sidebar hidden or its card closed:\n" << joined(named(app, "push button"));
 }
 
+// Resting the pointer on the activity card's header shows what the card
+// lists, not the drag hint of a workspace's header.
+TEST_F(JobsSidebarDisplay, TheActivityHeadersToolTipSaysWhatTheCardLists) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Show activity"}); })) << "no activity card";
+  std::optional<Spot> title;
+  ASSERT_TRUE(waitFor([&] { return (title = spot(app, "label", "Activity")).has_value(); }))
+      << client("tree " + std::to_string(app.pid()));
+  x.pointerAt(window, title->x, title->y);
+  ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app.pid()).empty(); })) << "no tool tip";
+  std::vector<std::string> labels;
+  EXPECT_TRUE(waitFor([&] {
+    labels = named(app, "label");
+    return anyHas(labels, {"Activity reported across all windows and workspaces"});
+  })) << joined(labels);
+  EXPECT_FALSE(anyHas(labels, {"Drag to reorder"})) << joined(labels);
+}
+
+// Pulling the sidebar's edge past its least width towards the rail fades
+// the terminal list as the rail comes in; letting go short of the switch
+// brings the list back whole, and the rail goes again.
+TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailComesIn) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto extents = [&](const std::string& role, const std::string& name) {
+    std::istringstream out(client("extents " + std::to_string(app.pid()) + " '" + role + "' '" + name + "'"));
+    std::array<int, 4> box{};
+    return out >> box[0] >> box[1] >> box[2] >> box[3] ? std::optional(box) : std::nullopt;
+  };
+  std::optional<std::array<int, 4>> edge, title;
+  ASSERT_TRUE(waitFor([&] {
+    return (edge = extents("separator", "Resize sidebar")) &&
+           (title = extents("label", "Current workspace: Workspace 1"));
+  })) << client("tree " + std::to_string(app.pid()));
+  // How far the title's letters stand out from their ground.
+  const int width = std::min((*title)[2], 60), height = (*title)[3];
+  const auto contrast = [&] {
+    const std::vector<unsigned long> shown = x.pixels(window, (*title)[0], (*title)[1], width, height);
+    std::map<unsigned long, size_t> seen;
+    for (unsigned long pixel : shown) ++seen[pixel];
+    if (seen.empty()) return 0;
+    const unsigned long ground = std::ranges::max_element(seen, {}, [](const auto& e) { return e.second; })->first;
+    int most = 0;
+    for (unsigned long pixel : shown) most = std::max(most, XServer::distance(pixel, ground));
+    return most;
+  };
+  int whole = 0;
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (whole = contrast()) > 150; })) << whole;
+
+  // From 300 points wide to 160: half of the pull past the least width.
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  const int fromX = (*edge)[0] + (*edge)[2] / 2, fromY = (*edge)[1] + (*edge)[3] / 2;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), fromX, fromY, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XSync(x.display, False);
+  for (int step = 1; step <= 14; ++step) {
+    std::this_thread::sleep_for(30ms);
+    XTestFakeMotionEvent(x.display, -1, rootX - 10 * step, rootY, CurrentTime);
+    XSync(x.display, False);
+  }
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "panel"), {"Workspaces"}); }))
+      << "no rail while pulled:\n" << client("tree " + std::to_string(app.pid()));
+  int pulled = 0;
+  EXPECT_TRUE(waitFor([&] { return (pulled = contrast()) < whole * 3 / 4; }))
+      << "the list did not fade: " << pulled << " against " << whole;
+
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(named(app, "panel"), {"Workspaces"}); }))
+      << "the rail stayed:\n" << client("tree " + std::to_string(app.pid()));
+  int back = 0;
+  EXPECT_TRUE(waitFor([&] { return (back = contrast()) >= whole * 9 / 10; }))
+      << "the list stayed faded: " << back << " against " << whole;
+}
+
 // The sidebar as the rail, whose activity count opens the list beside it.
 class ActivityPopoverDisplay : public JobsSidebarDisplay {
  protected:
@@ -566,6 +647,37 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreen
 
   ASSERT_TRUE(press(app, "Activity"));
   EXPECT_TRUE(popover(app)) << "pressing the count opened no list";
+}
+
+// A workspace's button in the rail offers a screen reader a way to each of
+// its panes: pressing "Go to" a pane of the workspace in the background
+// brings that pane back to take the keys.
+TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceButtonGoesToEachOfItsPanesForAScreenReader) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second workspace";
+
+  // The first workspace's button comes first, and its way to its pane is
+  // the first of its name, which a press takes.
+  std::string goTo;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<std::string> buttons = named(app, "push button");
+    const auto first = std::ranges::find(buttons, "Workspace 1");
+    const auto next = std::find_if(buttons.begin(), buttons.end(),
+                                   [](const std::string& name) { return name.starts_with("Go to "); });
+    if (first == buttons.end() || next == buttons.end() || next != first + 1) return false;
+    goTo = *next;
+    return true;
+  })) << "no way to the first workspace's pane:\n" << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(press(app, goTo));
+  EXPECT_TRUE(waitFor([&] {
+    x.type("first\n");
+    return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
+  }, 20s)) << "pressing " << goTo << " did not bring its pane back";
 }
 
 }  // namespace

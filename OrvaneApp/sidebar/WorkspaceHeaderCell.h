@@ -55,6 +55,8 @@ class WorkspaceHeaderCell : public platform::View, public SidebarAppearanceSourc
   const WorkspaceSidebarStatus& status() const { return status_; }
   SidebarColor neutralDotColor() const { return neutralDotColor_; }
   const std::string& toolTip() const { return toolTip_; }
+  // In place of the workspace's own, until the next configure.
+  void setToolTip(std::string toolTip) { toolTip_ = std::move(toolTip); }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
   bool isAccessibilityElement() const { return false; }
   bool drawsDark() const override { return sidebarIsLightColor(neutralDotColor_); }

@@ -42,6 +42,10 @@ class WorkspacesSidebar : public platform::View {
   virtual void setLimits(std::optional<double> /*firstCardTop*/, std::optional<double> /*terminalBottom*/) = 0;
   // The list of workspaces and their panes, where the sidebar has one.
   virtual TerminalSidebarView* terminalList() const = 0;
+  // The edge pulled `amount` (0 to 1) of the way towards the minimal style
+  // (true) or the full one, where the rail would be `railWidth` wide; no
+  // style, or an amount of 0, ends the pull.
+  virtual void showPull(std::optional<bool> towardMinimal, double amount, double railWidth, bool animated) = 0;
 };
 
 class TerminalWindow;

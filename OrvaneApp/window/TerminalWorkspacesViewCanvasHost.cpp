@@ -61,6 +61,9 @@ void TerminalWorkspacesView::hostCanvas(WorkspaceCanvas& canvas) {
   calls.showSidebarPullOutline = [this](std::optional<double> width, double amount, bool animated) {
     showSidebarPullOutline(width, amount, animated);
   };
+  calls.pullSidebar = [this](std::optional<bool> towardMinimal, double amount, double railWidth, bool animated) {
+    sidebar_->showPull(towardMinimal, amount, railWidth, animated);
+  };
   calls.controlsDidRefresh = [this] { controlsDidRefresh(); };
   calls.refreshActivityElsewhere = [this] { refreshActivityElsewhere(); };
   calls.scheduleStatusRefresh = [this] { scheduleStatusRefresh(); };

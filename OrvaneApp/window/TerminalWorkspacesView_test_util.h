@@ -28,6 +28,7 @@ class PlainSidebar : public WorkspacesSidebar {
   void setMinimal(bool) override {}
   void setLimits(std::optional<double>, std::optional<double>) override {}
   TerminalSidebarView* terminalList() const override { return nullptr; }
+  void showPull(std::optional<bool>, double, double, bool) override {}
 };
 
 struct TestPane {

@@ -257,7 +257,7 @@ void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
   } else {
     placeFullStyle(all.size.width, all.size.height);
   }
-  rail_->setFrame(all);
+  rail_->setFrame({all.origin, {pullRailWidth_.value_or(all.size.width), all.size.height}});
   jobs_->sizeActivityPopover(false);
 }
 

@@ -12,6 +12,7 @@
 // facts its drop targets need) through it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -76,10 +77,11 @@ class WindowSidebarView : public WorkspacesSidebar {
   void setMinimal(bool minimal) override;
   void setLimits(std::optional<double> firstCardTop, std::optional<double> terminalBottom) override;
   TerminalSidebarView* terminalList() const override { return list_.get(); }
+  void showPull(std::optional<bool> towardMinimal, double amount, double railWidth, bool animated) override;
   SidebarRailView& rail() const { return *rail_; }
   PowerIndicatorView& powerIndicator() const { return *power_; }
   JobsSidebarView& jobs() const { return *jobs_; }
-  bool isMinimal() const { return !rail_->isHidden(); }
+  bool isMinimal() const { return jobs_->style == JobsSidebarView::Style::minimal; }
 
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
   void rightMouseDown(const platform::MouseEvent& event) override;
@@ -107,6 +109,8 @@ class WindowSidebarView : public WorkspacesSidebar {
   // The listed terminals as the activity list's panes.
   std::vector<ActivityList::Pane> activityPanes() const;
   void activityChanged();
+  // WindowSidebarViewPull.cpp: every view back as the style shows it.
+  void endPull();
   // Tells the window and feeds the list and the rail again.
   void workspacesChanged(TerminalWorkspacesView& view);
 
@@ -121,6 +125,11 @@ class WindowSidebarView : public WorkspacesSidebar {
   std::shared_ptr<platform::Menu> shownMenu_;
   std::optional<double> firstCardTop_;
   std::optional<double> terminalBottom_;
+  // The rail's width while the full style is pulled towards the rail.
+  std::optional<double> pullRailWidth_;
+  // Counts pulls: an ending pull's delayed settling applies only if no
+  // newer pull began.
+  uint64_t pullGeneration_ = 0;
 };
 
 }  // namespace orvane
