@@ -325,6 +325,17 @@ TEST_F(KeyBytesDisplay, KittyReportsBothShiftKeys) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
 }
 
+// Caps Lock goes down as it comes on and up as it goes off, with the lock
+// in the modifiers while it is on.
+TEST_F(KeyBytesDisplay, KittyReportsCapsLockAsItsLockChanges) {
+  record("\x1b[>10u");
+  release(hold(XK_Caps_Lock));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "keys") == hex("\x1b[57358;65u"); }, 10s)) << readFile(home / "keys");
+  release(hold(XK_Caps_Lock));
+  const std::string expected = hex("\x1b[57358;65u\x1b[57358;1:3u");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
+}
+
 // A keyboard layout of the server's for the test's life.
 class Layout {
  public:
