@@ -86,11 +86,16 @@ typedef enum {
   PLINKET_INPUT_MODS_SUPER_RIGHT = 0x200,
 } plinket_input_mods_e;
 
+/* XKB gives the keypad's 5 one keycode whether Num Lock makes it a digit
+ * or Begin; as Begin the host passes this code, beyond XKB's 8 to 255. */
+#define PLINKET_KEYCODE_NUMPAD_BEGIN 0x100u
+
 /* One key event of a terminal view. action is a plinket_input_action_e;
  * mods and consumed_mods are plinket_input_mods_e bits (the low 16 are
  * read), consumed_mods those the host's text translation used up; keycode
- * is the XKB keycode of the physical key (its evdev code + 8); text is the
- * NUL-terminated UTF-8 the key produced, or null. */
+ * is the XKB keycode of the physical key (its evdev code + 8) or
+ * PLINKET_KEYCODE_NUMPAD_BEGIN; text is the NUL-terminated UTF-8 the key
+ * produced, or null. */
 typedef struct {
   uint32_t action;
   uint32_t mods;

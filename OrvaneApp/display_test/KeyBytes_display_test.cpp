@@ -148,14 +148,23 @@ TEST_F(KeyBytesDisplay, LettersWithCtrlAltAndShift) {
   });
 }
 
+// A lock key turned on for a scope.
+class Locked {
+ public:
+  Locked(XServer& x, KeySym lock) : x_(x), lock_(lock) { x_.key(lock_, false); }
+  ~Locked() { x_.key(lock_, false); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  XServer& x_;
+  KeySym lock_;
+};
+
 // Caps Lock types capitals and leaves Ctrl's control bytes as they are.
 TEST_F(KeyBytesDisplay, CapsLock) {
   record("");
-  struct Lock {
-    XServer& x;
-    explicit Lock(XServer& server) : x(server) { x.key(XK_Caps_Lock, false); }
-    ~Lock() { x.key(XK_Caps_Lock, false); }
-  } lock(x);
+  const Locked capsLock(x, XK_Caps_Lock);
   expectBytes({
       {{}, XK_a, "A"},
       {{kCtrl}, XK_c, "\x03"},
@@ -233,6 +242,7 @@ TEST_F(KeyBytesDisplay, ApplicationCursorAndKeypadModes) {
   expectBytes({
       {{}, XK_Up, "\x1bOA"},
       {{}, XK_Home, "\x1bOH"},
+      {{}, XK_KP_Begin, "\x1bOE"},
       {{kShift}, XK_Up, "\x1b[1;2A"},
       {{}, XK_KP_Add, "\x1bOk"},
       {{}, XK_KP_Enter, "\x1bOM"},
@@ -249,6 +259,18 @@ TEST_F(KeyBytesDisplay, NumericKeypad) {
       {{}, XK_KP_Up, "\x1b[A"},
       {{}, XK_KP_Home, "\x1b[H"},
       {{}, XK_KP_Delete, "\x1b[3~"},
+      {{}, XK_KP_Begin, "\x1b[E"},
+      {{kCtrl}, XK_KP_Begin, "\x1b[1;5E"},
+  });
+}
+
+// Num Lock makes the keypad's 5 a digit again.
+TEST_F(KeyBytesDisplay, KeypadFiveWithNumLock) {
+  record("");
+  const Locked numLock(x, XK_Num_Lock);
+  expectBytes({
+      {{}, XK_KP_5, "5"},
+      {{}, XK_KP_1, "1"},
   });
 }
 
@@ -300,6 +322,17 @@ TEST_F(KeyBytesDisplay, KittyReportsBothShiftKeys) {
   release(right);
   release(left);
   const std::string expected = hex("\x1b[57441;2u\x1b[57447;2u\x1b[57447;2:3u\x1b[57441;1:3u");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
+}
+
+// Caps Lock goes down as it comes on and up as it goes off, with the lock
+// in the modifiers while it is on.
+TEST_F(KeyBytesDisplay, KittyReportsCapsLockAsItsLockChanges) {
+  record("\x1b[>10u");
+  release(hold(XK_Caps_Lock));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "keys") == hex("\x1b[57358;65u"); }, 10s)) << readFile(home / "keys");
+  release(hold(XK_Caps_Lock));
+  const std::string expected = hex("\x1b[57358;65u\x1b[57358;1:3u");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "keys") == expected; }, 10s)) << readFile(home / "keys");
 }
 

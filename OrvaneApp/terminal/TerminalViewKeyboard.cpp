@@ -44,6 +44,9 @@ constexpr std::array kModifierKeys{
     ModifierKey{kKeyRightControl, kDeviceRightControl},
 };
 
+// The desktop's code for the keypad's Begin is the one the engine knows.
+static_assert(platform::kKeypadBeginKeyCode == PLINKET_KEYCODE_NUMPAD_BEGIN);
+
 constexpr uint32_t kAllFourModifiers =
     platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "engine/plinket.h"
+
 namespace plinket::runtime {
 
 namespace {
@@ -152,6 +154,7 @@ constexpr std::array<input::Key, 256> kByXkb = [] {
 }  // namespace
 
 input::Key native_key_code_key(uint32_t xkb_keycode) {
+  if (xkb_keycode == PLINKET_KEYCODE_NUMPAD_BEGIN) return input::Key::numpad_begin;
   return xkb_keycode < kByXkb.size() ? kByXkb[xkb_keycode] : input::Key::unidentified;
 }
 

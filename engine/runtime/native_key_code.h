@@ -2,7 +2,8 @@
 // kernel's evdev code + 8); each row also keeps the macOS virtual key code
 // of the same key, so both keyboards name a key alike. Codes that no row
 // holds, and the keys of the table that carry no engine key (the ISO
-// section key, the JIS keys, the volume keys), are unidentified.
+// section key, the JIS keys, the volume keys), are unidentified; the
+// keypad's Begin has a code of its own (PLINKET_KEYCODE_NUMPAD_BEGIN).
 #pragma once
 
 #include <cstdint>

@@ -66,6 +66,10 @@ struct GestureEvent {
   double timestamp = 0;
 };
 
+// The keypad's 5 as Begin (Num Lock off): XKB gives the digit and Begin
+// one keycode, so Begin takes a code beyond XKB's 8 to 255.
+inline constexpr uint16_t kKeypadBeginKeyCode = 0x100;
+
 struct KeyEvent {
   uint16_t keyCode = 0;  // XKB key code
   std::string characters;

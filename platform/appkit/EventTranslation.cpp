@@ -83,6 +83,7 @@ uint16_t eventKeyCode(unsigned keyval, unsigned keycode) {
     case GDK_KEY_KP_Page_Down: return 117;
     case GDK_KEY_KP_Insert: return 118;
     case GDK_KEY_KP_Delete: return 119;
+    case GDK_KEY_KP_Begin: return kKeypadBeginKeyCode;
     default: return uint16_t(keycode);
   }
 }

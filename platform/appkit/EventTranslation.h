@@ -30,7 +30,8 @@ uint32_t eventModifiersOfSides(uint32_t sides);
 
 // The key code a key reports: a keypad key that NumLock leaves moving the
 // cursor (KP_Up, KP_Home ...) is the matching key of the cursor block, as
-// the engine knows the keypad only as digits and operators.
+// the engine knows the keypad only as digits and operators; Begin, which
+// the cursor block lacks, is kKeypadBeginKeyCode.
 uint16_t eventKeyCode(unsigned keyval, unsigned keycode);
 
 // GDK's button numbers (1 left, 2 middle, 3 right, 8 and up extra).

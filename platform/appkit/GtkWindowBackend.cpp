@@ -273,6 +273,8 @@ class GtkWindowBackend final : public WindowBackend {
   std::unordered_set<unsigned> keysDown_;
   // The device bits of the modifier keys down (kDeviceLeftShift ...).
   uint32_t modifierSides_ = 0;
+  // Whether Caps Lock was on as its key last went down.
+  bool capsLockedAtPress_ = false;
   Point lastPoint_;
   Size minimum_;
   std::unique_ptr<GtkInputMethod> input_;
@@ -1190,6 +1192,15 @@ void GtkWindowBackend::connectGestures() {
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {
   const uint32_t side = eventModifierSide(keyval);
   modifierSides_ = pressed ? (modifierSides_ | side) : (modifierSides_ & ~side);
+  if (keyval == GDK_KEY_Caps_Lock) {
+    // The lock comes on as the key goes down and, when it was on already,
+    // goes off as the key comes up; only a change of it is a change of flags.
+    const bool locked = (before & GDK_LOCK_MASK) != 0;
+    if (pressed) capsLockedAtPress_ = locked;
+    const bool after = pressed || !capsLockedAtPress_;
+    if (after == locked) return;
+    before = GdkModifierType(after ? (before | GDK_LOCK_MASK) : (before & ~GDK_LOCK_MASK));
+  }
   KeyEvent key;
   key.keyCode = uint16_t(keycode);
   // Released, a modifier stays held while its other key is down.
