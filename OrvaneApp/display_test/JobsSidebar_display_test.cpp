@@ -2,7 +2,8 @@
 // under the terminal rows lists what programs report, a job's progress
 // moves in its row until the row shows it done, Show Activity's key opens
 // the card, a failed command marks the terminal's row and lists itself,
-// and a job's line is dismissed from its button. In the minimal style
+// a folded workspace's status dots are spelt out under the pointer, and a
+// job's line is dismissed from its button. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
 // presses. The rows are read as a screen reader reads them, through
@@ -173,6 +174,46 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
     tree = client("tree " + std::to_string(app.pid()));
     return tree.find("Last command failed with exit code 1") != std::string::npos;
   })) << "the terminal's row is not marked:\n" << tree;
+}
+
+// A folded workspace's status dots are spelt out in a panel below them
+// while the pointer rests on them, one line a dot, each led by a dot of
+// its colour; the panel goes when the pointer leaves.
+TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsAreSpeltOutUnderThePointer) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  const std::string status = "Workspace 1: error. Show terminal";
+  std::optional<Spot> dots;
+  ASSERT_TRUE(waitFor([&] { return (dots = spot(app, "push button", status)).has_value(); }))
+      << "the folded header shows no error:\n"
+      << joined(named(app, "push button"));
+  // The panel, told from a tool tip by the red of the error's dot.
+  const auto panel = [&]() -> std::optional<::Window> {
+    for (::Window shown : x.popUpWindows(app.pid())) {
+      const XServer::Size size = x.sizeOf(shown);
+      for (unsigned long p : x.pixels(shown, 0, 0, size.width, size.height)) {
+        const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        if (r > 200 && g < 110 && b < 110) return shown;
+      }
+    }
+    return std::nullopt;
+  };
+  const XServer::Size size = x.sizeOf(window);
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  EXPECT_FALSE(panel()) << "a panel shows before the pointer rests on the dots";
+
+  x.pointerAt(window, dots->x, dots->y);
+  std::optional<::Window> shown;
+  ASSERT_TRUE(waitFor([&] { return (shown = panel()).has_value(); }, 20s)) << "no panel spells the dots out";
+  const XServer::Place at = x.placeOf(*shown), origin = x.placeOf(window);
+  EXPECT_GT(at.y, origin.y + dots->y) << "the panel is not below the dots";
+  EXPECT_LT(std::abs(at.x + x.sizeOf(*shown).width / 2 - (origin.x + dots->x)), 12)
+      << "the panel is not centred on the dots";
+
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return !panel(); }, 20s)) << "the panel stayed after the pointer left";
 }
 
 // A command running in a plain shell, which reports no jobs, is listed
