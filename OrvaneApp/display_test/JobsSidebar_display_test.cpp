@@ -2,8 +2,9 @@
 // under the terminal rows lists what programs report, a job's progress
 // moves in its row until the row shows it done, Show Activity's key opens
 // the card, a failed command marks the terminal's row and lists itself,
-// a folded workspace's status dots are spelt out under the pointer, and a
-// job's line is dismissed from its button. In the minimal style
+// a folded workspace's status dots are spelt out under the pointer, a
+// job's line tells its headline in a tool tip of its own and is dismissed
+// from its button. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
 // presses. The rows are read as a screen reader reads them, through
@@ -214,6 +215,65 @@ TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsAreSpeltOutUnderThePointer
 
   x.pointerAt(window, size.width * 3 / 4, size.height / 2);
   EXPECT_TRUE(waitFor([&] { return !panel(); }, 20s)) << "the panel stayed after the pointer left";
+}
+
+// A status line's headline tells itself in its own tool tip, one line,
+// where the rest of the terminal's row tells the row's lines.
+TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const auto starting = [&](const std::string& prefix) {
+    std::string found;
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with(prefix)) found = name;
+    return found;
+  };
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] { return !(unfold = starting("Show status for ")).empty(); }))
+      << client("tree " + std::to_string(app.pid()));
+  const std::optional<Spot> title = spot(app, "push button", unfold);
+  ASSERT_TRUE(press(app, unfold));
+  std::optional<Spot> line;
+  ASSERT_TRUE(waitFor([&] { return (line = spot(app, "push button", "Dismiss build")).has_value(); }))
+      << "the job's line does not show";
+  ASSERT_TRUE(title) << "the row's fold button has no place";
+
+  // The headline's letters: the first dark ones along the line.
+  const XServer::Size size = x.sizeOf(window);
+  const auto away = [&] {
+    x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+    return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
+  };
+  ASSERT_TRUE(away()) << "a pop-up shows before the pointer rests on the row";
+  std::optional<int> headline;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> along = x.pixels(window, 20, line->y, line->x - 20, 1);
+    for (size_t i = 0; i < along.size() && !headline; ++i)
+      if (XServer::distance(along[i], 0) < 200) headline = int(i) + 20;
+    return headline.has_value();
+  })) << "no headline along the line";
+  // The tool tip under the pointer once it holds still.
+  const auto tipAt = [&](int left, int top) -> std::optional<XServer::Size> {
+    x.pointerAt(window, left, top);
+    std::optional<XServer::Size> tip;
+    const bool shown = waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      if (open.empty()) return false;
+      const XServer::Size now = x.sizeOf(open.front());
+      const std::optional<XServer::Size> before = std::exchange(tip, now);
+      return before && before->width == now.width && before->height == now.height && x.settle(open.front());
+    }, 20s);
+    return shown ? tip : std::nullopt;
+  };
+  const std::optional<XServer::Size> own = tipAt(*headline + 6, line->y);
+  ASSERT_TRUE(own) << "no tool tip over the headline";
+  ASSERT_TRUE(away()) << "the headline's tool tip stayed";
+  const std::optional<XServer::Size> row = tipAt(title->x - 30, title->y);
+  ASSERT_TRUE(row) << "no tool tip over the row's title";
+  EXPECT_LT(own->height, row->height) << "the headline shows the row's tool tip";
 }
 
 // A command running in a plain shell, which reports no jobs, is listed

@@ -80,6 +80,7 @@ class SidebarLabel : public platform::View {
   Alignment alignment = Alignment::left;
   int maximumLines = 1;
   std::optional<std::string> toolTip;
+  std::string toolTipAt(platform::Point) const override { return toolTip.value_or(""); }
   // A label given one is an element of its own, read as static text.
   std::optional<std::string> accessibilityLabel;
   std::optional<std::string> accessibilityHelp;
