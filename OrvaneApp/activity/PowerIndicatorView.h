@@ -12,8 +12,8 @@
 #include <string>
 
 #include "OrvaneApp/activity/RailHoverArea.h"
-#include "OrvaneApp/activity/RailSidePanel.h"
 #include "OrvaneApp/ui/PowerMode.h"
+#include "OrvaneApp/ui/RailSidePanel.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 #include "platform/appkit/View.h"

@@ -8,10 +8,10 @@
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/RailPaneLabel.h"
 #include "OrvaneApp/activity/RailPaneStrip.h"
-#include "OrvaneApp/activity/RailSidePanel.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
 #include "OrvaneApp/base/LocaleNumberFormat.h"
 #include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "OrvaneApp/ui/RailSidePanel.h"
 #include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "platform/appkit/GraphicsContext.h"
 

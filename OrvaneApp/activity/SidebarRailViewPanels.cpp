@@ -10,8 +10,8 @@
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/RailPaneLabel.h"
 #include "OrvaneApp/activity/RailPaneStrip.h"
-#include "OrvaneApp/activity/RailSidePanel.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/ui/RailSidePanel.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 

@@ -2,7 +2,9 @@
 // under the terminal rows lists what programs report, a job's progress
 // moves in its row until the row shows it done, Show Activity's key opens
 // the card, a failed command marks the terminal's row and lists itself,
-// and a job's line is dismissed from its button. In the minimal style
+// a folded workspace's status dots are spelt out under the pointer, a
+// job's line tells its headline in a tool tip of its own and is dismissed
+// from its button. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
 // presses. The rows are read as a screen reader reads them, through
@@ -173,6 +175,105 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
     tree = client("tree " + std::to_string(app.pid()));
     return tree.find("Last command failed with exit code 1") != std::string::npos;
   })) << "the terminal's row is not marked:\n" << tree;
+}
+
+// A folded workspace's status dots are spelt out in a panel below them
+// while the pointer rests on them, one line a dot, each led by a dot of
+// its colour; the panel goes when the pointer leaves.
+TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsAreSpeltOutUnderThePointer) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  const std::string status = "Workspace 1: error. Show terminal";
+  std::optional<Spot> dots;
+  ASSERT_TRUE(waitFor([&] { return (dots = spot(app, "push button", status)).has_value(); }))
+      << "the folded header shows no error:\n"
+      << joined(named(app, "push button"));
+  // The panel, told from a tool tip by the red of the error's dot.
+  const auto panel = [&]() -> std::optional<::Window> {
+    for (::Window shown : x.popUpWindows(app.pid())) {
+      const XServer::Size size = x.sizeOf(shown);
+      for (unsigned long p : x.pixels(shown, 0, 0, size.width, size.height)) {
+        const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        if (r > 200 && g < 110 && b < 110) return shown;
+      }
+    }
+    return std::nullopt;
+  };
+  const XServer::Size size = x.sizeOf(window);
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  EXPECT_FALSE(panel()) << "a panel shows before the pointer rests on the dots";
+
+  x.pointerAt(window, dots->x, dots->y);
+  std::optional<::Window> shown;
+  ASSERT_TRUE(waitFor([&] { return (shown = panel()).has_value(); }, 20s)) << "no panel spells the dots out";
+  const XServer::Place at = x.placeOf(*shown), origin = x.placeOf(window);
+  EXPECT_GT(at.y, origin.y + dots->y) << "the panel is not below the dots";
+  EXPECT_LT(std::abs(at.x + x.sizeOf(*shown).width / 2 - (origin.x + dots->x)), 12)
+      << "the panel is not centred on the dots";
+
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return !panel(); }, 20s)) << "the panel stayed after the pointer left";
+}
+
+// A status line's headline tells itself in its own tool tip, one line,
+// where the rest of the terminal's row tells the row's lines.
+TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const auto starting = [&](const std::string& prefix) {
+    std::string found;
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with(prefix)) found = name;
+    return found;
+  };
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] { return !(unfold = starting("Show status for ")).empty(); }))
+      << client("tree " + std::to_string(app.pid()));
+  const std::optional<Spot> title = spot(app, "push button", unfold);
+  ASSERT_TRUE(press(app, unfold));
+  std::optional<Spot> line;
+  ASSERT_TRUE(waitFor([&] { return (line = spot(app, "push button", "Dismiss build")).has_value(); }))
+      << "the job's line does not show";
+  ASSERT_TRUE(title) << "the row's fold button has no place";
+
+  // The headline's letters: the first dark ones along the line.
+  const XServer::Size size = x.sizeOf(window);
+  const auto away = [&] {
+    x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+    return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
+  };
+  ASSERT_TRUE(away()) << "a pop-up shows before the pointer rests on the row";
+  std::optional<int> headline;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> along = x.pixels(window, 20, line->y, line->x - 20, 1);
+    for (size_t i = 0; i < along.size() && !headline; ++i)
+      if (XServer::distance(along[i], 0) < 200) headline = int(i) + 20;
+    return headline.has_value();
+  })) << "no headline along the line";
+  // The tool tip under the pointer once it holds still.
+  const auto tipAt = [&](int left, int top) -> std::optional<XServer::Size> {
+    x.pointerAt(window, left, top);
+    std::optional<XServer::Size> tip;
+    const bool shown = waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      if (open.empty()) return false;
+      const XServer::Size now = x.sizeOf(open.front());
+      const std::optional<XServer::Size> before = std::exchange(tip, now);
+      return before && before->width == now.width && before->height == now.height && x.settle(open.front());
+    }, 20s);
+    return shown ? tip : std::nullopt;
+  };
+  const std::optional<XServer::Size> own = tipAt(*headline + 6, line->y);
+  ASSERT_TRUE(own) << "no tool tip over the headline";
+  ASSERT_TRUE(away()) << "the headline's tool tip stayed";
+  const std::optional<XServer::Size> row = tipAt(title->x - 30, title->y);
+  ASSERT_TRUE(row) << "no tool tip over the row's title";
+  EXPECT_LT(own->height, row->height) << "the headline shows the row's tool tip";
 }
 
 // A command running in a plain shell, which reports no jobs, is listed

@@ -8,7 +8,8 @@
 // find bar of a focused preview says when the page lacks the text; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
-// row, and the icon the page declares stands for it there; a page that
+// row, whose tool tip tells the count, and the icon the page declares
+// stands for it there; a page that
 // did not load says so and its Reload button loads it.
 
 #include <cairo.h>
@@ -563,6 +564,60 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorShowsAsARedCountOnItsSidebarRow) {
 
   ASSERT_TRUE(unfoldWorkspace(window, [&] { EXPECT_EQ(red(), 0) << "red in the sidebar before the rows show"; }));
   EXPECT_TRUE(waitFor([&] { return red() > 100; }, 20s)) << "no red badge: " << red() << " red pixels";
+}
+
+// The red count tells in its own tool tip, one line, how many console
+// errors the page made, where the rest of the row tells the row's lines.
+TEST_F(PreviewPaneDisplay, APagesConsoleErrorCountTellsItselfInItsToolTip) {
+  writePage();
+  presetFullSidebar();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webConsole id=@notes >$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
+  ASSERT_TRUE(unfoldWorkspace(window));
+  // The badge's middle: that of the sidebar's red pixels.
+  std::optional<std::pair<int, int>> badge;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> shown = sidebar(window);
+    long sumX = 0, sumY = 0, count = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const unsigned long p = shown[i];
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      if (r <= g + 30 || r <= b + 30) continue;
+      sumX += long(i % kSidebar), sumY += long(i / kSidebar), ++count;
+    }
+    if (count > 100) badge = {int(sumX / count), int(sumY / count)};
+    return badge.has_value() && x.settle(window);
+  }, 20s)) << "no red badge";
+
+  const XServer::Size size = x.sizeOf(window);
+  const auto away = [&] {
+    x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+    return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
+  };
+  // The tool tip under the pointer once it holds still.
+  const auto tipAt = [&](int left, int top) -> std::optional<XServer::Size> {
+    x.pointerAt(window, left, top);
+    std::optional<XServer::Size> tip;
+    const bool shown = waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      if (open.empty()) return false;
+      const XServer::Size now = x.sizeOf(open.front());
+      const std::optional<XServer::Size> before = std::exchange(tip, now);
+      return before && before->width == now.width && before->height == now.height && x.settle(open.front());
+    }, 20s);
+    return shown ? tip : std::nullopt;
+  };
+  ASSERT_TRUE(away()) << "a pop-up shows before the pointer rests on the row";
+  const std::optional<XServer::Size> own = tipAt(badge->first, badge->second);
+  ASSERT_TRUE(own) << "no tool tip over the badge";
+  ASSERT_TRUE(away()) << "the badge's tool tip stayed";
+  const std::optional<XServer::Size> row = tipAt(badge->first - 60, badge->second);
+  ASSERT_TRUE(row) << "no tool tip over the row";
+  EXPECT_LT(own->height, row->height) << "the badge shows the row's tool tip";
 }
 
 // The icon a page declares stands for its preview on the sidebar's row.

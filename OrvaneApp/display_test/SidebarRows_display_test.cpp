@@ -1,7 +1,8 @@
 // The terminal rows of the full sidebar as a user meets them: one row per
 // terminal under its workspace's header, and a row dragged above another
 // reorders the panes, in the sidebar and in the canvas alike, and a row
-// under the pointer is tinted while it is there. A new terminal's row
+// under the pointer is tinted while it is there, and one whose menu is
+// open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
 // less motion, and a known program's tile takes its brand's colour. A row
 // is told
@@ -366,6 +367,45 @@ TEST_F(SidebarRowsDisplay, ARowUnderThePointerTakesTheHoverTint) {
   EXPECT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
   x.pointerAt(window, size.width * 3 / 4, size.height / 2);
   EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the hover stayed after the pointer left";
+}
+
+// A terminal row whose menu is open shows itself as the menu's target,
+// apart from its hover tint, until the menu closes.
+TEST_F(SidebarRowsDisplay, ARowShowsItselfAsItsOpenMenusTarget) {
+  App app(home);
+  std::string first, second;
+  ASSERT_NO_FATAL_FAILURE(openTwoRows(app, first, second));
+
+  // The first terminal's row, left of where its menu opens.
+  const XServer::Size size = x.sizeOf(window);
+  const int row = rows()[1].middle;
+  const auto band = [&] { return x.pixels(window, 8, row - 10, 100, 20); };
+  const auto still = [&](std::vector<unsigned long>& shown) {
+    return waitFor([&] {
+      std::vector<unsigned long> now = band();
+      return std::exchange(shown, now) == now && x.settle(window);
+    });
+  };
+  std::vector<unsigned long> away, hovered, open;
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  ASSERT_TRUE(still(away)) << "the row does not hold still";
+  x.pointerAt(window, 130, row);
+  ASSERT_TRUE(waitFor([&] { return band() != away; }, 20s)) << "the row shows no hover";
+  ASSERT_TRUE(still(hovered)) << "the hovered row does not hold still";
+
+  x.click(window, 130, row, 3);
+  std::vector<int> lines;
+  const std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  ASSERT_TRUE(menu) << "no menu of Clear Activity, Set Title, Set Alias, Copy Terminal ID and Close Terminal";
+  ASSERT_TRUE(still(open)) << "the row does not hold still under its menu";
+  EXPECT_TRUE(open != away) << "the row under its open menu looks as it does unmarked";
+  EXPECT_TRUE(open != hovered) << "the row under its open menu shows only its hover";
+
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+      << "the menu stayed";
+  x.pointerAt(window, size.width * 3 / 4, size.height / 2);
+  EXPECT_TRUE(waitFor([&] { return band() == away; }, 20s)) << "the row stayed marked after its menu closed";
 }
 
 // A terminal's row dragged out of the sidebar and dropped on another

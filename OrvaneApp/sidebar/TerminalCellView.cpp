@@ -170,9 +170,9 @@ void TerminalCellView::configureErrorBadge() {
   errorBadge_->setHidden(n == 0);
   errorBadge_->setText(n < 100 ? std::to_string(n) : "99+");
   if (n == 0) {
-    errorBadgeToolTip_.reset();
+    errorBadge_->toolTip.reset();
   } else {
-    errorBadgeToolTip_ = TerminalSidebarContent::consoleErrorText(n);
+    errorBadge_->toolTip = TerminalSidebarContent::consoleErrorText(n);
   }
 }
 

@@ -96,7 +96,7 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   const std::shared_ptr<SidebarStackView>& summary() const { return summary_; }
   std::vector<std::shared_ptr<StatusRingView>> summaryRings() const;
   const std::shared_ptr<SidebarCountBadge>& errorBadge() const { return errorBadge_; }
-  const std::optional<std::string>& errorBadgeToolTip() const { return errorBadgeToolTip_; }
+  const std::optional<std::string>& errorBadgeToolTip() const { return errorBadge_->toolTip; }
   const std::shared_ptr<SidebarButton>& activityButton() const { return activityButton_; }
   const std::string& toolTip() const { return toolTip_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
@@ -166,7 +166,6 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   std::vector<std::shared_ptr<StatusLineView>> lineViews_;
   std::shared_ptr<SidebarStackView> summary_;
   std::shared_ptr<SidebarButton> activityButton_;
-  std::optional<std::string> errorBadgeToolTip_;
   std::string toolTip_;
   std::string accessibilityLabel_;
   AccessibilityRole role_ = AccessibilityRole::staticText;

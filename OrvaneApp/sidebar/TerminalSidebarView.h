@@ -218,8 +218,11 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::optional<ContextMenu::Items> blankSpaceMenu();
   int targetRow() const;
   // Show a pane row's menu, and the menus of a workspace header and of
-  // the blank space, whose items run themselves; set by the owner.
-  std::function<void(const std::vector<PaneMenu::Item>&, const platform::MouseEvent&)> popUpMenu;
+  // the blank space, whose items run themselves; set by the owner. The
+  // pane row's menu runs its last argument once it has closed, or at once
+  // when it cannot show.
+  std::function<void(const std::vector<PaneMenu::Item>&, const platform::MouseEvent&, std::function<void()>)>
+      popUpMenu;
   std::function<void(const ContextMenu::Items&, const platform::MouseEvent&)> popUpItems;
   // A press on blank space: the window moves or zooms.
   std::function<void(const platform::MouseEvent&)> moveOrZoomWindow;

@@ -175,8 +175,17 @@ void TerminalSidebarView::tableContextMenu(const platform::MouseEvent& event) {
   if (terminal(r) || preview(r)) {
     table_->setContextMenuRow(r);  // the row shows itself as the menu's target while it is open
     const auto menu = menuNeedsUpdate();
-    if (popUpMenu) popUpMenu(menu, event);
-    table_->setContextMenuRow(std::nullopt);
+    // The menu stays open after this returns; a later menu's row is its own.
+    const std::weak_ptr<TerminalSidebarView> self = weakSelf();
+    auto closed = [self, r] {
+      auto view = self.lock();
+      if (view && view->table_->contextMenuRow() == r) view->table_->setContextMenuRow(std::nullopt);
+    };
+    if (popUpMenu) {
+      popUpMenu(menu, event, std::move(closed));
+    } else {
+      closed();
+    }
     return;
   }
   auto host = this->host();

@@ -290,10 +290,14 @@ TEST_F(TerminalSidebarViewTest, ClicksAndMenus) {
   window.displayIfNeeded();
 
   std::vector<PaneMenu::Item> shown;
-  std::optional<bool> targetWhileOpen;
-  list->popUpMenu = [&](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent&) {
+  std::function<void()> closeMenu;
+  list->popUpMenu = [&](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent&,
+                        std::function<void()> closed) {
     shown = items;
-    targetWhileOpen = dynamic_cast<SidebarRowView&>(*list->table().rowView(1)).isContextMenuTarget();
+    closeMenu = std::move(closed);
+  };
+  const auto isTarget = [&] {
+    return dynamic_cast<SidebarRowView&>(*list->table().rowView(1)).isContextMenuTarget();
   };
   std::string shownItems;
   list->popUpItems = [&](const ContextMenu::Items& items, const platform::MouseEvent&) {
@@ -310,8 +314,11 @@ TEST_F(TerminalSidebarViewTest, ClicksAndMenus) {
   EXPECT_EQ(shown[0].title, "Clear Activity");
   EXPECT_EQ(shown[0].toolTip, "Remove finished entries and notifications. Keep running and blocked jobs.");
   EXPECT_TRUE(shown[1].separator);
-  EXPECT_EQ(targetWhileOpen, true);
-  EXPECT_FALSE(dynamic_cast<SidebarRowView&>(*list->table().rowView(1)).isContextMenuTarget());
+  // The menu is still open when the press has been handled.
+  EXPECT_TRUE(isTarget());
+  ASSERT_TRUE(closeMenu);
+  closeMenu();
+  EXPECT_FALSE(isTarget());
   list->clearFinishedEntries();
   EXPECT_EQ(a->cleared, 1);
 

@@ -1,5 +1,11 @@
 #include "OrvaneApp/sidebar/WorkspaceStatusButton.h"
 
+#include <algorithm>
+
+#include "OrvaneApp/ui/RailSidePanel.h"
+#include "OrvaneApp/ui/SidebarColor.h"
+#include "platform/appkit/Window.h"
+
 namespace orvane {
 
 WorkspaceStatusButton::WorkspaceStatusButton(platform::Rect frame)
@@ -10,6 +16,8 @@ WorkspaceStatusButton::WorkspaceStatusButton(platform::Rect frame)
   dots_->spacing = 2;
   addSubview(dots_);
 }
+
+WorkspaceStatusButton::~WorkspaceStatusButton() = default;
 
 void WorkspaceStatusButton::setMarks(std::vector<StatusMark> marks) {
   marks_ = std::move(marks);
@@ -53,13 +61,38 @@ void WorkspaceStatusButton::fitDetails() {
 void WorkspaceStatusButton::setHoverText(std::vector<SidebarTextRun> text) {
   hoverText_ = std::move(text);
   if (hoverTextEmpty()) hideDetails();
-  if (details_.shown) fitDetails();
+  if (!details_.shown) return;
+  fitDetails();
+  placeDetails();
 }
 
 void WorkspaceStatusButton::showDetails() {
   if (window() == nullptr || isHidden() || hoverTextEmpty()) return;
   fitDetails();
   details_.shown = true;
+  if (!panel_) panel_ = std::make_unique<RailSidePanel>(detailLabel_, false);
+  placeDetails();
+}
+
+void WorkspaceStatusButton::hideDetails() {
+  details_.shown = false;
+  if (panel_) panel_->hide();
+}
+
+void WorkspaceStatusButton::placeDetails() {
+  platform::Window* w = window();
+  if (!panel_ || w == nullptr) return;
+  // Screen coordinates: y grows upwards, so below is a smaller y.
+  const platform::Rect button =
+      convertRectTo(bounds(), nullptr).offsetBy(w->contentRect().minX(), w->contentRect().minY());
+  const platform::Size size = details_.contentSize;
+  double x = std::round(button.midX() - size.width / 2);
+  double y = button.minY() - RailSidePanel::gap - size.height;
+  if (const auto visible = w->screenVisibleFrame()) {
+    x = std::clamp(x, visible->minX(), std::max(visible->minX(), visible->maxX() - size.width));
+    if (y < visible->minY()) y = button.maxY() + RailSidePanel::gap;
+  }
+  panel_->show(*w, {{x, y}, size}, sidebarDrawsDark(*this));
 }
 
 void WorkspaceStatusButton::mouseDown(const platform::MouseEvent& event) {
@@ -77,6 +110,13 @@ void WorkspaceStatusButton::updateTrackingAreas() {
                                       platform::kTrackingMouseEnteredAndExited |
                                           platform::kTrackingActiveAlways | platform::kTrackingInVisibleRect,
                                       this};
+}
+
+std::vector<platform::TrackingArea> WorkspaceStatusButton::trackingAreas() const {
+  return {{{},
+           platform::kTrackingMouseEnteredAndExited | platform::kTrackingActiveAlways |
+               platform::kTrackingInVisibleRect,
+           nullptr}};
 }
 
 void WorkspaceStatusButton::layout() {

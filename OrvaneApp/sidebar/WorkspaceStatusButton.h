@@ -17,6 +17,8 @@
 
 namespace orvane {
 
+class RailSidePanel;
+
 // The dots never take a click or hover: both reach the button beneath.
 class WorkspaceDotStack : public SidebarStackView {
  public:
@@ -36,6 +38,7 @@ class WorkspaceStatusButton : public SidebarButton {
   };
 
   explicit WorkspaceStatusButton(platform::Rect frame = {});
+  ~WorkspaceStatusButton() override;
 
   std::string statusText;
 
@@ -52,25 +55,33 @@ class WorkspaceStatusButton : public SidebarButton {
   bool detailsVisible() const { return details_.shown; }
   const std::optional<platform::TrackingArea>& hoverArea() const { return hoverArea_; }
 
+  // The floating panel the popover shows in, made the first time it opens.
+  const RailSidePanel* detailsPanel() const { return panel_.get(); }
+
   void showDetails();
-  void hideDetails() { details_.shown = false; }
+  void hideDetails();
 
   void layout() override;
   void updateTrackingAreas();
+  std::vector<platform::TrackingArea> trackingAreas() const override;
   void mouseEntered(const platform::MouseEvent&) override { showDetails(); }
   void mouseExited(const platform::MouseEvent&) override { hideDetails(); }
   void mouseDown(const platform::MouseEvent& event) override;
   void viewDidMoveToWindow() override;
+  void viewDidHide() override { hideDetails(); }
 
  private:
   bool hoverTextEmpty() const;
   void fitDetails();
+  // Below the button, centred on it and kept on its screen.
+  void placeDetails();
 
   std::shared_ptr<WorkspaceDotStack> dots_;
   std::vector<StatusMark> marks_;
   std::vector<SidebarTextRun> hoverText_;
   Popover details_;
   std::shared_ptr<SidebarLabel> detailLabel_;
+  std::unique_ptr<RailSidePanel> panel_;
   std::optional<platform::TrackingArea> hoverArea_;
 };
 

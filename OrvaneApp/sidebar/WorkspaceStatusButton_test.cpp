@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ui/RailSidePanel.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "platform/appkit/Window.h"
 
@@ -54,12 +55,16 @@ TEST_F(StatusDots, ThePopoverOpensOnlyWithTextAndFollowsIt) {
   button->setHidden(false);
   button->mouseEntered(event);
   ASSERT_TRUE(button->detailsVisible());
+  const auto panelShown = [&] { return button->detailsPanel() && button->detailsPanel()->isVisible(); };
+  EXPECT_TRUE(panelShown());
   EXPECT_EQ(button->details().contentSize, (platform::Size{66 + 20, 14 + 16}));
   EXPECT_EQ(button->detailLabel()->frame().origin, (platform::Point{10, 8}));
   button->setHoverText(text("a\n2 working"));
   EXPECT_EQ(button->details().contentSize, (platform::Size{54 + 20, 28 + 16}));
+  EXPECT_EQ(button->detailsPanel()->frame().size, (platform::Size{54 + 20, 28 + 16}));
   button->setHoverText({});
   EXPECT_FALSE(button->detailsVisible());
+  EXPECT_FALSE(panelShown());
   button->setHoverText(text("x"));
   button->showDetails();
   button->mouseExited(event);

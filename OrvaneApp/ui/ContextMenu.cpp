@@ -69,14 +69,17 @@ bool ContextMenu::perform(const Items& items, std::string_view command) {
   return true;
 }
 
-std::shared_ptr<platform::Menu> ContextMenu::popUp(Items items, platform::View& view, platform::Point point) {
-  if (items.empty()) return nullptr;
-  auto shared = std::make_shared<const Items>(std::move(items));
-  auto menu = std::make_shared<platform::Menu>(
-      entries(*shared), [shared](const std::string& command) { perform(*shared, command); },
-      platform::Menu::Actions::own);
-  if (!menu->popUp(view, point)) return nullptr;
-  return menu;
+std::shared_ptr<platform::Menu> ContextMenu::popUp(Items items, platform::View& view, platform::Point point,
+                                                   std::function<void()> closed) {
+  if (!items.empty()) {
+    auto shared = std::make_shared<const Items>(std::move(items));
+    auto menu = std::make_shared<platform::Menu>(
+        entries(*shared), [shared](const std::string& command) { perform(*shared, command); },
+        platform::Menu::Actions::own);
+    if (menu->popUp(view, point, closed)) return menu;
+  }
+  if (closed) closed();
+  return nullptr;
 }
 
 std::optional<ContextMenu::Shortcut> ContextMenu::shortcut(std::string_view chord) {

@@ -39,8 +39,10 @@ struct ContextMenu {
   static bool perform(const Items& items, std::string_view command);
   // Shows the items at a point of the view's bounds; the menu returned
   // must be kept until it closes. Null when the view is on no screen or
-  // there is nothing to show.
-  static std::shared_ptr<platform::Menu> popUp(Items items, platform::View& view, platform::Point point);
+  // there is nothing to show. `closed` runs once the menu has closed, and
+  // at once when nothing shows.
+  static std::shared_ptr<platform::Menu> popUp(Items items, platform::View& view, platform::Point point,
+                                               std::function<void()> closed = {});
 };
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "OrvaneApp/ui/SidebarLabel.h"
@@ -32,6 +33,8 @@ class SidebarCountBadge : public platform::View {
     setNeedsDisplay();
   }
   const SidebarColor& color() const { return color_; }
+  std::optional<std::string> toolTip;
+  std::string toolTipAt(platform::Point) const override { return toolTip.value_or(""); }
 
   platform::Size idealSize() const;
   double capsuleRadius() const { return bounds().size.height / 2; }

@@ -139,9 +139,13 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     TerminalSidebarView& list = *sidebar->list_;
     sidebar->popUp(items, list, list.convertPointFrom(event.locationInWindow, nullptr));
   };
-  list_->popUpMenu = [self](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent& event) {
+  list_->popUpMenu = [self](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent& event,
+                            std::function<void()> closed) {
     auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
-    if (!sidebar || items.empty()) return;
+    if (!sidebar || items.empty()) {
+      if (closed) closed();
+      return;
+    }
     TerminalSidebarView& list = *sidebar->list_;
     const std::weak_ptr<View> pane = list.menuPane();
     const std::weak_ptr<View> weakList = list.weak_from_this();
@@ -153,7 +157,8 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
         CanvasNavigationView::performPaneAction(*target, action);
       }
     });
-    sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr));
+    sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr),
+                   std::move(closed));
   };
   list_->trackWorkspaceDrag = [self](const SidebarWorkspaceKey& key, const std::shared_ptr<View>& cell,
                                      const platform::MouseEvent& mouse, std::function<void()> onClick) {
@@ -303,8 +308,10 @@ void WindowSidebarView::rightMouseDown(const platform::MouseEvent& event) {
   if (auto items = menuAt(point)) popUp(std::move(*items), *this, point);
 }
 
-void WindowSidebarView::popUp(ContextMenu::Items items, View& in, platform::Point point) {
-  if (auto menu = ContextMenu::popUp(std::move(items), in, point)) shownMenu_ = std::move(menu);
+void WindowSidebarView::popUp(ContextMenu::Items items, View& in, platform::Point point,
+                              std::function<void()> closed) {
+  if (auto menu = ContextMenu::popUp(std::move(items), in, point, std::move(closed)))
+    shownMenu_ = std::move(menu);
 }
 
 }  // namespace orvane

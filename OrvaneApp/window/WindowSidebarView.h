@@ -94,7 +94,8 @@ class WindowSidebarView : public WorkspacesSidebar {
 
  private:
   WindowSidebarView();
-  void popUp(ContextMenu::Items items, platform::View& in, platform::Point point);
+  void popUp(ContextMenu::Items items, platform::View& in, platform::Point point,
+             std::function<void()> closed = {});
   // WindowSidebarViewPower.cpp: the indicator follows the ambient motion's
   // power mode, and stands where the style puts it.
   void watchPowerMode();

@@ -307,7 +307,7 @@ constexpr const char* kHoldsMenu = "orvane-holds-menu";
 
 }  // namespace
 
-bool Menu::popUp(View& view, Point point) const {
+bool Menu::popUp(View& view, Point point, std::function<void()> closed) const {
   Window* window = view.window();
   GtkWidget* root = window != nullptr && window->backend() != nullptr ? window->backend()->widget() : nullptr;
   if (root == nullptr || !gtk_widget_get_mapped(root)) return false;
@@ -354,8 +354,12 @@ bool Menu::popUp(View& view, Point point) const {
                    nullptr);
   // Told once, when it closes or, should it never, when it goes.
   SecureKeyboardEntry::menuOpened();
-  g_object_set_data_full(G_OBJECT(popover), kHoldsMenu, GINT_TO_POINTER(1),
-                         [](gpointer) { SecureKeyboardEntry::menuClosed(); });
+  g_object_set_data_full(
+      G_OBJECT(popover), kHoldsMenu, new std::function<void()>(std::move(closed)), [](gpointer data) {
+        SecureKeyboardEntry::menuClosed();
+        std::unique_ptr<std::function<void()>> told(static_cast<std::function<void()>*>(data));
+        if (*told) (*told)();
+      });
   std::shared_ptr<GtkWidget> held(GTK_WIDGET(g_object_ref(popover)), [](GtkWidget* w) { g_object_unref(w); });
   window->showMenuForPress([held] {
     // The window may have gone, or closed its menus, before the release.

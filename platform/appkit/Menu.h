@@ -83,8 +83,10 @@ class Menu {
   bool performKeyEquivalent(const KeyEvent& event);
 
   // Shows the menu as a context menu at a point of the view's bounds;
-  // false when the view is in no window on screen.
-  bool popUp(View& view, Point point) const;
+  // false when the view is in no window on screen. `closed` runs once the
+  // menu has closed, or once it is gone should it never have shown; not
+  // when this answers false.
+  bool popUp(View& view, Point point, std::function<void()> closed = {}) const;
 
   // The action's name in the group: the command with every character an
   // action name cannot hold written as "-" and two hex digits.

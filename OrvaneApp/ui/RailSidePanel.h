@@ -1,6 +1,7 @@
 // The borderless floating panel beside the sidebar and rail: the rail's
-// pane strip, its labels and cards, the activity popover and the power
-// indicator's explanation all show in one. It floats as a child of the
+// pane strip, its labels and cards, the activity popover, the power
+// indicator's explanation and the words of a folded workspace's status
+// dots all show in one. It floats as a child of the
 // window it belongs to, never activates the application, and passes clicks
 // through unless it is interactive.
 #pragma once

@@ -1,4 +1,4 @@
-#include "OrvaneApp/activity/RailSidePanel.h"
+#include "OrvaneApp/ui/RailSidePanel.h"
 
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/ChildWindow.h"
