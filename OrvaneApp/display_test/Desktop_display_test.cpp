@@ -33,6 +33,17 @@ class DesktopDisplay : public OrvaneDisplay {
 
   std::string pointer() { return pointerShape(x); }
 
+  // The application's window once it has the focus and shows its prompt,
+  // waited for while the test serves the bus (a test's notification
+  // server answers only then); 0 when it never did.
+  ::Window focusedWhileServing(const App& app) {
+    std::optional<::Window> shown;
+    if (!other.pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); })) return 0;
+    x.focus(*shown);
+    return other.pumpUntil([&] { return x.markedPixels(*shown) > 50; }) ? *shown : 0;
+  }
+
+
   std::optional<std::pair<int, int>> settledTopText(::Window window) { return testing::settledTopText(x, window); }
   void moveTo(int rootX, int rootY) { testing::moveTo(x, rootX, rootY); }
 
@@ -119,12 +130,8 @@ TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTh
   presetBoolean(home, "notifications.enabled", true);
   presetBoolean(home, "notifications.details", true);
   App app(home);
-  // The server answers only while the test serves it, so every wait does.
-  std::optional<::Window> shown;
-  ASSERT_TRUE(other.pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); }));
-  const ::Window window = *shown;
-  x.focus(window);
-  ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(window) > 50; }));
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
 
   ASSERT_NO_FATAL_FAILURE(notifyOnceUnfocused());
 
@@ -151,11 +158,8 @@ TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) 
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
   App app(home);
-  std::optional<::Window> shown;
-  ASSERT_TRUE(other.pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); }));
-  const ::Window window = *shown;
-  x.focus(window);
-  ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(window) > 50; }));
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
 
   x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
   std::optional<::Window> settings;

@@ -67,6 +67,23 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
   // The job rows of the activity card, as their labels read.
   std::vector<std::string> jobRows(const App& app) { return named(app, "list item"); }
+  // The last push button whose name starts with `prefix`; empty when none.
+  std::string buttonStarting(const App& app, const std::string& prefix) {
+    std::string found;
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with(prefix)) found = name;
+    return found;
+  }
+  // A job "build" of make, done, reported in the first terminal, whose
+  // workspace is then expanded; the name of the terminal row's button that
+  // shows its status, empty when it never showed.
+  std::string reportABuild(App& app) {
+    x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+    if (!press(app, "Expand Workspace 1")) return {};
+    std::string unfold;
+    waitFor([&] { return !(unfold = buttonStarting(app, "Show status for ")).empty(); });
+    return unfold;
+  }
   static bool anyHas(const std::vector<std::string>& rows, const std::vector<std::string>& parts) {
     return std::ranges::any_of(rows, [&](const std::string& row) {
       return std::ranges::all_of(parts, [&](const std::string& part) { return row.find(part) != std::string::npos; });
@@ -223,17 +240,8 @@ TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
-  ASSERT_TRUE(press(app, "Expand Workspace 1"));
-  const auto starting = [&](const std::string& prefix) {
-    std::string found;
-    for (const std::string& name : named(app, "push button"))
-      if (name.starts_with(prefix)) found = name;
-    return found;
-  };
-  std::string unfold;
-  ASSERT_TRUE(waitFor([&] { return !(unfold = starting("Show status for ")).empty(); }))
-      << client("tree " + std::to_string(app.pid()));
+  const std::string unfold = reportABuild(app);
+  ASSERT_FALSE(unfold.empty()) << client("tree " + std::to_string(app.pid()));
   const std::optional<Spot> title = spot(app, "push button", unfold);
   ASSERT_TRUE(press(app, unfold));
   std::optional<Spot> line;
@@ -255,19 +263,7 @@ TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
       if (XServer::distance(along[i], 0) < 200) headline = int(i) + 20;
     return headline.has_value();
   })) << "no headline along the line";
-  // The tool tip under the pointer once it holds still.
-  const auto tipAt = [&](int left, int top) -> std::optional<XServer::Size> {
-    x.pointerAt(window, left, top);
-    std::optional<XServer::Size> tip;
-    const bool shown = waitFor([&] {
-      const std::vector<::Window> open = x.popUpWindows(app.pid());
-      if (open.empty()) return false;
-      const XServer::Size now = x.sizeOf(open.front());
-      const std::optional<XServer::Size> before = std::exchange(tip, now);
-      return before && before->width == now.width && before->height == now.height && x.settle(open.front());
-    }, 20s);
-    return shown ? tip : std::nullopt;
-  };
+  const auto tipAt = [&](int left, int top) { return x.restingToolTip(app.pid(), window, left, top); };
   const std::optional<XServer::Size> own = tipAt(*headline + 6, line->y);
   ASSERT_TRUE(own) << "no tool tip over the headline";
   ASSERT_TRUE(away()) << "the headline's tool tip stayed";
@@ -298,24 +294,15 @@ TEST_F(JobsSidebarDisplay, AJobsLineIsDismissedFromItsButtonByAScreenReader) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
-  ASSERT_TRUE(press(app, "Expand Workspace 1"));
-  const auto starting = [&](const std::string& prefix) {
-    std::string found;
-    for (const std::string& name : named(app, "push button"))
-      if (name.starts_with(prefix)) found = name;
-    return found;
-  };
-  std::string unfold;
-  ASSERT_TRUE(waitFor([&] { return !(unfold = starting("Show status for ")).empty(); }))
-      << client("tree " + std::to_string(app.pid()));
+  const std::string unfold = reportABuild(app);
+  ASSERT_FALSE(unfold.empty()) << client("tree " + std::to_string(app.pid()));
   ASSERT_TRUE(press(app, unfold));
   std::string dismiss;
-  ASSERT_TRUE(waitFor([&] { return !(dismiss = starting("Dismiss ")).empty(); }))
+  ASSERT_TRUE(waitFor([&] { return !(dismiss = buttonStarting(app, "Dismiss ")).empty(); }))
       << "the line's button is no button:\n" << client("tree " + std::to_string(app.pid()));
   EXPECT_EQ(dismiss, "Dismiss build");
   ASSERT_TRUE(press(app, dismiss));
-  EXPECT_TRUE(waitFor([&] { return starting("Dismiss ").empty(); })) << "the line stayed";
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Dismiss ").empty(); })) << "the line stayed";
   EXPECT_FALSE(anyHas(named(app, "panel"), {"make · build"})) << joined(named(app, "panel"));
 }
 

@@ -14,6 +14,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -578,19 +579,27 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorCountTellsItselfInItsToolTip) {
   const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 2);
   ASSERT_EQ(read.size(), 2u) << readFile(home / "open.txt");
   ASSERT_TRUE(unfoldWorkspace(window));
-  // The badge's middle: that of the sidebar's red pixels.
+  // The badge's middle: that of the sidebar's red pixels once the sidebar
+  // holds still, and only while they are one badge's worth (the folded
+  // workspace's red dot, or a row still moving, would pull it aside).
   std::optional<std::pair<int, int>> badge;
   ASSERT_TRUE(waitFor([&] {
+    if (!x.settle(window)) return false;
     const std::vector<unsigned long> shown = sidebar(window);
     long sumX = 0, sumY = 0, count = 0;
+    long left = kSidebar, right = -1, top = long(shown.size()), bottom = -1;
     for (size_t i = 0; i < shown.size(); ++i) {
       const unsigned long p = shown[i];
       const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
       if (r <= g + 30 || r <= b + 30) continue;
-      sumX += long(i % kSidebar), sumY += long(i / kSidebar), ++count;
+      const long column = long(i % kSidebar), line = long(i / kSidebar);
+      sumX += column, sumY += line, ++count;
+      left = std::min(left, column), right = std::max(right, column);
+      top = std::min(top, line), bottom = std::max(bottom, line);
     }
-    if (count > 100) badge = {int(sumX / count), int(sumY / count)};
-    return badge.has_value() && x.settle(window);
+    if (count <= 100 || right - left > 40 || bottom - top > 30) return false;
+    badge = {int(sumX / count), int(sumY / count)};
+    return true;
   }, 20s)) << "no red badge";
 
   const XServer::Size size = x.sizeOf(window);
@@ -598,19 +607,7 @@ TEST_F(PreviewPaneDisplay, APagesConsoleErrorCountTellsItselfInItsToolTip) {
     x.pointerAt(window, size.width * 3 / 4, size.height / 2);
     return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
   };
-  // The tool tip under the pointer once it holds still.
-  const auto tipAt = [&](int left, int top) -> std::optional<XServer::Size> {
-    x.pointerAt(window, left, top);
-    std::optional<XServer::Size> tip;
-    const bool shown = waitFor([&] {
-      const std::vector<::Window> open = x.popUpWindows(app.pid());
-      if (open.empty()) return false;
-      const XServer::Size now = x.sizeOf(open.front());
-      const std::optional<XServer::Size> before = std::exchange(tip, now);
-      return before && before->width == now.width && before->height == now.height && x.settle(open.front());
-    }, 20s);
-    return shown ? tip : std::nullopt;
-  };
+  const auto tipAt = [&](int left, int top) { return x.restingToolTip(app.pid(), window, left, top); };
   ASSERT_TRUE(away()) << "a pop-up shows before the pointer rests on the row";
   const std::optional<XServer::Size> own = tipAt(badge->first, badge->second);
   ASSERT_TRUE(own) << "no tool tip over the badge";

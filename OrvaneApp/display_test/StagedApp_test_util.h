@@ -730,6 +730,21 @@ struct XServer {
     return found;
   }
 
+  // The size of the tool tip that shows once the pointer rests at a point
+  // of `window` and the tip has held still; none when none shows.
+  std::optional<Size> restingToolTip(pid_t pid, ::Window window, int left, int top) {
+    pointerAt(window, left, top);
+    std::optional<Size> tip;
+    const bool shown = waitFor([&] {
+      const std::vector<::Window> open = popUpWindows(pid);
+      if (open.empty()) return false;
+      const Size now = sizeOf(open.front());
+      const std::optional<Size> before = std::exchange(tip, now);
+      return before && before->width == now.width && before->height == now.height && settle(open.front());
+    }, 20s);
+    return shown ? tip : std::nullopt;
+  }
+
   // The vertical middles of a menu's lines of text, top to bottom: rows
   // with dark letters in them (`ink` from white), where the unpainted
   // margin around the menu is dark all along.
