@@ -256,13 +256,22 @@ TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
     return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
   };
   ASSERT_TRUE(away()) << "a pop-up shows before the pointer rests on the row";
+  // Looked for again at each look: the line may still be sliding into
+  // place when its button first shows.
   std::optional<int> headline;
   ASSERT_TRUE(waitFor([&] {
+    if (!(line = spot(app, "push button", "Dismiss build"))) return false;
     const std::vector<unsigned long> along = x.pixels(window, 20, line->y, line->x - 20, 1);
     for (size_t i = 0; i < along.size() && !headline; ++i)
       if (XServer::distance(along[i], 0) < 200) headline = int(i) + 20;
     return headline.has_value();
-  })) << "no headline along the line";
+  })) << "no headline along the line at " << (line ? line->y : -1) << ": " << [&] {
+    std::map<unsigned long, int> seen;
+    if (line) for (unsigned long p : x.pixels(window, 20, line->y, line->x - 20, 1)) ++seen[p];
+    std::ostringstream out;
+    for (const auto& [p, n] : seen) out << std::hex << p << std::dec << "x" << n << " ";
+    return out.str();
+  }() << "\n" << client("tree " + std::to_string(app.pid()));
   const auto tipAt = [&](int left, int top) { return x.restingToolTip(app.pid(), window, left, top); };
   const std::optional<XServer::Size> own = tipAt(*headline + 6, line->y);
   ASSERT_TRUE(own) << "no tool tip over the headline";
@@ -553,26 +562,17 @@ TEST_F(JobsSidebarDisplay, PullingTheEdgeTowardsTheRailFadesTheListAsTheRailCome
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && (whole = contrast()) > 150; })) << whole;
 
   // From 300 points wide to 160: half of the pull past the least width.
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
   const int fromX = (*edge)[0] + (*edge)[2] / 2, fromY = (*edge)[1] + (*edge)[3] / 2;
-  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), fromX, fromY, &rootX, &rootY, &child);
-  XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-  XSync(x.display, False);
-  for (int step = 1; step <= 14; ++step) {
-    std::this_thread::sleep_for(30ms);
-    XTestFakeMotionEvent(x.display, -1, rootX - 10 * step, rootY, CurrentTime);
-    XSync(x.display, False);
-  }
+  x.pointerAt(window, fromX, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 14; ++step) x.pointerAt(window, fromX - 10 * step, fromY);
   EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "panel"), {"Workspaces"}); }))
       << "no rail while pulled:\n" << client("tree " + std::to_string(app.pid()));
   int pulled = 0;
   EXPECT_TRUE(waitFor([&] { return (pulled = contrast()) < whole * 3 / 4; }))
       << "the list did not fade: " << pulled << " against " << whole;
 
-  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  XSync(x.display, False);
+  x.button(1, false);
   EXPECT_TRUE(waitFor([&] { return !anyHas(named(app, "panel"), {"Workspaces"}); }))
       << "the rail stayed:\n" << client("tree " + std::to_string(app.pid()));
   int back = 0;

@@ -105,13 +105,6 @@ void WorkspaceStatusButton::viewDidMoveToWindow() {
   SidebarButton::viewDidMoveToWindow();
 }
 
-void WorkspaceStatusButton::updateTrackingAreas() {
-  hoverArea_ = platform::TrackingArea{{},
-                                      platform::kTrackingMouseEnteredAndExited |
-                                          platform::kTrackingActiveAlways | platform::kTrackingInVisibleRect,
-                                      this};
-}
-
 std::vector<platform::TrackingArea> WorkspaceStatusButton::trackingAreas() const {
   return {{{},
            platform::kTrackingMouseEnteredAndExited | platform::kTrackingActiveAlways |

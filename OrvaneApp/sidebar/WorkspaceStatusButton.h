@@ -53,7 +53,6 @@ class WorkspaceStatusButton : public SidebarButton {
   const std::shared_ptr<SidebarLabel>& detailLabel() const { return detailLabel_; }
   const Popover& details() const { return details_; }
   bool detailsVisible() const { return details_.shown; }
-  const std::optional<platform::TrackingArea>& hoverArea() const { return hoverArea_; }
 
   // The floating panel the popover shows in, made the first time it opens.
   const RailSidePanel* detailsPanel() const { return panel_.get(); }
@@ -62,7 +61,6 @@ class WorkspaceStatusButton : public SidebarButton {
   void hideDetails();
 
   void layout() override;
-  void updateTrackingAreas();
   std::vector<platform::TrackingArea> trackingAreas() const override;
   void mouseEntered(const platform::MouseEvent&) override { showDetails(); }
   void mouseExited(const platform::MouseEvent&) override { hideDetails(); }
@@ -82,7 +80,6 @@ class WorkspaceStatusButton : public SidebarButton {
   Popover details_;
   std::shared_ptr<SidebarLabel> detailLabel_;
   std::unique_ptr<RailSidePanel> panel_;
-  std::optional<platform::TrackingArea> hoverArea_;
 };
 
 }  // namespace orvane

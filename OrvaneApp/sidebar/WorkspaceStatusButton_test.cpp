@@ -87,9 +87,9 @@ TEST_F(StatusDots, AClickOnADotReachesTheButtonAndClosesThePopover) {
   EXPECT_FALSE(button->detailsVisible());
   button->performClick();
   EXPECT_EQ(actions, 1);
-  button->updateTrackingAreas();
-  ASSERT_TRUE(button->hoverArea());
-  EXPECT_TRUE(button->hoverArea()->options & platform::kTrackingInVisibleRect);
+  const std::vector<platform::TrackingArea> areas = button->trackingAreas();
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_TRUE(areas[0].options & platform::kTrackingInVisibleRect);
 }
 
 }  // namespace
