@@ -111,6 +111,26 @@ TEST(TerminalQueryAppleEvent, DecodesValuesAndDefaults) {
   EXPECT_FALSE(ev->follow);
 }
 
+// "." is left for the intake to resolve; the rest of the query is still
+// checked.
+TEST(TerminalQueryAppleEvent, HereIsKeptForTheIntakeAndTheRestIsChecked) {
+  AppleEvent tail = event(V::tail);
+  tail.set("----", AEDescriptor::text("."));
+  auto q = TerminalQueryAppleEvent::decode(tail);
+  ASSERT_TRUE(q) << q.error().message;
+  EXPECT_EQ(q->id, ".");
+
+  AppleEvent open = event(V::webOpen);
+  open.set("wurl", AEDescriptor::text("https://example.com/"));
+  open.set("plac", AEDescriptor::text("below:."));
+  auto placed = TerminalQueryAppleEvent::decode(open);
+  ASSERT_TRUE(placed) << placed.error().message;
+  EXPECT_EQ(placed->place, "below:.");
+
+  tail.set("tnam", AEDescriptor::text("build"));
+  EXPECT_EQ(failureOf(tail), "Alias, workspace and kind filters apply only to ls.");
+}
+
 TEST(TerminalQueryAppleEvent, TheSenderIsAPositiveProcessID) {
   AppleEvent e = event(V::list);
   EXPECT_EQ(TerminalQueryAppleEvent::sender(e), std::nullopt);
