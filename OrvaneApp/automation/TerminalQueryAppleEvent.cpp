@@ -250,7 +250,10 @@ std::expected<TerminalQuery, QueryFailure> TerminalQueryAppleEvent::decode(const
   // Streams need a connection: an event can never follow events.
   q.follow = false;
   q.newOnly = false;
-  if (auto valid = q.validate(); !valid) return std::unexpected(valid.error());
+  // Only the intake knows which terminal "." is, and it checks the query
+  // again once "." is replaced; here a well-formed ID stands in for it.
+  const TerminalQuery checked = q.namesHere() ? q.resolvingHere(TerminalID::string(Uuid{})) : q;
+  if (auto valid = checked.validate(); !valid) return std::unexpected(valid.error());
   return q;
 }
 

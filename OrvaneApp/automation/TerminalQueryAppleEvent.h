@@ -25,7 +25,7 @@ class PermissionsController;
 struct TerminalQueryAppleEvent {
   // The event ID of each verb, in the verbs' order.
   static constexpr std::array<std::string_view, 26> eventIDs = {
-      "LsTr", "CaTr", "TlTr", "FcTr", "AlTr", "InTr", "CxTr", "UpTr", "SsTr", "FwTr", "DnTr", "PcTr", "WoTr",
+      "LsTr", "CaTr", "TlTr", "FcTr", "AlTr", "InTr", "CxTr", "UpTr", "DnTr", "SsTr", "FwTr", "PcTr", "WoTr",
       "WrTr", "WcTr", "WeTr", "SeTr", "SkTr", "SiTr", "ThTr", "TiTr", "WhTr", "EvTr", "LeTr", "LhTr", "LtTr"};
   static_assert(eventIDs.size() == TerminalQuery::verbNames.size());
 

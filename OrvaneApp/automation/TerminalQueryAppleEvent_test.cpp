@@ -25,10 +25,23 @@ std::string failureOf(const AppleEvent& e) {
   return decoded ? "" : decoded.error().message;
 }
 
+// Scripts send these IDs as they stand, so each is checked against the
+// verb it names rather than round-tripped.
 TEST(TerminalQueryAppleEvent, EveryVerbHasItsOwnEvent) {
-  EXPECT_EQ(TerminalQueryAppleEvent::verb(fourCharCode("PcTr")), V::screenshot);
-  EXPECT_EQ(TerminalQueryAppleEvent::verb(fourCharCode("LtTr")), V::layoutSet);
-  EXPECT_EQ(TerminalQueryAppleEvent::eventID(V::whoami), fourCharCode("WhTr"));
+  const std::pair<std::string_view, std::string_view> table[] = {
+      {"list", "LsTr"},         {"cat", "CaTr"},          {"tail", "TlTr"},         {"focus", "FcTr"},
+      {"alias", "AlTr"},        {"insert", "InTr"},       {"context", "CxTr"},      {"upload", "UpTr"},
+      {"download", "DnTr"},     {"sshSession", "SsTr"},   {"forward", "FwTr"},      {"screenshot", "PcTr"},
+      {"webOpen", "WoTr"},      {"webReload", "WrTr"},    {"webConsole", "WcTr"},   {"webEval", "WeTr"},
+      {"settingsExport", "SeTr"}, {"settingsKeys", "SkTr"}, {"settingsImport", "SiTr"}, {"themeList", "ThTr"},
+      {"themeImport", "TiTr"},  {"whoami", "WhTr"},       {"events", "EvTr"},       {"layoutGet", "LeTr"},
+      {"layoutSchema", "LhTr"}, {"layoutSet", "LtTr"}};
+  for (const auto& [name, id] : table) {
+    const std::optional<V> verb = TerminalQueryAppleEvent::verb(fourCharCode(id));
+    ASSERT_TRUE(verb) << id;
+    EXPECT_EQ(TerminalQuery::verbName(*verb), name) << id;
+    EXPECT_EQ(TerminalQueryAppleEvent::eventID(*verb), fourCharCode(id)) << name;
+  }
   AppleEvent unknown = event(V::list);
   unknown.eventID = fourCharCode("XxTr");
   EXPECT_EQ(failureOf(unknown), "Unknown terminal query.");
@@ -96,6 +109,26 @@ TEST(TerminalQueryAppleEvent, DecodesValuesAndDefaults) {
   ASSERT_TRUE(ev) << ev.error().message;
   EXPECT_EQ(ev->types, std::vector<std::string>{"bell"});
   EXPECT_FALSE(ev->follow);
+}
+
+// "." is left for the intake to resolve; the rest of the query is still
+// checked.
+TEST(TerminalQueryAppleEvent, HereIsKeptForTheIntakeAndTheRestIsChecked) {
+  AppleEvent tail = event(V::tail);
+  tail.set("----", AEDescriptor::text("."));
+  auto q = TerminalQueryAppleEvent::decode(tail);
+  ASSERT_TRUE(q) << q.error().message;
+  EXPECT_EQ(q->id, ".");
+
+  AppleEvent open = event(V::webOpen);
+  open.set("wurl", AEDescriptor::text("https://example.com/"));
+  open.set("plac", AEDescriptor::text("below:."));
+  auto placed = TerminalQueryAppleEvent::decode(open);
+  ASSERT_TRUE(placed) << placed.error().message;
+  EXPECT_EQ(placed->place, "below:.");
+
+  tail.set("tnam", AEDescriptor::text("build"));
+  EXPECT_EQ(failureOf(tail), "Alias, workspace and kind filters apply only to ls.");
 }
 
 TEST(TerminalQueryAppleEvent, TheSenderIsAPositiveProcessID) {

@@ -131,5 +131,59 @@ TEST_F(AutomationSettingsDisplay, ABusToolExecdByAProgramIsAskedAndReadsNothingU
   EXPECT_EQ(readFile(home / "busctl.txt").find("mark-42"), std::string::npos);
 }
 
+// Each verb's own event reaches that verb: a download sent over the bus
+// copies the files of a terminal's idle shell into the folder it names.
+TEST_F(AutomationDisplay, ADownloadSentOverTheBusCopiesFromTheTerminalsFolder) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directory(home / "out");
+  x.type(markPrompts("idle") + "echo kept-$((6*7)) >notes.txt\n");
+  ASSERT_TRUE(commandEnded("idle")) << "the shell is not idle at its prompt";
+  const std::string list = send("LsTr", "{}");
+  const size_t at = list.find(R"("id":")");
+  ASSERT_NE(at, std::string::npos) << list;
+  const std::string id = list.substr(at + 6, 32);
+
+  // Typing files out of a pane is asked. Buttons from the left: Never,
+  // Once, Until It Exits.
+  const std::string download = "{'----': <'" + id + "'>, 'fils': <['notes.txt']>, 'dest': <'" +
+                               (home / "out").string() + "'>}";
+  auto copied = std::async(std::launch::async, [&] { return send("DnTr", download); });
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << copied.get();
+  clickButton(app.pid(), *question, 1, 3);
+  const std::string reply = copied.get();
+  EXPECT_NE(reply.find((home / "out" / "notes.txt").string()), std::string::npos) << reply;
+  EXPECT_EQ(readFile(home / "out" / "notes.txt"), "kept-42\n") << reply;
+}
+
+// "." names the caller's own terminal on the bus too: the one gdbus is
+// typed in, or the one a caller from outside names as its source.
+TEST_F(AutomationDisplay, HereOverTheBusIsTheCallersOwnTerminal) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo mark-$((6*7)); echo $ORVANE_TERMINAL_ID >$HOME/id.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "id.txt").size() > 1; }));
+  std::string id = readFile(home / "id.txt");
+  id.pop_back();
+
+  x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
+         "--method dev.orvane.Orvane.AppleEvents.Send Orvn TlTr \"{'----': <'.'>}\" >$HOME/typed.txt 2>&1\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed.txt").find("\\nmark-42\\n") != std::string::npos; }, 40s))
+      << readFile(home / "typed.txt");
+
+  // Reading a pane from outside is asked. Buttons from the left: Never,
+  // Once, Until It Exits.
+  const std::string read = "{'----': <'.'>, 'srce': <'" + id + "'>}";
+  auto outside = std::async(std::launch::async, [&] { return send("TlTr", read); });
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << outside.get();
+  clickButton(app.pid(), *question, 1, 3);
+  const std::string text = outside.get();
+  EXPECT_NE(text.find("\\nmark-42\\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace orvane::testing
