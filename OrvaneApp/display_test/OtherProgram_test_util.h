@@ -110,6 +110,18 @@ class OtherProgram {
     return ended;
   }
 
+  // The types the clipboard's owner offers, once it offers any.
+  std::vector<std::string> offeredTypes() {
+    std::vector<std::string> types;
+    pumpUntil([&] {
+      gsize count = 0;
+      const char* const* mimes = gdk_content_formats_get_mime_types(gdk_clipboard_get_formats(clipboard_), &count);
+      types.assign(mimes, mimes + count);
+      return count > 0;
+    });
+    return types;
+  }
+
   // The clipboard's data of one type, as its owner hands it over. The
   // bytes come through this program's own main loop, so they are read in
   // its turns.

@@ -7,6 +7,7 @@
 // destination is typed into the desktop's save dialog. The engine's own chord writes the screen to a file of its
 // own and types the file's path.
 
+#include <regex>
 #include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -381,6 +382,39 @@ TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirName
   ASSERT_TRUE(viewTable(app, "name size\ndelta 20\nalpha 100\n"));
   ASSERT_TRUE(press(app, "Format\u2026"));
   treeWith(app, {"label\tFormat:", "push button\tFormat", "label\tMinimum gap:", "push button\tMinimum gap"});
+}
+
+// The image export window as a screen reader finds it: its preview is
+// named, and Copy Image hands the desktop a PNG of the size the window
+// states, and nothing else.
+TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDesktopOnlyAPNG) {
+  stillTextCursor();
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("clear; echo pictured-$((6 * 7)); : >$HOME/shown; read\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  const std::string tree = treeWith(app, {"image\tTerminal image preview", "push button\tCopy Image"});
+  // The bottom bar's label: the image's size in pixels.
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(tree, size, std::regex("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t"))) << tree;
+
+  ASSERT_TRUE(press(app, "Copy Image"));
+  const std::vector<std::string> types = other.offeredTypes();
+  EXPECT_EQ(types, std::vector<std::string>{"image/png"});
+  const std::optional<std::string> png = other.readType("image/png");
+  ASSERT_TRUE(png.has_value());
+  const fs::path copied = home / "copied.png";
+  std::ofstream(copied, std::ios::binary) << *png;
+  const std::optional<PngPixels> image = readPng(copied);
+  ASSERT_TRUE(image) << "not a PNG: " << png->size() << " bytes";
+  EXPECT_EQ(image->width, std::stoi(size[1]));
+  EXPECT_EQ(image->height, std::stoi(size[2]));
 }
 
 // A failure is told in the alert of every export failure, which a screen

@@ -208,6 +208,39 @@ TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// The play/pause button in the top right corner says in a tool tip what
+// a click on it does: pause while the demonstration plays, play once it
+// is paused.
+TEST_F(WelcomeDisplay, ThePlayPauseButtonsToolTipSaysWhatAClickDoes) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  std::optional<::Window> welcome;
+  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  const WelcomeLayout l = layoutOf(*welcome);
+  ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
+  // The button's middle: 22 points from the right edge and 34 from the
+  // top, 26 points square.
+  const int buttonX = l.left + 800 - 22 - 13, buttonY = l.top + 34 + 13;
+  const auto away = [&] {
+    x.pointerAt(*welcome, l.left + 400, l.top + 100);
+    return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
+  };
+  ASSERT_TRUE(away()) << "a pop-up shows before the pointer rests on the button";
+  const std::optional<XServer::Size> pause = x.restingToolTip(app.pid(), *welcome, buttonX, buttonY);
+  ASSERT_TRUE(pause) << "no tool tip over the button while playing";
+
+  x.click(*welcome, buttonX, buttonY);
+  ASSERT_TRUE(away()) << "the tool tip stayed";
+  ASSERT_TRUE(x.settle(*welcome, l.left + l.stageX, l.top + l.stageY, l.stageWidth, l.stageHeight))
+      << "the click did not pause the demonstration";
+  // The pointer comes to the button in two steps, as a hand brings it.
+  x.pointerAt(*welcome, buttonX - 4, buttonY);
+  const std::optional<XServer::Size> play = x.restingToolTip(app.pid(), *welcome, buttonX, buttonY);
+  ASSERT_TRUE(play) << "no tool tip over the button while paused";
+  // "Play animation" is the shorter text.
+  EXPECT_LT(play->width, pause->width);
+}
+
 // The window keeps the one size its content is laid out for: the desktop
 // is told that its smallest and largest sizes are that size.
 TEST_F(WelcomeDisplay, TheDesktopIsToldTheWindowCannotBeResized) {

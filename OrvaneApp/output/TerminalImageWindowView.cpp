@@ -57,6 +57,10 @@ void TerminalImagePreview::setBitmap(std::optional<TerminalBitmap> bitmap) {
   setNeedsDisplay(true);
 }
 
+platform::AccessibilityProperties TerminalImagePreview::accessibilityProperties() const {
+  return {.role = platform::AccessibilityRole::image, .label = "Terminal image preview"};
+}
+
 void TerminalImagePreview::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr || !bitmap_ || bitmap_->pixelWidth() <= 0 || bitmap_->pixelHeight() <= 0) return;

@@ -26,6 +26,7 @@ class TerminalImagePreview final : public platform::View {
   void setBitmap(std::optional<TerminalBitmap> bitmap);
   const std::optional<TerminalBitmap>& bitmap() const { return bitmap_; }
   void draw(const platform::Rect& dirtyRect) override;
+  platform::AccessibilityProperties accessibilityProperties() const override;
 
  private:
   std::optional<TerminalBitmap> bitmap_;

@@ -431,6 +431,12 @@ std::vector<platform::AccessibilityElement> WelcomeView::accessibilityElements()
   return elements;
 }
 
+std::string WelcomeView::toolTipAt(platform::Point point) const {
+  const Drawing d = drawing(model_->now());
+  const Layout l = layout(d.playPauseSymbol.has_value());
+  return l.playPause && l.playPause->contains(point) ? d.playPauseLabel : std::string();
+}
+
 void WelcomeView::mouseUp(const platform::MouseEvent& event) {
   click(convertPointFrom(event.locationInWindow, nullptr));
 }

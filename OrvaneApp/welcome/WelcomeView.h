@@ -79,6 +79,7 @@ class WelcomeView : public platform::View {
   std::optional<platform::Rect> linkFrame() const;
 
   void mouseUp(const platform::MouseEvent& event) override;
+  std::string toolTipAt(platform::Point point) const override;
   void keyDown(const platform::KeyEvent& event) override;
   // What a screen reader finds: the headings and texts, the slide's
   // demonstration as a picture named by its text, the buttons, the slide
