@@ -226,6 +226,7 @@ void CanvasPanelView::showLinkPreview(std::optional<std::string> text, std::opti
     addSubview(linkPreview_);
   }
   linkPreview_->setText(" " + *text + " ");
+  linkPreview_->accessibilityValue = *text;
   linkPreview_->setFrame(LinkPreviewLabel::frameIn(bounds().size, linkPreview_->fittingSize(), avoiding));
 }
 

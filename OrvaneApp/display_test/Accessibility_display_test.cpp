@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -447,6 +448,34 @@ TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {
   treeWith(app, {"push button\tClose find bar"});
   x.type("needle");
   treeWith(app, {"label\t3 matches"});
+}
+
+// The link under the pointer, with Ctrl held, is shown at the foot of the
+// pane; a screen reader hears that label say the link it shows, the new
+// one once the pointer rests on another, and no label once Ctrl is let go.
+TEST_F(AccessibilityDisplay, TheLinkTargetsLabelSaysTheLinkUnderThePointer) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> cells = measureCells(x, window);
+  ASSERT_TRUE(cells) << "the cells could not be measured";
+  // Both on row 8 (1-based), the second from column 41.
+  x.type("clear; printf '\\e[8;1Hhttps://example.com/first\\e[8;41Hhttps://example.org/second\\n'\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  const auto [firstX, firstY] = cells->at(2, 7);
+  moveTo(x, firstX, firstY);
+  holdKey(x, XK_Control_L, true);
+  treeWith(app, {"label\tLink target\thttps://example.com/first"});
+  const auto [secondX, secondY] = cells->at(42, 7);
+  moveTo(x, secondX, secondY);
+  treeWith(app, {"label\tLink target\thttps://example.org/second"});
+  holdKey(x, XK_Control_L, false);
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = client("tree " + std::to_string(app.pid())).first;
+    return !has(tree, "label\tLink target");
+  })) << "the label stayed:\n"
+      << tree;
 }
 
 // In the overview of all workspaces each pane is a button named after it

@@ -84,11 +84,14 @@ class SidebarLabel : public platform::View {
   // A label given one is an element of its own, read as static text.
   std::optional<std::string> accessibilityLabel;
   std::optional<std::string> accessibilityHelp;
+  // What a label named for its part says, read after that name.
+  std::optional<std::string> accessibilityValue;
   platform::AccessibilityProperties accessibilityProperties() const override {
     if (!accessibilityLabel) return {};
     return {.role = platform::AccessibilityRole::staticText,
             .label = *accessibilityLabel,
-            .help = accessibilityHelp.value_or("")};
+            .help = accessibilityHelp.value_or(""),
+            .value = accessibilityValue.value_or("")};
   }
 
   // The whole text's width, unrounded.

@@ -145,8 +145,13 @@ GtkWidget* textView() {
 
 void apply(GtkWidget* widget, const AccessibilityProperties& p) {
   GtkAccessible* accessible = GTK_ACCESSIBLE(widget);
+  // GTK publishes no value text for a label: a static text's value, read
+  // after its name, goes where the screen reader reads that, unless the
+  // text has help of its own.
+  const std::string& description =
+      p.role == AccessibilityRole::staticText && p.help.empty() ? p.value : p.help;
   gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, p.label.c_str(),
-                                 GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, p.help.c_str(), -1);
+                                 GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, description.c_str(), -1);
   if (p.value.empty()) {
     gtk_accessible_reset_property(accessible, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT);
   } else {
