@@ -9,6 +9,7 @@
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarDrag.h"
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -204,8 +205,13 @@ void CanvasNavigationView::mouseDragged(const platform::MouseEvent& event) {
   platform::Event drag;
   drag.type = platform::EventType::leftMouseDragged;
   drag.mouse = event;
+  // Dropped on the window's list of terminals, the pane moves there.
+  std::shared_ptr<TerminalSidebarView> list;
+  if (TerminalSidebarView* sidebar = c->terminalSidebar()) {
+    list = std::static_pointer_cast<TerminalSidebarView>(sidebar->shared_from_this());
+  }
   TerminalSidebarDrag::track(
-      pane->shared_from_this(), nullptr, shared_from_this(), mapped(columns[*index].frame, columns), drag,
+      pane->shared_from_this(), list, shared_from_this(), mapped(columns[*index].frame, columns), drag,
       [] {}, [] {});
 }
 
