@@ -153,6 +153,12 @@ std::vector<platform::CursorRect> CanvasNavigationView::cursorRects() const {
   return out;
 }
 
+bool CanvasNavigationView::becomeFirstResponder() {
+  auto* before = window() ? dynamic_cast<View*>(window()->firstResponder()) : nullptr;
+  keysBefore_ = before && before != this ? before->weak_from_this() : std::weak_ptr<View>();
+  return true;
+}
+
 void CanvasNavigationView::mouseDown(const platform::MouseEvent& event) {
   const Point p = convertPointFrom(event.locationInWindow, nullptr);
   pressedColumn_.reset();
@@ -165,8 +171,9 @@ void CanvasNavigationView::mouseDown(const platform::MouseEvent& event) {
                                                             event.modifierFlags & platform::kModifierShift));
       return;
     }
-    std::weak_ptr<View> responder;
-    if (auto* first = window() ? dynamic_cast<View*>(window()->firstResponder()) : nullptr) {
+    // The window hands the keys to the navigator before the press.
+    std::weak_ptr<View> responder = keysBefore_;
+    if (auto* first = window() ? dynamic_cast<View*>(window()->firstResponder()) : nullptr; first && first != this) {
       responder = first->weak_from_this();
     }
     resize_ =
