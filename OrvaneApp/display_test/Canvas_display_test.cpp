@@ -977,8 +977,9 @@ TEST_F(CanvasDisplay, EscapeEndsPanMode) {
 }
 
 // A column's width dragged at its boundary on the navigator follows the
-// pointer, and Escape during the drag puts it back; either way the keys go
-// back to the shell that had them, which runs what is typed next.
+// pointer, Escape during the drag puts it back and a double click fits
+// it; each time the keys go back to the shell that had them, which runs
+// what is typed next.
 TEST_F(CanvasDisplay, TheNavigatorsBoundaryResizesItsColumnAndGivesTheKeysBack) {
   App app(home);
   ::Window window = 0;
@@ -1021,6 +1022,20 @@ TEST_F(CanvasDisplay, TheNavigatorsBoundaryResizesItsColumnAndGivesTheKeysBack) 
   EXPECT_TRUE(waitFor([&] { return width() < before - 50; }, 20s)) << savedCanvas().dump();
   EXPECT_TRUE(runTyped("touch $HOME/after-drag-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
   EXPECT_TRUE(fs::exists(home / ("after-drag-" + shell)));
+
+  // A double click on the boundary, where it is now, fits the column to
+  // the viewport again.
+  int now = -1;
+  for (int across = size.width - 2; across > size.width / 4 && now < 0; across -= 2) {
+    x.pointerAt(window, across, *row);
+    if (pointerShape(x) == "col-resize") now = across - 6;
+  }
+  ASSERT_GT(now, 0) << "no boundary on the bar";
+  x.click(window, now, *row);
+  x.click(window, now, *row);
+  EXPECT_TRUE(waitFor([&] { return width() == before; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(runTyped("touch $HOME/after-fit-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
+  EXPECT_TRUE(fs::exists(home / ("after-fit-" + shell)));
 }
 
 }  // namespace
