@@ -16,6 +16,7 @@ namespace orvane {
 
 class NavigationRevealView;
 class TerminalCanvasView;
+class TerminalSidebarView;
 
 // Where the shown canvas puts the container's jobs sidebar and its resize
 // handle, in the canvas's coordinates.
@@ -89,6 +90,9 @@ struct CanvasHostCalls {
   std::function<void()> refreshActivityElsewhere;
   // A pane's status changed: the view's coalesced refresh.
   std::function<void()> scheduleStatusRefresh;
+  // The window's list of terminals, where a pane dragged from the
+  // navigator may be dropped.
+  std::function<TerminalSidebarView*()> terminalSidebar;
 };
 
 }  // namespace orvane

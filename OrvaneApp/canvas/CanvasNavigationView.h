@@ -119,6 +119,7 @@ class CanvasNavigationView : public platform::View {
   ~CanvasNavigationView() override;
   bool isFlipped() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
+  bool becomeFirstResponder() override;
   bool mouseDownCanMoveWindow() const { return false; }
   // Marks the labels overlay too.
   void setNeedsDisplay(bool needs = true);
@@ -297,6 +298,12 @@ class CanvasNavigationView : public platform::View {
     double scale;
     std::weak_ptr<platform::View> responder;
   };
+
+  // Who held the keys before the navigator took them: the press that
+  // takes them starts a width drag that gives them back.
+  std::weak_ptr<platform::View> keysBefore_;
+  // A press that leaves the keys with the bar hands them back.
+  void giveKeysBack();
 
   Columns canvasColumns() const;
   std::optional<CanvasUUID> focusedColumnID(const Columns& columns) const;

@@ -9,6 +9,7 @@
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarDrag.h"
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -152,6 +153,12 @@ std::vector<platform::CursorRect> CanvasNavigationView::cursorRects() const {
   return out;
 }
 
+bool CanvasNavigationView::becomeFirstResponder() {
+  auto* before = window() ? dynamic_cast<View*>(window()->firstResponder()) : nullptr;
+  keysBefore_ = before && before != this ? before->weak_from_this() : std::weak_ptr<View>();
+  return true;
+}
+
 void CanvasNavigationView::mouseDown(const platform::MouseEvent& event) {
   const Point p = convertPointFrom(event.locationInWindow, nullptr);
   pressedColumn_.reset();
@@ -162,10 +169,12 @@ void CanvasNavigationView::mouseDown(const platform::MouseEvent& event) {
     if (event.clickCount == 2) {
       c->fitColumn(*index, CanvasColumnFitMode::doubleClick(event.modifierFlags & platform::kModifierOption,
                                                             event.modifierFlags & platform::kModifierShift));
+      giveKeysBack();
       return;
     }
-    std::weak_ptr<View> responder;
-    if (auto* first = window() ? dynamic_cast<View*>(window()->firstResponder()) : nullptr) {
+    // The window hands the keys to the navigator before the press.
+    std::weak_ptr<View> responder = keysBefore_;
+    if (auto* first = window() ? dynamic_cast<View*>(window()->firstResponder()) : nullptr; first && first != this) {
       responder = first->weak_from_this();
     }
     resize_ =
@@ -204,8 +213,13 @@ void CanvasNavigationView::mouseDragged(const platform::MouseEvent& event) {
   platform::Event drag;
   drag.type = platform::EventType::leftMouseDragged;
   drag.mouse = event;
+  // Dropped on the window's list of terminals, the pane moves there.
+  std::shared_ptr<TerminalSidebarView> list;
+  if (TerminalSidebarView* sidebar = c->terminalSidebar()) {
+    list = std::static_pointer_cast<TerminalSidebarView>(sidebar->shared_from_this());
+  }
   TerminalSidebarDrag::track(
-      pane->shared_from_this(), nullptr, shared_from_this(), mapped(columns[*index].frame, columns), drag,
+      pane->shared_from_this(), list, shared_from_this(), mapped(columns[*index].frame, columns), drag,
       [] {}, [] {});
 }
 
@@ -218,6 +232,13 @@ void CanvasNavigationView::mouseUp(const platform::MouseEvent& event) {
   if (pressedColumn_ && column(p) == pressedColumn_) activate(*pressedColumn_);
   pressedColumn_.reset();
   pressPoint_.reset();
+  giveKeysBack();
+}
+
+void CanvasNavigationView::giveKeysBack() {
+  TerminalCanvasView* c = canvas();
+  const std::shared_ptr<View> keys = keysBefore_.lock();
+  if (c && keys && window() && window()->firstResponder() == this) c->restoreNavigatorFocus(*keys);
 }
 
 void CanvasNavigationView::keyDown(const platform::KeyEvent& event) {

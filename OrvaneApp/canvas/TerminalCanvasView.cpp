@@ -238,6 +238,11 @@ View* TerminalCanvasView::titlePane(size_t column) const {
   return list.front();
 }
 
+TerminalSidebarView* TerminalCanvasView::terminalSidebar() const {
+  const CanvasHostCalls* host = hostCalls();
+  return host && host->terminalSidebar ? host->terminalSidebar() : nullptr;
+}
+
 bool TerminalCanvasView::isOnScreen(const View& view) const {
   if (view.superview() == pinnedDocument_.get()) return !view.frame().intersection(pinnedDocument_->bounds()).isEmpty();
   return !view.frame().intersection(viewport()).isEmpty();

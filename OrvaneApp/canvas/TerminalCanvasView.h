@@ -234,6 +234,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
   int defaultColumns() const;
   std::string title(const std::vector<CanvasPanelView*>& panels, const CanvasPreviewPane* preview) const;
   platform::View* titlePane(size_t column) const;
+  // The list of terminals beside the canvas, none while no window shows it.
+  TerminalSidebarView* terminalSidebar() const;
   bool isOnScreen(const platform::View& view) const;
   bool isSelectedWorkspace() const;
   const ColumnLayout& currentColumnLayout() const;

@@ -6,8 +6,10 @@
 // double click on it fits it to the viewport, Escape during a divider's
 // drag puts the divider back, a press with Super and Alt held drags the
 // canvas along, a column chosen in the navigator takes the focus and
-// comes into view, and the navigator's menus pin a column, move the bar
-// and turn on program icons that follow the foreground program;
+// comes into view, a column's boundary dragged on the navigator resizes
+// it and gives the keys back, and the navigator's menus pin a column,
+// move the bar and turn on program icons that follow the foreground
+// program;
 // with a dark theme the bar is dark and its column titles stand out;
 // the rings around panes a divider resizes, a notification's mark and the
 // pointer's highlight on the navigator, and the secure-input badge show;
@@ -972,6 +974,68 @@ TEST_F(CanvasDisplay, EscapeEndsPanMode) {
   // The redirection makes the file before od writes its line.
   EXPECT_TRUE(waitFor([&] { return readFile(home / "got.txt").ends_with('\n'); })) << "the shell read nothing";
   EXPECT_EQ(readFile(home / "got.txt"), " 78\n") << "the shell read the Escape";
+}
+
+// A column's width dragged at its boundary on the navigator follows the
+// pointer, Escape during the drag puts it back and a double click fits
+// it; each time the keys go back to the shell that had them, which runs
+// what is typed next.
+TEST_F(CanvasDisplay, TheNavigatorsBoundaryResizesItsColumnAndGivesTheKeysBack) {
+  App app(home);
+  ::Window window = 0;
+  const std::string shell = startWithOneShell(app, window);
+  ASSERT_FALSE(shell.empty()) << "no shell took the keys";
+  const auto width = [&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
+  };
+  double before = 0;
+  ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  std::optional<int> row;
+  ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, size.width / 2)).has_value(); }, 20s))
+      << columnRuns(window, size.width / 2);
+  // The column's right boundary: where the pointer, walked in from the
+  // right along the bar, first says it resizes sideways.
+  int boundary = -1;
+  for (int across = size.width - 2; across > size.width / 2 && boundary < 0; across -= 2) {
+    x.pointerAt(window, across, *row);
+    if (pointerShape(x) == "col-resize") boundary = across - 6;
+  }
+  ASSERT_GT(boundary, 0) << "no boundary on the bar";
+
+  const auto pressAndMove = [&] {
+    x.pointerAt(window, boundary, *row);
+    x.button(1, true);
+    for (int step = 1; step <= 10; ++step) x.pointerAt(window, boundary - 10 * step, *row);
+  };
+  pressAndMove();
+  ASSERT_TRUE(waitFor([&] { return width() < before - 50; }, 20s)) << savedCanvas().dump();
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return width() == before; }, 20s)) << savedCanvas().dump();
+  x.button(1, false);
+  EXPECT_TRUE(runTyped("touch $HOME/after-escape-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
+  EXPECT_TRUE(fs::exists(home / ("after-escape-" + shell)));
+
+  pressAndMove();
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return width() < before - 50; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(runTyped("touch $HOME/after-drag-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
+  EXPECT_TRUE(fs::exists(home / ("after-drag-" + shell)));
+
+  // A double click on the boundary, where it is now, fits the column to
+  // the viewport again.
+  int now = -1;
+  for (int across = size.width - 2; across > size.width / 4 && now < 0; across -= 2) {
+    x.pointerAt(window, across, *row);
+    if (pointerShape(x) == "col-resize") now = across - 6;
+  }
+  ASSERT_GT(now, 0) << "no boundary on the bar";
+  x.click(window, now, *row);
+  x.click(window, now, *row);
+  EXPECT_TRUE(waitFor([&] { return width() == before; }, 20s)) << savedCanvas().dump();
+  EXPECT_TRUE(runTyped("touch $HOME/after-fit-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
+  EXPECT_TRUE(fs::exists(home / ("after-fit-" + shell)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The terminal rows of the full sidebar as a user meets them: one row per
 // terminal under its workspace's header, and a row dragged above another
-// reorders the panes, in the sidebar and in the canvas alike, and a row
+// reorders the panes, in the sidebar and in the canvas alike, as does a
+// column's cell dragged there from the navigator, and a row
 // under the pointer is tinted while it is there, and one whose menu is
 // open is marked as its target until it closes. A new terminal's row
 // fades in as it slides into place, at once when the desktop asks for
@@ -289,6 +290,48 @@ TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAn
   const std::vector<std::string> rotated{kFolders[0], kFolders[1], kFolders[2]};
   EXPECT_TRUE(waitFor([&] { return canvasFolders() == rotated; })) << "the canvas did not take the new order";
   EXPECT_TRUE(waitFor([&] { return sidebarFolders() == rotated; }, 20s)) << "the sidebar did not take it";
+}
+
+// A column's cell dragged from the navigator onto the sidebar moves the
+// column's pane there, as a dragged row does.
+TEST_F(SidebarRowsDisplay, ANavigatorColumnDroppedOnARowMovesItsPaneThere) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeRows(app));
+  ASSERT_TRUE(x.settle(window));
+  const std::vector<Row> shown = rows();
+  // The navigator's column title: the dark letters above the panes,
+  // right of the sidebar and below the menu bar.
+  const XServer::Size size = x.sizeOf(window);
+  constexpr int kLeft = 270, kTop = 26;
+  const int bottom = shown[0].middle - 20;
+  ASSERT_GT(bottom, kTop);
+  const std::vector<unsigned long> band = x.pixels(window, kLeft, kTop, size.width - kLeft, bottom - kTop);
+  std::vector<bool> text(size_t(bottom - kTop), false);
+  int reach = 0;
+  for (int y = 0; y < bottom - kTop; ++y)
+    for (int column = 0; column < size.width - kLeft; ++column) {
+      const unsigned long p = band[size_t(y * (size.width - kLeft) + column)];
+      if (std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) >= 120) continue;
+      text[size_t(y)] = true;
+      reach = std::max(reach, column + kLeft);
+    }
+  const std::vector<int> titles = XServer::runMiddles(text, 6);
+  ASSERT_EQ(titles.size(), 1u) << "no one title on the navigator";
+  const int titleY = titles[0] + kTop;
+  const int titleX = reach - 20;
+
+  // The column's pane, the focused last one, dropped on the upper half of
+  // the first row goes above it.
+  x.pointerAt(window, titleX, titleY);
+  x.button(1, true);
+  const int toX = 130, toY = shown[1].middle - 8;
+  constexpr int kSteps = 20;
+  for (int step = 1; step <= kSteps; ++step)
+    x.pointerAt(window, titleX + (toX - titleX) * step / kSteps, titleY + (toY - titleY) * step / kSteps);
+  x.button(1, false);
+  const std::vector<std::string> lastFirst{kFolders[2], kFolders[0], kFolders[1]};
+  EXPECT_TRUE(waitFor([&] { return canvasFolders() == lastFirst; })) << "the canvas did not take the new order";
+  EXPECT_TRUE(waitFor([&] { return sidebarFolders() == lastFirst; }, 20s)) << "the sidebar did not take it";
 }
 
 // The pane items of a terminal row's menu act on that terminal: it takes

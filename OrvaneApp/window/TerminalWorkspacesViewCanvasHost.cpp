@@ -67,6 +67,7 @@ void TerminalWorkspacesView::hostCanvas(WorkspaceCanvas& canvas) {
   calls.controlsDidRefresh = [this] { controlsDidRefresh(); };
   calls.refreshActivityElsewhere = [this] { refreshActivityElsewhere(); };
   calls.scheduleStatusRefresh = [this] { scheduleStatusRefresh(); };
+  calls.terminalSidebar = [this] { return sidebar_ ? sidebar_->terminalList() : nullptr; };
   canvas.rehost(std::move(calls));
 }
 
