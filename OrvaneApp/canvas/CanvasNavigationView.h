@@ -302,8 +302,6 @@ class CanvasNavigationView : public platform::View {
   // Who held the keys before the navigator took them: the press that
   // takes them starts a width drag that gives them back.
   std::weak_ptr<platform::View> keysBefore_;
-  // A press that leaves the keys with the bar hands them back.
-  void giveKeysBack();
 
   Columns canvasColumns() const;
   std::optional<CanvasUUID> focusedColumnID(const Columns& columns) const;

@@ -169,7 +169,6 @@ void CanvasNavigationView::mouseDown(const platform::MouseEvent& event) {
     if (event.clickCount == 2) {
       c->fitColumn(*index, CanvasColumnFitMode::doubleClick(event.modifierFlags & platform::kModifierOption,
                                                             event.modifierFlags & platform::kModifierShift));
-      giveKeysBack();
       return;
     }
     // The window hands the keys to the navigator before the press.
@@ -232,13 +231,6 @@ void CanvasNavigationView::mouseUp(const platform::MouseEvent& event) {
   if (pressedColumn_ && column(p) == pressedColumn_) activate(*pressedColumn_);
   pressedColumn_.reset();
   pressPoint_.reset();
-  giveKeysBack();
-}
-
-void CanvasNavigationView::giveKeysBack() {
-  TerminalCanvasView* c = canvas();
-  const std::shared_ptr<View> keys = keysBefore_.lock();
-  if (c && keys && window() && window()->firstResponder() == this) c->restoreNavigatorFocus(*keys);
 }
 
 void CanvasNavigationView::keyDown(const platform::KeyEvent& event) {

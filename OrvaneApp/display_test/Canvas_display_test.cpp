@@ -977,9 +977,8 @@ TEST_F(CanvasDisplay, EscapeEndsPanMode) {
 }
 
 // A column's width dragged at its boundary on the navigator follows the
-// pointer, Escape during the drag puts it back and a double click fits
-// it; each time the keys go back to the shell that had them, which runs
-// what is typed next.
+// pointer, and Escape during the drag puts it back; either way the keys go
+// back to the shell that had them, which runs what is typed next.
 TEST_F(CanvasDisplay, TheNavigatorsBoundaryResizesItsColumnAndGivesTheKeysBack) {
   App app(home);
   ::Window window = 0;
@@ -1022,20 +1021,41 @@ TEST_F(CanvasDisplay, TheNavigatorsBoundaryResizesItsColumnAndGivesTheKeysBack) 
   EXPECT_TRUE(waitFor([&] { return width() < before - 50; }, 20s)) << savedCanvas().dump();
   EXPECT_TRUE(runTyped("touch $HOME/after-drag-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
   EXPECT_TRUE(fs::exists(home / ("after-drag-" + shell)));
+}
 
-  // A double click on the boundary, where it is now, fits the column to
-  // the viewport again.
-  int now = -1;
-  for (int across = size.width - 2; across > size.width / 4 && now < 0; across -= 2) {
+// A double click on a boundary fits the column and leaves the keys with
+// the bar: its arrows then move the focus from column to column.
+TEST_F(CanvasDisplay, AfterADoubleClickOnTheNavigatorItsArrowsMoveTheFocusBetweenColumns) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithTwoColumns(app, window).second.empty()) << "no second column took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  std::optional<int> row;
+  ASSERT_TRUE(waitFor([&] { return (row = navigatorRow(window, size.width / 8)).has_value(); }, 20s))
+      << columnRuns(window, size.width / 8);
+  // The last column's boundary, at the bar's trailing end: the middle of
+  // the run over which the pointer says it resizes sideways.
+  int first = -1, last = -1;
+  for (int across = size.width - 2; across > size.width / 2 && (last < 0 || last == across + 2); across -= 2) {
     x.pointerAt(window, across, *row);
-    if (pointerShape(x) == "col-resize") now = across - 6;
+    if (pointerShape(x) != "col-resize") continue;
+    if (first < 0) first = across;
+    last = across;
   }
-  ASSERT_GT(now, 0) << "no boundary on the bar";
-  x.click(window, now, *row);
-  x.click(window, now, *row);
-  EXPECT_TRUE(waitFor([&] { return width() == before; }, 20s)) << savedCanvas().dump();
-  EXPECT_TRUE(runTyped("touch $HOME/after-fit-$ORVANE_TERMINAL_ID")) << "the keys stayed with the bar";
-  EXPECT_TRUE(fs::exists(home / ("after-fit-" + shell)));
+  ASSERT_GT(first, 0) << "no boundary on the bar";
+  const int boundary = (first + last) / 2;
+  x.click(window, boundary, *row);
+  x.click(window, boundary, *row);
+
+  // A column chosen comes into view: the first at the canvas's start.
+  const auto viewportX = [&] { return savedCanvas().value("viewportX", -1.0); };
+  ASSERT_TRUE(waitFor([&] { return viewportX() > 0; }, 20s)) << savedCanvas().dump();
+  x.key(XK_Left, false);
+  EXPECT_TRUE(waitFor([&] { return viewportX() == 0; }, 20s)) << "Left did not reach the bar";
+  x.key(XK_End, false);
+  EXPECT_TRUE(waitFor([&] { return viewportX() > 0; }, 20s)) << "End did not reach the bar";
+  x.key(XK_Home, false);
+  EXPECT_TRUE(waitFor([&] { return viewportX() == 0; }, 20s)) << "Home did not reach the bar";
 }
 
 }  // namespace
