@@ -20,9 +20,9 @@ inline std::optional<Chord> chordOf(const std::string& trigger) {
   static const std::map<std::string, KeySym> kModifiers = {
       {"ctrl", XK_Control_L}, {"alt", XK_Alt_L}, {"shift", XK_Shift_L}, {"super", XK_Super_L}};
   static const std::map<std::string, KeySym> kKeys = {
-      {"enter", XK_Return}, {"=", XK_equal},     {",", XK_comma},          {"tab", XK_Tab},
-      {"arrow_up", XK_Up},  {"arrow_down", XK_Down}, {"home", XK_Home},     {"end", XK_End},
-      {"page_up", XK_Prior}, {"page_down", XK_Next}};
+      {"enter", XK_Return}, {"=", XK_equal},         {",", XK_comma},         {"tab", XK_Tab},
+      {"arrow_up", XK_Up},  {"arrow_down", XK_Down}, {"arrow_left", XK_Left}, {"arrow_right", XK_Right},
+      {"home", XK_Home},    {"end", XK_End},         {"page_up", XK_Prior},   {"page_down", XK_Next}};
   Chord chord{trigger, {}, NoSymbol};
   std::string rest = trigger;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {
