@@ -708,7 +708,8 @@ TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentF
 }
 
 // A screen reader finds the rail's workspace buttons and its activity
-// count as buttons, and pressing them does what a click does.
+// count as buttons, hears what the count says, and pressing them does
+// what a click does.
 TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreenReaderPresses) {
   App app(home, kOnTheBus);
   window = start(app);
@@ -733,6 +734,11 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceAndCountButtonsAreButtonsAScreen
     return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
   }, 20s)) << "pressing the first workspace's button did not bring it back";
 
+  // The count tells its number, and how many need the user, after its name.
+  EXPECT_TRUE(waitFor([&] {
+    return client("tree " + std::to_string(app.pid())).find("\tpush button\tActivity\t1 item, 1 need you") !=
+           std::string::npos;
+  })) << client("tree " + std::to_string(app.pid()));
   ASSERT_TRUE(press(app, "Activity"));
   EXPECT_TRUE(popover(app)) << "pressing the count opened no list";
 }

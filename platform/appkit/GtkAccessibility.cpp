@@ -145,11 +145,10 @@ GtkWidget* textView() {
 
 void apply(GtkWidget* widget, const AccessibilityProperties& p) {
   GtkAccessible* accessible = GTK_ACCESSIBLE(widget);
-  // GTK publishes no value text for a label: a static text's value, read
-  // after its name, goes where the screen reader reads that, unless the
-  // text has help of its own.
-  const std::string& description =
-      p.role == AccessibilityRole::staticText && p.help.empty() ? p.value : p.help;
+  // GTK publishes value text only for its own range widgets: an
+  // element's value, read after its name, goes where the screen reader
+  // reads that, unless the element has help of its own.
+  const std::string& description = p.help.empty() ? p.value : p.help;
   gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, p.label.c_str(),
                                  GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, description.c_str(), -1);
   if (p.value.empty()) {
