@@ -800,6 +800,35 @@ TEST_F(PixelsDisplay, TheBackgroundImageFollowsItsSettingsChangedWhileRunning) {
       << redCount() << " red pixels";
 }
 
+// A line whose background runs to the window's edges lends its colour to
+// the padding around it while the padding colour says so; set back to the
+// background while the application runs, the padding shows the terminal's
+// background again and the line keeps to its own cells.
+TEST_F(PixelsDisplay, ThePaddingStopsTakingTheEdgeLinesColourWhenSetBackToTheBackground) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--window-padding-x=30",
+                  "--window-padding-y=30", "--window-padding-color=extend-always"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  x.type("clear; printf '\\e[H\\e[48;2;255;0;0m\\e[K\\e[m\\e[4;1H'\n");
+  Region extended;
+  shownWhen(window, [&](const Picture& now) { return (extended = now.near(kRed, 6)).count > 0; });
+
+  fs::remove(home / "imported.txt");
+  x.type("$Q settingsImport 'text=window-padding-color = background' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  Region line;
+  EXPECT_TRUE(waitFor([&] {
+    line = picture(window).near(kRed, 6);
+    return line.count > 0 && line.top >= extended.top + 25 && line.left >= extended.left + 25 &&
+           line.right <= extended.right - 25;
+  })) << "the red reached from " << extended.left << "," << extended.top << " to " << extended.right << " with the "
+      << "padding extended, and from " << line.left << "," << line.top << " to " << line.right << " after";
+  EXPECT_EQ(line.count, size_t(line.width()) * line.height()) << "the line is not one solid band";
+}
+
 // A damaged picture as the background image leaves the terminal without
 // one: the shell still opens and runs what is typed.
 TEST_F(PixelsDisplay, ADamagedBackgroundImageLeavesTheTerminalOpenWithoutIt) {
