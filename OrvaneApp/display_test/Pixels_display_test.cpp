@@ -573,6 +573,29 @@ TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   });
 }
 
+// Text already on the screen takes the text colour a program sets (OSC 10)
+// and gives it back at the reset (OSC 110), though the program writes no
+// cell again.
+TEST_F(PixelsDisplay, TextAlreadyShownTakesTheTextColourAProgramSetsAndResets) {
+  static constexpr unsigned long kOrange = 0xff8000;
+  importSettings({"--background=#000000", "--foreground=#ff8000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string blocks = std::string(kBlock) + std::string(kBlock) + std::string(kBlock);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H" + blocks + "'\n"
+      "(while [ ! -e \"$HOME/set\" ]; do sleep 0.1; done; printf '\\e]10;#00c000\\a'\n"
+      " while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]110\\a') &");
+  const auto only = [](unsigned long shown, unsigned long gone) {
+    return [=](const Picture& now) { return now.solid(shown, 40) && now.near(gone, 40).count == 0; };
+  };
+  ASSERT_TRUE(waitFor([&] { return only(kOrange, kGreen)(picture(window)); })) << "the text is not drawn";
+  std::ofstream(home / "set");
+  EXPECT_TRUE(waitFor([&] { return only(kGreen, kOrange)(picture(window)); })) << "the set colour is not drawn";
+  std::ofstream(home / "reset");
+  EXPECT_TRUE(waitFor([&] { return only(kOrange, kGreen)(picture(window)); })) << "the colour is not reset";
+}
+
 // Text too dark to read on black is drawn white under the highest minimum
 // contrast; full blocks, drawing rather than text, keep their colour. The
 // font is large enough for the letters' stems to cover whole pixels.
