@@ -573,6 +573,29 @@ TEST_F(PixelsDisplay, TheColoursAProgramSetsPaintTheTerminalUntilItResetsThem) {
   });
 }
 
+// Text already on the screen takes the text colour a program sets (OSC 10)
+// and gives it back at the reset (OSC 110), though the program writes no
+// cell again.
+TEST_F(PixelsDisplay, TextAlreadyShownTakesTheTextColourAProgramSetsAndResets) {
+  static constexpr unsigned long kOrange = 0xff8000;
+  importSettings({"--background=#000000", "--foreground=#ff8000", "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string blocks = std::string(kBlock) + std::string(kBlock) + std::string(kBlock);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H" + blocks + "'\n"
+      "(while [ ! -e \"$HOME/set\" ]; do sleep 0.1; done; printf '\\e]10;#00c000\\a'\n"
+      " while [ ! -e \"$HOME/reset\" ]; do sleep 0.1; done; printf '\\e]110\\a') &");
+  const auto only = [](unsigned long shown, unsigned long gone) {
+    return [=](const Picture& now) { return now.solid(shown, 40) && now.near(gone, 40).count == 0; };
+  };
+  ASSERT_TRUE(waitFor([&] { return only(kOrange, kGreen)(picture(window)); })) << "the text is not drawn";
+  std::ofstream(home / "set");
+  EXPECT_TRUE(waitFor([&] { return only(kGreen, kOrange)(picture(window)); })) << "the set colour is not drawn";
+  std::ofstream(home / "reset");
+  EXPECT_TRUE(waitFor([&] { return only(kOrange, kGreen)(picture(window)); })) << "the colour is not reset";
+}
+
 // Text too dark to read on black is drawn white under the highest minimum
 // contrast; full blocks, drawing rather than text, keep their colour. The
 // font is large enough for the letters' stems to cover whole pixels.
@@ -798,6 +821,35 @@ TEST_F(PixelsDisplay, TheBackgroundImageFollowsItsSettingsChangedWhileRunning) {
     return now.near(kRed, 12).count == 0 && now.near(kBackground, 12).count > now.pixels.size() / 3;
   })) << "the image shown before stayed: "
       << redCount() << " red pixels";
+}
+
+// A line whose background runs to the window's edges lends its colour to
+// the padding around it while the padding colour says so; set back to the
+// background while the application runs, the padding shows the terminal's
+// background again and the line keeps to its own cells.
+TEST_F(PixelsDisplay, ThePaddingStopsTakingTheEdgeLinesColourWhenSetBackToTheBackground) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--window-padding-x=30",
+                  "--window-padding-y=30", "--window-padding-color=extend-always"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  x.type("clear; printf '\\e[H\\e[48;2;255;0;0m\\e[K\\e[m\\e[4;1H'\n");
+  Region extended;
+  shownWhen(window, [&](const Picture& now) { return (extended = now.near(kRed, 6)).count > 0; });
+
+  fs::remove(home / "imported.txt");
+  x.type("$Q settingsImport 'text=window-padding-color = background' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  Region line;
+  EXPECT_TRUE(waitFor([&] {
+    line = picture(window).near(kRed, 6);
+    return line.count > 0 && line.top >= extended.top + 25 && line.left >= extended.left + 25 &&
+           line.right <= extended.right - 25;
+  })) << "the red reached from " << extended.left << "," << extended.top << " to " << extended.right << " with the "
+      << "padding extended, and from " << line.left << "," << line.top << " to " << line.right << " after";
+  EXPECT_EQ(line.count, size_t(line.width()) * line.height()) << "the line is not one solid band";
 }
 
 // A damaged picture as the background image leaves the terminal without

@@ -21,6 +21,9 @@ void follow_renderer(SurfaceCells& cells, Renderer& renderer) {
   if (cells.config_source != renderer.config) {
     cells.config = surface_cell_rebuild_config(*renderer.config);
     cells.config_source = renderer.config;
+    // The rebuild hands its padding bits back to the renderer: bits kept
+    // from the old setting would undo the new setting's.
+    cells.rebuild.uniforms.padding_extend = renderer.uniforms.padding_extend;
   }
   cells.rebuild.config = &cells.config;
   cells.rebuild.grid = renderer.font_grid;

@@ -133,7 +133,7 @@ void set(TermioStreamHandler& handler, OscColorTarget target, Rgb color) {
       break;
     case OscColorTargetKind::dynamic:
       if (DynamicColor* dynamic = terminal::terminal_dynamic_color(terminal, target.value)) {
-        dynamic->override_ = color;
+        terminal::terminal_dynamic_color_override(terminal, *dynamic, color);
       } else {
         log_info(kLog, "setting dynamic color {} not implemented", dynamic_name(target.value));
       }
@@ -161,7 +161,7 @@ void reset(TermioStreamHandler& handler, OscColorTarget target) {
       if (dynamic == nullptr) {
         return log_warn(kLog, "resetting dynamic color {} not implemented", dynamic_name(target.value));
       }
-      dynamic->override_.reset();
+      terminal::terminal_dynamic_color_override(*handler.terminal, *dynamic, std::nullopt);
       if (dynamic->default_) send_change(handler, target, *dynamic->default_);
       return;
     }
@@ -243,14 +243,14 @@ Result<void> kitty_item(TermioStreamHandler& handler, const terminal::KittyColor
       if (palette) {
         terminal::terminal_palette_set(terminal, key.value, request.color);
       } else {
-        dynamic->override_ = request.color;
+        terminal::terminal_dynamic_color_override(terminal, *dynamic, request.color);
       }
       return {};
     case Tag::reset:
       if (palette) {
         terminal::terminal_palette_reset(terminal, key.value);
       } else {
-        dynamic->override_.reset();
+        terminal::terminal_dynamic_color_override(terminal, *dynamic, std::nullopt);
       }
       return {};
     case Tag::query: {

@@ -85,14 +85,18 @@ Result<void> apply_color_request(StreamTerminalHandler& handler, const OscColorR
       if (target.kind == OscColorTargetKind::palette) {
         terminal_palette_set(terminal, target.value, request.color);
       } else if (target.kind == OscColorTargetKind::dynamic) {
-        if (DynamicColor* color = terminal_dynamic_color(terminal, target.value)) color->override_ = request.color;
+        if (DynamicColor* color = terminal_dynamic_color(terminal, target.value)) {
+          terminal_dynamic_color_override(terminal, *color, request.color);
+        }
       }
       return {};
     case OscColorRequestTag::reset:
       if (target.kind == OscColorTargetKind::palette) {
         terminal_palette_reset(terminal, target.value);
       } else if (target.kind == OscColorTargetKind::dynamic) {
-        if (DynamicColor* color = terminal_dynamic_color(terminal, target.value)) color->override_.reset();
+        if (DynamicColor* color = terminal_dynamic_color(terminal, target.value)) {
+          terminal_dynamic_color_override(terminal, *color, std::nullopt);
+        }
       }
       return {};
     case OscColorRequestTag::reset_palette:
@@ -133,7 +137,7 @@ void kitty_set(Terminal& terminal, KittyColorKey key, std::optional<config::Rgb>
     return terminal_palette_reset(terminal, key.value);
   }
   if (DynamicColor* dynamic = kitty_dynamic_color(terminal, static_cast<KittyColorSpecial>(key.value))) {
-    dynamic->override_ = color;
+    terminal_dynamic_color_override(terminal, *dynamic, color);
   }
 }
 
@@ -161,6 +165,12 @@ void terminal_palette_set(Terminal& terminal, uint8_t index, config::Rgb color) 
   TerminalPalette& palette = terminal.colors.palette;
   palette.current[index] = color;
   palette.changed.set(index);
+  terminal.flags.dirty_palette = 1;
+}
+
+// Every cell drawn in the default colours takes the new one.
+void terminal_dynamic_color_override(Terminal& terminal, DynamicColor& color, std::optional<config::Rgb> value) {
+  color.override_ = value;
   terminal.flags.dirty_palette = 1;
 }
 

@@ -4,6 +4,8 @@
 // one OSC are gathered and leave in a single write, ended as the OSC was.
 #pragma once
 
+#include <optional>
+
 #include "engine/base/error.h"
 #include "engine/config/color.h"
 #include "engine/terminal/osc/osc_command.h"
@@ -31,6 +33,10 @@ DynamicColor* kitty_dynamic_color(Terminal& terminal, KittyColorSpecial special)
 // A program's palette entry, marked changed, and its return to the default.
 void terminal_palette_set(Terminal& terminal, uint8_t index, config::Rgb color);
 void terminal_palette_reset(Terminal& terminal, uint8_t index);
+
+// A program's dynamic colour, or none to give the default back; the screen
+// is drawn again, as for a palette entry.
+void terminal_dynamic_color_override(Terminal& terminal, DynamicColor& color, std::optional<config::Rgb> value);
 
 // ";" key "="
 Result<void> kitty_color_write_reply_key(ReplyWriter& sink, KittyColorKey key);

@@ -112,7 +112,7 @@ TEST_F(StreamTerminalColors, BackgroundFollowsOverrideThenDefault) {
             "\x1b]11;rgb:1111/2222/3333\x07"
             "\x1b]11;rgb:abab/cdcd/efef\x07"
             "\x1b]11;rgb:1111/2222/3333\x1b\\");
-  EXPECT_EQ(st.terminal().flags.dirty_palette, 0u) << "dynamic colours leave the palette clean";
+  EXPECT_EQ(st.terminal().flags.dirty_palette, 1u) << "the cells in the default colours are not drawn again";
 }
 
 TEST_F(StreamTerminalColors, CursorQueryFallsBackToForeground) {
