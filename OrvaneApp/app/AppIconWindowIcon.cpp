@@ -23,7 +23,7 @@ std::string AppIconWindowIcon::iconName(const AppIconImage& image) {
   return std::string(platform::Application::kIdentifier) + "-" + image.artwork.stem().string();
 }
 
-bool appIconWritePicture(const AppIconImage& image, const std::filesystem::path& file) {
+bool appIconWritePicture(const AppIconImage& image, int side, const std::filesystem::path& file) {
   cairo_surface_t* artwork = cairo_image_surface_create_from_png(image.artwork.c_str());
   const bool loaded = cairo_surface_status(artwork) == CAIRO_STATUS_SUCCESS &&
                       cairo_image_surface_get_width(artwork) > 0 && cairo_image_surface_get_height(artwork) > 0;
@@ -31,9 +31,9 @@ bool appIconWritePicture(const AppIconImage& image, const std::filesystem::path&
     cairo_surface_destroy(artwork);
     return false;
   }
-  const int side = int(AppIconImage::kSize);
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
   cairo_t* cr = cairo_create(picture);
+  cairo_scale(cr, side / AppIconImage::kSize, side / AppIconImage::kSize);
   const platform::Rect inset{{AppIconImage::kArtworkInset, AppIconImage::kArtworkInset},
                              {AppIconImage::kArtworkSize, AppIconImage::kArtworkSize}};
   platform::GraphicsContext::addRoundedRect(cr, inset, AppIconImage::kCornerRadius);
@@ -90,8 +90,10 @@ bool AppIconWindowIcon::show(const AppIconImage& image) {
   GtkIconTheme* theme = displayTheme();
   if (theme == nullptr || folder_.empty()) return false;
   const std::string name = iconName(image);
-  const auto file = folder_ / "hicolor" / "512x512" / "apps" / (name + ".png");
-  if (!appIconWritePicture(image, file)) return false;
+  for (int side : kSizes) {
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    if (!appIconWritePicture(image, side, folder_ / "hicolor" / size / "apps" / (name + ".png"))) return false;
+  }
   rescanWith(theme, folder_);
   gtk_window_set_default_icon_name(name.c_str());
   custom_ = true;

@@ -4,6 +4,7 @@
 // are then given; the theme's own icon is the application's identifier.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@ class AppIconWindowIcon {
  public:
   // `folder` holds the drawn pictures, as an icon theme search folder.
   explicit AppIconWindowIcon(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  // The sizes the bundled icon comes in, which window managers pick from.
+  static constexpr std::array<int, 9> kSizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
 
   // The user's cache folder's, or none without a home.
   static std::filesystem::path userFolder();
@@ -34,7 +38,8 @@ class AppIconWindowIcon {
   bool custom_ = false;
 };
 
-// Draws `image` into a 512 by 512 PNG at `file`, replacing it whole.
-bool appIconWritePicture(const AppIconImage& image, const std::filesystem::path& file);
+// Draws `image`, scaled to `side` pixels square, into a PNG at `file`,
+// replacing it whole.
+bool appIconWritePicture(const AppIconImage& image, int side, const std::filesystem::path& file);
 
 }  // namespace orvane

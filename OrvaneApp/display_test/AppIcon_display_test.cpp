@@ -4,6 +4,7 @@
 // and puts that picture into the user's icon theme. The settings' tiles
 // show each icon's picture and mark the chosen one, and the windows carry
 // the chosen picture as their icon.
+#include <algorithm>
 #include <climits>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -214,6 +215,7 @@ TEST_F(AppIconTilesDisplay, NarrowingTheWindowLeavesFewerColumnsNoneNarrowerThan
 struct WindowIcon {
   unsigned long width = 0, height = 0;
   std::vector<unsigned long> argb;
+  unsigned long smallest = 0;  // the smallest size's width
 
   // Xlib hands 32-bit items out in longs.
   unsigned long at(unsigned long x, unsigned long y) const { return argb[y * width + x] & 0xffffffff; }
@@ -240,8 +242,10 @@ std::optional<WindowIcon> windowIcon(Display* display, ::Window window) {
   for (unsigned long i = 0; format == 32 && i + 2 <= items;) {
     const unsigned long width = longs[i], height = longs[i + 1];
     if (width * height > items - i - 2) break;
+    const unsigned long smallest = largest ? std::min(largest->smallest, width) : width;
     if (!largest || width * height > largest->width * largest->height)
       largest = WindowIcon{width, height, {longs + i + 2, longs + i + 2 + width * height}};
+    largest->smallest = smallest;
     i += 2 + width * height;
   }
   XFree(data);
@@ -251,10 +255,10 @@ std::optional<WindowIcon> windowIcon(Display* display, ::Window window) {
 class AppIconWindowDisplay : public AppIconTilesDisplay {
  protected:
   // Green Screen's picture: mostly its green, and clear outside the
-  // rounded inset.
+  // rounded inset, in a small size for panels as well as a large one.
   bool showsGreenScreen(::Window window) {
     const std::optional<WindowIcon> icon = windowIcon(x.display, window);
-    return icon && icon->width >= 32 && icon->count(phosphor) > int(icon->argb.size() / 4) &&
+    return icon && icon->width >= 64 && icon->smallest <= 32 && icon->count(phosphor) > int(icon->argb.size() / 4) &&
            (icon->at(1, 1) >> 24) == 0;
   }
   bool showsNoGreen(::Window window) {
