@@ -16,17 +16,36 @@ std::filesystem::path AppIconSessionDesktop::mainBundle() {
   return std::filesystem::path(exe).parent_path().parent_path();
 }
 
-std::optional<std::string> AppIconSessionDesktop::bundleIdentifier(const std::filesystem::path& bundle) {
+namespace {
+
+bool isRunningTree(const std::filesystem::path& bundle) {
   std::error_code error;
-  if (bundle.empty() || !std::filesystem::is_regular_file(bundle / "bin" / "orvane", error)) return std::nullopt;
+  if (bundle.empty() || !std::filesystem::is_regular_file(bundle / "bin" / "orvane", error)) return false;
+  return std::filesystem::equivalent(bundle, AppIconSessionDesktop::mainBundle(), error);
+}
+
+}  // namespace
+
+std::optional<std::string> AppIconSessionDesktop::bundleIdentifier(const std::filesystem::path& bundle) {
   // Only the running tree's dictionary is read; another tree is not asked.
-  if (!std::filesystem::equivalent(bundle, mainBundle(), error)) return std::nullopt;
+  if (!isRunningTree(bundle)) return std::nullopt;
   const platform::DefaultsDictionary info = platform::Bundle::main().infoDictionary();
   auto it = info.find("CFBundleIdentifier");
   if (it != info.end()) {
     if (const auto* text = std::get_if<std::string>(&it->second.value)) return *text;
   }
   return std::string(platform::Application::kIdentifier);
+}
+
+bool AppIconSessionDesktop::carriesCustomIcon(const std::filesystem::path& bundle) { return isRunningTree(bundle); }
+
+bool AppIconSessionDesktop::setCustomIcon(const AppIconImage& image, const std::filesystem::path&) {
+  return windows_.show(image);
+}
+
+bool AppIconSessionDesktop::removeCustomIcon(const std::filesystem::path&) {
+  windows_.reset();
+  return true;
 }
 
 void AppIconSessionDesktop::post(const std::string& name, const std::string& object) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "OrvaneApp/app/AppIconWindowIcon.h"
 #include "OrvaneApp/ui/AppIcon.h"
 
 namespace orvane {
@@ -27,10 +28,14 @@ class AppIconSessionDesktop final : public AppIconDesktop {
   std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle) override;
   // Nothing without a session bus.
   void post(const std::string& name, const std::string& object) override;
-  bool carriesCustomIcon(const std::filesystem::path&) override { return false; }
-  bool hasCustomIcon(const std::filesystem::path&) override { return false; }
-  bool setCustomIcon(const AppIconImage&, const std::filesystem::path&) override { return false; }
-  bool removeCustomIcon(const std::filesystem::path&) override { return false; }
+  // Only the running tree, whose windows are this process's.
+  bool carriesCustomIcon(const std::filesystem::path& bundle) override;
+  bool hasCustomIcon(const std::filesystem::path&) override { return windows_.showsCustom(); }
+  bool setCustomIcon(const AppIconImage& image, const std::filesystem::path& bundle) override;
+  bool removeCustomIcon(const std::filesystem::path&) override;
+
+ private:
+  AppIconWindowIcon windows_{AppIconWindowIcon::userFolder()};
 };
 
 }  // namespace orvane

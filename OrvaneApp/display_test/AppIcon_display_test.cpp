@@ -2,7 +2,9 @@
 // running with the default icon, is told of the stored choice when the
 // application starts, and of a choice made in the settings while it runs,
 // and puts that picture into the user's icon theme. The settings' tiles
-// show each icon's picture and mark the chosen one.
+// show each icon's picture and mark the chosen one, and the windows carry
+// the chosen picture as their icon.
+#include <algorithm>
 #include <climits>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -207,6 +209,89 @@ TEST_F(AppIconTilesDisplay, NarrowingTheWindowLeavesFewerColumnsNoneNarrowerThan
   ASSERT_TRUE(narrow);
   ASSERT_GE(narrow->columns, 2);
   EXPECT_GE(narrow->narrowest, 150);
+}
+
+// The icon a window gives the window manager, the largest of its sizes.
+struct WindowIcon {
+  unsigned long width = 0, height = 0;
+  std::vector<unsigned long> argb;
+  unsigned long smallest = 0;  // the smallest size's width
+
+  // Xlib hands 32-bit items out in longs.
+  unsigned long at(unsigned long x, unsigned long y) const { return argb[y * width + x] & 0xffffffff; }
+  // How many of its opaque pixels are in `colour`.
+  int count(const std::function<bool(int r, int g, int b)>& colour) const {
+    int n = 0;
+    for (unsigned long p : argb)
+      n += ((p >> 24) & 0xff) > 128 && colour(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff));
+    return n;
+  }
+};
+
+std::optional<WindowIcon> windowIcon(Display* display, ::Window window) {
+  const Atom atom = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, atom, 0, 1L << 22, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) != Success || data == nullptr)
+    return std::nullopt;
+  std::optional<WindowIcon> largest;
+  const auto* longs = reinterpret_cast<const unsigned long*>(data);
+  for (unsigned long i = 0; format == 32 && i + 2 <= items;) {
+    const unsigned long width = longs[i], height = longs[i + 1];
+    if (width * height > items - i - 2) break;
+    const unsigned long smallest = largest ? std::min(largest->smallest, width) : width;
+    if (!largest || width * height > largest->width * largest->height)
+      largest = WindowIcon{width, height, {longs + i + 2, longs + i + 2 + width * height}};
+    largest->smallest = smallest;
+    i += 2 + width * height;
+  }
+  XFree(data);
+  return largest;
+}
+
+class AppIconWindowDisplay : public AppIconTilesDisplay {
+ protected:
+  // Green Screen's picture: mostly its green, and clear outside the
+  // rounded inset, in a small size for panels as well as a large one.
+  bool showsGreenScreen(::Window window) {
+    const std::optional<WindowIcon> icon = windowIcon(x.display, window);
+    return icon && icon->width >= 64 && icon->smallest <= 32 && icon->count(phosphor) > int(icon->argb.size() / 4) &&
+           (icon->at(1, 1) >> 24) == 0;
+  }
+  bool showsNoGreen(::Window window) {
+    const std::optional<WindowIcon> icon = windowIcon(x.display, window);
+    return icon && icon->count(phosphor) == 0;
+  }
+};
+
+TEST_F(AppIconWindowDisplay, TheStoredChoiceIsTheWindowsIconFromLaunch) {
+  presetDefault(home, "appIcon", kGreenScreen);
+  App app(home, {.output = home / "output.log", .environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(waitFor([&] { return showsGreenScreen(window); })) << readFile(home / "output.log");
+  const ::Window settings = openGeneral(app);
+  ASSERT_NE(settings, 0u);
+  EXPECT_TRUE(waitFor([&] { return showsGreenScreen(settings); })) << "a later window has another icon";
+}
+
+TEST_F(AppIconWindowDisplay, AnIconChosenInTheSettingsBecomesTheWindowsIconAndTheBundledOneReturns) {
+  App app(home, {.output = home / "output.log", .environment = environment()});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return showsNoGreen(window); })) << "the bundled icon first";
+  const ::Window settings = openGeneral(app);
+  ASSERT_NE(settings, 0u);
+  ASSERT_TRUE(press(app, "Green Screen"));
+  EXPECT_TRUE(waitFor([&] { return showsGreenScreen(window) && showsGreenScreen(settings); }))
+      << readFile(home / "output.log");
+  ASSERT_TRUE(press(app, "1-bit"));
+  EXPECT_TRUE(waitFor([&] { return showsNoGreen(window) && showsNoGreen(settings); }))
+      << "the bundled icon did not return";
+  EXPECT_EQ(readFile(home / "output.log").find("Could not save"), std::string::npos);
 }
 
 }  // namespace

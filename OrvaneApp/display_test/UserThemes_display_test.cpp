@@ -1,0 +1,63 @@
+// Themes the user keeps in the configuration folder's themes folder, chosen
+// by name in the terminal settings, and a theme found nowhere as the user
+// learns of it.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class UserThemesDisplay : public OrvaneDisplay {
+ protected:
+  void importSettings(std::vector<std::string> arguments) {
+    arguments.push_back("--font-thicken=false");
+    arguments.push_back("--window-theme=system");
+    std::string list;
+    for (const std::string& argument : arguments) list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
+    presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  }
+  void writeTheme(const std::string& name, const std::string& text) {
+    const fs::path folder = home / ".config/plinket/themes";
+    fs::create_directories(folder);
+    std::ofstream(folder / name) << text;
+  }
+  // Whether a third of the window is within a few steps of `colour`.
+  bool shows(::Window window, unsigned long colour) {
+    const std::vector<unsigned long> pixels = x.pixels(window);
+    size_t near = 0;
+    for (unsigned long p : pixels) near += XServer::distance(p & 0xffffff, colour) <= 12;
+    return !pixels.empty() && near > pixels.size() / 3;
+  }
+};
+
+// One of the user's own, and one named as a bundled theme, which it hides.
+TEST_F(UserThemesDisplay, AThemeInTheUsersThemesFolderColoursTheTerminal) {
+  for (const std::string name : {"My Rust", "Autumn Dark"}) {
+    SCOPED_TRACE(name);
+    writeTheme(name, "background = #a04020\nforeground = #ffffff\n");
+    importSettings({"--theme=" + name});
+    App app(home, {.output = home / "output.log"});
+    std::optional<::Window> window;
+    ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return shows(*window, 0xa04020); })) << readFile(home / "output.log");
+  }
+}
+
+// A theme found in neither folder is named on standard error once for each
+// folder tried, the user's first, and the terminal starts without it.
+TEST_F(UserThemesDisplay, AThemeFoundNowhereIsReportedForEachFolderAndTheTerminalStarts) {
+  importSettings({"--theme=Nowhere"});
+  App app(home, {.output = home / "output.log"});
+  ASSERT_NE(start(app), 0u);
+  const std::string output = readFile(home / "output.log");
+  const std::string user = "Plinket config: theme \"Nowhere\" not found, tried path \"" +
+                           (home / ".config/plinket/themes/Nowhere").string() + "\"\n";
+  const size_t first = output.find(user);
+  EXPECT_NE(first, std::string::npos) << output;
+  const size_t second = output.find("Plinket config: theme \"Nowhere\" not found, tried path \"" +
+                                    std::string(ORVANE_STAGE_DIR));
+  EXPECT_NE(second, std::string::npos) << output;
+  EXPECT_LT(first, second);
+}
+
+}  // namespace
+}  // namespace orvane::testing
