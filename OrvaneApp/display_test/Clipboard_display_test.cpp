@@ -233,5 +233,48 @@ TEST_F(ClipboardDisplay, AProgramWritesTheClipboardThroughTheKittyProtocol) {
   EXPECT_EQ(readFile(home / "answer.txt"), "type=write:status=DONE\n");
 }
 
+// A program that asks once, as an editor does for a paste, is asked about
+// and then answered with the desktop's text, however soon after the other
+// program took the clipboard it asks.
+TEST_F(ClipboardDisplay, AProgramsOneReadOfTheClipboardIsAnsweredOnceAllowed) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  other.offer("asked-once");
+  std::ofstream(home / "read.sh")
+      << "printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; printf %s \"$r\" | tr '\\033' '~' >\"$HOME/r.tmp\"; "
+         "mv \"$HOME/r.tmp\" \"$HOME/reply.txt\"\n";
+  x.type("bash $HOME/read.sh\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2 || fs::exists(home / "reply.txt"); },
+                              20s));
+  ASSERT_FALSE(fs::exists(home / "reply.txt")) << "answered without asking: " << readFile(home / "reply.txt");
+  x.key(XK_Return, false);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "reply.txt"); }, 20s));
+  EXPECT_EQ(readFile(home / "reply.txt"), "~]52;c;YXNrZWQtb25jZQ==~");
+}
+
+// A kitty read that also asks for the list of types is told, once
+// allowed, the types the desktop's clipboard holds, and given the text.
+TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  other.offer("listed");
+  // The payload of each data reply, decoded into a file named by its type:
+  // "." for the list, text/plain's as text.
+  std::ofstream(home / "read.sh")
+      << "printf '\\e]5522;type=read;%s\\e\\\\' \"$(printf '. text/plain' | base64)\"\n"
+         "while IFS= read -rs -d '\\' part; do\n"
+         "  case $part in *status=DATA:mime=Lg==\\;*) f=list;; *status=DATA:mime=dGV4dC9wbGFpbg==\\;*) f=text;; "
+         "*status=DONE*|*status=E*) break;; *) continue;; esac\n"
+         "  d=${part##*;}; printf %s \"${d%$'\\e'}\" | base64 -d >\"$HOME/$f.txt\"\n"
+         "done; : >\"$HOME/done\"\n";
+  x.type("bash $HOME/read.sh\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  x.key(XK_Return, false);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "done"); }, 20s));
+  EXPECT_NE(("\n" + readFile(home / "list.txt")).find("\ntext/plain"), std::string::npos)
+      << "listed: " << readFile(home / "list.txt");
+  EXPECT_EQ(readFile(home / "text.txt"), "listed");
+}
+
 }  // namespace
 }  // namespace orvane::testing

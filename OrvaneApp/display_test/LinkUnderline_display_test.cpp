@@ -1,6 +1,6 @@
 // The link under the pointer as a user sees it: while Ctrl is held over a
 // web address or a program's hyperlink, the link is underlined, and the
-// underline goes with the pointer or with Ctrl.
+// underline goes with the pointer or with Ctrl; a click with Ctrl opens it.
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -40,6 +40,36 @@ TEST_F(OrvaneDisplay, ALinkIsUnderlinedWhileCtrlHoldsThePointerOnIt) {
     EXPECT_TRUE(waitFor([&] { return ink() > plain; }, 10s)) << "not underlined when the pointer came back";
     holdKey(x, XK_Control_L, false);
     EXPECT_TRUE(waitFor([&] { return ink() == plain; }, 10s)) << "still underlined after Ctrl was let go";
+  }
+}
+
+// Ctrl and a click open the address or hyperlink in the desktop's browser.
+TEST_F(OrvaneDisplay, ACtrlClickOnALinkOpensItInTheBrowser) {
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/https");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here\\n"
+         "\\e]8;;https://example.com/osc8\\e\\\\hyper-text\\e]8;;\\e\\\\ end'; sleep 600\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  struct Link {
+    int row, column;
+    std::string target;
+  };
+  for (const Link& link : {Link{7, 8, "https://example.com/plain"}, Link{8, 3, "https://example.com/osc8"}}) {
+    SCOPED_TRACE(link.target);
+    fs::remove(opened);
+    const auto [px, py] = grid->at(link.column, link.row);
+    moveTo(x, px, py);
+    holdKey(x, XK_Control_L, true);
+    EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "pointer"; }, 20s)) << pointerShape(x);
+    x.button(1, true);
+    x.button(1, false);
+    holdKey(x, XK_Control_L, false);
+    EXPECT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
+    EXPECT_EQ(readFile(opened), link.target + "\n");
   }
 }
 

@@ -200,9 +200,13 @@ std::vector<std::string> Pasteboard::desktopTypes() const {
 void Pasteboard::readDesktop(std::vector<std::string> types, ReadCompletion done) const {
   const std::vector<std::string> offered = desktopTypes();
   if (types.empty()) types = offered;
-  std::erase_if(types, [&](const std::string& type) {
-    return std::find(offered.begin(), offered.end(), type) == offered.end();
-  });
+  // Until GDK has heard the new owner's types it knows none; the owner is
+  // asked for each requested type then, and one it lacks is left out.
+  if (!offered.empty()) {
+    std::erase_if(types, [&](const std::string& type) {
+      return std::find(offered.begin(), offered.end(), type) == offered.end();
+    });
+  }
   auto* read = new DesktopRead();
   read->clipboard = GDK_CLIPBOARD(g_object_ref(clipboard_));
   read->results.resize(types.size());
