@@ -106,6 +106,12 @@ class CanvasDisplay : public OrvaneDisplay {
     std::this_thread::sleep_for(100ms);
   }
 
+  // The saved width of the canvas's one column; 0 while it has not one.
+  double onlyColumnWidth() const {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
+  }
+
   // The saved canvas of the first window's selected workspace; an empty
   // object while there is none to read (the file may be half written).
   json savedCanvas() const {
@@ -538,10 +544,7 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
-  const auto width = [&] {
-    const json columns = savedCanvas().value("columns", json::array());
-    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
-  };
+  const auto width = [&] { return onlyColumnWidth(); };
   double before = 0;
   ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
 
@@ -794,10 +797,7 @@ TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
   App app(home);
   ::Window window = 0;
   ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
-  const auto width = [&] {
-    const json columns = savedCanvas().value("columns", json::array());
-    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
-  };
+  const auto width = [&] { return onlyColumnWidth(); };
   double before = 0;
   ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
   const XServer::Size size = x.sizeOf(window);
@@ -984,10 +984,7 @@ TEST_F(CanvasDisplay, TheNavigatorsBoundaryResizesItsColumnAndGivesTheKeysBack) 
   ::Window window = 0;
   const std::string shell = startWithOneShell(app, window);
   ASSERT_FALSE(shell.empty()) << "no shell took the keys";
-  const auto width = [&] {
-    const json columns = savedCanvas().value("columns", json::array());
-    return columns.size() == 1 ? columns[0].value("width", 0.0) : 0.0;
-  };
+  const auto width = [&] { return onlyColumnWidth(); };
   double before = 0;
   ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
   const XServer::Size size = x.sizeOf(window);

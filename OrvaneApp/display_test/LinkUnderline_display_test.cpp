@@ -6,16 +6,24 @@
 namespace orvane::testing {
 namespace {
 
+// Prints an address on row 7 from column 4 and a hyperlink on row 8 from
+// column 0, with a program left running: the window's cells, once the
+// text holds still.
+std::optional<CellGrid> printLinks(XServer& x, ::Window window) {
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  if (!grid) return grid;
+  x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here\\n"
+         "\\e]8;;https://example.com/osc8\\e\\\\hyper-text\\e]8;;\\e\\\\ end'; sleep 600\n");
+  if (!settledTopText(x, window)) return std::nullopt;
+  return grid;
+}
+
 TEST_F(OrvaneDisplay, ALinkIsUnderlinedWhileCtrlHoldsThePointerOnIt) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::optional<CellGrid> grid = measureCells(x, window);
+  const std::optional<CellGrid> grid = printLinks(x, window);
   ASSERT_TRUE(grid);
-  // An address on row 7 from column 4, a hyperlink on row 8 from column 0.
-  x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here\\n"
-         "\\e]8;;https://example.com/osc8\\e\\\\hyper-text\\e]8;;\\e\\\\ end'; sleep 600\n");
-  ASSERT_TRUE(settledTopText(x, window));
   struct Link {
     int row;
     std::pair<int, int> columns;
@@ -49,11 +57,8 @@ TEST_F(OrvaneDisplay, ACtrlClickOnALinkOpensItInTheBrowser) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::optional<CellGrid> grid = measureCells(x, window);
+  const std::optional<CellGrid> grid = printLinks(x, window);
   ASSERT_TRUE(grid);
-  x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here\\n"
-         "\\e]8;;https://example.com/osc8\\e\\\\hyper-text\\e]8;;\\e\\\\ end'; sleep 600\n");
-  ASSERT_TRUE(settledTopText(x, window));
   struct Link {
     int row, column;
     std::string target;

@@ -45,6 +45,14 @@ class WelcomeDisplay : public OrvaneDisplay {
     }
     return true;
   }
+  // The welcome window, once its demonstration is drawn.
+  std::optional<::Window> drawnWelcome(const App& app) {
+    std::optional<::Window> welcome;
+    if (!waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); })) return {};
+    const WelcomeLayout l = layoutOf(*welcome);
+    if (!waitFor([&] { return varied(stage(*welcome, l)); })) return {};
+    return welcome;
+  }
   static bool varied(const std::vector<unsigned long>& pixels) {
     for (unsigned long p : pixels) {
       if (p != pixels.front()) return true;
@@ -97,10 +105,9 @@ class Drawings {
 TEST_F(WelcomeDisplay, TheDemonstrationDrawsNothingWhileItStandsStill) {
   App app(home, {.firstStart = true});
   ASSERT_GT(app.pid(), 0);
-  std::optional<::Window> welcome;
-  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
   const WelcomeLayout l = layoutOf(*welcome);
-  ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
   Drawings drawings(x.display, *welcome);
   if (!drawings.available()) GTEST_SKIP() << "no DAMAGE extension";
   ASSERT_TRUE(walkTo(*welcome, l, 7)) << "Right did not advance";
@@ -185,10 +192,9 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
 TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
   App app(home, {.firstStart = true});
   ASSERT_GT(app.pid(), 0);
-  std::optional<::Window> welcome;
-  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
   const WelcomeLayout l = layoutOf(*welcome);
-  ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
   const std::vector<unsigned long> first = dots(*welcome, l);
   x.focus(*welcome);
   x.key(XK_Left, false);
@@ -214,10 +220,9 @@ TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
 TEST_F(WelcomeDisplay, ThePlayPauseButtonsToolTipSaysWhatAClickDoes) {
   App app(home, {.firstStart = true});
   ASSERT_GT(app.pid(), 0);
-  std::optional<::Window> welcome;
-  ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }));
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
   const WelcomeLayout l = layoutOf(*welcome);
-  ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
   // The button's middle: 22 points from the right edge and 34 from the
   // top, 26 points square.
   const int buttonX = l.left + 800 - 22 - 13, buttonY = l.top + 34 + 13;
