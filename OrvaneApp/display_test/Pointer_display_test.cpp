@@ -229,5 +229,51 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
   EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
 }
 
+// Each mouse mode a program turns on reports the same click in its own
+// bytes: the first X10 mode only the press, the others the press and the
+// release, in the plain, UTF-8, urxvt and SGR encodings.
+TEST_F(OrvaneDisplay, EachMouseModeReportsAClickInItsOwnEncoding) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Writes what it reads at once, until a q; the X it prints stands at
+  // row 4, column 6.
+  std::ofstream(home / "mouse.py") << R"(import os, select, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, sys.argv[2].encode() + b'\r\n\r\n\r\n     X')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1006l\x1b[?1015l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+  const std::string esc = "\x1b";
+  const std::vector<std::pair<std::string, std::string>> modes = {
+      {"\\e[?1000h", esc + "[M &$" + esc + "[M#&$"},
+      {"\\e[?9h", esc + "[M &$"},
+      {"\\e[?1000h\\e[?1005h", esc + "[M &$" + esc + "[M#&$"},
+      {"\\e[?1000h\\e[?1015h", esc + "[32;6;4M" + esc + "[35;6;4M"},
+      {"\\e[?1002h\\e[?1006h", esc + "[<0;6;4M" + esc + "[<0;6;4m"},
+  };
+  int run = 0;
+  for (const auto& [mode, expected] : modes) {
+    SCOPED_TRACE(mode);
+    const fs::path heard = home / ("mouse" + std::to_string(run++) + ".txt");
+    x.type("clear; python3 $HOME/mouse.py " + heard.string() + " $(printf '" + mode + "')\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+    const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
+    ASSERT_TRUE(glyph);
+    click(x, glyph->first + 2, glyph->second + 3, Button1);
+    EXPECT_TRUE(waitFor([&] { return readFile(heard).size() >= expected.size(); }));
+    x.type("q");
+    EXPECT_EQ(readFile(heard), expected);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -5,7 +5,7 @@
 // the cursor's place. A helper in the terminal sends each question followed
 // by a status request, so that the status answer marks where its reply
 // ends, and writes what came back to a file. The terminal also says what
-// it is.
+// it is, which modes and settings are in force, and whether it is seen.
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/mman.h>
@@ -239,6 +239,93 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
   EXPECT_EQ(shown(replies["in-band"]), shown(inBand));
   EXPECT_EQ(shown(replies["in-band again"]), shown(inBand));
   EXPECT_EQ(shown(replies["in-band off"]), "");
+}
+
+// A program that asks which modes are on hears what it set, the modes
+// that can never be on and the numbers that are no mode; the engine's
+// name and version, the keyboard flags it pushed, the margins and the cursor's
+// shape come back as it left them.
+TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  x.type("stty size >$HOME/size.part && mv $HOME/size.part $HOME/size.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); })) << "stty did not run";
+  int rows = 0;
+  std::istringstream(readFile(home / "size.txt")) >> rows;
+  ASSERT_GT(rows, 0);
+  const std::string csi = kEsc + "[";
+  const std::vector<Question> questions = {
+      {"wraparound, on from the start", csi + "?7$p", csi + "?7;1$y"},
+      {"wraparound turned off", csi + "?7l" + csi + "?7$p" + csi + "?7h", csi + "?7;2$y"},
+      {"insert, an ANSI mode", csi + "4$p", csi + "4;2$y"},
+      {"an ANSI mode that is never on", csi + "1$p", csi + "1;4$y"},
+      {"a DEC mode that is never on", csi + "?117$p", csi + "?117;4$y"},
+      {"no such mode", csi + "?9999$p", csi + "?9999;0$y"},
+      {"bracketed paste", csi + "?2004h" + csi + "?2004$p" + csi + "?2004l", csi + "?2004;1$y"},
+      {"application cursor keys", csi + "?1h" + csi + "?1$p" + csi + "?1l", csi + "?1;1$y"},
+      {"synchronized output", csi + "?2026h" + csi + "?2026$p" + csi + "?2026l", csi + "?2026;1$y"},
+      {"synchronized output ended", csi + "?2026$p", csi + "?2026;2$y"},
+      {"button mouse mode", csi + "?1002h" + csi + "?1002$p" + csi + "?1002l", csi + "?1002;1$y"},
+      {"saved and restored",
+       csi + "?2004h" + csi + "?2004s" + csi + "?2004l" + csi + "?2004r" + csi + "?2004$p" + csi + "?2004l",
+       csi + "?2004;1$y"},
+      {"keyboard flags", csi + "?u", csi + "?0u"},
+      {"keyboard flags pushed", csi + ">5u" + csi + "?u" + csi + "<u", csi + "?5u"},
+      {"extended place", csi + "1;1H" + csi + "?6n", csi + "?1;1;1R"},
+      {"margins", kEsc + "P$qr" + kSt, kEsc + "P1$r1;" + std::to_string(rows) + "r" + kSt},
+      {"margins set", csi + "3;9r" + kEsc + "P$qr" + kSt + csi + "r", kEsc + "P1$r3;9r" + kSt},
+      {"margins after a soft reset", csi + "3;9r" + csi + "!p" + kEsc + "P$qr" + kSt,
+       kEsc + "P1$r1;" + std::to_string(rows) + "r" + kSt},
+      {"side margins while they are off", kEsc + "P$qs" + kSt, kEsc + "P0$r" + kSt},
+      {"side margins", csi + "?69h" + csi + "2;30s" + kEsc + "P$qs" + kSt + csi + "?69l",
+       kEsc + "P1$r2;30s" + kSt},
+      {"cursor shape", csi + "4 q" + kEsc + "P$q q" + kSt + csi + "0 q", kEsc + "P1$r4 q" + kSt},
+      {"pen", csi + "1;3;4:2;91;48:2::1:2:3m" + kEsc + "P$qm" + kSt + csi + "m",
+       kEsc + "P1$r0;1;3;4:2;91;48:2::1:2:3m" + kSt},
+      {"a setting it does not know", kEsc + "P$qx" + kSt, kEsc + "P0$r" + kSt},
+      {"a capability in lower case", kEsc + "P+q6b6d" + kSt, kEsc + "P1+r6B6D" + kSt},
+      {"the terminal's name", kEsc + "P+q544E" + kSt, kEsc + "P1+r544E=787465726D2D706C696E6B6574" + kSt},
+      {"version", csi + ">q", ""},
+  };
+  std::map<std::string, std::string> replies = answers(questions);
+  for (const Question& q : questions) {
+    if (q.expected.empty()) continue;
+    EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
+  }
+  const std::string version = replies["version"];
+  EXPECT_TRUE(version.starts_with(kEsc + "P>|plinket ") && version.ends_with(kSt) &&
+              version.size() > kEsc.size() + 11 + kSt.size())
+      << shown(version);
+}
+
+// A program that asks to hear whether it can be seen is told at once, and
+// again when new columns take its pane out of the view.
+TEST_F(ProgramRepliesDisplay, AProgramHearsWhenItsPaneLeavesTheView) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "seen.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+out = open(sys.argv[1], 'wb', buffering=0)
+os.write(fd, b'\x1b[?2033h')
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?2033l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+  const fs::path heard = home / "seen.txt";
+  x.type("python3 $HOME/seen.py " + heard.string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(heard).find(kEsc + "[?999;1n") != std::string::npos; }))
+      << shown(readFile(heard));
+  const auto unseen = [&] { return readFile(heard) == kEsc + "[?999;1n" + kEsc + "[?999;2n"; };
+  EXPECT_TRUE(waitFor([&] {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    return waitFor(unseen, 5s);
+  }, 60s)) << shown(readFile(heard));
 }
 
 // The glyph registration protocol answers a program that asks what it
