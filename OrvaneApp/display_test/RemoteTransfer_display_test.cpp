@@ -21,15 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-// The shell line that logs in to the host through the master, as the
-// session's own shell with Orvane's integration (the host's user logs in to
-// bash), standing in `directory`.
-std::string remoteShell(const fs::path& directory) {
-  const fs::path integration = fs::path(ORVANE_STAGE_DIR) / "share/orvane/ShellIntegration/remote-shell.sh";
-  return "ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -t loop \"cd '" + directory.string() + "' || exit; SHELL=/bin/bash; $(cat '" +
-         integration.string() + "')\"\n";
-}
-
 void writeRandom(const fs::path& file, size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
