@@ -197,6 +197,42 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
 }
 
+// The address of a server that a command on the host runs, printed by the
+// command and Ctrl-clicked, opens in the desktop's browser through a
+// forward of the session to the server's port.
+TEST_F(RemoteTransferDisplay, AHostServersAddressOpensInTheBrowserThroughAForward) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  const std::string address = "http://localhost:" + std::to_string(service.port) + "/";
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' " + address + "; sleep 600\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the address never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "no browser was started";
+  const std::string local = readFile(opened);
+  ASSERT_TRUE(local.starts_with("http://localhost:") && local.ends_with("/\n")) << local;
+  const int port = std::atoi(local.c_str() + std::strlen("http://localhost:"));
+  EXPECT_NE(port, service.port) << "the browser was sent to the host's own port";
+  EXPECT_EQ(greeting(port), "pong\n") << "the forward does not reach the host's server";
+}
+
 // A copy of the application that ended without cleaning up left a remote
 // file's folder behind, remembered in the user defaults: the next start
 // removes it, and leaves alone a folder it never recorded.
