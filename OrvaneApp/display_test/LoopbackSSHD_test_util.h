@@ -94,10 +94,11 @@ inline bool run(const std::vector<std::string>& arguments) {
 }
 
 // An sshd of this user on a loopback port, with a host key and a client
-// key of its own, and the client configuration that reaches it as "loop".
+// key of its own, and the client configuration that reaches it as "loop";
+// `extra` adds lines to its configuration.
 class LoopbackSSHD {
  public:
-  explicit LoopbackSSHD(const fs::path& folder) {
+  explicit LoopbackSSHD(const fs::path& folder, const std::string& extra = "") {
     fs::create_directories(folder);
     if (!fs::exists("/usr/sbin/sshd")) {
       problem = "openssh-server is not installed (scripts/setup installs it)";
@@ -119,7 +120,8 @@ class LoopbackSSHD {
                                           << (folder / "authorized_keys").string()
                                           << "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
                                              "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
-                                             "AllowTcpForwarding yes\nLogLevel ERROR\n";
+                                             "AllowTcpForwarding yes\nLogLevel ERROR\n"
+                                          << extra;
     std::ofstream(folder / "ssh_config") << "Host loop\n  HostName 127.0.0.1\n  Port " << port << "\n  User "
                                          << (account ? account->pw_name : "") << "\n  IdentityFile "
                                          << (folder / "client").string()
@@ -173,6 +175,15 @@ inline std::string connectScript(const std::string& then, const std::string& ses
 // `port` to this computer, its replies in $HOME/forward.txt.
 inline std::string forwardScript(int port) {
   return connectScript("forward id=. target=" + std::to_string(port) + " >\"$HOME/forward.txt\"");
+}
+
+// The shell line that logs in to the host through the master, as the
+// session's own shell with Orvane's integration (the host's user logs in to
+// bash), standing in `directory`.
+inline std::string remoteShell(const fs::path& directory) {
+  const fs::path integration = fs::path(ORVANE_STAGE_DIR) / "share/orvane/ShellIntegration/remote-shell.sh";
+  return "ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -t loop \"cd '" + directory.string() + "' || exit; SHELL=/bin/bash; $(cat '" +
+         integration.string() + "')\"\n";
 }
 
 // The shell's control master ends with the test, however it ends: its

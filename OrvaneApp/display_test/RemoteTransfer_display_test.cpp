@@ -21,15 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-// The shell line that logs in to the host through the master, as the
-// session's own shell with Orvane's integration (the host's user logs in to
-// bash), standing in `directory`.
-std::string remoteShell(const fs::path& directory) {
-  const fs::path integration = fs::path(ORVANE_STAGE_DIR) / "share/orvane/ShellIntegration/remote-shell.sh";
-  return "ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -t loop \"cd '" + directory.string() + "' || exit; SHELL=/bin/bash; $(cat '" +
-         integration.string() + "')\"\n";
-}
-
 void writeRandom(const fs::path& file, size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
@@ -204,6 +195,42 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   EXPECT_TRUE(local.starts_with((downloads / "Orvane").string() + "/")) << local;
   EXPECT_EQ(readFile(local), "remote notes\n");
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
+}
+
+// The address of a server that a command on the host runs, printed by the
+// command and Ctrl-clicked, opens in the desktop's browser through a
+// forward of the session to the server's port.
+TEST_F(RemoteTransferDisplay, AHostServersAddressOpensInTheBrowserThroughAForward) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/http");
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  const std::string address = "http://localhost:" + std::to_string(service.port) + "/";
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' " + address + "; sleep 600\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the address never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "no browser was started";
+  const std::string local = readFile(opened);
+  ASSERT_TRUE(local.starts_with("http://localhost:") && local.ends_with("/\n")) << local;
+  const int port = std::atoi(local.c_str() + std::strlen("http://localhost:"));
+  EXPECT_NE(port, service.port) << "the browser was sent to the host's own port";
+  EXPECT_EQ(greeting(port), "pong\n") << "the forward does not reach the host's server";
 }
 
 // A copy of the application that ended without cleaning up left a remote

@@ -41,6 +41,10 @@ class TerminalUploadOverlay : public platform::View {
   const std::string& buttonTitle() const { return button_; }
   const std::string& buttonTooltip() const { return tooltip_; }
   std::string accessibilityLabel() const { return failed_ ? "Upload failed: " + detail_ : title_; }
+  // The card as one element, so a screen reader names what it covers.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = accessibilityLabel()};
+  }
   // The bar's value from 0 to 1; none while it is indeterminate; hidden
   // after a failure.
   std::optional<double> progress() const { return progress_; }

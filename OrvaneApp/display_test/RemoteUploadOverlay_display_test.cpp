@@ -1,0 +1,153 @@
+// The card that covers a terminal while files dropped on its remote shell
+// go to the host, against a real sshd on loopback whose tar waits at a
+// gate, so the upload is still running while the test looks at the card
+// and cancels it.
+#include <random>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
+ protected:
+  // An sshd whose sessions find the host's tar in home/hostbin: extracting
+  // fails at once while home/refuse exists, otherwise it waits for
+  // home/gate, then notes tar's exit status in home/extracted. Their
+  // temporary folders are in home/hosttmp.
+  std::unique_ptr<LoopbackSSHD> gatedHost() {
+    fs::create_directories(home / "hostbin");
+    fs::create_directories(home / "hosttmp");
+    const fs::path tar = home / "hostbin" / "tar";
+    std::ofstream(tar) << "#!/bin/sh\ncase \"$1\" in -x*)\n"
+                       << "  [ -e '" << (home / "refuse").string() << "' ] && { echo 'the host is full' >&2; exit 1; }\n"
+                       << "  for i in $(seq 1200); do [ -e '" << (home / "gate").string() << "' ] && break; sleep 0.1; done\n"
+                       << "  /usr/bin/tar \"$@\"; status=$?\n"
+                       << "  echo $status >'" << (home / "extracted").string() << "'; exit $status;;\nesac\n"
+                       << "exec /usr/bin/tar \"$@\"\n";
+    fs::permissions(tar, fs::perms::owner_all);
+    return std::make_unique<LoopbackSSHD>(home / "ssh", "SetEnv PATH=" + (home / "hostbin").string() +
+                                                            ":/usr/bin:/bin TMPDIR=" + (home / "hosttmp").string() +
+                                                            "\n");
+  }
+
+  // The terminal's window once its shell has logged in to the host and the
+  // host's remote shell is at its prompt; 0 when it never is.
+  ::Window connected(App& app) {
+    fs::create_directories(home / "remote");
+    fs::create_directories(home / "got");
+    std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+    std::ofstream(home / "connect.sh") << connectScript("") << "(for i in $(seq 300); do\n"
+                                       << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >/dev/null\n"
+                                       << "  [ -e \"$HOME/got/ready.txt\" ] && break; sleep 0.2\ndone) &\n"
+                                       << remoteShell(home / "remote");
+    const ::Window window = start(app);
+    if (window == 0) return 0;
+    x.type(". $HOME/connect.sh\n");
+    return waitFor([&] { return fs::exists(home / "got" / "ready.txt"); }, 60s) ? window : 0;
+  }
+
+  bool treeHas(const App& app, const std::string& text) { return !treeLine(app, text).empty(); }
+  // The first line of the accessibility tree that holds `text`.
+  std::string treeLine(const App& app, const std::string& text) {
+    std::istringstream tree(atspi("tree " + std::to_string(app.pid())));
+    for (std::string line; std::getline(tree, line);)
+      if (line.find(text) != std::string::npos) return line;
+    return {};
+  }
+
+  // A file of random bytes in home/local, more than the pipes and the
+  // connection's window hold.
+  fs::path bigFile(const std::string& name) {
+    fs::create_directories(home / "local");
+    std::mt19937 random(7);
+    std::string bytes(24 << 20, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    std::ofstream(home / "local" / name, std::ios::binary) << bytes;
+    return home / "local" / name;
+  }
+
+  // Files named `name` anywhere in the host's temporary folders.
+  size_t onHost(const std::string& name) {
+    size_t found = 0;
+    std::error_code ignored;
+    for (auto entry = fs::recursive_directory_iterator(home / "hosttmp", ignored);
+         entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+      if (entry->path().filename() == name) ++found;
+    }
+    return found;
+  }
+};
+
+// The card names the file and offers Cancel while the host has not taken
+// the bytes; Escape cancels it: the card goes, the file never lands on the
+// host, and keys reach the remote shell again. A screen reader hears the
+// card as one element named by its title.
+TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const fs::path file = bigFile("gated.bin");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading gated.bin to ") && treeHas(app, "push button\tCancel\t"); }))
+      << atspi("tree " + std::to_string(app.pid()));
+
+  x.focus(window);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUploading gated.bin"); })) << "the card stayed";
+  std::ofstream(home / "gate") << "";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "extracted"); }, 30s)) << "the host's tar never ran";
+  EXPECT_NE(readFile(home / "extracted"), "0\n") << "the host took the whole upload";
+  // The host's script removes what tar had begun once tar has failed.
+  EXPECT_TRUE(waitFor([&] { return onHost("gated.bin") == 0; }, 20s)) << "part of the file stayed on the host";
+
+  // The shell's prompt takes keys again.
+  x.type("touch " + (home / "typed").string() + "\n");
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
+}
+
+// When the host refuses the upload the card says so, to a screen reader
+// too, and a click anywhere on it dismisses it.
+TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesIt) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const fs::path file = bigFile("refused.bin");
+  std::ofstream(home / "refuse") << "";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  std::string card;
+  ASSERT_TRUE(other.pumpUntil([&] {
+    card = treeLine(app, "panel\tUpload failed: ");
+    return !card.empty() && treeHas(app, "push button\tDismiss\t");
+  })) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(card.find("the host is full"), std::string::npos) << card;
+  EXPECT_TRUE(treeHas(app, "label\tUpload failed\t"));
+  EXPECT_FALSE(treeHas(app, "push button\tCancel\t"));
+
+  // The name as the tree gives it: the text between the role's tab and the next.
+  const size_t start = card.find("panel\t") + 6, end = card.find('\t', start);
+  const auto box = extents(app, "panel", card.substr(start, end - start));
+  ASSERT_TRUE(box) << card;
+  x.click(window, box->x + 10, box->y + 10);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
+  EXPECT_EQ(onHost("refused.bin"), 0u);
+}
+
+}  // namespace
+}  // namespace orvane::testing
