@@ -735,6 +735,29 @@ TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
   EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
 }
 
+// The right arrow moves the caret while it is inside the query and opens
+// the details once it is at the end; a command's details name the pane it
+// will run on.
+TEST_F(GoToCommandsDisplay, TheRightArrowMovesTheCaretThenShowsWhereACommandRuns) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  x.type(">new windo");
+  treeWith(app, {"frame\tCommand Palette", "list item\tNew Window, Window & App, Ctrl+Shift+N"});
+  x.key(XK_Left, false);
+  x.key(XK_Right, false);
+  // The caret is at the end again: the typed key completes the word.
+  x.type("w");
+  treeWith(app, {"list item\tNew Window, Window & App, Ctrl+Shift+N"});
+  const std::string note = "Runs on ~, the pane that had the focus.";
+  EXPECT_EQ(atspi("tree " + pid).find(note), std::string::npos) << "the details opened with the caret inside";
+  x.key(XK_Right, false);
+  treeWith(app, {"label\t" + note});
+}
+
 // A screen reader reads the details beside the list: the preview names
 // itself, its heading and facts, and the live picture of the pane.
 TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
