@@ -758,6 +758,20 @@ TEST_F(GoToCommandsDisplay, TheRightArrowMovesTheCaretThenShowsWhereACommandRuns
   treeWith(app, {"label\t" + note});
 }
 
+// A screen reader reads the status line under the list: the keys of the
+// selected row, then that nothing matches.
+TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheStatusLine) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  x.type("@");
+  treeWith(app, {"label\t↩ Go to pane   Ctrl+Shift+↩ Open a terminal beside it   → Details   ⇥ Scope   esc Close"});
+  x.type("zzqq");
+  treeWith(app, {"label\tNo matching panes"});
+}
+
 // A screen reader reads the details beside the list: the preview names
 // itself, its heading and facts, and the live picture of the pane.
 TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
