@@ -197,6 +197,46 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpe
   }
 }
 
+// With nothing typed the list shows the panes chosen before, the latest
+// first, under its own heading, then every pane in order. The arrows move
+// the selection, never past the ends, and Ctrl+Shift and a digit jumps to
+// the first row of that section; Return gives the selected pane the keys.
+TEST_F(GoToDisplay, TheArrowsAndASectionsDigitChooseThePane) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+
+  const std::pair<KeySym, bool> down{XK_Down, false}, up{XK_Up, false}, first{XK_1, true}, second{XK_2, true},
+      ninth{XK_9, true};
+  // Each step's list: the recent rows in brackets, then the panes.
+  struct Step {
+    const char* list;
+    std::vector<std::pair<KeySym, bool>> keys;
+    size_t pane;
+  };
+  const std::vector<Step> steps = {
+      {"alpha bravo charlie", {down}, 1},
+      {"[bravo] alpha bravo charlie", {second}, 0},
+      {"[alpha bravo] alpha bravo charlie", {second, down, down, up}, 1},
+      {"[bravo alpha] alpha bravo charlie", {up, down, ninth}, 0},
+      {"[alpha bravo] alpha bravo charlie", {second, down, down, first}, 0},
+      {"[alpha bravo] alpha bravo charlie", {second, down, down}, 2},
+  };
+  for (const Step& step : steps) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    ASSERT_TRUE(switcherShows()) << step.list;
+    for (const auto& [key, digit] : step.keys) {
+      if (digit) {
+        x.chord({XK_Control_L, XK_Shift_L}, key);
+      } else {
+        x.key(key, false);
+      }
+    }
+    ASSERT_TRUE(choose()) << "the switcher stayed over " << step.list;
+    EXPECT_EQ(focusedShell(), panes[step.pane]) << step.list;
+  }
+}
+
 // As a user meets it after a first start: the welcome closed with Escape,
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.
@@ -567,6 +607,169 @@ TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("New Window, Window & App, Ctrl+Alt+Y") != std::string::npos;
   })) << read;
+}
+
+// The scope follows Tab, Shift+Tab, a typed prefix and Backspace in an
+// empty field, and the command palette's chord while the switcher shows;
+// the panel's title and the selected tab name it, and the list holds what
+// the kept query finds in it.
+TEST_F(GoToCommandsDisplay, TheKeysChangeTheScopeAndKeepTheQuery) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  enum Key { tab, backtab, backspace, palette };
+  struct Case {
+    const char* typed;
+    std::vector<Key> keys;
+    const char* frame;
+    const char* tab;
+    const char* row;  // a list item that must show, or none
+  };
+  const std::vector<Case> cases = {
+      {"", {tab}, "Go to · Panes", "Panes, prefix @", nullptr},
+      {"", {tab, tab, tab}, "Command Palette", "Commands, prefix >", nullptr},
+      {"", {backtab}, "Find in All Panes", "Text, prefix /", nullptr},
+      {"", {backtab, backtab}, "Command Palette", "Commands, prefix >", nullptr},
+      {"#", {}, "Go to · Workspaces", "Workspaces, prefix #", "Workspace 1, 1 pane, current"},
+      {">", {backspace}, "Go to", "All", nullptr},
+      {"@x", {backspace}, "Go to · Panes", "Panes, prefix @", nullptr},
+      {"screenshot", {palette}, "Command Palette", "Commands, prefix >",
+       "Export Selection as Image…, Terminal, unavailable"},
+  };
+  for (const Case& c : cases) {
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+    x.type(c.typed);
+    for (Key key : c.keys) {
+      if (key == tab) x.key(XK_Tab, false);
+      if (key == backtab) x.chord({XK_Shift_L}, XK_Tab);
+      if (key == backspace) x.key(XK_BackSpace, false);
+      if (key == palette) x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p);
+    }
+    std::string tree;
+    EXPECT_TRUE(waitFor([&] {
+      tree = atspi("tree " + pid);
+      return tree.find("\tframe\t" + std::string(c.frame) + "\t") != std::string::npos &&
+             tree.find("\tradio button\t" + std::string(c.tab) + "\t\tselected") != std::string::npos &&
+             (c.row == nullptr || tree.find("\tlist item\t" + std::string(c.row) + "\t") != std::string::npos);
+    })) << c.typed << " and " << c.keys.size() << " keys:\n" << tree;
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the switcher stayed";
+  }
+}
+
+// A text row found with "/" opens its line in the pane; the next switcher
+// offers that query first, and Return on it searches again in the text
+// scope, the switcher open. Return on an unavailable command does nothing.
+TEST_F(GoToCommandsDisplay, ARecentQuerySearchesAgainAndAnUnavailableCommandStays) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  const auto open = [&] {
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    return waitFor([&] { return x.windowsOf(app.pid()).size() == 2; });
+  };
+  x.type("echo marmalade$((6*7))\n");
+  ASSERT_TRUE(open()) << "the switcher did not open";
+  x.type("/marmalade");
+  treeWith(app, {"frame\tFind in All Panes", "list item\tmarmalade42, ~ · line 2, Workspace 1"});
+  x.type("\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the switcher stayed";
+
+  ASSERT_TRUE(open()) << "the switcher did not open again";
+  treeWith(app, {"frame\tGo to", "list item\tmarmalade, Find in All Panes"});
+  x.type("\n");
+  treeWith(app, {"frame\tFind in All Panes", "list item\tmarmalade42, ~ · line 2, Workspace 1"});
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the switcher stayed";
+
+  ASSERT_TRUE(open()) << "the switcher did not open a third time";
+  x.type(">export selection");
+  treeWith(app, {"frame\tCommand Palette", "list item\tExport Selection as Image…, Terminal, unavailable"});
+  x.type("\n");
+  x.type("x");
+  // The typed key lands in the field and finds nothing; the panel is still there.
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = atspi("tree " + pid);
+    return tree.find("\tlist item\tExport Selection") == std::string::npos;
+  })) << tree;
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the switcher closed";
+}
+
+// A click on a scope tab searches that scope; a click on the token left
+// of the field goes back to every scope.
+TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  std::optional<::Window> panel;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != terminal) panel = w;
+    return panel && x.settle(*panel);
+  })) << "the switcher did not open";
+  const auto shows = [&](const std::string& frame, const std::string& tab) {
+    std::string tree;
+    const bool found = waitFor([&] {
+      tree = atspi("tree " + std::to_string(app.pid()));
+      return tree.find("\tframe\t" + frame + "\t") != std::string::npos &&
+             tree.find("\tradio button\t" + tab + "\t\tselected") != std::string::npos;
+    });
+    EXPECT_TRUE(found) << tree;
+    return found;
+  };
+  std::optional<Box> tab;
+  ASSERT_TRUE(waitFor([&] { return (tab = extents(app, "radio button", "Workspaces, prefix #")).has_value(); }));
+  x.click(*panel, tab->midX(), tab->midY());
+  ASSERT_TRUE(shows("Go to · Workspaces", "Workspaces, prefix #")) << "the click on the tab changed nothing";
+  std::optional<Box> token;
+  ASSERT_TRUE(waitFor([&] { return (token = extents(app, "push button", "Searching workspaces")).has_value(); }));
+  x.click(*panel, token->midX(), token->midY());
+  EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
+}
+
+// The right arrow moves the caret while it is inside the query and opens
+// the details once it is at the end; a command's details name the pane it
+// will run on.
+TEST_F(GoToCommandsDisplay, TheRightArrowMovesTheCaretThenShowsWhereACommandRuns) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string pid = std::to_string(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  x.type(">new windo");
+  treeWith(app, {"frame\tCommand Palette", "list item\tNew Window, Window & App, Ctrl+Shift+N"});
+  x.key(XK_Left, false);
+  x.key(XK_Right, false);
+  // The caret is at the end again: the typed key completes the word.
+  x.type("w");
+  treeWith(app, {"list item\tNew Window, Window & App, Ctrl+Shift+N"});
+  const std::string note = "Runs on ~, the pane that had the focus.";
+  EXPECT_EQ(atspi("tree " + pid).find(note), std::string::npos) << "the details opened with the caret inside";
+  x.key(XK_Right, false);
+  treeWith(app, {"label\t" + note});
+}
+
+// A screen reader reads the status line under the list: the keys of the
+// selected row, then that nothing matches.
+TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheStatusLine) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  x.type("@");
+  treeWith(app, {"label\t↩ Go to pane   Ctrl+Shift+↩ Open a terminal beside it   → Details   ⇥ Scope   esc Close"});
+  x.type("zzqq");
+  treeWith(app, {"label\tNo matching panes"});
 }
 
 // A screen reader reads the details beside the list: the preview names

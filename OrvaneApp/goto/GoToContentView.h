@@ -21,6 +21,11 @@ class GoToLabel : public platform::View {
  public:
   bool isFlipped() const override { return true; }
   void draw(const platform::Rect& dirtyRect) override;
+  // Read as text while it says something, like any label.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    if (text.plain().empty()) return {};
+    return {.role = platform::AccessibilityRole::staticText, .label = text.plain()};
+  }
   GoToText text;
 };
 
