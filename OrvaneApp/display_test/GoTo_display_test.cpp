@@ -583,7 +583,14 @@ TEST_F(GoToDisplay, AnOpenSwitcherTakesTheNewChromeColour) {
 // The switcher's commands show the chords the user has now, as a screen
 // reader reads them: one imported while the application runs stands beside
 // its command, not the one it had at launch.
-class GoToCommandsDisplay : public AutomationSettingsDisplay {};
+class GoToCommandsDisplay : public AutomationSettingsDisplay {
+ protected:
+  // The switcher's chord, until its window shows beside the terminal's.
+  bool openSwitcher(const App& app) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    return waitFor([&] { return x.windowsOf(app.pid()).size() == 2; });
+  }
+};
 
 TEST_F(GoToCommandsDisplay, ACommandShowsTheChordSetWhileTheApplicationRuns) {
   App app(home, environment());
@@ -743,8 +750,7 @@ TEST_F(GoToCommandsDisplay, TheRightArrowMovesTheCaretThenShowsWhereACommandRuns
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   const std::string pid = std::to_string(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
   x.type(">new windo");
   treeWith(app, {"frame\tCommand Palette", "list item\tNew Window, Window & App, Ctrl+Shift+N"});
   x.key(XK_Left, false);
@@ -764,8 +770,7 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheStatusLine) {
   App app(home, environment());
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
   x.type("@");
   treeWith(app, {"label\t↩ Go to pane   Ctrl+Shift+↩ Open a terminal beside it   → Details   ⇥ Scope   esc Close"});
   x.type("zzqq");
@@ -778,8 +783,7 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
   App app(home, environment());
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the switcher did not open";
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
   // The panes alone, the one pane selected, and its details.
   x.type("@");
   x.key(XK_Right, false);
