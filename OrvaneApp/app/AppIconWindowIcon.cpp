@@ -63,6 +63,15 @@ bool appIconWritePicture(const AppIconImage& image, int side, const std::filesys
 
 namespace {
 
+// Drawn from this artwork before, at a start or a choice since it changed.
+bool drawnAlready(const std::filesystem::path& file, const std::filesystem::path& artwork) {
+  std::error_code error;
+  const auto drawn = std::filesystem::last_write_time(file, error);
+  if (error) return false;
+  const auto changed = std::filesystem::last_write_time(artwork, error);
+  return !error && drawn >= changed;
+}
+
 GtkIconTheme* displayTheme() {
   GdkDisplay* display = gdk_display_get_default();
   return display != nullptr ? gtk_icon_theme_get_for_display(display) : nullptr;
@@ -92,7 +101,9 @@ bool AppIconWindowIcon::show(const AppIconImage& image) {
   const std::string name = iconName(image);
   for (int side : kSizes) {
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
-    if (!appIconWritePicture(image, side, folder_ / "hicolor" / size / "apps" / (name + ".png"))) return false;
+    const std::filesystem::path file = folder_ / "hicolor" / size / "apps" / (name + ".png");
+    // Every start with a chosen icon would draw it again otherwise.
+    if (!drawnAlready(file, image.artwork) && !appIconWritePicture(image, side, file)) return false;
   }
   rescanWith(theme, folder_);
   gtk_window_set_default_icon_name(name.c_str());
