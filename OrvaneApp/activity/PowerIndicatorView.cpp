@@ -260,8 +260,7 @@ void PowerIndicatorView::placePanel(bool showing) {
   // The heading's bolder line is a little taller than the body's.
   double h = std::ceil(measure_(explanationText(), 12, labelWidth) + 2);
   explanationLabel_->setFrame({{12, 10}, {labelWidth, h}});
-  Rect inWindow = convertRectTo(bounds(), nullptr);
-  Rect screen = inWindow.offsetBy(window()->contentRect().minX(), window()->contentRect().minY());
+  const Rect screen = window()->convertRectToScreen(convertRectTo(bounds(), nullptr));
   panel_->show(*window(), {{screen.maxX() + RailSidePanel::gap, screen.minY()}, {panelWidth, h + 20}});
 }
 

@@ -41,12 +41,9 @@ RailSidePanel& SidebarRailView::labelPanel() {
 }
 
 platform::Rect SidebarRailView::screenRect(const platform::View& view) const {
-  platform::Rect rect = view.convertRectTo(view.bounds(), nullptr);
-  if (platform::Window* w = window()) {
-    rect.origin.x += w->contentRect().origin.x;
-    rect.origin.y += w->contentRect().origin.y;
-  }
-  return rect;
+  const platform::Rect rect = view.convertRectTo(view.bounds(), nullptr);
+  const platform::Window* w = window();
+  return w ? w->convertRectToScreen(rect) : rect;
 }
 
 double SidebarRailView::clampToScreen(double y, double height) const {

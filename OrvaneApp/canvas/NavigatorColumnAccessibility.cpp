@@ -52,8 +52,7 @@ platform::Rect NavigatorColumnAccessibility::frame() const {
   const CanvasNavigationView* nav = navigator();
   const auto c = column();
   if (!nav || !c || !nav->window()) return {};
-  const platform::Rect inWindow = nav->convertRectTo(nav->mapped(c->frame), nullptr);
-  return inWindow.offsetBy(nav->window()->contentRect().origin.x, nav->window()->contentRect().origin.y);
+  return nav->window()->convertRectToScreen(nav->convertRectTo(nav->mapped(c->frame), nullptr));
 }
 
 std::optional<platform::Rect> NavigatorColumnAccessibility::cell() const {

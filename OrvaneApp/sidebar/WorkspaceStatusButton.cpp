@@ -83,8 +83,7 @@ void WorkspaceStatusButton::placeDetails() {
   platform::Window* w = window();
   if (!panel_ || w == nullptr) return;
   // Screen coordinates: y grows upwards, so below is a smaller y.
-  const platform::Rect button =
-      convertRectTo(bounds(), nullptr).offsetBy(w->contentRect().minX(), w->contentRect().minY());
+  const platform::Rect button = w->convertRectToScreen(convertRectTo(bounds(), nullptr));
   const platform::Size size = details_.contentSize;
   double x = std::round(button.midX() - size.width / 2);
   double y = button.minY() - RailSidePanel::gap - size.height;

@@ -40,6 +40,10 @@ class Window : public Responder {
   View* contentView() const { return contentView_.get(); }
   void setContentView(std::shared_ptr<View> view);
   Rect contentRect() const { return contentRect_; }
+  // A rectangle in the window's coordinates, on screen.
+  Rect convertRectToScreen(Rect inWindow) const {
+    return inWindow.offsetBy(contentRect_.minX(), contentRect_.minY());
+  }
   void setContentSize(Size size);
   // Where the content stands on screen. The desktop may not let a window
   // place itself (Wayland), so this moves the model only.
