@@ -1,8 +1,11 @@
 // The application's life as a user meets it: a second start hands over to
 // the running one, the window's size is the terminal's, full-screen
 // programs find their terminal description, the shell's exit closes the
-// last window and ends the application, shells get a UTF-8 locale, and a
-// crash is kept as a report.
+// last window and ends the application, shells get a UTF-8 locale and the
+// open-file limit the application was started with, and a crash is kept as
+// a report.
+#include <sys/resource.h>
+
 #include <clocale>
 #include <sstream>
 
@@ -201,6 +204,40 @@ TEST_F(OrvaneDisplay, TheShellGetsAUtf8LocaleWhenTheApplicationWasStartedWithout
       EXPECT_NE(env.find("\nLANGUAGE=" + each.language + "\n"), std::string::npos) << env;
     }
   }
+}
+
+// The soft limit of a process's open files, from its /proc limits file.
+std::string softFileLimit(pid_t pid) {
+  std::istringstream limits(readFile("/proc/" + std::to_string(pid) + "/limits"));
+  std::string line;
+  while (std::getline(limits, line)) {
+    if (!line.starts_with("Max open files")) continue;
+    std::istringstream fields(line.substr(std::string_view("Max open files").size()));
+    std::string soft;
+    fields >> soft;
+    return soft;
+  }
+  return {};
+}
+
+// The application takes every file its hard limit allows, for many
+// windows; the shells get the soft limit it was started with, which some
+// programs rely on.
+TEST_F(OrvaneDisplay, TheShellGetsTheOpenFileLimitTheApplicationWasStartedWith) {
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+  constexpr rlim_t kSoft = 512;
+  if (original.rlim_max <= kSoft) GTEST_SKIP() << "the hard limit leaves nothing to raise";
+  const rlimit lowered{kSoft, original.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  App app(home);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
+  ASSERT_NE(start(app), 0u);
+  const std::string hard = original.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(original.rlim_max);
+  EXPECT_EQ(softFileLimit(app.pid()), hard);
+  x.type("ulimit -Sn >$HOME/limit.tmp; mv $HOME/limit.tmp $HOME/limit.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "limit.txt"); }));
+  EXPECT_EQ(readFile(home / "limit.txt"), std::to_string(kSoft) + "\n");
 }
 
 // A crash is kept on the disk only: the next start writes it as a report

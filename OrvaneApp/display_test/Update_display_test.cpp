@@ -6,6 +6,7 @@
 // refused with their messages and leave the tree as it was.
 #include <openssl/evp.h>
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <mutex>
@@ -120,7 +121,15 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
   });
   server.route("/Orvane-99.0.tar.zst", [archive] { return FeedServer::http(200, *archive); });
 
+  // Started with a soft open-file limit below the hard one, which the
+  // application raises for itself.
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+  const rlim_t soft = std::min<rlim_t>(original.rlim_cur, 512);
+  const rlimit lowered{soft, original.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
   App app = launch();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   const std::string environ = "/proc/" + std::to_string(app.pid()) + "/environ";
@@ -152,6 +161,12 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
   // (its renderer, the engine's folder) is handed on.
   EXPECT_EQ(readFile(environ), startedWith);
   EXPECT_TRUE(waitFor([&] { return x.markedPixels(*relaunched) > 50; }));
+  // Nor the open-file limit it raised: its shells get the one it was started
+  // with.
+  x.focus(*relaunched);
+  x.type("ulimit -Sn >$HOME/limit.tmp; mv $HOME/limit.tmp $HOME/limit.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "limit.txt"); }));
+  EXPECT_EQ(readFile(home / "limit.txt"), std::to_string(soft) + "\n");
   quitIdle(app, *relaunched);
 }
 

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct SurfaceSize;
 // Starts the "sentry-init" thread (16 MiB stack, 16 KiB guard) that runs
 // crash_reporting_init with its own copy of the environment.
 Result<pthread_t> crash_thread_start(Allocator allocator, EnvMap environment);
+
+// Waits, at most `limit`, until that thread has started the reporter, which
+// hands over the crashes of earlier runs as reports; true when it has.
+bool crash_thread_wait_settled(std::chrono::milliseconds limit);
 
 // Waits for the thread and closes the reporter.
 void crash_thread_join_and_close(pthread_t thread);

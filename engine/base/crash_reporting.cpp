@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "engine/base/crash.h"
 #include "engine/base/crash_context.h"
@@ -29,6 +31,20 @@ constexpr size_t kThreadGuardBytes = 16u << 10;
 char g_paths[kCrashPathCapacity];
 size_t g_crash_dir_length = 0;
 size_t g_database_dir_length = 0;
+
+// Whether the start-up thread has finished, for callers that read what it
+// writes.
+std::mutex g_settled_mutex;
+std::condition_variable g_settled_changed;
+bool g_settled = true;
+
+void set_settled(bool settled) {
+  {
+    std::lock_guard lock(g_settled_mutex);
+    g_settled = settled;
+  }
+  g_settled_changed.notify_all();
+}
 
 struct CrashThreadArgs {
   Allocator allocator;
@@ -119,6 +135,7 @@ void* crash_thread_main(void* raw) {
   if (auto result = crash_reporting_init(allocator, std::move(environment)); !result) {
     print_failure(result.error());
   }
+  set_settled(true);
   return nullptr;
 }
 
@@ -168,13 +185,20 @@ Result<pthread_t> crash_thread_start(Allocator allocator, EnvMap environment) {
     return fail(Error::OutOfMemory);
   }
   pthread_t thread{};
+  set_settled(false);
   int status = pthread_create(&thread, &attributes, crash_thread_main, args);
   pthread_attr_destroy(&attributes);
   if (status != 0) {
+    set_settled(true);
     allocator.destroy(args);
     return fail(status == EAGAIN ? Error::SystemResources : Error::Unexpected);
   }
   return thread;
+}
+
+bool crash_thread_wait_settled(std::chrono::milliseconds limit) {
+  std::unique_lock lock(g_settled_mutex);
+  return g_settled_changed.wait_for(lock, limit, [] { return g_settled; });
 }
 
 void crash_thread_join_and_close(pthread_t thread) {

@@ -110,6 +110,17 @@ TEST(CliEditConfig, RunsTheEditorOnThePreferredFile) {
   EXPECT_EQ(empty_visual.out, "<" + xdg + ">\n");
 }
 
+// The tool ignores SIGPIPE for itself only: in an editor that inherited
+// that, `yes` would outlive the end of its reader and report the broken
+// pipe.
+TEST(CliEditConfig, TheEditorGetsSigpipeBack) {
+  test::TestHome home;
+  ToolRun run = run_tool({"+edit-config"}, home.environment({"EDITOR=yes | head -n 1; :"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "y\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(CliEditConfig, WithoutAnEditorItSaysWhereTheFileIs) {
   test::TestHome home;
   home.write_config("font-size = 14\n");

@@ -1,6 +1,7 @@
 #include "engine/cli/cli_edit_config.h"
 
 #include <glib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -94,8 +95,21 @@ int exec_shell(const std::string& command, std::span<char* const> environment, c
   const std::string shell(kShell);
   char dash_c[] = "-c";
   char* argv[] = {const_cast<char*>(shell.c_str()), dash_c, const_cast<char*>(command.c_str()), nullptr};
+  // The engine ignores SIGPIPE, which an exec keeps; the editor gets it back.
+  struct sigaction restore {};
+  restore.sa_handler = SIG_DFL;
+  sigemptyset(&restore.sa_mask);
+  struct sigaction ignored {};
+  sigaction(SIGPIPE, &restore, &ignored);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t mask;
+  pthread_sigmask(SIG_UNBLOCK, &pipe, &mask);
   execve(shell.c_str(), argv, envp.data());
   const int code = errno;
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGPIPE, &ignored, nullptr);
   allocator.free_array(envp);
   return code;
 }

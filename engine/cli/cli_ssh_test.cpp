@@ -20,6 +20,7 @@ for a in "$@"; do
   if [ "$a" = "ControlMaster=yes" ]; then cat > "$FAKE_SSH_LOG.fed"; exit "${FAKE_SSH_INSTALL_STATUS:-0}"; fi
 done
 if [ -n "$FAKE_SSH_KILL" ]; then kill -9 $$; fi
+if [ -n "$FAKE_SSH_PIPE" ]; then (yes | head -n 1) >/dev/null 2>>"$FAKE_SSH_LOG.pipe"; fi
 exit "${FAKE_SSH_STATUS:-0}"
 )";
 
@@ -225,6 +226,17 @@ TEST(CliSsh, WithoutTheCacheItInstallsEveryTimeAndRecordsNothing) {
     EXPECT_TRUE(home.log().ends_with("[host] TERM=xterm-plinket\n")) << home.log();
   }
   EXPECT_FALSE(std::filesystem::exists(home.root / "state/plinket/ssh_cache"));
+}
+
+// The tool ignores SIGPIPE for itself only: an ssh that inherited that
+// hands it on to what it runs, where `yes` outlives the end of its reader
+// and reports the broken pipe.
+TEST(CliSsh, SshGetsSigpipeBack) {
+  SshHome home;
+  test::ToolRun run = home.run({"host"}, {"FAKE_SSH_PIPE=1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(home.log_path() + ".pipe"));
+  EXPECT_EQ(test::read_file(home.log_path() + ".pipe"), "");
 }
 
 TEST(CliSsh, AMissingSshIsReported) {

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <ctime>
 
+#include "engine/base/crash.h"
 #include "engine/base/env_map.h"
 #include "engine/base/fd_writer.h"
+#include "engine/base/global_state.h"
 #include "engine/base/xdg.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_write.h"
@@ -23,6 +25,9 @@ namespace plinket::cli {
 namespace {
 
 constexpr __int128 kSecondNs = 1'000'000'000;
+
+// A disk that takes longer still leaves those reports to the next list.
+constexpr std::chrono::milliseconds kCrashCaptureWait{10'000};
 
 __int128 now_ns() {
   timespec now{};
@@ -96,6 +101,9 @@ CliResult cli_crash_report(const CliContext& context) {
   const EnvMap environment = env_map_from(context.environment);
   auto folder = xdg_dir(environment, {.subdir = "plinket/crash"}, kXdgState);
   if (!folder) return fail(folder.error());
+  // The crashes of earlier runs become reports on this start's crash-capture
+  // thread, which runs beside the action.
+  if (global_state().crash_thread.started) crash_thread_wait_settled(kCrashCaptureWait);
   auto entries = crash_report_collect(*folder);
   if (!entries) return fail(entries.error());
   auto written = write_list(out, *entries, context.out_fd);

@@ -2,6 +2,7 @@
 #include "engine/cli/crash_report_list.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -79,6 +80,53 @@ TEST(CrashReport, TakesNoOptions) {
   test::ToolRun help = test::run_tool({"+crash-report", "--help"}, home.env());
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("The `crash-report` command is used to inspect and send crash reports.\n"));
+}
+
+// The tool as a user starts it, left waiting for a configuration file that
+// is a pipe nobody writes; it crashes once its crash capture is up (its
+// start-up thread has ended) and it waits in the pipe's open.
+void crash_the_tool_while_it_waits(const CrashHome& home) {
+  const std::string fifo = (home.root / "waits").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  home.write_config("config-file = " + fifo + "\n");
+  const std::string path = test::tool_path();
+  const std::vector<std::string> arguments{"+show-config"}, environment = home.env();
+  test::ExecVectors vectors(path, arguments, environment);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const auto waiting = [&] {
+    size_t threads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator(proc + "/task")) ++threads;
+    return threads == 1 && test::read_file(proc + "/wchan") == "wait_for_partner";
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!waiting() && std::chrono::steady_clock::now() < deadline) usleep(2000);
+  ASSERT_TRUE(waiting()) << "the tool never waited in the pipe";
+  kill(pid, SIGSEGV);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+  std::filesystem::remove(fifo);
+  home.write_config("");
+}
+
+// The start after a crash turns the crash into its report: the list of that
+// very start already holds it.
+TEST(CrashReport, TheRunAfterACrashListsItsReport) {
+  CrashHome home;
+  crash_the_tool_while_it_waits(home);
+  if (testing::Test::HasFatalFailure()) return;
+  test::ToolRun run = test::run_tool({"+crash-report"}, home.env());
+  EXPECT_EQ(run.status, 0) << run.err;
+  // One line: the report's name and its age.
+  EXPECT_EQ(run.out.find(".plinketcrash ("), 36u) << run.out;
+  EXPECT_TRUE(run.out.ends_with(")\n")) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
 }
 
 TEST(CrashReport, AgeText) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,13 +65,28 @@ Result<pid_t> ssh_child_spawn(std::span<const std::string> argv, const std::vect
     env.push_back(nullptr);
   }
   posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return fail(Error::SystemResources);
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return fail(Error::SystemResources);
+  }
   add_stream(actions, streams.in, STDIN_FILENO);
   add_stream(actions, streams.out, STDOUT_FILENO);
   add_stream(actions, streams.err, STDERR_FILENO);
+  // The engine ignores SIGPIPE; ssh, and what it runs, get it back.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int code = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
+  const int code = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(),
                                 environment != nullptr ? env.data() : environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (code != 0) return fail(operation_errno_error(ErrnoOperation::spawn, code));
   return pid;

@@ -1,5 +1,6 @@
 #include "platform/updater/Relaunch.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,19 @@ const bool kStartEnvironmentKept = [] {
   return true;
 }();
 
+// The open-file limits the process was started with, kept before the engine
+// raised its own: the new version finds the user's, stores them as any start
+// does and hands them on to its shells.
+std::optional<rlimit>& startFileLimit() {
+  static std::optional<rlimit> limit;
+  return limit;
+}
+const bool kStartFileLimitKept = [] {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0) startFileLimit() = limit;
+  return true;
+}();
+
 }  // namespace
 
 void requestRelaunch(std::filesystem::path executable) {
@@ -62,8 +76,13 @@ void relaunchIfRequested(char** argv) {
   std::vector<char*> environment;
   for (auto& entry : startEnvironment()) environment.push_back(entry.data());
   environment.push_back(nullptr);
+  rlimit raised{};
+  const bool restore = startFileLimit() && getrlimit(RLIMIT_NOFILE, &raised) == 0 &&
+                       setrlimit(RLIMIT_NOFILE, &*startFileLimit()) == 0;
   ::execve(pointers[0], pointers.data(), environment.data());
-  std::fprintf(stderr, "Orvane updater: the new version could not be started: %s\n", std::strerror(errno));
+  const int error = errno;
+  if (restore) setrlimit(RLIMIT_NOFILE, &raised);
+  std::fprintf(stderr, "Orvane updater: the new version could not be started: %s\n", std::strerror(error));
 }
 
 }  // namespace orvane::platform
