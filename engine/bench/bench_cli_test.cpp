@@ -7,6 +7,7 @@
 #include "engine/bench/bench_test_util.h"
 #include "engine/bench/benchmark_action.h"
 #include "engine/bench/signpost.h"
+#include "engine/terminal/containers/wyhash.h"
 
 namespace plinket::bench {
 namespace {
@@ -111,6 +112,41 @@ TEST_F(BenchCliTest, EveryTerminalBenchmarkRunsOnASmallFile) {
     EXPECT_EQ(signpost_recorder_count(), 1u) << c.name << " " << c.args;
     EXPECT_TRUE(lines().empty()) << c.name << " " << c.args << ": " << (lines().empty() ? "" : lines()[0]);
   }
+}
+
+// The formatter's report mode says what its pass wrote: the output's length
+// and hash, and with "pin-map" the size and hash of the map.
+TEST_F(BenchCliTest, FormatterReportDescribesTheOutput) {
+  const std::string args = "--mode=report --emit=plain --terminal-cols=20 --terminal-rows=3 --data=" +
+                           data_file("abc\r\ndef\x1b[1mX\x1b[0m");
+  const std::string text = "abc\ndefX";
+  const uint64_t hash = terminal::wyhash(text.data(), text.size());
+  struct Case {
+    std::string options;
+    std::string line;
+  } cases[] = {
+      {"", "terminal-formatter bytes=8 hash=" + std::to_string(hash) + " pins=0 pin_hash=" +
+               std::to_string(terminal::wyhash(nullptr, 0)) + "\n"},
+      {" --pin-map --loops=0", "terminal-formatter bytes=8 hash=" + std::to_string(hash) + " pins=8 pin_hash="},
+  };
+  for (const Case& c : cases) {
+    StderrCapture err;
+    EXPECT_TRUE(plinket_benchmark_cli("terminal-formatter", (args + c.options).c_str())) << c.options;
+    const std::string written = err.text();
+    EXPECT_TRUE(written.starts_with(c.line) && written.ends_with("\n") && written.find('\n') == written.size() - 1)
+        << c.options << ": " << written;
+  }
+  // The map's hash covers its coordinates: another screen of the same length differs.
+  StderrCapture first;
+  EXPECT_TRUE(plinket_benchmark_cli("terminal-formatter", (args + " --pin-map").c_str()));
+  const std::string one = first.text();
+  const std::string other = "--mode=report --emit=plain --pin-map --terminal-cols=20 --terminal-rows=3 --data=" +
+                            data_file("abcdef\r\nX");
+  StderrCapture second;
+  EXPECT_TRUE(plinket_benchmark_cli("terminal-formatter", other.c_str()));
+  const std::string two = second.text();
+  EXPECT_NE(one.substr(one.find(" pin_hash=")), two.substr(two.find(" pin_hash="))) << one << two;
+  EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(BenchCliTest, TerminalBenchmarkOptionAndSetUpErrors) {

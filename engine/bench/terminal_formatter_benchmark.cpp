@@ -1,8 +1,11 @@
 #include "engine/bench/terminal_formatter_benchmark.h"
 
 #include "engine/base/log.h"
+#include "engine/bench/bench_report.h"
 #include "engine/bench/bench_sink.h"
 #include "engine/bench/bench_stream.h"
+#include "engine/terminal/containers/wyhash.h"
+#include "engine/terminal/page/page_node.h"
 
 namespace plinket::bench {
 
@@ -123,7 +126,39 @@ Result<void> terminal_formatter_bench_step_format(void* context) {
   return {};
 }
 
-Result<void> terminal_formatter_bench_step_report(void* context) { return format_pass(bench_of(context)); }
+// The pass, then what it wrote: one line on standard error with the
+// output's length and hash and the pin map's size and hash.
+Result<void> terminal_formatter_bench_step_report(void* context) {
+  TerminalFormatterBench& bench = bench_of(context);
+  if (Result<void> passed = format_pass(bench); !passed) return passed;
+  // Pages held compressed are restored, as a reader of the output would.
+  for (terminal::PageNode* node = bench.terminal->active->pages.first; node != nullptr; node = node->next) {
+    if (node->compressed) bench_sink(terminal::page_node_page(*node));
+  }
+  const std::string_view text = terminal_formatter_bench_output(bench);
+  const uint64_t text_hash = terminal::wyhash(text.data(), text.size());
+  terminal::Wyhash pins;
+  const terminal::CellCoordinateList& coordinates = bench.pin_map.coordinates;
+  for (size_t i = 0; i < coordinates.length; ++i) {
+    const uint16_t x = coordinates.items[i].x;
+    const uint16_t y = uint16_t(coordinates.items[i].y);
+    const uint8_t bytes[4] = {uint8_t(x), uint8_t(x >> 8), uint8_t(y), uint8_t(y >> 8)};
+    terminal::wyhash_update(pins, bytes, sizeof bytes);
+  }
+  BenchReport report;
+  bench_report_begin(report);
+  bench_report_text(report, "terminal-formatter bytes=");
+  bench_report_number(report, text.size());
+  bench_report_text(report, " hash=");
+  bench_report_number(report, text_hash);
+  bench_report_text(report, " pins=");
+  bench_report_number(report, coordinates.length);
+  bench_report_text(report, " pin_hash=");
+  bench_report_number(report, terminal::wyhash_final(pins));
+  bench_report_text(report, "\n");
+  bench_report_end(report);
+  return {};
+}
 
 Result<void> terminal_formatter_bench_step_roundtrip(void* context) {
   if (Result<void> same = terminal_formatter_bench_roundtrip(bench_of(context)); !same) {

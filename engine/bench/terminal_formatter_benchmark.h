@@ -1,7 +1,8 @@
 // "terminal-formatter": a filled terminal written as plain text, VT text or
 // HTML, by the screen or the terminal formatter, over the whole screen, the
-// active area or the history; "roundtrip" replays the text into a fresh
-// terminal and requires that it formats to the same bytes.
+// active area or the history; "report" prints the length and hash of what
+// one pass wrote; "roundtrip" replays the text into a fresh terminal and
+// requires that it formats to the same bytes.
 #pragma once
 
 #include <cstdint>

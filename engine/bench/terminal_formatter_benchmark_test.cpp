@@ -38,7 +38,9 @@ TEST_F(TerminalFormatterBenchTest, RegionsOfTheFilledTerminal) {
     bench.options.emit.value = 0;
     bench.options.region.value = c.region;
     ASSERT_TRUE(terminal_formatter_bench_setup(&bench));
+    StderrCapture report;
     ASSERT_TRUE(terminal_formatter_bench_step_report(&bench));
+    EXPECT_TRUE(report.text().starts_with("terminal-formatter bytes=" + std::to_string(c.text.size()) + " "));
     EXPECT_EQ(output(), c.text) << int(c.region);
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/cli/cli_args.h"
+#include "engine/cli/cli_failure.h"
 #include "engine/tui/frame_animation.h"
 #include "engine/tui/tty.h"
 #include "engine/tui/tui_run.h"
@@ -109,7 +110,12 @@ CliResult cli_boo(const CliContext& context) {
   run->animation.marked_style = tui::TuiStyle{.fg = tui::tui_color_index(4)};
   std::array<uint8_t, 4096> buffer;
   auto tty = tui::tty_open(*context.io, buffer);
-  if (!tty) return fail(tty.error());
+  if (!tty) {
+    cli_failure_note(tty.error() == Error::NoDevice
+                         ? "+boo plays in the terminal it runs in, and this process has no controlling terminal"
+                         : "+boo plays in the terminal it runs in, and /dev/tty cannot be used as one");
+    return fail(tty.error());
+  }
   tui::frame_animation_set_frames(run->frames);
   tui::WidgetApp app;
   app.allocator = context.allocator;

@@ -54,6 +54,12 @@ TEST(CliBoo, TakesNoOptions) {
   EXPECT_EQ(bad.err,
             "CLI action failed error=error.InvalidField: \"--fast\" is not an option of +boo; +boo --help "
             "lists its options\n");
+  // Without a terminal there is nothing to play in, and the failure says so.
+  test::ToolRun detached = test::run_tool({"+boo"}, home.environment(), true);
+  EXPECT_EQ(detached.status, 1);
+  EXPECT_EQ(detached.err,
+            "CLI action failed error=error.NoDevice: +boo plays in the terminal it runs in, and this process has no "
+            "controlling terminal\n");
   test::ToolRun help = test::run_tool({"+boo", "--help"}, home.environment());
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(

@@ -195,6 +195,37 @@ TEST(CliConfigActions, ListColorsTableOnATerminal) {
   EXPECT_EQ(out.find("alice blue = #"), std::string::npos);
 }
 
+// The environment that makes the full-screen actions leave colour out or
+// write direct colours with semicolons counts for the inline listings too.
+TEST(CliConfigActions, InlineListingsFollowTheColourEnvironment) {
+  Home home;
+  struct Case {
+    std::vector<std::string> environment;
+    std::string_view written;  // a sequence of alice blue's row, or its text alone
+    std::string_view left_out;
+  } cases[] = {
+      {{"TERM_PROGRAM=vscode"}, "\x1b[38;2;240;248;255m#f0f8ff", "\x1b[38:2:"},
+      {{"TERMUX_VERSION=0.118"}, "\x1b[48;2;240;248;255m  ", "\x1b[48:2:"},
+      {{"TARNIX_FORCE_LEGACY_SGR="}, "\x1b[38;2;240;248;255m#f0f8ff", "\x1b[38:2:"},
+      {{"NO_COLOR=1"}, "alice blue             = #f0f8ff", "8:2:"},
+      {{"NO_COLOR="}, "\x1b[38:2:240:248:255m#f0f8ff", "\x1b[38;2;"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    const std::string out = run_on_pty(home, {"+list-colors"}, c.environment, status);
+    EXPECT_EQ(status, 0) << c.environment[0];
+    EXPECT_NE(out.find(c.written), std::string::npos) << c.environment[0];
+    EXPECT_EQ(out.find(c.left_out), std::string::npos) << c.environment[0];
+  }
+  int status = -1;
+  const std::string keys = run_on_pty(home, {"+list-keybinds"}, {"NO_COLOR=1"}, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(keys.find("ctrl  + alt   + shift + ,"), std::string::npos) << keys.substr(0, 300);
+  for (std::string_view colour : {"\x1b[32m", "\x1b[33m", "\x1b[34m", "\x1b[35m"}) {
+    EXPECT_EQ(keys.find(colour), std::string::npos) << "a colour in the key list";
+  }
+}
+
 TEST(CliConfigActions, ListColorsOnATerminalWithoutAWidthPrintsThePlainLines) {
   Home home;
   const ToolRun run = test::run_tool_on_pty({"+list-colors"}, home.environment(), 0);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cerrno>
 
+#include "engine/tui/tui_query.h"
+
 namespace plinket::cli {
 
 namespace {
@@ -20,11 +22,16 @@ Result<void> size_and_print(tui::Tty& tty, tui::Tui& ui, const Allocator& alloca
 
 }  // namespace
 
-Result<void> cli_inline_print(IoContext& io, const Allocator& allocator, CliInlineRows rows) {
+Result<void> cli_inline_print(IoContext& io, const Allocator& allocator, std::span<char* const> environment,
+                              CliInlineRows rows) {
   std::array<uint8_t, 1024> buffer;
   auto tty = tui::tty_open(io, buffer);
   if (!tty) return fail(tty.error());
   tui::Tui ui;
+  // NO_COLOR and the terminals that need SGR with semicolons count here as
+  // in the full-screen actions; the size below copies the width method.
+  ui.env = environment;
+  tui::tui_apply_environment(ui);
   Result<void> printed = byte_writer_write_text(tty->writer, "\x1b[?2027h");
   if (printed) printed = size_and_print(*tty, ui, allocator, rows);
   Result<void> flushed = byte_writer_flush(tty->writer);

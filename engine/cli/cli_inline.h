@@ -4,6 +4,8 @@
 // restores and closes the terminal on every way out.
 #pragma once
 
+#include <span>
+
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/base/global_state.h"
@@ -19,8 +21,11 @@ struct CliInlineRows {
   Result<void> (*print)(void* ctx, tui::Tty& tty, tui::Tui& ui) = nullptr;
 };
 
+// `environment` ("NAME=value" entries) decides the overrides of colour and
+// width that capability detection applies, without asking the terminal.
 // IoctlError when the window size cannot be read; else the error of the
 // terminal, of the rows or of a write.
-Result<void> cli_inline_print(IoContext& io, const Allocator& allocator, CliInlineRows rows);
+Result<void> cli_inline_print(IoContext& io, const Allocator& allocator, std::span<char* const> environment,
+                              CliInlineRows rows);
 
 }  // namespace plinket::cli

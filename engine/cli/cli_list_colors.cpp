@@ -116,7 +116,7 @@ CliResult cli_list_colors(const CliContext& context) {
     Table rows{names, 0};
     for (const ColorName& entry : names) rows.name_width = std::max(rows.name_width, entry.name.size());
     IoContext& io = context.io != nullptr ? *context.io : global_state().io_context;
-    listed = cli_inline_print(io, context.allocator, {&rows, print_table});
+    listed = cli_inline_print(io, context.allocator, context.environment, {&rows, print_table});
     if (listed && rows.no_width) listed = print_plain(context, names);
   }
   context.allocator.free_array(names);

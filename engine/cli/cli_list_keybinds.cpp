@@ -34,7 +34,7 @@ CliResult list(const CliContext& context, const ListKeybindsOptions& options, co
     return 0;
   }
   IoContext& io = context.io != nullptr ? *context.io : global_state().io_context;
-  auto drawn = keybind_table_print(io, context.allocator, keybinds);
+  auto drawn = keybind_table_print(io, context.allocator, context.environment, keybinds);
   if (!drawn) return fail(drawn.error());
   // A terminal without a width gets the plain lines once it is restored.
   if (!*drawn) {

@@ -296,6 +296,14 @@ TEST(CliListThemesBrowser, SearchNarrowsTheListAndQTypesInIt) {
   // Clearing the search brings every theme back.
   screen = b.until("\x18", [](const auto& s) { return s[2].starts_with("  Solarized Dark Higher"); });
   EXPECT_TRUE(screen[0].starts_with("  Dracula") || screen[0].starts_with("❯ Dracula")) << screen[0];
+  // ctrl+/ as a terminal without the kitty protocol sends it (0x1F) clears
+  // the search too, and such control bytes never go into the search text.
+  screen = b.until("q", [](const auto& s) { return has(s, "No theme found!"); });
+  screen = b.until("\x1f", [](const auto& s) { return s[2].starts_with("  Solarized Dark Higher"); });
+  EXPECT_TRUE(screen[2].starts_with("  Solarized Dark Higher")) << "ctrl+/ kept the search";
+  screen = b.until("d\x1cr", [](const auto& s) { return has(s, "│dr "); });
+  EXPECT_TRUE(screen[0].starts_with("❯ Dracula")) << screen[0];
+  screen = b.until("\x18", [](const auto& s) { return s[2].starts_with("  Solarized Dark Higher"); });
   // ctrl+w and alt+Backspace, as a terminal sends them, delete the word.
   for (std::string_view erase : {"\x17", "\x1b\x7f"}) {
     screen = b.until("dr", [&](const auto& s) { return has(s, "│dr") && b.list()[1].empty(); });

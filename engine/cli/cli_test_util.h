@@ -109,8 +109,10 @@ inline int wait_bounded(pid_t pid, std::string& note) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The tool with `arguments` after its path and exactly `environment`.
-inline ToolRun run_tool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+// The tool with `arguments` after its path and exactly `environment`; with
+// `own_session` in a session of its own, so without a controlling terminal.
+inline ToolRun run_tool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                        bool own_session = false) {
   const std::string path = tool_path();
   ExecVectors vectors(path, arguments, environment);
   const int out = memfd_create("out", MFD_CLOEXEC);
@@ -120,12 +122,16 @@ inline ToolRun run_tool(const std::vector<std::string>& arguments, const std::ve
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (own_session) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   ToolRun run;
   std::string killed;
   pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data()) == 0) {
+  if (posix_spawn(&pid, path.c_str(), &actions, &attributes, vectors.argv.data(), vectors.envp.data()) == 0) {
     run.status = wait_bounded(pid, killed);
   }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   run.out = read_all(out);
   run.err = read_all(err) + killed;

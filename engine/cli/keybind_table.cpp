@@ -157,9 +157,10 @@ Result<void> keybind_table_draw_entry(const tui::TuiWindow& window, const Alloca
   return {};
 }
 
-Result<bool> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds) {
+Result<bool> keybind_table_print(IoContext& io, const Allocator& allocator, std::span<char* const> environment,
+                                 const input::Keybinds& keybinds) {
   Rows rows{allocator, keybinds};
-  if (auto r = cli_inline_print(io, allocator, {&rows, print_rows}); !r) return fail(r.error());
+  if (auto r = cli_inline_print(io, allocator, environment, {&rows, print_rows}); !r) return fail(r.error());
   return rows.drawn;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
@@ -18,7 +19,8 @@ namespace plinket::cli {
 // Every exit after the terminal opened restores it first. False, with no
 // row printed, when the terminal reports no width. IoctlError when the
 // window size cannot be read.
-Result<bool> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds);
+Result<bool> keybind_table_print(IoContext& io, const Allocator& allocator, std::span<char* const> environment,
+                                 const input::Keybinds& keybinds);
 
 // Draws one row into the window (cleared first): the chord from column 0,
 // the actions from `action_column`. Texts the cells borrow go to `arena`.

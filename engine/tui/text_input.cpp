@@ -1,5 +1,6 @@
 #include "engine/tui/text_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -239,6 +240,9 @@ Result<bool> text_input_handle_key(TextInput& input, const TuiKey& key) {
     return true;
   }
   if (!key.text || key.text->empty()) return false;
+  // A control character would sit invisible in the text and reach the
+  // terminal as a raw byte when the field is drawn.
+  if (std::ranges::any_of(*key.text, [](char b) { return uint8_t(b) < 0x20 || b == 0x7F; })) return false;
   if (auto inserted = text_input_insert_slice(input, *key.text); !inserted) return fail(inserted.error());
   return true;
 }

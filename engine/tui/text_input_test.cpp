@@ -127,6 +127,7 @@ TEST(TextInput, SearchFieldKeys) {
       {"|ab cd", key('d', alt), true, "| cd"},
       {"ab|", typed("x"), true, "abx|"},
       {"ab|", key(tui_key::up), false, "ab|"},
+      {"ab|", typed("\x1c"), false, "ab|"},
   };
   for (const KeyCase& c : cases) {
     TextInput input = made(c.before);

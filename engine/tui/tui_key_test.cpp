@@ -32,6 +32,13 @@ TEST(TuiKeyMatches, AcrossReportingStyles) {
       {"escape with alt", {tui_key::escape, {}, {}, {alt}, {}}, tui_key::escape, 0, false},
       {"not a scalar value", {0xD800, {}, {}, {}, "\xed\xa0\x80"}, 0xD801, 0, false},
       {"text of another key", {'1', '!', {}, {shift}, "!"}, '!', 0, true},
+      // Control bytes a terminal sends without the kitty protocol.
+      {"legacy ctrl+/", {0x1F, {}, {}, {}, "\x1f"}, '/', ctrl, true},
+      {"legacy ctrl+_", {0x1F, {}, {}, {}, "\x1f"}, '_', ctrl, true},
+      {"legacy ctrl+\\", {0x1C, {}, {}, {}, "\x1c"}, '\\', ctrl, true},
+      {"legacy ctrl+] is not ctrl+/", {0x1D, {}, {}, {}, "\x1d"}, '/', ctrl, false},
+      {"legacy 0x1f is not a plain /", {0x1F, {}, {}, {}, "\x1f"}, '/', 0, false},
+      {"legacy 0x1f is not alt+/", {0x1F, {}, {}, {}, "\x1f"}, '/', alt, false},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(tui_key_matches(c.key, c.codepoint, c.mods), c.matches) << c.name;

@@ -1,0 +1,113 @@
+// The engine's full-screen command-line actions in the staged terminal,
+// which answers their capability questions (the kitty keyboard, pixel mouse
+// reports, in-band sizes) as no test terminal does: started at the prompt,
+// driven with keys and clicks, and the shell's terminal as it was after.
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class TerminalUiDisplay : public OrvaneDisplay {
+ protected:
+  // Runs the action with its log in `log`, between two readings of the
+  // terminal's modes; its exit status lands in `status`.
+  void runAction(const std::string& action, const std::string& log) {
+    fs::remove(home / log);
+    fs::remove(home / "status");
+    x.type("stty -g >$HOME/before; PLINKET_LOG=stderr env -u DISPLAY -u WAYLAND_DISPLAY '" +
+           std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + action + " 2>$HOME/" + log +
+           "; s=$?; stty -g >$HOME/after; echo $s >$HOME/status.tmp; mv $HOME/status.tmp $HOME/status\n");
+  }
+  // The log once `line` has been written after the capability answers,
+  // which come once the action holds the terminal.
+  bool logged(const std::string& log, const std::string& line) {
+    return waitFor([&] {
+      const std::string text = readFile(home / log);
+      const size_t answered = text.find("capability detected");
+      if (answered == std::string::npos) return false;
+      const size_t lineStart = text.rfind('\n', answered);
+      return text.find(line, lineStart == std::string::npos ? 0 : lineStart) != std::string::npos;
+    });
+  }
+  bool ended() { return waitFor([&] { return fs::exists(home / "status"); }); }
+  void expectTerminalAsItWas() {
+    EXPECT_EQ(readFile(home / "status"), "0\n");
+    EXPECT_FALSE(readFile(home / "before").empty());
+    EXPECT_EQ(readFile(home / "after"), readFile(home / "before")) << "the terminal's modes changed";
+  }
+};
+
+// Ctrl+C and Escape, as the terminal reports them once the animation has
+// asked for the kitty keyboard, each end it.
+TEST_F(TerminalUiDisplay, TheAnimationEndsOnCtrlCOrEscapeAndLeavesTheTerminalAsItWas) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Ctrl+C");
+    runAction("+boo", "boo.log");
+    ASSERT_TRUE(logged("boo.log", "kitty keyboard capability detected")) << readFile(home / "boo.log");
+    if (escape) {
+      x.key(XK_Escape, false);
+    } else {
+      x.chord({XK_Control_L}, XK_c);
+    }
+    ASSERT_TRUE(ended()) << "the animation kept playing";
+    expectTerminalAsItWas();
+  }
+}
+
+// The search takes typed text and Ctrl+/, and the dialog's "w" writes the
+// theme then selected into the automatic theme file.
+TEST_F(TerminalUiDisplay, TheThemeBrowserSearchesAndWritesTheChosenTheme) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path chosen = home / ".local/share/dev.orvane.plinket/auto/theme.plinket";
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  x.type("/spring");
+  x.chord({XK_Control_L}, XK_slash);
+  x.type("wint");
+  x.key(XK_Return, false);  // leaves the search
+  x.key(XK_Down, false);
+  x.key(XK_Return, false);  // opens the dialog
+  x.type("w");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(chosen); })) << readFile(home / "themes.log");
+  x.type("q");
+  ASSERT_TRUE(ended());
+  EXPECT_EQ(readFile(chosen), "theme = Winter Light\n");
+  expectTerminalAsItWas();
+}
+
+// The terminal reports the click in pixels; the browser takes the row under
+// the pointer.
+TEST_F(TerminalUiDisplay, AClickInTheThemeBrowserSelectsTheRowUnderThePointer) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear\n");
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  const auto [left, top] = grid->at(5, 3);
+  moveTo(x, left, top);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  // The preview reads the theme it shows.
+  ASSERT_TRUE(logged("themes.log", "themes/Beacon Light")) << readFile(home / "themes.log");
+  x.key(XK_Return, false);
+  x.type("w");
+  const fs::path chosen = home / ".local/share/dev.orvane.plinket/auto/theme.plinket";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(chosen); }));
+  x.type("q");
+  ASSERT_TRUE(ended());
+  EXPECT_EQ(readFile(chosen), "theme = Beacon Light\n");
+  expectTerminalAsItWas();
+}
+
+}  // namespace
+}  // namespace orvane::testing
