@@ -2,8 +2,9 @@
 // workspace in the window, switching back and forth by shortcut and by the
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
 // shortcut, a workspace chosen in it by keyboard or the tile under the
-// pointer, the application's shortcuts at work while it has the keys, and
-// the pane focus keys going on to the next workspace when cycling is on.
+// pointer, the application's shortcuts at work while it has the keys and
+// its own chords that widen and narrow a pane's column, and the pane focus
+// keys going on to the next workspace when cycling is on.
 #include <future>
 #include <set>
 
@@ -58,6 +59,26 @@ class WorkspaceDisplay : public AutomationDisplay {
     return accent;
   }
   bool overviewShows(::Window window) { return accentPixels(window) > 200; }
+  // The desktop's wish for less motion: the overview opens and re-lays out
+  // at once, so each key lands on tiles at rest.
+  void preferLessMotion() {
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini")
+        << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  }
+  // The width in cells of the shell that has the keys.
+  std::string columns(::Window window) {
+    std::string cols;
+    EXPECT_TRUE(waitFor([&] {
+      x.focus(window);
+      fs::remove(home / "cols.txt");
+      x.type("tput cols >$HOME/cols.txt\n");
+      if (!waitFor([&] { return readFile(home / "cols.txt").find('\n') != std::string::npos; }, 5s)) return false;
+      cols = readFile(home / "cols.txt");
+      return true;
+    })) << "no shell answers";
+    return cols;
+  }
   // The accent pixels once two readings a moment apart agree.
   size_t settledAccentPixels(::Window window) {
     size_t now = 0, before = 1;
@@ -416,6 +437,39 @@ TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 30s))
       << "the shortcut did not open a window from the overview";
+}
+
+// In the overview Ctrl+Shift+Alt with Right or Left makes the selected
+// pane's column wider or narrower, though the same chords move the focus
+// between panes outside it; closing by choosing the pane keeps the change,
+// Escape throws it away.
+TEST_F(WorkspaceDisplay, TheOverviewsResizeChordsWidenTheSelectedPanesColumn) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  // Ctrl+Shift+D: a column to the right, with the keys.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string second = newTerminal(window, {first});
+  const std::string before = columns(window);
+
+  // Two steps of 40 points, five cells each.
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Right);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Right);
+  x.key(XK_Return, false);
+  EXPECT_EQ(focusedTerminal(window), second) << "the resize chord moved the focus";
+  const std::string wider = columns(window);
+  EXPECT_EQ(std::stoi(wider), std::stoi(before) + 10) << "before " << before << "after " << wider;
+
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open again";
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_Left);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_EQ(columns(window), wider) << "Escape kept the narrowing";
 }
 
 // In the overview the pointer chooses too: the tile under it shows the
