@@ -1,8 +1,9 @@
 // The workspace overview as a user sees it open and close: the panes fly
 // into their tiles and back unless the desktop asks for less motion, each
-// pane shows once while it flies back, a tile shows its pane's status, the
-// foot of the overview shows its keys and what they do, and a pointer
-// resting on a tile's edge stops saying it resizes once the overview closes.
+// pane shows once while it flies back, a tile shows its pane's status and
+// its picture whole, the foot of the overview shows its keys and what they
+// do, and a pointer resting on a tile's edge stops saying it resizes once
+// the overview closes.
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -155,6 +156,50 @@ TEST_F(OverviewDisplay, WithLessMotionItOpensAndClosesAtOnce) {
   const std::vector<Box> closing = watch(window, [&](const Box& now) { return now.near(inPane); });
   for (const Box& seen : closing)
     EXPECT_TRUE(seen.empty() || seen.near(inPane) || seen.near(inTile)) << seen << " on the way back to " << inPane;
+}
+
+// A tile's picture is its pane's, whole: drawn small, the pieces the
+// window draws a large terminal in meet without a line between them.
+TEST_F(OverviewDisplay, ATilesPictureShowsNoLinesWhereItsPiecesMeet) {
+  preferLessMotion();
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#ffffff\", \"--foreground=#000000\", )"
+                R"(\"--font-thicken=false\", \"--window-theme=system\", \"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = showBlocks(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(x.settle(window));
+  const std::vector<Box> seen = opening(window, frame(window).of(kBlocks));
+  ASSERT_FALSE(seen.empty());
+  const Box inTile = seen.back();
+  const Frame now = frame(window);
+  // Along a row below the blocks to the right, and down a column below
+  // them: the picture's white, broken only where the tile ends.
+  std::vector<unsigned long> row, column;
+  for (int px = inTile.left; px < now.width; ++px) row.push_back(now.at(px, inTile.bottom + 6));
+  for (int py = inTile.bottom + 6; py < now.height; ++py) column.push_back(now.at(inTile.left, py));
+  const auto lines = [](const std::vector<unsigned long>& pixels) {
+    std::vector<size_t> at;
+    size_t white = 0;
+    for (size_t i = 0; i < pixels.size();) {
+      size_t end = i;
+      while (end < pixels.size() && XServer::distance(pixels[end], 0xffffff) > 24) ++end;
+      if (end == i) {
+        ++white, ++i;
+        continue;
+      }
+      // A narrow break between two long runs of white.
+      size_t after = end;
+      while (after < pixels.size() && XServer::distance(pixels[after], 0xffffff) <= 24) ++after;
+      if (end - i <= 3 && white >= 8 && after - end >= 8) at.push_back(i);
+      white = 0;
+      i = end;
+    }
+    return at;
+  };
+  EXPECT_GT(row.size(), 100u);
+  EXPECT_EQ(lines(row), std::vector<size_t>{}) << "lines across the picture, right of its left edge";
+  EXPECT_EQ(lines(column), std::vector<size_t>{}) << "lines across the picture, below its blocks";
 }
 
 // While the tile flies back onto the canvas, the pane under it stays

@@ -2,8 +2,9 @@
 // workspace in the window, switching back and forth by shortcut and by the
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
 // shortcut, a workspace chosen in it by keyboard or the tile under the
-// pointer, the application's shortcuts at work while it has the keys, and
-// the pane focus keys going on to the next workspace when cycling is on.
+// pointer, the application's shortcuts at work while it has the keys and
+// its own chords that resize a pane, and the pane focus keys going on to
+// the next workspace when cycling is on.
 #include <future>
 #include <set>
 
@@ -58,6 +59,27 @@ class WorkspaceDisplay : public AutomationDisplay {
     return accent;
   }
   bool overviewShows(::Window window) { return accentPixels(window) > 200; }
+  // The desktop's wish for less motion: the overview opens and re-lays out
+  // at once, so each key lands on tiles at rest.
+  void preferLessMotion() {
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini")
+        << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  }
+  // The width ("cols") or height ("lines") in cells of the shell that
+  // has the keys.
+  int cells(::Window window, const std::string& dimension) {
+    std::string answer;
+    EXPECT_TRUE(waitFor([&] {
+      x.focus(window);
+      fs::remove(home / "cells.txt");
+      x.type("tput " + dimension + " >$HOME/cells.txt\n");
+      if (!waitFor([&] { return readFile(home / "cells.txt").find('\n') != std::string::npos; }, 5s)) return false;
+      answer = readFile(home / "cells.txt");
+      return true;
+    })) << "no shell answers";
+    return answer.empty() ? 0 : std::stoi(answer);
+  }
   // The accent pixels once two readings a moment apart agree.
   size_t settledAccentPixels(::Window window) {
     size_t now = 0, before = 1;
@@ -416,6 +438,48 @@ TEST_F(WorkspaceDisplay, ApplicationShortcutsWorkInsideTheOverview) {
   x.chord({XK_Control_L, XK_Shift_L}, XK_n);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 30s))
       << "the shortcut did not open a window from the overview";
+}
+
+// In the overview Ctrl+Shift+Alt with Right or Left makes the selected
+// pane's column wider or narrower, and with Up or Down moves the divider
+// beside the pane, though the same chords move the focus between panes
+// outside it; closing by choosing the pane keeps the change, Escape throws
+// it away.
+TEST_F(WorkspaceDisplay, TheOverviewsResizeChordsResizeTheSelectedPane) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  // Ctrl+Shift+D: a column to the right, with the keys.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string second = newTerminal(window, {first});
+  const int before = cells(window, "cols");
+
+  const auto resize = [&](KeySym arrow, KeySym closing) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, arrow);
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, arrow);
+    x.key(closing, false);
+    ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  };
+  // Two steps of 40 points, five cells each.
+  ASSERT_NO_FATAL_FAILURE(resize(XK_Right, XK_Return));
+  EXPECT_EQ(focusedTerminal(window), second) << "the resize chord moved the focus";
+  const int wider = cells(window, "cols");
+  EXPECT_EQ(wider, before + 10);
+  ASSERT_NO_FATAL_FAILURE(resize(XK_Left, XK_Escape));
+  EXPECT_EQ(cells(window, "cols"), wider) << "Escape kept the narrowing";
+
+  // Ctrl+Shift+Alt+D: a pane below, with the keys; Up moves the divider
+  // above it up, by a twentieth of the column's height a step.
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  const std::string below = newTerminal(window, {first, second});
+  const int lower = cells(window, "lines");
+  ASSERT_NO_FATAL_FAILURE(resize(XK_Up, XK_Return));
+  EXPECT_EQ(focusedTerminal(window), below) << "the resize chord moved the focus";
+  EXPECT_GT(cells(window, "lines"), lower) << "the pane below did not grow";
 }
 
 // In the overview the pointer chooses too: the tile under it shows the

@@ -8,6 +8,7 @@
 #include "OrvaneApp/canvas/CanvasLeaf.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WorkspaceOverview.h"
 #include "platform/appkit/Alert.h"
 
 namespace orvane {
@@ -205,7 +206,12 @@ void TerminalWindow::saveFrame(const std::string& name) { chrome_->saveFrame(nam
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
   // The shortcuts are asked here, once per key, whoever has the focus; a
   // chord they leave goes to the focused terminal's bindings it can perform
-  // before the main menu's keys.
+  // before the main menu's keys. The overview's resize chords are also the
+  // pane focus chords; while it has the keys they resize.
+  if (TerminalWorkspacesView* host = workspaceHost()) {
+    const std::shared_ptr<WorkspaceOverview>& overview = host->overview();
+    if (overview && firstResponder() == overview.get() && overview->handleArrangeKey(event)) return true;
+  }
   if (performShortcut(event)) return true;
   constexpr uint32_t kChord = platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
   auto* terminal = dynamic_cast<TerminalView*>(firstResponder());

@@ -356,22 +356,6 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
   // patch paint exactly what its tile would.
   const bool patches = scale > 0 && size.width * scale == double(source.width) &&
                        size.height * scale == double(source.height);
-  // A node that paints the source's copy `pixels` of `box`, in the tile.
-  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box) {
-    const graphene_rect_t bounds =
-        GRAPHENE_RECT_INIT(float((tile.x + box.x0) * sx), float((tile.y + box.y0) * sy),
-                           float((box.x1 - box.x0) * sx), float((box.y1 - box.y0) * sy));
-    GskRenderNode* node = gsk_cairo_node_new(&bounds);
-    cairo_t* context = gsk_cairo_node_get_draw_context(node);
-    cairo_scale(context, sx, sy);
-    cairo_set_source_surface(context, pixels, tile.x + box.x0, tile.y + box.y0);
-    // Scaled, a tile's edge samples its own pixels, not transparency.
-    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
-    cairo_rectangle(context, tile.x + box.x0, tile.y + box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    cairo_fill(context);
-    cairo_destroy(context);
-    return node;
-  };
   // Whether the source is opaque within `box`: over the tile's pixels, a
   // patch then shows its own alone.
   const auto opaque = [&](const Tile& tile, PixelBox box) {
@@ -383,6 +367,31 @@ void ViewTreeRenderer::updateTiles(Tiles& tiles, const TileSource& source, Size 
       if ((all >> 24) != 0xff) return false;
     }
     return true;
+  };
+  // A node that paints the source's copy `pixels` of `box`, in the tile.
+  const auto paint = [&](const Tile& tile, cairo_surface_t* pixels, PixelBox box) {
+    // Scaled, two tiles meet inside a pixel that each covers only in part,
+    // and what lies beneath shows through as a line between them: an
+    // opaque edge reaches two points on under its right and lower
+    // neighbours, in its own edge pixels, which they paint over. (A
+    // translucent one would show there as a denser line.)
+    const double right =
+        !patches && tile.x + box.x1 < int(width) && opaque(tile, {box.x1 - 1, box.y0, box.x1, box.y1}) ? 2 / sx : 0;
+    const double below =
+        !patches && tile.y + box.y1 < int(height) && opaque(tile, {box.x0, box.y1 - 1, box.x1, box.y1}) ? 2 / sy : 0;
+    const double w = box.x1 - box.x0 + right, h = box.y1 - box.y0 + below;
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float((tile.x + box.x0) * sx), float((tile.y + box.y0) * sy),
+                                                      float(w * sx), float(h * sy));
+    GskRenderNode* node = gsk_cairo_node_new(&bounds);
+    cairo_t* context = gsk_cairo_node_get_draw_context(node);
+    cairo_scale(context, sx, sy);
+    cairo_set_source_surface(context, pixels, tile.x + box.x0, tile.y + box.y0);
+    // Scaled, a tile's edge samples its own pixels, not transparency.
+    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
+    cairo_rectangle(context, tile.x + box.x0, tile.y + box.y0, w, h);
+    cairo_fill(context);
+    cairo_destroy(context);
+    return node;
   };
   // Lays a patch of `box` over the tile; false when it cannot.
   const auto patch = [&](Tile& tile, PixelBox box) {
