@@ -2,7 +2,8 @@
 // the height of every row, the padding, which takes columns, the weight of
 // a variable font and of the font compiled in, and its contextual
 // alternates, each changed while the application runs by a program in the
-// terminal importing it, as the companion does.
+// terminal importing it, as the companion does; and a command's window that
+// stays once the command ended, whatever changed while it ran.
 #include <algorithm>
 #include <functional>
 
@@ -172,6 +173,28 @@ TEST_F(EngineSettingsDisplay, TheShellIntegrationLeavesTheCursorAloneWhateverThe
   ASSERT_TRUE(waitFor([&] { return (features = readFile(home / "features.txt")).ends_with("]\n"); }));
   EXPECT_EQ(features.find("cursor"), std::string::npos) << features;
   EXPECT_NE(features.find("title"), std::string::npos) << features;
+}
+
+// A window opened for a command keeps its terminal once the command ended,
+// until a key is pressed, also when a setting changed while it ran.
+TEST_F(EngineSettingsDisplay, ACommandsWindowStaysAfterItEndedThoughASettingChangedMeanwhile) {
+  App app(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}},
+                           .arguments = {"-e", "sh", "-c",
+                                         "\"$Q\" settingsImport 'text=font-size = 15' >\"$HOME/imported.txt\"; "
+                                         "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; exit 3"}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return childrenOf(app.pid()).empty(); })) << "the command did not end";
+  // Listed from outside once the command is gone, the terminal is still there.
+  const auto listed = [] { return terminalList().find("\"kind\":\"terminal\"") != std::string::npos; };
+  EXPECT_TRUE(listed() && listed()) << "the terminal closed as its command ended";
+  x.focus(terminal);
+  x.key(XK_a, false);
+  EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
 }
 
 TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {

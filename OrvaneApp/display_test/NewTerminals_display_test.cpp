@@ -4,7 +4,8 @@
 // new windows start in the folder the setting names, and a font enlarged
 // with the keys carries to a new window and across a restart, whether the
 // key is the menu's or the keypad's plus, which the engine binds itself
-// and which a terminal made below the enlarged one takes on.
+// and which a terminal made below the enlarged one takes on; a chosen
+// startup shell's exit closes its terminal unless the shell ended at once.
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -154,6 +155,42 @@ TEST_F(NewTerminalsDisplay, TheStartupShellAndItsOptionsStartTheFirstTerminal) {
     EXPECT_EQ(shellWrote(terminal, "{ tr '\\0' '\\n' </proc/$$/cmdline | head -1; }", "shell.txt"), "-" + c.shell);
     EXPECT_EQ(shellWrote(terminal, "{ shopt -q globstar && echo on || echo off; }", "globstar.txt"), c.globstar);
   }
+}
+
+// A chosen startup shell ends as the account's shell does: its exit
+// closes the terminal, and with it the last window and the application. A
+// startup shell that ends at once is taken for one that could not start:
+// its terminal stays, the reason in red, until a key is pressed.
+TEST_F(NewTerminalsDisplay, AChosenStartupShellsExitClosesItsTerminalUnlessItEndedAtOnce) {
+  presetDefault(home, "startupShellArguments", R"({"string": "-O globstar"})");
+  {
+    App app(home);
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    ASSERT_EQ(shellWrote(terminal, "{ shopt -q globstar && echo on; }", "globstar.txt"), "on");
+    ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+    x.type("exit\n");
+    EXPECT_EQ(app.waitForExit(), 0) << "the terminal stayed after its shell ended";
+  }
+
+  fs::remove(defaultsFile(home));
+  presetDefault(home, "startupShellArguments", R"({"string": "--no-such-option"})");
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto red = [&] {
+    const std::vector<unsigned long> pixels = x.pixels(terminal);
+    return std::count_if(pixels.begin(), pixels.end(), [](unsigned long p) {
+      const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+      return r > 150 && r > 2 * g && r > 2 * b;
+    });
+  };
+  ASSERT_TRUE(waitFor([&] { return red() > 50; })) << "the reason was not shown";
+  // Listed from outside after the end was shown, the terminal is still there.
+  const auto listed = [] { return terminalList().find("\"kind\":\"terminal\"") != std::string::npos; };
+  EXPECT_TRUE(listed() && listed()) << "the terminal closed without showing why its shell ended";
+  x.key(XK_a, false);
+  EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
 }
 
 TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcrossARestart) {

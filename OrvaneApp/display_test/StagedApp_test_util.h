@@ -1018,19 +1018,25 @@ class OrvaneDisplay : public ::testing::Test {
   // Waits until the application knows that a command runs there, as it
   // does once the shell integration has reported it.
   bool commandStarted() { return commandRunningIs(true); }
+  // The application's terminals as it lists them over the session bus,
+  // one record each; empty when it did not answer.
+  static std::string terminalList() {
+    std::string list;
+    if (FILE* pipe = ::popen("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+                             "/dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send "
+                             "Orvn LsTr '{}' 2>/dev/null",
+                             "r")) {
+      char chunk[4096];
+      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) list.append(chunk, n);
+      ::pclose(pipe);
+    }
+    // The records' keys, whatever quoting gdbus gave the reply's text.
+    list.erase(std::remove(list.begin(), list.end(), '\\'), list.end());
+    return list;
+  }
   bool commandRunningIs(bool running, const std::string& also = {}) {
     return waitFor([&] {
-      std::string list;
-      if (FILE* pipe = ::popen("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
-                               "/dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send "
-                               "Orvn LsTr '{}' 2>/dev/null",
-                               "r")) {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) list.append(chunk, n);
-        ::pclose(pipe);
-      }
-      // The records' keys, whatever quoting gdbus gave the reply's text.
-      list.erase(std::remove(list.begin(), list.end(), '\\'), list.end());
+      const std::string list = terminalList();
       const std::string start = "{\"id\":\"";
       for (size_t at = list.find(start); at != std::string::npos;) {
         const size_t next = list.find(start, at + 1);

@@ -96,6 +96,9 @@ class TerminalSettings {
   std::optional<std::string> windowTheme;
   double previewFontScale = 1.0;
   double fontSize = 13.0;
+  // A program that ends within this time is taken for one that failed to
+  // start, and its terminal stays to show why.
+  uint64_t abnormalExitRuntimeMs = 250;
   CellWidthMemory cellWidths;
   std::optional<HoveredLink> hoveredLink;
   // How link texts are classified and shown (the TerminalLink policy

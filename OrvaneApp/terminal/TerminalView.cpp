@@ -166,7 +166,10 @@ bool TerminalView::createSurface() {
 
   // A launch command runs once, whether or not it is the one used.
   std::optional<std::string> command = std::exchange(launchCommand, std::nullopt);
-  if (!command && settings_->startupShellCommand) command = settings_->startupShellCommand();
+  if (!command && settings_->startupShellCommand) {
+    command = settings_->startupShellCommand();
+    runsStartupShell_ = command.has_value();
+  }
   if (!command) command = settings_->fallbackShell;
   config.command = command ? command->c_str() : nullptr;
 
@@ -377,6 +380,12 @@ void TerminalView::setSeen(bool seen, double grace) {
 }
 
 // ---- Launcher terminals ----
+
+void TerminalView::closeIfStartupShellEnded(uint64_t runtimeMs) {
+  if (!runsStartupShell_ || launcherCompletionID || runtimeMs <= settings_->abnormalExitRuntimeMs) return;
+  if (std::exchange(shellEndCloseRequested_, true)) return;
+  later([](TerminalView& view) { view.closeRequested(false); });
+}
 
 void TerminalView::closeSuccessfulLauncherIfExited() {
   if (!childExited || launcherSucceeded != true) return;

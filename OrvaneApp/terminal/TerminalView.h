@@ -771,6 +771,9 @@ class TerminalView : public CanvasTerminalPane,
   void desktopNotification(std::string title, std::string body);
   void reportProgress(const plinket_action_progress_report_s& report);
   void reportChildExited();
+  // Closes the terminal once its startup shell ended as the account's
+  // shell's end would: normally, after the abnormal-exit time.
+  void closeIfStartupShellEnded(uint64_t runtimeMs);
   void pointerMoved(const platform::MouseEvent& event);
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
@@ -788,6 +791,10 @@ class TerminalView : public CanvasTerminalPane,
   std::optional<std::string> alias_;
   std::string workingDirectory_;
   bool launcherCloseRequested_ = false;
+  // The surface runs the startup shell, which the engine was handed as a
+  // command and so keeps open once it ends.
+  bool runsStartupShell_ = false;
+  bool shellEndCloseRequested_ = false;
   bool restoredOutput_ = false;
   // The shell's integration reports its directory at every prompt and the
   // end of every command it ran.

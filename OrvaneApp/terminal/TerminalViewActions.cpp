@@ -129,6 +129,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
     case PLINKET_ACTION_SHOW_CHILD_EXITED:
       childExited = true;
       reportChildExited();
+      closeIfStartupShellEnded(a.show_child_exited.runtime_ms);
       if (!launcherCompletionID) return false;
       closeSuccessfulLauncherIfExited();
       return true;

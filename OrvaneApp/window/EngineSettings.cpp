@@ -56,6 +56,10 @@ void EngineSettings::applyToTerminals(plinket_config_t runtime) {
   const double size = TerminalCellEstimate::fontSize(runtime);
   settings.previewFontScale = PreviewScale::fontScale(size);
   settings.fontSize = size;
+  uint32_t abnormal = 0;
+  static constexpr std::string_view kAbnormal = "abnormal-command-exit-runtime";
+  if (plinket_config_get(runtime, &abnormal, kAbnormal.data(), kAbnormal.size()))
+    settings.abnormalExitRuntimeMs = abnormal;
   settings.cellWidths.setFont(TerminalCellEstimate::fontKey(runtime));
   registry_->setPreviewFontScale(settings.previewFontScale);
   SecureInput::shared().configure(runtime);

@@ -190,6 +190,9 @@ struct Surface {
   std::atomic<bool> closing{false};  // set first thing in teardown
   bool readonly = false;
   bool child_exited = false;
+  // Set at creation when the host's record asked to wait after the
+  // command; a configuration change keeps that wait.
+  bool wait_after_command_requested = false;
   bool focused = true;
   bool visible = true;
   bool dark = false;

@@ -74,6 +74,7 @@ Result<void> apply(Surface& surface, const config::Config& config) {
       runtime_log(RuntimeLog::surface_config, next.error());
       return {};
     }
+    if (surface.wait_after_command_requested) next->wait_after_command = true;
     const SurfaceConfigChange change = surface_config_change(
         *surface.config, *next,
         {.mouse_hidden = surface.mouse.hidden,

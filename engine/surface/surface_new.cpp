@@ -81,6 +81,7 @@ Result<void> build(SurfaceRecord& record, EmbeddedApp& app, const plinket_surfac
   SurfaceWorkingConfig working{.arena = config::Arena{.parent = surface.allocator}};
   Result<void> built = surface_working_config_init(working, *base.config, *app.app, request);
   if (built) built = surface_core_init(record, working.config, history);
+  if (built) surface.wait_after_command_requested = working.wait_requested;
   config::arena_deinit(working.arena);
   if (base.applied) config::config_deinit(*base.applied);
   if (built && request.font_size != 0) {

@@ -187,12 +187,16 @@ Result<void> surface_working_config_init(SurfaceWorkingConfig& working, const co
     if (!command) return fail(command.error());
     working.config.command = config::ConfigCommand{config::CommandKind::shell, *command, {}};
     working.config.wait_after_command = true;
+    working.wait_requested = true;
   }
   if (auto added = add_environment(working, request); !added) return added;
   if (request.initial_input != nullptr) {
     if (auto input = set_initial_input(working, request.initial_input); !input) return input;
   }
-  if (request.wait_after_command) working.config.wait_after_command = true;
+  if (request.wait_after_command) {
+    working.config.wait_after_command = true;
+    working.wait_requested = true;
+  }
   return {};
 }
 

@@ -19,6 +19,8 @@ struct App;
 struct SurfaceWorkingConfig {
   config::Config config;
   config::Arena arena;
+  // The record asked to wait after the command (itself or by naming one).
+  bool wait_requested = false;
 };
 
 // Copies `base` into `working` (whose arena must be set up) and applies the
