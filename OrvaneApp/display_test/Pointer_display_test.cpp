@@ -151,6 +151,56 @@ TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
 }
 
+// The menu takes the right button's release, and the terminal hears it
+// all the same: a program that later asks for drags hears the pointer's
+// moves only while a button is down.
+TEST_F(OrvaneDisplay, AfterTheTerminalsMenuAProgramHearsNoButtonHeld) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  click(x, rootX, rootY, Button3);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
+  x.focus(window);
+
+  // Reports drags in SGR; writes what it reads at once, until a q. The X
+  // it prints stands at row 4, column 6.
+  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h\r\n\r\n\r\n     X')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1002l\x1b[?1006l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/drags.py " + heard.string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
+  ASSERT_TRUE(glyph);
+  // Across cells with no button down, then a click on the X.
+  for (int step = 1; step <= 4; ++step) moveTo(x, glyph->first + 40 * step, glyph->second + 20 * step);
+  click(x, glyph->first + 2, glyph->second + 3, Button1);
+  const std::string esc = "\x1b";
+  const std::string expected = esc + "[<0;6;4M" + esc + "[<0;6;4m";
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).size() >= expected.size(); }));
+  x.type("q");
+  std::string got = readFile(heard);
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
   const fs::path opened = installNotingApplication(home, "x-scheme-handler/dict");
   App app(home);

@@ -112,6 +112,9 @@ bool TerminalView::menuForEvent(const MouseEvent& event, bool secondaryButton) {
     // No release follows: the menu takes it, as with a secondary click.
     terminalSurfaceCalls().mouse_button(surface_, PLINKET_MOUSE_PRESS, PLINKET_MOUSE_RIGHT, engineMods(event.modifierFlags));
   }
+  // The menu takes the release; unheard, the button would stay held for
+  // the engine, which reports every later move to a program as a drag.
+  sendButton(PLINKET_MOUSE_RELEASE, PLINKET_MOUSE_RIGHT, event.modifierFlags);
   if (onContextMenu) {
     onContextMenu(event);
   } else {
