@@ -279,6 +279,63 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
   EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
 }
 
+// A program that asks for drags hears one made with any button: the press,
+// the moves while the button is down and the release where it ended.
+TEST_F(OrvaneDisplay, AProgramHearsADragWithEachButtonWhereItGoes) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // Reports drags in SGR; writes what it reads at once, until a q.
+  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1002l\x1b[?1006l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+  const std::string esc = "\x1b";
+  // From column 6 to column 9 of row 4 (1-based).
+  const struct {
+    unsigned button;
+    std::string press, moved, released;
+  } drags[] = {
+      {Button1, esc + "[<0;6;4M", esc + "[<32;9;4M", esc + "[<0;9;4m"},
+      {Button3, esc + "[<2;6;4M", esc + "[<34;9;4M", esc + "[<2;9;4m"},
+      {Button2, esc + "[<1;6;4M", esc + "[<33;9;4M", esc + "[<1;9;4m"},
+  };
+  int run = 0;
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.button);
+    const fs::path heard = home / ("heard" + std::to_string(run++) + ".txt");
+    x.type("python3 $HOME/drags.py " + heard.string() + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+    const auto [fromX, fromY] = grid->at(5, 3);
+    const auto [toX, toY] = grid->at(8, 3);
+    moveTo(x, fromX, fromY);
+    XTestFakeButtonEvent(x.display, drag.button, True, CurrentTime);
+    XSync(x.display, False);
+    moveTo(x, (fromX + toX) / 2, fromY);
+    moveTo(x, toX, toY);
+    XTestFakeButtonEvent(x.display, drag.button, False, CurrentTime);
+    XSync(x.display, False);
+    EXPECT_TRUE(waitFor([&] { return readFile(heard).find(drag.released) != std::string::npos; }))
+        << "the program heard: " << readFile(heard);
+    x.type("q");
+    const std::string got = readFile(heard);
+    EXPECT_TRUE(got.starts_with(drag.press)) << got;
+    EXPECT_NE(got.find(drag.moved), std::string::npos) << got;
+  }
+}
+
 // Each mouse mode a program turns on reports the same click in its own
 // bytes: the first X10 mode only the press, the others the press and the
 // release, in the plain, UTF-8, urxvt and SGR encodings.

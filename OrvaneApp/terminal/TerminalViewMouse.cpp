@@ -92,7 +92,13 @@ void TerminalView::otherMouseUp(const MouseEvent& event) {
 
 void TerminalView::mouseMoved(const MouseEvent& event) { pointerMoved(event); }
 
+// A drag with any button moves the pointer for the engine, which reports
+// it to a program and places the release.
 void TerminalView::mouseDragged(const MouseEvent& event) { pointerMoved(event); }
+
+void TerminalView::rightMouseDragged(const MouseEvent& event) { pointerMoved(event); }
+
+void TerminalView::otherMouseDragged(const MouseEvent& event) { pointerMoved(event); }
 
 void TerminalView::mouseExited(const MouseEvent& /*event*/) { clearMouseHover(); }
 
