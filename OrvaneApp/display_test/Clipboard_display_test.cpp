@@ -5,11 +5,15 @@
 // first while a bracketed one arrives at once, wrapped, a program's writes
 // to the clipboard and to the primary selection and its reads of the
 // clipboard once the user allows them, by OSC 52 and by the kitty
-// protocol, and a file dragged from another program and dropped on the
-// terminal, typed as its quoted path.
+// protocol, a file dragged from another program and dropped on the
+// terminal, typed as its quoted path, and the printed chords that write the
+// screen to a new file and type or copy its path.
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -74,6 +78,55 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
 
 // A file dragged from another program onto the terminal is typed as its
 // path, quoted for the shell.
+// Each printed chord that writes the screen to a file writes the whole of
+// it, history included, to "screen.txt" in a directory of its own in the
+// temporary directory, readable by the user alone, and types the file's
+// path at the prompt or puts it on the clipboard.
+TEST_F(ClipboardDisplay, ThePrintedScreenFileChordsTypeOrCopyThePathOfANewFileWithTheScreen) {
+  const std::vector<Chord> typing = printedChords("write_screen_file:paste,plain");
+  const std::vector<Chord> copying = printedChords("write_screen_file:copy,plain");
+  ASSERT_FALSE(typing.empty());
+  ASSERT_FALSE(copying.empty());
+  const fs::path temporary = home / "tmp";
+  fs::create_directories(temporary);
+  App app(home, {{"TMPDIR", temporary.string()}});
+  ASSERT_NE(start(app), 0u);
+  x.type("seq 1 300; : >$HOME/printed\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+
+  std::set<fs::path> directories;
+  const auto expectScreenFile = [&](const fs::path& file, const std::string& chord) {
+    SCOPED_TRACE(chord + " wrote " + file.string());
+    EXPECT_EQ(file.parent_path().parent_path(), temporary);
+    EXPECT_EQ(file.filename(), "screen.txt");
+    EXPECT_TRUE(std::regex_match(file.parent_path().filename().string(), std::regex("[A-Za-z0-9_-]{22}")));
+    EXPECT_TRUE(directories.insert(file.parent_path()).second) << "a directory written before";
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("printed\n1\n2\n3\n"), std::string::npos) << "not from the history's start";
+    EXPECT_NE(text.find("\n300\n"), std::string::npos);
+  };
+  int typed = 0;
+  for (const Chord& chord : typing) {
+    const fs::path answer = home / ("typed-" + std::to_string(++typed) + ".txt");
+    x.type("echo ");
+    x.chord(chord.modifiers, chord.key);
+    x.type(" >" + answer.string() + "\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(answer).ends_with("\n"); })) << chord.printed << " typed nothing";
+    const std::string path = readFile(answer);
+    expectScreenFile(path.substr(0, path.size() - 1), chord.printed);
+  }
+  for (const Chord& chord : copying) {
+    other.offer("before");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    x.chord(chord.modifiers, chord.key);
+    std::optional<std::string> copied;
+    ASSERT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) && copied->ends_with("/screen.txt"); }))
+        << chord.printed << ": the clipboard holds " << copied.value_or("nothing");
+    expectScreenFile(*copied, chord.printed);
+  }
+}
+
 TEST_F(ClipboardDisplay, AFileDroppedOnTheTerminalIsTypedAsItsQuotedPath) {
   App app(home);
   const ::Window window = start(app);

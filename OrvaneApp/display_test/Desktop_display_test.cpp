@@ -331,6 +331,87 @@ TEST_F(DesktopDisplay, AnAltDragTakesABlockAndADragAfterADoubleClickTakesWords) 
   }
 }
 
+// A drag carried out of the window goes on where the pointer is: a
+// selection dragged below the window from a line of the history scrolls
+// down to the end and takes the lines it passes, and a program that
+// reports the mouse hears the release on the press's row at the last
+// column.
+TEST_F(DesktopDisplay, ADragOutOfTheWindowGoesOnWhereThePointerIs) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const XServer::Place place = x.placeOf(window);
+  const XServer::Size size = x.sizeOf(window);
+  const int middleX = place.x + size.width / 2;
+  const auto pressAt = [&](int rootX, int rootY) {
+    moveTo(rootX, rootY);
+    XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+    XSync(x.display, False);
+  };
+  const auto letGo = [&] {
+    XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+    XSync(x.display, False);
+  };
+
+  // A red bar in the right part of the last row, where a selection that
+  // ends below the middle of the window does not reach; scrolled out of
+  // sight below.
+  x.type("clear; seq 1 150; printf 'last-line\\n%*s\\e[48;2;255;0;0m%*s\\e[0m' $((COLUMNS * 6 / 10)) '' "
+         "$((COLUMNS * 4 / 10 - 1)) ''; : >$HOME/printed; sleep 600\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed") && x.settle(window) && redBarShown(x, window); }));
+  ASSERT_TRUE(waitFor([&] {
+    moveTo(middleX, place.y + size.height / 2);
+    XTestFakeButtonEvent(x.display, Button4, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, Button4, False, CurrentTime);
+    XSync(x.display, False);
+    return x.settle(window) && !redBarShown(x, window);
+  })) << "the wheel did not scroll the bar out of sight";
+  pressAt(middleX, place.y + size.height / 2);
+  moveTo(middleX, place.y + size.height - 2);
+  moveTo(middleX, place.y + size.height + 30);
+  const bool scrolled = waitFor([&] { return redBarShown(x, window); }, 30s);
+  letGo();
+  ASSERT_TRUE(scrolled) << "the view never scrolled down to the end";
+  x.chord({XK_Control_L}, XK_c);
+  std::optional<std::string> selected;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    selected = other.readText(true);
+    return selected && selected->find("last-line") != std::string::npos && selected->find("\n1\n") == std::string::npos;
+  })) << "the primary selection holds: " << selected.value_or("nothing");
+
+  // Writes the grid's width, then what it reads, until a q.
+  std::ofstream(home / "mouse.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[8;1Hpress here\x1b[?1002h\x1b[?1006h')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+out.write(b'%d\n' % os.get_terminal_size(fd).columns)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1002l\x1b[?1006l')
+)";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + "; stty sane\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  ASSERT_TRUE(settledTopText(window));
+  const std::string columns = readFile(heard).substr(0, readFile(heard).find('\n'));
+  const int onRow = int(grid->top + 7.5 * grid->height);
+  pressAt(int(grid->left + 1.2 * grid->width), onRow);
+  moveTo(place.x + size.width - 2, onRow);
+  moveTo(place.x + size.width + 30, onRow);
+  letGo();
+  const std::string released = "\x1b[<0;" + columns + ";8m";
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).find(released) != std::string::npos; }))
+      << "the program heard: " << readFile(heard);
+  x.type("q");
+}
+
 TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierIsHeld) {
   App app(home);
   const ::Window window = start(app);

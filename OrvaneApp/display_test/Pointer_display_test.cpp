@@ -151,6 +151,56 @@ TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
 }
 
+// The menu takes the right button's release, and the terminal hears it
+// all the same: a program that later asks for drags hears the pointer's
+// moves only while a button is down.
+TEST_F(OrvaneDisplay, AfterTheTerminalsMenuAProgramHearsNoButtonHeld) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  click(x, rootX, rootY, Button3);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
+  x.focus(window);
+
+  // Reports drags in SGR; writes what it reads at once, until a q. The X
+  // it prints stands at row 4, column 6.
+  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h\r\n\r\n\r\n     X')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1002l\x1b[?1006l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/drags.py " + heard.string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
+  ASSERT_TRUE(glyph);
+  // Across cells with no button down, then a click on the X.
+  for (int step = 1; step <= 4; ++step) moveTo(x, glyph->first + 40 * step, glyph->second + 20 * step);
+  click(x, glyph->first + 2, glyph->second + 3, Button1);
+  const std::string esc = "\x1b";
+  const std::string expected = esc + "[<0;6;4M" + esc + "[<0;6;4m";
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).size() >= expected.size(); }));
+  x.type("q");
+  std::string got = readFile(heard);
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
   const fs::path opened = installNotingApplication(home, "x-scheme-handler/dict");
   App app(home);
@@ -227,6 +277,63 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
     return waitFor(heard, 1s);
   }, 20s)) << "the program heard nothing";
   EXPECT_EQ(readFile(home / "arrows.txt"), " 033 [ A 033 [ A 033 [ A\n");
+}
+
+// A program that asks for drags hears one made with any button: the press,
+// the moves while the button is down and the release where it ended.
+TEST_F(OrvaneDisplay, AProgramHearsADragWithEachButtonWhereItGoes) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  // Reports drags in SGR; writes what it reads at once, until a q.
+  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1002l\x1b[?1006l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+  const std::string esc = "\x1b";
+  // From column 6 to column 9 of row 4 (1-based).
+  const struct {
+    unsigned button;
+    std::string press, moved, released;
+  } drags[] = {
+      {Button1, esc + "[<0;6;4M", esc + "[<32;9;4M", esc + "[<0;9;4m"},
+      {Button3, esc + "[<2;6;4M", esc + "[<34;9;4M", esc + "[<2;9;4m"},
+      {Button2, esc + "[<1;6;4M", esc + "[<33;9;4M", esc + "[<1;9;4m"},
+  };
+  int run = 0;
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.button);
+    const fs::path heard = home / ("heard" + std::to_string(run++) + ".txt");
+    x.type("python3 $HOME/drags.py " + heard.string() + "\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+    const auto [fromX, fromY] = grid->at(5, 3);
+    const auto [toX, toY] = grid->at(8, 3);
+    moveTo(x, fromX, fromY);
+    XTestFakeButtonEvent(x.display, drag.button, True, CurrentTime);
+    XSync(x.display, False);
+    moveTo(x, (fromX + toX) / 2, fromY);
+    moveTo(x, toX, toY);
+    XTestFakeButtonEvent(x.display, drag.button, False, CurrentTime);
+    XSync(x.display, False);
+    EXPECT_TRUE(waitFor([&] { return readFile(heard).find(drag.released) != std::string::npos; }))
+        << "the program heard: " << readFile(heard);
+    x.type("q");
+    const std::string got = readFile(heard);
+    EXPECT_TRUE(got.starts_with(drag.press)) << got;
+    EXPECT_NE(got.find(drag.moved), std::string::npos) << got;
+  }
 }
 
 // Each mouse mode a program turns on reports the same click in its own

@@ -408,6 +408,8 @@ class TerminalView : public CanvasTerminalPane,
   void otherMouseUp(const platform::MouseEvent& event) override;
   void mouseMoved(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;
+  void rightMouseDragged(const platform::MouseEvent& event) override;
+  void otherMouseDragged(const platform::MouseEvent& event) override;
   void scrollWheel(const platform::ScrollEvent& event) override;
   // A scroll with the momentum phase the desktop reported after the fingers
   // lifted; the values are the engine's codes.

@@ -92,7 +92,13 @@ void TerminalView::otherMouseUp(const MouseEvent& event) {
 
 void TerminalView::mouseMoved(const MouseEvent& event) { pointerMoved(event); }
 
+// A drag with any button moves the pointer for the engine, which reports
+// it to a program and places the release.
 void TerminalView::mouseDragged(const MouseEvent& event) { pointerMoved(event); }
+
+void TerminalView::rightMouseDragged(const MouseEvent& event) { pointerMoved(event); }
+
+void TerminalView::otherMouseDragged(const MouseEvent& event) { pointerMoved(event); }
 
 void TerminalView::mouseExited(const MouseEvent& /*event*/) { clearMouseHover(); }
 
@@ -112,6 +118,9 @@ bool TerminalView::menuForEvent(const MouseEvent& event, bool secondaryButton) {
     // No release follows: the menu takes it, as with a secondary click.
     terminalSurfaceCalls().mouse_button(surface_, PLINKET_MOUSE_PRESS, PLINKET_MOUSE_RIGHT, engineMods(event.modifierFlags));
   }
+  // The menu takes the release; unheard, the button would stay held for
+  // the engine, which reports every later move to a program as a drag.
+  sendButton(PLINKET_MOUSE_RELEASE, PLINKET_MOUSE_RIGHT, event.modifierFlags);
   if (onContextMenu) {
     onContextMenu(event);
   } else {

@@ -155,11 +155,14 @@ TEST(TerminalViewMouse, ControlClickShowsTheMenuUnlessTheProgramTracksTheMouse) 
     CallRecorder r;
     EXPECT_EQ(f.view->menuForEvent(at(30, 40, platform::kModifierControl), false), c.menu);
     EXPECT_EQ(menus, c.menu ? 1 : 0);
+    // The menu takes the release, so the view gives it to the engine.
     const auto buttons = r.named("button");
-    ASSERT_EQ(buttons.size(), c.menu ? 1u : 0u) << c.command;
+    ASSERT_EQ(buttons.size(), c.menu ? 2u : 0u) << c.command;
     if (c.menu) {
       EXPECT_EQ(buttons[0].b, PLINKET_MOUSE_RIGHT);
       EXPECT_EQ(buttons[0].a, PLINKET_MOUSE_PRESS);
+      EXPECT_EQ(buttons[1].b, PLINKET_MOUSE_RIGHT);
+      EXPECT_EQ(buttons[1].a, PLINKET_MOUSE_RELEASE);
     }
     EXPECT_FALSE(f.view->menuForEvent(at(30, 40), false)) << "a plain click shows no menu";
   }

@@ -48,6 +48,9 @@ void Window::trackAreas(const MouseEvent& event, PointerStep step) {
   if (!contentView_) return;
   std::vector<std::pair<std::weak_ptr<View>, size_t>> inside;
   std::vector<std::function<void()>> calls;
+  // The pointer leaving the window with a button held is still the drag's:
+  // an area that did not ask for drags hears the exit at the release.
+  const bool dragging = step == PointerStep::dragged || (step == PointerStep::exited && !mouseCapture_.expired());
   eachVisibleView(*contentView_, [&](View& view) {
     const std::vector<TrackingArea> areas = view.trackingAreas();
     for (size_t i = 0; i < areas.size(); ++i) {
@@ -56,7 +59,7 @@ void Window::trackAreas(const MouseEvent& event, PointerStep step) {
       const bool was = std::any_of(insideAreas_.begin(), insideAreas_.end(), [&](const auto& entry) {
         return entry.second == i && entry.first.lock().get() == &view;
       });
-      if (step == PointerStep::dragged && (area.options & kTrackingEnabledDuringMouseDrag) == 0) {
+      if (dragging && (area.options & kTrackingEnabledDuringMouseDrag) == 0) {
         if (was) inside.emplace_back(view.weak_from_this(), i);
         continue;
       }

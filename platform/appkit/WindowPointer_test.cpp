@@ -67,6 +67,28 @@ TEST(WindowPointer, TrackingAreasHearThePointerWhileActive) {
   EXPECT_EQ(log, (std::vector<std::string>{"entered 199", "moved 199", "exited 201"}));
 }
 
+// A drag that leaves the window keeps the view's area until the button
+// comes up outside it; an area that asks for drags hears the exit at once.
+TEST(WindowPointer, APointerDraggedOutOfTheWindowLeavesAreasAtTheRelease) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<AreaView>(makeRect(0, 0, 200, 100), log);
+  window.contentView()->addSubview(view);
+  for (const uint32_t drags : {0u, uint32_t(kTrackingEnabledDuringMouseDrag)}) {
+    SCOPED_TRACE(drags);
+    log.clear();
+    view->areas = {{makeRect(0, 0, 200, 100), kTrackingMouseEnteredAndExited | kTrackingActiveAlways | drags, nullptr}};
+    window.sendMouseEntered(at(50, 10));
+    window.sendMouseDown(at(60, 10));
+    window.sendMouseDragged(at(190, 10));
+    window.sendMouseExited(at(190, 10));
+    window.sendMouseDragged(at(230, 10));
+    window.sendMouseUp(at(240, 10));
+    const std::vector<std::string> expected = {"entered 50", drags == 0 ? "exited 240" : "exited 190"};
+    EXPECT_EQ(log, expected);
+  }
+}
+
 TEST(WindowPointer, AFirstResponderThatTakesMotionHearsEachMoveOnce) {
   std::vector<std::string> log;
   Window window(makeRect(0, 0, 100, 100));
