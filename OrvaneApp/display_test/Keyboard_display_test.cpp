@@ -77,6 +77,40 @@ TEST_F(OrvaneDisplay, ADeadKeysAccentShowsAtTheCursorWhileItWaitsForItsLetter) {
   x.chord({XK_Control_L}, XK_c);
 }
 
+// A code typed after Ctrl+Shift+U shows at the cursor while it is typed,
+// its letter reaches the program once a space ends it, and Escape drops
+// it: neither the code's keys nor Escape reach the program.
+TEST_F(OrvaneDisplay, ACodeTypedAfterCtrlShiftUShowsAtTheCursorAndGivesItsLetter) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const auto ink = [&] { return inkInCells(x, window, *grid, 7, {0, 6}); };
+  const fs::path read = home / "read.txt";
+  // The program echoes nothing, so what shows at the cursor is the code.
+  x.type("clear; printf '\\e[?25l\\e[8;1H'; stty -echo -icanon; cat -v >$HOME/read.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(read) && ink() == 0; }));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_u);
+  x.type("e9");
+  EXPECT_TRUE(waitFor([&] { return ink() > 0; }, 20s)) << "no code at the cursor";
+  x.type(" ");
+  EXPECT_TRUE(waitFor([&] { return !readFile(read).empty(); }, 20s));
+  EXPECT_EQ(readFile(read), "M-CM-)");
+  EXPECT_TRUE(waitFor([&] { return ink() == 0; }, 20s)) << "the code stayed drawn after its letter";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_u);
+  x.type("e9");
+  EXPECT_TRUE(waitFor([&] { return ink() > 0; }, 20s)) << "no code at the cursor";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return ink() == 0; }, 20s)) << "the dropped code stayed drawn";
+  x.type("x");
+  EXPECT_TRUE(waitFor([&] { return readFile(read).ends_with("x"); }, 20s));
+  EXPECT_EQ(readFile(read), "M-CM-)x");
+  x.chord({XK_Control_L}, XK_c);
+}
+
 // F10 is the toolkit's key for a window's menu bar; in a terminal it is the
 // program's (mc's and htop's Quit).
 TEST_F(OrvaneDisplay, F10ReachesTheProgramAndOpensNoMenu) {

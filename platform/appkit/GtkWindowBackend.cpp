@@ -1035,11 +1035,13 @@ void GtkWindowBackend::connectEvents() {
                      if (backend == nullptr) return;
                      backend->keysDown_.erase(keycode);
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     // The input method hears every release: GTK's own ends a
+                     // Ctrl+Shift+U code once those keys come up.
+                     if (event != nullptr) backend->input_->keyReleased(event);
                      if (event != nullptr && gdk_key_event_is_modifier(event)) {
                        backend->modifierKey(keyval, keycode, state, false);
                        return;
                      }
-                     if (event != nullptr) backend->input_->keyReleased(event);
                      (void)backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
                    root_);
