@@ -69,7 +69,25 @@ void GtkInputMethod::dispatchKeyPress(GdkEvent* event, const std::function<void(
   pressed_ = outer;
 }
 
-void GtkInputMethod::keyReleased(GdkEvent* event) { gtk_im_context_filter_keypress(context_, event); }
+void GtkInputMethod::keyReleased(GdkEvent* event) {
+  // A release can end a composition (Ctrl+Shift+U's): never into a client
+  // the keys moved to since it began.
+  follow(dynamic_cast<const TextInputClient*>(window_.firstResponder()));
+  gtk_im_context_filter_keypress(context_, event);
+}
+
+void GtkInputMethod::follow(const TextInputClient* client) {
+  if (client == lastClient_) return;
+  // A composition begun for another client ends unseen.
+  drop();
+  lastClient_ = client;
+}
+
+void GtkInputMethod::drop() {
+  discarding_ = true;
+  gtk_im_context_reset(context_);
+  discarding_ = false;
+}
 
 void GtkInputMethod::focusIn() { gtk_im_context_focus_in(context_); }
 
@@ -85,16 +103,12 @@ void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& c
     InputMethod::interpretKeyEvent(event, client);
     return;
   }
-  if (&client != lastClient_) {
-    // A composition begun for another client ends unseen.
-    discarding_ = true;
-    gtk_im_context_reset(context_);
-    discarding_ = false;
-    lastClient_ = &client;
-  }
-  const Preedit before = preedit();
+  follow(&client);
   // The client shows no composition that the method does not hold (one
-  // ended while another client had the keys).
+  // ended while another client had the keys), and the method goes on with
+  // none that the client ended (it lost the keys meanwhile).
+  if (!preedit().text.empty() && !client.hasMarkedText()) drop();
+  const Preedit before = preedit();
   if (before.text.empty() && client.hasMarkedText()) client.unmarkText();
   const unsigned commitsBefore = commits_;
   TextInputClient* outer = interpreting_;
@@ -105,9 +119,7 @@ void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& c
     // GTK's own method keeps a dead key or compose sequence pending through
     // a key that cannot go on with it (Return, Ctrl+C) and drops that key:
     // the sequence ends unseen, and the key goes on as any other.
-    discarding_ = true;
-    gtk_im_context_reset(context_);
-    discarding_ = false;
+    drop();
     if (client.hasMarkedText()) client.unmarkText();
     InputMethod::interpretKeyEvent(event, client);
     return;

@@ -54,6 +54,10 @@ class GtkInputMethod final : public InputMethod {
   Preedit preedit() const;
   bool heldWithoutEffect(const Preedit& before, unsigned commitsBefore) const;
   TextInputClient* client() const;
+  // Keys now go to `client`.
+  void follow(const TextInputClient* client);
+  // Ends the composition without telling any client.
+  void drop();
   void commit(const char* text);
   void preeditChanged();
   void preeditEnded();
