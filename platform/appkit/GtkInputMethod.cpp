@@ -62,11 +62,11 @@ TextInputClient* GtkInputMethod::client() const {
   return dynamic_cast<TextInputClient*>(window_.firstResponder());
 }
 
-void GtkInputMethod::dispatchKeyPress(GdkEvent* event, const std::function<void()>& dispatch) {
-  GdkEvent* outer = pressed_;
-  pressed_ = event;
+void GtkInputMethod::dispatchKey(GdkEvent* event, const std::function<void()>& dispatch) {
+  GdkEvent* outer = dispatched_;
+  dispatched_ = event;
   dispatch();
-  pressed_ = outer;
+  dispatched_ = outer;
 }
 
 void GtkInputMethod::keyReleased(GdkEvent* event) {
@@ -96,8 +96,9 @@ void GtkInputMethod::focusOut() { gtk_im_context_focus_out(context_); }
 void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& client) {
   // A key the caller made up or changed (Option taken off) is not the
   // desktop's to compose.
-  const bool desktopKey = pressed_ != nullptr && gdk_key_event_get_keycode(pressed_) == event.keyCode &&
-                          eventModifierFlags(gdk_event_get_modifier_state(pressed_)) ==
+  const bool desktopKey = dispatched_ != nullptr && gdk_event_get_event_type(dispatched_) == GDK_KEY_PRESS &&
+                          gdk_key_event_get_keycode(dispatched_) == event.keyCode &&
+                          eventModifierFlags(gdk_event_get_modifier_state(dispatched_)) ==
                               (event.modifierFlags & kModifierDeviceIndependent);
   if (!desktopKey) {
     InputMethod::interpretKeyEvent(event, client);
@@ -113,7 +114,7 @@ void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& c
   const unsigned commitsBefore = commits_;
   TextInputClient* outer = interpreting_;
   interpreting_ = &client;
-  const bool handled = gtk_im_context_filter_keypress(context_, pressed_);
+  const bool handled = gtk_im_context_filter_keypress(context_, dispatched_);
   interpreting_ = outer;
   if (handled && heldWithoutEffect(before, commitsBefore)) {
     // GTK's own method keeps a dead key or compose sequence pending through
@@ -149,14 +150,14 @@ bool GtkInputMethod::heldWithoutEffect(const Preedit& before, unsigned commitsBe
 }
 
 std::string GtkInputMethod::charactersFor(const KeyEvent& event, uint32_t modifierFlags) const {
-  if (pressed_ == nullptr || gdk_key_event_get_keycode(pressed_) != event.keyCode) {
+  if (dispatched_ == nullptr || gdk_key_event_get_keycode(dispatched_) != event.keyCode) {
     return InputMethod::charactersFor(event, modifierFlags);
   }
   const GdkModifierType state = gdkModifiers(modifierFlags);
   guint keyval = 0;
   GdkModifierType consumed = GdkModifierType(0);
   if (!gdk_display_translate_key(gtk_widget_get_display(widget_), event.keyCode, state,
-                                 int(gdk_key_event_get_layout(pressed_)), &keyval, nullptr, nullptr, &consumed)) {
+                                 int(gdk_key_event_get_layout(dispatched_)), &keyval, nullptr, nullptr, &consumed)) {
     return InputMethod::charactersFor(event, modifierFlags);
   }
   return eventKeyText(keyval, GdkModifierType(state & ~consumed));

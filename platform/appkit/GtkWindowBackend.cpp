@@ -1042,7 +1042,9 @@ void GtkWindowBackend::connectEvents() {
                        backend->modifierKey(keyval, keycode, state, false);
                        return;
                      }
-                     (void)backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
+                     // What the key types unmodified is read from its layout.
+                     const KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
+                     backend->input_->dispatchKey(event, [&] { (void)backend->model_.sendKeyUp(key); });
                    }),
                    root_);
   g_signal_connect(keys, "modifiers",
@@ -1218,7 +1220,7 @@ void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifie
 bool GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
   // A key the input method takes counts as handled.
   bool handled = true;
-  input_->dispatchKeyPress(event, [&] { handled = model_.sendKeyDown(key); });
+  input_->dispatchKey(event, [&] { handled = model_.sendKeyDown(key); });
   return handled;
 }
 
