@@ -438,6 +438,8 @@ TEST_F(KeyBytesDisplay, KittyEventTypes) {
   expectBytes(
       {
           {{}, XK_a, "a\x1b[97;1:3u"},
+          // Released, a key is still the one it was pressed as.
+          {{kShift}, XK_a, "A\x1b[97;2:3u"},
           {{}, XK_Up, "\x1b[1;1:1A\x1b[1;1:3A"},
           {{}, XK_Return, "\r"},
       },

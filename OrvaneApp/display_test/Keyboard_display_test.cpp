@@ -77,6 +77,81 @@ TEST_F(OrvaneDisplay, ADeadKeysAccentShowsAtTheCursorWhileItWaitsForItsLetter) {
   x.chord({XK_Control_L}, XK_c);
 }
 
+// A code typed after Ctrl+Shift+U shows at the cursor while it is typed,
+// its letter reaches the program once a space ends it, and Escape drops
+// it: neither the code's keys nor Escape reach the program.
+TEST_F(OrvaneDisplay, ACodeTypedAfterCtrlShiftUShowsAtTheCursorAndGivesItsLetter) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const auto ink = [&] { return inkInCells(x, window, *grid, 7, {0, 6}); };
+  const fs::path read = home / "read.txt";
+  // The program echoes nothing, so what shows at the cursor is the code.
+  x.type("clear; printf '\\e[?25l\\e[8;1H'; stty -echo -icanon; cat -v >$HOME/read.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(read) && ink() == 0; }));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_u);
+  x.type("e9");
+  EXPECT_TRUE(waitFor([&] { return ink() > 0; }, 20s)) << "no code at the cursor";
+  x.type(" ");
+  EXPECT_TRUE(waitFor([&] { return !readFile(read).empty(); }, 20s));
+  EXPECT_EQ(readFile(read), "M-CM-)");
+  EXPECT_TRUE(waitFor([&] { return ink() == 0; }, 20s)) << "the code stayed drawn after its letter";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_u);
+  x.type("e9");
+  EXPECT_TRUE(waitFor([&] { return ink() > 0; }, 20s)) << "no code at the cursor";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return ink() == 0; }, 20s)) << "the dropped code stayed drawn";
+  x.type("x");
+  EXPECT_TRUE(waitFor([&] { return readFile(read).ends_with("x"); }, 20s));
+  EXPECT_EQ(readFile(read), "M-CM-)x");
+  x.chord({XK_Control_L}, XK_c);
+}
+
+// A code begun in one pane stays with it: moving to another pane with the
+// keyboard neither sends its letter there (GTK's method ends the code when
+// Ctrl comes up) nor leaves it drawn in the pane it was begun in.
+TEST_F(OrvaneDisplay, ACodeBegunInAPaneNeitherFollowsTheKeysToAnotherNorStaysDrawn) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  const auto ink = [&] { return inkInCells(x, window, *grid, 7, {0, 6}); };
+  // Each pane echoes nothing; the second marks its first row, so that it
+  // can be told from the first.
+  const auto record = [&](const std::string& mark, const std::string& file) {
+    x.type("clear; printf '" + mark + "\\e[?25l\\e[8;1H'; stty -echo -icanon; cat -v >$HOME/" + file + "\n");
+    return waitFor([&] { return fs::exists(home / file) && ink() == 0; });
+  };
+  const auto mark = [&] { return inkInCells(x, window, *grid, 0, {0, 2}); };
+  ASSERT_TRUE(record("", "first.txt"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return mark() > 0; })) << "no second pane";
+  ASSERT_TRUE(record("B", "second.txt"));
+  ASSERT_TRUE(waitFor([&] { return mark() > 0; }));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_u);
+  x.type("e9");
+  ASSERT_TRUE(waitFor([&] { return ink() > 0; }, 20s)) << "no code at the cursor";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketleft);
+  ASSERT_TRUE(waitFor([&] { return mark() == 0; })) << "the first pane is not shown";
+  x.type("y");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "first.txt").ends_with("y"); }, 20s));
+  EXPECT_EQ(readFile(home / "first.txt"), "y");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketright);
+  ASSERT_TRUE(waitFor([&] { return mark() > 0; })) << "the second pane is not back";
+  ASSERT_TRUE(x.settle(window));
+  EXPECT_EQ(ink(), 0u) << "the code stayed drawn";
+  x.type("z");
+  EXPECT_TRUE(waitFor([&] { return !readFile(home / "second.txt").empty(); }, 20s));
+  EXPECT_EQ(readFile(home / "second.txt"), "z");
+}
+
 // F10 is the toolkit's key for a window's menu bar; in a terminal it is the
 // program's (mc's and htop's Quit).
 TEST_F(OrvaneDisplay, F10ReachesTheProgramAndOpensNoMenu) {

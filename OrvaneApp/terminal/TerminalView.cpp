@@ -327,6 +327,8 @@ bool TerminalView::becomeFirstResponder() {
 }
 
 bool TerminalView::resignFirstResponder() {
+  // A composition does not follow the keys to another pane.
+  if (!marked_.empty()) unmarkText();
   hadOutputFocus_ = false;
   secureInput_.update(this);
   if (TerminalPanelHost* p = panel()) p->showSecureInput(false, manualSecureInput_);

@@ -62,14 +62,32 @@ TextInputClient* GtkInputMethod::client() const {
   return dynamic_cast<TextInputClient*>(window_.firstResponder());
 }
 
-void GtkInputMethod::dispatchKeyPress(GdkEvent* event, const std::function<void()>& dispatch) {
-  GdkEvent* outer = pressed_;
-  pressed_ = event;
+void GtkInputMethod::dispatchKey(GdkEvent* event, const std::function<void()>& dispatch) {
+  GdkEvent* outer = dispatched_;
+  dispatched_ = event;
   dispatch();
-  pressed_ = outer;
+  dispatched_ = outer;
 }
 
-void GtkInputMethod::keyReleased(GdkEvent* event) { gtk_im_context_filter_keypress(context_, event); }
+void GtkInputMethod::keyReleased(GdkEvent* event) {
+  // A release can end a composition (Ctrl+Shift+U's): never into a client
+  // the keys moved to since it began.
+  follow(dynamic_cast<const TextInputClient*>(window_.firstResponder()));
+  gtk_im_context_filter_keypress(context_, event);
+}
+
+void GtkInputMethod::follow(const TextInputClient* client) {
+  if (client == lastClient_) return;
+  // A composition begun for another client ends unseen.
+  drop();
+  lastClient_ = client;
+}
+
+void GtkInputMethod::drop() {
+  discarding_ = true;
+  gtk_im_context_reset(context_);
+  discarding_ = false;
+}
 
 void GtkInputMethod::focusIn() { gtk_im_context_focus_in(context_); }
 
@@ -78,36 +96,31 @@ void GtkInputMethod::focusOut() { gtk_im_context_focus_out(context_); }
 void GtkInputMethod::interpretKeyEvent(const KeyEvent& event, TextInputClient& client) {
   // A key the caller made up or changed (Option taken off) is not the
   // desktop's to compose.
-  const bool desktopKey = pressed_ != nullptr && gdk_key_event_get_keycode(pressed_) == event.keyCode &&
-                          eventModifierFlags(gdk_event_get_modifier_state(pressed_)) ==
+  const bool desktopKey = dispatched_ != nullptr && gdk_event_get_event_type(dispatched_) == GDK_KEY_PRESS &&
+                          gdk_key_event_get_keycode(dispatched_) == event.keyCode &&
+                          eventModifierFlags(gdk_event_get_modifier_state(dispatched_)) ==
                               (event.modifierFlags & kModifierDeviceIndependent);
   if (!desktopKey) {
     InputMethod::interpretKeyEvent(event, client);
     return;
   }
-  if (&client != lastClient_) {
-    // A composition begun for another client ends unseen.
-    discarding_ = true;
-    gtk_im_context_reset(context_);
-    discarding_ = false;
-    lastClient_ = &client;
-  }
-  const Preedit before = preedit();
+  follow(&client);
   // The client shows no composition that the method does not hold (one
-  // ended while another client had the keys).
+  // ended while another client had the keys), and the method goes on with
+  // none that the client ended (it lost the keys meanwhile).
+  if (!preedit().text.empty() && !client.hasMarkedText()) drop();
+  const Preedit before = preedit();
   if (before.text.empty() && client.hasMarkedText()) client.unmarkText();
   const unsigned commitsBefore = commits_;
   TextInputClient* outer = interpreting_;
   interpreting_ = &client;
-  const bool handled = gtk_im_context_filter_keypress(context_, pressed_);
+  const bool handled = gtk_im_context_filter_keypress(context_, dispatched_);
   interpreting_ = outer;
   if (handled && heldWithoutEffect(before, commitsBefore)) {
     // GTK's own method keeps a dead key or compose sequence pending through
     // a key that cannot go on with it (Return, Ctrl+C) and drops that key:
     // the sequence ends unseen, and the key goes on as any other.
-    discarding_ = true;
-    gtk_im_context_reset(context_);
-    discarding_ = false;
+    drop();
     if (client.hasMarkedText()) client.unmarkText();
     InputMethod::interpretKeyEvent(event, client);
     return;
@@ -137,14 +150,14 @@ bool GtkInputMethod::heldWithoutEffect(const Preedit& before, unsigned commitsBe
 }
 
 std::string GtkInputMethod::charactersFor(const KeyEvent& event, uint32_t modifierFlags) const {
-  if (pressed_ == nullptr || gdk_key_event_get_keycode(pressed_) != event.keyCode) {
+  if (dispatched_ == nullptr || gdk_key_event_get_keycode(dispatched_) != event.keyCode) {
     return InputMethod::charactersFor(event, modifierFlags);
   }
   const GdkModifierType state = gdkModifiers(modifierFlags);
   guint keyval = 0;
   GdkModifierType consumed = GdkModifierType(0);
   if (!gdk_display_translate_key(gtk_widget_get_display(widget_), event.keyCode, state,
-                                 int(gdk_key_event_get_layout(pressed_)), &keyval, nullptr, nullptr, &consumed)) {
+                                 int(gdk_key_event_get_layout(dispatched_)), &keyval, nullptr, nullptr, &consumed)) {
     return InputMethod::charactersFor(event, modifierFlags);
   }
   return eventKeyText(keyval, GdkModifierType(state & ~consumed));

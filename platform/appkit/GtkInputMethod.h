@@ -36,9 +36,9 @@ class GtkInputMethod final : public InputMethod {
   // From the layouts the keyboard has, in their order.
   std::string latinCharactersFor(const KeyEvent& event) const override;
 
-  // The backend's side: a key press is dispatched with its GDK event at
-  // hand; releases and the widget's focus go to the context as they come.
-  void dispatchKeyPress(GdkEvent* event, const std::function<void()>& dispatch);
+  // The backend's side: a key is dispatched with its GDK event at hand;
+  // releases and the widget's focus also go to the context as they come.
+  void dispatchKey(GdkEvent* event, const std::function<void()>& dispatch);
   void keyReleased(GdkEvent* event);
   void focusIn();
   void focusOut();
@@ -54,6 +54,10 @@ class GtkInputMethod final : public InputMethod {
   Preedit preedit() const;
   bool heldWithoutEffect(const Preedit& before, unsigned commitsBefore) const;
   TextInputClient* client() const;
+  // Keys now go to `client`.
+  void follow(const TextInputClient* client);
+  // Ends the composition without telling any client.
+  void drop();
   void commit(const char* text);
   void preeditChanged();
   void preeditEnded();
@@ -62,7 +66,7 @@ class GtkInputMethod final : public InputMethod {
   GtkWidget* widget_;
   Window& window_;
   GtkIMContext* context_;
-  GdkEvent* pressed_ = nullptr;
+  GdkEvent* dispatched_ = nullptr;
   // The client interpreting a key now; another one is the first responder.
   TextInputClient* interpreting_ = nullptr;
   // Compared only: the last client, whose composition a new one drops.

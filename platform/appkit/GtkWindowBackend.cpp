@@ -1035,12 +1035,16 @@ void GtkWindowBackend::connectEvents() {
                      if (backend == nullptr) return;
                      backend->keysDown_.erase(keycode);
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     // The input method hears every release: GTK's own ends a
+                     // Ctrl+Shift+U code once those keys come up.
+                     if (event != nullptr) backend->input_->keyReleased(event);
                      if (event != nullptr && gdk_key_event_is_modifier(event)) {
                        backend->modifierKey(keyval, keycode, state, false);
                        return;
                      }
-                     if (event != nullptr) backend->input_->keyReleased(event);
-                     (void)backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
+                     // What the key types unmodified is read from its layout.
+                     const KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
+                     backend->input_->dispatchKey(event, [&] { (void)backend->model_.sendKeyUp(key); });
                    }),
                    root_);
   g_signal_connect(keys, "modifiers",
@@ -1216,7 +1220,7 @@ void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifie
 bool GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
   // A key the input method takes counts as handled.
   bool handled = true;
-  input_->dispatchKeyPress(event, [&] { handled = model_.sendKeyDown(key); });
+  input_->dispatchKey(event, [&] { handled = model_.sendKeyDown(key); });
   return handled;
 }
 
