@@ -1,0 +1,77 @@
+// The settings panes as a screen reader and the keyboard meet them in the
+// running application: a shortcut recorder keeps its action's name through
+// every recording, and a row says why it refused a chord until the table
+// takes one.
+#include <regex>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class SettingsPanesDisplay : public AutomationSettingsDisplay {
+ protected:
+  std::string tree(const App& app) { return atspi("tree " + std::to_string(app.pid())); }
+  static bool labelled(const std::string& tree, const std::string& text) {
+    return tree.find("\tlabel\t" + text + "\t") != std::string::npos;
+  }
+  // The settings window on `page`, opened from a terminal.
+  ::Window openPage(App& app, const std::string& page) {
+    const ::Window terminal = start(app);
+    if (terminal == 0) return 0;
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return 0;
+    if (!press(app, page)) return 0;
+    return *settings;
+  }
+  // Presses the recorder named `name` as a screen reader does and waits
+  // until it records, with the keyboard in its window.
+  bool startRecording(const App& app, ::Window settings, const std::string& name) {
+    if (!press(app, name)) return false;
+    x.focus(settings);
+    return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
+  }
+};
+
+constexpr const char* kSecureInput = "Record shortcut for Secure Input";
+
+// Each recording ends with the recorder still named by its action: a
+// chord held elsewhere and a key that gives none are refused with their
+// reasons, the row's last one shown until the table takes a chord.
+TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string taken = "Ctrl+Shift+W is already assigned to Secure Input.";
+  const std::string noChord = "Choose a key with Ctrl+Shift, Ctrl+Alt or Super.";
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), taken); })) << read;
+
+  // Pressed by the same name again.
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
+  x.key(XK_F5, false);
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), noChord); })) << read;
+  EXPECT_FALSE(labelled(read, taken)) << "the row's last refusal replaces its first";
+  EXPECT_EQ(readFile(defaultsFile(home)).find("secure-input"), std::string::npos);
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("terminal-secure-input":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
+      << readFile(defaultsFile(home));
+  ASSERT_TRUE(waitFor([&] {
+    read = tree(app);
+    return !labelled(read, taken) && !labelled(read, noChord);
+  })) << read;
+  EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
+  EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+}  // namespace
+}  // namespace orvane::testing
