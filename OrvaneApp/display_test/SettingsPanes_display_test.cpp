@@ -1,10 +1,12 @@
 // The settings panes as a screen reader and the keyboard meet them in the
 // running application: a shortcut recorder keeps its action's name through
 // every recording, and a row says why it refused a chord until the table
-// takes one.
+// takes one; a width typed for new terminals is taken whole, pulled into
+// range, and gives the next window's terminal its columns.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
@@ -18,7 +20,7 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
   }
   // The settings window on `page`, opened from a terminal.
   ::Window openPage(App& app, const std::string& page) {
-    const ::Window terminal = start(app);
+    terminal = start(app);
     if (terminal == 0) return 0;
     x.focus(terminal);
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
@@ -34,6 +36,8 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     x.focus(settings);
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
   }
+
+  ::Window terminal = 0;
 };
 
 constexpr const char* kSecureInput = "Record shortcut for Secure Input";
@@ -71,6 +75,55 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
   })) << read;
   EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
   EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+// Typed as a user types it, digit by digit, then Return: the width is
+// the number typed, or its nearest bound, which the field then shows.
+TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledIntoRange) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  const std::string field = "New terminal width in characters";
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", field)).has_value(); })) << tree(app);
+  const auto stored = [&](int columns) {
+    const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*)" + std::to_string(columns) + R"(\s*\})");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); });
+  };
+  // The field's text as another program pastes it once it is selected.
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  const auto shown = [&] {
+    x.chord({XK_Control_L}, XK_a);
+    return other.readText(true).value_or("");
+  };
+  struct Typed {
+    const char* text;
+    int columns;
+  };
+  for (const Typed typed : {Typed{"1000", 500}, Typed{"5", 20}, Typed{"120", 120}}) {
+    x.click(settings, box->midX(), box->midY());
+    x.chord({XK_Control_L}, XK_a);
+    x.type(std::string(typed.text) + "\n");
+    ASSERT_TRUE(stored(typed.columns)) << typed.text << " typed:\n" << readFile(defaultsFile(home));
+    std::string now;
+    EXPECT_TRUE(waitFor([&] { return (now = shown()) == std::to_string(typed.columns); }))
+        << typed.text << " typed, the field shows " << now;
+  }
+
+  x.focus(terminal);
+  const std::vector<::Window> before = x.windowsOf(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> next;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
+    return next && x.markedPixels(*next) > 50;
+  })) << "no new window";
+  x.focus(*next);
+  const fs::path size = home / "size.txt";
+  ASSERT_TRUE(runTyped("stty size >" + size.string()));
+  EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");
 }
 
 }  // namespace

@@ -218,11 +218,14 @@ Element newPaneWidth(SettingsBuild&, NewPaneWidthSettingsView& pane) {
   NewPaneWidthSettingsView* width = &pane;
   Element editor = platform::hstack(
       "editor", across(6),
-      {field("field", pane.fieldText(), [width](const std::string& text) { width->enter(text); },
+      // Taken whole: each digit on its own would be pulled into range.
+      {field("field", pane.fieldText(), {},
              {.placeholder = std::string(NewPaneWidthSettingsView::fieldTitle),
               .alignment = platform::TextField::Alignment::trailing,
               .identifier = pane.settingsTarget(),
-              .accessibilityLabel = pane.fieldAccessibilityLabel()})
+              .accessibilityLabel = pane.fieldAccessibilityLabel(),
+              .onCommit = [width](const std::string& text) { width->enter(text); },
+              .committedText = [width] { return width->fieldText(); }})
            .with({.width = NewPaneWidthSettingsView::fieldWidth}),
        text("unit", std::string(NewPaneWidthSettingsView::unit), Font::body(), Color::secondary, false, true),
        stepper("stepper", [width] { width->increase(); }, [width] { width->decrease(); }, pane.stepperTitle())});
