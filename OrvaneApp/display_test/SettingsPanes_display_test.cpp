@@ -1,7 +1,8 @@
 // The settings panes as a screen reader and the keyboard meet them in the
 // running application: a shortcut recorder keeps its action's name through
 // every recording, and a row says why it refused a chord until the table
-// takes one; a width typed for new terminals is taken whole, pulled into
+// takes one, on the launchers page as on the shortcuts page, where a
+// launcher's chord then runs it from a terminal; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns.
 #include <regex>
 
@@ -75,6 +76,33 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
   })) << read;
   EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
   EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+// The launchers page holds each launcher's whole shortcut editor.
+TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedOneRunsTheLauncher) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "mark"}, "command": {"string": "touch )" +
+                    (home / "launched").string() + R"("}, "directory": {"string": ""}}}]})");
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Launchers");
+  ASSERT_NE(settings, 0u);
+  const std::string recorder = "Record shortcut for Launcher #1";
+  ASSERT_TRUE(startRecording(app, settings, recorder)) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  const std::string taken = "Ctrl+Alt+L is already assigned to Show or Hide Activity.";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), taken); })) << read;
+
+  ASSERT_TRUE(startRecording(app, settings, recorder)) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("launcher-1":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), taken); })) << read;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "launched"); }));
 }
 
 // Typed as a user types it, digit by digit, then Return: the width is
