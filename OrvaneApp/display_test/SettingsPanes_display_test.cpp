@@ -2,13 +2,13 @@
 // running application: a shortcut recorder keeps its action's name through
 // every recording, and a row says why it refused a chord until the table
 // takes one, on the launchers page as on the shortcuts page, where a
-// launcher's chord then runs it from a terminal; a width typed for new terminals is taken whole, pulled into
-// range, and gives the next window's terminal its columns.
+// launcher's chord then runs it from a terminal; a width typed for new
+// terminals is taken whole, pulled into range, and gives the next window's
+// terminal its columns.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
-#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
 namespace {
