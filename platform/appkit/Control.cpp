@@ -242,10 +242,7 @@ void Control::syncCommon() {
     gtk_widget_set_sensitive(widget_, enabled_);
     if (!identifier_.empty()) gtk_widget_set_name(widget_, identifier_.c_str());
     gtk_widget_set_tooltip_text(widget_, toolTip_.empty() ? nullptr : toolTip_.c_str());
-    if (!accessibilityLabel_.empty()) {
-      gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                     accessibilityLabel_.c_str(), -1);
-    }
+    applyAccessibilityLabel();
     // GTK describes a widget by its tooltip; a hint takes that place, and
     // a hint taken away gives it back.
     if (!accessibilityHint_.empty() || hintShown_) {
@@ -281,9 +278,19 @@ void Control::disconnect(gpointer instance) {
   });
 }
 
+void Control::applyAccessibilityLabel() {
+  if (accessibilityLabel_.empty()) return;
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_LABEL, accessibilityLabel_.c_str(),
+                                 -1);
+}
+
 void Control::refreshWidget() {
   if (widget_ == nullptr) return;
-  withHandlersBlocked([this] { syncWidget(); });
+  withHandlersBlocked([this] {
+    syncWidget();
+    // A button names itself after a new title; the label given stays its name.
+    applyAccessibilityLabel();
+  });
 }
 
 void Control::blockHandlers(bool block) {

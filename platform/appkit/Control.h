@@ -105,6 +105,7 @@ class Control : public View {
   void realize();
   void unhost();
   void syncCommon();
+  void applyAccessibilityLabel();
   void blockHandlers(bool block);
   void focusEntered();
   void focusLeft();

@@ -246,7 +246,10 @@ Element field(std::string key, std::string content, std::function<void(const std
     field.onAction = options.onAction;
     if (options.onCommit) {
       platform::TextField* self = &field;
-      field.onAction = [self, commit = options.onCommit] { commit(self->stringValue()); };
+      field.onAction = [self, commit = options.onCommit, shown = options.committedText] {
+        commit(self->stringValue());
+        if (shown) self->setStringValue(shown());
+      };
       field.onEndEditing = field.onAction;
     }
   });

@@ -131,6 +131,9 @@ struct FieldOptions {
   // A field that commits its text on Return and when the user leaves it;
   // while the user edits, a rebuild leaves its text alone.
   std::function<void(const std::string&)> onCommit;
+  // What a committed field then shows, when the model may keep other
+  // than what was typed (a number pulled into range).
+  std::function<std::string()> committedText;
   // The system font at its body size when none is given.
   std::optional<platform::Font> font;
 };

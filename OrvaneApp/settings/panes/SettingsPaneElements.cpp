@@ -218,11 +218,14 @@ Element newPaneWidth(SettingsBuild&, NewPaneWidthSettingsView& pane) {
   NewPaneWidthSettingsView* width = &pane;
   Element editor = platform::hstack(
       "editor", across(6),
-      {field("field", pane.fieldText(), [width](const std::string& text) { width->enter(text); },
+      // Taken whole: each digit on its own would be pulled into range.
+      {field("field", pane.fieldText(), {},
              {.placeholder = std::string(NewPaneWidthSettingsView::fieldTitle),
               .alignment = platform::TextField::Alignment::trailing,
               .identifier = pane.settingsTarget(),
-              .accessibilityLabel = pane.fieldAccessibilityLabel()})
+              .accessibilityLabel = pane.fieldAccessibilityLabel(),
+              .onCommit = [width](const std::string& text) { width->enter(text); },
+              .committedText = [width] { return width->fieldText(); }})
            .with({.width = NewPaneWidthSettingsView::fieldWidth}),
        text("unit", std::string(NewPaneWidthSettingsView::unit), Font::body(), Color::secondary, false, true),
        stepper("stepper", [width] { width->increase(); }, [width] { width->decrease(); }, pane.stepperTitle())});
@@ -442,8 +445,8 @@ Element bindingEditor(SettingsBuild& build, ShortcutBindingEditor& editor, std::
     }));
   }
   std::vector<Element> lineItems;
+  // Without a title the controls stand at the leading edge of their cell.
   if (content.title) lineItems.push_back(text("title", *content.title).with({.flexible = true}));
-  else lineItems.push_back(spacer());
   lineItems.push_back(platform::hstack("controls", across(ShortcutBindingEditor::spacing), std::move(controls)));
   std::vector<Element> items{platform::hstack("line", across(12), std::move(lineItems))};
   if (content.hint) items.push_back(caption("hint", *content.hint));
@@ -482,7 +485,7 @@ Element launchers(SettingsBuild& build, LauncherSettingsPane& pane) {
     return text(std::move(key), std::move(label), Font{10, Font::Weight::semibold}, Color::secondary, false, true)
         .with(place);
   };
-  constexpr double kNumber = 24, kName = 140, kDirectory = 160, kShortcut = 130, kClear = 20;
+  constexpr double kNumber = 24, kName = 140, kDirectory = 160, kShortcut = 160, kClear = 20;
   std::vector<Element> rows{platform::hstack(
       "header", across(10),
       {header("number", "#", kNumber), header("name", "Name", kName), header("command", "Command", std::nullopt),
@@ -491,10 +494,8 @@ Element launchers(SettingsBuild& build, LauncherSettingsPane& pane) {
   for (size_t index = 0; index < TerminalLauncher::slotCount; ++index) {
     const LauncherSettingsPane::Row row = pane.row(index);
     const std::string key = "slot-" + row.number;
-    ShortcutBindingEditor& shortcut = pane.shortcutEditor(index);
-    const auto content = shortcut.content();
-    Element recorder = content.launcherRecorder ? recorderButton(build, "recorder", shortcut.recorder(*content.launcherRecorder))
-                                                : spacer();
+    // The whole editor: its recording hint and its refusals show here too.
+    Element recorder = bindingEditor(build, pane.shortcutEditor(index), "shortcut");
     Element name = field("name", row.launcher.name,
                          [view, index](const std::string& text) { view->edit(index, LauncherSettingsPane::Field::name, text); },
                          {.placeholder = "Name", .accessibilityLabel = row.nameLabel});

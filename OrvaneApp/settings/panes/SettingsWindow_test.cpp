@@ -143,6 +143,9 @@ TEST_F(SettingsWindowTest, EveryKindOfEditorWritesItsSetting) {
   auto* width = named<platform::TextField>(root(), "terminal-width");
   ASSERT_NE(width, nullptr);
   type(*width, "132");
+  EXPECT_EQ(settings->newTerminalColumns(), 80) << "the width commits on Return";
+  EXPECT_TRUE(width->doCommand("insertNewline:"));
+  settle();
   EXPECT_EQ(settings->newTerminalColumns(), 132);
 
   show(SettingsDestination::textAndCursor);

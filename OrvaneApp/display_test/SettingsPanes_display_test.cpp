@@ -1,0 +1,158 @@
+// The settings panes as a screen reader and the keyboard meet them in the
+// running application: a shortcut recorder keeps its action's name through
+// every recording, and a row says why it refused a chord until the table
+// takes one, on the launchers page as on the shortcuts page, where a
+// launcher's chord then runs it from a terminal; a width typed for new
+// terminals is taken whole, pulled into range, and gives the next window's
+// terminal its columns.
+#include <regex>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class SettingsPanesDisplay : public AutomationSettingsDisplay {
+ protected:
+  std::string tree(const App& app) { return atspi("tree " + std::to_string(app.pid())); }
+  static bool labelled(const std::string& tree, const std::string& text) {
+    return tree.find("\tlabel\t" + text + "\t") != std::string::npos;
+  }
+  // The settings window on `page`, opened from a terminal.
+  ::Window openPage(App& app, const std::string& page) {
+    terminal = start(app);
+    if (terminal == 0) return 0;
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    if (!waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); })) return 0;
+    if (!press(app, page)) return 0;
+    return *settings;
+  }
+  // Presses the recorder named `name` as a screen reader does and waits
+  // until it records, with the keyboard in its window.
+  bool startRecording(const App& app, ::Window settings, const std::string& name) {
+    if (!press(app, name)) return false;
+    x.focus(settings);
+    return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
+  }
+
+  ::Window terminal = 0;
+};
+
+constexpr const char* kSecureInput = "Record shortcut for Secure Input";
+
+// Each recording ends with the recorder still named by its action: a
+// chord held elsewhere and a key that gives none are refused with their
+// reasons, the row's last one shown until the table takes a chord.
+TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string taken = "Ctrl+Shift+W is already assigned to Secure Input.";
+  const std::string noChord = "Choose a key with Ctrl+Shift, Ctrl+Alt or Super.";
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), taken); })) << read;
+
+  // Pressed by the same name again.
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
+  x.key(XK_F5, false);
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), noChord); })) << read;
+  EXPECT_FALSE(labelled(read, taken)) << "the row's last refusal replaces its first";
+  EXPECT_EQ(readFile(defaultsFile(home)).find("secure-input"), std::string::npos);
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput)) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("terminal-secure-input":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
+      << readFile(defaultsFile(home));
+  ASSERT_TRUE(waitFor([&] {
+    read = tree(app);
+    return !labelled(read, taken) && !labelled(read, noChord);
+  })) << read;
+  EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
+  EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+// The launchers page holds each launcher's whole shortcut editor.
+TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedOneRunsTheLauncher) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "mark"}, "command": {"string": "touch )" +
+                    (home / "launched").string() + R"("}, "directory": {"string": ""}}}]})");
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Launchers");
+  ASSERT_NE(settings, 0u);
+  const std::string recorder = "Record shortcut for Launcher #1";
+  ASSERT_TRUE(startRecording(app, settings, recorder)) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  const std::string taken = "Ctrl+Alt+L is already assigned to Show or Hide Activity.";
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), taken); })) << read;
+
+  ASSERT_TRUE(startRecording(app, settings, recorder)) << tree(app);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("launcher-1":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !labelled(read = tree(app), taken); })) << read;
+
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "launched"); }));
+}
+
+// Typed as a user types it, digit by digit, then Return: the width is
+// the number typed, or its nearest bound, which the field then shows.
+TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledIntoRange) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  const std::string field = "New terminal width in characters";
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "text", field)).has_value(); })) << tree(app);
+  const auto stored = [&](int columns) {
+    const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*)" + std::to_string(columns) + R"(\s*\})");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); });
+  };
+  // The field's text as another program pastes it once it is selected.
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  const auto shown = [&] {
+    x.chord({XK_Control_L}, XK_a);
+    return other.readText(true).value_or("");
+  };
+  struct Typed {
+    const char* text;
+    int columns;
+  };
+  for (const Typed typed : {Typed{"1000", 500}, Typed{"5", 20}, Typed{"120", 120}}) {
+    x.click(settings, box->midX(), box->midY());
+    x.chord({XK_Control_L}, XK_a);
+    x.type(std::string(typed.text) + "\n");
+    ASSERT_TRUE(stored(typed.columns)) << typed.text << " typed:\n" << readFile(defaultsFile(home));
+    std::string now;
+    EXPECT_TRUE(waitFor([&] { return (now = shown()) == std::to_string(typed.columns); }))
+        << typed.text << " typed, the field shows " << now;
+  }
+
+  x.focus(terminal);
+  const std::vector<::Window> before = x.windowsOf(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> next;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
+    return next && x.markedPixels(*next) > 50;
+  })) << "no new window";
+  x.focus(*next);
+  const fs::path size = home / "size.txt";
+  ASSERT_TRUE(runTyped("stty size >" + size.string()));
+  EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");
+}
+
+}  // namespace
+}  // namespace orvane::testing
