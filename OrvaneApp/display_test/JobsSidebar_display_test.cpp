@@ -234,6 +234,56 @@ TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsAreSpeltOutUnderThePointer
   EXPECT_TRUE(waitFor([&] { return !panel(); }, 20s)) << "the panel stayed after the pointer left";
 }
 
+// A click on a folded workspace's status dots opens the workspace on the
+// terminal whose command failed, though another terminal had the focus.
+TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsOpenItOnItsFailedTerminal) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("while [ ! -e ~/go ]; do sleep 0.05; done; false\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  // The new terminal has the keys once what it is typed lands in its file.
+  x.type("cat >~/second\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second"); })) << "the second terminal took no keys";
+  std::ofstream(home / "go");
+  std::string status;
+  ASSERT_TRUE(waitFor([&] { return !(status = buttonStarting(app, "Workspace 1: error")).empty(); }))
+      << "the folded header shows no error:\n" << joined(named(app, "push button"));
+  const std::optional<Spot> dots = spot(app, "push button", status);
+  ASSERT_TRUE(dots) << "the status dots have no place";
+  x.click(window, dots->x, dots->y);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Collapse Workspace 1"}); }))
+      << "the workspace did not open:\n" << joined(named(app, "push button"));
+  x.type("touch ~/picked\n");
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
+      << "the failed terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
+// Clear Activity in a terminal row's menu takes the terminal's finished
+// job off its row and out of the activity list.
+TEST_F(JobsSidebarDisplay, ClearActivityInARowsMenuTakesItsFinishedJobAway) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string unfold = reportABuild(app);
+  ASSERT_FALSE(unfold.empty()) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Activity: 1 done").empty(); }))
+      << joined(named(app, "push button"));
+  const std::optional<Spot> fold = spot(app, "push button", unfold);
+  ASSERT_TRUE(fold) << "the row's fold button has no place";
+
+  x.click(window, fold->x - 60, fold->y, 3);
+  std::vector<int> lines;
+  std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  ASSERT_TRUE(menu) << "no menu of Clear Activity, Set Title, Set Alias, Copy Terminal ID and Close Terminal";
+  x.click(*menu, x.sizeOf(*menu).width / 3, lines[0]);
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, unfold).empty(); }))
+      << "the row still has its job:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: 1 done").empty(); }))
+      << "the activity list still has the job:\n" << joined(named(app, "push button"));
+}
+
 // A status line's headline tells itself in its own tool tip, one line,
 // where the rest of the terminal's row tells the row's lines.
 TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
