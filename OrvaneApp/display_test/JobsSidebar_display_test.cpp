@@ -284,6 +284,48 @@ TEST_F(JobsSidebarDisplay, ClearActivityInARowsMenuTakesItsFinishedJobAway) {
       << "the activity list still has the job:\n" << joined(named(app, "push button"));
 }
 
+// A command tracked from its line's eye keeps a finished line when it
+// succeeds; an untracked one that succeeds leaves none. The commands are
+// announced as the shell integration announces them.
+TEST_F(JobsSidebarDisplay, ATrackedCommandKeepsItsLineAfterItSucceeds) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "N=0123456789abcdef0123456789abcdef\n"
+                                    "c() { printf '\\e]3008;%s\\e\\\\' \"$1\"; }\n"
+                                    "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; }\n"
+                                    "c \"start=orvane1-l-$N;type=shell\"\n"
+                                    "c \"start=orvane1-c-$N-1;type=command;cmdline=make all\"\n"
+                                    "step one\n"
+                                    "c \"end=orvane1-c-$N-1;status=0\"\n"
+                                    "c \"start=orvane1-c-$N-2;type=command;cmdline=make check\"\n"
+                                    "step two\n"
+                                    "c \"end=orvane1-c-$N-2;status=0\"\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] { return !(unfold = buttonStarting(app, "Show status for ")).empty(); }))
+      << "the running command gives its row no line:\n" << joined(named(app, "push button"));
+  ASSERT_TRUE(press(app, unfold));
+  ASSERT_TRUE(press(app, "Track completion make all")) << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Stop tracking completion make all"}); }))
+      << "the eye does not show the command tracked:\n" << joined(named(app, "push button"));
+
+  std::ofstream(home / "one");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Track completion make check"}); }))
+      << "the second command shows no line:\n" << joined(named(app, "push button"));
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = named(app, "panel"), {"make all · Done · Finished"}); }))
+      << "the tracked command left no finished line:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(named(app, "push button"), {"Dismiss make all"})) << joined(named(app, "push button"));
+
+  std::ofstream(home / "two");
+  EXPECT_TRUE(waitFor([&] { return !anyHas(named(app, "push button"), {"make check"}); }))
+      << "the untracked command left a line:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(anyHas(rows = named(app, "panel"), {"make all · Done · Finished"})) << joined(rows);
+}
+
 // A status line's headline tells itself in its own tool tip, one line,
 // where the rest of the terminal's row tells the row's lines.
 TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
