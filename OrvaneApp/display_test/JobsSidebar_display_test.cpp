@@ -326,6 +326,49 @@ TEST_F(JobsSidebarDisplay, ATrackedCommandKeepsItsLineAfterItSucceeds) {
   EXPECT_TRUE(anyHas(rows = named(app, "panel"), {"make all · Done · Finished"})) << joined(rows);
 }
 
+// A terminal row's menu sets the terminal's title, which the row then
+// shows, and only then offers Reset Title, which gives the row back its
+// folder.
+TEST_F(JobsSidebarDisplay, ARowsMenuOffersResetTitleOnlyOnceItsTitleIsSet) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  // The terminal's row, as a screen reader reads it: title, then details.
+  const auto row = [&]() -> std::string {
+    for (const std::string& name : named(app, "label"))
+      if (name.starts_with("bash · ~, ")) return name;
+    return {};
+  };
+  // Its menu, opened on the row, and the item on `line` of `count` chosen.
+  const auto choose = [&](size_t count, size_t line) {
+    const std::optional<Spot> at = spot(app, "label", row());
+    ASSERT_TRUE(at) << "the row has no place:\n" << client("tree " + std::to_string(app.pid()));
+    x.click(window, at->x, at->y, 3);
+    std::vector<int> lines;
+    std::optional<::Window> menu = x.menuOfLines(app.pid(), count, lines, 250);
+    if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), count, lines, 250);
+    ASSERT_TRUE(menu) << "no menu of " << count << " items";
+    x.click(*menu, x.sizeOf(*menu).width / 3, lines[line]);
+  };
+  ASSERT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
+
+  // Clear Activity, Set Title…, Set Alias…, Copy Terminal ID, Close Terminal.
+  ASSERT_NO_FATAL_FAILURE(choose(5, 1));
+  std::optional<::Window> prompt;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(app.pid()))
+      if (shown != window) prompt = shown;
+    return prompt && x.settle(*prompt) && x.markedPixels(*prompt) > 50;
+  })) << "Set Title asked nothing";
+  x.type("build\n");
+  EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, build"; })) << joined(named(app, "label"));
+
+  // Reset Title now stands after Set Title….
+  ASSERT_NO_FATAL_FAILURE(choose(6, 2));
+  EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
+}
+
 // A status line's headline tells itself in its own tool tip, one line,
 // where the rest of the terminal's row tells the row's lines.
 TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
