@@ -369,6 +369,42 @@ TEST_F(JobsSidebarDisplay, ARowsMenuOffersResetTitleOnlyOnceItsTitleIsSet) {
   EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
 }
 
+// A terminal whose program asked for a notification out of sight says so
+// in its row; a click on the row gives it the keys and takes the
+// notification as read, in the row and in the activity count alike.
+TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRead) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("while [ ! -e ~/go ]; do sleep 0.05; done; printf '\\e]9;Tea is ready\\a'\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("cat >~/second\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second"); })) << "the second terminal took no keys";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Activity: notification").empty(); }))
+      << joined(named(app, "push button"));
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const std::string row = "bash · ~, ~, Notification: Tea is ready";
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "panel", row)).has_value(); }))
+      << "the row does not tell the notification:\n" << client("tree " + std::to_string(app.pid()));
+  // Where it rests, once it has slid into place.
+  ASSERT_TRUE(waitFor([&] {
+    const std::optional<Spot> before = at;
+    return x.settle(window) && (at = spot(app, "panel", row)) && at->x == before->x && at->y == before->y;
+  })) << "the row does not come to rest";
+
+  // On the row's title, clear of its fold button.
+  x.click(window, at->x - 40, at->y - 8);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"bash · ~, ~"}); }))
+      << "the row still tells the notification:\n" << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: notification").empty(); }))
+      << "the activity count still has it:\n" << joined(named(app, "push button"));
+  x.type("touch ~/picked\n");
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
+      << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
 // A status line's headline tells itself in its own tool tip, one line,
 // where the rest of the terminal's row tells the row's lines.
 TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
