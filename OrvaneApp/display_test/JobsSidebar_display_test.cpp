@@ -234,6 +234,211 @@ TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsAreSpeltOutUnderThePointer
   EXPECT_TRUE(waitFor([&] { return !panel(); }, 20s)) << "the panel stayed after the pointer left";
 }
 
+// A click on a folded workspace's status dots opens the workspace on the
+// terminal whose command failed, though another terminal had the focus.
+TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsOpenItOnItsFailedTerminal) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("while [ ! -e ~/go ]; do sleep 0.05; done; false\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  // The new terminal has the keys once what it is typed lands in its file.
+  x.type("cat >~/second\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second"); })) << "the second terminal took no keys";
+  std::ofstream(home / "go");
+  std::string status;
+  ASSERT_TRUE(waitFor([&] { return !(status = buttonStarting(app, "Workspace 1: error")).empty(); }))
+      << "the folded header shows no error:\n" << joined(named(app, "push button"));
+  const std::optional<Spot> dots = spot(app, "push button", status);
+  ASSERT_TRUE(dots) << "the status dots have no place";
+  x.click(window, dots->x, dots->y);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Collapse Workspace 1"}); }))
+      << "the workspace did not open:\n" << joined(named(app, "push button"));
+  x.type("touch ~/picked\n");
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
+      << "the failed terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
+// Clear Activity in a terminal row's menu takes the terminal's finished
+// job off its row and out of the activity list.
+TEST_F(JobsSidebarDisplay, ClearActivityInARowsMenuTakesItsFinishedJobAway) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string unfold = reportABuild(app);
+  ASSERT_FALSE(unfold.empty()) << client("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Activity: 1 done").empty(); }))
+      << joined(named(app, "push button"));
+  const std::optional<Spot> fold = spot(app, "push button", unfold);
+  ASSERT_TRUE(fold) << "the row's fold button has no place";
+
+  x.click(window, fold->x - 60, fold->y, 3);
+  std::vector<int> lines;
+  std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  ASSERT_TRUE(menu) << "no menu of Clear Activity, Set Title, Set Alias, Copy Terminal ID and Close Terminal";
+  x.click(*menu, x.sizeOf(*menu).width / 3, lines[0]);
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, unfold).empty(); }))
+      << "the row still has its job:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: 1 done").empty(); }))
+      << "the activity list still has the job:\n" << joined(named(app, "push button"));
+}
+
+// A command tracked from its line's eye keeps a finished line when it
+// succeeds; an untracked one that succeeds leaves none. The commands are
+// announced as the shell integration announces them.
+TEST_F(JobsSidebarDisplay, ATrackedCommandKeepsItsLineAfterItSucceeds) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "N=0123456789abcdef0123456789abcdef\n"
+                                    "c() { printf '\\e]3008;%s\\e\\\\' \"$1\"; }\n"
+                                    "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; }\n"
+                                    "c \"start=orvane1-l-$N;type=shell\"\n"
+                                    "c \"start=orvane1-c-$N-1;type=command;cmdline=make all\"\n"
+                                    "step one\n"
+                                    "c \"end=orvane1-c-$N-1;status=0\"\n"
+                                    "c \"start=orvane1-c-$N-2;type=command;cmdline=make check\"\n"
+                                    "step two\n"
+                                    "c \"end=orvane1-c-$N-2;status=0\"\n"
+                                    "read line\n";
+  x.type("bash job.sh\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::string unfold;
+  ASSERT_TRUE(waitFor([&] { return !(unfold = buttonStarting(app, "Show status for ")).empty(); }))
+      << "the running command gives its row no line:\n" << joined(named(app, "push button"));
+  ASSERT_TRUE(press(app, unfold));
+  ASSERT_TRUE(press(app, "Track completion make all")) << joined(named(app, "push button"));
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Stop tracking completion make all"}); }))
+      << "the eye does not show the command tracked:\n" << joined(named(app, "push button"));
+
+  std::ofstream(home / "one");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Track completion make check"}); }))
+      << "the second command shows no line:\n" << joined(named(app, "push button"));
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = named(app, "panel"), {"make all · Done · Finished"}); }))
+      << "the tracked command left no finished line:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(named(app, "push button"), {"Dismiss make all"})) << joined(named(app, "push button"));
+
+  std::ofstream(home / "two");
+  EXPECT_TRUE(waitFor([&] { return !anyHas(named(app, "push button"), {"make check"}); }))
+      << "the untracked command left a line:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(anyHas(rows = named(app, "panel"), {"make all · Done · Finished"})) << joined(rows);
+}
+
+// A terminal row's menu sets the terminal's title, which the row then
+// shows, and only then offers Reset Title, which gives the row back its
+// folder.
+TEST_F(JobsSidebarDisplay, ARowsMenuOffersResetTitleOnlyOnceItsTitleIsSet) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  // The terminal's row, as a screen reader reads it: title, then details.
+  const auto row = [&]() -> std::string {
+    for (const std::string& name : named(app, "label"))
+      if (name.starts_with("bash · ~, ")) return name;
+    return {};
+  };
+  // Its menu, opened on the row, and the item on `line` of `count` chosen.
+  const auto choose = [&](size_t count, size_t line) {
+    const std::optional<Spot> at = spot(app, "label", row());
+    ASSERT_TRUE(at) << "the row has no place:\n" << client("tree " + std::to_string(app.pid()));
+    x.click(window, at->x, at->y, 3);
+    std::vector<int> lines;
+    std::optional<::Window> menu = x.menuOfLines(app.pid(), count, lines, 250);
+    if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), count, lines, 250);
+    ASSERT_TRUE(menu) << "no menu of " << count << " items";
+    x.click(*menu, x.sizeOf(*menu).width / 3, lines[line]);
+  };
+  ASSERT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
+
+  // Clear Activity, Set Title…, Set Alias…, Copy Terminal ID, Close Terminal.
+  ASSERT_NO_FATAL_FAILURE(choose(5, 1));
+  std::optional<::Window> prompt;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(app.pid()))
+      if (shown != window) prompt = shown;
+    return prompt && x.settle(*prompt) && x.markedPixels(*prompt) > 50;
+  })) << "Set Title asked nothing";
+  x.type("build\n");
+  EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, build"; })) << joined(named(app, "label"));
+
+  // Reset Title now stands after Set Title….
+  ASSERT_NO_FATAL_FAILURE(choose(6, 2));
+  EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
+}
+
+// A terminal whose program asked for a notification out of sight says so
+// in its row; a click on the row gives it the keys and takes the
+// notification as read, in the row and in the activity count alike.
+TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRead) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("while [ ! -e ~/go ]; do sleep 0.05; done; printf '\\e]9;Tea is ready\\a'\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("cat >~/second\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second"); })) << "the second terminal took no keys";
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Activity: notification").empty(); }))
+      << joined(named(app, "push button"));
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const std::string row = "bash · ~, ~, Notification: Tea is ready";
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "panel", row)).has_value(); }))
+      << "the row does not tell the notification:\n" << client("tree " + std::to_string(app.pid()));
+  // Where it rests, once it has slid into place.
+  ASSERT_TRUE(waitFor([&] {
+    const std::optional<Spot> before = at;
+    return x.settle(window) && (at = spot(app, "panel", row)) && at->x == before->x && at->y == before->y;
+  })) << "the row does not come to rest";
+
+  // On the row's title, clear of its fold button.
+  x.click(window, at->x - 40, at->y - 8);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "label"), {"bash · ~, ~"}); }))
+      << "the row still tells the notification:\n" << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Activity: notification").empty(); }))
+      << "the activity count still has it:\n" << joined(named(app, "push button"));
+  x.type("touch ~/picked\n");
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
+      << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
+// A double click on a workspace's header unfolds the workspace, and one on
+// a terminal's row shows or hides the row's job lines.
+TEST_F(JobsSidebarDisplay, DoubleClicksUnfoldAWorkspaceAndShowATerminalsJobs) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+  std::optional<Spot> disclosure;
+  ASSERT_TRUE(waitFor([&] { return (disclosure = spot(app, "push button", "Expand Workspace 1")).has_value(); }))
+      << joined(named(app, "push button"));
+  const auto doubleClick = [&](int left, int top) {
+    x.click(window, left, top);
+    x.click(window, left, top);
+  };
+  // On the header's title, right of its disclosure button.
+  doubleClick(disclosure->x + 70, disclosure->y);
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Collapse Workspace 1"}); }))
+      << "the workspace did not unfold:\n" << joined(named(app, "push button"));
+
+  const std::string fold = "Show status for bash · ~";
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", fold)).has_value(); }))
+      << "the row's jobs are not folded:\n" << joined(named(app, "push button"));
+  ASSERT_TRUE(waitFor([&] {
+    const std::optional<Spot> before = at;
+    return x.settle(window) && (at = spot(app, "push button", fold)) && at->x == before->x && at->y == before->y;
+  })) << "the row does not come to rest";
+  // On the row's title, left of its fold button.
+  doubleClick(at->x - 60, at->y);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Dismiss build"}); }))
+      << "the row's job line does not show:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(anyHas(named(app, "push button"), {"Hide status for bash · ~"})) << joined(named(app, "push button"));
+}
+
 // A status line's headline tells itself in its own tool tip, one line,
 // where the rest of the terminal's row tells the row's lines.
 TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
