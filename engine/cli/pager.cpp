@@ -1,7 +1,6 @@
 #include "engine/cli/pager.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/fd_writer.h"
+#include "engine/base/spawn_signals.h"
 
 namespace plinket::cli {
 
@@ -51,11 +51,7 @@ bool start(Pager& pager, const std::string& command, int out_fd, std::span<char*
   // The pager gets the signal dispositions a program expects.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  spawn_attributes_restore_signals(attributes);
   char* argv[] = {const_cast<char*>(command.c_str()), nullptr};
   std::vector<char*> envp(environment.begin(), environment.end());
   // Unless the user set less's options: a text that fits on one screen is

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/operation_errno.h"
+#include "engine/base/spawn_signals.h"
 
 extern char** environ;
 
@@ -74,15 +74,7 @@ Result<pid_t> ssh_child_spawn(std::span<const std::string> argv, const std::vect
   add_stream(actions, streams.in, STDIN_FILENO);
   add_stream(actions, streams.out, STDOUT_FILENO);
   add_stream(actions, streams.err, STDERR_FILENO);
-  // The engine ignores SIGPIPE; ssh, and what it runs, get it back.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  spawn_attributes_restore_signals(attributes);
   pid_t pid = -1;
   const int code = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(),
                                 environment != nullptr ? env.data() : environ);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "engine/base/completion.h"
 #include "engine/base/global_state.h"
 #include "engine/base/signal_stack.h"
+#include "engine/base/spawn_signals.h"
 #include "engine/runtime/runtime_log.h"
 
 extern char** environ;
@@ -37,16 +37,7 @@ Result<pid_t> spawn(std::span<const char* const> argv, int stderr_fd) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
-  // The engine ignores SIGPIPE; the opener gets it back, with no signal
-  // blocked.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  spawn_attributes_restore_signals(attributes);
   pid_t pid = -1;
   const int status = posix_spawnp(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv.data()),
                                   environ);
