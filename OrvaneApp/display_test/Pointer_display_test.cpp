@@ -54,6 +54,26 @@ std::optional<std::pair<int, int>> settledFirstDrawn(XServer& x, ::Window window
   return settled ? glyph : std::nullopt;
 }
 
+// drags.py: a program that asks for drags in SGR, prints `shown` (a Python
+// bytes literal's text) on its cleared screen and writes what it reads, at
+// once, to the file it is given, until a q.
+void writeDragRecorder(const fs::path& home, const std::string& shown = "") {
+  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h)" << shown << R"(')
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1002l\x1b[?1006l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+)";
+}
+
 void click(XServer& x, int rootX, int rootY, unsigned button) {
   XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
   XSync(x.display, False);
@@ -169,22 +189,8 @@ TEST_F(OrvaneDisplay, AfterTheTerminalsMenuAProgramHearsNoButtonHeld) {
   ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
   x.focus(window);
 
-  // Reports drags in SGR; writes what it reads at once, until a q. The X
-  // it prints stands at row 4, column 6.
-  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h\r\n\r\n\r\n     X')
-out = open(sys.argv[1] + '.part', 'wb', buffering=0)
-os.rename(sys.argv[1] + '.part', sys.argv[1])
-while True:
-    data = os.read(fd, 100)
-    if b'q' in data: break
-    out.write(data)
-os.write(fd, b'\x1b[?1002l\x1b[?1006l')
-termios.tcsetattr(fd, termios.TCSADRAIN, saved)
-)";
+  // The X it prints stands at row 4, column 6.
+  writeDragRecorder(home, "\\r\\n\\r\\n\\r\\n     X");
   const fs::path heard = home / "heard.txt";
   x.type("python3 $HOME/drags.py " + heard.string() + "\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
@@ -287,21 +293,7 @@ TEST_F(OrvaneDisplay, AProgramHearsADragWithEachButtonWhereItGoes) {
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  // Reports drags in SGR; writes what it reads at once, until a q.
-  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h')
-out = open(sys.argv[1] + '.part', 'wb', buffering=0)
-os.rename(sys.argv[1] + '.part', sys.argv[1])
-while True:
-    data = os.read(fd, 100)
-    if b'q' in data: break
-    out.write(data)
-os.write(fd, b'\x1b[?1002l\x1b[?1006l')
-termios.tcsetattr(fd, termios.TCSADRAIN, saved)
-)";
+  writeDragRecorder(home);
   const std::string esc = "\x1b";
   // From column 6 to column 9 of row 4 (1-based).
   const struct {
