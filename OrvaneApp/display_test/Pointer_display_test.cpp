@@ -56,7 +56,8 @@ std::optional<std::pair<int, int>> settledFirstDrawn(XServer& x, ::Window window
 
 // drags.py: a program that asks for drags in SGR, prints `shown` (a Python
 // bytes literal's text) on its cleared screen and writes what it reads, at
-// once, to the file it is given, until a q.
+// once, to the file it is given, until a q; then, the terminal restored,
+// it makes that file's name with ".done" added.
 void writeDragRecorder(const fs::path& home, const std::string& shown = "") {
   std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
@@ -71,6 +72,7 @@ while True:
     out.write(data)
 os.write(fd, b'\x1b[?1002l\x1b[?1006l')
 termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+open(sys.argv[1] + '.done', 'w').close()
 )";
 }
 
@@ -322,6 +324,8 @@ TEST_F(OrvaneDisplay, AProgramHearsADragWithEachButtonWhereItGoes) {
     EXPECT_TRUE(waitFor([&] { return readFile(heard).find(drag.released) != std::string::npos; }))
         << "the program heard: " << readFile(heard);
     x.type("q");
+    // Keys typed before it ends would be read as the program's.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
     const std::string got = readFile(heard);
     EXPECT_TRUE(got.starts_with(drag.press)) << got;
     EXPECT_NE(got.find(drag.moved), std::string::npos) << got;
@@ -335,8 +339,8 @@ TEST_F(OrvaneDisplay, EachMouseModeReportsAClickInItsOwnEncoding) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Writes what it reads at once, until a q; the X it prints stands at
-  // row 4, column 6.
+  // Writes what it reads at once, until a q, then makes that file's name
+  // with ".done" added; the X it prints stands at row 4, column 6.
   std::ofstream(home / "mouse.py") << R"(import os, select, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 saved = termios.tcgetattr(fd)
@@ -350,6 +354,7 @@ while True:
     out.write(data)
 os.write(fd, b'\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1006l\x1b[?1015l')
 termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+open(sys.argv[1] + '.done', 'w').close()
 )";
   const std::string esc = "\x1b";
   const std::vector<std::pair<std::string, std::string>> modes = {
@@ -370,6 +375,8 @@ termios.tcsetattr(fd, termios.TCSADRAIN, saved)
     click(x, glyph->first + 2, glyph->second + 3, Button1);
     EXPECT_TRUE(waitFor([&] { return readFile(heard).size() >= expected.size(); }));
     x.type("q");
+    // Keys typed before it ends would be read as the program's.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
     EXPECT_EQ(readFile(heard), expected);
   }
 }
