@@ -582,6 +582,93 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
 }
 
+// A pane, a workspace and a window closed one after another come back
+// newest first, each where it was, one per Undo Close; the pane whose
+// folder was removed meanwhile starts in the home folder.
+TEST_F(SessionDisplay, ClosedPaneWorkspaceAndWindowComeBackNewestFirst) {
+  for (const char* folder : {"gone", "two", "three"}) fs::create_directories(home / folder);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const std::string first = shells().begin()->first;
+  const auto workspaces = [&] {
+    const json windows = layout(savedSession());
+    return windows.empty() ? 0 : windows[0]["workspaces"].size();
+  };
+  const auto split = [&] {
+    const json windows = layout(savedSession());
+    return windows.size() == 1 && windows[0]["workspaces"][0]["columns"].size() == 1 &&
+           windows[0]["workspaces"][0]["columns"][0].contains("split");
+  };
+
+  auto known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitForShells(2)) << "no split";
+  const std::string pane = newShell(known);
+  ASSERT_TRUE(typeInto(window, pane));
+  run("cd $HOME/gone");
+  ASSERT_TRUE(waitFor(split) && savedHas("/gone\""));
+  const json withPane = layout(savedSession());
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return !split() && terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(3));
+  const std::string inWorkspace = newShell(known);
+  ASSERT_TRUE(typeInto(window, inWorkspace));
+  run("cd $HOME/two");
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; }) && savedHas("/two\""));
+  const json withWorkspace = layout(savedSession());
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 1; })) << "the workspace did not close";
+
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+  ASSERT_TRUE(waitForShells(4));
+  const std::string inWindow = newShell(known);
+  const std::optional<::Window> second = otherWindow(app.pid(), window);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(typeInto(*second, inWindow));
+  run("cd $HOME/three");
+  ASSERT_TRUE(savedHas("/three\""));
+  x.closeWindow(*second);
+  ASSERT_TRUE(waitFor([&] { return layout(savedSession()).size() == 1; })) << "the window did not close";
+  fs::remove(home / "gone");
+
+  const struct Undo {
+    const char* what;
+    const std::string& shell;  // the terminal that comes back
+    fs::path folder;           // where its shell starts
+    const std::string& typing;  // the terminal the keys go to first
+  } undos[] = {{"the window", inWindow, home / "three", first},
+               {"the workspace", inWorkspace, home / "two", first},
+               {"the pane", pane, home, inWorkspace}};
+  for (const Undo& undo : undos) {
+    SCOPED_TRACE(undo.what);
+    fs::remove(home / "started" / undo.shell);
+    ASSERT_TRUE(typeInto(window, undo.typing));
+    chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / undo.shell) == undo.folder.string() + "\n"; }))
+        << "did not come back (an undo before may have taken it too)";
+  }
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  // The first window as it was, the pane in its split again.
+  json restored;
+  EXPECT_TRUE(waitFor([&] {
+    for (const json& group : layout(savedSession()))
+      if (terminalsOf(group).contains(first)) restored = group;
+    return restored.is_object() && restored["workspaces"].size() == 2 &&
+           restored["workspaces"][0]["columns"].size() == 1 &&
+           restored["workspaces"][0]["columns"][0].contains("split");
+  })) << layout(savedSession());
+  std::set<std::string> all = terminalsOf(withWorkspace[0]);
+  all.insert(pane);
+  EXPECT_EQ(terminalsOf(restored), all) << restored;
+  EXPECT_EQ(terminalsOf(restored["workspaces"][0]), terminalsOf(withPane[0]["workspaces"][0])) << restored;
+}
+
 // A session written as a user left it: a named window at its place, two
 // workspaces with titles, columns of their own widths (one pinned), a split
 // of its own ratio, aliases, a custom title and a zoom, a page scrolled

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -326,6 +327,46 @@ TEST_F(WorkspaceDisplay, ALaunchEventTypedAtAPromptOpensBesideItsTerminalWhichKe
       << readFile(home / "reply.txt");
   EXPECT_NE(readFile(home / "beside.txt"), caller);
   EXPECT_EQ(focusedTerminal(window), caller) << "the launch took the keys from the terminal that asked";
+}
+
+// A launch's place beside its own terminal: below with a share of the
+// column, and to the right with a width in characters.
+TEST_F(WorkspaceDisplay, ALaunchPlacedBesideItsTerminalTakesTheShareAndWidthItAsks) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+  const auto launch = [&](const std::string& place, const std::string& mark) {
+    fs::remove(home / "reply.txt");
+    x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
+           "--method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr \"{'plac': <'" + place +
+           "'>, 'argv': <['sh', '-c', 'echo \\$ORVANE_TERMINAL_ID >\\$HOME/" + mark +
+           "; exec cat']>}\" >$HOME/reply.txt\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "reply.txt").find("'crtd': <true>") != std::string::npos; }))
+        << place << ": " << readFile(home / "reply.txt");
+  };
+  const auto columns = [&] {
+    const json saved = savedSessionIn(home);
+    return saved.is_object() ? saved["groups"][0]["workspaces"][0]["canvas"]["columns"] : json::array();
+  };
+
+  launch("below:.:30%", "below.txt");
+  json split;
+  EXPECT_TRUE(waitFor([&] {
+    const json c = columns();
+    return c.size() == 1 && c[0]["layout"].contains("split") && (split = c[0]["layout"]["split"]).is_object();
+  })) << columns();
+  EXPECT_NEAR(split.value("ratio", 0.0), 0.7, 0.01) << split;
+
+  // Forty characters, then eighty, each right of the terminal that asks.
+  launch("right:.:40c", "narrow.txt");
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 2; })) << columns();
+  launch("right:.:80c", "wide.txt");
+  ASSERT_TRUE(waitFor([&] { return columns().size() == 3; })) << columns();
+  const json c = columns();
+  const double wide = c[1].value("width", 0.0), narrow = c[2].value("width", 0.0);
+  EXPECT_GT(narrow, 0.0) << c;
+  EXPECT_GT(wide, narrow * 1.6) << c;
 }
 
 // The terminal identifier in a launch event's reply, as gdbus printed it.
