@@ -3,10 +3,10 @@
 // tree of the terminal window, a pane's text and selection, the go-to
 // switcher's rows as a query is typed, the Edit menu's Undo Close item
 // naming what it reopens, the chords the terminal's own menu and the find
-// bar's buttons show, the find bar's count of the matches, the
-// overview's panes as buttons that go to them, and presses buttons of the
-// settings window, whose page shown and highlighted search result it hears
-// as selected.
+// bar's buttons show, the find bar's count of the matches as its keys and
+// buttons move through them, the overview's panes as buttons that go to
+// them, and presses buttons of the settings window, whose page shown and
+// highlighted search result it hears as selected.
 #include <glib.h>
 
 #include <cstdio>
@@ -477,6 +477,35 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsTheMatchesAndTellsTheChosenOne) {
   treeWith(app, {"label\t3 matches"});
   x.key(XK_Return, false);
   treeWith(app, {"label\t1 of 3"});
+}
+
+// The find bar moves through the matches both ways, with Return and
+// Shift+Return in its field and with its two arrow buttons; its close
+// button puts it away and gives the keys back to the shell.
+TEST_F(AccessibilityDisplay, TheFindBarsKeysAndButtonsMoveThroughTheMatchesBothWays) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  const std::string pid = std::to_string(app.pid());
+  x.key(XK_Return, false);
+  treeWith(app, {"label\t1 of 3"});
+  x.key(XK_Return, false);
+  treeWith(app, {"label\t2 of 3"});
+  x.chord({XK_Shift_L}, XK_Return);
+  treeWith(app, {"label\t1 of 3"});
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Next match'").second, 0);
+  treeWith(app, {"label\t2 of 3"});
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Previous match'").second, 0);
+  treeWith(app, {"label\t1 of 3"});
+  ASSERT_EQ(client("press " + pid + " 'push button' 'Close find bar'").second, 0);
+  EXPECT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "push button\tClose find bar"); }))
+      << "the find bar stays";
+  EXPECT_TRUE(runTyped("true")) << "the shell did not get the keys back";
 }
 
 // A full-screen program's screen is what the find bar searches while it

@@ -1,6 +1,7 @@
 // The running application among the desktop's services, as a user meets
 // them: a program's notification sent to the notification server and its
-// click bringing the terminal back, notifications turned on in the
+// click bringing the terminal back, one asked for while the terminal has
+// the focus kept off the desktop, notifications turned on in the
 // settings reaching the desktop at once, the primary selection filled by
 // the pointer (a whole link at a double click) and pasted by the middle
 // button, the pointer's shape over a link, find in the scrollback and
@@ -183,6 +184,38 @@ TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) 
       << "no notification";
   // Without the details switch, in generic words.
   EXPECT_EQ(server.received()[0].body, "A program sent a notification.");
+}
+
+// A program's request while its terminal has the focus stays off the
+// desktop, where the user already sees the terminal; its next request,
+// once the window has lost the focus, reaches it.
+TEST_F(DesktopDisplay, AProgramsNotificationWhileItsTerminalHasTheFocusStaysOffTheDesktop) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetBoolean(home, "notifications.enabled", true);
+  presetBoolean(home, "notifications.details", true);
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  // The clipboard written after the request shows that the window has
+  // taken it ("YXNrZWQgb25jZQ==" is "asked once"); the engine lets one
+  // request a second through, hence the pause before the next.
+  std::ofstream(home / "twice.sh") << "printf '\\e]9;kept back\\a\\e]52;c;YXNrZWQgb25jZQ==\\a'\n"
+                                      "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                                      "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
+                                      "printf '\\e[?1004l'; sleep 1; printf '\\e]9;shown\\a'; : >\"$HOME/asked\"\n";
+  other.offer("before");
+  x.type("bash twice.sh\n");
+  std::optional<std::string> held;
+  ASSERT_TRUE(other.pumpUntil([&] {
+    return fs::exists(home / "waiting") && (held = other.readText()) == "asked once";
+  })) << "the first request was not taken; the clipboard holds " << held.value_or("nothing");
+  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "asked") && !server.received().empty(); }))
+      << "no notification";
+  EXPECT_EQ(server.received()[0].body, "shown") << "the request made in sight reached the desktop";
+  EXPECT_EQ(server.received().size(), 1u);
 }
 
 TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
