@@ -180,10 +180,14 @@ TEST_F(EngineSettingsDisplay, TheShellIntegrationLeavesTheCursorAloneWhateverThe
 TEST_F(EngineSettingsDisplay, ACommandsWindowStaysAfterItEndedThoughASettingChangedMeanwhile) {
   App app(home, AppOptions{.environment = {{"Q", ORVANE_QUERY_CLIENT}},
                            .arguments = {"-e", "sh", "-c",
+                                         "while [ ! -e \"$HOME/ask\" ]; do sleep 0.1; done; "
                                          "\"$Q\" settingsImport 'text=font-size = 15' >\"$HOME/imported.txt\"; "
                                          "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; exit 3"}});
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
+  // Asked only once the terminal's window is known, so that the question
+  // is not taken for it.
+  std::ofstream(home / "ask");
   ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
   ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
       << readFile(home / "imported.txt");
