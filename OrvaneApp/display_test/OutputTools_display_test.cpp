@@ -1,7 +1,8 @@
 // The output tools as a user reaches them from keyboard shortcuts of their
 // own: a table printed by `column -t` opens in the table viewer, sorts by
 // a click on a column's name, copies its cells and exports as CSV; a
-// selection exported as an image is saved as a PNG that shows the text; a
+// selection exported as an image is saved as a PNG that shows the text,
+// framed by the padding last chosen; a
 // terminal's output is saved to a file, or opened in the desktop's
 // plain-text application, and a failed export says so in an alert. Every
 // destination is typed into the desktop's save dialog. The engine's own chord writes the screen to a file of its
@@ -415,6 +416,51 @@ TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDeskt
   ASSERT_TRUE(image) << "not a PNG: " << png->size() << " bytes";
   EXPECT_EQ(image->width, std::stoi(size[1]));
   EXPECT_EQ(image->height, std::stoi(size[2]));
+}
+
+// The padding chosen in the image export window frames the picture: a
+// wider padding widens and heightens the image by the same amount, and
+// the next window starts with the padding chosen last.
+TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemembered) {
+  stillTextCursor();
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("clear; echo framed; : >$HOME/shown; read\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  const std::string pid = std::to_string(app.pid());
+  const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
+  const auto size = [&](const std::string& tree) -> std::pair<int, int> {
+    std::smatch found;
+    if (!std::regex_search(tree, found, sizeLabel)) return {0, 0};
+    return {std::stoi(found[1]), std::stoi(found[2])};
+  };
+  const auto open = [&] {
+    // No window manager hands the keys back when a window closes.
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+    return size(treeWith(app, {"push button\tPadding", "push button\tCopy Image"}));
+  };
+  const auto [width, height] = open();
+  ASSERT_GT(width, 0);
+  // The pop-up opens from its inner button, named by the item chosen.
+  ASSERT_TRUE(press(app, "32 pt"));
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '64 pt'") == "done\n"; }));
+  std::pair<int, int> wider;
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] {
+    wider = size(tree = atspi("tree " + pid));
+    return wider.first > width;
+  })) << tree;
+  // From 32 points on every side to 64.
+  EXPECT_EQ(wider.first - width, wider.second - height) << tree;
+
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return atspi("tree " + pid).find("\tpush button\tCopy Image\t") == std::string::npos; }));
+  EXPECT_EQ(open(), wider);
 }
 
 // A failure is told in the alert of every export failure, which a screen
