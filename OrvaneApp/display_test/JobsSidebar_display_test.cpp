@@ -373,6 +373,11 @@ TEST_F(JobsSidebarDisplay, ARowsMenuOffersResetTitleOnlyOnceItsTitleIsSet) {
 // in its row; a click on the row gives it the keys and takes the
 // notification as read, in the row and in the activity count alike.
 TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRead) {
+  // No row slides and no cursor blinks: the window comes to rest where the
+  // click is aimed.
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);

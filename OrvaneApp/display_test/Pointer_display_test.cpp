@@ -55,15 +55,19 @@ std::optional<std::pair<int, int>> settledFirstDrawn(XServer& x, ::Window window
 }
 
 // drags.py: a program that asks for drags in SGR, prints `shown` (a Python
-// bytes literal's text) on its cleared screen and writes what it reads, at
-// once, to the file it is given, until a q; then, the terminal restored,
-// it makes that file's name with ".done" added.
+// bytes literal's text) on its cleared screen and, once the terminal has
+// taken that in, writes what it reads, at once, to the file it is given,
+// until a q; then, the terminal restored, it makes that file's name with
+// ".done" added.
 void writeDragRecorder(const fs::path& home, const std::string& shown = "") {
   std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 saved = termios.tcgetattr(fd)
 tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h)" << shown << R"(')
+os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h)" << shown << R"(\x1b[c')
+# The terminal answers once it has taken in what came before.
+reply = b''
+while not reply.endswith(b'c'): reply += os.read(fd, 1)
 out = open(sys.argv[1] + '.part', 'wb', buffering=0)
 os.rename(sys.argv[1] + '.part', sys.argv[1])
 while True:
@@ -339,13 +343,17 @@ TEST_F(OrvaneDisplay, EachMouseModeReportsAClickInItsOwnEncoding) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Writes what it reads at once, until a q, then makes that file's name
-  // with ".done" added; the X it prints stands at row 4, column 6.
+  // Once the terminal has taken in its mode, writes what it reads at once,
+  // until a q, then makes that file's name with ".done" added; the X it
+  // prints stands at row 4, column 6.
   std::ofstream(home / "mouse.py") << R"(import os, select, sys, termios, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 saved = termios.tcgetattr(fd)
 tty.setraw(fd)
-os.write(fd, sys.argv[2].encode() + b'\r\n\r\n\r\n     X')
+os.write(fd, sys.argv[2].encode() + b'\r\n\r\n\r\n     X\x1b[c')
+# The terminal answers once it has taken in what came before.
+reply = b''
+while not reply.endswith(b'c'): reply += os.read(fd, 1)
 out = open(sys.argv[1] + '.part', 'wb', buffering=0)
 os.rename(sys.argv[1] + '.part', sys.argv[1])
 while True:
