@@ -84,13 +84,15 @@ class SessionDisplay : public OrvaneDisplay {
 
   // Gives the keyboard to a window until what is typed reaches the
   // terminal `id` there: a window that has just appeared may not take it
-  // yet.
+  // yet. Typed again only when the last try has not run in a long while,
+  // as its keys were lost: a try that a busy shell runs late would run
+  // after the next one, and a close meanwhile would ask first.
   bool typeInto(::Window window, const std::string& id) {
     return waitFor([&] {
       fs::remove(home / "who");
       x.focus(window);
       x.type("echo $ORVANE_TERMINAL_ID >$HOME/who\n");
-      waitFor([&] { return fs::exists(home / "who"); }, 3s);
+      waitFor([&] { return fs::exists(home / "who"); }, 20s);
       return readFile(home / "who") == id + "\n";
     });
   }
