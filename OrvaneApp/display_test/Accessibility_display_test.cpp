@@ -390,9 +390,13 @@ TEST_F(AccessibilityDisplay, TheUndoCloseItemNamesTheNewestClosedThing) {
   // The Edit menu opened and read, then closed with the keys back in the
   // terminal at its prompt.
   const auto undoItem = [&](const std::string& title) {
+    const size_t shown = x.windowsOf(app.pid()).size();
     x.click(window, titles[2], 11);
     treeWith(app, {"menu item\t" + title});
+    // Escape once the menu's own window shows, as it takes the keys then.
+    EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown; })) << "no menu window: " << title;
     x.key(XK_Escape, false);
+    EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; })) << "the menu stayed: " << title;
     x.focus(window);
     EXPECT_TRUE(runTyped(":")) << title;
   };
