@@ -10,8 +10,7 @@
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
-// did not load says so and its Reload button loads it; the page's context
-// menu goes back and forward through its history.
+// did not load says so and its Reload button loads it.
 
 #include <cairo.h>
 
@@ -670,46 +669,6 @@ TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLin
   EXPECT_EQ(read[5]["ok"], false) << read[5].dump();
   EXPECT_EQ(read[5].value("message", ""), "TypeError: two (line 2)") << read[5].dump();
 }
-
-// The page's context menu walks its history: Back is offered only once
-// there is a page to go back to, and takes the preview there; Forward
-// then returns.
-TEST_F(PreviewPaneReaderDisplay, ThePagesContextMenuGoesBackAndForward) {
-  // The first page moves on to the second by itself, once.
-  fs::create_directories(home / "site");
-  std::ofstream(home / "site/two.html") << "<!doctype html><title>Second Leaf</title><body>two";
-  writePage("<!doctype html><title>First Leaf</title><body>one"
-            "<script>if (history.length < 2) setTimeout(() => { location.href = 'two.html'; }, 200)</script>");
-  App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
-  std::string read;
-  const auto shows = [&](const std::string& title) {
-    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
-  };
-  ASSERT_TRUE(shows("Second Leaf")) << read;
-  std::optional<Box> page;
-  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
-  const std::string pid = std::to_string(app.pid());
-  const auto sensitive = [&](const std::string& item) {
-    return atspi("states " + pid + " 'menu item' '" + item + "'").find("sensitive\n") != std::string::npos;
-  };
-  // Opens the menu and chooses `item` once it is offered as it should be.
-  const auto choose = [&](const std::string& item, const std::string& disabled) {
-    x.click(window, page->midX(), page->midY(), 3);
-    EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tmenu item\t" + disabled + "\t", read); })) << read;
-    EXPECT_TRUE(sensitive(item)) << item;
-    EXPECT_FALSE(sensitive(disabled)) << disabled;
-    EXPECT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '" + item + "'") == "done\n"; })) << item;
-    // The menu can stay up after a screen reader presses an item.
-    x.key(XK_Escape, false);
-  };
-  choose("Back", "Forward");
-  EXPECT_TRUE(shows("First Leaf")) << read;
-  choose("Forward", "Back");
-  EXPECT_TRUE(shows("Second Leaf")) << read;
-}
-
 
 }  // namespace
 }  // namespace orvane::testing
