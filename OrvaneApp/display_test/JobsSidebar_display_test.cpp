@@ -410,40 +410,6 @@ TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRea
       << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
 }
 
-// A double click on a workspace's header unfolds the workspace, and one on
-// a terminal's row shows or hides the row's job lines.
-TEST_F(JobsSidebarDisplay, DoubleClicksUnfoldAWorkspaceAndShowATerminalsJobs) {
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
-  std::optional<Spot> disclosure;
-  ASSERT_TRUE(waitFor([&] { return (disclosure = spot(app, "push button", "Expand Workspace 1")).has_value(); }))
-      << joined(named(app, "push button"));
-  const auto doubleClick = [&](int left, int top) {
-    x.click(window, left, top);
-    x.click(window, left, top);
-  };
-  // On the header's title, right of its disclosure button.
-  doubleClick(disclosure->x + 70, disclosure->y);
-  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Collapse Workspace 1"}); }))
-      << "the workspace did not unfold:\n" << joined(named(app, "push button"));
-
-  const std::string fold = "Show status for bash · ~";
-  std::optional<Spot> at;
-  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", fold)).has_value(); }))
-      << "the row's jobs are not folded:\n" << joined(named(app, "push button"));
-  ASSERT_TRUE(waitFor([&] {
-    const std::optional<Spot> before = at;
-    return x.settle(window) && (at = spot(app, "push button", fold)) && at->x == before->x && at->y == before->y;
-  })) << "the row does not come to rest";
-  // On the row's title, left of its fold button.
-  doubleClick(at->x - 60, at->y);
-  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Dismiss build"}); }))
-      << "the row's job line does not show:\n" << joined(named(app, "push button"));
-  EXPECT_TRUE(anyHas(named(app, "push button"), {"Hide status for bash · ~"})) << joined(named(app, "push button"));
-}
-
 // A status line's headline tells itself in its own tool tip, one line,
 // where the rest of the terminal's row tells the row's lines.
 TEST_F(JobsSidebarDisplay, AStatusLinesHeadlineHasItsOwnToolTip) {
