@@ -92,13 +92,15 @@ TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsF
 }
 
 // The bell of a terminal out of sight notifies, naming the program that
-// rang it: here a script, named after its file.
+// rang it: here a script, named after its file, which runs on until the
+// notification has come.
 TEST_F(ProgramStatusDisplay, ABellOutOfSightNotifiesNamingTheProgramThatRangIt) {
   App app(home);
   const ::Window window = startServing(app);
   ASSERT_NE(window, 0u);
-  runUnfocused("ring.sh", "", "printf '\\a'\nsleep 1\n");
+  runUnfocused("ring.sh", "", "printf '\\a'\nwhile [ ! -e \"$HOME/heard\" ]; do sleep 0.1; done\n");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  std::ofstream(home / "heard");
   EXPECT_EQ(server.received()[0].body, "ring rang the bell.");
   EXPECT_TRUE(server.received()[0].summary.starts_with("Orvane")) << server.received()[0].summary;
 }
