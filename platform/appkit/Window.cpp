@@ -296,6 +296,8 @@ void Window::toggleFullScreen() {
   // unanswered request leaves nothing waiting for it. The request's answer
   // arrives on a later turn, after the will-step has recorded the frame.
   const bool entering = !fullScreen_;
+  // A zoomed window's size is the screen's, not one to come back to.
+  if (entering) windowedSize_ = zoomed_ ? std::nullopt : std::optional(contentRect_.size);
   const bool answered = backend_ ? backend_->setFullScreen(entering) : true;
   if (answered) {
     const std::function<void()>& will = entering ? onWillEnterFullScreen : onWillExitFullScreen;
@@ -309,9 +311,14 @@ void Window::fullScreenDidChange(bool fullScreen) {
   fullScreen_ = fullScreen;
   if (fullScreen) {
     windowDidEnterFullScreen();
-  } else {
-    windowDidExitFullScreen();
+    return;
   }
+  // The toolkit may have taken a full-screen size for the window's own
+  // when it saw that size before the state (a busy machine); asked again,
+  // the window comes back at its size from before.
+  if (windowedSize_ && backend_) backend_->setContentSize(*windowedSize_);
+  windowedSize_.reset();
+  windowDidExitFullScreen();
 }
 
 void Window::zoom() {

@@ -331,6 +331,8 @@ class Window : public Responder {
   bool keyLeftToNative_ = false;
   bool closesOnEscape_ = false;
   bool fullScreen_ = false;
+  // The content's size when the program asked for full screen.
+  std::optional<Size> windowedSize_;
   bool zoomed_ = false;
   bool miniaturized_ = false;
   // The program placed the window: the backend puts it there once shown.
