@@ -293,12 +293,12 @@ TEST(TerminalAnswersCommands, ContextReadsOneCommandWithItsDetails) {
     EXPECT_TRUE(reply["finishedAt"].is_null());
   }
   {
-    // Without shell-reported results the terminal's last command fills in.
+    // Without a managed shell's results the terminal's own marks fill in.
     Shown s(History().ran("make", output, 1).prompt(), commandFinished);
     auto reply = json::parse(s.context(1).value_or("{}"));
     EXPECT_EQ(reply["exitCode"], 1) << reply.dump();
     EXPECT_TRUE(reply["durationMs"].is_number_unsigned()) << reply.dump();
-    EXPECT_TRUE(reply["workingDirectory"].is_null());
+    EXPECT_TRUE(reply["workingDirectory"].is_string()) << reply.dump();
   }
   // But never for a remote shell.
   Shown remote(History("r").ran("make", output, 1).prompt(),

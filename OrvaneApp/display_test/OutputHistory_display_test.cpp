@@ -22,7 +22,7 @@ void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
 
 class OutputHistoryDisplay : public AutomationDisplay, public ::testing::WithParamInterface<Shell> {};
 
-TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastOnesStatus) {
+TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstEachWithItsStatus) {
   const Shell& shell = GetParam();
   if (access(shell.path.c_str(), X_OK) != 0) GTEST_SKIP() << shell.name << " is not installed";
   // Shells that would otherwise ask a new user to set them up first.
@@ -43,6 +43,8 @@ TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastO
   for (size_t i = 0; i < ran.size(); ++i) {
     x.type(ran[i] + "\n");
     ASSERT_TRUE(waitFor([&] { return readFile(home / "ran.txt") == std::to_string(i + 1) + "\n"; })) << ran[i];
+    // Typed ahead, the next line could be taken for this one's.
+    ASSERT_TRUE(commandRunningIs(false)) << ran[i];
   }
   x.type("$Q context id=. recent=5 >$HOME/recent.txt\n");
   const std::vector<json> replied = replies(home / "recent.txt", 1);
@@ -50,22 +52,22 @@ TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastO
   const json list = data(replied[0]);
   ASSERT_TRUE(list.is_object()) << replied[0].dump();
   std::vector<std::string> listed;
+  std::vector<json> statuses;
   for (const json& entry : list["commands"]) {
     EXPECT_EQ(entry.value("at", 0), int(listed.size()) + 1);
     listed.push_back(entry.value("command", ""));
+    statuses.push_back(entry["exitCode"]);
+    EXPECT_TRUE(entry["finishedAt"].is_string() && entry["durationMs"].is_number_unsigned()) << entry.dump();
   }
   // Newest first; the client's own command still runs and is not listed.
   EXPECT_EQ(listed, (std::vector<std::string>{ran[2], ran[1], ran[0]})) << list.dump();
-  // The newest command's status is the one the shell reported for it.
-  ASSERT_FALSE(list["commands"].empty());
-  const json& newest = list["commands"][0];
-  EXPECT_TRUE(newest["exitCode"].is_number() && newest["exitCode"] == 3) << list.dump();
-  EXPECT_TRUE(newest["finishedAt"].is_string()) << list.dump();
+  // Each with the status the shell reported for it, the older ones too.
+  EXPECT_EQ(statuses, (std::vector<json>{3, 1, 0})) << list.dump();
 }
 
 // One past command as a program asks for it: its line, its output (the last
-// lines when fewer are asked for), its status, run time and end, every key
-// present (a local shell's marks name no folder) and no remote host.
+// lines when fewer are asked for), its status, run time and end, the folder
+// it started in, though it left it, and no remote host.
 TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
   presetDefault(home, "startupShellPath", R"({"string": "/bin/bash"})");
   App app(home, environment());
@@ -76,7 +78,7 @@ TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
   // that the query waits for the one after the command.
   x.type("PS1=$PS1'\\[\\e]2;prompt \\#\\a\\]'\n");
   ASSERT_TRUE(commandEnded("prompt 2")) << "no numbered prompt";
-  const std::string ran = "printf 'one\\ntwo\\nthree\\n'; sleep 0.5; touch ~/ran.txt; false";
+  const std::string ran = "printf 'one\\ntwo\\nthree\\n'; sleep 0.5; touch ~/ran.txt; cd /; false";
   x.type(ran + "\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ran.txt"); }));
   ASSERT_TRUE(commandEnded("prompt 3")) << "no prompt after the command";
@@ -102,8 +104,7 @@ TEST_F(AutomationDisplay, APastCommandIsDescribedWithItsOutputStatusAndFolder) {
               std::regex_match(context["finishedAt"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
       << context.dump();
-  EXPECT_TRUE(context.contains("workingDirectory") && context["workingDirectory"].is_null())
-      << context.dump();
+  EXPECT_EQ(context["workingDirectory"], home.string()) << context.dump();
   EXPECT_FALSE(context.contains("remote")) << context.dump();
   const json cut = data(last[0]);
   ASSERT_TRUE(cut.is_object()) << last[0].dump();

@@ -26,6 +26,7 @@
 #include "OrvaneApp/terminal/CanvasTerminalPane.h"
 #include "OrvaneApp/terminal/LinkHoverPreview.h"
 #include "OrvaneApp/terminal/SecureInput.h"
+#include "OrvaneApp/terminal/TerminalCommandHistory.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/terminal/TerminalPanelHost.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
@@ -677,6 +678,7 @@ class TerminalView : public CanvasTerminalPane,
   // last lines when not 0; none when the read failed.
   std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position);
   std::vector<std::string> runningCommands() const;
+  // The completed commands the shell reported, newest first.
   std::vector<TerminalCommandResult> recentResults() const;
   std::optional<TerminalLastCommand> lastCommand() const;
   void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID);
@@ -792,6 +794,10 @@ class TerminalView : public CanvasTerminalPane,
   TerminalUUID notificationID_ = TerminalUUID::random();
   std::optional<std::string> alias_;
   std::string workingDirectory_;
+  TerminalCommandHistory commandHistory_;
+  // The line of the command that last started or ended, as the engine
+  // gives it; empty when it cannot be read.
+  std::string lastCommandLine();
   bool launcherCloseRequested_ = false;
   // The surface runs the startup shell, which the engine was handed as a
   // command and so keeps open once it ends.

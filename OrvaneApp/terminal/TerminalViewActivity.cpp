@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <string_view>
+#include <vector>
 
 #include "OrvaneApp/jobs/ProgramStatusMessage.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
@@ -176,8 +178,23 @@ void TerminalView::perform(std::span<const TerminalActivityEffect> effects) {
   }
 }
 
+std::string TerminalView::lastCommandLine() {
+  // The newest input while the command's output still shows, the one before
+  // once the next prompt is up.
+  const std::optional<TerminalInputState> state = inputState();
+  const std::optional<std::string> inputs = commandInputs(2);
+  if (!state || !inputs) return {};
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, end; (end = inputs->find('\0', start)) != std::string::npos; start = end + 1)
+    lines.push_back(std::string_view(*inputs).substr(start, end - start));
+  const size_t index = state->atPrompt ? 1 : 0;
+  return index < lines.size() ? std::string(lines[index]) : std::string();
+}
+
 void TerminalView::finishCommand(std::optional<int> exitCode, uint64_t durationNs) {
-  perform(paneEffects(activity_->finishCommand(exitCode, durationNs, std::chrono::system_clock::now())));
+  const auto now = std::chrono::system_clock::now();
+  if (!activity_->context().hasRemoteShell()) commandHistory_.finished(lastCommandLine(), exitCode, durationNs, now);
+  perform(paneEffects(activity_->finishCommand(exitCode, durationNs, now)));
 }
 
 void TerminalView::setTransferRecords(std::vector<ProgramStatus> records) {
@@ -186,6 +203,8 @@ void TerminalView::setTransferRecords(std::vector<ProgramStatus> records) {
 }
 
 void TerminalView::receiveStatus(const ProgramStatusMessage& message, bool focused) {
+  if (message.event == "command_start" && !activity_->context().hasRemoteShell())
+    commandHistory_.started(workingDirectory_, lastCommandLine());
   perform(paneEffects(activity_->receive(message, focused)));
   // The shell's context says whether it runs on another host.
   if (message.event != "context") return;

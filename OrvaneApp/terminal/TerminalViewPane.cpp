@@ -157,6 +157,7 @@ std::vector<TerminalCommandResult> TerminalView::recentResults() const {
   std::vector<TerminalCommandResult> results;
   for (const auto& result : activity_->context().recentResults())
     results.push_back({result.text, result.status, result.duration, result.finishedAt, result.directory});
+  if (results.empty() && !activity_->context().hasRemoteShell()) return commandHistory_.newestFirst();
   return results;
 }
 
