@@ -1,10 +1,11 @@
 // The running application among the desktop's services, as a user meets
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, one asked for while the terminal has
-// the focus kept off the desktop, notifications turned on in the
-// settings reaching the desktop at once, the primary selection filled by
-// the pointer (a whole link at a double click) and pasted by the middle
-// button, the pointer's shape over a link, find in the scrollback and
+// the focus kept off the desktop, one with a blank title headed by its
+// terminal alone, notifications turned on in the settings reaching the
+// desktop at once, the primary selection filled by the pointer (a whole
+// link at a double click) and pasted by the middle button, the pointer's
+// shape over a link, find in the scrollback and
 // across all terminals, a theme starting in the desktop's dark or light
 // appearance and following it when it changes in every terminal of every
 // window, and frames paced by the window's frame clock.
@@ -216,6 +217,27 @@ TEST_F(DesktopDisplay, AProgramsNotificationWhileItsTerminalHasTheFocusStaysOffT
       << "no notification";
   EXPECT_EQ(server.received()[0].body, "shown") << "the request made in sight reached the desktop";
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// A program's notification whose title is only spaces has no title of its
+// own: its line names the terminal it comes from, with nothing before it.
+TEST_F(DesktopDisplay, AProgramsNotificationWithABlankTitleIsHeadedByItsTerminalAlone) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetBoolean(home, "notifications.enabled", true);
+  presetBoolean(home, "notifications.details", true);
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  // The terminal takes the name of the command it runs.
+  std::ofstream(home / "blank.sh") << "printf '\\e]777;notify; ;spaced out\\a'\n"
+                                      "while [ ! -e \"$HOME/seen\" ]; do sleep 0.1; done\n";
+  x.type("bash blank.sh\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  std::ofstream(home / "seen");
+  EXPECT_EQ(server.received()[0].summary, "bash blank.sh");
+  EXPECT_EQ(server.received()[0].body, "spaced out");
 }
 
 TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMiddleButtonPastesIt) {

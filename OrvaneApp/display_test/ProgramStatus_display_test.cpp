@@ -3,7 +3,16 @@
 // server of the test's own on the session bus, a failed command under the
 // staged shell integration is reported as failed, a bell names the
 // program that rang it, and a flood of status reports keeps the window
-// drawing with its memory bounded.
+// drawing with its memory bounded. The notification settings take effect
+// as set: a command notifies only once it has run the minimum, in sight
+// when delivery is always and silently without sound; with delivery while
+// the terminal is unfocused, a terminal beside the focused one notifies;
+// terminals notifying together each keep a limit of their own; a task
+// waiting for the user notifies once each time it starts to wait; and a
+// command in a remote shell is named with its host and folder.
+#include <unistd.h>
+
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
@@ -23,8 +32,8 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     presetBoolean(home, "notifications.details", true);
     presetDefault(home, "notifications.minimumCommandSeconds", R"({"integer": 1})");
     presetDefault(home, "notifications.events",
-                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, )"
-                  R"({"string": "command-failed"}, {"string": "bell"}]})");
+                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, {"string": "task-blocked"}, )"
+                  R"({"string": "command-failed"}, {"string": "command-succeeded"}, {"string": "bell"}]})");
   }
 
   // Waits while answering the application's calls to the server.
@@ -53,6 +62,27 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     ASSERT_TRUE(pumpUntil([&] { return fs::exists(home / "waiting"); }));
     XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
     XSync(x.display, False);
+  }
+
+  // The whole seconds that a finished command's notification says it ran,
+  // -1 when the body is no sentence of `phrase` ending that way in `place`.
+  static int ranFor(const std::string& body, const std::string& phrase, const std::string& place) {
+    const std::string end = " s in " + place + ".";
+    if (!body.starts_with(phrase) || !body.ends_with(end) || body.size() < phrase.size() + end.size()) return -1;
+    const std::string seconds = body.substr(phrase.size(), body.size() - phrase.size() - end.size());
+    if (seconds.empty() || seconds.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(seconds);
+  }
+
+  // Splits the window's terminal, whose id is `first`, and waits for the
+  // new terminal to take the keys; false when it did not.
+  bool split(const std::string& first) {
+    if (first.empty()) return false;
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    return waitFor([&] {
+      const std::string now = focusedShell();
+      return !now.empty() && now != first;
+    });
   }
 
   platform::NotificationTestServer server{{"body", "body-markup", "actions"}};
@@ -103,6 +133,148 @@ TEST_F(ProgramStatusDisplay, ABellOutOfSightNotifiesNamingTheProgramThatRangIt) 
   std::ofstream(home / "heard");
   EXPECT_EQ(server.received()[0].body, "ring rang the bell.");
   EXPECT_TRUE(server.received()[0].summary.starts_with("Orvane")) << server.received()[0].summary;
+}
+
+// Delivery "always" lets a command's end notify while its terminal is in
+// sight, but only once the command ran the minimum (one second here), and
+// without sound when the sound is off.
+TEST_F(ProgramStatusDisplay, ACommandNotifiesInSightWhenSetToAlwaysOnlyPastTheMinimumAndSilentWithoutSound) {
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  presetBoolean(home, "notifications.sound", false);
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  x.type("sleep 2; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  // The quick failure ended first: had it notified, it would be first.
+  const platform::NotificationTestServer::Received failed = server.received()[0];
+  EXPECT_GE(ranFor(failed.body, "A command failed with exit status 1 after ", "~"), 1) << failed.body;
+  EXPECT_TRUE(failed.hints.contains("suppress-sound") && failed.hints.at("suppress-sound") == "true")
+      << "the notification plays a sound";
+  EXPECT_TRUE(x.focusIsIn(window));
+  EXPECT_EQ(server.received().size(), 1u);
+}
+
+// Delivered while the terminal is unfocused: of two terminals side by
+// side in the active window, the one with the keys stays off the desktop
+// and the other reaches it.
+TEST_F(ProgramStatusDisplay, WithDeliveryWhileUnfocusedOnlyTheTerminalBesideTheFocusedOneNotifies) {
+  presetDefault(home, "notifications.delivery", R"({"string": "terminal-unfocused"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  x.type("while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e]7501;state=done:app=aside\\a'\n");
+  ASSERT_TRUE(split(first)) << "no second terminal";
+  // The title it sets next shows that the application took the report.
+  x.type("printf '\\e]7501;state=done:app=insight\\a\\e]2;reported\\a'; read\n");
+  ASSERT_TRUE(waitFor([&] { return terminalList().find("\"title\":\"reported\"") != std::string::npos; }))
+      << terminalList();
+  std::ofstream(home / "go");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_TRUE(server.received()[0].summary.starts_with("aside")) << server.received()[0].summary;
+  EXPECT_EQ(server.received().size(), 1u) << "the focused terminal notified: " << server.received()[0].summary;
+  EXPECT_TRUE(x.focusIsIn(window));
+}
+
+// Two terminals out of sight that notify at the same moment both reach the
+// desktop: the limit on one terminal's notifications holds back only that
+// terminal's second one.
+TEST_F(ProgramStatusDisplay, TerminalsNotifyingTogetherEachKeepALimitOfTheirOwn) {
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  x.type("while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
+         "printf '\\e]7501;state=done:id=a:app=first\\a\\e]7501;state=done:id=b:app=first\\a'\n");
+  ASSERT_TRUE(split(first)) << "no second terminal";
+  std::ofstream(home / "second.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                                       "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
+                                       "printf '\\e[?1004l'; : >\"$HOME/go\"\n"
+                                       "while [ ! -e \"$HOME/go2\" ]; do sleep 0.1; done\n"
+                                       "printf '\\e]7501;state=done:id=c:app=second\\a'\n";
+  x.type("bash second.sh\n");
+  ASSERT_TRUE(pumpUntil([&] { return fs::exists(home / "waiting"); }));
+  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_TRUE(server.received()[0].summary.starts_with("first")) << server.received()[0].summary;
+  // The first terminal's second report was decided before this one comes.
+  std::ofstream(home / "go2");
+  ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 2; })) << "the second terminal did not notify";
+  EXPECT_TRUE(server.received()[1].summary.starts_with("second")) << server.received()[1].summary;
+  EXPECT_EQ(server.received().size(), 2u);
+}
+
+// A task waiting for the user notifies with its program and text; the same
+// wait reported again stays quiet, one that starts anew after work
+// notifies again, and the command whose program reported the task does
+// not notify as a command when it fails.
+TEST_F(ProgramStatusDisplay, AWaitingTaskNotifiesOnceEachTimeItStartsToWait) {
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  // "QXNr" is "Ask" and "UGFzc3dvcmQ/" "Password?". Each report waits past
+  // the limit of one terminal's notifications after the last one shown.
+  std::ofstream(home / "ask.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "step() { while [ ! -e \"$HOME/$1\" ]; do sleep 0.05; done; sleep 6; }\n"
+                                    "s 'state=blocked:id=ask:app=agent:kind=auth:title=QXNr:msg=UGFzc3dvcmQ/'\n"
+                                    "step one\n"
+                                    "s 'state=blocked:id=ask:app=agent:kind=auth:title=QXNr:msg=UGFzc3dvcmQ/'\n"
+                                    "s 'state=working:id=ask:app=agent'\n"
+                                    "s 'state=blocked:id=ask:app=agent:title=QXNr'\n"
+                                    "step two\n"
+                                    "exit 1\n";
+  x.type("bash ask.sh\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_TRUE(server.received()[0].summary.starts_with("agent")) << server.received()[0].summary;
+  EXPECT_EQ(server.received()[0].body, "Ask \u00b7 Password?");
+  std::ofstream(home / "one");
+  ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 2; })) << "the new wait did not notify";
+  EXPECT_EQ(server.received()[1].body, "Ask") << "the repeated wait notified";
+  // A command of its own, typed for after the script, shows where its end went.
+  std::ofstream(home / "two");
+  x.type("sleep 2; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 3; })) << "no notification for the command";
+  const int seconds = ranFor(server.received()[2].body, "A command failed with exit status 1 after ", "~");
+  EXPECT_TRUE(seconds >= 1 && seconds < 6) << "the script's end notified: " << server.received()[2].body;
+}
+
+// In a shell on another host (sshd on loopback, the session's shell with
+// Orvane's integration), a finished command is named in its notification
+// with the host and the folder it ran in.
+TEST_F(ProgramStatusDisplay, ACommandInARemoteShellIsNamedWithItsHostAndFolder) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  const fs::path folder = home / "remote";
+  fs::create_directories(folder);
+  const fs::path integration = fs::path(ORVANE_STAGE_DIR) / "share/orvane/ShellIntegration/remote-shell.sh";
+  std::ofstream(home / "connect.sh") << "ssh -F \"$HOME/ssh/ssh_config\" -t loop \"cd '" << folder.string()
+                                     << "' || exit; SHELL=/bin/bash; $(cat '" << integration.string() << "')\"\n";
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  x.type("touch '" + (home / "ready").string() + "'\n");
+  ASSERT_TRUE(pumpUntil([&] { return fs::exists(home / "ready"); })) << "the remote shell never ran a command";
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string place = fs::canonical(folder).string();
+
+  x.type("sleep 2; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  const platform::NotificationTestServer::Received failed = server.received()[0];
+  EXPECT_GE(ranFor(failed.body, "\u201csleep 2; false\u201d failed with exit status 1 after ", place), 1) << failed.body;
+  EXPECT_TRUE(failed.summary.starts_with(std::string("Orvane \u00b7 ") + host + " \u00b7 ")) << failed.summary;
+  // Past the limit of one terminal's notifications.
+  x.type("sleep 5\n");
+  ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 2; })) << "the command's success did not notify";
+  const std::string& finished = server.received()[1].body;
+  EXPECT_TRUE(finished.starts_with("\u201csleep 5\u201d finished after ") && finished.ends_with(" s in " + place + "."))
+      << finished;
 }
 
 // A status report every iteration, for five rounds of 10,000; each round

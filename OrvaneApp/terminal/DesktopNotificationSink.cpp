@@ -35,8 +35,13 @@ void DesktopNotificationSink::deliver(const std::string& identifier, const std::
                                       std::function<void(std::optional<std::string>)> completion) {
   platform::Notification notification;
   // The interface has no subtitle: it follows the title on the one line,
-  // so that the body is what the program or command said.
-  notification.summary = subtitle.empty() ? title : title + std::string(kPartSeparator) + subtitle;
+  // so that the body is what the program or command said. A title left
+  // empty leaves the subtitle alone, with no separator before it.
+  if (title.empty() || subtitle.empty()) {
+    notification.summary = title.empty() ? subtitle : title;
+  } else {
+    notification.summary = title + std::string(kPartSeparator) + subtitle;
+  }
   notification.body = body;
   notification.icon = "dev.orvane.Orvane";
   if (sound) notification.sound = kSound;
