@@ -374,12 +374,19 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
   const std::string lower = newShell({upper});
   ASSERT_FALSE(lower.empty());
   ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
-  const auto lowerBefore = gridOf(lower);
   chord({XK_Control_L, XK_Alt_L}, XK_Up);
   ASSERT_TRUE(waitFor([&] { return focusedShell() == upper; }));
   const auto upperBefore = gridOf(upper);
   ASSERT_GT(upperBefore.first, 0);
-  ASSERT_GT(lowerBefore.first, 0);
+  // A new shell may run before its terminal has told it the pane's size:
+  // the lower pane's grid counts once it is as wide as the upper one's.
+  chord({XK_Control_L, XK_Alt_L}, XK_Down);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  std::pair<int, int> lowerBefore;
+  ASSERT_TRUE(waitFor([&] { return (lowerBefore = gridOf(lower)).second == upperBefore.second; }, 20s))
+      << lowerBefore.second << " columns below, " << upperBefore.second << " above";
+  chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == upper; }));
 
   const XServer::Size size = x.sizeOf(window);
   const int across = size.width * 3 / 4;
@@ -399,8 +406,8 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
       << upperAfter.first << " rows above, " << upperBefore.first << " before";
   chord({XK_Control_L, XK_Alt_L}, XK_Down);
   ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
-  lowerAfter = gridOf(lower);
-  EXPECT_LT(lowerAfter.first, lowerBefore.first);
+  EXPECT_TRUE(waitFor([&] { return (lowerAfter = gridOf(lower)).first < lowerBefore.first; }, 20s))
+      << lowerAfter.first << " rows below, " << lowerBefore.first << " before";
   EXPECT_EQ(upperAfter.second, upperBefore.second);
   EXPECT_EQ(lowerAfter.second, lowerBefore.second);
 
