@@ -27,6 +27,10 @@ struct CanvasSidebarPlacement {
   platform::Rect handle;
   std::string handleToolTip;
   std::string handleLabel;
+  // The handle's pointer shape (none: its resize shape) and how much of
+  // its leading side shows none.
+  std::optional<platform::Cursor> handleCursor;
+  double handleCursorInset = 0;
   // Where the panes' cards start and end, in the frame's coordinates: the
   // sidebar's first card and its content's lowest point line up with them.
   std::optional<double> firstCardTop;

@@ -181,6 +181,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // The least width of the handle at the window edge while the sidebar
   // is hidden.
   static constexpr double kSidebarRevealWidth = 10;
+  static constexpr double kSidebarRevealCursorInset = 4;
   // Navigation-bar settings. A write that changes them re-places the bar
   // and refreshes the controls. While `onNavigationSettingsChange` is set,
   // the owner decides: the two requests below hand it the wished settings

@@ -213,6 +213,9 @@ void TerminalCanvasView::placeJobsSidebar() {
                                           std::max(0.0, region.size.height - top - bottom));
     placement.handleToolTip = "Drag or double-click: show sidebar";
     placement.handleLabel = "Show sidebar";
+    // The window's very edge keeps the desktop's own resize shape.
+    placement.handleCursor = platform::Cursor::resizeRight;
+    placement.handleCursorInset = kSidebarRevealCursorInset;
   }
   host->placeSidebar(placement);
 }

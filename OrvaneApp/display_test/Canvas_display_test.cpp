@@ -13,7 +13,8 @@
 // with a dark theme the bar is dark and its column titles stand out;
 // the rings around panes a divider resizes, a notification's mark and the
 // pointer's highlight on the navigator, and the secure-input badge show;
-// pan mode shows an open hand over the panes.
+// pan mode shows an open hand over the panes; with the sidebar hidden the
+// window's left edge points right, and a drag from it shows the sidebar.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -374,12 +375,19 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
   const std::string lower = newShell({upper});
   ASSERT_FALSE(lower.empty());
   ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
-  const auto lowerBefore = gridOf(lower);
   chord({XK_Control_L, XK_Alt_L}, XK_Up);
   ASSERT_TRUE(waitFor([&] { return focusedShell() == upper; }));
   const auto upperBefore = gridOf(upper);
   ASSERT_GT(upperBefore.first, 0);
-  ASSERT_GT(lowerBefore.first, 0);
+  // A new shell may run before its terminal has told it the pane's size:
+  // the lower pane's grid counts once it is as wide as the upper one's.
+  chord({XK_Control_L, XK_Alt_L}, XK_Down);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  std::pair<int, int> lowerBefore;
+  ASSERT_TRUE(waitFor([&] { return (lowerBefore = gridOf(lower)).second == upperBefore.second; }, 20s))
+      << lowerBefore.second << " columns below, " << upperBefore.second << " above";
+  chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == upper; }));
 
   const XServer::Size size = x.sizeOf(window);
   const int across = size.width * 3 / 4;
@@ -399,8 +407,8 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
       << upperAfter.first << " rows above, " << upperBefore.first << " before";
   chord({XK_Control_L, XK_Alt_L}, XK_Down);
   ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
-  lowerAfter = gridOf(lower);
-  EXPECT_LT(lowerAfter.first, lowerBefore.first);
+  EXPECT_TRUE(waitFor([&] { return (lowerAfter = gridOf(lower)).first < lowerBefore.first; }, 20s))
+      << lowerAfter.first << " rows below, " << lowerBefore.first << " before";
   EXPECT_EQ(upperAfter.second, upperBefore.second);
   EXPECT_EQ(lowerAfter.second, lowerBefore.second);
 
@@ -1053,6 +1061,34 @@ TEST_F(CanvasDisplay, AfterADoubleClickOnTheNavigatorItsArrowsMoveTheFocusBetwee
   EXPECT_TRUE(waitFor([&] { return viewportX() > 0; }, 20s)) << "End did not reach the bar";
   x.key(XK_Home, false);
   EXPECT_TRUE(waitFor([&] { return viewportX() == 0; }, 20s)) << "Home did not reach the bar";
+}
+
+// With the sidebar hidden, the pointer at the window's left edge, but for
+// its outermost pixels, points right, where a drag shows the sidebar
+// again.
+TEST_F(CanvasDisplay, WithTheSidebarHiddenTheLeftEdgePointsRightAndADragFromItShowsTheSidebar) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height * 3 / 4;
+  // Where the panes begin along that row: the first pixel of their
+  // background, which no text covers so far down.
+  const auto panesLeft = [&] {
+    const std::vector<unsigned long> row = x.pixels(window, 0, down, size.width, 1);
+    return row.empty() ? -1 : int(std::find(row.begin(), row.end(), row[row.size() - 20]) - row.begin());
+  };
+  ASSERT_TRUE(waitFor([&] { return panesLeft() > 30; }, 20s)) << "no sidebar beside the panes: " << panesLeft();
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return panesLeft() < 20; }, 20s)) << "the sidebar stayed: " << panesLeft();
+
+  x.pointerAt(window, size.width / 2, down);
+  x.pointerAt(window, 6, down);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "e-resize"; }, 20s)) << "the pointer is " << pointerShape(x);
+  x.pointerAt(window, 1, down);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) != "e-resize"; }, 20s)) << "the pointer is " << pointerShape(x);
+  drag(window, 6, down, 130, down);
+  EXPECT_TRUE(waitFor([&] { return panesLeft() > 100; }, 20s)) << "no sidebar shown: " << panesLeft();
 }
 
 }  // namespace

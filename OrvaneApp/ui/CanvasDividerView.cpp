@@ -7,6 +7,7 @@
 #include "OrvaneApp/ui/ContextMenu.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -22,7 +23,14 @@ std::vector<platform::CursorRect> CanvasDividerView::cursorRects() const {
   if (!onDrag) return {};
   const platform::Rect b = bounds();
   return {{b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset),
-           b.size.height, vertical ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown}};
+           b.size.height,
+           cursor_.value_or(vertical ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown)}};
+}
+
+void CanvasDividerView::setCursor(std::optional<platform::Cursor> cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (platform::Window* shown = window()) shown->invalidateCursorRects(*this);
 }
 
 void CanvasDividerView::setLine(std::optional<std::array<double, 4>> color, double inset) {

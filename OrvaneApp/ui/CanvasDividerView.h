@@ -77,6 +77,10 @@ class CanvasDividerView : public platform::View {
   }
   std::string toolTipAt(platform::Point) const override { return toolTip; }
   double cursorLeadingInset = 0;
+  // The pointer's shape over the divider in place of its direction's
+  // resize shape; a change shows under a resting pointer at once.
+  void setCursor(std::optional<platform::Cursor> cursor);
+  std::optional<platform::Cursor> cursor() const { return cursor_; }
 
   // The line along the divider's middle, kLineWidth thick and clear of the
   // panes' rounded corners by `lineInset` at both ends; none draws nothing.
@@ -89,8 +93,8 @@ class CanvasDividerView : public platform::View {
   static double movement(const platform::MouseEvent& event, bool vertical, platform::Point from, platform::Point to);
 
   bool isDragging() const { return previousPoint_.has_value(); }
-  // The resize cursor of the divider's direction over its bounds, less the
-  // leading inset; none without `onDrag`.
+  // The cursor, or the resize cursor of the divider's direction, over its
+  // bounds less the leading inset; none without `onDrag`.
   std::vector<platform::CursorRect> cursorRects() const override;
   std::optional<std::vector<MenuItem>> menu() const;
 
@@ -118,6 +122,7 @@ class CanvasDividerView : public platform::View {
   std::shared_ptr<platform::Menu> shownMenu_;
   std::optional<std::array<double, 4>> lineColor_;
   double lineInset_ = 0;
+  std::optional<platform::Cursor> cursor_;
 };
 
 }  // namespace orvane

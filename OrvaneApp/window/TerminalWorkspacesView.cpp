@@ -97,8 +97,12 @@ void TerminalWorkspacesView::placeSidebar(const WorkspaceCanvas& canvas, const C
   handle.setHidden(false);
   handle.toolTip = placement.handleToolTip;
   handle.accessibilityLabel = placement.handleLabel;
+  const bool insetChanged = handle.cursorLeadingInset != placement.handleCursorInset;
+  handle.cursorLeadingInset = placement.handleCursorInset;
   const platform::Rect handleFrame = convertRectFrom(placement.handle, &from);
   if (handle.frame() != handleFrame) handle.setFrame(handleFrame);
+  if (insetChanged && handle.window() != nullptr) handle.window()->invalidateCursorRects(handle);
+  handle.setCursor(placement.handleCursor);
 }
 
 std::weak_ptr<TerminalWorkspacesView> TerminalWorkspacesView::weakSelf() {
