@@ -372,6 +372,56 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
            });
 }
 
+// Answers that name an image by its number or a placement by its id, and
+// the error of each request that cannot be carried out: the two ids
+// together, a bad format, missing sizes, parents that are wrong or absent,
+// frames and compositions of frames that do not fit.
+TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersNameNumbersAndPlacementsAndEachError) {
+  const std::string red = "/wAA/wAA/wAA/wAA", pixel = "AAAA", g = kEsc + "_G";
+  const auto answer = [&](const std::string& ids, const std::string& text) {
+    return g + ids + ";" + text + kSt;
+  };
+  App app(home);
+  ask(app, {
+               {"by number", g + "a=t,I=7,s=2,v=2,f=24;" + red + kSt, answer("i=1,I=7", "OK")},
+               {"placed by number", g + "a=p,I=7,p=3,C=1" + kSt, answer("i=1,I=7,p=3", "OK")},
+               {"id and number", g + "a=p,i=1,I=7" + kSt,
+                answer("i=1,I=7", "EINVAL: image ID and number are mutually exclusive")},
+               {"unknown format", g + "a=t,i=20,s=1,v=1,f=25;" + pixel + kSt,
+                answer("i=20", "EINVAL: unsupported format")},
+               {"no size", g + "a=t,i=21,f=24;" + pixel + kSt, answer("i=21", "EINVAL: dimensions required")},
+               {"stored", g + "a=t,i=22,s=2,v=2,f=24;" + red + kSt, answer("i=22", "OK")},
+               {"placed", g + "a=p,i=22,p=4,C=1" + kSt, answer("i=22,p=4", "OK")},
+               {"its own parent", g + "a=p,i=22,p=4,P=22,Q=4,C=1" + kSt,
+                answer("i=22,p=4", "EINVAL: placement cannot be its own parent")},
+               {"parent image missing", g + "a=p,i=22,p=5,P=99,C=1" + kSt,
+                answer("i=22,p=5", "ENOPARENT: parent image not found")},
+               {"parent placement missing", g + "a=p,i=22,p=5,P=22,Q=9,C=1" + kSt,
+                answer("i=22,p=5", "ENOPARENT: parent placement not found")},
+               {"virtual with a parent", g + "a=p,i=22,p=5,U=1,P=22" + kSt,
+                answer("i=22,p=5", "EINVAL: virtual placement cannot refer to a parent")},
+               {"beside its parent", g + "a=p,i=22,p=6,P=22,Q=4,H=2" + kSt, answer("i=22,p=6", "OK")},
+               {"frame of no image", g + "a=f,i=98,s=1,v=1,f=24;" + pixel + kSt,
+                answer("i=98", "ENOENT: image not found")},
+               {"frame larger than its image", g + "a=f,i=22,s=3,v=3,f=24;" + std::string(36, 'A') + kSt,
+                answer("i=22", "EINVAL: frame dimensions exceed image")},
+               {"frame", g + "a=f,i=22,s=1,v=1,f=24;" + pixel + kSt, answer("i=22,r=2", "OK")},
+               {"frame on a missing base", g + "a=f,i=22,c=5,s=1,v=1,f=24;" + pixel + kSt,
+                answer("i=22", "EINVAL: base frame not found")},
+               {"composed from a missing frame", g + "a=c,i=22,r=9,c=1" + kSt,
+                answer("i=22", "ENOENT: source frame not found")},
+               {"composed onto a missing frame", g + "a=c,i=22,r=1,c=9" + kSt,
+                answer("i=22", "ENOENT: destination frame not found")},
+               {"composed past the edge", g + "a=c,i=22,r=1,c=2,w=3" + kSt,
+                answer("i=22", "EINVAL: destination rectangle out of bounds")},
+               {"composed onto itself", g + "a=c,i=22,r=1,c=1,w=2,h=1" + kSt,
+                answer("i=22", "EINVAL: source and destination rectangles overlap")},
+               {"composed", g + "a=c,i=22,r=1,c=2,w=1,h=1" + kSt, answer("i=22", "OK")},
+               {"animation of no image", g + "a=a,i=97,s=3" + kSt, answer("i=97", "ENOENT: image not found")},
+               {"animation stopped without an answer", g + "a=a,i=22,s=1" + kSt, ""},
+           });
+}
+
 // A program hands the terminal its image in a file, in a temporary file
 // (which the terminal deletes once read) or in shared memory, as a local
 // program may.
