@@ -266,25 +266,26 @@ TEST_F(PixelsDisplay, APixelOffsetOrAParentPlacementMovesAKittyImage) {
   EXPECT_NEAR(blue.top - red.top, 3 * cellHeight, 1);
 }
 
-// A program deletes its images one selector at a time: the one under a
-// cell (not while the z-index it names is another), those crossing a
-// column, those crossing a row, those of a z-index and the one under the
-// cursor. Each goes and the others stay.
+// A program deletes its images one selector at a time: the one of a
+// z-index under a cell (the image above it in that cell stays), those
+// crossing a column, those crossing a row, those of a z-index, the one
+// under the cursor and the one under a cell. Each goes and the others stay.
 TEST_F(PixelsDisplay, EachKittyDeleteSelectorTakesOnlyTheImagesItNames) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  constexpr unsigned long kMagenta = 0xff00ff, kYellow = 0xffff00;
+  constexpr unsigned long kMagenta = 0xff00ff, kYellow = 0xffff00, kOrange = 0xff8000;
   struct Placed {
     int row, column, z;
     unsigned long colour;
   };
-  // In deletion order; each covers two by two cells.
-  const std::vector<Placed> images = {
-      {2, 2, 1, kRed}, {2, 10, 2, kBlue}, {6, 2, 3, kGreen}, {14, 14, 7, kMagenta}, {10, 2, 5, kYellow}};
-  const std::vector<std::string> deletions = {"\\e_Ga=d,d=q,x=3,y=3,z=9\\e\\\\\\e_Ga=d,d=p,x=3,y=3\\e\\\\",
-                                              "\\e_Ga=d,d=x,x=11\\e\\\\", "\\e_Ga=d,d=y,y=7\\e\\\\",
-                                              "\\e_Ga=d,d=z,z=7\\e\\\\", "\\e[11;3H\\e_Ga=d,d=c\\e\\\\"};
+  // In deletion order; each covers two by two cells, the orange one the
+  // lower right cell of the red one.
+  const std::vector<Placed> images = {{2, 2, 1, kRed},       {2, 10, 2, kBlue},   {6, 2, 3, kGreen},
+                                      {14, 14, 7, kMagenta}, {10, 2, 5, kYellow}, {3, 3, 4, kOrange}};
+  const std::vector<std::string> deletions = {
+      "\\e_Ga=d,d=q,x=3,y=3,z=1\\e\\\\", "\\e_Ga=d,d=x,x=11\\e\\\\",     "\\e_Ga=d,d=y,y=7\\e\\\\",
+      "\\e_Ga=d,d=z,z=7\\e\\\\",         "\\e[11;3H\\e_Ga=d,d=c\\e\\\\", "\\e_Ga=d,d=p,x=4,y=4\\e\\\\"};
   std::ofstream script(home / "delete.sh");
   script << "printf '\\e[?25l\\e[2J'\n";
   for (const Placed& image : images)
