@@ -422,17 +422,19 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersNameNumbersAndPlacementsAndEac
            });
 }
 
+// The name of an image's file or shared memory, as a program sends it.
+std::string named(const std::string& text) {
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+  std::string out(encoded);
+  g_free(encoded);
+  return out;
+}
+
 // A program hands the terminal its image in a file, in a temporary file
 // (which the terminal deletes once read) or in shared memory, as a local
 // program may.
 TEST_F(ProgramRepliesDisplay, ImagesCanComeFromAFileATemporaryFileAndSharedMemory) {
   const std::string pixel("\xff\x00\x00", 3);
-  const auto named = [](const std::string& text) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
-    std::string out(encoded);
-    g_free(encoded);
-    return out;
-  };
   const fs::path file = home / "pixel.rgb", temporary = home / "tty-graphics-protocol-pixel.rgb";
   std::ofstream(file, std::ios::binary) << pixel;
   std::ofstream(temporary, std::ios::binary) << pixel;
@@ -454,6 +456,42 @@ TEST_F(ProgramRepliesDisplay, ImagesCanComeFromAFileATemporaryFileAndSharedMemor
   EXPECT_FALSE(fs::exists(temporary)) << "a temporary file is deleted once read";
   EXPECT_TRUE(fs::exists(file)) << "a file is never deleted, even when sent as a temporary one";
   if (shm_unlink(memory.c_str()) == 0) ADD_FAILURE() << "shared memory is unlinked once read";
+}
+
+// A file's image is read from the offset and for the length the program
+// gives, within the file; the system's own files, devices and folders are
+// never read as images.
+TEST_F(ProgramRepliesDisplay, AnImageFileIsReadWhereTheProgramSaysAndSystemFilesAreRefused) {
+  // One red pixel as a PNG of 69 bytes, between four bytes before and two after.
+  gsize length = 0;
+  guchar* png = g_base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC",
+      &length);
+  ASSERT_EQ(length, 69u);
+  const fs::path file = home / "padded.png";
+  std::ofstream(file, std::ios::binary)
+      << "abcd" << std::string(reinterpret_cast<const char*>(png), length) << "zz";
+  g_free(png);
+  const auto fromFile = [](int id, const std::string& keys, const std::string& path) {
+    return kEsc + "_Ga=t,i=" + std::to_string(id) + ",t=f," + keys + ";" + named(path) + kSt;
+  };
+  const auto answer = [](int id, const std::string& text) {
+    return kEsc + "_Gi=" + std::to_string(id) + ";" + text + kSt;
+  };
+  // Any three bytes make a pixel: a refused file is not merely undecodable.
+  const std::string invalid = "EINVAL: invalid data", pixel = "f=24,s=1,v=1";
+  App app(home);
+  ask(app,
+      {
+          {"from its offset for its length", fromFile(51, "f=100,O=4,S=69", file.string()), answer(51, "OK")},
+          {"from the start", fromFile(52, "f=100", file.string()), answer(52, invalid)},
+          {"cut short", fromFile(53, "f=100,O=4,S=30", file.string()), answer(53, invalid)},
+          {"from past the end", fromFile(54, "f=100,O=300", file.string()), answer(54, invalid)},
+          {"a process's file", fromFile(55, pixel, "/proc/self/environ"), answer(55, invalid)},
+          {"a device", fromFile(56, pixel, "/dev/zero"), answer(56, invalid)},
+          {"a folder", fromFile(57, pixel, home.string()), answer(57, invalid)},
+          {"no such file", fromFile(58, "f=100", (home / "absent.png").string()), answer(58, invalid)},
+      });
 }
 
 }  // namespace
