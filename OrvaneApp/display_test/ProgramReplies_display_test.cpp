@@ -494,5 +494,31 @@ TEST_F(ProgramRepliesDisplay, AnImageFileIsReadWhereTheProgramSaysAndSystemFiles
       });
 }
 
+// A temporary image file is read, and then deleted, only inside a
+// temporary folder: the one the application was given counts besides the
+// system's, and a file elsewhere is refused and left alone.
+TEST_F(ProgramRepliesDisplay, ATemporaryImageFileIsTakenOnlyFromATemporaryFolder) {
+  const fs::path outside = fs::path("/var/tmp") / ("orvane-test-" + std::to_string(getpid()));
+  const fs::path given = outside / "given", other = outside / "other";
+  fs::create_directories(given);
+  fs::create_directories(other);
+  const fs::path inGiven = given / "tty-graphics-protocol-a.rgb",
+                 inOther = other / "tty-graphics-protocol-b.rgb";
+  for (const fs::path& file : {inGiven, inOther})
+    std::ofstream(file, std::ios::binary) << std::string("\xff\x00\x00", 3);
+  const auto temporary = [](int id, const fs::path& file) {
+    return kEsc + "_Ga=t,i=" + std::to_string(id) + ",s=1,v=1,f=24,t=t;" + named(file.string()) + kSt;
+  };
+  App app(home, {{"TMPDIR", given.string()}});
+  ask(app, {
+               {"in the given folder", temporary(61, inGiven), kEsc + "_Gi=61;OK" + kSt},
+               {"in another folder", temporary(62, inOther),
+                kEsc + "_Gi=62;EINVAL: temporary file not in temp dir" + kSt},
+           });
+  EXPECT_FALSE(fs::exists(inGiven)) << "the file read was kept";
+  EXPECT_TRUE(fs::exists(inOther)) << "the refused file was deleted";
+  fs::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace orvane::testing
