@@ -454,6 +454,31 @@ TEST_F(AccessibilityDisplay, TheFindBarsKeysAndButtonsMoveThroughTheMatchesBothW
   EXPECT_TRUE(runTyped("true")) << "the shell did not get the keys back";
 }
 
+// The find bar counts, whatever their letter case, the matches far up in
+// a long history and one split by a soft wrap, adds those printed while it
+// is open, and steps from the first match back round to the last.
+TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseStillComing) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "many.sh")
+      << "clear\nfor i in $(seq 1 3000); do\n"
+         "  case $((i % 500)) in 0) echo \"NeEdLe $i\";; *) echo \"line $i\";; esac\ndone\n"
+         "printf '%*s' $(( $(tput cols) - 3 )) ''; echo needle-wrapped\n"
+         "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf 'late needle\\n%.0s' 1 2\n";
+  x.type("bash $HOME/many.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("NEEDLE");
+  treeWith(app, {"label\t7 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t9 matches"});
+  x.key(XK_Return, false);
+  treeWith(app, {"label\t1 of 9"});
+  x.chord({XK_Shift_L}, XK_Return);
+  treeWith(app, {"label\t9 of 9"});
+}
+
 // A full-screen program's screen is what the find bar searches while it
 // runs; the shell's lines are searched again once it has ended.
 TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {

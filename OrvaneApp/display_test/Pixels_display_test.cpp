@@ -213,6 +213,141 @@ TEST_F(PixelsDisplay, AKittyImageShowsAtItsCellsBelowOrAboveTheText) {
   EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
 }
 
+// An 8 by 8 PNG of one colour, in base64.
+std::string solidImage(unsigned long colour) {
+  return base64(png(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
+}
+
+// Shows the image at the cursor over `columns` by `rows` cells, the cursor
+// left where it was, with the extra keys `keys` and no answer.
+std::string placeAtCursor(const std::string& image, const std::string& keys, int columns = 2, int rows = 2) {
+  return "printf '\\e_Ga=T,f=100,C=1,q=2,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + keys +
+         ";" + image + "\\e\\\\'\n";
+}
+
+// A source rectangle shows only that part of the image, scaled to the
+// cells: the blue right half of a red and blue image.
+TEST_F(PixelsDisplay, AKittyImagesSourceRectangleIsAllItShows) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string halves = base64(png(16, 16, [](uint32_t x, uint32_t) { return x < 8 ? kRed : kBlue; }));
+  run("printf '\\e[?25l\\e[2J\\e[3;3H'\n" + placeAtCursor(halves, ",x=8,w=8") + "printf '\\e[3;9H'\n" +
+      placeAtCursor(solidImage(kGreen), ""));
+  const Picture now =
+      shownWhen(window, [](const Picture& p) { return p.near(kBlue).count > 0 && p.near(kGreen).count > 0; });
+  EXPECT_EQ(now.near(kRed).count, 0u) << "the left half shows";
+  const Region blue = now.near(kBlue), green = now.near(kGreen);
+  EXPECT_NEAR(blue.width(), green.width(), 1) << "the half is not scaled to its two columns";
+  EXPECT_NEAR(blue.height(), green.height(), 1);
+}
+
+// A pixel offset moves the image inside its first cell, and a placement
+// given a parent stands its cells away from the parent's, wherever the
+// cursor is.
+TEST_F(PixelsDisplay, APixelOffsetOrAParentPlacementMovesAKittyImage) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[?25l\\e[2J\\e[3;3H'\n" + placeAtCursor(solidImage(kRed), ",i=1,p=1") +
+      "printf '\\e[3;20H'\n" + placeAtCursor(solidImage(kGreen), ",X=4,Y=3") +
+      "printf '\\e_Ga=t,f=100,i=2,q=2;" + solidImage(kBlue) + "\\e\\\\\\e[12;30H'\n" +
+      "printf '\\e_Ga=p,i=2,P=1,Q=1,H=6,V=3,c=2,r=2,C=1,q=2\\e\\\\'");
+  const Picture now = shownWhen(window, [](const Picture& p) {
+    return p.near(kRed).count > 0 && p.near(kGreen).count > 0 && p.near(kBlue).count > 0;
+  });
+  const Region red = now.near(kRed), green = now.near(kGreen), blue = now.near(kBlue);
+  const int cellWidth = red.width() / 2, cellHeight = red.height() / 2;
+  ASSERT_GT(cellWidth, 4);
+  ASSERT_GT(cellHeight, 3);
+  EXPECT_EQ(green.top - red.top, 3);
+  EXPECT_EQ(green.left - red.left, 17 * cellWidth + 4);
+  EXPECT_EQ(blue.left - red.left, 6 * cellWidth);
+  EXPECT_NEAR(blue.top - red.top, 3 * cellHeight, 1);
+}
+
+// A program deletes its images one selector at a time: the one of a
+// z-index under a cell (the image above it in that cell stays), those
+// crossing a column, those crossing a row, those of a z-index, the one
+// under the cursor and the one under a cell. Each goes and the others stay.
+TEST_F(PixelsDisplay, EachKittyDeleteSelectorTakesOnlyTheImagesItNames) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr unsigned long kMagenta = 0xff00ff, kYellow = 0xffff00, kOrange = 0xff8000;
+  struct Placed {
+    int row, column, z;
+    unsigned long colour;
+  };
+  // In deletion order; each covers two by two cells, the orange one the
+  // lower right cell of the red one.
+  const std::vector<Placed> images = {{2, 2, 1, kRed},       {2, 10, 2, kBlue},   {6, 2, 3, kGreen},
+                                      {14, 14, 7, kMagenta}, {10, 2, 5, kYellow}, {3, 3, 4, kOrange}};
+  const std::vector<std::string> deletions = {
+      "\\e_Ga=d,d=q,x=3,y=3,z=1\\e\\\\", "\\e_Ga=d,d=x,x=11\\e\\\\",     "\\e_Ga=d,d=y,y=7\\e\\\\",
+      "\\e_Ga=d,d=z,z=7\\e\\\\",         "\\e[11;3H\\e_Ga=d,d=c\\e\\\\", "\\e_Ga=d,d=p,x=4,y=4\\e\\\\"};
+  std::ofstream script(home / "delete.sh");
+  script << "printf '\\e[?25l\\e[2J'\n";
+  for (const Placed& image : images)
+    script << "printf '\\e[" << image.row << ";" << image.column << "H'\n"
+           << placeAtCursor(solidImage(image.colour), ",z=" + std::to_string(image.z));
+  for (size_t step = 0; step < deletions.size(); ++step)
+    script << "until [ -e \"$HOME/step" << step << "\" ]; do sleep 0.1; done\nprintf '" << deletions[step]
+           << "'\n";
+  script << "exec sleep 600\n";
+  script.close();
+  x.type("bash $HOME/delete.sh\n");
+  for (size_t gone = 0; gone <= deletions.size(); ++gone) {
+    if (gone > 0) std::ofstream(home / ("step" + std::to_string(gone - 1)));
+    std::string shown;
+    EXPECT_TRUE(waitFor([&] {
+      const Picture now = picture(window);
+      shown.clear();
+      bool expected = true;
+      for (size_t i = 0; i < images.size(); ++i) {
+        const bool there = now.near(images[i].colour, 12).count > 0;
+        shown += there ? '1' : '0';
+        expected = expected && there == (i >= gone);
+      }
+      return expected;
+    })) << "after "
+        << gone << " deletions the images shown are " << shown;
+  }
+}
+
+// An image inside a scroll region that scrolls up by half its rows loses
+// its upper half and keeps its place at the region's top; one below the
+// region stays; scrolled further, the image goes.
+TEST_F(PixelsDisplay, AKittyImageScrolledInsideARegionLosesItsRowsAboveIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string halves = base64(png(8, 16, [](uint32_t, uint32_t y) { return y < 8 ? kRed : kBlue; }));
+  std::ofstream(home / "scroll.sh") << "printf '\\e[?25l\\e[2J\\e[5;15r\\e[5;3H'\n"
+                                    << placeAtCursor(halves, "", 2, 4) << "printf '\\e[20;3H'\n"
+                                    << placeAtCursor(solidImage(kGreen), "")
+                                    << "until [ -e \"$HOME/half\" ]; do sleep 0.1; done\nprintf '\\e[2S'\n"
+                                       "until [ -e \"$HOME/whole\" ]; do sleep 0.1; done\nprintf '\\e[3S'\n"
+                                       "exec sleep 600\n";
+  x.type("bash $HOME/scroll.sh\n");
+  const Picture before = shownWhen(window, [](const Picture& p) {
+    return p.near(kRed).count > 0 && p.near(kBlue).count > 0 && p.near(kGreen).count > 0;
+  });
+  const Region red = before.near(kRed), blue = before.near(kBlue), green = before.near(kGreen);
+  std::ofstream(home / "half");
+  const Picture after =
+      shownWhen(window, [](const Picture& p) { return p.near(kRed).count == 0 && p.near(kBlue).count > 0; });
+  const Region kept = after.near(kBlue);
+  EXPECT_NEAR(kept.top, red.top, 2) << "the rest does not stand at the region's top";
+  EXPECT_EQ(kept.height(), blue.height());
+  EXPECT_EQ(after.near(kGreen).top, green.top) << "the image outside the region moved";
+  std::ofstream(home / "whole");
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.near(kBlue).count == 0 && now.near(kGreen).count > 0;
+  })) << "the image scrolled out of its region stayed";
+}
+
 // A program deletes its image once the test has seen it: the cells show
 // the terminal's background again.
 TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {

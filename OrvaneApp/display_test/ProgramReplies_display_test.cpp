@@ -372,17 +372,69 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
            });
 }
 
+// Answers that name an image by its number or a placement by its id, and
+// the error of each request that cannot be carried out: the two ids
+// together, a bad format, missing sizes, parents that are wrong or absent,
+// frames and compositions of frames that do not fit.
+TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersNameNumbersAndPlacementsAndEachError) {
+  const std::string red = "/wAA/wAA/wAA/wAA", pixel = "AAAA", g = kEsc + "_G";
+  const auto answer = [&](const std::string& ids, const std::string& text) {
+    return g + ids + ";" + text + kSt;
+  };
+  App app(home);
+  ask(app, {
+               {"by number", g + "a=t,I=7,s=2,v=2,f=24;" + red + kSt, answer("i=1,I=7", "OK")},
+               {"placed by number", g + "a=p,I=7,p=3,C=1" + kSt, answer("i=1,I=7,p=3", "OK")},
+               {"id and number", g + "a=p,i=1,I=7" + kSt,
+                answer("i=1,I=7", "EINVAL: image ID and number are mutually exclusive")},
+               {"unknown format", g + "a=t,i=20,s=1,v=1,f=25;" + pixel + kSt,
+                answer("i=20", "EINVAL: unsupported format")},
+               {"no size", g + "a=t,i=21,f=24;" + pixel + kSt, answer("i=21", "EINVAL: dimensions required")},
+               {"stored", g + "a=t,i=22,s=2,v=2,f=24;" + red + kSt, answer("i=22", "OK")},
+               {"placed", g + "a=p,i=22,p=4,C=1" + kSt, answer("i=22,p=4", "OK")},
+               {"its own parent", g + "a=p,i=22,p=4,P=22,Q=4,C=1" + kSt,
+                answer("i=22,p=4", "EINVAL: placement cannot be its own parent")},
+               {"parent image missing", g + "a=p,i=22,p=5,P=99,C=1" + kSt,
+                answer("i=22,p=5", "ENOPARENT: parent image not found")},
+               {"parent placement missing", g + "a=p,i=22,p=5,P=22,Q=9,C=1" + kSt,
+                answer("i=22,p=5", "ENOPARENT: parent placement not found")},
+               {"virtual with a parent", g + "a=p,i=22,p=5,U=1,P=22" + kSt,
+                answer("i=22,p=5", "EINVAL: virtual placement cannot refer to a parent")},
+               {"beside its parent", g + "a=p,i=22,p=6,P=22,Q=4,H=2" + kSt, answer("i=22,p=6", "OK")},
+               {"frame of no image", g + "a=f,i=98,s=1,v=1,f=24;" + pixel + kSt,
+                answer("i=98", "ENOENT: image not found")},
+               {"frame larger than its image", g + "a=f,i=22,s=3,v=3,f=24;" + std::string(36, 'A') + kSt,
+                answer("i=22", "EINVAL: frame dimensions exceed image")},
+               {"frame", g + "a=f,i=22,s=1,v=1,f=24;" + pixel + kSt, answer("i=22,r=2", "OK")},
+               {"frame on a missing base", g + "a=f,i=22,c=5,s=1,v=1,f=24;" + pixel + kSt,
+                answer("i=22", "EINVAL: base frame not found")},
+               {"composed from a missing frame", g + "a=c,i=22,r=9,c=1" + kSt,
+                answer("i=22", "ENOENT: source frame not found")},
+               {"composed onto a missing frame", g + "a=c,i=22,r=1,c=9" + kSt,
+                answer("i=22", "ENOENT: destination frame not found")},
+               {"composed past the edge", g + "a=c,i=22,r=1,c=2,w=3" + kSt,
+                answer("i=22", "EINVAL: destination rectangle out of bounds")},
+               {"composed onto itself", g + "a=c,i=22,r=1,c=1,w=2,h=1" + kSt,
+                answer("i=22", "EINVAL: source and destination rectangles overlap")},
+               {"composed", g + "a=c,i=22,r=1,c=2,w=1,h=1" + kSt, answer("i=22", "OK")},
+               {"animation of no image", g + "a=a,i=97,s=3" + kSt, answer("i=97", "ENOENT: image not found")},
+               {"animation stopped without an answer", g + "a=a,i=22,s=1" + kSt, ""},
+           });
+}
+
+// The name of an image's file or shared memory, as a program sends it.
+std::string named(const std::string& text) {
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
+  std::string out(encoded);
+  g_free(encoded);
+  return out;
+}
+
 // A program hands the terminal its image in a file, in a temporary file
 // (which the terminal deletes once read) or in shared memory, as a local
 // program may.
 TEST_F(ProgramRepliesDisplay, ImagesCanComeFromAFileATemporaryFileAndSharedMemory) {
   const std::string pixel("\xff\x00\x00", 3);
-  const auto named = [](const std::string& text) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
-    std::string out(encoded);
-    g_free(encoded);
-    return out;
-  };
   const fs::path file = home / "pixel.rgb", temporary = home / "tty-graphics-protocol-pixel.rgb";
   std::ofstream(file, std::ios::binary) << pixel;
   std::ofstream(temporary, std::ios::binary) << pixel;
@@ -404,6 +456,68 @@ TEST_F(ProgramRepliesDisplay, ImagesCanComeFromAFileATemporaryFileAndSharedMemor
   EXPECT_FALSE(fs::exists(temporary)) << "a temporary file is deleted once read";
   EXPECT_TRUE(fs::exists(file)) << "a file is never deleted, even when sent as a temporary one";
   if (shm_unlink(memory.c_str()) == 0) ADD_FAILURE() << "shared memory is unlinked once read";
+}
+
+// A file's image is read from the offset and for the length the program
+// gives, within the file; the system's own files, devices and folders are
+// never read as images.
+TEST_F(ProgramRepliesDisplay, AnImageFileIsReadWhereTheProgramSaysAndSystemFilesAreRefused) {
+  // One red pixel as a PNG of 69 bytes, between four bytes before and two after.
+  gsize length = 0;
+  guchar* png = g_base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC",
+      &length);
+  ASSERT_EQ(length, 69u);
+  const fs::path file = home / "padded.png";
+  std::ofstream(file, std::ios::binary)
+      << "abcd" << std::string(reinterpret_cast<const char*>(png), length) << "zz";
+  g_free(png);
+  const auto fromFile = [](int id, const std::string& keys, const std::string& path) {
+    return kEsc + "_Ga=t,i=" + std::to_string(id) + ",t=f," + keys + ";" + named(path) + kSt;
+  };
+  const auto answer = [](int id, const std::string& text) {
+    return kEsc + "_Gi=" + std::to_string(id) + ";" + text + kSt;
+  };
+  // Any three bytes make a pixel: a refused file is not merely undecodable.
+  const std::string invalid = "EINVAL: invalid data", pixel = "f=24,s=1,v=1";
+  App app(home);
+  ask(app,
+      {
+          {"from its offset for its length", fromFile(51, "f=100,O=4,S=69", file.string()), answer(51, "OK")},
+          {"from the start", fromFile(52, "f=100", file.string()), answer(52, invalid)},
+          {"cut short", fromFile(53, "f=100,O=4,S=30", file.string()), answer(53, invalid)},
+          {"from past the end", fromFile(54, "f=100,O=300", file.string()), answer(54, invalid)},
+          {"a process's file", fromFile(55, pixel, "/proc/self/environ"), answer(55, invalid)},
+          {"a device", fromFile(56, pixel, "/dev/zero"), answer(56, invalid)},
+          {"a folder", fromFile(57, pixel, home.string()), answer(57, invalid)},
+          {"no such file", fromFile(58, "f=100", (home / "absent.png").string()), answer(58, invalid)},
+      });
+}
+
+// A temporary image file is read, and then deleted, only inside a
+// temporary folder: the one the application was given counts besides the
+// system's, and a file elsewhere is refused and left alone.
+TEST_F(ProgramRepliesDisplay, ATemporaryImageFileIsTakenOnlyFromATemporaryFolder) {
+  const fs::path outside = fs::path("/var/tmp") / ("orvane-test-" + std::to_string(getpid()));
+  const fs::path given = outside / "given", other = outside / "other";
+  fs::create_directories(given);
+  fs::create_directories(other);
+  const fs::path inGiven = given / "tty-graphics-protocol-a.rgb",
+                 inOther = other / "tty-graphics-protocol-b.rgb";
+  for (const fs::path& file : {inGiven, inOther})
+    std::ofstream(file, std::ios::binary) << std::string("\xff\x00\x00", 3);
+  const auto temporary = [](int id, const fs::path& file) {
+    return kEsc + "_Ga=t,i=" + std::to_string(id) + ",s=1,v=1,f=24,t=t;" + named(file.string()) + kSt;
+  };
+  App app(home, {{"TMPDIR", given.string()}});
+  ask(app, {
+               {"in the given folder", temporary(61, inGiven), kEsc + "_Gi=61;OK" + kSt},
+               {"in another folder", temporary(62, inOther),
+                kEsc + "_Gi=62;EINVAL: temporary file not in temp dir" + kSt},
+           });
+  EXPECT_FALSE(fs::exists(inGiven)) << "the file read was kept";
+  EXPECT_TRUE(fs::exists(inOther)) << "the refused file was deleted";
+  fs::remove_all(outside);
 }
 
 }  // namespace
