@@ -1,7 +1,6 @@
-// Resize coalescing: after the host's first size, which applies at once, a
-// burst of resizes from the host becomes one change of the pty's window
-// size, the terminal's grid and the renderer's size, with the last size of
-// the burst.
+// Resize coalescing: a burst of resizes from the host becomes one change of
+// the pty's window size, the terminal's grid and the renderer's size, with
+// the last size of the burst.
 #include "engine/base/log.h"
 #include "engine/base/loop.h"
 #include "engine/terminal/terminal.h"
@@ -52,39 +51,33 @@ void tell_renderer(Termio& termio, const runtime::SurfaceSize& size) {
   if (termio.renderer_wakeup != nullptr) (void)async_notify(termio.renderer_wakeup);
 }
 
-void apply_pending(IoThreadData& data) {
-  IoThread& io = *data.io;
-  runtime::SurfaceSize size = io.pending_size;
-  io.resize_pending = false;
-  io.resized = true;
-  data.termio->size = size;
-  FutexMutex* mutex = data.renderer_state->mutex;
-  futex_mutex_lock(mutex);
-  Result<void> applied = apply(data, size);
-  futex_mutex_unlock(mutex);
-  if (!applied) {
-    log_warn(kScope, "error during resize err={}", applied.error());
-    return;
-  }
-  tell_renderer(*data.termio, size);
-}
-
 }  // namespace
 
 void io_resize(IoThreadData& data, const runtime::SurfaceSize& size) {
   IoThread& io = *data.io;
   io.pending_size = size;
   io.resize_pending = true;
-  if (!io.resized) return apply_pending(data);
   if (!io_timer_running(io.resize)) io_timer_start(data, io.resize, kResizeCoalesceNs, io_resize_coalesce_callback);
 }
 
 CallbackAction io_resize_coalesce_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
   auto* data = static_cast<IoThreadData*>(userdata);
-  if (io_timer_ended(result, "error during coalesce callback err=") || !data->io->resize_pending) {
+  IoThread& io = *data->io;
+  if (io_timer_ended(result, "error during coalesce callback err=") || !io.resize_pending) {
     return CallbackAction::disarm;
   }
-  apply_pending(*data);
+  runtime::SurfaceSize size = io.pending_size;
+  io.resize_pending = false;
+  data->termio->size = size;
+  FutexMutex* mutex = data->renderer_state->mutex;
+  futex_mutex_lock(mutex);
+  Result<void> applied = apply(*data, size);
+  futex_mutex_unlock(mutex);
+  if (!applied) {
+    log_warn(kScope, "error during resize err={}", applied.error());
+    return CallbackAction::disarm;
+  }
+  tell_renderer(*data->termio, size);
   return CallbackAction::disarm;
 }
 

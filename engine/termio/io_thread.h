@@ -45,9 +45,6 @@ struct IoThread {
   Completion resize;
   runtime::SurfaceSize pending_size;
   bool resize_pending = false;
-  // The host's first size is the program's at once: it started at the
-  // engine's starting size and may read its size as it starts.
-  bool resized = false;
   bool selection_scroll_active = false;
   IoThreadFlags flags;
 };

@@ -33,9 +33,7 @@ struct RendererStandIn {
   }
 };
 
-// The first size is the program's at once, without waiting out a burst:
-// the program started at the engine's starting size.
-TEST_F(IoTimersTest, TheFirstSizeIsTakenAtOnceAndABurstAfterItIsOneResizeWithTheLastSize) {
+TEST_F(IoTimersTest, ABurstOfResizesIsOneResizeWithTheLastSize) {
   TestSurface s({"/bin/sh", "-c", "stty -echo; echo ready; read x; stty size"});
   RendererStandIn renderer;
   s.termio->renderer_mailbox = &renderer.mailbox;
@@ -45,9 +43,6 @@ TEST_F(IoTimersTest, TheFirstSizeIsTakenAtOnceAndABurstAfterItIsOneResizeWithThe
     s.post(resize_message({.screen_width = 400 + 10 * i, .screen_height = 300, .cell_width = 10, .cell_height = 20}));
   }
   auto told = renderer.next_resize();
-  ASSERT_TRUE(told);
-  EXPECT_EQ(told->screen_width, 400u);
-  told = renderer.next_resize();
   ASSERT_TRUE(told);
   EXPECT_EQ(told->screen_width, 490u);
   EXPECT_FALSE(renderer.next_resize(std::chrono::milliseconds(100)));
