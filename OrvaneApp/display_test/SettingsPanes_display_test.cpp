@@ -2,7 +2,8 @@
 // running application: a shortcut recorder keeps its action's name through
 // every recording, and a row says why it refused a chord until the table
 // takes one, on the launchers page as on the shortcuts page, where a
-// launcher's chord then runs it from a terminal; a width typed for new
+// launcher's chord then runs it from a terminal and its Clear button shows
+// a minus beside its shortcut's cross; a width typed for new
 // terminals is taken whole, pulled into range, and gives the next window's
 // terminal its columns.
 #include <regex>
@@ -36,6 +37,29 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!press(app, name)) return false;
     x.focus(settings);
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
+  }
+
+  // The ink of the symbol a button shows: its pixels far from the colour
+  // of its corner, cropped to where they lie, row by row; empty while the
+  // button is not there.
+  std::vector<std::string> symbol(const App& app, ::Window window, const std::string& name) {
+    const std::optional<Box> box = extents(app, "push button", name);
+    if (!box || box->width <= 0 || box->height <= 0) return {};
+    const std::vector<unsigned long> pixels = x.pixels(window, box->x, box->y, box->width, box->height);
+    if (pixels.size() != size_t(box->width) * size_t(box->height)) return {};
+    std::vector<std::string> rows;
+    size_t left = std::string::npos, right = 0;
+    for (int row = 0; row < box->height; ++row) {
+      std::string ink;
+      for (int column = 0; column < box->width; ++column)
+        ink += XServer::distance(pixels[size_t(row * box->width + column)], pixels[0]) > 192 ? '#' : '.';
+      if (ink.find('#') == std::string::npos) continue;
+      left = std::min(left, ink.find('#'));
+      right = std::max(right, ink.rfind('#'));
+      rows.push_back(std::move(ink));
+    }
+    for (std::string& ink : rows) ink = ink.substr(left, right - left + 1);
+    return rows;
   }
 
   ::Window terminal = 0;
@@ -103,6 +127,40 @@ TEST_F(SettingsPanesDisplay, TheLaunchersPageSaysWhyAChordIsRefusedAndARecordedO
   x.focus(terminal);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "launched"); }));
+}
+
+// A launcher's Clear button, which empties the launcher and its shortcut,
+// shows a minus, not the cross of the button beside it that clears the
+// shortcut alone.
+TEST_F(SettingsPanesDisplay, ALaunchersClearButtonShowsAMinusAndEmptiesTheLauncherAndItsShortcut) {
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "mark"}, "command": {"string": "true"}, )"
+                R"("directory": {"string": ""}}}]})");
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Launchers");
+  ASSERT_NE(settings, 0u);
+  // A minus is a bar, wider than tall; a cross is not.
+  const auto bar = [](const std::vector<std::string>& ink) {
+    return !ink.empty() && ink.size() < ink.front().size() &&
+           std::all_of(ink.begin(), ink.end(), [](const std::string& row) { return row.find('.') == std::string::npos; });
+  };
+  std::vector<std::string> clear, clearShortcut;
+  EXPECT_TRUE(waitFor([&] { return bar(clear = symbol(app, settings, "Clear Launcher #1")); }))
+      << ::testing::PrintToString(clear);
+  ASSERT_TRUE(waitFor([&] { return !(clearShortcut = symbol(app, settings, "Clear shortcut for Launcher #1")).empty(); }))
+      << tree(app);
+  EXPECT_FALSE(bar(clearShortcut)) << ::testing::PrintToString(clearShortcut);
+
+  // Pressed, it empties the launcher and takes its shortcut away.
+  ASSERT_TRUE(press(app, "Clear Launcher #1"));
+  EXPECT_TRUE(waitFor([&] { return !extents(app, "push button", "Clear shortcut for Launcher #1"); })) << tree(app);
+  const std::regex unbound(R"("launcher-1":\s*\{\s*"array":\s*\[\s*\])");
+  EXPECT_TRUE(waitFor([&] {
+    const std::string stored = readFile(defaultsFile(home));
+    return std::regex_search(stored, unbound) && stored.find("\"mark\"") == std::string::npos;
+  })) << readFile(defaultsFile(home));
 }
 
 // Typed as a user types it, digit by digit, then Return: the width is

@@ -2,6 +2,8 @@
 // which answers their capability questions (the kitty keyboard, pixel mouse
 // reports, in-band sizes) as no test terminal does: started at the prompt,
 // driven with keys and clicks, and the shell's terminal as it was after.
+#include <cstring>
+
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -13,12 +15,20 @@ class TerminalUiDisplay : public OrvaneDisplay {
   // Runs the action with its log in `log`, between two readings of the
   // terminal's modes; its exit status lands in `status`.
   void runAction(const std::string& action, const std::string& log) {
+    startAction(action, log, "; ");
+    x.type(kAfter);
+  }
+  // Only starts it, the line ended by `end`; its process id lands in
+  // `action.pid`.
+  void startAction(const std::string& action, const std::string& log, const std::string& end = "\n") {
     fs::remove(home / log);
     fs::remove(home / "status");
-    x.type("stty -g >$HOME/before; PLINKET_LOG=stderr env -u DISPLAY -u WAYLAND_DISPLAY '" +
-           std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + action + " 2>$HOME/" + log +
-           "; s=$?; stty -g >$HOME/after; echo $s >$HOME/status.tmp; mv $HOME/status.tmp $HOME/status\n");
+    x.type("stty -g >$HOME/before; PLINKET_LOG=stderr env -u DISPLAY -u WAYLAND_DISPLAY "
+           "sh -c 'echo $$ >$HOME/action.pid; exec \"$0\" \"$@\"' '" +
+           std::string(ORVANE_STAGE_DIR) + "/bin/orvane' " + action + " 2>$HOME/" + log + end);
   }
+  static constexpr const char* kAfter =
+      "s=$?; stty -g >$HOME/after; echo $s >$HOME/status.tmp; mv $HOME/status.tmp $HOME/status\n";
   // The log once `line` has been written after the capability answers,
   // which come once the action holds the terminal.
   bool logged(const std::string& log, const std::string& line) {
@@ -31,8 +41,8 @@ class TerminalUiDisplay : public OrvaneDisplay {
     });
   }
   bool ended() { return waitFor([&] { return fs::exists(home / "status"); }); }
-  void expectTerminalAsItWas() {
-    EXPECT_EQ(readFile(home / "status"), "0\n");
+  void expectTerminalAsItWas(const std::string& status = "0\n") {
+    EXPECT_EQ(readFile(home / "status"), status);
     EXPECT_FALSE(readFile(home / "before").empty());
     EXPECT_EQ(readFile(home / "after"), readFile(home / "before")) << "the terminal's modes changed";
   }
@@ -55,6 +65,34 @@ TEST_F(TerminalUiDisplay, TheAnimationEndsOnCtrlCOrEscapeAndLeavesTheTerminalAsI
     }
     ASSERT_TRUE(ended()) << "the animation kept playing";
     expectTerminalAsItWas();
+  }
+}
+
+// An action ended by another program's signal puts the terminal back
+// first and then ends as the signal ends it: the shell then takes the
+// keys typed at its prompt as plain text, with its modes as they were.
+// The shell stops a command line whose program an interrupt ended, so what
+// follows is typed once the action is gone.
+TEST_F(TerminalUiDisplay, AnActionEndedByASignalLeavesTheTerminalAsItWas) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  struct Case {
+    const char* action;
+    const char* held;  // logged once the action holds the terminal
+    int signal;
+  };
+  for (const Case& c : {Case{"+boo", "kitty keyboard capability detected", SIGTERM},
+                        Case{"+list-themes", "themes/Autumn Dark", SIGINT},
+                        Case{"+boo", "kitty keyboard capability detected", SIGHUP}}) {
+    SCOPED_TRACE(std::string(c.action) + " " + strsignal(c.signal));
+    startAction(c.action, "action.log");
+    ASSERT_TRUE(logged("action.log", c.held)) << readFile(home / "action.log");
+    const pid_t pid = std::stoi(readFile(home / "action.pid"));
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ASSERT_TRUE(waitFor([&] { return !fs::exists("/proc/" + std::to_string(pid)); })) << "the action kept running";
+    x.type(kAfter);
+    ASSERT_TRUE(ended()) << "the shell got no plain keys";
+    expectTerminalAsItWas(std::to_string(128 + c.signal) + "\n");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/cli/theme_auto_file.h"
 #include "engine/cli/theme_browser_draw.h"
 #include "engine/cli/theme_filter.h"
+#include "engine/tui/tty_signals.h"
 #include "engine/tui/tui_clipboard.h"
 #include "engine/tui/tui_input_loop.h"
 #include "engine/tui/tui_key.h"
@@ -167,6 +168,7 @@ Result<void> start(ThemeBrowser& browser, tui::TuiLoop& loop, bool& resize_regis
   if (auto r = tui::tui_write(writer, "\x1b[?1049h"); !r) return r;
   if (auto r = byte_writer_flush(writer); !r) return r;
   browser.tui.alt_screen = true;
+  tui::tty_signals_note_alt_screen(true);
   if (auto r = tui::tui_write_osc(writer, kTitle); !r) return r;
   if (auto r = tui::tui_query_terminal(browser.tui, writer, tui::kTuiQueryTimeoutNs); !r) return r;
   // Without in-band size reports the size comes from the resize signal.

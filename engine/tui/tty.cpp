@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/fd_writer.h"
 #include "engine/base/operation_errno.h"
+#include "engine/tui/tty_signals.h"
 #include "engine/tui/winch_handler.h"
 
 namespace plinket::tui {
@@ -69,6 +70,7 @@ Result<Tty> tty_open_path(IoContext& io, const char* path, std::span<uint8_t> wr
   tty.saved_termios = saved;
   tty.fd = fd;
   tty.writer = fd_writer(fd, writer_buffer);
+  tty_signals_install(fd, saved);
   return tty;
 }
 
@@ -76,6 +78,7 @@ void tty_deinit(Tty& tty) {
   tui_winch_unregister();
   winch_stop();
   if (tty.fd < 0) return;
+  tty_signals_remove();
   if (const int error = set_attributes(tty.fd, tty.saved_termios); error != 0) {
     log_error(kDefaultScope, "couldn't restore terminal: {}", set_attributes_error(error));
   }

@@ -2,7 +2,8 @@
 // "/dev/tty" itself (never standard input or output, so a command's output
 // can be redirected while the interface still draws on the terminal), puts
 // it into raw mode, and offers a buffered writer onto it. tty_deinit puts
-// the terminal attributes back as tty_open found them.
+// the terminal attributes back as tty_open found them; while it is open, a
+// terminating signal does so too before the process ends (tty_signals.h).
 #pragma once
 
 #include <termios.h>

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/tui/tty_signals.h"
 #include "engine/tui/tui_sequence.h"
 
 namespace plinket::tui {
@@ -140,6 +141,7 @@ Result<void> reset_modes(Tui& tui, ByteWriter& writer) {
     if (auto w = tui_write(writer, "\x1b[H\x1b[J\x1b[?1049l"); !w) return w;
     if (auto w = byte_writer_flush(writer); !w) return w;
     tui.alt_screen = false;
+    tty_signals_note_alt_screen(false);
   }
   if (tui.color_scheme_reports) {
     if (auto w = tui_write(writer, "\x1b[?2031l"); !w) return w;

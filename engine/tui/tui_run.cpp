@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "engine/tui/tty_signals.h"
 #include "engine/tui/tui_command.h"
 #include "engine/tui/tui_input_loop.h"
 #include "engine/tui/tui_loop.h"
@@ -222,6 +223,7 @@ Result<void> start(WidgetApp& app, TuiWidget root) {
   ByteWriter& writer = app.tty.writer;
   if (auto r = write_and_flush(writer, "\x1b[?1049h"); !r) return r;
   app.tui.alt_screen = true;
+  tty_signals_note_alt_screen(true);
   if (auto r = tui_query_terminal(app.tui, writer, app.query_timeout_ns); !r) return r;
   if (auto r = write_and_flush(writer, "\x1b[?2004h"); !r) return r;
   app.tui.bracketed_paste = true;

@@ -33,6 +33,9 @@ class LauncherSettingsPane {
       "are "
       "included in settings files.";
   static constexpr std::string_view clearHelp = "Clear launcher and shortcuts";
+  // The minus of a removal, unlike the cross beside it that clears only the
+  // shortcut.
+  static constexpr std::string_view clearSymbol = "minus.circle";
 
   struct Row {
     size_t index = 0;

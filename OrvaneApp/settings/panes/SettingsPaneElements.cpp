@@ -530,7 +530,7 @@ Element launchers(SettingsBuild& build, LauncherSettingsPane& pane) {
         std::move(recorder).with({.width = kShortcut}),
         button("clear", {}, [view, index] { view->clear(index); },
                {.style = platform::Button::Style::borderless,
-                .symbol = "xmark.circle",
+                .symbol = std::string(LauncherSettingsPane::clearSymbol),
                 .toolTip = std::string(LauncherSettingsPane::clearHelp),
                 .accessibilityLabel = row.clearLabel})
             .with({.width = kClear + 8})};
