@@ -742,6 +742,51 @@ TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
   EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
 }
 
+// A scope tab is as wide as its title in its present weight: the Commands
+// tab reached by Tab is drawn and placed as when the palette opens there,
+// its semibold title whole, not cut short at the width it had unselected.
+TEST_F(GoToCommandsDisplay, ATabReachedByTabIsWideEnoughForItsTitle) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string tab = "Commands, prefix >";
+  struct Look {
+    Box box;
+    std::vector<unsigned long> pixels;
+  };
+  // The selected Commands tab once the panel over `terminal` shows it.
+  const auto look = [&](const std::function<void()>& open) -> std::optional<Look> {
+    x.focus(terminal);
+    x.pointerAt(terminal, 4, 4);
+    open();
+    std::optional<::Window> panel;
+    std::optional<Box> box;
+    if (!waitFor([&] {
+          for (::Window w : x.windowsOf(app.pid()))
+            if (w != terminal) panel = w;
+          return panel && atspi("tree " + std::to_string(app.pid())).find("\tradio button\t" + tab + "\t\tselected") !=
+                              std::string::npos;
+        }))
+      return std::nullopt;
+    if (!waitFor([&] { return (box = extents(app, "radio button", tab)).has_value(); }) || !x.settle(*panel))
+      return std::nullopt;
+    Look seen{*box, x.pixels(*panel, box->x, box->y, box->width, box->height)};
+    x.key(XK_Escape, false);
+    if (!waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) return std::nullopt;
+    return seen;
+  };
+  const std::optional<Look> opened = look([&] { x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p); });
+  ASSERT_TRUE(opened) << "the command palette did not show its tab";
+  const std::optional<Look> reached = look([&] {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    for (int i = 0; i < 3; ++i) x.key(XK_Tab, false);
+  });
+  ASSERT_TRUE(reached) << "Tab did not reach the commands";
+  EXPECT_EQ(reached->box.x, opened->box.x);
+  EXPECT_EQ(reached->box.width, opened->box.width) << "the tab kept the width of its unselected title";
+  EXPECT_TRUE(reached->pixels == opened->pixels) << "the tab's title is drawn otherwise";
+}
+
 // The right arrow moves the caret while it is inside the query and opens
 // the details once it is at the end; a command's details name the pane it
 // will run on.
