@@ -742,6 +742,20 @@ TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
   EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
 }
 
+// A screen reader hears the titles of the list's sections and the notes
+// under them as they are drawn: the top hit, the commands with how many
+// of them show, and how many more there are.
+TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheSectionTitlesAndNotes) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type("new");
+  const std::string tree = treeWith(app, {"label\tTOP HIT"});
+  EXPECT_NE(tree.find("\tlabel\tCOMMANDS  4 of "), std::string::npos) << tree;
+  EXPECT_NE(tree.find(" more commands\t"), std::string::npos) << tree;
+}
+
 // A scope tab is as wide as its title in its present weight: the Commands
 // tab reached by Tab is drawn and placed as when the palette opens there,
 // its semibold title whole, not cut short at the width it had unselected.
