@@ -854,6 +854,44 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
   })) << read;
 }
 
+// The live picture of a pane in the details stands in a frame of its own:
+// a thin line runs down its side, apart from the preview's background and
+// from the terminal's, and its corners are rounded off.
+TEST_F(GoToCommandsDisplay, APanesMiniatureStandsInARoundedFrame) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  ::Window panel = 0;
+  for (::Window w : x.windowsOf(app.pid()))
+    if (w != terminal) panel = w;
+  x.type("@");
+  x.key(XK_Right, false);
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "image", "Miniature of ~")).has_value(); }))
+      << "no miniature in the details";
+  const auto pixel = [&](int px, int py) { return x.pixels(panel, px, py, 1, 1).at(0); };
+  // The left side's middle half, the preview's background 3 points out,
+  // and the terminal's just inside the line.
+  std::string seen;
+  EXPECT_TRUE(waitFor([&] {
+    if (!x.settle(panel)) return false;
+    const unsigned long outside = pixel(box->x - 3, box->midY()), inside = pixel(box->x + 3, box->midY());
+    std::ostringstream out;
+    out << std::hex << "outside " << outside << " inside " << inside << " side";
+    bool lined = true;
+    for (int py = box->y + box->height / 4; py < box->y + box->height * 3 / 4; py += 4) {
+      const unsigned long side = pixel(box->x, py);
+      out << ' ' << side;
+      lined = lined && XServer::distance(side, outside) > 30 && XServer::distance(side, inside) > 30;
+    }
+    const unsigned long corner = pixel(box->x, box->y);
+    out << " corner " << corner;
+    seen = out.str();
+    return lined && XServer::distance(corner, outside) < 12;
+  })) << seen;
+}
+
 // The palette's list is read by the scope's name, its rows as its items,
 // and a row draws its icon in the box at its leading edge: ink there
 // against the row's own background, just right of the box.

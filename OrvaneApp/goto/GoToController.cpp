@@ -138,6 +138,10 @@ void GoToController::build(const std::string& query) {
       auto h = weakHost.lock();
       return h ? h->previewPicture(v) : nullptr;
     };
+    panes.background = [weakHost](const platform::View& v) -> std::optional<std::array<double, 4>> {
+      auto h = weakHost.lock();
+      return h ? h->paneBackground(v) : std::nullopt;
+    };
   }
   preview_ = std::make_shared<GoToPreview>(std::move(panes));
   preview_->setHidden(true);
