@@ -372,6 +372,34 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
+// The panel moves with the pointer dragged from its background, here the
+// empty end of the scope tabs' row, and stays open with the keys.
+TEST_F(GoToDisplay, DraggingThePanelsBackgroundMovesIt) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  const XServer::Place before = x.placeOf(*panel);
+  // Right of the last tab, level with the tabs.
+  const int fromX = x.sizeOf(*panel).width - 60, fromY = 60;
+  x.pointerAt(*panel, fromX, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 8; ++step) x.pointerAt(*panel, fromX + 10 * step, fromY + 6 * step);
+  x.button(1, false);
+  XServer::Place after = before;
+  EXPECT_TRUE(waitFor([&] {
+    after = x.placeOf(*panel);
+    return after.x >= before.x + 60 && after.y >= before.y + 30;
+  })) << "the panel stayed at " << after.x << "," << after.y;
+  EXPECT_EQ(x.windowsOf(appPid).size(), 2u) << "the switcher closed";
+  x.type("zzqq");
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher lost the keys";
+}
+
 // Another program's window taking the keyboard leaves the application, and
 // the switcher goes with it rather than float over that program.
 TEST_F(GoToDisplay, TheSwitcherClosesWhenAnotherProgramTakesTheKeyboard) {

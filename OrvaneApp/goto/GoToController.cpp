@@ -179,6 +179,10 @@ void GoToController::build(const std::string& query) {
   content_->onLayout = [weak] {
     if (auto self = weak.lock()) self->applyReveal();
   };
+  // The search keeps the keys while the panel is dragged.
+  content_->onBackgroundPress = [weak] {
+    if (auto self = weak.lock()) self->focusSearch();
+  };
   content_->previewFrame = previewFrame_;
   content_->preview = preview_;
   content_->status = statusLabel_;
