@@ -237,6 +237,24 @@ TEST_F(GoToDisplay, TheArrowsAndASectionsDigitChooseThePane) {
   }
 }
 
+// A click on a row selects it and leaves the keys with the switcher: the
+// arrow moves on from the clicked row and Return chooses where it lands.
+TEST_F(GoToDisplay, AClickedRowKeepsTheKeysInTheSwitcher) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window window = x.windowsOf(appPid).front();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  // The list starts 88 points down: the Panes header (28 points), then
+  // alpha, bravo and charlie (40 each), 2 points apart.
+  x.click(*panel, 200, 88 + 30 + 42 + 20);
+  x.key(XK_Down, false);
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  EXPECT_EQ(focusedShell(), panes[2]);
+}
+
 // As a user meets it after a first start: the welcome closed with Escape,
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.

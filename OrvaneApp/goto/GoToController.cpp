@@ -154,8 +154,13 @@ void GoToController::build(const std::string& query) {
     auto self = weak.lock();
     return self && self->shouldSelectRow(row);
   };
+  // A row chosen by the pointer leaves the keys with the search, whose
+  // arrows, Return and Escape act on the list.
   list_->onSelect = [weak](size_t row) {
-    if (auto self = weak.lock()) self->select(row);
+    if (auto self = weak.lock()) {
+      self->select(row);
+      self->focusSearch();
+    }
   };
   list_->onDoubleClick = [weak] {
     if (auto self = weak.lock()) self->execute(false);
