@@ -255,6 +255,23 @@ TEST_F(GoToDisplay, AClickedRowKeepsTheKeysInTheSwitcher) {
   EXPECT_EQ(focusedShell(), panes[2]);
 }
 
+// A click on a section's title selects nothing and leaves the keys with the
+// switcher: Return chooses the row that was selected.
+TEST_F(GoToDisplay, AClickOnASectionTitleKeepsTheKeysInTheSwitcher) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window window = x.windowsOf(appPid).front();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  x.key(XK_Down, false);
+  // The Panes header, 28 points from 88 points down.
+  x.click(*panel, 200, 88 + 14);
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  EXPECT_EQ(focusedShell(), panes[1]);
+}
+
 // As a user meets it after a first start: the welcome closed with Escape,
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.

@@ -162,6 +162,9 @@ void GoToController::build(const std::string& query) {
       self->focusSearch();
     }
   };
+  list_->onMissedRow = [weak] {
+    if (auto self = weak.lock()) self->focusSearch();
+  };
   list_->onDoubleClick = [weak] {
     if (auto self = weak.lock()) self->execute(false);
   };
