@@ -495,6 +495,44 @@ TEST_F(GoToDisplay, TheSwitcherClosesWhenThePaneItWasOpenedFromCloses) {
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher stayed open";
 }
 
+// A listed pane that closes while the switcher shows leaves its
+// workspace's row: the icons of what is inside it are those of the panes
+// still there, here two shells that share one icon.
+TEST_F(GoToDisplay, AClosedPaneLeavesItsWorkspacesIcons) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window window = x.windowsOf(appPid).front();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  x.type("alpha");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  x.type("sleep 3; exit\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  x.type("charlie");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  x.type("#");
+  ASSERT_TRUE(waitFor([&] { return send("LsTr", "{}").find(panes[0]) == std::string::npos; }, 20s))
+      << "the pane did not close";
+  // The workspace's row, alone in its scope, 88 points down and 40 high:
+  // each icon is a run of 15 points unlike the row's background, right of
+  // its middle; the current dot is narrower.
+  const auto icons = [&] {
+    const int width = x.sizeOf(*panel).width;
+    const std::vector<unsigned long> line = x.pixels(*panel, width / 2, 88 + 20, width / 2 - 12, 1);
+    int count = 0, run = 0;
+    for (unsigned long p : line) {
+      run = XServer::distance(p, line.front()) > 60 ? run + 1 : 0;
+      if (run == 10) ++count;
+    }
+    return count;
+  };
+  int shown = 0;
+  EXPECT_TRUE(waitFor([&] { return x.settle(*panel) && (shown = icons()) == 1; })) << shown << " icons";
+}
+
 // The command palette lists more commands than its list shows at once;
 // moving the selection past the last row in sight scrolls the list so
 // that the selected row stays in sight.
