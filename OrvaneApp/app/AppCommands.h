@@ -215,6 +215,7 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   std::string paneTitle(const platform::View& pane) const override;
   std::optional<PaneIcon> paneIcon(const platform::View& pane) const override;
   iosurface::Frame* previewPicture(const platform::View& preview) const override;
+  std::optional<std::array<double, 4>> paneBackground(const platform::View& pane) const override;
   std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const override;
   std::optional<WindowRGB> chromeColor(const TerminalWindow& window) const override;
   bool isApplicationActive() const override;

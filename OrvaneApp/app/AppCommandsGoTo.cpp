@@ -335,6 +335,11 @@ iosurface::Frame* AppCommands::previewPicture(const platform::View& preview) con
   return shown ? shown->thumbnailFrame() : nullptr;
 }
 
+std::optional<std::array<double, 4>> AppCommands::paneBackground(const platform::View& pane) const {
+  if (const auto* terminal = dynamic_cast<const TerminalView*>(&pane)) return terminal->dimmingBackground();
+  return std::nullopt;
+}
+
 std::optional<platform::Rect> AppCommands::visibleScreenFrame(const TerminalWindow& window) const {
   const std::optional<platform::Screen> screen = platform::Screen::of(window);
   if (!screen) return std::nullopt;

@@ -237,6 +237,41 @@ TEST_F(GoToDisplay, TheArrowsAndASectionsDigitChooseThePane) {
   }
 }
 
+// A click on a row selects it and leaves the keys with the switcher: the
+// arrow moves on from the clicked row and Return chooses where it lands.
+TEST_F(GoToDisplay, AClickedRowKeepsTheKeysInTheSwitcher) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window window = x.windowsOf(appPid).front();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  // The list starts 88 points down: the Panes header (28 points), then
+  // alpha, bravo and charlie (40 each), 2 points apart.
+  x.click(*panel, 200, 88 + 30 + 42 + 20);
+  x.key(XK_Down, false);
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  EXPECT_EQ(focusedShell(), panes[2]);
+}
+
+// A click on a section's title selects nothing and leaves the keys with the
+// switcher: Return chooses the row that was selected.
+TEST_F(GoToDisplay, AClickOnASectionTitleKeepsTheKeysInTheSwitcher) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window window = x.windowsOf(appPid).front();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  x.key(XK_Down, false);
+  // The Panes header, 28 points from 88 points down.
+  x.click(*panel, 200, 88 + 14);
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  EXPECT_EQ(focusedShell(), panes[1]);
+}
+
 // As a user meets it after a first start: the welcome closed with Escape,
 // two panes, a preview of a local page, then the switcher back to a
 // terminal. Every Return typed there runs its line, ten in a row.
@@ -372,6 +407,34 @@ TEST_F(GoToDisplay, TheAlternateChoiceOfAWorkspaceMovesItIntoANewWindow) {
   EXPECT_EQ(answered, std::set<std::string>(all.begin(), all.end()));
 }
 
+// The panel moves with the pointer dragged from its background, here the
+// empty end of the scope tabs' row, and stays open with the keys.
+TEST_F(GoToDisplay, DraggingThePanelsBackgroundMovesIt) {
+  stillTextCursor();
+  App app(home);
+  const ::Window window = startWithShell(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  const XServer::Place before = x.placeOf(*panel);
+  // Right of the last tab, level with the tabs.
+  const int fromX = x.sizeOf(*panel).width - 60, fromY = 60;
+  x.pointerAt(*panel, fromX, fromY);
+  x.button(1, true);
+  for (int step = 1; step <= 8; ++step) x.pointerAt(*panel, fromX + 10 * step, fromY + 6 * step);
+  x.button(1, false);
+  XServer::Place after = before;
+  EXPECT_TRUE(waitFor([&] {
+    after = x.placeOf(*panel);
+    return after.x >= before.x + 60 && after.y >= before.y + 30;
+  })) << "the panel stayed at " << after.x << "," << after.y;
+  EXPECT_EQ(x.windowsOf(appPid).size(), 2u) << "the switcher closed";
+  x.type("zzqq");
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher lost the keys";
+}
+
 // Another program's window taking the keyboard leaves the application, and
 // the switcher goes with it rather than float over that program.
 TEST_F(GoToDisplay, TheSwitcherClosesWhenAnotherProgramTakesTheKeyboard) {
@@ -430,6 +493,44 @@ TEST_F(GoToDisplay, TheSwitcherClosesWhenThePaneItWasOpenedFromCloses) {
   ASSERT_TRUE(waitFor([&] { return send("LsTr", "{}").find(panes[2]) == std::string::npos; }, 20s))
       << "the pane did not close: " << send("LsTr", "{}");
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) << "the switcher stayed open";
+}
+
+// A listed pane that closes while the switcher shows leaves its
+// workspace's row: the icons of what is inside it are those of the panes
+// still there, here two shells that share one icon.
+TEST_F(GoToDisplay, AClosedPaneLeavesItsWorkspacesIcons) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+  const ::Window window = x.windowsOf(appPid).front();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  x.type("alpha");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  x.type("sleep 3; exit\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  x.type("charlie");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  const std::optional<::Window> panel = shownPanel(window);
+  ASSERT_TRUE(panel);
+  x.type("#");
+  ASSERT_TRUE(waitFor([&] { return send("LsTr", "{}").find(panes[0]) == std::string::npos; }, 20s))
+      << "the pane did not close";
+  // The workspace's row, alone in its scope, 88 points down and 40 high:
+  // each icon is a run of 15 points unlike the row's background, right of
+  // its middle; the current dot is narrower.
+  const auto icons = [&] {
+    const int width = x.sizeOf(*panel).width;
+    const std::vector<unsigned long> line = x.pixels(*panel, width / 2, 88 + 20, width / 2 - 12, 1);
+    int count = 0, run = 0;
+    for (unsigned long p : line) {
+      run = XServer::distance(p, line.front()) > 60 ? run + 1 : 0;
+      if (run == 10) ++count;
+    }
+    return count;
+  };
+  int shown = 0;
+  EXPECT_TRUE(waitFor([&] { return x.settle(*panel) && (shown = icons()) == 1; })) << shown << " icons";
 }
 
 // The command palette lists more commands than its list shows at once;
@@ -742,6 +843,65 @@ TEST_F(GoToCommandsDisplay, AClickOnATabOrTheTokenChangesTheScope) {
   EXPECT_TRUE(shows("Go to", "All")) << "the click on the token changed nothing";
 }
 
+// A screen reader hears the titles of the list's sections and the notes
+// under them as they are drawn: the top hit, the commands with how many
+// of them show, and how many more there are.
+TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheSectionTitlesAndNotes) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  x.type("new");
+  const std::string tree = treeWith(app, {"label\tTOP HIT"});
+  EXPECT_NE(tree.find("\tlabel\tCOMMANDS  4 of "), std::string::npos) << tree;
+  EXPECT_NE(tree.find(" more commands\t"), std::string::npos) << tree;
+}
+
+// A scope tab is as wide as its title in its present weight: the Commands
+// tab reached by Tab is drawn and placed as when the palette opens there,
+// its semibold title whole, not cut short at the width it had unselected.
+TEST_F(GoToCommandsDisplay, ATabReachedByTabIsWideEnoughForItsTitle) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string tab = "Commands, prefix >";
+  struct Look {
+    Box box;
+    std::vector<unsigned long> pixels;
+  };
+  // The selected Commands tab once the panel over `terminal` shows it.
+  const auto look = [&](const std::function<void()>& open) -> std::optional<Look> {
+    x.focus(terminal);
+    x.pointerAt(terminal, 4, 4);
+    open();
+    std::optional<::Window> panel;
+    std::optional<Box> box;
+    if (!waitFor([&] {
+          for (::Window w : x.windowsOf(app.pid()))
+            if (w != terminal) panel = w;
+          return panel && atspi("tree " + std::to_string(app.pid())).find("\tradio button\t" + tab + "\t\tselected") !=
+                              std::string::npos;
+        }))
+      return std::nullopt;
+    if (!waitFor([&] { return (box = extents(app, "radio button", tab)).has_value(); }) || !x.settle(*panel))
+      return std::nullopt;
+    Look seen{*box, x.pixels(*panel, box->x, box->y, box->width, box->height)};
+    x.key(XK_Escape, false);
+    if (!waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) return std::nullopt;
+    return seen;
+  };
+  const std::optional<Look> opened = look([&] { x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_p); });
+  ASSERT_TRUE(opened) << "the command palette did not show its tab";
+  const std::optional<Look> reached = look([&] {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    for (int i = 0; i < 3; ++i) x.key(XK_Tab, false);
+  });
+  ASSERT_TRUE(reached) << "Tab did not reach the commands";
+  EXPECT_EQ(reached->box.x, opened->box.x);
+  EXPECT_EQ(reached->box.width, opened->box.width) << "the tab kept the width of its unselected title";
+  EXPECT_TRUE(reached->pixels == opened->pixels) << "the tab's title is drawn otherwise";
+}
+
 // The right arrow moves the caret while it is inside the query and opens
 // the details once it is at the end; a command's details name the pane it
 // will run on.
@@ -793,6 +953,44 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheDetailsOfARow) {
     return read.find("\tPreview\t") != std::string::npos && read.find("\tMiniature of ") != std::string::npos &&
            read.find("\tDirectory\t") != std::string::npos;
   })) << read;
+}
+
+// The live picture of a pane in the details stands in a frame of its own:
+// a thin line runs down its side, apart from the preview's background and
+// from the terminal's, and its corners are rounded off.
+TEST_F(GoToCommandsDisplay, APanesMiniatureStandsInARoundedFrame) {
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
+  ::Window panel = 0;
+  for (::Window w : x.windowsOf(app.pid()))
+    if (w != terminal) panel = w;
+  x.type("@");
+  x.key(XK_Right, false);
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "image", "Miniature of ~")).has_value(); }))
+      << "no miniature in the details";
+  const auto pixel = [&](int px, int py) { return x.pixels(panel, px, py, 1, 1).at(0); };
+  // The left side's middle half, the preview's background 3 points out,
+  // and the terminal's just inside the line.
+  std::string seen;
+  EXPECT_TRUE(waitFor([&] {
+    if (!x.settle(panel)) return false;
+    const unsigned long outside = pixel(box->x - 3, box->midY()), inside = pixel(box->x + 3, box->midY());
+    std::ostringstream out;
+    out << std::hex << "outside " << outside << " inside " << inside << " side";
+    bool lined = true;
+    for (int py = box->y + box->height / 4; py < box->y + box->height * 3 / 4; py += 4) {
+      const unsigned long side = pixel(box->x, py);
+      out << ' ' << side;
+      lined = lined && XServer::distance(side, outside) > 30 && XServer::distance(side, inside) > 30;
+    }
+    const unsigned long corner = pixel(box->x, box->y);
+    out << " corner " << corner;
+    seen = out.str();
+    return lined && XServer::distance(corner, outside) < 12;
+  })) << seen;
 }
 
 // The palette's list is read by the scope's name, its rows as its items,

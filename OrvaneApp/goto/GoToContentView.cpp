@@ -81,4 +81,9 @@ void GoToContentView::layout() {
   if (onLayout) onLayout();
 }
 
+void GoToContentView::mouseDown(const platform::MouseEvent&) {
+  if (platform::Window* panel = window()) panel->performDrag();
+  if (onBackgroundPress) onBackgroundPress();
+}
+
 }  // namespace orvane

@@ -62,6 +62,10 @@ class GoToContentView : public platform::View, public SidebarAppearanceSource {
   void layout() override;
   void draw(const platform::Rect& dirtyRect) override;
   bool drawsDark() const override;
+  // A press on the background, here or passed up from a view that takes
+  // none, moves the panel with the pointer; `onBackgroundPress` follows.
+  void mouseDown(const platform::MouseEvent& event) override;
+  std::function<void()> onBackgroundPress;
 
   std::shared_ptr<platform::View> magnifier;
   std::shared_ptr<platform::View> scopeToken;

@@ -138,6 +138,10 @@ void GoToController::build(const std::string& query) {
       auto h = weakHost.lock();
       return h ? h->previewPicture(v) : nullptr;
     };
+    panes.background = [weakHost](const platform::View& v) -> std::optional<std::array<double, 4>> {
+      auto h = weakHost.lock();
+      return h ? h->paneBackground(v) : std::nullopt;
+    };
   }
   preview_ = std::make_shared<GoToPreview>(std::move(panes));
   preview_->setHidden(true);
@@ -150,8 +154,16 @@ void GoToController::build(const std::string& query) {
     auto self = weak.lock();
     return self && self->shouldSelectRow(row);
   };
+  // A row chosen by the pointer leaves the keys with the search, whose
+  // arrows, Return and Escape act on the list.
   list_->onSelect = [weak](size_t row) {
-    if (auto self = weak.lock()) self->select(row);
+    if (auto self = weak.lock()) {
+      self->select(row);
+      self->focusSearch();
+    }
+  };
+  list_->onMissedRow = [weak] {
+    if (auto self = weak.lock()) self->focusSearch();
   };
   list_->onDoubleClick = [weak] {
     if (auto self = weak.lock()) self->execute(false);
@@ -174,6 +186,10 @@ void GoToController::build(const std::string& query) {
   content_->list = scroll_;
   content_->onLayout = [weak] {
     if (auto self = weak.lock()) self->applyReveal();
+  };
+  // The search keeps the keys while the panel is dragged.
+  content_->onBackgroundPress = [weak] {
+    if (auto self = weak.lock()) self->focusSearch();
   };
   content_->previewFrame = previewFrame_;
   content_->preview = preview_;

@@ -335,6 +335,10 @@ GoToController::RowIcons GoToController::icons(const GoToItem& item) const {
     std::vector<WorkspaceTerminalIcon> unique;
     for (const std::shared_ptr<platform::View>& pane : workspace->canvas()->panes()) {
       if (!host->isTerminal(*pane) && !host->isPreview(*pane)) continue;
+      // A listed pane whose target is gone is closing: it is still in its
+      // canvas while the rows are rebuilt for its leaving.
+      const auto listed = paneIDs_.find(pane.get());
+      if (listed != paneIDs_.end() && !targets_.contains(listed->second)) continue;
       const std::optional<PaneIcon> icon = host->paneIcon(*pane);
       if (!icon) continue;
       const WorkspaceTerminalIcon wrapped{*icon};

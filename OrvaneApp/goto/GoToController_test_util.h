@@ -78,6 +78,7 @@ class Host : public GoToHost {
     const auto found = pictures.find(&pane);
     return found == pictures.end() ? nullptr : found->second;
   }
+  std::optional<std::array<double, 4>> paneBackground(const View&) const override { return std::nullopt; }
   std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow&) const override { return screen; }
   std::optional<WindowRGB> chromeColor(const TerminalWindow&) const override { return chrome; }
   bool isApplicationActive() const override { return active; }

@@ -5,6 +5,7 @@
 // host weakly.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ class GoToHost {
   // holds it, and it stays the same object until the page is pictured
   // again.
   virtual iosurface::Frame* previewPicture(const platform::View& preview) const = 0;
+  // The colour a terminal shows behind its cells; none for another pane.
+  virtual std::optional<std::array<double, 4>> paneBackground(const platform::View& pane) const = 0;
   // The visible frame of the screen a window is on, none without screens.
   virtual std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow& window) const = 0;
   // The origin window's chrome colour, none when it draws none.

@@ -24,6 +24,11 @@ class GoToLabelCell : public platform::View {
 
   bool isFlipped() const override { return true; }
   void draw(const platform::Rect& dirtyRect) override;
+  // Read as the text it draws, as a label is.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    if (label.plain().empty()) return {};
+    return {.role = platform::AccessibilityRole::staticText, .label = label.plain()};
+  }
 
   GoToText label;
 };

@@ -62,7 +62,10 @@ void GoToListView::draw(const platform::Rect&) {
 
 void GoToListView::mouseDown(const platform::MouseEvent& event) {
   const std::optional<size_t> hit = row(convertPointFrom(event.locationInWindow, nullptr));
-  if (!hit || (shouldSelect && !shouldSelect(*hit))) return;
+  if (!hit || (shouldSelect && !shouldSelect(*hit))) {
+    if (onMissedRow) onMissedRow();
+    return;
+  }
   if (onSelect) onSelect(*hit);
   if (event.clickCount >= 2 && onDoubleClick) onDoubleClick();
 }

@@ -42,6 +42,8 @@ class GoToListView : public platform::View {
   std::function<bool(size_t)> shouldSelect;
   std::function<void(size_t)> onSelect;
   std::function<void()> onDoubleClick;
+  // A press on a title, a note, an unavailable row or below the rows.
+  std::function<void()> onMissedRow;
 
   void layout() override;
   void draw(const platform::Rect& dirtyRect) override;

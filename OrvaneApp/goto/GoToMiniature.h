@@ -1,11 +1,15 @@
 // A live picture of a pane in the switcher's preview: it shows the frame
 // the pane's renderer last presented, shared rather than copied, and
 // follows a terminal frame by frame while it is in a window. A tick of an
-// unchanged terminal costs one identity and one serial comparison.
+// unchanged terminal costs one identity and one serial comparison. The
+// picture keeps its proportions on the terminal's own background (the text
+// background for a preview), inside rounded corners and a thin line.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/Accessibility.h"
@@ -27,6 +31,8 @@ class GoToMiniature : public platform::View {
     std::function<std::string(const platform::View&)> title;
     // A preview's last picture of its page.
     std::function<iosurface::Frame*(const platform::View&)> picture;
+    // What a terminal shows behind its cells; none: the text background.
+    std::function<std::optional<std::array<double, 4>>(const platform::View&)> background;
   };
 
   explicit GoToMiniature(Panes panes = {});
@@ -48,12 +54,17 @@ class GoToMiniature : public platform::View {
   bool mirrorsTerminal() const { return terminal_; }
   bool hasDisplayLink() const { return link_ != nullptr; }
 
-  iosurface::Frame* displayedFrame() const override { return shown_; }
+  iosurface::Frame* shownFrame() const { return shown_; }
+  // The picture, kept in proportion and centred, within the bounds.
+  platform::Rect mirrorRect() const;
   void viewDidMoveToWindow() override;
+  void layout() override;
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   void clearMirror();
   void startLink();
+  void mirrorChanged();
 
   Panes panes_;
   std::weak_ptr<platform::View> pane_;
@@ -63,6 +74,10 @@ class GoToMiniature : public platform::View {
   double height_ = kDefaultHeight;
   std::string accessibilityLabel_;
   std::unique_ptr<platform::DisplayLink> link_;
+  std::optional<std::array<double, 4>> background_;
+  // The picture and, over it, the border, inside the rounded clip.
+  std::shared_ptr<platform::View> mirror_;
+  std::shared_ptr<platform::View> border_;
 };
 
 }  // namespace orvane

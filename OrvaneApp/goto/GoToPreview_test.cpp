@@ -57,7 +57,7 @@ TEST(GoToMiniature, MirrorsTheLastFrameAndTouchesNothingWhileItIsUnchanged) {
   first->frame = iosurface::frame_create(4, 4);
   miniature.show(first);
   EXPECT_TRUE(miniature.showsFrame());
-  EXPECT_EQ(miniature.displayedFrame(), first->frame);
+  EXPECT_EQ(miniature.shownFrame(), first->frame);
   EXPECT_EQ(miniature.height(), 101);
   EXPECT_EQ(miniature.accessibilityLabel(), "Miniature of build");
   EXPECT_FALSE(miniature.hasDisplayLink()) << "outside a window there is no link";
@@ -67,7 +67,7 @@ TEST(GoToMiniature, MirrorsTheLastFrameAndTouchesNothingWhileItIsUnchanged) {
   EXPECT_EQ(iosurface::frame_serial(first->frame), serial);
   iosurface::frame_pixels_changed(first->frame);
   miniature.refresh();
-  EXPECT_EQ(miniature.displayedFrame(), first->frame) << "the same surface drawn again";
+  EXPECT_EQ(miniature.shownFrame(), first->frame) << "the same surface drawn again";
 
   miniature.show(second);
   EXPECT_FALSE(miniature.showsFrame()) << "the previous pane's picture never shows for the next";

@@ -126,6 +126,8 @@ void GoToScopeBar::setScopes(std::vector<GoToScope> scopes) {
 void GoToScopeBar::setSelected(GoToScope scope) {
   selected_ = scope;
   for (const auto& tab : tabs_) tab->setSelected(tab->scope() == scope);
+  // A selected title is semibold and wider: each tab is measured again.
+  setNeedsLayout();
 }
 
 void GoToScopeBar::layout() {

@@ -95,7 +95,8 @@ class GoToScopeBar : public platform::View {
   void setSelected(GoToScope scope);
   const std::vector<std::shared_ptr<GoToScopeTab>>& tabs() const { return tabs_; }
   GoToScopeTab* tab(GoToScope scope) const;
-  // Tabs side by side from the leading edge, each as wide as its label.
+  // Tabs side by side from the leading edge, each as wide as its label
+  // in its present weight.
   void layout() override;
   const std::string accessibilityLabel = "Search in";
   platform::AccessibilityProperties accessibilityProperties() const override {
