@@ -30,7 +30,8 @@ class JobsSidebarDisplay : public OrvaneDisplay {
     output("dbus-update-activation-environment GSETTINGS_BACKEND=memory");
     // New windows take the full sidebar, with its list and activity card.
     const std::string preferences =
-        R"({"sidebar": {"visible": true, "width": 300, "style": ")" + sidebarStyle() + R"("}})";
+        R"({"sidebar": {"visible": true, "width": )" + std::to_string(kSidebarWidth) + R"(, "style": ")" +
+        sidebarStyle() + R"("}})";
     gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(preferences.data()), preferences.size());
     presetDefault(home, "lastWindowPreferences", std::string("{\"data\": \"") + encoded + "\"}");
     g_free(encoded);
@@ -42,6 +43,7 @@ class JobsSidebarDisplay : public OrvaneDisplay {
   }
 
   virtual std::string sidebarStyle() const { return "full"; }
+  static constexpr int kSidebarWidth = 300;
 
   static std::string client(const std::string& arguments, const std::string& then = "") {
     return output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' " + arguments + " 2>/dev/null" + then);
@@ -408,6 +410,44 @@ TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRea
   x.type("touch ~/picked\n");
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
       << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
+// A double click on a workspace's header unfolds the workspace, and one on
+// a terminal's row shows or hides the row's job lines.
+TEST_F(JobsSidebarDisplay, DoubleClicksUnfoldAWorkspaceAndShowATerminalsJobs) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]7501;state=done:id=build:app=make\\a'; read line\n");
+  std::optional<Spot> disclosure;
+  ASSERT_TRUE(waitFor([&] { return (disclosure = spot(app, "push button", "Expand Workspace 1")).has_value(); }))
+      << joined(named(app, "push button"));
+  const auto doubleClick = [&](int left, int top) {
+    x.click(window, left, top);
+    x.click(window, left, top);
+  };
+  // On the header's title, right of its disclosure button.
+  doubleClick(disclosure->x + 70, disclosure->y);
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Collapse Workspace 1"}); }))
+      << "the workspace did not unfold:\n" << joined(named(app, "push button"));
+
+  const std::string fold = "Show status for bash · ~";
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", fold)).has_value(); }))
+      << "the row's jobs are not folded:\n" << joined(named(app, "push button"));
+  // The sidebar alone: the terminal's bar beside it can keep changing
+  // while its command waits.
+  const int height = x.sizeOf(window).height;
+  ASSERT_TRUE(waitFor([&] {
+    const std::optional<Spot> before = at;
+    return x.settle(window, 0, 0, kSidebarWidth, height) && (at = spot(app, "push button", fold)) &&
+           at->x == before->x && at->y == before->y;
+  })) << "the row does not come to rest";
+  // On the row's title, left of its fold button.
+  doubleClick(at->x - 60, at->y);
+  EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Dismiss build"}); }))
+      << "the row's job line does not show:\n" << joined(named(app, "push button"));
+  EXPECT_TRUE(anyHas(named(app, "push button"), {"Hide status for bash · ~"})) << joined(named(app, "push button"));
 }
 
 // A status line's headline tells itself in its own tool tip, one line,

@@ -10,7 +10,8 @@
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
-// did not load says so and its Reload button loads it.
+// did not load says so and its Reload button loads it; the page's context
+// menu goes back and forward through its history.
 
 #include <cairo.h>
 
@@ -429,6 +430,21 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
   bool treeHolds(const App& app, const std::string& text, std::string& read) {
     return (read = atspi("tree " + std::to_string(app.pid()))).find(text) != std::string::npos;
   }
+  // The middles of an open menu's lines of text, greyed ones too, top to
+  // bottom; read across its middle, clear of the dark margin around it.
+  std::vector<int> menuLines(::Window menu) {
+    const auto size = x.sizeOf(menu);
+    const int from = size.width / 4, to = size.width / 2;
+    const std::vector<unsigned long> shown = x.pixels(menu, from, 0, to - from, size.height);
+    std::vector<bool> text(size_t(size.height), false);
+    for (int y = 0; y < size.height && !shown.empty(); ++y) {
+      int dark = 0;
+      for (int column = 0; column < to - from; ++column)
+        dark += XServer::distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 200;
+      text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
+    }
+    return XServer::runMiddles(text, 6);
+  }
 };
 
 // What a preview refuses shows in its banner, which a screen reader reads.
@@ -668,6 +684,53 @@ TEST_F(PreviewPaneDisplay, AScriptsValueComesBackAsJSONAndAThrownErrorWithItsLin
   EXPECT_EQ(read[4].value("data", ""), "\"a\\u2028b\"") << read[4].dump();
   EXPECT_EQ(read[5]["ok"], false) << read[5].dump();
   EXPECT_EQ(read[5].value("message", ""), "TypeError: two (line 2)") << read[5].dump();
+}
+
+// The page's context menu walks its history: Back is offered only once
+// there is a page to go back to, and the Return key on it takes the
+// preview there; Forward then returns.
+TEST_F(PreviewPaneReaderDisplay, ThePagesContextMenuGoesBackAndForward) {
+  // The first page moves on to the second by itself, once.
+  fs::create_directories(home / "site");
+  std::ofstream(home / "site/two.html") << "<!doctype html><title>Second Leaf</title><body>two";
+  writePage("<!doctype html><title>First Leaf</title><body>one"
+            "<script>if (history.length < 2) setTimeout(() => { location.href = 'two.html'; }, 200)</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  const auto shows = [&](const std::string& title) {
+    return waitFor([&] { return treeHolds(app, "\tslider\t" + title + "\t", read); });
+  };
+  ASSERT_TRUE(shows("Second Leaf")) << read;
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  const std::string pid = std::to_string(app.pid());
+  const auto has = [&](const std::string& item, const std::string& state) {
+    return atspi("states " + pid + " 'menu item' '" + item + "'").find(state + "\n") != std::string::npos;
+  };
+  // Opens the menu, checks what it offers, and chooses `item` with the
+  // keys once the pointer resting on it has given it the focus.
+  const auto choose = [&](const std::string& item, const std::string& disabled) {
+    x.click(window, page->midX(), page->midY(), 3);
+    std::vector<::Window> menu;
+    ASSERT_TRUE(waitFor([&] { return (menu = x.popUpWindows(app.pid())).size() == 1 && x.settle(menu.front()); }))
+        << "no menu opened for " << item;
+    ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tmenu item\t" + disabled + "\t", read); })) << read;
+    EXPECT_TRUE(has(item, "sensitive")) << item;
+    EXPECT_FALSE(has(disabled, "sensitive")) << disabled;
+    // Back and Forward come before the eight items the menu always ends with.
+    const std::vector<int> lines = menuLines(menu.front());
+    ASSERT_GE(lines.size(), 10u);
+    x.pointerAt(menu.front(), x.sizeOf(menu.front()).width / 2, lines[lines.size() - (item == "Back" ? 10 : 9)]);
+    ASSERT_TRUE(waitFor([&] { return has(item, "focused"); })) << item << " did not take the focus";
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); })) << "the menu stayed";
+  };
+  choose("Back", "Forward");
+  EXPECT_TRUE(shows("First Leaf")) << read;
+  choose("Forward", "Back");
+  EXPECT_TRUE(shows("Second Leaf")) << read;
 }
 
 }  // namespace
