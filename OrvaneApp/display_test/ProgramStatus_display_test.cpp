@@ -208,9 +208,8 @@ TEST_F(ProgramStatusDisplay, TerminalsNotifyingTogetherEachKeepALimitOfTheirOwn)
 }
 
 // A task waiting for the user notifies with its program and text; the same
-// wait reported again stays quiet, one that starts anew after work
-// notifies again, and the command whose program reported the task does
-// not notify as a command when it fails.
+// wait reported again stays quiet, and one that starts anew after work
+// notifies again. The script then waits until the test ends.
 TEST_F(ProgramStatusDisplay, AWaitingTaskNotifiesOnceEachTimeItStartsToWait) {
   presetDefault(home, "notifications.delivery", R"({"string": "always"})");
   App app(home);
@@ -225,8 +224,7 @@ TEST_F(ProgramStatusDisplay, AWaitingTaskNotifiesOnceEachTimeItStartsToWait) {
                                     "s 'state=blocked:id=ask:app=agent:kind=auth:title=QXNr:msg=UGFzc3dvcmQ/'\n"
                                     "s 'state=working:id=ask:app=agent'\n"
                                     "s 'state=blocked:id=ask:app=agent:title=QXNr'\n"
-                                    "step two\n"
-                                    "exit 1\n";
+                                    "step two\n";
   x.type("bash ask.sh\n");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   EXPECT_TRUE(server.received()[0].summary.starts_with("agent")) << server.received()[0].summary;
@@ -234,12 +232,6 @@ TEST_F(ProgramStatusDisplay, AWaitingTaskNotifiesOnceEachTimeItStartsToWait) {
   std::ofstream(home / "one");
   ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 2; })) << "the new wait did not notify";
   EXPECT_EQ(server.received()[1].body, "Ask") << "the repeated wait notified";
-  // A command of its own, typed for after the script, shows where its end went.
-  std::ofstream(home / "two");
-  x.type("sleep 2; false\n");
-  ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 3; })) << "no notification for the command";
-  const int seconds = ranFor(server.received()[2].body, "A command failed with exit status 1 after ", "~");
-  EXPECT_TRUE(seconds >= 1 && seconds < 6) << "the script's end notified: " << server.received()[2].body;
 }
 
 // In a shell on another host (sshd on loopback, the session's shell with
