@@ -1,16 +1,13 @@
 #include "engine/tui/tty_signals.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/tui/tty.h"
 #include "engine/tui/tty_test_util.h"
@@ -20,25 +17,13 @@ namespace {
 
 using test::PtyChild;
 
-// Waits for the child, reading what it wrote, and answers how it ended and
-// whether the terminal was left in canonical mode.
+// How the child ended, and whether it left the terminal in canonical mode.
 struct Ending {
   int signal = 0;
   bool canonical = false;
 };
 Ending wait_for(PtyChild& child) {
-  const auto drain = [&](int timeout_ms) {
-    pollfd p{child.master, POLLIN, 0};
-    char bytes[4096];
-    ssize_t n = 0;
-    if (poll(&p, 1, timeout_ms) > 0 && (n = read(child.master, bytes, sizeof bytes)) > 0)
-      child.output.append(bytes, size_t(n));
-    return n > 0;
-  };
-  int status = 0;
-  while (waitpid(child.pid, &status, WNOHANG) == 0) drain(50);
-  while (drain(0)) {
-  }
+  const int status = test::pty_child_reap(child);
   termios now{};
   const bool read = tcgetattr(child.master, &now) == 0;
   close(child.master);
@@ -83,17 +68,11 @@ TEST(TtySignalsTest, ASignalEndsTheProcessThoughTheTerminalReadsNothing) {
     return 2;
   });
   ASSERT_GT(child.pid, 0);
+  // Nothing reads the pty: a restore that waited for the terminal would
+  // hang here, and the test with it.
   int status = 0;
-  bool ended = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!(ended = waitpid(child.pid, &status, WNOHANG) == child.pid) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (!ended) {
-    kill(child.pid, SIGKILL);
-    waitpid(child.pid, &status, 0);
-  }
+  ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
   close(child.master);
-  EXPECT_TRUE(ended) << "the signal's restore waited for the terminal";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 

@@ -76,10 +76,10 @@ inline void pty_child_resize(PtyChild& child, unsigned short rows, unsigned shor
   ioctl(child.master, TIOCSWINSZ, &size);
 }
 
-// Waits for the child (draining its output so it never blocks) and returns
-// its exit code, -1 when it did not exit normally. A child still running
-// after a minute is killed, so that a hang fails the test rather than the run.
-inline int pty_child_wait(PtyChild& child) {
+// Waits for the child, draining its output so it never blocks, and returns
+// its wait status; the pty stays open. A child still running after a minute
+// is killed, so that a hang fails the test rather than the run.
+inline int pty_child_reap(PtyChild& child) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   auto drain = [&](int timeout_ms) {
     pollfd p{child.master, POLLIN, 0};
@@ -102,6 +102,13 @@ inline int pty_child_wait(PtyChild& child) {
   // What the child wrote just before it exited is still in the pty.
   while (drain(0)) {
   }
+  return status;
+}
+
+// As pty_child_reap, then closes the pty; the child's exit code, -1 when it
+// did not exit normally.
+inline int pty_child_wait(PtyChild& child) {
+  const int status = pty_child_reap(child);
   close(child.master);
   child.master = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
