@@ -1087,8 +1087,22 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(waitForShells(2));
   ASSERT_TRUE(typeInto(window, "0a1b2c3d0000400080000000000000e0"));
+  const size_t windows = x.windowsOf(app.pid()).size();
   chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
-  ASSERT_TRUE(waitFor([&] { return savedColumns() == 1; })) << savedSession().dump();
+  // Closed straight after the command that found it, in the moment before
+  // its prompt is back, the terminal rightly asks first, and is allowed.
+  bool asked = false;
+  auto answered = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] {
+    // Return goes on until the question has the keyboard and is gone.
+    if (x.windowsOf(app.pid()).size() > windows && std::chrono::steady_clock::now() >= answered) {
+      asked = true;
+      x.key(XK_Return, false);
+      answered = std::chrono::steady_clock::now() + 500ms;
+    }
+    return savedColumns() == 1;
+  })) << savedSession().dump() << (asked ? " after its question was allowed" : "");
+  if (asked) x.focus(window);
   chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
   ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << "the closed column did not come back";
   quit(app);
