@@ -90,6 +90,10 @@ TEST_F(TerminalUiDisplay, AnActionEndedByASignalLeavesTheTerminalAsItWas) {
     const pid_t pid = std::stoi(readFile(home / "action.pid"));
     ASSERT_EQ(kill(pid, c.signal), 0);
     ASSERT_TRUE(waitFor([&] { return !fs::exists("/proc/" + std::to_string(pid)); })) << "the action kept running";
+    // The terminal's answers to what the action asked last (its size, its
+    // colour scheme) may come after it ended: Ctrl+U takes them off the
+    // shell's line before the keys that read its status.
+    x.chord({XK_Control_L}, XK_u);
     x.type(kAfter);
     ASSERT_TRUE(ended()) << "the shell got no plain keys";
     expectTerminalAsItWas(std::to_string(128 + c.signal) + "\n");
