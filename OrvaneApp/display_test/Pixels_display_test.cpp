@@ -684,6 +684,48 @@ TEST_F(PixelsDisplay, TheBarAndUnderlineCursorsAreThinLines) {
   })) << "the underline is " << cursor.width() << " by " << cursor.height() << ", the bar was " << bar << " high";
 }
 
+// The block cursor of a window that has lost the keyboard to another
+// program is a frame one line thick around the same cell, and fills the
+// cell again when the window gets the keyboard back.
+TEST_F(PixelsDisplay, TheBlockCursorIsAFrameWhileAnotherProgramHasTheKeyboard) {
+  importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block", "--font-size=24",
+                  "--cursor-style-blink=false"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  Region block;
+  shownWhen(window, [&](const Picture& now) {
+    block = now.near(kGreen, 40);
+    return block.count > 20 && now.solid(kGreen, 40);
+  });
+  const ::Window other = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 20, 20, 0, 0, 0);
+  XSelectInput(x.display, other, StructureNotifyMask);
+  XMapWindow(x.display, other);
+  XEvent mapped{};
+  ASSERT_TRUE(waitFor([&] { return XCheckTypedWindowEvent(x.display, other, MapNotify, &mapped) == True; }));
+  x.focus(other);
+  Region frame;
+  const Picture unfocused = shownWhen(window, [&](const Picture& now) {
+    frame = now.near(kGreen, 40);
+    return frame.count > 0 && frame.count < block.count / 2;
+  });
+  EXPECT_EQ(frame.left, block.left);
+  EXPECT_EQ(frame.top, block.top);
+  EXPECT_EQ(frame.width(), block.width());
+  EXPECT_EQ(frame.height(), block.height());
+  EXPECT_EQ(frame.count, size_t(2 * (frame.width() + frame.height()) - 4)) << "the frame is not one line thick";
+  for (int y = frame.top; y <= frame.bottom; ++y) {
+    EXPECT_LE(XServer::distance(unfocused.at(frame.left, y), kGreen), 40) << "the left side has a gap at " << y;
+    EXPECT_LE(XServer::distance(unfocused.at(frame.right, y), kGreen), 40) << "the right side has a gap at " << y;
+  }
+  XDestroyWindow(x.display, other);
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    return now.solid(kGreen, 40) && now.near(kGreen, 40).count == block.count;
+  })) << "the block did not fill its cell again";
+}
+
 // A program that begins synchronized output and never ends it still has
 // its output drawn: the terminal gives the update up after a second.
 // A program sets the background (OSC 11) and palette entry 1 (OSC 4): the
@@ -872,6 +914,46 @@ TEST_F(PixelsDisplay, BoxDrawingLinesJoinAcrossTheirCells) {
   EXPECT_GT(bar.width(), 20 * bar.height()) << "the bar is not ten cells long";
   EXPECT_EQ(column.count, size_t(column.width()) * column.height()) << "the column has gaps";
   EXPECT_GT(column.height(), 10 * column.width()) << "the column is not four rows high";
+}
+
+// A box with rounded corners (╭──╮ over │  │ over ╰──╯) is one closed
+// outline: each arc meets the lines of the cells beside it and below it,
+// so the inside is cut off from the outside, and the corners are round.
+TEST_F(PixelsDisplay, RoundedCornersCloseABoxWithTheLinesBesideThem) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=18"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  const std::string line = "\\342\\224\\200\\342\\224\\200", side = "\\342\\224\\202";
+  run("printf '\\e[?25l\\e[2J\\e[38;2;255;0;0m\\e[3;3H\\342\\225\\255" + line + "\\342\\225\\256\\e[4;3H" + side +
+      "\\e[4;6H" + side + "\\e[5;3H\\342\\225\\260" + line + "\\342\\225\\257\\e[m'");
+  Region box;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    box = now.near(kRed, 200);
+    return box.count > 0 && box.height() > box.width();
+  });
+  // Any red at all, anti-aliased edges included, stops the flood.
+  const auto ink = [&](int x0, int y) { return (shown.at(x0, y) >> 16 & 0xff) > 40; };
+  std::vector<bool> seen(size_t(shown.width) * shown.height, false);
+  std::vector<std::pair<int, int>> todo = {{(box.left + box.right) / 2, (box.top + box.bottom) / 2}};
+  ASSERT_FALSE(ink(todo[0].first, todo[0].second)) << "the box's middle is drawn over";
+  bool escaped = false;
+  while (!todo.empty() && !escaped) {
+    const auto [x0, y] = todo.back();
+    todo.pop_back();
+    if (x0 < box.left || x0 > box.right || y < box.top || y > box.bottom) {
+      escaped = true;
+      break;
+    }
+    std::vector<bool>::reference mark = seen[size_t(y) * shown.width + x0];
+    if (mark || ink(x0, y)) continue;
+    mark = true;
+    todo.insert(todo.end(), {{x0 + 1, y}, {x0 - 1, y}, {x0, y + 1}, {x0, y - 1}});
+  }
+  EXPECT_FALSE(escaped) << "the outline has a gap";
+  for (const auto& [x0, y] : std::initializer_list<std::pair<int, int>>{
+           {box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}})
+    EXPECT_FALSE(ink(x0, y)) << "the corner at " << x0 << "," << y << " is square";
 }
 
 // A status line's separators: the solid arrow fills the cell's height and
