@@ -353,5 +353,63 @@ TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
   EXPECT_TRUE(runTyped("true")) << "the terminal took no keys after";
 }
 
+// Each key typed in the terminal shows in the Keyboard panel as a press,
+// its text green, and a release, blue, newest first; Clear empties it.
+TEST_F(InspectorDisplay, TheKeyboardPanelListsTheKeysTypedInTheTerminal) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  const std::vector<int> tab = tabs(inspector, tabRow);
+  ASSERT_GE(tab.size(), 5u);
+  x.click(inspector, tab[2], tabRow + 8);
+  ASSERT_TRUE(x.settle(inspector));
+  // The inspector's own key left its releases; Clear is the first control
+  // under the tabs and the line beneath them.
+  int below = tabRow;
+  while (controlsAt(inspector, below).size() >= 5) ++below;
+  while (controlsAt(inspector, below).size() == 1 && controlsAt(inspector, below)[0] > 200) ++below;
+  int clearRow = 0;
+  const std::vector<int> clear = controlsRow(inspector, below, 1, clearRow);
+  ASSERT_FALSE(clear.empty()) << "no Clear button";
+  // The rows of the Action column whose text is the press's green or the
+  // release's blue, from the top: a letter for each row, lines of one
+  // colour apart by less than a row's gap counted as one.
+  const auto actions = [&] {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> shown = x.pixels(inspector, 0, 0, 80, size.height);
+    std::string rows;
+    char last = 0;
+    int lastY = -100;
+    // Below the table's header row.
+    for (int y = clearRow + 80; y < size.height && shown.size() == size_t(80 * size.height); ++y) {
+      size_t green = 0, blue = 0;
+      for (int px = 8; px < 80; ++px) {
+        const unsigned long p = shown[size_t(y * 80 + px)];
+        const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        green += g > 180 && g - r > 80 && g - b > 80;
+        blue += b > 180 && b - r > 60 && b - g > 60 && r > 100;
+      }
+      const char kind = green > 2 ? 'p' : blue > 2 ? 'r' : 0;
+      if (kind == 0) continue;
+      if (kind != last || y - lastY > 8) rows += kind;
+      last = kind;
+      lastY = y;
+    }
+    return rows;
+  };
+  ASSERT_NE(actions(), "") << "the inspector's key is not listed";
+  x.click(inspector, clear[0], clearRow + 4);
+  ASSERT_TRUE(waitFor([&] { return actions().empty() && x.settle(inspector); })) << actions();
+  x.focus(terminal);
+  x.type("ab");
+  std::string listed;
+  EXPECT_TRUE(waitFor([&] { return (listed = actions()) == "rprp"; })) << listed;
+  x.key(XK_Left, false);
+  EXPECT_TRUE(waitFor([&] { return (listed = actions()) == "rprprp"; })) << listed;
+}
+
 }  // namespace
 }  // namespace orvane::testing
