@@ -1,9 +1,13 @@
 // The terminal inspector as a user meets it: the View menu or its key opens
 // a window of its own for the focused terminal, titled after the pane, in
-// which the inspector's panels are drawn; its Terminal IO panel shows the
-// sequences a program sends, copies their list and saves it to a file the
-// user picks; its Renderer panel boxes a hyperlink's cells in the
+// which the inspector's panels are drawn; its Keyboard panel lists the keys
+// typed in the terminal; its Terminal IO panel shows the sequences a
+// program sends, pauses and clears that list, copies it and saves it to a
+// file the user picks; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; the same key, or the terminal's end, closes it again.
+#include <cctype>
+#include <sstream>
+
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -351,6 +355,77 @@ TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
   }
   x.focus(terminal);
   EXPECT_TRUE(runTyped("true")) << "the terminal took no keys after";
+}
+
+// Pause stops the Terminal IO panel's recording until Resume, the same
+// button; Clear empties the list and numbers the next sequence 1.
+TEST_F(InspectorDisplay, PauseResumeAndClearInTheTerminalIoPanel) {
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mbefore\\e[m\\n'", tabRow));
+  int toolRow = 0;
+  std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  // A line of the list whose description is `description`, and its number.
+  const auto seqOf = [](const std::string& listed, const std::string& description) -> std::optional<int> {
+    const size_t at = listed.find("\tcsi\t" + description + "\n");
+    if (at == std::string::npos) return std::nullopt;
+    const size_t start = listed.rfind('\n', at);
+    return std::stoi(listed.substr(start + 1, at - start - 1));
+  };
+
+  // The first button's middle: Resume is wider than Pause.
+  const int pause = tools[0];
+  const auto firstButton = [&] {
+    int row = 0;
+    const std::vector<int> shown = ioTools(inspector, tabRow, row);
+    return shown.empty() ? 0 : shown[0];
+  };
+  x.click(inspector, tools[0], toolRow + 4);
+  ASSERT_TRUE(waitFor([&] { return firstButton() > pause; })) << "no Resume";
+  x.focus(terminal);
+  ASSERT_TRUE(runTyped("printf '\\e[32mpaused\\e[m\\n'"));
+  ASSERT_TRUE(x.settle(inspector));
+  tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  x.click(inspector, tools[0], toolRow + 4);
+  ASSERT_TRUE(waitFor([&] { return firstButton() == pause; })) << "the button did not read Pause again";
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[33mresumed\\e[m\\n'", tabRow));
+  tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  std::optional<std::string> listed = copied(other, inspector, tools[3], toolRow);
+  ASSERT_TRUE(listed);
+  const std::optional<int> before = seqOf(*listed, "31 m"), after = seqOf(*listed, "33 m");
+  ASSERT_TRUE(before && after) << *listed;
+  EXPECT_FALSE(seqOf(*listed, "32 m")) << "recorded while paused:\n" << *listed;
+  // The paused sequences, the two CSI sequences at least, kept their
+  // numbers: the list skips them.
+  int between = 0;
+  std::istringstream lines(*listed);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    const int seq = std::stoi(line);
+    between += seq > *before && seq < *after;
+  }
+  EXPECT_LE(between + 2, *after - *before - 1) << *listed;
+
+  x.click(inspector, tools[2], toolRow + 4);
+  // Only Pause and Filter are left in the row.
+  ASSERT_TRUE(waitFor([&] { return controlsAt(inspector, toolRow + 4).size() == 2; })) << "Clear left the list";
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[34mcleared\\e[m\\n'", tabRow));
+  tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  listed = copied(other, inspector, tools[3], toolRow);
+  ASSERT_TRUE(listed);
+  EXPECT_FALSE(seqOf(*listed, "33 m")) << *listed;
+  EXPECT_TRUE(listed->starts_with("Seq\tKind\tDescription\n1\t")) << *listed;
+  EXPECT_TRUE(seqOf(*listed, "34 m")) << *listed;
 }
 
 // Each key typed in the terminal shows in the Keyboard panel as a press,
