@@ -1,9 +1,13 @@
 // The terminal inspector as a user meets it: the View menu or its key opens
 // a window of its own for the focused terminal, titled after the pane, in
-// which the inspector's panels are drawn; its Terminal IO panel shows the
-// sequences a program sends, copies their list and saves it to a file the
-// user picks; its Renderer panel boxes a hyperlink's cells in the
+// which the inspector's panels are drawn; its Keyboard panel lists the keys
+// typed in the terminal; its Terminal IO panel shows the sequences a
+// program sends, pauses and clears that list, copies it and saves it to a
+// file the user picks; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; the same key, or the terminal's end, closes it again.
+#include <cctype>
+#include <sstream>
+
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -351,6 +355,135 @@ TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
   }
   x.focus(terminal);
   EXPECT_TRUE(runTyped("true")) << "the terminal took no keys after";
+}
+
+// Pause stops the Terminal IO panel's recording until Resume, the same
+// button; Clear empties the list and numbers the next sequence 1.
+TEST_F(InspectorDisplay, PauseResumeAndClearInTheTerminalIoPanel) {
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mbefore\\e[m\\n'", tabRow));
+  int toolRow = 0;
+  std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  // A line of the list whose description is `description`, and its number.
+  const auto seqOf = [](const std::string& listed, const std::string& description) -> std::optional<int> {
+    const size_t at = listed.find("\tcsi\t" + description + "\n");
+    if (at == std::string::npos) return std::nullopt;
+    const size_t start = listed.rfind('\n', at);
+    return std::stoi(listed.substr(start + 1, at - start - 1));
+  };
+
+  // The first button's middle: Resume is wider than Pause.
+  const int pause = tools[0];
+  const auto firstButton = [&] {
+    int row = 0;
+    const std::vector<int> shown = ioTools(inspector, tabRow, row);
+    return shown.empty() ? 0 : shown[0];
+  };
+  x.click(inspector, tools[0], toolRow + 4);
+  ASSERT_TRUE(waitFor([&] { return firstButton() > pause; })) << "no Resume";
+  x.focus(terminal);
+  ASSERT_TRUE(runTyped("printf '\\e[32mpaused\\e[m\\n'"));
+  ASSERT_TRUE(x.settle(inspector));
+  tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  x.click(inspector, tools[0], toolRow + 4);
+  ASSERT_TRUE(waitFor([&] { return firstButton() == pause; })) << "the button did not read Pause again";
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[33mresumed\\e[m\\n'", tabRow));
+  tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  std::optional<std::string> listed = copied(other, inspector, tools[3], toolRow);
+  ASSERT_TRUE(listed);
+  const std::optional<int> before = seqOf(*listed, "31 m"), after = seqOf(*listed, "33 m");
+  ASSERT_TRUE(before && after) << *listed;
+  EXPECT_FALSE(seqOf(*listed, "32 m")) << "recorded while paused:\n" << *listed;
+  // The paused sequences, the two CSI sequences at least, kept their
+  // numbers: the list skips them.
+  int between = 0;
+  std::istringstream lines(*listed);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    const int seq = std::stoi(line);
+    between += seq > *before && seq < *after;
+  }
+  EXPECT_LE(between + 2, *after - *before - 1) << *listed;
+
+  x.click(inspector, tools[2], toolRow + 4);
+  // Only Pause and Filter are left in the row.
+  ASSERT_TRUE(waitFor([&] { return controlsAt(inspector, toolRow + 4).size() == 2; })) << "Clear left the list";
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[34mcleared\\e[m\\n'", tabRow));
+  tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  listed = copied(other, inspector, tools[3], toolRow);
+  ASSERT_TRUE(listed);
+  EXPECT_FALSE(seqOf(*listed, "33 m")) << *listed;
+  EXPECT_TRUE(listed->starts_with("Seq\tKind\tDescription\n1\t")) << *listed;
+  EXPECT_TRUE(seqOf(*listed, "34 m")) << *listed;
+}
+
+// Each key typed in the terminal shows in the Keyboard panel as a press,
+// its text green, and a release, blue, newest first; Clear empties it.
+TEST_F(InspectorDisplay, TheKeyboardPanelListsTheKeysTypedInTheTerminal) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  const std::vector<int> tab = tabs(inspector, tabRow);
+  ASSERT_GE(tab.size(), 5u);
+  x.click(inspector, tab[2], tabRow + 8);
+  ASSERT_TRUE(x.settle(inspector));
+  // The inspector's own key left its releases; Clear is the first control
+  // under the tabs and the line beneath them.
+  int below = tabRow;
+  while (controlsAt(inspector, below).size() >= 5) ++below;
+  while (controlsAt(inspector, below).size() == 1 && controlsAt(inspector, below)[0] > 200) ++below;
+  int clearRow = 0;
+  const std::vector<int> clear = controlsRow(inspector, below, 1, clearRow);
+  ASSERT_FALSE(clear.empty()) << "no Clear button";
+  // The rows of the Action column whose text is the press's green or the
+  // release's blue, from the top: a letter for each row, lines of one
+  // colour apart by less than a row's gap counted as one.
+  const auto actions = [&] {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> shown = x.pixels(inspector, 0, 0, 80, size.height);
+    std::string rows;
+    char last = 0;
+    int lastY = -100;
+    // Below the table's header row.
+    for (int y = clearRow + 80; y < size.height && shown.size() == size_t(80 * size.height); ++y) {
+      size_t green = 0, blue = 0;
+      for (int px = 8; px < 80; ++px) {
+        const unsigned long p = shown[size_t(y * 80 + px)];
+        const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        green += g > 180 && g - r > 80 && g - b > 80;
+        blue += b > 180 && b - r > 60 && b - g > 60 && r > 100;
+      }
+      const char kind = green > 2 ? 'p' : blue > 2 ? 'r' : 0;
+      if (kind == 0) continue;
+      if (kind != last || y - lastY > 8) rows += kind;
+      last = kind;
+      lastY = y;
+    }
+    return rows;
+  };
+  ASSERT_NE(actions(), "") << "the inspector's key is not listed";
+  x.click(inspector, clear[0], clearRow + 4);
+  ASSERT_TRUE(waitFor([&] { return actions().empty() && x.settle(inspector); })) << actions();
+  x.focus(terminal);
+  x.type("ab");
+  std::string listed;
+  EXPECT_TRUE(waitFor([&] { return (listed = actions()) == "rprp"; })) << listed;
+  x.key(XK_Left, false);
+  EXPECT_TRUE(waitFor([&] { return (listed = actions()) == "rprprp"; })) << listed;
 }
 
 }  // namespace

@@ -151,5 +151,49 @@ TEST_F(TerminalUiDisplay, AClickInTheThemeBrowserSelectsTheRowUnderThePointer) {
   expectTerminalAsItWas();
 }
 
+// The browser reads the theme it previews as the selection moves: each
+// key, as the terminal reports it in the kitty protocol, moves it as the
+// browser's help says. The list holds 24 themes.
+TEST_F(TerminalUiDisplay, TheThemeBrowsersKeysMoveTheSelection) {
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  // The theme the newest frame previewed.
+  const auto previewed = [&] {
+    const std::string text = readFile(home / "themes.log");
+    const size_t at = text.rfind("themes/");
+    if (at == std::string::npos) return std::string();
+    const size_t end = text.find_first_of("\"\n", at);
+    return text.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* theme;
+  };
+  const Step steps[] = {
+      {"Down", [&] { x.key(XK_Down, false); }, "Autumn Light"},
+      {"j", [&] { x.type("j"); }, "Beacon Dark"},
+      {"Page Down", [&] { x.key(XK_Next, false); }, "Winter Dark"},
+      {"Page Down at the end", [&] { x.key(XK_Next, false); }, "Winter Light"},
+      {"Up", [&] { x.key(XK_Up, false); }, "Winter Dark"},
+      {"Page Up", [&] { x.key(XK_Prior, false); }, "Beacon Dark"},
+      {"Home", [&] { x.key(XK_Home, false); }, "Autumn Dark"},
+      {"End", [&] { x.key(XK_End, false); }, "Winter Light"},
+      {"k", [&] { x.type("k"); }, "Winter Dark"},
+      {"g", [&] { x.type("g"); }, "Autumn Dark"},
+      {"G", [&] { x.type("G"); }, "Winter Light"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_TRUE(waitFor([&] { return previewed() == step.theme; }))
+        << step.what << " previewed " << previewed() << ", not " << step.theme;
+  }
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
+}
+
 }  // namespace
 }  // namespace orvane::testing
