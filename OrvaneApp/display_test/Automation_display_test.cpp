@@ -706,5 +706,45 @@ TEST_F(TerminalTextDisplay, DesignatedCharacterSetsDrawLinesAndThePoundSign) {
     EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << " in" << text;
 }
 
+// What a program's editing sequences leave on a cleared screen: each is
+// printed by a script of its own, and the screen's text must then hold the
+// line given.
+TEST_F(TerminalTextDisplay, EditingSequencesLeaveTheScreenAsTheProgramAsked) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  struct Case {
+    std::string name, sequence, line;
+  };
+  const std::vector<Case> cases = {
+      {"insert mode", R"(i:abcdef\r\e[2C\e[4hXY\e[4l\n)", "i:XYabcdef"},
+      {"no wraparound", R"(w:\e[?7l%0300dZ\e[?7h\n)", "w:" + std::string(77, '0') + "Z"},
+      {"repeat", R"(r:x\e[4b\n)", "r:xxxxx"},
+      {"erase characters", R"(e:abcdef\e[4D\e[2X\n)", "e:ab  ef"},
+      {"delete characters", R"(d:abcdef\e[4D\e[2P\n)", "d:abef"},
+      {"insert characters", R"(h:abcdef\e[4D\e[2@\n)", "h:ab  cdef"},
+      {"tab stops cleared and set", R"(t:\e[3g\e[6G\eH\rt:\tX\e[?5W\n)", "t:   X"},
+      {"selective erase spares protected cells", R"(s:ab\e[1"qcd\e[0"q\e[4D\e[?2K\n)", "    cd"},
+      {"protected area spared by an erase", R"(q:ab\eVcd\eW\e[4D\e[2K\n)", "    cd"},
+      {"side margins wrap", R"(m:start\e[?69h\e[3;6s\e[1;3Habcdefgh\e[?69l\e[4;1H)", "m:abcdt\n  efgh"},
+      {"characters inserted within side margins", R"(n:abcdef\e[?69h\e[1;4s\e[1G\e[2@\e[?69l\n)", "  n:cdef"},
+      {"column inserted within side margins", R"(o:abcdef\e[?69h\e[3;6s\e[1;3H\e[\x27}\e[?69l\n)", "o: abcef"},
+      {"back index at the left margin", R"(y:abcdef\e[?69h\e[3;6s\e[1;3H\e6Z\e[?69l\e[3;1H)", "y:Zabcef"},
+      {"forward index at the right margin", R"(x:abcdef\e[?69h\e[3;6s\e[1;6H\e9Z\e[?69l\e[3;1H)", "x:bcdZef"},
+      {"nothing printed on the status line", R"(l:\e[1$}hidden\e[0$}shown\n)", "l:shown"},
+      {"cursor back from the alternate screen", R"(a:12345\e[3D\e[?1049h\e[Hxyz\e[?1049lQ\n)", "a:12Q45"},
+      {"cursor saved around the alternate screen", R"(b:12345\e[3D\e[?1048h\e[?1047h\e[Hxyz\e[?1047l\e[?1048lQ\n)",
+       "b:12Q45"},
+      {"legacy alternate screen keeps its text",
+       R"(\e[?47h\e[2J\e[Hkept-47\e[?47l\e[?47h\e[5;1H)", "kept-47"},
+  };
+  for (const auto& [name, sequence, line] : cases) {
+    std::ofstream(home / "case.sh") << "printf '" << sequence << "'\n";
+    const std::string text = textAfter("clear; printf '\\e[3J'; bash $HOME/case.sh");
+    EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << name << ":" << text;
+    // Back on the shell's screen for the next case.
+    x.type("printf '\\e[?47l'\n");
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
