@@ -726,6 +726,122 @@ TEST_F(PixelsDisplay, TheBlockCursorIsAFrameWhileAnotherProgramHasTheKeyboard) {
   })) << "the block did not fill its cell again";
 }
 
+// Text dragged over with the pointer shows the selection's colours: set
+// ones, or the cell's own text and background colours swapped.
+TEST_F(PixelsDisplay, DraggedOverTextShowsTheSelectionColours) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    unsigned long background, text;
+  };
+  const Case cases[] = {
+      {"colours", {"--selection-background=#000080", "--selection-foreground=#ff0000"}, 0x000080, kRed},
+      {"the cell's own, swapped",
+       {"--selection-background=cell-foreground", "--selection-foreground=cell-background"},
+       kGreen,
+       0x000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(defaultsFile(home));
+    std::vector<std::string> settings = {"--background=#000000", "--foreground=#00c000", "--font-size=20",
+                                         "--minimum-contrast=1", "--cursor-style-blink=false"};
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    importSettings(settings);
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    // The letters come once the shell's line is seen cleared away.
+    std::ofstream(home / "letters.sh") << "printf '\\e[?25l\\e[2J'\nuntil [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                       << "printf '\\e[3;3HHHHHHHHHHH'\nexec sleep 600\n";
+    fs::remove(home / "go");
+    x.type("bash $HOME/letters.sh\n");
+    shownWhen(window, [](const Picture& now) {
+      return now.near(0x000000, 12).count > now.pixels.size() / 3 && now.near(kGreen, 60).count == 0;
+    });
+    std::ofstream(home / "go");
+    Region text;
+    shownWhen(window, [&](const Picture& now) { return (text = now.near(kGreen, 40)).width() > 90; });
+    const int middle = (text.top + text.bottom) / 2;
+    x.pointerAt(window, text.left + 2, middle);
+    x.button(1, true);
+    x.pointerAt(window, (text.left + text.right) / 2, middle);
+    x.pointerAt(window, text.right - 2, middle);
+    x.button(1, false);
+    const Picture shown = shownWhen(window, [&](const Picture& now) {
+      const Region selected = now.near(c.background, 6);
+      return selected.width() >= text.width() && selected.height() >= text.height() &&
+             selected.bottom >= middle && selected.top <= middle;
+    });
+    const Region selected = shown.near(c.background, 6);
+    size_t letters = 0;
+    for (int y = selected.top; y <= selected.bottom; ++y)
+      for (int x = selected.left; x <= selected.right; ++x) letters += XServer::distance(shown.at(x, y), c.text) < 40;
+    EXPECT_GT(letters, 100u) << "the selected letters are not drawn in " << std::hex << c.text;
+  }
+}
+
+// A block cursor over a letter draws it in the cursor's text colour, and
+// itself at its opacity over the terminal's background.
+TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
+  importSettings({"--background=#000000", "--font-size=20", "--cursor-style=block", "--cursor-style-blink=false",
+                  "--cursor-color=#0000ff", "--cursor-text=#ff0000", "--cursor-opacity=0.5",
+                  "--alpha-blending=native"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[2J\\e[3;3HHHHH\\e[3;3H'");
+  const Picture shown = shownWhen(window, [](const Picture& now) {
+    return now.near(0x000080, 6).count > 100 && now.near(kRed, 12).count > 10;
+  });
+  EXPECT_EQ(shown.near(0x0000ff, 12).count, 0u) << "the cursor is drawn opaque";
+  const Region cursor = shown.near(0x000080, 6), letter = shown.near(kRed, 12);
+  EXPECT_GE(letter.left, cursor.left);
+  EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
+}
+
+// Text the input method is still composing (here GTK's own Unicode entry,
+// Ctrl+Shift+U) shows underlined at the cursor; committing it leaves the
+// character and takes the underline away.
+TEST_F(PixelsDisplay, TextBeingComposedShowsUnderlinedAtTheCursorUntilCommitted) {
+  importSettings({"--background=#000000", "--foreground=#00c000", "--font-size=20", "--cursor-style=block",
+                  "--cursor-style-blink=false", "--cursor-color=#0000ff"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  run("printf '\\e[2J\\e[3;3H'");
+  Region cell;
+  // The cursor alone, once the shell's line is cleared away.
+  shownWhen(window, [&](const Picture& now) {
+    return (cell = now.near(0x0000ff, 6)).count > 100 && now.near(kGreen, 60).count == 0;
+  });
+  // The longest line of text-coloured pixels that starts in the cursor's
+  // column, below the middle of its row.
+  const auto underline = [&](const Picture& now) {
+    int longest = 0;
+    for (int y = (cell.top + cell.bottom) / 2; y <= cell.bottom + 2; ++y) {
+      int run = 0;
+      for (int x = cell.left; x < cell.left + 4 * cell.width() && x < now.width; ++x) {
+        run = XServer::distance(now.at(x, y), kGreen) < 60 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    return longest;
+  };
+  x.chord({XK_Control_L, XK_Shift_L}, XK_u);
+  x.type("26");
+  // "u26" over three cells.
+  shownWhen(window, [&](const Picture& now) { return underline(now) >= 3 * cell.width() - 1; });
+  ASSERT_FALSE(HasFailure()) << "the composed text is not shown";
+  x.type(" ");
+  // The terminal echoes the "&" in the cursor's cell.
+  shownWhen(window, [&](const Picture& now) {
+    const Region ink = now.near(kGreen, 40);
+    return underline(now) < cell.width() && ink.count > 20 && ink.left >= cell.left - 1 &&
+           ink.right <= cell.right + 1;
+  });
+}
+
 // A program that begins synchronized output and never ends it still has
 // its output drawn: the terminal gives the update up after a second.
 // A program sets the background (OSC 11) and palette entry 1 (OSC 4): the
