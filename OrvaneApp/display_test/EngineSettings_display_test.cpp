@@ -1,9 +1,10 @@
 // Engine settings reaching the running terminals: line spacing, which sets
 // the height of every row, the padding, which takes columns, the weight of
 // a variable font and of the font compiled in, and its contextual
-// alternates, each changed while the application runs by a program in the
-// terminal importing it, as the companion does; and a command's window that
-// stays once the command ended, whatever changed while it ran.
+// alternates, and a family's named italic face, each changed while the
+// application runs by a program in the terminal importing it, as the
+// companion does; and a command's window that stays once the command
+// ended, whatever changed while it ran.
 #include <algorithm>
 #include <functional>
 
@@ -223,6 +224,14 @@ TEST_F(EngineSettingsDisplay, ContextualAlternatesTurnedOffWhileRunningRedrawThe
     for (size_t i = 0; i < now.size(); ++i) changed += before[i] != now[i];
     return changed > 20;
   });
+}
+
+// The family's named face for italic text, chosen while running, draws
+// the italic letters in it.
+TEST_F(EngineSettingsDisplay, AnItalicFaceSetWhileRunningDrawsTheItalicLettersInIt) {
+  expectRedrawnAfterImport({"--font-family=JetBrains Mono", "--font-style-italic=Thin Italic"},
+                           "\\e[3m" + std::string(40, 'H'), "font-style-italic = ExtraBold Italic",
+                           [](const auto& before, const auto& now) { return count(now) > count(before) * 3 / 2; });
 }
 
 }  // namespace
