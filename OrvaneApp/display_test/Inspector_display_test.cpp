@@ -83,6 +83,9 @@ class InspectorDisplay : public OrvaneDisplay {
   }
   // What the Copy button at `copy` puts on the clipboard.
   std::optional<std::string> copied(OtherProgram& other, ::Window inspector, int copy, int toolRow) {
+    // An earlier copy of the list is not taken for this one.
+    other.offer("");
+    EXPECT_TRUE(waitFor([&] { return other.readText() == std::optional<std::string>(""); }));
     x.click(inspector, copy, toolRow + 4);
     std::optional<std::string> listed;
     EXPECT_TRUE(waitFor([&] {
