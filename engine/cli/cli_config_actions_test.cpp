@@ -55,6 +55,9 @@ TEST(CliConfigActions, ValidateConfig) {
       // and named as they were typed.
       {{"--font-size=zz"}, 1, "", "--font-size: invalid value \"zz\"\n"},
       {{"--font-size=14"}, 0, "", ""},
+      // The standard loading finalises once and the action once more: a
+      // theme's problem is still said once.
+      {{"--theme=a/b"}, 1, "", "theme \"a/b\" cannot include path separators unless it is an absolute path\n"},
       {{}, 0, "", ""},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "engine/cli/cli_validate_config.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -61,11 +62,19 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
 
 Result<size_t> write_diagnostics(ByteWriter& err, const config::Config& config,
                                  std::span<const char* const> arguments) {
-  for (const config::Diagnostic& diagnostic : config._diagnostics.entries.span()) {
-    if (auto r = cli_diagnostic_write(err, diagnostic, arguments); !r) return fail(r.error());
+  const auto entries = config._diagnostics.entries.span();
+  const auto messages = config._diagnostics.messages.span();
+  size_t written = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // Finalising a loaded configuration again finds its theme's problems
+    // again: each is said once.
+    if (std::find(messages.begin(), messages.begin() + ptrdiff_t(i), messages[i]) != messages.begin() + ptrdiff_t(i))
+      continue;
+    if (auto r = cli_diagnostic_write(err, entries[i], arguments); !r) return fail(r.error());
     if (auto r = byte_writer_write_byte(err, '\n'); !r) return fail(r.error());
+    ++written;
   }
-  return config._diagnostics.entries.count;
+  return written;
 }
 
 }  // namespace
