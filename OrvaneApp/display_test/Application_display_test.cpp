@@ -1,12 +1,13 @@
 // The application's life as a user meets it: a second start hands over to
 // the running one, the window's size is the terminal's, full-screen
 // programs find their terminal description, the shell's exit closes the
-// last window and ends the application, shells get a UTF-8 locale and the
-// open-file limit the application was started with, and a crash is kept as
-// a report.
+// last window and ends the application, shells get a UTF-8 locale, the
+// open-file limit the application was started with and an environment that
+// describes their terminal, and a crash is kept as a report.
 #include <sys/resource.h>
 
 #include <clocale>
+#include <regex>
 #include <sstream>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -154,6 +155,50 @@ TEST_F(OrvaneDisplay, TheShellGetsTheEnvironmentTheApplicationWasStartedWith) {
     EXPECT_EQ(readFile(home / "output.txt").find("Failed to realize renderer"), std::string::npos)
         << readFile(home / "output.txt");
   }
+}
+
+// What a terminal's program learns of its terminal from the environment:
+// its description and colours, the program and version, where the
+// engine's resources, tools and manuals are, and the terminal's own
+// identity; what the application was started with for itself stays out.
+TEST_F(OrvaneDisplay, TheShellsEnvironmentDescribesItsTerminal) {
+  App app(home, AppOptions{.environment = {{"VTE_VERSION", "7000"}, {"PLINKET_LOG", "stderr"}},
+                           .unset = {"MANPATH", "XDG_DATA_DIRS"}});
+  ASSERT_NE(start(app), 0u);
+  x.type("env >$HOME/env.tmp; mv $HOME/env.tmp $HOME/env.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "env.txt"); }));
+  std::map<std::string, std::string> env;
+  {
+    std::istringstream lines(readFile(home / "env.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      const auto eq = line.find('=');
+      if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  const std::string stage = fs::canonical(ORVANE_STAGE_DIR).string();
+  const std::string resources = stage + "/share/orvane/plinket";
+  for (const auto& [name, value] : std::map<std::string, std::string>{
+           {"TERM", "xterm-plinket"},
+           {"COLORTERM", "truecolor"},
+           {"TERM_PROGRAM", "plinket"},
+           {"TERM_PROGRAM_VERSION", "1.4.1-dev"},
+           {"PLINKET_RESOURCES_DIR", resources},
+           {"TERMINFO", stage + "/share/orvane/terminfo"},
+           {"PLINKET_BIN_DIR", stage + "/bin"},
+           {"XDG_DATA_DIRS", "/usr/local/share:/usr/share:" + resources + "/.."},
+           {"MANPATH", ":" + resources + "/../man"},
+           {"_ORVANE_LOCAL_ROOT", ""}}) {
+    EXPECT_EQ(env.contains(name) ? env[name] : "(unset)", value) << name;
+  }
+  EXPECT_FALSE(env.contains("VTE_VERSION"));
+  EXPECT_FALSE(env.contains("PLINKET_LOG"));
+  EXPECT_TRUE(std::regex_match(env["ORVANE_TERMINAL_ID"], std::regex("[0-9a-f]{32}"))) << env["ORVANE_TERMINAL_ID"];
+  EXPECT_TRUE(env["PATH"].ends_with(":" + stage + "/bin")) << env["PATH"];
+
+  // So the engine's own actions run there by name.
+  x.type("plinket +version >$HOME/version.tmp; mv $HOME/version.tmp $HOME/version.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "version.txt"); }));
+  EXPECT_TRUE(readFile(home / "version.txt").starts_with("Plinket 1.4.1-dev\n")) << readFile(home / "version.txt");
 }
 
 TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
