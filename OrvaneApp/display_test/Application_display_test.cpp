@@ -286,7 +286,7 @@ TEST_F(OrvaneDisplay, TheShellGetsTheOpenFileLimitTheApplicationWasStartedWith) 
 }
 
 // A crash is kept on the disk only: the next start writes it as a report
-// in the user's state folder.
+// in the user's state folder, where the engine's listing finds it.
 TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   const fs::path reports = home / ".local/state/plinket/crash";
   {
@@ -309,6 +309,13 @@ TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].extension(), ".plinketcrash");
   EXPECT_NE(readFile(written[0]).find("SIGSEGV"), std::string::npos);
+
+  // The engine's listing in the new window names it, with its age.
+  x.type("plinket +crash-report >$HOME/reports.tmp; mv $HOME/reports.tmp $HOME/reports.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reports.txt"); }));
+  EXPECT_TRUE(std::regex_match(readFile(home / "reports.txt"),
+                               std::regex(written[0].filename().string() + " \\((now|[0-9][0-9mhs ]* ago)\\)\n")))
+      << readFile(home / "reports.txt");
 }
 
 }  // namespace
