@@ -3,8 +3,11 @@
 // programs find their terminal description, the shell's exit closes the
 // last window and ends the application, shells get a UTF-8 locale, the
 // open-file limit the application was started with and an environment that
-// describes their terminal, and a crash is kept as a report.
+// describes their terminal, and a crash is kept as a report that names the
+// terminal thread it struck and its size.
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <regex>
@@ -316,6 +319,55 @@ TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   EXPECT_TRUE(std::regex_match(readFile(home / "reports.txt"),
                                std::regex(written[0].filename().string() + " \\((now|[0-9][0-9mhs ]* ago)\\)\n")))
       << readFile(home / "reports.txt");
+}
+
+// A thread of the process, by its name; none when there is no such thread.
+std::optional<pid_t> threadNamed(pid_t pid, const std::string& name) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (fs::directory_iterator entry(tasks, error), end; !error && entry != end; entry.increment(error)) {
+    if (readFile(entry->path() / "comm") == name + "\n") return std::stoi(entry->path().filename().string());
+  }
+  return std::nullopt;
+}
+
+// A crash on a terminal's own threads says which thread it was, and the
+// size of the terminal it drew or read for.
+TEST_F(OrvaneDisplay, ACrashOnATerminalsThreadReportsTheThreadAndTheTerminalsSize) {
+  const fs::path reports = home / ".local/state/plinket/crash";
+  for (const std::string thread : {"io", "renderer"}) {
+    SCOPED_TRACE(thread);
+    fs::remove_all(reports);
+    {
+      App crashed(home);
+      const ::Window window = start(crashed);
+      ASSERT_NE(window, 0u);
+      // The pane has its size once the window has come to rest.
+      ASSERT_TRUE(x.settle(window));
+      x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
+      ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }));
+      std::optional<pid_t> task;
+      ASSERT_TRUE(waitFor([&] { return (task = threadNamed(crashed.pid(), thread)).has_value(); }));
+      ASSERT_EQ(syscall(SYS_tgkill, crashed.pid(), *task, SIGSEGV), 0);
+      EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+    }
+    const auto [rows, columns] = rowsAndColumns(readFile(home / "size.txt"));
+    fs::remove(home / "size.txt");
+    App next(home);
+    ASSERT_NE(start(next), 0u);
+    std::string report;
+    ASSERT_TRUE(waitFor([&] {
+      std::error_code error;
+      for (fs::directory_iterator entry(reports, error), end; !error && entry != end; entry.increment(error))
+        report = readFile(entry->path());
+      // Read whole, not while it is being written.
+      return report.find("\"thread-type\"") != std::string::npos && report.find("SIGSEGV") != std::string::npos &&
+             report.find("\"grid-rows\"") != std::string::npos;
+    })) << "no whole report in " << reports << ":\n" << report;
+    EXPECT_NE(report.find("\"thread-type\":\"" + thread + "\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"grid-columns\":" + std::to_string(columns) + ","), std::string::npos) << report;
+    EXPECT_NE(report.find("\"grid-rows\":" + std::to_string(rows) + ","), std::string::npos) << report;
+  }
 }
 
 }  // namespace
