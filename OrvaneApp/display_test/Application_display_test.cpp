@@ -1,12 +1,16 @@
 // The application's life as a user meets it: a second start hands over to
 // the running one, the window's size is the terminal's, full-screen
 // programs find their terminal description, the shell's exit closes the
-// last window and ends the application, shells get a UTF-8 locale and the
-// open-file limit the application was started with, and a crash is kept as
-// a report.
+// last window and ends the application, shells get a UTF-8 locale, the
+// open-file limit the application was started with and an environment that
+// describes their terminal, and a crash is kept as a report that names the
+// terminal thread it struck and its size.
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <regex>
 #include <sstream>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -156,6 +160,50 @@ TEST_F(OrvaneDisplay, TheShellGetsTheEnvironmentTheApplicationWasStartedWith) {
   }
 }
 
+// What a terminal's program learns of its terminal from the environment:
+// its description and colours, the program and version, where the
+// engine's resources, tools and manuals are, and the terminal's own
+// identity; what the application was started with for itself stays out.
+TEST_F(OrvaneDisplay, TheShellsEnvironmentDescribesItsTerminal) {
+  App app(home, AppOptions{.environment = {{"VTE_VERSION", "7000"}, {"PLINKET_LOG", "stderr"}},
+                           .unset = {"MANPATH", "XDG_DATA_DIRS"}});
+  ASSERT_NE(start(app), 0u);
+  x.type("env >$HOME/env.tmp; mv $HOME/env.tmp $HOME/env.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "env.txt"); }));
+  std::map<std::string, std::string> env;
+  {
+    std::istringstream lines(readFile(home / "env.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      const auto eq = line.find('=');
+      if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  const std::string stage = fs::canonical(ORVANE_STAGE_DIR).string();
+  const std::string resources = stage + "/share/orvane/plinket";
+  for (const auto& [name, value] : std::map<std::string, std::string>{
+           {"TERM", "xterm-plinket"},
+           {"COLORTERM", "truecolor"},
+           {"TERM_PROGRAM", "plinket"},
+           {"TERM_PROGRAM_VERSION", "1.4.1-dev"},
+           {"PLINKET_RESOURCES_DIR", resources},
+           {"TERMINFO", stage + "/share/orvane/terminfo"},
+           {"PLINKET_BIN_DIR", stage + "/bin"},
+           {"XDG_DATA_DIRS", "/usr/local/share:/usr/share:" + resources + "/.."},
+           {"MANPATH", ":" + resources + "/../man"},
+           {"_ORVANE_LOCAL_ROOT", ""}}) {
+    EXPECT_EQ(env.contains(name) ? env[name] : "(unset)", value) << name;
+  }
+  EXPECT_FALSE(env.contains("VTE_VERSION"));
+  EXPECT_FALSE(env.contains("PLINKET_LOG"));
+  EXPECT_TRUE(std::regex_match(env["ORVANE_TERMINAL_ID"], std::regex("[0-9a-f]{32}"))) << env["ORVANE_TERMINAL_ID"];
+  EXPECT_TRUE(env["PATH"].ends_with(":" + stage + "/bin")) << env["PATH"];
+
+  // So the engine's own actions run there by name.
+  x.type("plinket +version >$HOME/version.tmp; mv $HOME/version.tmp $HOME/version.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "version.txt"); }));
+  EXPECT_TRUE(readFile(home / "version.txt").starts_with("Plinket 1.4.1-dev\n")) << readFile(home / "version.txt");
+}
+
 TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   App app(home);
   const ::Window window = start(app);
@@ -241,7 +289,7 @@ TEST_F(OrvaneDisplay, TheShellGetsTheOpenFileLimitTheApplicationWasStartedWith) 
 }
 
 // A crash is kept on the disk only: the next start writes it as a report
-// in the user's state folder.
+// in the user's state folder, where the engine's listing finds it.
 TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   const fs::path reports = home / ".local/state/plinket/crash";
   {
@@ -264,6 +312,62 @@ TEST_F(OrvaneDisplay, ACrashIsWrittenAsAReportAtTheNextStart) {
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].extension(), ".plinketcrash");
   EXPECT_NE(readFile(written[0]).find("SIGSEGV"), std::string::npos);
+
+  // The engine's listing in the new window names it, with its age.
+  x.type("plinket +crash-report >$HOME/reports.tmp; mv $HOME/reports.tmp $HOME/reports.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reports.txt"); }));
+  EXPECT_TRUE(std::regex_match(readFile(home / "reports.txt"),
+                               std::regex(written[0].filename().string() + " \\((now|[0-9][0-9mhs ]* ago)\\)\n")))
+      << readFile(home / "reports.txt");
+}
+
+// A thread of the process, by its name; none when there is no such thread.
+std::optional<pid_t> threadNamed(pid_t pid, const std::string& name) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (fs::directory_iterator entry(tasks, error), end; !error && entry != end; entry.increment(error)) {
+    if (readFile(entry->path() / "comm") == name + "\n") return std::stoi(entry->path().filename().string());
+  }
+  return std::nullopt;
+}
+
+// A crash on a terminal's own threads says which thread it was, and the
+// size of the terminal it drew or read for.
+TEST_F(OrvaneDisplay, ACrashOnATerminalsThreadReportsTheThreadAndTheTerminalsSize) {
+  const fs::path reports = home / ".local/state/plinket/crash";
+  for (const std::string thread : {"io", "renderer"}) {
+    SCOPED_TRACE(thread);
+    fs::remove_all(reports);
+    {
+      App crashed(home);
+      const ::Window window = start(crashed);
+      ASSERT_NE(window, 0u);
+      // The pane has its size once the window has come to rest.
+      ASSERT_TRUE(x.settle(window));
+      x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
+      ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }));
+      std::optional<pid_t> task;
+      ASSERT_TRUE(waitFor([&] { return (task = threadNamed(crashed.pid(), thread)).has_value(); }));
+      ASSERT_EQ(syscall(SYS_tgkill, crashed.pid(), *task, SIGSEGV), 0);
+      EXPECT_EQ(crashed.waitForExit(), 128 + SIGSEGV);
+    }
+    const auto [rows, columns] = rowsAndColumns(readFile(home / "size.txt"));
+    fs::remove(home / "size.txt");
+    App next(home);
+    ASSERT_NE(start(next), 0u);
+    std::string report;
+    ASSERT_TRUE(waitFor([&] {
+      std::error_code error;
+      for (fs::directory_iterator entry(reports, error), end; !error && entry != end; entry.increment(error))
+        report = readFile(entry->path());
+      // Read whole, not while it is being written.
+      return report.find("\"thread-type\"") != std::string::npos && report.find("SIGSEGV") != std::string::npos &&
+             report.find("\"grid-rows\"") != std::string::npos;
+    })) << "no whole report in " << reports << ":\n" << report;
+    EXPECT_NE(report.find("\"thread-type\":\"" + thread + "\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"grid-columns\":" + std::to_string(columns) + ","), std::string::npos) << report;
+    EXPECT_NE(report.find("\"grid-rows\":" + std::to_string(rows) + ","), std::string::npos) << report;
+  }
 }
 
 }  // namespace

@@ -133,6 +133,27 @@ TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "no question was asked";
 }
 
+// A runtime folder too deep for a socket's address leaves the socket in the
+// temporary folder, under a name of the user's own, and programs still
+// reach the application through it.
+TEST_F(AutomationDisplay, ASocketTooDeepForItsAddressMovesToTheTemporaryFolder) {
+  const fs::path deep = home / "run" / std::string(90, 'r');
+  fs::create_directories(deep);
+  fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+  auto env = environment();
+  env["XDG_RUNTIME_DIR"] = deep.string();
+  App app(home, env);
+  ASSERT_NE(start(app), 0u);
+  x.type("echo $ORVANE_SOCKET >$HOME/socket.txt; $Q list >$HOME/list.txt\n");
+  const std::vector<json> list = replies(home / "list.txt", 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(data(list[0])["terminals"].size(), 1u) << list[0].dump();
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  EXPECT_EQ(readFile(home / "socket.txt"), (temporary / ("orvane-sockets-" + std::to_string(getuid())) /
+                                            (std::to_string(app.pid()) + ".sock")).string() + "\n");
+}
+
 // Two lines inserted at a prompt whose shell takes bracketed paste arrive
 // as one paste: the carriage return a space, the line feed kept, nothing
 // run before Return. While a program runs, nothing is typed.

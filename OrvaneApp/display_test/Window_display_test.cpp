@@ -3,7 +3,8 @@
 // window, from its key or from the File menu, comes to the front with the
 // keyboard, and the welcome window opens in front of a window restored at
 // the screen's size; a double click on the title area above the terminals
-// maximises the window and a second one gives it its size back; a drag
+// maximises the window and a second one gives it its size back; Minimize
+// hides it and another start brings it back; a drag
 // there moves it; the window comes back where it was, at its size, after a
 // restart, from the saved session and, without one, from the frame it
 // saved under its name, and lies wholly on the screen when it comes back
@@ -14,6 +15,8 @@
 // hint), and takes the hint back while the power-saver profile of a stand-in power-profiles-daemon on the
 // test's bus (which the application takes for the system bus) is on.
 #include <gio/gio.h>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -156,6 +159,32 @@ TEST_F(WindowDisplay, DoubleClickingTheTitleAreaMaximisesTheWindowAndAgainRestor
   doubleClick(window, title->first, title->second);
   EXPECT_TRUE(waitFor([&] { return !maximised(window); }, 20s)) << "the window stayed maximised";
   EXPECT_TRUE(waitFor([&] { return x.sizeOf(window).width == before.width; }, 20s));
+}
+
+// Minimize in the Window menu hides the window in the desktop; starting
+// Orvane again brings that window back rather than opening another.
+TEST_F(WindowDisplay, MinimizeFromTheWindowMenuHidesTheWindowAndAnotherStartBringsItBack) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_EQ(titles.size(), 8u);
+  x.click(window, titles[6], 11);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s));
+  x.key(XK_Down, false);
+  x.key(XK_Up, false);
+  x.key(XK_Return, false);
+  const auto hidden = [&] {
+    const std::vector<std::string> states = x.statesOf(window);
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
+  };
+  ASSERT_TRUE(waitFor(hidden)) << "the window was not minimized";
+
+  App second(home);
+  EXPECT_EQ(second.waitForExit(30s), 0);
+  EXPECT_TRUE(waitFor([&] { return !hidden(); })) << "the window stayed minimized";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
 }
 
 TEST_F(WindowDisplay, AWindowMovedByItsTitleAreaReopensThereAfterARestart) {

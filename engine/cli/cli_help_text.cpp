@@ -55,6 +55,9 @@ constexpr std::string_view kListKeybinds =
     "\n"
     "  * `--default`: will print out all the default keybinds\n"
     "\n"
+    "  * `--docs`: will print out the documentation of each keybind's action\n"
+    "    above it. Only the plain output has it.\n"
+    "\n"
     "  * `--plain`: will disable formatting and make the output more\n"
     "    friendly for Unix tooling. This is default when not printing to a tty.\n";
 

@@ -116,6 +116,36 @@ TEST(CliRun, HelpListsEveryActionInIdOrder) {
   }
 }
 
+// An action's help is where its user learns its options: each option the
+// action takes is named there.
+TEST(CliRun, EachHelpTextNamesEveryOptionItsActionTakes) {
+  struct Case {
+    CliAction action;
+    std::vector<std::string_view> options;
+  } cases[] = {
+      {CliAction::list_fonts, {"--family", "--style", "--bold", "--italic"}},
+      {CliAction::list_keybinds, {"--default", "--docs", "--plain"}},
+      {CliAction::list_themes, {"--color", "--plain", "--path"}},
+      {CliAction::list_colors, {"--plain"}},
+      {CliAction::list_actions, {"--docs"}},
+      {CliAction::ssh, {"--forward-env", "--terminfo", "--cache", "--ssh", "--verbose"}},
+      {CliAction::ssh_cache, {"--clear", "--add", "--remove", "--prune"}},
+      {CliAction::show_config, {"--default", "--changes-only", "--docs", "--no-pager"}},
+      {CliAction::explain_config, {"--option", "--keybind", "--no-pager"}},
+      {CliAction::validate_config, {"--config-file"}},
+      {CliAction::show_face, {"--cp", "--string", "--style", "--presentation"}},
+      {CliAction::new_window, {"--class", "--command", "--working-directory", "--title"}},
+      {CliAction::new_tab, {"--class", "--command", "--working-directory", "--title", "--surface-id"}},
+  };
+  for (const Case& c : cases) {
+    const std::string_view text = cli_help_text(c.action);
+    for (std::string_view option : c.options) {
+      EXPECT_NE(text.find("`" + std::string(option)), std::string_view::npos)
+          << "+" << cli_action_name(c.action) << " --help does not name " << option;
+    }
+  }
+}
+
 TEST(CliRun, ListActionsNamesAndDocumentation) {
   Captured names = run(CliAction::list_actions, {"+list-actions", "--docs=0"});
   ASSERT_TRUE(names.result);
