@@ -231,6 +231,11 @@ TEST_F(RemoteTransferDisplay, AHostServersAddressOpensInTheBrowserThroughAForwar
   const int port = std::atoi(local.c_str() + std::strlen("http://localhost:"));
   EXPECT_NE(port, service.port) << "the browser was sent to the host's own port";
   EXPECT_EQ(greeting(port), "pong\n") << "the forward does not reach the host's server";
+
+  // The forward belongs to the command that served the page: it closes
+  // when the command ends.
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(waitFor([&] { return !greeting(port); }, 30s)) << "the forward outlived its command";
 }
 
 // A copy of the application that ended without cleaning up left a remote
