@@ -5,13 +5,16 @@
 // drop folder; the upload and download verbs carry files and folders both
 // ways through bsdtar and the master, a drop lands in the drop folder, a
 // file dragged onto the terminal goes there too and its path on the host
-// is typed at the prompt, and a remote file's link opens from the
-// desktop's Downloads folder;
+// is typed at the prompt, a remote file's link opens from the desktop's
+// Downloads folder, a remote folder's link has the file manager show its
+// copy, and a remote picture's path previews with Ctrl held;
 // with an agent token the master forwards a socket on the host to the
 // application.
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "OrvaneApp/display_test/FileManagerStandIn_test_util.h"
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -195,6 +198,88 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   EXPECT_TRUE(local.starts_with((downloads / "Orvane").string() + "/")) << local;
   EXPECT_EQ(readFile(local), "remote notes\n");
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
+}
+
+// A remote folder's link, Ctrl-clicked, brings the whole folder here and
+// has the desktop's file manager show it.
+TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManagerShowsIt) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  FileManagerStandIn files;
+  ASSERT_TRUE(files.start());
+  fs::create_directories(home / "remote" / "reports" / "june");
+  writeRandom(home / "remote" / "reports" / "june" / "sales.bin", 90000, 6);
+  std::ofstream(home / "remote" / "reports" / "summary.txt") << "all good\n";
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/reports\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !files.shown().empty(); }, 60s)) << "the file manager was not asked";
+  ASSERT_EQ(files.shown().front().size(), 1u);
+  const std::string shown = files.shown().front().front();
+  gchar* path = g_filename_from_uri(shown.c_str(), nullptr, nullptr);
+  ASSERT_NE(path, nullptr) << shown;
+  fs::path local = path;
+  g_free(path);
+  if (local.filename().empty()) local = local.parent_path();
+  EXPECT_EQ(local.parent_path().parent_path().parent_path(), home / "Downloads" / "Orvane") << shown;
+  EXPECT_EQ(local.filename(), "reports") << shown;
+  EXPECT_EQ(readFile(local / "summary.txt"), "all good\n");
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "reports" / "june" / "sales.bin", local / "june" / "sales.bin"}));
+}
+
+// A remote picture's path with Ctrl held over it shows the picture beside
+// the pointer, fetched from the host into the remote files' folder.
+TEST_F(RemoteTransferDisplay, ARemotePicturesPathShowsThePictureWhileCtrlIsHeld) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "remote");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 120);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(surface, (home / "remote" / "blue.png").c_str());
+  cairo_surface_destroy(surface);
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+  const auto shownPixels = [&] {
+    size_t count = 0;
+    for (::Window popUp : x.popUpWindows(app.pid()))
+      for (unsigned long p : x.pixels(popUp)) count += XServer::distance(p, 0x0000ff) < 40;
+    return count;
+  };
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/blue.png\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return shownPixels() > 160 * 120 / 2; }, 30s)) << "the picture did not show";
+  holdKey(x, XK_Control_L, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the preview stayed";
+  bool fetched = false;
+  for (const auto& entry : fs::recursive_directory_iterator(home / "Downloads" / "Orvane"))
+    fetched = fetched || (entry.path().filename() == "blue.png" &&
+                          readFile(entry.path()) == readFile(home / "remote" / "blue.png"));
+  EXPECT_TRUE(fetched) << "no copy of the picture in the remote files' folder";
 }
 
 // The address of a server that a command on the host runs, printed by the
