@@ -7,6 +7,7 @@
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -147,6 +148,56 @@ TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesI
   x.click(window, box->x + 10, box->y + 10);
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
   EXPECT_EQ(onHost("refused.bin"), 0u);
+}
+
+// A host whose sessions find every program but tar: a download of a
+// remote file, by the verb or by a Ctrl-click on its path, fails with the
+// host's own reason.
+TEST_F(RemoteUploadOverlayDisplay, AHostWithoutTarRefusesADownloadWithItsReason) {
+  const fs::path bin = home / "tarless";
+  fs::create_directories(bin);
+  for (const char* folder : {"/usr/bin", "/bin"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const fs::path name = entry.path().filename();
+      std::error_code exists;
+      if (name != "tar" && !fs::exists(fs::symlink_status(bin / name, exists)))
+        fs::create_symlink(entry.path(), bin / name);
+    }
+  }
+  LoopbackSSHD sshd(home / "ssh", "SetEnv PATH=" + bin.string() + "\n");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
+  // Once the remote shell is at its prompt the verb gets as far as tar.
+  std::ofstream(home / "connect.sh") << connectScript("") << "(for i in $(seq 300); do\n"
+                                     << "  \"$Q\" download id=. files=notes.txt destination=\"$HOME/got\" >\"$HOME/download.json\"\n"
+                                     << "  grep -q 'could not send' \"$HOME/download.json\" && break; sleep 0.2\ndone) &\n"
+                                     << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "download.json").find("could not send") != std::string::npos; }, 60s))
+      << readFile(home / "download.json");
+  const std::string reply = readFile(home / "download.json");
+  EXPECT_NE(reply.find("The remote host could not send the file: "), std::string::npos) << reply;
+  EXPECT_NE(reply.find("tar"), std::string::npos) << "the reason does not name tar: " << reply;
+  EXPECT_FALSE(fs::exists(home / "got" / "notes.txt"));
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/notes.txt\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+  std::string said;
+  EXPECT_TRUE(waitFor([&] { return !(said = treeLine(app, "The remote host could not send the file: ")).empty(); }, 60s))
+      << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(said.find("notes.txt"), std::string::npos) << said;
 }
 
 }  // namespace
