@@ -200,5 +200,32 @@ TEST_F(RemoteUploadOverlayDisplay, AHostWithoutTarRefusesADownloadWithItsReason)
   EXPECT_NE(said.find("notes.txt"), std::string::npos) << said;
 }
 
+// The pointer on a relative path that the remote shell printed names the
+// host and where the path leads there, the shell's folder before it and
+// linked folders followed.
+TEST_F(RemoteUploadOverlayDisplay, APrintedRemotePathsTargetNamesTheHostAndWhereItLeads) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  fs::create_directories(home / "remote" / "sub");
+  std::ofstream(home / "remote" / "sub" / "real.txt") << "real\n";
+  fs::create_directory_symlink("sub", home / "remote" / "lnk");
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' lnk/real.txt\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  std::string said;
+  const std::string resolved = ":" + (fs::canonical(home / "remote") / "sub" / "real.txt").string();
+  EXPECT_TRUE(waitFor([&] { return (said = treeLine(app, "Link target")).ends_with(resolved); }, 30s))
+      << said;
+  holdKey(x, XK_Control_L, false);
+}
+
 }  // namespace
 }  // namespace orvane::testing
