@@ -162,6 +162,44 @@ TEST_F(RemoteTransferDisplay, AFileDroppedOnTheRemoteShellGoesToTheHostAndItsPat
   EXPECT_TRUE(waitFor(copied, 20s)) << readFile(home / "screen.json");
 }
 
+// A folder and a file whose name has a space, dragged together, go to the
+// host whole, and both their paths there are typed, each quoted.
+TEST_F(RemoteTransferDisplay, AFolderAndAFileDroppedTogetherGoToTheHostAndBothPathsAreTyped) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar"))
+    GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local" / "tree" / "deep");
+  writeRandom(home / "local" / "tree" / "deep" / "inner.bin", 80000, 7);
+  writeRandom(home / "local" / "my notes.bin", 30000, 8);
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "copied");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt",
+                   "for i in $(seq 600); do \"$Q\" cat id=. >\"$HOME/screen.tmp\"; "
+                   "mv \"$HOME/screen.tmp\" \"$HOME/screen.json\"; sleep 0.2; done\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("cp -r ");
+  ASSERT_TRUE(other.dragFiles(x, {home / "local" / "tree", home / "local" / "my notes.bin"}, window, 400, 300))
+      << "the drag never ended";
+  // The shell's line scrolls to show its end; the copy shows both paths.
+  const auto typed = [&] { return readFile(home / "screen.json").find("/my notes.bin'") != std::string::npos; };
+  ASSERT_TRUE(other.pumpUntil(typed, 60s)) << readFile(home / "screen.json");
+  x.focus(window);
+  x.type((home / "copied").string() + "/\n");
+  const auto copied = [&] {
+    return run({"/usr/bin/cmp", home / "local" / "tree" / "deep" / "inner.bin", home / "copied" / "tree" / "deep" / "inner.bin"}) &&
+           run({"/usr/bin/cmp", home / "local" / "my notes.bin", home / "copied" / "my notes.bin"});
+  };
+  EXPECT_TRUE(waitFor(copied, 20s)) << readFile(home / "screen.json");
+}
+
 // A remote file's link opens from the Downloads folder that the desktop's
 // user folders name, here in the user's own language.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
