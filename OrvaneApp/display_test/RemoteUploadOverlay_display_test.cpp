@@ -1,7 +1,8 @@
 // The card that covers a terminal while files dropped on its remote shell
 // go to the host, against a real sshd on loopback whose tar waits at a
 // gate, so the upload is still running while the test looks at the card
-// and cancels it.
+// and cancels it from the card or its activity row; and what a screen
+// reader hears of a remote path's target and of a host without tar.
 #include <random>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -114,6 +115,38 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
   // The shell's prompt takes keys again.
   x.type("touch " + (home / "typed").string() + "\n");
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
+}
+
+// The upload's row in the activity list cancels it too; then the card
+// stays, saying the upload was cancelled, until it is dismissed.
+TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSaysSo) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const fs::path file = bigFile("rowed.bin");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading rowed.bin to "); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  std::string cancel;
+  ASSERT_TRUE(waitFor([&] {
+    cancel = treeLine(app, "push button\tCancel ");
+    return !cancel.empty();
+  })) << atspi("tree " + std::to_string(app.pid()));
+  const size_t start = cancel.find("push button\t") + 12, end = cancel.find('\t', start);
+  ASSERT_TRUE(press(app, cancel.substr(start, end - start))) << cancel;
+  EXPECT_TRUE(waitFor([&] { return treeHas(app, "panel\tUpload failed: Upload cancelled."); }, 30s))
+      << atspi("tree " + std::to_string(app.pid()));
+  std::ofstream(home / "gate") << "";
+  EXPECT_TRUE(waitFor([&] { return onHost("rowed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
 }
 
 // When the host refuses the upload the card says so, to a screen reader
