@@ -384,15 +384,30 @@ TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplicatio
   std::ofstream(home / "connect.sh") << connectScript(
       "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
+  // The palette's magenta draws a pane's agent border.
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--palette=5=#ff00ff\"]"})");
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  ASSERT_NE(start(app), 0u);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto bordered = [&] {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window)) count += XServer::distance(p, 0xff00ff) < 40;
+    return count;
+  };
+  EXPECT_EQ(bordered(), 0u) << "a border before the channel";
   x.type(". $HOME/connect.sh\n");
 
+  // Once the channel is live its pane has a border all round.
+  EXPECT_TRUE(waitFor([&] { return bordered() > 2000; }, 60s)) << bordered() << " pixels of the border";
   ASSERT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 60s)) << "the master forwarded no socket: " << readFile(home / "session.txt") << readFile(home / "ssh" / "sshd.log");
   // A program on the host reaches the application, which takes from it
   // only what the host's companion sends.
   const std::string reply = output("ORVANE_SOCKET=" + agent.socket().string() + " " + ORVANE_QUERY_CLIENT + " list");
   EXPECT_NE(reply.find("An ssh host reaches Orvane only through its orvane command."), std::string::npos) << reply;
+
+  // The border goes with the session's master.
+  x.type("ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O exit loop\n");
+  EXPECT_TRUE(waitFor([&] { return bordered() == 0; }, 30s)) << bordered() << " pixels of the border stayed";
 }
 
 }  // namespace
