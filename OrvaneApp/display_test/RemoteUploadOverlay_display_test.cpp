@@ -260,5 +260,45 @@ TEST_F(RemoteUploadOverlayDisplay, APrintedRemotePathsTargetNamesTheHostAndWhere
   holdKey(x, XK_Control_L, false);
 }
 
+// The pointer on the address of a server that a command on the host runs
+// says a Ctrl-click forwards it, and once forwarded names the local port.
+TEST_F(RemoteUploadOverlayDisplay, AServersAddressTargetSaysHowToOpenItThenWhereItIsForwarded) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  installNotingApplication(home, "x-scheme-handler/http");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  const std::string port = std::to_string(service.port);
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' http://localhost:" + port + "/; sleep 600\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the address never showed";
+  const auto target = [&] {
+    const std::string said = treeLine(app, "Link target");
+    const size_t at = said.find("Link target\t");
+    return at == std::string::npos ? std::string() : said.substr(at + 12);
+  };
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return target().ends_with(":" + port + " · Ctrl-click to forward and open"); }, 30s))
+      << target();
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+  // The label follows the pointer's next visit.
+  moveTo(x, line->first + 2, line->second + 200);
+  EXPECT_TRUE(waitFor([&] { return treeLine(app, "Link target").empty(); }, 20s)) << target();
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return target().find(":" + port + " → localhost:") != std::string::npos; }, 30s))
+      << target();
+  holdKey(x, XK_Control_L, false);
+}
+
 }  // namespace
 }  // namespace orvane::testing
