@@ -149,6 +149,49 @@ TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSay
   EXPECT_TRUE(waitFor([&] { return onHost("rowed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
 }
 
+// While the remote shell runs a program, the upload verb and a drop are
+// both refused with what to do: go back to the prompt.
+TEST_F(RemoteUploadOverlayDisplay, AnUploadWhileTheRemoteShellRunsAProgramAsksForThePrompt) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / "later.txt") << "later\n";
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  // Beside the remote shell, once it is at its prompt and then told it is
+  // busy, the upload verb is asked until it refuses for the busy shell.
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >/dev/null\n"
+      << "  [ -e \"$HOME/got/ready.txt\" ] && break; sleep 0.2\ndone\n"
+      << "while [ ! -e \"$HOME/busy\" ]; do sleep 0.1; done\n"
+      << "for i in $(seq 150); do\n"
+      << "  \"$Q\" upload id=. files=\"$HOME/local/later.txt\" destination=nowhere >\"$HOME/busy.tmp\" 2>&1\n"
+      << "  mv \"$HOME/busy.tmp\" \"$HOME/busy.json\"; grep -q 'Return to the remote' \"$HOME/busy.json\" && break; sleep 0.2\n"
+      << "done) &\n"
+      << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "got" / "ready.txt"); }, 60s)) << readFile(home / "ssh" / "sshd.log");
+
+  x.type("sleep 600\n");
+  std::ofstream(home / "busy") << "";
+  const std::string refusal = "Return to the remote shell prompt, then try the upload again.";
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "busy.json").find(refusal) != std::string::npos; }, 60s))
+      << readFile(home / "busy.json");
+
+  ASSERT_TRUE(other.dragFiles(x, {home / "local" / "later.txt"}, window, 400, 300)) << "the drag never ended";
+  EXPECT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUpload failed: " + refusal); }))
+      << atspi("tree " + std::to_string(app.pid()));
+}
+
 // When the host refuses the upload the card says so, to a screen reader
 // too, and a click anywhere on it dismisses it.
 TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesIt) {
