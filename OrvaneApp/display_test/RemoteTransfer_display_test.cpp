@@ -200,6 +200,39 @@ TEST_F(RemoteTransferDisplay, AFolderAndAFileDroppedTogetherGoToTheHostAndBothPa
   EXPECT_TRUE(waitFor(copied, 20s)) << readFile(home / "screen.json");
 }
 
+// With Alt held, a file dropped on the remote shell stays here: its local
+// path is typed and nothing goes to the host.
+TEST_F(RemoteTransferDisplay, WithAltHeldAFileDroppedOnTheRemoteShellTypesItsLocalPath) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar"))
+    GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / "kept.txt") << "kept here\n";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("cat ");
+  holdKey(x, XK_Alt_L, true);
+  const bool dropped = other.dragFiles(x, {home / "local" / "kept.txt"}, window, 400, 300);
+  holdKey(x, XK_Alt_L, false);
+  ASSERT_TRUE(dropped) << "the drag never ended";
+  x.focus(window);
+  x.type("> " + (home / "read.txt").string() + "\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "read.txt") == "kept here\n"; }, 20s)) << readFile(home / "read.txt");
+  EXPECT_EQ(output("find /tmp -maxdepth 2 -name 'orvane-drop.*' -newer " + (home / "local" / "kept.txt").string() +
+                   " -exec find {} -name kept.txt \\; 2>/dev/null"),
+            "")
+      << "the file went to the host";
+}
+
 // A remote file's link opens from the Downloads folder that the desktop's
 // user folders name, here in the user's own language.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
