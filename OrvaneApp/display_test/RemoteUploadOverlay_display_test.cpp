@@ -102,6 +102,11 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
   ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
   ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading gated.bin to ") && treeHas(app, "push button\tCancel\t"); }))
       << atspi("tree " + std::to_string(app.pid()));
+  // What the host has taken so far, of the file's size.
+  std::string detail;
+  EXPECT_TRUE(waitFor([&] { return !(detail = treeLine(app, " of 25.2 MB (")).empty(); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(detail.find("%)"), std::string::npos) << detail;
 
   x.focus(window);
   x.key(XK_Escape, false);
