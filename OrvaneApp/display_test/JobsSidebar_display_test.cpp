@@ -708,6 +708,57 @@ TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {
   EXPECT_TRUE(waitFor([&] { return forwardButton().empty(); })) << "the forward's row stayed:\n" << joined(jobRows(app));
 }
 
+// The session's master ending on its own, with nothing asking the
+// terminal anything, takes the forward's row away; a new master registered
+// in the same terminal forwards again and shows a row of its own.
+TEST_F(JobsSidebarDisplay, AnEndedMastersForwardRowGoesAndANewMasterForwardsAgain) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  std::ofstream(home / "connect.sh") << forwardScript(service.port);
+  MasterExit masterExit{home};
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["Q"] = ORVANE_QUERY_CLIENT;
+  App app(home, environment);
+  ASSERT_NE(start(app), 0u);
+  // The local port of the last forward reply in forward.txt.
+  const auto forwardedPort = [&] {
+    int port = 0;
+    std::istringstream text(readFile(home / "forward.txt"));
+    for (std::string line; std::getline(text, line);) {
+      const json reply = json::parse(line, nullptr, false);
+      if (!reply.is_object() || !reply.contains("data")) continue;
+      const json data = json::parse(reply["data"].get<std::string>(), nullptr, false);
+      if (data.is_object()) port = data.value("localPort", 0);
+    }
+    return port;
+  };
+  const auto forwardRows = [&] {
+    std::vector<std::string> rows;
+    for (const std::string& name : named(app, "push button"))
+      if (name.starts_with("Dismiss Forward ")) rows.push_back(name);
+    return rows;
+  };
+
+  x.type(". $HOME/connect.sh\n");
+  int first = 0;
+  ASSERT_TRUE(waitFor([&] { return (first = forwardedPort()) > 0; }, 40s)) << readFile(home / "forward.txt");
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  ASSERT_TRUE(waitFor([&] { return forwardRows().size() == 1; })) << joined(jobRows(app));
+
+  x.type("ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O exit loop 2>/dev/null; rm -f \"$HOME/forward.txt\"\n");
+  EXPECT_TRUE(waitFor([&] { return forwardRows().empty(); }, 30s))
+      << "the ended master's forward keeps its row:\n" << joined(jobRows(app));
+  EXPECT_FALSE(greeting(first)) << "the ended master's forward still answers";
+
+  x.type(". $HOME/connect.sh\n");
+  int second = 0;
+  ASSERT_TRUE(waitFor([&] { return (second = forwardedPort()) > 0; }, 40s)) << readFile(home / "forward.txt");
+  EXPECT_EQ(greeting(second), "pong\n") << "the new master's forward does not reach the host's port";
+  EXPECT_TRUE(waitFor([&] { return forwardRows().size() == 1; })) << joined(jobRows(app));
+}
+
 // Show Activity's key while the sidebar is hidden brings the sidebar back
 // with its activity card open.
 TEST_F(JobsSidebarDisplay, ShowActivitysKeyBringsAHiddenSidebarBackWithItsCard) {

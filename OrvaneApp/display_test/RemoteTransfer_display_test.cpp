@@ -5,13 +5,16 @@
 // drop folder; the upload and download verbs carry files and folders both
 // ways through bsdtar and the master, a drop lands in the drop folder, a
 // file dragged onto the terminal goes there too and its path on the host
-// is typed at the prompt, and a remote file's link opens from the
-// desktop's Downloads folder;
+// is typed at the prompt, a remote file's link opens from the desktop's
+// Downloads folder, a remote folder's link has the file manager show its
+// copy, and a remote picture's path previews with Ctrl held;
 // with an agent token the master forwards a socket on the host to the
 // application.
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "OrvaneApp/display_test/FileManagerStandIn_test_util.h"
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
@@ -159,6 +162,77 @@ TEST_F(RemoteTransferDisplay, AFileDroppedOnTheRemoteShellGoesToTheHostAndItsPat
   EXPECT_TRUE(waitFor(copied, 20s)) << readFile(home / "screen.json");
 }
 
+// A folder and a file whose name has a space, dragged together, go to the
+// host whole, and both their paths there are typed, each quoted.
+TEST_F(RemoteTransferDisplay, AFolderAndAFileDroppedTogetherGoToTheHostAndBothPathsAreTyped) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar"))
+    GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local" / "tree" / "deep");
+  writeRandom(home / "local" / "tree" / "deep" / "inner.bin", 80000, 7);
+  writeRandom(home / "local" / "my notes.bin", 30000, 8);
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "copied");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt",
+                   "for i in $(seq 600); do \"$Q\" cat id=. >\"$HOME/screen.tmp\"; "
+                   "mv \"$HOME/screen.tmp\" \"$HOME/screen.json\"; sleep 0.2; done\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("cp -r ");
+  ASSERT_TRUE(other.dragFiles(x, {home / "local" / "tree", home / "local" / "my notes.bin"}, window, 400, 300))
+      << "the drag never ended";
+  // The shell's line scrolls to show its end; the copy shows both paths.
+  const auto typed = [&] { return readFile(home / "screen.json").find("/my notes.bin'") != std::string::npos; };
+  ASSERT_TRUE(other.pumpUntil(typed, 60s)) << readFile(home / "screen.json");
+  x.focus(window);
+  x.type((home / "copied").string() + "/\n");
+  const auto copied = [&] {
+    return run({"/usr/bin/cmp", home / "local" / "tree" / "deep" / "inner.bin", home / "copied" / "tree" / "deep" / "inner.bin"}) &&
+           run({"/usr/bin/cmp", home / "local" / "my notes.bin", home / "copied" / "my notes.bin"});
+  };
+  EXPECT_TRUE(waitFor(copied, 20s)) << readFile(home / "screen.json");
+}
+
+// With Alt held, a file dropped on the remote shell stays here: its local
+// path is typed and nothing goes to the host.
+TEST_F(RemoteTransferDisplay, WithAltHeldAFileDroppedOnTheRemoteShellTypesItsLocalPath) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar"))
+    GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / "kept.txt") << "kept here\n";
+  fs::create_directories(home / "remote");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("cat ");
+  holdKey(x, XK_Alt_L, true);
+  const bool dropped = other.dragFiles(x, {home / "local" / "kept.txt"}, window, 400, 300);
+  holdKey(x, XK_Alt_L, false);
+  ASSERT_TRUE(dropped) << "the drag never ended";
+  x.focus(window);
+  x.type("> " + (home / "read.txt").string() + "\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "read.txt") == "kept here\n"; }, 20s)) << readFile(home / "read.txt");
+  EXPECT_EQ(output("find /tmp -maxdepth 2 -name 'orvane-drop.*' -newer " + (home / "local" / "kept.txt").string() +
+                   " -exec find {} -name kept.txt \\; 2>/dev/null"),
+            "")
+      << "the file went to the host";
+}
+
 // A remote file's link opens from the Downloads folder that the desktop's
 // user folders name, here in the user's own language.
 TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFolder) {
@@ -197,6 +271,88 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   EXPECT_FALSE(fs::exists(home / "Downloads")) << "no English Downloads folder beside the user's own";
 }
 
+// A remote folder's link, Ctrl-clicked, brings the whole folder here and
+// has the desktop's file manager show it.
+TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManagerShowsIt) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  FileManagerStandIn files;
+  ASSERT_TRUE(files.start());
+  fs::create_directories(home / "remote" / "reports" / "june");
+  writeRandom(home / "remote" / "reports" / "june" / "sales.bin", 90000, 6);
+  std::ofstream(home / "remote" / "reports" / "summary.txt") << "all good\n";
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/reports\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !files.shown().empty(); }, 60s)) << "the file manager was not asked";
+  ASSERT_EQ(files.shown().front().size(), 1u);
+  const std::string shown = files.shown().front().front();
+  gchar* path = g_filename_from_uri(shown.c_str(), nullptr, nullptr);
+  ASSERT_NE(path, nullptr) << shown;
+  fs::path local = path;
+  g_free(path);
+  if (local.filename().empty()) local = local.parent_path();
+  EXPECT_EQ(local.parent_path().parent_path().parent_path(), home / "Downloads" / "Orvane") << shown;
+  EXPECT_EQ(local.filename(), "reports") << shown;
+  EXPECT_EQ(readFile(local / "summary.txt"), "all good\n");
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "reports" / "june" / "sales.bin", local / "june" / "sales.bin"}));
+}
+
+// A remote picture's path with Ctrl held over it shows the picture beside
+// the pointer, fetched from the host into the remote files' folder.
+TEST_F(RemoteTransferDisplay, ARemotePicturesPathShowsThePictureWhileCtrlIsHeld) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "remote");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 120);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(surface, (home / "remote" / "blue.png").c_str());
+  cairo_surface_destroy(surface);
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  connectWhenReady("ready.txt");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = connected(app, "ready.txt");
+  ASSERT_NE(window, 0u) << readFile(home / "ready.json");
+  const auto shownPixels = [&] {
+    size_t count = 0;
+    for (::Window popUp : x.popUpWindows(app.pid()))
+      for (unsigned long p : x.pixels(popUp)) count += XServer::distance(p, 0x0000ff) < 40;
+    return count;
+  };
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/blue.png\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return shownPixels() > 160 * 120 / 2; }, 30s)) << "the picture did not show";
+  holdKey(x, XK_Control_L, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the preview stayed";
+  bool fetched = false;
+  for (const auto& entry : fs::recursive_directory_iterator(home / "Downloads" / "Orvane"))
+    fetched = fetched || (entry.path().filename() == "blue.png" &&
+                          readFile(entry.path()) == readFile(home / "remote" / "blue.png"));
+  EXPECT_TRUE(fetched) << "no copy of the picture in the remote files' folder";
+}
+
 // The address of a server that a command on the host runs, printed by the
 // command and Ctrl-clicked, opens in the desktop's browser through a
 // forward of the session to the server's port.
@@ -231,6 +387,11 @@ TEST_F(RemoteTransferDisplay, AHostServersAddressOpensInTheBrowserThroughAForwar
   const int port = std::atoi(local.c_str() + std::strlen("http://localhost:"));
   EXPECT_NE(port, service.port) << "the browser was sent to the host's own port";
   EXPECT_EQ(greeting(port), "pong\n") << "the forward does not reach the host's server";
+
+  // The forward belongs to the command that served the page: it closes
+  // when the command ends.
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(waitFor([&] { return !greeting(port); }, 30s)) << "the forward outlived its command";
 }
 
 // A copy of the application that ended without cleaning up left a remote
@@ -256,15 +417,30 @@ TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplicatio
   std::ofstream(home / "connect.sh") << connectScript(
       "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
+  // The palette's magenta draws a pane's agent border.
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--palette=5=#ff00ff\"]"})");
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
-  ASSERT_NE(start(app), 0u);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto bordered = [&] {
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window)) count += XServer::distance(p, 0xff00ff) < 40;
+    return count;
+  };
+  EXPECT_EQ(bordered(), 0u) << "a border before the channel";
   x.type(". $HOME/connect.sh\n");
 
+  // Once the channel is live its pane has a border all round.
+  EXPECT_TRUE(waitFor([&] { return bordered() > 2000; }, 60s)) << bordered() << " pixels of the border";
   ASSERT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 60s)) << "the master forwarded no socket: " << readFile(home / "session.txt") << readFile(home / "ssh" / "sshd.log");
   // A program on the host reaches the application, which takes from it
   // only what the host's companion sends.
   const std::string reply = output("ORVANE_SOCKET=" + agent.socket().string() + " " + ORVANE_QUERY_CLIENT + " list");
   EXPECT_NE(reply.find("An ssh host reaches Orvane only through its orvane command."), std::string::npos) << reply;
+
+  // The border goes with the session's master.
+  x.type("ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O exit loop\n");
+  EXPECT_TRUE(waitFor([&] { return bordered() == 0; }, 30s)) << bordered() << " pixels of the border stayed";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The card that covers a terminal while files dropped on its remote shell
 // go to the host, against a real sshd on loopback whose tar waits at a
 // gate, so the upload is still running while the test looks at the card
-// and cancels it.
+// and cancels it from the card or its activity row; and what a screen
+// reader hears of a remote path's target and of a host without tar.
 #include <random>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -100,6 +102,11 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
   ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
   ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading gated.bin to ") && treeHas(app, "push button\tCancel\t"); }))
       << atspi("tree " + std::to_string(app.pid()));
+  // What the host has taken so far, of the file's size.
+  std::string detail;
+  EXPECT_TRUE(waitFor([&] { return !(detail = treeLine(app, " of 25.2 MB (")).empty(); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(detail.find("%)"), std::string::npos) << detail;
 
   x.focus(window);
   x.key(XK_Escape, false);
@@ -113,6 +120,81 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
   // The shell's prompt takes keys again.
   x.type("touch " + (home / "typed").string() + "\n");
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "typed"); }, 20s));
+}
+
+// The upload's row in the activity list cancels it too; then the card
+// stays, saying the upload was cancelled, until it is dismissed.
+TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSaysSo) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const fs::path file = bigFile("rowed.bin");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading rowed.bin to "); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  std::string cancel;
+  ASSERT_TRUE(waitFor([&] {
+    cancel = treeLine(app, "push button\tCancel ");
+    return !cancel.empty();
+  })) << atspi("tree " + std::to_string(app.pid()));
+  const size_t start = cancel.find("push button\t") + 12, end = cancel.find('\t', start);
+  ASSERT_TRUE(press(app, cancel.substr(start, end - start))) << cancel;
+  EXPECT_TRUE(waitFor([&] { return treeHas(app, "panel\tUpload failed: Upload cancelled."); }, 30s))
+      << atspi("tree " + std::to_string(app.pid()));
+  std::ofstream(home / "gate") << "";
+  EXPECT_TRUE(waitFor([&] { return onHost("rowed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
+}
+
+// While the remote shell runs a program, the upload verb and a drop are
+// both refused with what to do: go back to the prompt.
+TEST_F(RemoteUploadOverlayDisplay, AnUploadWhileTheRemoteShellRunsAProgramAsksForThePrompt) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / "later.txt") << "later\n";
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  // Beside the remote shell, once it is at its prompt and then told it is
+  // busy, the upload verb is asked until it refuses for the busy shell.
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" download id=. files=ready.txt destination=\"$HOME/got\" >/dev/null\n"
+      << "  [ -e \"$HOME/got/ready.txt\" ] && break; sleep 0.2\ndone\n"
+      << "while [ ! -e \"$HOME/busy\" ]; do sleep 0.1; done\n"
+      << "for i in $(seq 150); do\n"
+      << "  \"$Q\" upload id=. files=\"$HOME/local/later.txt\" destination=nowhere >\"$HOME/busy.tmp\" 2>&1\n"
+      << "  mv \"$HOME/busy.tmp\" \"$HOME/busy.json\"; grep -q 'Return to the remote' \"$HOME/busy.json\" && break; sleep 0.2\n"
+      << "done) &\n"
+      << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "got" / "ready.txt"); }, 60s)) << readFile(home / "ssh" / "sshd.log");
+
+  x.type("sleep 600\n");
+  std::ofstream(home / "busy") << "";
+  const std::string refusal = "Return to the remote shell prompt, then try the upload again.";
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "busy.json").find(refusal) != std::string::npos; }, 60s))
+      << readFile(home / "busy.json");
+
+  ASSERT_TRUE(other.dragFiles(x, {home / "local" / "later.txt"}, window, 400, 300)) << "the drag never ended";
+  EXPECT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUpload failed: " + refusal); }))
+      << atspi("tree " + std::to_string(app.pid()));
 }
 
 // When the host refuses the upload the card says so, to a screen reader
@@ -147,6 +229,123 @@ TEST_F(RemoteUploadOverlayDisplay, AFailedUploadsCardTellsWhyAndAClickDismissesI
   x.click(window, box->x + 10, box->y + 10);
   EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
   EXPECT_EQ(onHost("refused.bin"), 0u);
+}
+
+// A host whose sessions find every program but tar: a download of a
+// remote file, by the verb or by a Ctrl-click on its path, fails with the
+// host's own reason.
+TEST_F(RemoteUploadOverlayDisplay, AHostWithoutTarRefusesADownloadWithItsReason) {
+  const fs::path bin = home / "tarless";
+  fs::create_directories(bin);
+  for (const char* folder : {"/usr/bin", "/bin"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const fs::path name = entry.path().filename();
+      std::error_code exists;
+      if (name != "tar" && !fs::exists(fs::symlink_status(bin / name, exists)))
+        fs::create_symlink(entry.path(), bin / name);
+    }
+  }
+  LoopbackSSHD sshd(home / "ssh", "SetEnv PATH=" + bin.string() + "\n");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  fs::create_directories(home / "remote");
+  fs::create_directories(home / "got");
+  std::ofstream(home / "remote" / "notes.txt") << "remote notes\n";
+  // Once the remote shell is at its prompt the verb gets as far as tar.
+  std::ofstream(home / "connect.sh") << connectScript("") << "(for i in $(seq 300); do\n"
+                                     << "  \"$Q\" download id=. files=notes.txt destination=\"$HOME/got\" >\"$HOME/download.json\"\n"
+                                     << "  grep -q 'could not send' \"$HOME/download.json\" && break; sleep 0.2\ndone) &\n"
+                                     << remoteShell(home / "remote");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(". $HOME/connect.sh\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "download.json").find("could not send") != std::string::npos; }, 60s))
+      << readFile(home / "download.json");
+  const std::string reply = readFile(home / "download.json");
+  EXPECT_NE(reply.find("The remote host could not send the file: "), std::string::npos) << reply;
+  EXPECT_NE(reply.find("tar"), std::string::npos) << "the reason does not name tar: " << reply;
+  EXPECT_FALSE(fs::exists(home / "got" / "notes.txt"));
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/notes.txt\"\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+  std::string said;
+  EXPECT_TRUE(waitFor([&] { return !(said = treeLine(app, "The remote host could not send the file: ")).empty(); }, 60s))
+      << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_NE(said.find("notes.txt"), std::string::npos) << said;
+}
+
+// The pointer on a relative path that the remote shell printed names the
+// host and where the path leads there, the shell's folder before it and
+// linked folders followed.
+TEST_F(RemoteUploadOverlayDisplay, APrintedRemotePathsTargetNamesTheHostAndWhereItLeads) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  MasterExit masterExit{home};
+  App app(home, environment());
+  fs::create_directories(home / "remote" / "sub");
+  std::ofstream(home / "remote" / "sub" / "real.txt") << "real\n";
+  fs::create_directory_symlink("sub", home / "remote" / "lnk");
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' lnk/real.txt\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the path never showed";
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  std::string said;
+  const std::string resolved = ":" + (fs::canonical(home / "remote") / "sub" / "real.txt").string();
+  EXPECT_TRUE(waitFor([&] { return (said = treeLine(app, "Link target")).ends_with(resolved); }, 30s))
+      << said;
+  holdKey(x, XK_Control_L, false);
+}
+
+// The pointer on the address of a server that a command on the host runs
+// says a Ctrl-click forwards it, and once forwarded names the local port.
+TEST_F(RemoteUploadOverlayDisplay, AServersAddressTargetSaysHowToOpenItThenWhereItIsForwarded) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  GreetingService service;
+  ASSERT_TRUE(service.listening());
+  installNotingApplication(home, "x-scheme-handler/http");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  const std::string port = std::to_string(service.port);
+  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' http://localhost:" + port + "/; sleep 600\n");
+  const auto line = settledTopText(x, window);
+  ASSERT_TRUE(line) << "the address never showed";
+  const auto target = [&] {
+    const std::string said = treeLine(app, "Link target");
+    const size_t at = said.find("Link target\t");
+    return at == std::string::npos ? std::string() : said.substr(at + 12);
+  };
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return target().ends_with(":" + port + " · Ctrl-click to forward and open"); }, 30s))
+      << target();
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+  // The label follows the pointer's next visit.
+  moveTo(x, line->first + 2, line->second + 200);
+  EXPECT_TRUE(waitFor([&] { return treeLine(app, "Link target").empty(); }, 20s)) << target();
+  moveTo(x, line->first + 2, line->second + 3);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return target().find(":" + port + " → localhost:") != std::string::npos; }, 30s))
+      << target();
+  holdKey(x, XK_Control_L, false);
 }
 
 }  // namespace

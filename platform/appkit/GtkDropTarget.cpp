@@ -7,6 +7,7 @@
 #include "platform/appkit/Dragging.h"
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane::platform {
@@ -44,8 +45,11 @@ struct Target {
     if (!pasteboard) return false;
     GdkDrop* current = gtk_drop_target_get_current_drop(drop);
     const bool copies = current != nullptr && (gdk_drop_get_actions(current) & GDK_ACTION_COPY) != 0;
-    const uint32_t modifiers =
-        eventModifierFlags(gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(drop)));
+    // A drop's events on X11 carry no modifiers: the keyboard is asked too.
+    GdkModifierType state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(drop));
+    if (GdkDisplay* display = gtk_widget_get_display(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(drop))))
+      state = GdkModifierType(state | keyboardModifierState(display));
+    const uint32_t modifiers = eventModifierFlags(state);
     const DraggingInfo info{*pasteboard, eventWindowPoint(x, y, window->contentRect().size.height), copies,
                             modifiers};
     return perform ? window->performDrop(info) : window->draggingDestination(info) != nullptr;
