@@ -78,7 +78,8 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
 }
 
 // Every printed copy and paste chord copies the selection and pastes the
-// desktop's clipboard, the keyboard's own Copy and Paste keys among them.
+// desktop's clipboard, the keyboard's own Copy and Paste keys among them,
+// and the primary selection's chord pastes that selection.
 TEST_F(ClipboardDisplay, EachPrintedCopyAndPasteChordCopiesAndPastes) {
   const std::vector<Chord> copying = printedChords("copy_to_clipboard:mixed");
   const std::vector<Chord> pasting = printedChords("paste_from_clipboard");
@@ -108,6 +109,15 @@ TEST_F(ClipboardDisplay, EachPrintedCopyAndPasteChordCopiesAndPastes) {
     EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted") == pasted; }))
         << chord.printed << ": the program read " << readFile(home / "pasted");
   }
+  // The primary selection's chord pastes what another program selected.
+  const std::vector<Chord> selection = printedChords("paste_from_selection");
+  ASSERT_EQ(selection.size(), 1u);
+  other.offer("[selected]", true);
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText(true) == "[selected]"; }));
+  x.chord(selection[0].modifiers, selection[0].key);
+  pasted += "[selected]";
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted") == pasted; }))
+      << selection[0].printed << ": the program read " << readFile(home / "pasted");
 }
 
 // A file dragged from another program onto the terminal is typed as its
