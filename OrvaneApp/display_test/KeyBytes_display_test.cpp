@@ -442,6 +442,11 @@ TEST_F(KeyBytesDisplay, KittyEventTypes) {
           {{kShift}, XK_a, "A\x1b[97;2:3u"},
           {{}, XK_Up, "\x1b[1;1:1A\x1b[1;1:3A"},
           {{}, XK_Return, "\r"},
+          // A binding's key is the binding's, released as well; a key
+          // whose binding had nothing to do is the program's both ways.
+          {{kCtrl, kShift}, XK_equal, ""},
+          {{kCtrl, kShift}, XK_minus, ""},
+          {{kCtrl, kShift}, XK_c, "\x1b[99;6u\x1b[99;6:3u"},
       },
       hex(".\x1b[46;1:3u"));
 }
