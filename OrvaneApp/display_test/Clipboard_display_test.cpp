@@ -7,7 +7,8 @@
 // clipboard once the user allows them, by OSC 52 and by the kitty
 // protocol, a file dragged from another program and dropped on the
 // terminal, typed as its quoted path, and the printed chords that write the
-// screen to a new file and type or copy its path.
+// screen to a new file and type or copy its path; the keyboard's own Copy
+// and Paste keys copy and paste.
 #include <fstream>
 #include <regex>
 #include <set>
@@ -74,6 +75,49 @@ TEST_F(ClipboardDisplay, AnotherProgramsTextPastesAndTheTerminalsTextCopies) {
     copied = other.readText();
     return copied && copied->find("copy-me") != std::string::npos;
   })) << "the clipboard holds: " << copied.value_or("nothing");
+}
+
+// Every printed copy and paste chord copies the selection and pastes the
+// desktop's clipboard, the keyboard's own Copy and Paste keys among them,
+// and the primary selection's chord pastes that selection.
+TEST_F(ClipboardDisplay, EachPrintedCopyAndPasteChordCopiesAndPastes) {
+  const std::vector<Chord> copying = printedChords("copy_to_clipboard:mixed");
+  const std::vector<Chord> pasting = printedChords("paste_from_clipboard");
+  ASSERT_EQ(copying.size(), 2u);
+  ASSERT_EQ(pasting.size(), 2u);
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  ASSERT_NO_FATAL_FAILURE(copyAllPrinted("printf 'copy-%s\\n' me"));
+  for (const Chord& chord : copying) {
+    other.offer("before");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    x.chord(chord.modifiers, chord.key);
+    std::optional<std::string> copied;
+    EXPECT_TRUE(other.pumpUntil([&] { return (copied = other.readText()) && copied->find("copy-me") != std::string::npos; }))
+        << chord.printed << ": the clipboard holds " << copied.value_or("nothing");
+  }
+  // Without canonical input the program reads each paste as it arrives;
+  // once the command runs, the shell no longer asks for bracketed pastes.
+  x.type("clear; stty -icanon; : >$HOME/reading; cat >$HOME/pasted\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); }));
+  std::string pasted;
+  for (const Chord& chord : pasting) {
+    pasted += "[" + chord.printed + "]";
+    other.offer("[" + chord.printed + "]");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "[" + chord.printed + "]"; }));
+    x.chord(chord.modifiers, chord.key);
+    EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted") == pasted; }))
+        << chord.printed << ": the program read " << readFile(home / "pasted");
+  }
+  // The primary selection's chord pastes what another program selected.
+  const std::vector<Chord> selection = printedChords("paste_from_selection");
+  ASSERT_EQ(selection.size(), 1u);
+  other.offer("[selected]", true);
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText(true) == "[selected]"; }));
+  x.chord(selection[0].modifiers, selection[0].key);
+  pasted += "[selected]";
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted") == pasted; }))
+      << selection[0].printed << ": the program read " << readFile(home / "pasted");
 }
 
 // A file dragged from another program onto the terminal is typed as its

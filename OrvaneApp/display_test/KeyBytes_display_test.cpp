@@ -442,6 +442,11 @@ TEST_F(KeyBytesDisplay, KittyEventTypes) {
           {{kShift}, XK_a, "A\x1b[97;2:3u"},
           {{}, XK_Up, "\x1b[1;1:1A\x1b[1;1:3A"},
           {{}, XK_Return, "\r"},
+          // A binding's key is the binding's, released as well; a key
+          // whose binding had nothing to do is the program's both ways.
+          {{kCtrl, kShift}, XK_equal, ""},
+          {{kCtrl, kShift}, XK_minus, ""},
+          {{kCtrl, kShift}, XK_c, "\x1b[99;6u\x1b[99;6:3u"},
       },
       hex(".\x1b[46;1:3u"));
 }
@@ -456,6 +461,78 @@ TEST_F(KeyBytesDisplay, KittyAllKeysAlternatesAndText) {
           {{}, XK_Return, "\x1b[13u"},
       },
       hex("\x1b[46;;46u"));
+}
+
+
+// Modifiers on the keys with a legacy byte of their own, and the keypad's
+// keys as keys of their own.
+TEST_F(KeyBytesDisplay, KittyDisambiguatesModifiedEnterTabBackspaceEscapeAndTheKeypad) {
+  record("\x1b[>1u");
+  expectBytes({
+      {{kCtrl}, XK_Return, "\x1b[13;5u"},
+      {{kAlt}, XK_Return, "\x1b[13;3u"},
+      {{kShift}, XK_Tab, "\x1b[9;2u"},
+      {{kAlt}, XK_Tab, "\x1b[9;3u"},
+      {{}, XK_Tab, "\t"},
+      {{}, XK_BackSpace, "\x7f"},
+      {{kCtrl}, XK_BackSpace, "\x1b[127;5u"},
+      {{kAlt}, XK_BackSpace, "\x1b[127;3u"},
+      {{kShift}, XK_Escape, "\x1b[27;2u"},
+      {{kAlt}, XK_Escape, "\x1b[27;3u"},
+      {{}, XK_KP_Enter, "\x1b[57414u"},
+      {{}, XK_KP_Add, "+"},
+      {{kCtrl}, XK_F5, "\x1b[15;5~"},
+      {{kShift}, XK_Delete, "\x1b[3;2~"},
+      {{kCtrl, kAlt}, XK_a, "\x1b[97;7u"},
+      {{kCtrl}, XK_bracketleft, "\x1b[91;5u"},
+      {{kCtrl}, XK_i, "\x1b[105;5u"},
+  });
+}
+
+// Enter, Tab and Backspace come up unheard unless every key is an escape
+// code; a press of a "~" or letter key carries its type only where a
+// letter ends it.
+TEST_F(KeyBytesDisplay, KittyReleasesOfTheKeysWithLegacyBytes) {
+  record("\x1b[>3u");
+  expectBytes(
+      {
+          {{}, XK_Escape, "\x1b[27u\x1b[27;1:3u"},
+          {{}, XK_BackSpace, "\x7f"},
+          {{}, XK_Tab, "\t"},
+          {{}, XK_F1, "\x1b[1;1:1P\x1b[1;1:3P"},
+          {{}, XK_Delete, "\x1b[3~\x1b[3;1:3~"},
+      },
+      hex(".\x1b[46;1:3u"));
+}
+
+// A shifted key gives its base and shifted keys and its text; Alt gives
+// no text; the keys with legacy bytes are escape codes too.
+TEST_F(KeyBytesDisplay, KittyAllKeysWithShiftedKeysAndText) {
+  record("\x1b[>29u");
+  expectBytes(
+      {
+          {{kShift}, XK_1, "\x1b[57441;2u\x1b[49:33;2;33u"},
+          {{kAlt}, XK_a, "\x1b[57443;3u\x1b[97;3u"},
+          {{}, XK_BackSpace, "\x1b[127u"},
+          {{}, XK_Tab, "\x1b[9u"},
+          {{}, XK_Escape, "\x1b[27u"},
+          {{}, XK_F1, "\x1b[P"},
+          {{}, XK_KP_Add, "\x1b[57413;;43u"},
+          {{}, XK_space, "\x1b[32;;32u"},
+      },
+      hex("\x1b[46;;46u"));
+}
+
+// The default bindings that type for the shell: the start and end of the
+// line, the line's deletion and the word before and after.
+TEST_F(KeyBytesDisplay, DefaultBindingsThatTypeForTheShell) {
+  record("");
+  expectBytes({
+      {{kCtrl, kAlt}, XK_Right, "\x05"},
+      {{kCtrl, kAlt}, XK_Left, "\x01"},
+      {{kCtrl, kShift}, XK_BackSpace, "\x15"},
+      {{kAlt}, XK_Right, "\x1b" "f"},
+  });
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ class OtherProgram {
   }
   bool ready() const { return clipboard_ != nullptr; }
 
-  void offer(const std::string& text) { gdk_clipboard_set_text(clipboard_, text.c_str()); }
+  // Takes the clipboard, or the primary selection, with `text`.
+  void offer(const std::string& text, bool primary = false) {
+    gdk_clipboard_set_text(primary ? primary_ : clipboard_, text.c_str());
+  }
 
   // Whatever the owner of the clipboard (or of the primary selection)
   // hands over as text.

@@ -3,6 +3,8 @@
 // presses: a test presses what the application says it binds.
 #pragma once
 
+#include <X11/XF86keysym.h>
+
 #include <cstdio>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -22,7 +24,8 @@ inline std::optional<Chord> chordOf(const std::string& trigger) {
   static const std::map<std::string, KeySym> kKeys = {
       {"enter", XK_Return}, {"=", XK_equal},         {",", XK_comma},         {"tab", XK_Tab},
       {"arrow_up", XK_Up},  {"arrow_down", XK_Down}, {"arrow_left", XK_Left}, {"arrow_right", XK_Right},
-      {"home", XK_Home},    {"end", XK_End},         {"page_up", XK_Prior},   {"page_down", XK_Next}};
+      {"home", XK_Home},    {"end", XK_End},         {"page_up", XK_Prior},   {"page_down", XK_Next},
+      {"copy", XF86XK_Copy}, {"paste", XF86XK_Paste}};
   Chord chord{trigger, {}, NoSymbol};
   std::string rest = trigger;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {

@@ -838,6 +838,9 @@ class TerminalView : public CanvasTerminalPane,
   std::optional<std::vector<std::string>> keyText_;
   // The input method named the key being interpreted as a command.
   bool keyPassedOn_ = false;
+  // The keys whose press reached the engine; a key the window's shortcuts
+  // or the menu took on its way down comes up unheard, as under AppKit.
+  std::vector<uint16_t> keysDown_;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;

@@ -136,6 +136,8 @@ void TerminalView::sendKey(const KeyEvent& event, uint32_t action, const std::st
   key.unshifted_codepoint = unshiftedCodepoint(event);
   key.composing = composing;
   key.unshifted_codepoint = bindingCodepoint(surface_, key, event, environment_->inputMethod());
+  const bool known = std::find(keysDown_.begin(), keysDown_.end(), event.keyCode) != keysDown_.end();
+  if (action != PLINKET_INPUT_ACTION_RELEASE && !known) keysDown_.push_back(event.keyCode);
   terminalSurfaceCalls().key(surface_, key);
 }
 
@@ -206,6 +208,9 @@ void TerminalView::keyDown(const KeyEvent& event) {
 }
 
 void TerminalView::keyUp(const KeyEvent& event) {
+  const auto down = std::find(keysDown_.begin(), keysDown_.end(), event.keyCode);
+  if (down == keysDown_.end()) return;
+  keysDown_.erase(down);
   sendKey(event, PLINKET_INPUT_ACTION_RELEASE, nullptr, false, event.modifierFlags);
 }
 

@@ -169,6 +169,11 @@ TEST(TerminalViewKeyboard, ModifierKeysPressAndReleaseBySide) {
   f.view->flagsChanged(key(kKeyLeftShift, "", "", platform::kModifierShift | kDeviceLeftShift));
   EXPECT_TRUE(keys(r).empty()) << "nothing while composing";
 
+  // A key whose press the engine never heard comes up unheard.
+  f.view->keyUp(key(kKeyE, "e", "e", platform::kModifierControl | platform::kModifierShift));
+  EXPECT_TRUE(keys(r).empty());
+  f.view->keyDown(key(kKeyE, "e", "e", platform::kModifierControl | platform::kModifierShift));
+  r.clear();
   f.view->keyUp(key(kKeyE, "e", "e", platform::kModifierControl | platform::kModifierShift));
   ASSERT_EQ(keys(r).size(), 1u);
   EXPECT_EQ(keys(r)[0].key.action, PLINKET_INPUT_ACTION_RELEASE);

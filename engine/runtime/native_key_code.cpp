@@ -133,7 +133,10 @@ namespace {
   X(pause, 0xFFFF, KEY_PAUSE) \
   X(help, 0xFFFF, KEY_HELP) \
   X(numpad_paren_left, 0xFFFF, KEY_KPLEFTPAREN) \
-  X(numpad_paren_right, 0xFFFF, KEY_KPRIGHTPAREN)
+  X(numpad_paren_right, 0xFFFF, KEY_KPRIGHTPAREN) \
+  X(copy, 0xFFFF, KEY_COPY) \
+  X(cut, 0xFFFF, KEY_CUT) \
+  X(paste, 0xFFFF, KEY_PASTE)
 
 // clang-format on
 
@@ -142,7 +145,9 @@ constexpr NativeKeyCode kNativeKeyCodes[] = {
     PLINKET_NATIVE_KEY_CODES(PLINKET_NATIVE_KEY_ROW)
 #undef PLINKET_NATIVE_KEY_ROW
 };
-static_assert(std::size(kNativeKeyCodes) == 120);
+// A PC keyboard's Copy, Cut and Paste keys, which no Mac keyboard has, are
+// keys of their own so that their bindings can take them.
+static_assert(std::size(kNativeKeyCodes) == 123);
 
 // XKB keycodes run from 8 to 255.
 constexpr std::array<input::Key, 256> kByXkb = [] {
