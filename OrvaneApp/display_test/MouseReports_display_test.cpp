@@ -33,7 +33,7 @@ while True:
     data = os.read(fd, 100)
     if b'q' in data: break
     out.write(data)
-os.write(fd, b'\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1016l')
+os.write(fd, b'\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1006l\x1b[?1016l')
 termios.tcsetattr(fd, termios.TCSADRAIN, saved)
 open(sys.argv[1] + '.done', 'w').close()
 )";
@@ -162,6 +162,26 @@ TEST_F(MouseReportsDisplay, ThePixelEncodingReportsThePixelUnderThePointer) {
   EXPECT_TRUE(near(pressX, atX - grid->left)) << pressX << " for " << atX - grid->left;
   EXPECT_TRUE(near(pressY, atY - grid->top)) << pressY << " for " << atY - grid->top;
   EXPECT_EQ(std::pair(releaseX, releaseY), std::pair(pressX, pressY));
+}
+
+// A program that asks for focus reports hears the window lose the
+// keyboard and get it back.
+TEST_F(MouseReportsDisplay, AProgramHearsTheFocusGoAndComeBack) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  writeRecorder(home);
+  const std::string esc = "\x1b";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1004h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O"; }, 20s)) << readFile(heard);
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O" + esc + "[I"; }, 20s)) << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
 // With a program tracking the mouse, a drag with Shift held selects text
