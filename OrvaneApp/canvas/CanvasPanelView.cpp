@@ -223,6 +223,10 @@ void CanvasPanelView::showLinkPreview(std::optional<std::string> text, std::opti
     linkPreview_->font = SidebarFont::system(11);
     linkPreview_->lineBreak = SidebarLabel::LineBreak::truncateMiddle;
     linkPreview_->accessibilityLabel = "Link target";
+    // Readable over the terminal's text, and clicks reach the terminal.
+    linkPreview_->background = SidebarColor::windowBackground();
+    linkPreview_->cornerRadius = 4;
+    linkPreview_->passesPointer = true;
     addSubview(linkPreview_);
   }
   linkPreview_->setText(" " + *text + " ");

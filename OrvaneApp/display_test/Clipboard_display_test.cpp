@@ -266,6 +266,29 @@ TEST_F(ClipboardDisplay, ABracketedPasteArrivesWrappedWithoutAsking) {
   EXPECT_EQ(readFile(home / "pasted.txt"), " 1b 5b 32 30 30 7e 6f 6e 65 0a 74 77 6f 20 78 1b 5b 32 30 31 7e ");
 }
 
+// A paste holding the end-of-paste sequence could end the program's paste
+// early and run the rest, so it asks even under bracketed paste; allowed,
+// the sequence arrives broken by a space, inside the real markers.
+TEST_F(ClipboardDisplay, ABracketedPasteHoldingTheEndMarkerAsksAndArrivesDisarmed) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "paste.sh") << "printf '\\e[?2004h'; stty raw -echo; : >$HOME/ready\n"
+                                      "head -c 20 | od -An -tx1 | tr -s ' \\n' ' ' >$HOME/pasted.txt\n"
+                                      "stty sane; printf '\\e[?2004l'\n";
+  x.type("bash paste.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  other.offer("a\x1b[201~b");
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  EXPECT_EQ(readFile(home / "pasted.txt"), "") << "nothing arrives before the answer";
+  x.key(XK_Return, false);
+  ASSERT_TRUE(other.pumpUntil([&] { return !readFile(home / "pasted.txt").empty(); }, 20s));
+  // ESC [200~ a SP [201~ b ESC [201~
+  EXPECT_EQ(readFile(home / "pasted.txt"), " 1b 5b 32 30 30 7e 61 20 5b 32 30 31 7e 62 1b 5b 32 30 31 7e ");
+}
+
 TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {
   App app(home);
   const ::Window window = start(app);

@@ -45,5 +45,33 @@ TEST_F(LinkHoverPreviewDisplay, APictureLinkShowsThePictureWhileCtrlIsHeld) {
   EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the preview stayed";
 }
 
+// Ctrl still held, a press of any button or a wheel notch takes the
+// preview away: the text under it may move, or a menu show over it.
+TEST_F(LinkHoverPreviewDisplay, APressOrAWheelNotchTakesThePreviewAway) {
+  picture(home / "red.png", 1, 0, 0);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const struct {
+    const char* name;
+    unsigned button;
+  } cases[] = {{"a wheel notch", Button4}, {"the middle button", Button2}, {"the right button", Button3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/red.png\""));
+    holdKey(x, XK_Control_L, true);
+    EXPECT_TRUE(waitFor([&] { return shownPixels(app.pid(), 0xff0000) > 160 * 120 / 2; }, 20s))
+        << "the picture did not show";
+    XTestFakeButtonEvent(x.display, c.button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, c.button, False, CurrentTime);
+    XSync(x.display, False);
+    EXPECT_TRUE(waitFor([&] { return shownPixels(app.pid(), 0xff0000) == 0; }, 20s)) << "the preview stayed";
+    holdKey(x, XK_Control_L, false);
+    // The right button's menu goes with Escape.
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -1,6 +1,8 @@
 // The link under the pointer as a user sees it: while Ctrl is held over a
 // web address or a program's hyperlink, the link is underlined, and the
 // underline goes with the pointer or with Ctrl; a click with Ctrl opens it.
+#include <algorithm>
+
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -76,6 +78,52 @@ TEST_F(OrvaneDisplay, ACtrlClickOnALinkOpensItInTheBrowser) {
     EXPECT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
     EXPECT_EQ(readFile(opened), link.target + "\n");
   }
+}
+
+// The hovered link's target shows at the bottom of the pane on a
+// background of its own, so that it reads over the terminal's text there.
+TEST_F(OrvaneDisplay, TheHoveredLinksTargetShowsOnItsOwnBackground) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.chord({XK_Control_L}, XK_c);
+  // The last three rows red from edge to edge.
+  x.type("clear; printf '\\e[8;1Hsee https://example.com/plain here'; for r in 2 1 0; do "
+         "printf '\\e[%d;1H\\e[48;2;255;0;0m%*s\\e[0m' $((LINES - r)) $COLUMNS ''; done; sleep 600\n");
+  const XServer::Size size = x.sizeOf(window);
+  const auto isRed = [](unsigned long p) { return XServer::distance(p, 0xff0000) < 40; };
+  // The lowest red line, right of where the label shows.
+  int bottom = -1;
+  ASSERT_TRUE(waitFor([&] {
+    if (!x.settle(window)) return false;
+    const std::vector<unsigned long> column = x.pixels(window, size.width * 4 / 5, 0, 1, size.height);
+    for (int y = size.height - 1; y >= 0 && bottom < 0; --y)
+      if (isRed(column[size_t(y)])) bottom = y;
+    return bottom >= 0;
+  }, 20s)) << "the red rows did not show";
+  // The widest stretch of that line, left of the middle, that is not red:
+  // gaps between letters drawn on the red, or the label's own box.
+  const std::vector<unsigned long> line = x.pixels(window, 0, bottom, size.width / 2, 1);
+  const int left = int(std::find_if(line.begin(), line.end(), isRed) - line.begin());
+  ASSERT_LT(left, size.width / 4);
+  const auto widestGap = [&] {
+    int widest = 0, run = 0;
+    for (unsigned long p : x.pixels(window, left, bottom, size.width / 2 - left, 1)) {
+      run = isRed(p) ? 0 : run + 1;
+      widest = std::max(widest, run);
+    }
+    return widest;
+  };
+  ASSERT_EQ(widestGap(), 0);
+  const auto [linkX, linkY] = grid->at(10, 7);
+  moveTo(x, linkX, linkY);
+  holdKey(x, XK_Control_L, true);
+  int gap = 0;
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && (gap = widestGap()) > 60; }, 20s))
+      << "the widest gap in the red: " << gap << " pixels";
+  holdKey(x, XK_Control_L, false);
 }
 
 }  // namespace

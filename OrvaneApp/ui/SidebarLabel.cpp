@@ -231,6 +231,7 @@ void SidebarLabel::draw(const platform::Rect&) {
   const auto runs = attributed();
   const platform::Rect b = bounds();
   if (cr == nullptr || runs.empty() || b.size.width <= 0) return;
+  if (background) sidebarFillRoundedRect(cr, b, cornerRadius, *background, sidebarDrawsDark(*this));
   const Layout layout = layoutFor(pango_cairo_create_context(cr), runs, sidebarDrawsDark(*this));
   pango_layout_set_width(layout.get(), static_cast<int>(b.size.width * PANGO_SCALE));
   if (lineBreak == LineBreak::wordWrap) {

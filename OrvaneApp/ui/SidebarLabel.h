@@ -79,6 +79,15 @@ class SidebarLabel : public platform::View {
   LineBreak lineBreak = LineBreak::truncateTail;
   Alignment alignment = Alignment::left;
   int maximumLines = 1;
+  // A label drawn over other content fills its bounds first.
+  std::optional<SidebarColor> background;
+  double cornerRadius = 0;
+  // A label laid over a view that takes the pointer lets it through.
+  bool passesPointer = false;
+  platform::View* hitTest(platform::Point point) override {
+    platform::View* hit = platform::View::hitTest(point);
+    return passesPointer && hit == this ? nullptr : hit;
+  }
   std::optional<std::string> toolTip;
   std::string toolTipAt(platform::Point) const override { return toolTip.value_or(""); }
   // A label given one is an element of its own, read as static text.

@@ -1,0 +1,228 @@
+// What a program that tracks the mouse hears beyond a plain click: moves
+// with no button held, the held modifiers, wheel notches and the pixel
+// encoding; and how Shift takes the pointer back for a selection.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <tuple>
+
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// mouse.py FILE MODES: turns the modes on and, once the terminal has taken
+// them in, writes what it reads, at once, to FILE until a q; then, the
+// modes off and the terminal restored, makes FILE's name with ".done"
+// added.
+void writeRecorder(const fs::path& home) {
+  std::ofstream(home / "mouse.py") << R"(import os, sys, termios, tty
+fd = os.open('/dev/tty', os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+os.write(fd, b'\x1b[2J\x1b[H' + sys.argv[2].encode() + b'\x1b[c')
+# The terminal answers once it has taken in what came before.
+reply = b''
+while not reply.endswith(b'c'): reply += os.read(fd, 1)
+out = open(sys.argv[1] + '.part', 'wb', buffering=0)
+os.rename(sys.argv[1] + '.part', sys.argv[1])
+while True:
+    data = os.read(fd, 100)
+    if b'q' in data: break
+    out.write(data)
+os.write(fd, b'\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1006l\x1b[?1016l')
+termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+open(sys.argv[1] + '.done', 'w').close()
+)";
+}
+
+class MouseReportsDisplay : public OrvaneDisplay {
+ protected:
+  void click(unsigned button) {
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  }
+  void clickHolding(KeySym modifier, unsigned button) {
+    holdKey(x, modifier, true);
+    click(button);
+    holdKey(x, modifier, false);
+  }
+};
+
+// Each case turns its modes on, acts at cells of row 4 and waits until the
+// program has heard `heard`.
+TEST_F(MouseReportsDisplay, AProgramHearsMovesModifiersAndTheWheelInTheModesItAskedFor) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  writeRecorder(home);
+  const std::string esc = "\x1b";
+  const auto cell = [&](int column) { return grid->at(column, 3); };
+  const struct {
+    const char* name;
+    std::string modes;
+    std::function<void()> act;
+    std::string heard;
+  } cases[] = {
+      {"a move with no button held, in any-motion mode", "\\e[?1003h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         moveTo(x, cell(8).first, cell(8).second);
+       },
+       esc + "[<35;9;4M"},
+      {"a Ctrl-click", "\\e[?1000h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         clickHolding(XK_Control_L, Button1);
+       },
+       esc + "[<16;6;4M" + esc + "[<16;6;4m"},
+      {"an Alt-click", "\\e[?1000h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         clickHolding(XK_Alt_L, Button1);
+       },
+       esc + "[<8;6;4M" + esc + "[<8;6;4m"},
+      {"a wheel notch up and one down", "\\e[?1000h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         click(Button4);
+         click(Button5);
+       },
+       esc + "[<64;6;4M" + esc + "[<65;6;4M"},
+      {"a Ctrl wheel notch", "\\e[?1000h\\e[?1006h",
+       [&] {
+         moveTo(x, cell(5).first, cell(5).second);
+         clickHolding(XK_Control_L, Button5);
+       },
+       esc + "[<81;6;4M"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path heard = home / ("heard" + std::to_string(run++) + ".txt");
+    x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '" + c.modes + "')\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+    c.act();
+    EXPECT_TRUE(waitFor([&] { return readFile(heard).find(c.heard) != std::string::npos; }, 20s))
+        << "the program heard: " << readFile(heard);
+    x.type("q");
+    // Keys typed before it ends would be read as the program's.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
+  }
+}
+
+// In the pixel encoding a click reports the pointer's pixel from the
+// grid's top-left corner, and a move within one cell is still heard.
+TEST_F(MouseReportsDisplay, ThePixelEncodingReportsThePixelUnderThePointer) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  writeRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1003h\\e[?1016h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  const auto [atX, atY] = grid->at(5, 3);
+  // Moves that come together are taken as one.
+  moveTo(x, atX - 2, atY);
+  ASSERT_TRUE(waitFor([&] { return !readFile(heard).empty(); }, 20s));
+  moveTo(x, atX, atY);
+  ASSERT_TRUE(waitFor([&] { return std::ranges::count(readFile(heard), 'M') == 2; }, 20s)) << readFile(heard);
+  click(Button1);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).ends_with("m"); }, 20s)) << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
+  // The moves, the press and the release, each with its pixel.
+  std::vector<std::tuple<int, int, int, char>> reports;
+  std::istringstream in(readFile(heard));
+  int code = 0, px = 0, py = 0;
+  char escape = 0, bracket = 0, less = 0, semi1 = 0, semi2 = 0, final = 0;
+  while (in >> std::noskipws >> escape >> bracket >> less >> code >> semi1 >> px >> semi2 >> py >> final) {
+    ASSERT_EQ(std::string({escape, bracket, less, semi1, semi2}), "\x1b[<;;");
+    reports.emplace_back(code, px, py, final);
+  }
+  ASSERT_GE(reports.size(), 4u) << readFile(heard);
+  const auto near = [&](int got, double expected) { return std::abs(got - expected) <= 1.5; };
+  const auto [lastMoveCode, lastMoveX, lastMoveY, lastMoveFinal] = reports[reports.size() - 3];
+  const auto [pressCode, pressX, pressY, pressFinal] = reports[reports.size() - 2];
+  const auto [releaseCode, releaseX, releaseY, releaseFinal] = reports.back();
+  EXPECT_EQ(lastMoveCode, 35);
+  EXPECT_TRUE(near(lastMoveX, atX - grid->left)) << lastMoveX << " for " << atX - grid->left;
+  const auto [beforeCode, beforeX, beforeY, beforeFinal] = reports[reports.size() - 4];
+  EXPECT_EQ(beforeCode, 35);
+  EXPECT_TRUE(near(beforeX, atX - 2 - grid->left)) << beforeX;
+  EXPECT_EQ(std::tuple(pressCode, pressFinal, releaseCode, releaseFinal), std::tuple(0, 'M', 0, 'm'));
+  EXPECT_TRUE(near(pressX, atX - grid->left)) << pressX << " for " << atX - grid->left;
+  EXPECT_TRUE(near(pressY, atY - grid->top)) << pressY << " for " << atY - grid->top;
+  EXPECT_EQ(std::pair(releaseX, releaseY), std::pair(pressX, pressY));
+}
+
+// A program that asks for focus reports hears the window lose the
+// keyboard and get it back.
+TEST_F(MouseReportsDisplay, AProgramHearsTheFocusGoAndComeBack) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  writeRecorder(home);
+  const std::string esc = "\x1b";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1004h')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O"; }, 20s)) << readFile(heard);
+  x.focus(window);
+  EXPECT_TRUE(waitFor([&] { return readFile(heard) == esc + "[O" + esc + "[I"; }, 20s)) << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
+}
+
+// With a program tracking the mouse, a drag with Shift held selects text
+// as it would with no program there, and the program hears none of it.
+TEST_F(MouseReportsDisplay, ShiftTakesThePointerBackFromAProgramForASelection) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  writeRecorder(home);
+  const std::string esc = "\x1b";
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1002h\\e[?1006h\\e[4;1Hshifted words')\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(heard); }));
+  const auto [fromX, fromY] = grid->at(0, 3);
+  const auto [toX, toY] = grid->at(6, 3);
+  holdKey(x, XK_Shift_L, true);
+  moveTo(x, fromX - int(grid->width / 3), fromY);
+  XTestFakeButtonEvent(x.display, Button1, True, CurrentTime);
+  XSync(x.display, False);
+  moveTo(x, (fromX + toX) / 2, fromY);
+  moveTo(x, toX + int(grid->width / 3), toY);
+  XTestFakeButtonEvent(x.display, Button1, False, CurrentTime);
+  XSync(x.display, False);
+  holdKey(x, XK_Shift_L, false);
+  std::optional<std::string> selected;
+  EXPECT_TRUE(other.pumpUntil([&] { return (selected = other.readText(true)) == "shifted"; }))
+      << "the primary selection holds: " << selected.value_or("nothing");
+  // A plain click after it is the first the program hears.
+  moveTo(x, toX, toY);
+  click(Button1);
+  const std::string plain = esc + "[<0;7;4M" + esc + "[<0;7;4m";
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(heard).find(plain) != std::string::npos; }))
+      << "the program heard: " << readFile(heard);
+  EXPECT_EQ(readFile(heard), plain);
+  x.type("q");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(heard.string() + ".done"); }));
+}
+
+}  // namespace
+}  // namespace orvane::testing

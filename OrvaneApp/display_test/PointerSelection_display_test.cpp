@@ -1,0 +1,101 @@
+// Selections a user makes with the pointer beyond a drag or a double
+// click: a Shift-click that moves the end of the selection, and the right
+// button, which takes the word under it (into the primary selection)
+// before its menu shows.
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class PointerSelectionDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  }
+  void press(unsigned button) {
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  }
+  // The primary selection once it holds `text`; what it held otherwise.
+  std::optional<std::string> primaryBecomes(const std::string& text) {
+    std::optional<std::string> held;
+    other.pumpUntil([&] { return (held = other.readText(true)) == text; }, 20s);
+    return held;
+  }
+  // Prints "alpha beta gamma delta" on row 8 and answers its cells.
+  std::optional<CellGrid> printWords(::Window window) {
+    const std::optional<CellGrid> grid = measureCells(x, window);
+    if (!grid) return std::nullopt;
+    x.chord({XK_Control_L}, XK_c);
+    x.type("clear; printf '\\e[8;1Halpha beta gamma delta\\n'\n");
+    if (!x.settle(window)) return std::nullopt;
+    return grid;
+  }
+
+  OtherProgram other;
+};
+
+// A Shift-click after a double click takes the selection on to the word
+// clicked, as a click-and-drag would have.
+TEST_F(PointerSelectionDisplay, AShiftClickCarriesTheSelectionToThePointer) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printWords(window);
+  ASSERT_TRUE(grid);
+  const auto [betaX, betaY] = grid->at(7, 7);
+  moveTo(x, betaX, betaY);
+  press(Button1);
+  press(Button1);
+  EXPECT_EQ(primaryBecomes("beta"), "beta");
+  // A Shift-click within the double-click time would be a third click.
+  std::this_thread::sleep_for(1s);
+  const auto [gammaX, gammaY] = grid->at(13, 7);
+  moveTo(x, gammaX, gammaY);
+  holdKey(x, XK_Shift_L, true);
+  press(Button1);
+  holdKey(x, XK_Shift_L, false);
+  EXPECT_EQ(primaryBecomes("beta gamma"), "beta gamma");
+}
+
+// The right button over a word outside the selection selects that word;
+// over the selection it keeps it, and the menu shows either way.
+TEST_F(PointerSelectionDisplay, TheRightButtonSelectsTheWordUnderItOrKeepsTheSelection) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = printWords(window);
+  ASSERT_TRUE(grid);
+  const auto rightClick = [&](int column) {
+    const auto [atX, atY] = grid->at(column, 7);
+    moveTo(x, atX, atY);
+    press(Button3);
+    EXPECT_TRUE(waitFor([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no menu showed";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+  };
+  rightClick(13);
+  EXPECT_EQ(primaryBecomes("gamma"), "gamma");
+  // Then "beta gamma delta" selected, and a right-click inside it.
+  const auto [betaX, betaY] = grid->at(7, 7);
+  moveTo(x, betaX, betaY);
+  press(Button1);
+  press(Button1);
+  ASSERT_EQ(primaryBecomes("beta"), "beta");
+  std::this_thread::sleep_for(1s);
+  const auto [deltaX, deltaY] = grid->at(18, 7);
+  moveTo(x, deltaX, deltaY);
+  holdKey(x, XK_Shift_L, true);
+  press(Button1);
+  holdKey(x, XK_Shift_L, false);
+  ASSERT_EQ(primaryBecomes("beta gamma delta"), "beta gamma delta");
+  rightClick(13);
+  other.pumpUntil([] { return false; }, 1s);
+  EXPECT_EQ(other.readText(true), "beta gamma delta");
+}
+
+}  // namespace
+}  // namespace orvane::testing
