@@ -537,3 +537,25 @@ TEST_F(KeyBytesDisplay, DefaultBindingsThatTypeForTheShell) {
 
 }  // namespace
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// The chord that opens the inspector takes the terminal's focus away once
+// every key of it is up: a program that hears modifier keys hears each
+// come up once, and none again when the focus goes.
+TEST_F(KeyBytesDisplay, KittyModifiersOfAChordThatOpensAWindowComeUpOnce) {
+  record("\x1b[>11u");
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_i);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app_->pid()).size() >= 2; })) << "the inspector did not open";
+  x.focus(window_);
+  x.key(XK_period, false);
+  const std::string marker = hex("\x1b[46;1:3u");
+  std::string all;
+  ASSERT_TRUE(waitFor([&] { return (all = readFile(home / "keys")).find(marker) != std::string::npos; }));
+  EXPECT_EQ(all.substr(seen_), hex("\x1b[57442;5u\x1b[57443;7u\x1b[57441;8u\x1b[57441;7:3u\x1b[57443;5:3u"
+                                   "\x1b[57442;1:3u\x1b[46u\x1b[46;1:3u"));
+}
+
+}  // namespace
+}  // namespace orvane::testing

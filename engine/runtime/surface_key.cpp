@@ -115,8 +115,12 @@ void remember_key(SurfaceKeys& keys, const KeyEvent& event) {
     return;
   }
   if (!keys.last_key) return;
-  if (event.key != Key::unidentified && event.key != keys.last_key->key) {
-    keys.last_key = kept;
+  // Another key came up while the remembered one stays down: that one is
+  // still to be released, with what is held now. A key that came up is
+  // never remembered, or focus loss would release it a second time.
+  if (event.key != Key::unidentified && event.key != keys.last_key->key &&
+      keys.last_key->key != Key::unidentified) {
+    keys.last_key->mods = event.mods;
   } else if (!held) {
     keys.last_key.reset();
   } else {

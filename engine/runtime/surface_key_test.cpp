@@ -253,6 +253,26 @@ TEST(SurfaceKey, LastKeyForFocusLoss) {
   release.mods = 0;
   EXPECT_FALSE(k.key(release));
   EXPECT_FALSE(k.s.surface.keys.last_key) << "released with nothing held";
+
+  // Modifiers released in any order leave nothing to release again.
+  const auto down = [](uint32_t code, uint32_t mods) { return Press{xkb(code), nullptr, mods, 0}; };
+  const auto up = [](uint32_t code, uint32_t mods) {
+    return Press{xkb(code), nullptr, mods, 0, PLINKET_INPUT_ACTION_RELEASE};
+  };
+  constexpr uint32_t kCtrl = PLINKET_INPUT_MODS_CTRL, kAlt = PLINKET_INPUT_MODS_ALT;
+  constexpr uint32_t kShiftMod = PLINKET_INPUT_MODS_SHIFT;
+  for (const Press& p : {down(KEY_LEFTCTRL, kCtrl), down(KEY_LEFTALT, kCtrl | kAlt),
+                         down(KEY_LEFTSHIFT, kCtrl | kAlt | kShiftMod), up(KEY_LEFTSHIFT, kCtrl | kAlt),
+                         up(KEY_LEFTALT, kCtrl), up(KEY_LEFTCTRL, 0)})
+    k.key(p);
+  EXPECT_FALSE(k.s.surface.keys.last_key) << "a released modifier would be released twice";
+
+  // A key still down when its modifier comes up stays to be released.
+  for (const Press& p : {down(KEY_LEFTCTRL, kCtrl), Press{xkb(KEY_A), nullptr, kCtrl, 'a'}, up(KEY_LEFTCTRL, 0)})
+    k.key(p);
+  ASSERT_TRUE(k.s.surface.keys.last_key);
+  EXPECT_EQ(k.s.surface.keys.last_key->key, input::Key::key_a);
+  EXPECT_EQ(k.s.surface.keys.last_key->mods, 0);
 }
 
 TEST(SurfaceKey, InspectorRecordsEachKeyWithItsBytes) {
