@@ -80,10 +80,7 @@ class FilesServiceDisplay : public AutomationDisplay {
   // Ctrl-clicks the file's link, printed as the shell prints its path.
   bool ctrlClick(::Window window, const fs::path& file) {
     if (!pointAtPrinted(x, window, file.string())) return false;
-    holdKey(x, XK_Control_L, true);
-    XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-    holdKey(x, XK_Control_L, false);
+    ctrlClickHere(x);
     return true;
   }
 
@@ -102,10 +99,7 @@ TEST_F(FilesServiceDisplay, ShowInFilesOnALinkThatCouldRunCodeAsksTheFileManager
 
   // Ctrl is the link's modifier.
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/tool.sh\""));
-  holdKey(x, XK_Control_L, true);
-  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  holdKey(x, XK_Control_L, false);
+  ctrlClickHere(x);
 
   const std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question came";

@@ -7,37 +7,13 @@
 #include <sstream>
 #include <tuple>
 
+#include "OrvaneApp/display_test/MouseRecorder_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-// mouse.py FILE MODES: turns the modes on and, once the terminal has taken
-// them in, writes what it reads, at once, to FILE until a q; then, the
-// modes off and the terminal restored, makes FILE's name with ".done"
-// added.
-void writeRecorder(const fs::path& home) {
-  std::ofstream(home / "mouse.py") << R"(import os, sys, termios, tty
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[H' + sys.argv[2].encode() + b'\x1b[c')
-# The terminal answers once it has taken in what came before.
-reply = b''
-while not reply.endswith(b'c'): reply += os.read(fd, 1)
-out = open(sys.argv[1] + '.part', 'wb', buffering=0)
-os.rename(sys.argv[1] + '.part', sys.argv[1])
-while True:
-    data = os.read(fd, 100)
-    if b'q' in data: break
-    out.write(data)
-os.write(fd, b'\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1006l\x1b[?1016l')
-termios.tcsetattr(fd, termios.TCSADRAIN, saved)
-open(sys.argv[1] + '.done', 'w').close()
-)";
-}
 
 class MouseReportsDisplay : public OrvaneDisplay {
  protected:
@@ -61,7 +37,7 @@ TEST_F(MouseReportsDisplay, AProgramHearsMovesModifiersAndTheWheelInTheModesItAs
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  writeRecorder(home);
+  writeMouseRecorder(home);
   const std::string esc = "\x1b";
   const auto cell = [&](int column) { return grid->at(column, 3); };
   const struct {
@@ -125,7 +101,7 @@ TEST_F(MouseReportsDisplay, ThePixelEncodingReportsThePixelUnderThePointer) {
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  writeRecorder(home);
+  writeMouseRecorder(home);
   const fs::path heard = home / "heard.txt";
   x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1003h\\e[?1016h')\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
@@ -170,7 +146,7 @@ TEST_F(MouseReportsDisplay, AProgramHearsTheFocusGoAndComeBack) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  writeRecorder(home);
+  writeMouseRecorder(home);
   const std::string esc = "\x1b";
   const fs::path heard = home / "heard.txt";
   x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1004h')\n");
@@ -194,7 +170,7 @@ TEST_F(MouseReportsDisplay, ShiftTakesThePointerBackFromAProgramForASelection) {
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  writeRecorder(home);
+  writeMouseRecorder(home);
   const std::string esc = "\x1b";
   const fs::path heard = home / "heard.txt";
   x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1002h\\e[?1006h\\e[4;1Hshifted words')\n");

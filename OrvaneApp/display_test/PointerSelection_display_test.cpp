@@ -51,7 +51,9 @@ TEST_F(PointerSelectionDisplay, AShiftClickCarriesTheSelectionToThePointer) {
   press(Button1);
   press(Button1);
   EXPECT_EQ(primaryBecomes("beta"), "beta");
-  // A Shift-click within the double-click time would be a third click.
+  // Only a Shift-press once the double-click time has passed extends the
+  // selection: that time is what is waited for, and a busy machine only
+  // makes the wait longer.
   std::this_thread::sleep_for(1s);
   const auto [gammaX, gammaY] = grid->at(13, 7);
   moveTo(x, gammaX, gammaY);
@@ -85,7 +87,7 @@ TEST_F(PointerSelectionDisplay, TheRightButtonSelectsTheWordUnderItOrKeepsTheSel
   press(Button1);
   press(Button1);
   ASSERT_EQ(primaryBecomes("beta"), "beta");
-  std::this_thread::sleep_for(1s);
+  std::this_thread::sleep_for(1s);  // past the double-click time, as above
   const auto [deltaX, deltaY] = grid->at(18, 7);
   moveTo(x, deltaX, deltaY);
   holdKey(x, XK_Shift_L, true);

@@ -6,11 +6,15 @@
 // arrows to a full-screen program.
 #include <utility>
 
+#include "OrvaneApp/display_test/MouseRecorder_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
 namespace {
+
+// Drags reported in SGR, as printf writes them.
+constexpr const char* kDrags = "\\e[?1002h\\e[?1006h";
 
 // The sidebar's rail, left of the terminal: its buttons, the activity
 // count of a running command among them, stand out as text does.
@@ -52,32 +56,6 @@ std::optional<std::pair<int, int>> settledFirstDrawn(XServer& x, ::Window window
     return glyph && glyph == before;
   });
   return settled ? glyph : std::nullopt;
-}
-
-// drags.py: a program that asks for drags in SGR, prints `shown` (a Python
-// bytes literal's text) on its cleared screen and, once the terminal has
-// taken that in, writes what it reads, at once, to the file it is given,
-// until a q; then, the terminal restored, it makes that file's name with
-// ".done" added.
-void writeDragRecorder(const fs::path& home, const std::string& shown = "") {
-  std::ofstream(home / "drags.py") << R"(import os, sys, termios, tty
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-os.write(fd, b'\x1b[2J\x1b[H\x1b[?1002h\x1b[?1006h)" << shown << R"(\x1b[c')
-# The terminal answers once it has taken in what came before.
-reply = b''
-while not reply.endswith(b'c'): reply += os.read(fd, 1)
-out = open(sys.argv[1] + '.part', 'wb', buffering=0)
-os.rename(sys.argv[1] + '.part', sys.argv[1])
-while True:
-    data = os.read(fd, 100)
-    if b'q' in data: break
-    out.write(data)
-os.write(fd, b'\x1b[?1002l\x1b[?1006l')
-termios.tcsetattr(fd, termios.TCSADRAIN, saved)
-open(sys.argv[1] + '.done', 'w').close()
-)";
 }
 
 void click(XServer& x, int rootX, int rootY, unsigned button) {
@@ -196,9 +174,9 @@ TEST_F(OrvaneDisplay, AfterTheTerminalsMenuAProgramHearsNoButtonHeld) {
   x.focus(window);
 
   // The X it prints stands at row 4, column 6.
-  writeDragRecorder(home, "\\r\\n\\r\\n\\r\\n     X");
+  writeMouseRecorder(home);
   const fs::path heard = home / "heard.txt";
-  x.type("python3 $HOME/drags.py " + heard.string() + "\n");
+  x.type("python3 $HOME/mouse.py " + heard.string() + " \"$(printf '" + kDrags + "\\r\\n\\r\\n\\r\\n     X')\"\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
   const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
   ASSERT_TRUE(glyph);
@@ -299,7 +277,7 @@ TEST_F(OrvaneDisplay, AProgramHearsADragWithEachButtonWhereItGoes) {
   ASSERT_NE(window, 0u);
   const std::optional<CellGrid> grid = measureCells(x, window);
   ASSERT_TRUE(grid);
-  writeDragRecorder(home);
+  writeMouseRecorder(home);
   const std::string esc = "\x1b";
   // From column 6 to column 9 of row 4 (1-based).
   const struct {
@@ -314,7 +292,7 @@ TEST_F(OrvaneDisplay, AProgramHearsADragWithEachButtonWhereItGoes) {
   for (const auto& drag : drags) {
     SCOPED_TRACE(drag.button);
     const fs::path heard = home / ("heard" + std::to_string(run++) + ".txt");
-    x.type("python3 $HOME/drags.py " + heard.string() + "\n");
+    x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '" + kDrags + "')\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
     const auto [fromX, fromY] = grid->at(5, 3);
     const auto [toX, toY] = grid->at(8, 3);

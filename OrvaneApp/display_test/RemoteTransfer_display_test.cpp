@@ -252,16 +252,8 @@ TEST_F(RemoteTransferDisplay, ARemoteFilesLinkOpensItFromTheDesktopsDownloadsFol
   const ::Window window = connected(app, "notes.txt");
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
 
-  // Alone on the cleared screen: the host has no description of the
-  // terminal for clear(1).
-  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/notes.txt\"\n");
-  const auto line = settledTopText(x, window);
-  ASSERT_TRUE(line) << "the path never showed";
-  moveTo(x, line->first + 2, line->second + 3);
-  holdKey(x, XK_Control_L, true);
-  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
+  ctrlClickHere(x);
 
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "the file never opened";
   std::string local = readFile(opened);
@@ -289,14 +281,8 @@ TEST_F(RemoteTransferDisplay, ARemoteFoldersLinkBringsTheFolderAndTheFileManager
   const ::Window window = connected(app, "ready.txt");
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
 
-  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/reports\"\n");
-  const auto line = settledTopText(x, window);
-  ASSERT_TRUE(line) << "the path never showed";
-  moveTo(x, line->first + 2, line->second + 3);
-  holdKey(x, XK_Control_L, true);
-  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/reports\"")) << "the path never showed";
+  ctrlClickHere(x);
 
   ASSERT_TRUE(pumpMainContextUntil([&] { return !files.shown().empty(); }, 60s)) << "the file manager was not asked";
   ASSERT_EQ(files.shown().front().size(), 1u);
@@ -338,10 +324,7 @@ TEST_F(RemoteTransferDisplay, ARemotePicturesPathShowsThePictureWhileCtrlIsHeld)
     return count;
   };
 
-  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/blue.png\"\n");
-  const auto line = settledTopText(x, window);
-  ASSERT_TRUE(line) << "the path never showed";
-  moveTo(x, line->first + 2, line->second + 3);
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/blue.png\"")) << "the path never showed";
   holdKey(x, XK_Control_L, true);
   EXPECT_TRUE(waitFor([&] { return shownPixels() > 160 * 120 / 2; }, 30s)) << "the picture did not show";
   holdKey(x, XK_Control_L, false);
@@ -372,14 +355,8 @@ TEST_F(RemoteTransferDisplay, AHostServersAddressOpensInTheBrowserThroughAForwar
   ASSERT_NE(window, 0u) << readFile(home / "ready.json");
 
   const std::string address = "http://localhost:" + std::to_string(service.port) + "/";
-  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' " + address + "; sleep 600\n");
-  const auto line = settledTopText(x, window);
-  ASSERT_TRUE(line) << "the address never showed";
-  moveTo(x, line->first + 2, line->second + 3);
-  holdKey(x, XK_Control_L, true);
-  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(pointAtPrinted(x, window, address + "; sleep 600")) << "the address never showed";
+  ctrlClickHere(x);
 
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 60s)) << "no browser was started";
   const std::string local = readFile(opened);

@@ -267,14 +267,8 @@ TEST_F(RemoteUploadOverlayDisplay, AHostWithoutTarRefusesADownloadWithItsReason)
   EXPECT_NE(reply.find("tar"), std::string::npos) << "the reason does not name tar: " << reply;
   EXPECT_FALSE(fs::exists(home / "got" / "notes.txt"));
 
-  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' \"$PWD/notes.txt\"\n");
-  const auto line = settledTopText(x, window);
-  ASSERT_TRUE(line) << "the path never showed";
-  moveTo(x, line->first + 2, line->second + 3);
-  holdKey(x, XK_Control_L, true);
-  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
-  holdKey(x, XK_Control_L, false);
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$PWD/notes.txt\"")) << "the path never showed";
+  ctrlClickHere(x);
   std::string said;
   EXPECT_TRUE(waitFor([&] { return !(said = treeLine(app, "The remote host could not send the file: ")).empty(); }, 60s))
       << atspi("tree " + std::to_string(app.pid()));
@@ -296,10 +290,7 @@ TEST_F(RemoteUploadOverlayDisplay, APrintedRemotePathsTargetNamesTheHostAndWhere
   const ::Window window = connected(app);
   ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
 
-  x.type("printf '\\e[H\\e[2J\\e[8;1H%s\\n' lnk/real.txt\n");
-  const auto line = settledTopText(x, window);
-  ASSERT_TRUE(line) << "the path never showed";
-  moveTo(x, line->first + 2, line->second + 3);
+  ASSERT_TRUE(pointAtPrinted(x, window, "lnk/real.txt")) << "the path never showed";
   holdKey(x, XK_Control_L, true);
   std::string said;
   const std::string resolved = ":" + (fs::canonical(home / "remote") / "sub" / "real.txt").string();

@@ -80,10 +80,20 @@ inline void holdKey(XServer& x, KeySym sym, bool down) {
   XSync(x.display, False);
 }
 
+// A left click where the pointer is, with Ctrl held.
+inline void ctrlClickHere(XServer& x) {
+  holdKey(x, XK_Control_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Control_L, false);
+}
+
 // Prints `text` (shell words, expanded by the shell) alone on the cleared
 // screen and puts the pointer on its start; false when it never showed.
+// It clears as clear(1) does, without it: a remote host may have no
+// description of the terminal.
 inline bool pointAtPrinted(XServer& x, ::Window window, const std::string& text) {
-  x.type("clear; printf '\\e[8;1H%s\\n' " + text + "\n");
+  x.type("printf '\\e[H\\e[2J\\e[3J\\e[8;1H%s\\n' " + text + "\n");
   const auto line = settledTopText(x, window);
   if (!line) return false;
   moveTo(x, line->first + 2, line->second + 3);
