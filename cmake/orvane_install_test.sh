@@ -57,7 +57,7 @@ grep -qxF "Exec=\"$prefix/bin/orvane\" %U" "$app_entry" || fail "the application
 grep -qxF "Exec=\"$prefix/bin/orvane\" --working-directory=home" "$app_entry" || fail "the New Window action does not start the installed application"
 grep -qxF "Exec=\"$prefix/libexec/orvane/orvane-dock-tile\"" "$tile_entry" || fail "the autostart entry does not start the installed helper"
 grep -qxF "StartupWMClass=dev.orvane.Orvane" "$app_entry" || fail "the entry names no window class"
-[ -x "$prefix/bin/orvane" ] && [ -x "$prefix/bin/plinket" ] && [ -x "$prefix/libexec/orvane/orvane-dock-tile" ] ||
+[ -x "$prefix/bin/orvane" ] && [ -x "$prefix/bin/plinket" ] && [ -x "$prefix/bin/plinket-bench" ] && [ -x "$prefix/libexec/orvane/orvane-dock-tile" ] ||
   fail "a program is missing or not executable"
 [ -f "$prefix/lib/orvane/orvane-webkit.so" ] || fail "the web views' module is missing"
 

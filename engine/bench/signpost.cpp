@@ -1,6 +1,7 @@
 #include "engine/bench/signpost.h"
 
 #include <dlfcn.h>
+#include <sys/sdt.h>
 #include <time.h>
 
 #include <array>
@@ -56,6 +57,9 @@ void signpost_interval_begin(const macos::OsLog* log, uint64_t id, std::string_v
   const std::string_view category = category_of(log);
   SignpostRecord record{.id = id, .name = name, .image = image};
   category.copy(record.category, sizeof record.category - 1);
+  // The probes are what the tracing tools see of an interval (provider
+  // "plinket"); a name is a literal, so its text ends in a NUL.
+  STAP_PROBE2(plinket, interval_begin, id, name.data());
   record.begin_ns = signpost_uptime_ns();
   Recorder& r = recorder();
   std::lock_guard lock(r.mutex);
@@ -65,6 +69,7 @@ void signpost_interval_begin(const macos::OsLog* log, uint64_t id, std::string_v
 
 void signpost_interval_end(const macos::OsLog* log, uint64_t id, std::string_view name) {
   const uint64_t now = signpost_uptime_ns();
+  STAP_PROBE2(plinket, interval_end, id, name.data());
   const std::string_view category = category_of(log).substr(0, sizeof(SignpostRecord::category) - 1);
   Recorder& r = recorder();
   std::lock_guard lock(r.mutex);

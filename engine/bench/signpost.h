@@ -1,7 +1,9 @@
 // Signpost intervals on Linux: the system's signposts have no counterpart
 // here, so intervals are kept by an in-process recorder that tests and a
 // benchmark driver read, timed with the uptime clock that stops in sleep
-// (CLOCK_MONOTONIC_RAW).
+// (CLOCK_MONOTONIC_RAW), and marked with the USDT probes
+// plinket:interval_begin and plinket:interval_end (the interval's id and
+// name) for the tracing tools.
 #pragma once
 
 #include <cstddef>
