@@ -338,9 +338,9 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
       << "answer: " << readFile(home / "answer");
 }
 
-// A program asks for the clipboard with OSC 52 (asking again while the
-// application has not yet learnt of the new owner, which it answers with
-// nothing); once the user allows it, it is answered with the text in base64.
+// A program asks for the clipboard with OSC 52 (asking again should an
+// answer come back empty); once the user allows it, it is answered with the
+// text in base64.
 TEST_F(ClipboardDisplay, AProgramReadsTheClipboardOnceTheUserAllowsIt) {
   expectReadOnceAllowed("held-by-the-desktop",
                         "until [ -s \"$HOME/read.txt\" ]; do printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; "
@@ -426,8 +426,6 @@ TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
 // program waiting for it goes on: OSC 52 the empty clipboard, the kitty
 // protocol a permission error.
 TEST_F(ClipboardDisplay, AProgramsRefusedReadOfTheClipboardIsAnsweredWithNothing) {
-  // Taken once, before the start: a read right after a new owner took the
-  // clipboard may find none of its types yet.
   other.offer("kept");
   App app(home);
   const ::Window window = start(app);
@@ -459,25 +457,20 @@ TEST_F(ClipboardDisplay, AProgramsRefusedReadOfTheClipboardIsAnsweredWithNothing
 }
 
 // A program that asked for paste events is told of a paste instead of
-// getting its text: the types on offer and a password with which its next
-// read (named, as every read a password authorises) takes the text without
-// a question.
+// getting its text: the types on offer, also straight after another
+// program took the clipboard, and a password with which its next read
+// (named, as every read a password authorises) takes the text without a
+// question.
 TEST_F(ClipboardDisplay, APasteIntoAProgramThatAskedForPasteEventsLetsItReadTheTextOnce) {
-  other.offer("evented");
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Each announcement is kept; one that offers no text (the application
-  // may not yet know the new owner's types) is asked again by the test.
   std::ofstream(home / "events.sh")
-      << "printf '\\e[?5522h'; stty raw -echo; : >$HOME/ready; n=0\n"
-         "while :; do\n"
-         "  all=; while IFS= read -rs -d '\\' r; do\n"
-         "    all=\"$all$r\"; case $r in *status=DONE*) break;; esac\n"
-         "  done\n"
-         "  n=$((n+1)); printf %s \"$all\" | tr '\\033' '~' >$HOME/event-$n\n"
-         "  case $all in *\";$(printf 'text/plain\\n' | base64)\"*) break;; esac\n"
+      << "printf '\\e[?5522h'; stty raw -echo; : >$HOME/ready\n"
+         "all=; while IFS= read -rs -d '\\' r; do\n"
+         "  all=\"$all$r\"; case $r in *status=DONE*) break;; esac\n"
          "done\n"
+         "printf %s \"$all\" | tr '\\033' '~' >$HOME/event.tmp; mv $HOME/event.tmp $HOME/event.txt\n"
          "pw=${all##*pw=}; pw=${pw%%[;:$'\\e']*}\n"
          "name=$(printf editor | base64); plain=$(printf text/plain | base64)\n"
          "ask() { printf '\\e]5522;type=read:name=%s:pw=%s;%s\\e\\\\' \"$name\" \"$pw\" \"$plain\"; }\n"
@@ -490,19 +483,17 @@ TEST_F(ClipboardDisplay, APasteIntoAProgramThatAskedForPasteEventsLetsItReadTheT
          "stty sane; printf '\\e[?5522l'\n";
   x.type("bash events.sh\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
-  int pastes = 0;
-  std::string event;
-  while (event.find(";dGV4dC9wbGFpbgo=") == std::string::npos && pastes < 5) {
-    ++pastes;
-    const fs::path told = home / ("event-" + std::to_string(pastes));
-    x.chord({XK_Control_L, XK_Shift_L}, XK_v);
-    ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(told); }, 20s))
-        << "paste " << pastes << " told the program nothing";
-    event = readFile(told);
-  }
-  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "read.txt"); }, 20s))
-      << "windows: " << x.windowsOf(app.pid()).size() << "; told: " << event;
+  other.offer("evented");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "event.txt"); }, 20s))
+      << "the program was told nothing";
+  const std::string event = readFile(home / "event.txt");
   EXPECT_TRUE(event.starts_with("~]5522;type=read:status=OK:pw=")) << event;
+  // The list of types, "." in base64, holds text/plain and its line end.
+  EXPECT_NE(event.find("status=DATA:mime=Lg==:pw="), std::string::npos) << event;
+  EXPECT_NE(event.find(";dGV4dC9wbGFpbgo=~"), std::string::npos) << "no text on offer: " << event;
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "read.txt"); }, 20s))
+      << "windows: " << x.windowsOf(app.pid()).size();
   EXPECT_EQ(readFile(home / "read.txt"), "evented");
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the password's read asked the user";
   // The password was good for that one read: the next is asked about.
