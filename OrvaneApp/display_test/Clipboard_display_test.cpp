@@ -4,8 +4,9 @@
 // (with its styles as HTML), a paste that could run a command asked about
 // first while a bracketed one arrives at once, wrapped, a program's writes
 // to the clipboard and to the primary selection and its reads of the
-// clipboard once the user allows them, by OSC 52 and by the kitty
-// protocol, a file dragged from another program and dropped on the
+// clipboard once the user allows them (and its empty answers when the user
+// refuses), by OSC 52 and by the kitty protocol, a paste into a program
+// that asked for paste events, a file dragged from another program and dropped on the
 // terminal, typed as its quoted path, and the printed chords that write the
 // screen to a new file and type or copy its path; the keyboard's own Copy
 // and Paste keys copy and paste.
@@ -337,9 +338,9 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
       << "answer: " << readFile(home / "answer");
 }
 
-// A program asks for the clipboard with OSC 52 (asking again while the
-// application has not yet learnt of the new owner, which it answers with
-// nothing); once the user allows it, it is answered with the text in base64.
+// A program asks for the clipboard with OSC 52 (asking again should an
+// answer come back empty); once the user allows it, it is answered with the
+// text in base64.
 TEST_F(ClipboardDisplay, AProgramReadsTheClipboardOnceTheUserAllowsIt) {
   expectReadOnceAllowed("held-by-the-desktop",
                         "until [ -s \"$HOME/read.txt\" ]; do printf '\\e]52;c;?\\a'; IFS= read -rs -d '\\' r; "
@@ -419,6 +420,88 @@ TEST_F(ClipboardDisplay, AProgramsKittyReadListsTheDesktopsTypesWithTheText) {
   EXPECT_NE(("\n" + readFile(home / "list.txt")).find("\ntext/plain"), std::string::npos)
       << "listed: " << readFile(home / "list.txt");
   EXPECT_EQ(readFile(home / "text.txt"), "listed");
+}
+
+// A read the user refuses still gets its answer, an empty one, so that the
+// program waiting for it goes on: OSC 52 the empty clipboard, the kitty
+// protocol a permission error.
+TEST_F(ClipboardDisplay, AProgramsRefusedReadOfTheClipboardIsAnsweredWithNothing) {
+  other.offer("kept");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  struct Case {
+    const char* name;
+    const char* ask;
+    const char* answer;
+  };
+  for (const Case& c : {Case{"kitty", "printf '\\e]5522;type=read;%s\\e\\\\' $(printf text/plain | base64)",
+                             "~]5522;type=read:status=EPERM~"},
+                        Case{"osc52", "printf '\\e]52;c;?\\a'", "~]52;c;~"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path reply = home / (std::string(c.name) + ".txt");
+    std::ofstream(home / "read.sh")
+        << c.ask
+        << "; IFS= read -rs -d '\\' r; printf %s \"$r\" | tr '\\033' '~' >\"$HOME/r.tmp\"; "
+           "mv \"$HOME/r.tmp\" \""
+        << reply.string() << "\"\n";
+    x.type("bash $HOME/read.sh\n");
+    ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+        << "no question appeared";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(reply); }, 20s)) << "the program got no answer";
+    EXPECT_EQ(readFile(reply), c.answer);
+    ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
+    x.focus(window);
+  }
+}
+
+// A program that asked for paste events is told of a paste instead of
+// getting its text: the types on offer, also straight after another
+// program took the clipboard, and a password with which its next read
+// (named, as every read a password authorises) takes the text without a
+// question.
+TEST_F(ClipboardDisplay, APasteIntoAProgramThatAskedForPasteEventsLetsItReadTheTextOnce) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "events.sh")
+      << "printf '\\e[?5522h'; stty raw -echo; : >$HOME/ready\n"
+         "all=; while IFS= read -rs -d '\\' r; do\n"
+         "  all=\"$all$r\"; case $r in *status=DONE*) break;; esac\n"
+         "done\n"
+         "printf %s \"$all\" | tr '\\033' '~' >$HOME/event.tmp; mv $HOME/event.tmp $HOME/event.txt\n"
+         "pw=${all##*pw=}; pw=${pw%%[;:$'\\e']*}\n"
+         "name=$(printf editor | base64); plain=$(printf text/plain | base64)\n"
+         "ask() { printf '\\e]5522;type=read:name=%s:pw=%s;%s\\e\\\\' \"$name\" \"$pw\" \"$plain\"; }\n"
+         "ask; got=; while IFS= read -rs -d '\\' r; do\n"
+         "  case $r in *status=DATA*) d=${r##*;}; got=$got${d%$'\\e'};; esac\n"
+         "  case $r in *status=DONE*|*status=E*) break;; esac\n"
+         "done; printf %s \"$got\" | base64 -d >$HOME/read.tmp; mv $HOME/read.tmp $HOME/read.txt\n"
+         "ask; IFS= read -rs -d '\\' r; printf %s \"$r\" | tr '\\033' '~' >$HOME/again.tmp\n"
+         "mv $HOME/again.tmp $HOME/again.txt\n"
+         "stty sane; printf '\\e[?5522l'\n";
+  x.type("bash events.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  other.offer("evented");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "event.txt"); }, 20s))
+      << "the program was told nothing";
+  const std::string event = readFile(home / "event.txt");
+  EXPECT_TRUE(event.starts_with("~]5522;type=read:status=OK:pw=")) << event;
+  // The list of types, "." in base64, holds text/plain and its line end.
+  EXPECT_NE(event.find("status=DATA:mime=Lg==:pw="), std::string::npos) << event;
+  EXPECT_NE(event.find(";dGV4dC9wbGFpbgo=~"), std::string::npos) << "no text on offer: " << event;
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "read.txt"); }, 20s))
+      << "windows: " << x.windowsOf(app.pid()).size();
+  EXPECT_EQ(readFile(home / "read.txt"), "evented");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the password's read asked the user";
+  // The password was good for that one read: the next is asked about.
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s))
+      << "no question appeared";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "again.txt"); }, 20s));
+  EXPECT_EQ(readFile(home / "again.txt"), "~]5522;type=read:status=EPERM~");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a program that tracks the mouse hears beyond a plain click: moves
 // with no button held, the held modifiers, wheel notches and the pixel
-// encoding; and how Shift takes the pointer back for a selection.
+// encoding; and how Shift takes the pointer back for a selection unless
+// the program asks for Shift itself.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -198,6 +199,28 @@ TEST_F(MouseReportsDisplay, ShiftTakesThePointerBackFromAProgramForASelection) {
   EXPECT_EQ(readFile(heard), plain);
   x.type("q");
   ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(heard.string() + ".done"); }));
+}
+
+// A program that asks for Shift (XTSHIFTESCAPE) hears a Shift-click, with
+// Shift among its modifiers, in place of a selection.
+TEST_F(MouseReportsDisplay, AProgramThatAsksForShiftHearsAShiftClick) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  writeMouseRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " $(printf '\\e[?1000h\\e[?1006h\\e[>1s')\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  const auto [cellX, cellY] = grid->at(6, 3);
+  moveTo(x, cellX, cellY);
+  clickHolding(XK_Shift_L, Button1);
+  const std::string shifted = "\x1b[<4;7;4M\x1b[<4;7;4m";
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).find(shifted) != std::string::npos; }))
+      << "the program heard: " << readFile(heard);
+  x.type("q");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard.string() + ".done"); }));
 }
 
 }  // namespace

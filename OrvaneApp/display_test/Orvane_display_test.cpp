@@ -2,7 +2,7 @@
 // server with a home of its own, it opens a terminal window with a shell;
 // keys typed through the server's test extension reach the shell, whose
 // output lands in files and pixels; closing the window ends the shell and
-// the application.
+// the application; a shell that ends at once leaves its reason behind.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -50,6 +50,37 @@ TEST_F(OrvaneDisplay, ClosingAWindowWithARunningProgramAsksFirst) {
   // Return takes the default answer, which closes.
   x.key(XK_Return, false);
   EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// A shell that ends as soon as it starts is taken for one that could not
+// start: its pane stays with the reason in red until a key closes it, and
+// the keys go back to the pane beside it.
+TEST_F(OrvaneDisplay, AShellThatEndsAtOnceLeavesItsReasonUntilAKeyClosesItsPane) {
+  std::ofstream(home / ".bash_profile") << "[ -e \"$HOME/quick\" ] && exit 3\n";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  const auto redPixels = [&] {
+    size_t n = 0;
+    for (unsigned long p : x.pixels(window)) {
+      const unsigned long r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      n += r > 150 && g < 110 && b < 110;
+    }
+    return n;
+  };
+  const size_t before = redPixels();
+  std::ofstream(home / "quick");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] { return redPixels() > before + 200; }))
+      << "no reason shown; red pixels " << redPixels();
+  EXPECT_EQ(childrenOf(app.pid()).size(), 1u) << "the new pane's shell runs on";
+  fs::remove(home / "quick");
+  x.key(XK_x, false);
+  EXPECT_TRUE(waitFor([&] { return redPixels() <= before + 50; }))
+      << "the pane stays; red pixels " << redPixels();
+  EXPECT_EQ(focusedShell(), first);
 }
 
 }  // namespace

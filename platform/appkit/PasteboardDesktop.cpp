@@ -2,10 +2,13 @@
 // provider of GDK's (every type as its bytes, a file list as one
 // "text/uri-list"), and another program's contents are read type by type,
 // each bounded in size and time.
+#include <X11/Xlib.h>
 #include <gdk/gdk.h>
+#include <gdk/x11/gdkx.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/appkit/Pasteboard.h"
 
@@ -139,6 +142,118 @@ void textArrived(GObject* source, GAsyncResult* result, gpointer data) {
   read->finishOne();
 }
 
+// The types another program offers on the clipboard, as GDK has heard them.
+std::vector<std::string> typesOf(GdkClipboard* clipboard) {
+  std::vector<std::string> types;
+  GdkContentFormats* formats = gdk_clipboard_get_formats(clipboard);
+  // Text in any of the forms GDK converts (UTF8_STRING, STRING ...).
+  GdkContentFormats* text = gdk_content_formats_union_deserialize_gtypes(gdk_content_formats_ref(formats));
+  if (gdk_content_formats_contain_gtype(text, G_TYPE_STRING)) types.emplace_back(kPasteboardTypeString);
+  gdk_content_formats_unref(text);
+  gsize count = 0;
+  const char* const* mimes = gdk_content_formats_get_mime_types(formats, &count);
+  for (gsize i = 0; i < count; ++i) {
+    // X's own targets (TARGETS, TIMESTAMP ...) are no MIME types.
+    if (std::strchr(mimes[i], '/') == nullptr) continue;
+    if (std::find(types.begin(), types.end(), mimes[i]) == types.end()) types.emplace_back(mimes[i]);
+  }
+  return types;
+}
+
+// On X a new owner's types come a round trip after it took the selection,
+// and GDK knows none until then: a read that asks for no type in
+// particular would find nothing. Whether that is so now: the selection has
+// an owner, and no type of it is known.
+bool ownerTypesPending(GdkClipboard* clipboard) {
+  GdkDisplay* display = gdk_clipboard_get_display(clipboard);
+  if (!GDK_IS_X11_DISPLAY(display) || gdk_clipboard_is_local(clipboard) || !typesOf(clipboard).empty())
+    return false;
+  const char* selection = clipboard == gdk_display_get_primary_clipboard(display) ? "PRIMARY" : "CLIPBOARD";
+  return XGetSelectionOwner(gdk_x11_display_get_xdisplay(display),
+                            gdk_x11_get_xatom_by_name_for_display(display, selection)) != None;
+}
+
+// A wait for the owner's types, bounded for an owner that never tells.
+struct OwnerTypesWait {
+  static constexpr guint kLimitMs = 2000;
+  GdkClipboard* clipboard = nullptr;
+  gulong changed = 0;
+  guint timeout = 0;
+  std::function<void()> then;
+
+  void finish() {
+    g_signal_handler_disconnect(clipboard, changed);
+    if (timeout != 0) g_source_remove(timeout);
+    std::function<void()> next = std::move(then);
+    GdkClipboard* held = clipboard;
+    delete this;
+    next();
+    g_object_unref(held);
+  }
+};
+
+void whenOwnerTypesKnown(GdkClipboard* clipboard, std::function<void()> then) {
+  if (!ownerTypesPending(clipboard)) {
+    then();
+    return;
+  }
+  auto* wait = new OwnerTypesWait{GDK_CLIPBOARD(g_object_ref(clipboard)), 0, 0, std::move(then)};
+  wait->changed =
+      g_signal_connect(clipboard, "changed", G_CALLBACK(+[](GdkClipboard* changed, gpointer data) {
+                         if (!typesOf(changed).empty()) static_cast<OwnerTypesWait*>(data)->finish();
+                       }),
+                       wait);
+  wait->timeout = g_timeout_add(
+      OwnerTypesWait::kLimitMs,
+      [](gpointer data) {
+        auto* late = static_cast<OwnerTypesWait*>(data);
+        late->timeout = 0;
+        late->finish();
+        return G_SOURCE_REMOVE;
+      },
+      wait);
+}
+
+// Reads the types asked for, every type on offer when none is named.
+void readTypes(GdkClipboard* clipboard, std::vector<std::string> types, Pasteboard::ReadCompletion done) {
+  const std::vector<std::string> offered = typesOf(clipboard);
+  if (types.empty()) types = offered;
+  // Until GDK has heard the new owner's types it knows none; the owner is
+  // asked for each requested type then, and one it lacks is left out.
+  if (!offered.empty()) {
+    std::erase_if(types, [&](const std::string& type) {
+      return std::find(offered.begin(), offered.end(), type) == offered.end();
+    });
+  }
+  auto* read = new DesktopRead();
+  read->clipboard = GDK_CLIPBOARD(g_object_ref(clipboard));
+  read->results.resize(types.size());
+  read->types = std::move(types);
+  read->done = std::move(done);
+  // Held until every type is in, so that an empty read still answers later.
+  read->pending = read->types.size() + 1;
+  read->timeout = g_timeout_add_seconds(
+      Pasteboard::kReadTimeoutSeconds,
+      [](gpointer data) {
+        auto* late = static_cast<DesktopRead*>(data);
+        late->timeout = 0;
+        g_message("clipboard read stopped: no answer within %d seconds", Pasteboard::kReadTimeoutSeconds);
+        g_cancellable_cancel(late->cancellable);
+        return G_SOURCE_REMOVE;
+      },
+      read);
+  for (size_t i = 0; i < read->types.size(); ++i) {
+    auto* chunked = new StreamRead{read, i};
+    if (read->types[i] == kPasteboardTypeString) {
+      gdk_clipboard_read_text_async(clipboard, read->cancellable, textArrived, chunked);
+    } else {
+      const char* mime[] = {read->types[i].c_str(), nullptr};
+      gdk_clipboard_read_async(clipboard, mime, G_PRIORITY_DEFAULT, read->cancellable, streamOpened, chunked);
+    }
+  }
+  g_idle_add_once([](gpointer data) { static_cast<DesktopRead*>(data)->finishOne(); }, read);
+}
+
 }  // namespace
 
 void Pasteboard::attachDesktopClipboard(GdkClipboard* clipboard) {
@@ -180,60 +295,14 @@ void Pasteboard::desktopChanged() {
 }
 
 std::vector<std::string> Pasteboard::desktopTypes() const {
-  std::vector<std::string> types;
-  if (clipboard_ == nullptr) return types;
-  GdkContentFormats* formats = gdk_clipboard_get_formats(clipboard_);
-  // Text in any of the forms GDK converts (UTF8_STRING, STRING ...).
-  GdkContentFormats* text = gdk_content_formats_union_deserialize_gtypes(gdk_content_formats_ref(formats));
-  if (gdk_content_formats_contain_gtype(text, G_TYPE_STRING)) types.emplace_back(kPasteboardTypeString);
-  gdk_content_formats_unref(text);
-  gsize count = 0;
-  const char* const* mimes = gdk_content_formats_get_mime_types(formats, &count);
-  for (gsize i = 0; i < count; ++i) {
-    // X's own targets (TARGETS, TIMESTAMP ...) are no MIME types.
-    if (std::strchr(mimes[i], '/') == nullptr) continue;
-    if (std::find(types.begin(), types.end(), mimes[i]) == types.end()) types.emplace_back(mimes[i]);
-  }
-  return types;
+  return clipboard_ != nullptr ? typesOf(clipboard_) : std::vector<std::string>{};
 }
 
 void Pasteboard::readDesktop(std::vector<std::string> types, ReadCompletion done) const {
-  const std::vector<std::string> offered = desktopTypes();
-  if (types.empty()) types = offered;
-  // Until GDK has heard the new owner's types it knows none; the owner is
-  // asked for each requested type then, and one it lacks is left out.
-  if (!offered.empty()) {
-    std::erase_if(types, [&](const std::string& type) {
-      return std::find(offered.begin(), offered.end(), type) == offered.end();
-    });
-  }
-  auto* read = new DesktopRead();
-  read->clipboard = GDK_CLIPBOARD(g_object_ref(clipboard_));
-  read->results.resize(types.size());
-  read->types = std::move(types);
-  read->done = std::move(done);
-  // Held until every type is in, so that an empty read still answers later.
-  read->pending = read->types.size() + 1;
-  read->timeout = g_timeout_add_seconds(
-      kReadTimeoutSeconds,
-      [](gpointer data) {
-        auto* late = static_cast<DesktopRead*>(data);
-        late->timeout = 0;
-        g_message("clipboard read stopped: no answer within %d seconds", kReadTimeoutSeconds);
-        g_cancellable_cancel(late->cancellable);
-        return G_SOURCE_REMOVE;
-      },
-      read);
-  for (size_t i = 0; i < read->types.size(); ++i) {
-    auto* chunked = new StreamRead{read, i};
-    if (read->types[i] == kPasteboardTypeString) {
-      gdk_clipboard_read_text_async(clipboard_, read->cancellable, textArrived, chunked);
-    } else {
-      const char* mime[] = {read->types[i].c_str(), nullptr};
-      gdk_clipboard_read_async(clipboard_, mime, G_PRIORITY_DEFAULT, read->cancellable, streamOpened, chunked);
-    }
-  }
-  g_idle_add_once([](gpointer data) { static_cast<DesktopRead*>(data)->finishOne(); }, read);
+  whenOwnerTypesKnown(clipboard_,
+                      [clipboard = clipboard_, types = std::move(types), done = std::move(done)]() mutable {
+                        readTypes(clipboard, std::move(types), std::move(done));
+                      });
 }
 
 }  // namespace orvane::platform
