@@ -631,6 +631,9 @@ typedef struct {
   const char* initial_input;
   bool wait_after_command;
   plinket_surface_context_e context;
+  /* The program waits for zindle_surface_start, or a second at most, so
+   * that it reads the size the host settles on rather than a first guess. */
+  bool hold_start;
 } plinket_surface_config_s;
 
 typedef struct {
@@ -878,6 +881,9 @@ bool zindle_surface_write_history(plinket_surface_t surface, uintptr_t lines, pl
  * alternate screen is active, the cursor has moved, there is scrollback or
  * the first cell holds text. `bytes` may be null when `len` is 0. */
 bool zindle_surface_feed_history(plinket_surface_t surface, const char* bytes, uintptr_t len);
+/* Starts the program of a surface made with hold_start at the surface's
+ * size now; nothing for a surface whose program has started. */
+void zindle_surface_start(plinket_surface_t surface);
 /* plinket_surface_new with kept history fed in once the terminal has its
  * size and before its program starts, so that no output of the program can
  * come first and make the terminal refuse it; `shown` (may be null) tells

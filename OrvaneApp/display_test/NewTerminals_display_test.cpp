@@ -5,7 +5,8 @@
 // with the keys carries to a new window and across a restart, whether the
 // key is the menu's or the keypad's plus, which the engine binds itself
 // and which a terminal made below the enlarged one takes on; a chosen
-// startup shell's exit closes its terminal unless the shell ended at once.
+// startup shell's exit closes its terminal unless the shell ended at once;
+// a shell reads its pane's size as it starts.
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -251,6 +252,38 @@ TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeypadsPlusCarriesBelowAndComesB
   const ::Window restored = start(again);
   ASSERT_NE(restored, 0u);
   EXPECT_EQ(cellSize(restored, "restored.txt"), enlarged);
+}
+
+// A shell that reads its size as it starts reads its pane's, not a first
+// guess the layout corrects a moment later: in the first window, a new
+// window and a terminal made below another, each checked against what the
+// same shell reads at its prompt.
+TEST_F(NewTerminalsDisplay, AShellReadsItsPanesSizeAsItStarts) {
+  fs::create_directories(home / "first");
+  std::ofstream(home / ".bashrc") << "stty size >\"$HOME/first/$ORVANE_TERMINAL_ID\"\n";
+  std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const auto startedWith = [&](::Window terminal, const std::string& name) {
+    const std::string id = shellWrote(terminal, "echo $ORVANE_TERMINAL_ID", name + "-id.txt");
+    const std::string now = shellWrote(terminal, "stty size", name + ".txt");
+    std::string then = readFile(home / "first" / id);
+    if (!then.empty() && then.back() == '\n') then.pop_back();
+    EXPECT_EQ(then, now) << name;
+  };
+  startedWith(first, "first");
+  const ::Window next = newWindow(app, first);
+  ASSERT_NE(next, 0u);
+  startedWith(next, "next");
+  // New Terminal Below: the keys go to the new terminal.
+  const std::string above = shellWrote(next, "echo $ORVANE_TERMINAL_ID", "above.txt");
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = shellWrote(next, "echo $ORVANE_TERMINAL_ID", "below-id.txt");
+    return !now.empty() && now != above;
+  })) << "no new terminal below";
+  startedWith(next, "below");
 }
 
 }  // namespace

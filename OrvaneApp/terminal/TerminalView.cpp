@@ -152,6 +152,21 @@ void TerminalView::viewDidMoveToWindow() {
   resizeSurface(false);
   updateFocus();
   updateColorScheme();
+  // The layout that placed the view sizes it later in this turn, often more
+  // than once: the program starts after, at the last size.
+  DispatchQueue::main().async([weak = weakSelf()] {
+    if (auto view = weak.lock()) view->startProgram();
+  });
+}
+
+void TerminalView::startProgram() {
+  if (surface_ == nullptr || programStart_ == ProgramStart::started) return;
+  if (!surfaceGeometry_) {
+    programStart_ = ProgramStart::awaitingSize;
+    return;
+  }
+  programStart_ = ProgramStart::started;
+  zindle_surface_start(surface_);
 }
 
 bool TerminalView::createSurface() {
@@ -162,6 +177,7 @@ bool TerminalView::createSurface() {
   config.scale_factor = backingScale();
   config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;
   config.wait_after_command = launcherCompletionID.has_value();
+  config.hold_start = true;
   config.working_directory = workingDirectory_.c_str();
 
   // A launch command runs once, whether or not it is the one used.
@@ -238,6 +254,7 @@ void TerminalView::resizeSurface(bool force) {
   terminalSurfaceCalls().set_content_scale(surface_, scale, scale);
   terminalSurfaceCalls().set_size(surface_, geometry.width, geometry.height);
   if (geometry.display) terminalSurfaceCalls().set_display_id(surface_, *geometry.display);
+  if (programStart_ == ProgramStart::awaitingSize) startProgram();
   if (pendingUnseen_) occludeNow();
   if (surfaceSeen_) {
     terminalSurfaceCalls().refresh(surface_);

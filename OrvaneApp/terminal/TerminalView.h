@@ -752,6 +752,7 @@ class TerminalView : public CanvasTerminalPane,
   double backingScale() const;
   bool createSurface();
   void surfaceCreationFailed();
+  void startProgram();
   void updateOutputFocus();
   void showPanelSecureInput();
   void scheduleControlsRefresh();
@@ -813,6 +814,10 @@ class TerminalView : public CanvasTerminalPane,
   bool surfaceFailed_ = false;
   plinket_surface_t surface_ = nullptr;
   std::optional<SurfaceGeometry> surfaceGeometry_;
+  // The program waits for the pane's settled size: the first once the
+  // turn that made the surface has ended.
+  enum class ProgramStart { held, awaitingSize, started };
+  ProgramStart programStart_ = ProgramStart::held;
   std::optional<bool> darkScheme_;
   bool surfaceSeen_ = true;
   bool everSeen_ = false;

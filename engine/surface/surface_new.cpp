@@ -44,6 +44,7 @@ void record_init(SurfaceRecord& record, EmbeddedApp& app, const plinket_surface_
   surface.size.screen_height = 600;
   surface.mouse.pointer_x = -1;
   surface.mouse.pointer_y = -1;
+  record.io.start_held = request.hold_start;
   record.input_arena = config::Arena{.parent = surface.allocator};
 }
 

@@ -331,6 +331,45 @@ TEST_F(SurfaceNewTest, ResizeReachesThePtyAndTheGrid) {
   plinket_surface_free(surface);
 }
 
+// A host that sizes its view more than once as it lays it out holds the
+// program until the last size: the program reads that one, not the first
+// guess or the engine's own.
+TEST_F(SurfaceNewTest, AHeldProgramStartsAtTheSizeTheHostSettledOn) {
+  plinket_surface_config_s held = request("stty size; exec cat");
+  held.hold_start = true;
+  plinket_surface_t surface = plinket_surface_new(embedded_, &held);
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  const uint32_t across = s.size.padding_left + s.size.padding_right;
+  const uint32_t down = s.size.padding_top + s.size.padding_bottom;
+  plinket_surface_set_size(surface, s.size.cell_width * 90 + across, s.size.cell_height * 30 + down);
+  plinket_surface_set_size(surface, s.size.cell_width * 50 + across, s.size.cell_height * 10 + down);
+  zindle_surface_start(surface);
+  zindle_surface_start(surface);
+  EXPECT_TRUE(wait_until([&] { return screen(surface).starts_with("10 50\n"); })) << screen(surface);
+  plinket_surface_free(surface);
+}
+
+// Without the host's word the program still starts, after a second; a
+// surface freed before that never starts it.
+TEST_F(SurfaceNewTest, AHeldProgramStartsWithoutTheHostsWordButNotOnceFreed) {
+  const std::filesystem::path ran = std::filesystem::path(::testing::TempDir()) / "held-program-ran";
+  std::filesystem::remove(ran);
+  const std::string command = "echo started; touch " + ran.string() + "; exec cat";
+  plinket_surface_config_s held = request(command.c_str());
+  held.hold_start = true;
+  plinket_surface_t freed = plinket_surface_new(embedded_, &held);
+  ASSERT_NE(freed, nullptr);
+  plinket_surface_free(freed);
+  EXPECT_FALSE(std::filesystem::exists(ran));
+
+  plinket_surface_t forgotten = plinket_surface_new(embedded_, &held);
+  ASSERT_NE(forgotten, nullptr);
+  EXPECT_TRUE(wait_until([&] { return screen(forgotten).starts_with("started\n"); })) << screen(forgotten);
+  plinket_surface_free(forgotten);
+  std::filesystem::remove(ran);
+}
+
 TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);

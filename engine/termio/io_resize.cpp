@@ -35,7 +35,8 @@ Result<void> apply(IoThreadData& data, const runtime::SurfaceSize& size) {
   if (auto resized = terminal::terminal_resize(terminal, terminal.active->allocator, request); !resized) {
     return resized;
   }
-  if (!terminal::modes_get(terminal.modes, terminal::Mode::in_band_size_reports)) return {};
+  // Before the program starts nobody hears a report.
+  if (!termio.exec.pty || !terminal::modes_get(terminal.modes, terminal::Mode::in_band_size_reports)) return {};
   return termio_size_report(data, 0);
 }
 
@@ -66,19 +67,22 @@ CallbackAction io_resize_coalesce_callback(void* userdata, Loop*, Completion*, C
   if (io_timer_ended(result, "error during coalesce callback err=") || !io.resize_pending) {
     return CallbackAction::disarm;
   }
-  runtime::SurfaceSize size = io.pending_size;
   io.resize_pending = false;
-  data->termio->size = size;
-  FutexMutex* mutex = data->renderer_state->mutex;
+  io_resize_now(*data, io.pending_size);
+  return CallbackAction::disarm;
+}
+
+void io_resize_now(IoThreadData& data, const runtime::SurfaceSize& size) {
+  data.termio->size = size;
+  FutexMutex* mutex = data.renderer_state->mutex;
   futex_mutex_lock(mutex);
-  Result<void> applied = apply(*data, size);
+  Result<void> applied = apply(data, size);
   futex_mutex_unlock(mutex);
   if (!applied) {
     log_warn(kScope, "error during resize err={}", applied.error());
-    return CallbackAction::disarm;
+    return;
   }
-  tell_renderer(*data->termio, size);
-  return CallbackAction::disarm;
+  tell_renderer(*data.termio, size);
 }
 
 }  // namespace plinket::termio

@@ -1,12 +1,17 @@
-// The io thread: the child start, then one loop that serves the mailbox,
+// The io thread: the child start (held, when the host asks, until the host
+// has settled the size), then one loop that serves the mailbox,
 // the pty writes and the exit watch until the surface stops it; after a
 // failed start, the failure's explanation on the screen and a drain loop
 // that discards messages until the stop arrives. Both waits are registered
 // on every path, so a sender never waits for a thread that stopped reading.
 #include "engine/termio/io_thread.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include "engine/base/crash.h"
 #include "engine/base/format_to.h"
@@ -25,6 +30,7 @@ namespace plinket::termio {
 namespace {
 
 constexpr std::string_view kScope = "io_thread";
+constexpr int64_t kStartHoldNs = 1'000'000'000;
 
 constexpr std::string_view kInputText =
     "A configured `input` path was not found, was not readable,\n"
@@ -88,16 +94,46 @@ void register_waits(IoThread& io, IoThreadData& data) {
   loop_add(&io.loop, &io.stop_wait);
 }
 
+int64_t monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A held program waits for the host's word or the surface's stop, a
+// second at most; false when the stop came first. The stop stays pending
+// for the loop to take.
+bool wait_for_start(IoThread& io, IoThreadData& data) {
+  if (!io.start_held) return true;
+  pollfd fds[2] = {{.fd = async_fd(&io.start), .events = POLLIN, .revents = 0},
+                   {.fd = async_fd(&io.stop), .events = POLLIN, .revents = 0}};
+  const int64_t deadline = monotonic_ns() + kStartHoldNs;
+  for (int64_t left = kStartHoldNs; left > 0; left = deadline - monotonic_ns()) {
+    const int ready = poll(fds, 2, static_cast<int>((left + 999'999) / 1'000'000));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fds[1].revents & POLLIN) != 0) break;
+    if ((fds[0].revents & POLLIN) == 0) continue;
+    if (io.start_sized.load(std::memory_order_acquire)) io_resize_now(data, io.start_size);
+    return true;
+  }
+  if ((fds[1].revents & POLLIN) != 0) return false;
+  log_warn(kScope, "the host did not start the program; starting it at the size it has");
+  return true;
+}
+
 void run(IoThread& io, Termio& termio, IoThreadData& data) {
-  auto started = exec_start(termio, io, data);
   data.allocator = termio.allocator;
   data.loop = &io.loop;
   data.renderer_state = termio.renderer_state;
   data.io = &io;
   data.termio = &termio;
+  const bool go = wait_for_start(io, data);
+  Result<void> started = go ? exec_start(termio, io, data) : Result<void>{};
   register_waits(io, data);
   Result<void> ran = {};
-  if (started) {
+  if (!go) {
+    ran = loop_run_until_done(&io.loop);
+  } else if (started) {
     ran = loop_run_until_done(&io.loop);
     exec_stop(termio.exec, data);
   }
@@ -131,11 +167,18 @@ Result<void> io_thread_init(IoThread* io) {
     loop_deinit(&io->loop);
     return stopped;
   }
+  if (auto start = async_init(&io->start); !start) {
+    async_deinit(&io->stop);
+    async_deinit(&io->wakeup);
+    loop_deinit(&io->loop);
+    return start;
+  }
   return {};
 }
 
 void io_thread_deinit(IoThread* io) {
   while (auto message = mailbox_pop(&io->mailbox)) runtime::termio_message_deinit(*message);
+  async_deinit(&io->start);
   async_deinit(&io->stop);
   async_deinit(&io->wakeup);
   loop_deinit(&io->loop);

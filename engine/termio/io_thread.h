@@ -45,6 +45,13 @@ struct IoThread {
   Completion resize;
   runtime::SurfaceSize pending_size;
   bool resize_pending = false;
+  // A held program starts once `start` is notified, at `start_size` when
+  // `start_sized` says one was given.
+  bool start_held = false;
+  bool start_told = false;  // main thread only
+  Async start;
+  runtime::SurfaceSize start_size;
+  std::atomic<bool> start_sized{false};
   bool selection_scroll_active = false;
   IoThreadFlags flags;
 };

@@ -36,6 +36,9 @@ void io_sync_output_start(IoThreadData& data);
 void io_selection_scroll(IoThreadData& data, bool active);
 // Keeps the size; the first of a burst starts the 25 ms timer.
 void io_resize(IoThreadData& data, const runtime::SurfaceSize& size);
+// Applies a size at once: the child's, the pty's, the terminal's and the
+// renderer's.
+void io_resize_now(IoThreadData& data, const runtime::SurfaceSize& size);
 // Starts the 200 ms poll unless it runs.
 void io_termios_poll_start(IoThreadData& data);
 // While focused, a poll that sleeps looks at once and starts again.
