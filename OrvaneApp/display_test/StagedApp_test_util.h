@@ -323,6 +323,40 @@ class App {
   bool reportShown_ = false;
 };
 
+// The system beeps the X server rings, whoever rings them, from when it is
+// made: its own connection, so that no other reader takes the events.
+class Bells {
+ public:
+  Bells() {
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (display_ != nullptr && XkbQueryExtension(display_, &opcode, &event_, &error, &major, &minor))
+      XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    if (display_ != nullptr) XSync(display_, False);
+  }
+  ~Bells() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Bells(const Bells&) = delete;
+  Bells& operator=(const Bells&) = delete;
+
+  // How many have rung so far.
+  int count() {
+    if (display_ == nullptr) return 0;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == event_ && reinterpret_cast<XkbAnyEvent&>(event).xkb_type == XkbBellNotify) ++rung_;
+    }
+    return rung_;
+  }
+
+ private:
+  Display* display_ = XOpenDisplay(nullptr);
+  int event_ = -1;
+  int rung_ = 0;
+};
+
 struct XServer {
   Display* display = XOpenDisplay(nullptr);
   // A window the application closes while the test reads it makes the
