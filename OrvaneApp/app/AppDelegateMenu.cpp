@@ -139,6 +139,13 @@ bool AppDelegate::performAction(std::string_view action) {
   MenuItem item;
   item.title = shortcuts.title(action);
   item.selector = shortcuts.selector(action);
+  // The menu item stays disabled with nothing to bring back, but its key
+  // still reaches the command, which answers an empty history with the beep.
+  // A text field being edited keeps the key for its own undo.
+  if (item.selector == "undoClose:" && closedItems_.history().isEmpty() && !application_->editingText()) {
+    undoClose();
+    return true;
+  }
   return performMenuItem(std::move(item));
 }
 

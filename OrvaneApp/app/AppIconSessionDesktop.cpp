@@ -52,6 +52,17 @@ void AppIconSessionDesktop::post(const std::string& name, const std::string& obj
   GtkApplication* application = platform::Application::shared().gtkApplication();
   GDBusConnection* bus = application ? g_application_get_dbus_connection(G_APPLICATION(application)) : nullptr;
   if (bus == nullptr) return;
+  emit(bus, name, object);
+  // A helper started now reads the stored choice itself, and is told this
+  // one too once it listens, whichever the disk holds by then.
+  helper_.ensureRunning(bus, [this, name, object] {
+    GtkApplication* app = platform::Application::shared().gtkApplication();
+    if (GDBusConnection* now = app ? g_application_get_dbus_connection(G_APPLICATION(app)) : nullptr)
+      emit(now, name, object);
+  });
+}
+
+void AppIconSessionDesktop::emit(GDBusConnection* bus, const std::string& name, const std::string& object) {
   GError* error = nullptr;
   if (!g_dbus_connection_emit_signal(bus, nullptr, kObjectPath, kInterface, kSignal,
                                      g_variant_new("(sv)", name.c_str(), g_variant_new_string(object.c_str())),

@@ -1,9 +1,9 @@
 // Applying an icon on a Linux desktop. The user's icon theme entry that
 // docks and launchers show is kept by the Dock-tile helper, also while the
-// application is not running, so the application only announces the choice:
-// the notification travels as the helper's "Posted" session-bus signal, sent
-// under the application's bus name. The install tree carries no custom icon
-// of its own.
+// application is not running, so the application announces the choice, and
+// starts the helper when it is not running: the notification travels as the
+// helper's "Posted" session-bus signal, sent under the application's bus
+// name. The install tree carries no custom icon of its own.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "OrvaneApp/app/AppIconWindowIcon.h"
+#include "OrvaneApp/app/DockTileHelper.h"
 #include "OrvaneApp/ui/AppIcon.h"
 
 namespace orvane {
@@ -26,7 +27,7 @@ class AppIconSessionDesktop final : public AppIconDesktop {
 
   // The tree's Info dictionary's identifier when it holds bin/orvane.
   std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle) override;
-  // Nothing without a session bus.
+  // Nothing without a session bus. Starts the helper when it is not on it.
   void post(const std::string& name, const std::string& object) override;
   // Only the running tree, whose windows are this process's.
   bool carriesCustomIcon(const std::filesystem::path& bundle) override;
@@ -35,7 +36,10 @@ class AppIconSessionDesktop final : public AppIconDesktop {
   bool removeCustomIcon(const std::filesystem::path&) override;
 
  private:
+  void emit(GDBusConnection* bus, const std::string& name, const std::string& object);
+
   AppIconWindowIcon windows_{AppIconWindowIcon::userFolder()};
+  DockTileHelper helper_{mainBundle()};
 };
 
 }  // namespace orvane

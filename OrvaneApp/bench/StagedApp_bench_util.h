@@ -40,6 +40,8 @@ struct Home {
   }
   ~Home() {
     std::error_code ignored;
+    // The icon helper a start left would draw into the home once removed.
+    endIconHelpers(path);
     fs::remove_all(path, ignored);
   }
   Home(const Home&) = delete;

@@ -1,11 +1,15 @@
 // The chosen icon reaches the desktop: the Dock-tile helper, already
-// running with the default icon, is told of the stored choice when the
-// application starts, and of a choice made in the settings while it runs,
-// and puts that picture into the user's icon theme. The settings' tiles
+// running with the default icon or started by the application when none
+// runs, is told of the stored choice when the application starts, and of a
+// choice made in the settings while it runs, and puts that picture into the
+// user's icon theme. The settings' tiles
 // show each icon's picture and mark the chosen one, and the windows carry
 // the chosen picture as their icon.
+#include <gio/gio.h>
+
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -49,12 +53,16 @@ struct Stage {
   }
 };
 
-Stage stage(const fs::path& home) {
-  Stage out{{}, home / "user", nullptr};
-  const fs::path reference = home / "reference";
+// The picture the helper shows for Green Screen when it reads the choice
+// itself; empty when it showed none.
+std::string greenScreenPicture(const fs::path& reference) {
   presetDefault(reference, "appIcon", kGreenScreen);
-  if (auto helper = startHelper(reference); fs::exists(themeIcon(reference)))
-    out.chosen = readFile(themeIcon(reference));
+  auto helper = startHelper(reference);
+  return fs::exists(themeIcon(reference)) ? readFile(themeIcon(reference)) : std::string();
+}
+
+Stage stage(const fs::path& home) {
+  Stage out{greenScreenPicture(home / "reference"), home / "user", nullptr};
   if (out.chosen.empty()) return out;
   out.helper = startHelper(out.user);
   if (!fs::exists(themeIcon(out.user))) out.helper.reset();
@@ -88,6 +96,72 @@ TEST_F(AppIconChoiceDisplay, AnIconChosenInTheSettingsReachesTheRunningHelper) {
   ASSERT_TRUE(press(app, "General")) << "no General page";
   ASSERT_TRUE(press(app, "Green Screen")) << atspi("tree " + std::to_string(app.pid()));
   EXPECT_TRUE(s.showsTheChoice()) << "the helper did not show the chosen icon; " << readFile(home / "output.log");
+}
+
+// Whether a helper holds its bus name on the test's session bus.
+bool helperOnBus() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return false;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner",
+                                                g_variant_new("(s)", "dev.orvane.Orvane.DockTile"),
+                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  gboolean owned = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  }
+  g_object_unref(bus);
+  return owned;
+}
+
+// Right after an install, or once the helper has ended, nothing starts it
+// before the next login: the application starts its own tree's helper,
+// which outlives it, and a later start leaves that one at work.
+TEST_F(AppIconChoiceDisplay, WithNoHelperRunningTheApplicationStartsOneThatShowsTheChoice) {
+  ASSERT_TRUE(fs::exists(kHelper));
+  const std::string chosen = greenScreenPicture(home / "reference");
+  ASSERT_FALSE(chosen.empty());
+  ASSERT_TRUE(waitFor([] { return !helperOnBus(); }, 30s)) << "a helper of another home still runs";
+  const fs::path user = home / "user";
+  std::string bundled;
+  {
+    App app(user, {.output = home / "output.log", .environment = environment()});
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitFor([&] { return iconHelpersOf(user).size() == 1 && fs::exists(themeIcon(user)); }, 20s))
+        << iconHelpersOf(user).size() << " helpers; " << readFile(home / "output.log");
+    bundled = readFile(themeIcon(user));
+    EXPECT_NE(bundled, chosen) << "the default icon first";
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+    ASSERT_TRUE(press(app, "General")) << "no General page";
+    ASSERT_TRUE(press(app, "Green Screen")) << atspi("tree " + std::to_string(app.pid()));
+    EXPECT_TRUE(waitFor([&] { return readFile(themeIcon(user)) == chosen; }, 20s))
+        << "the helper did not show the chosen icon; " << readFile(home / "output.log");
+  }
+  const std::vector<pid_t> first = iconHelpersOf(user);
+  ASSERT_EQ(first.size(), 1u) << "the helper did not outlive the application";
+
+  App again(user, {.output = home / "output.log", .environment = environment()});
+  std::set<pid_t> seen;
+  std::optional<::Window> window;
+  // Every helper at work while the second start comes up, its window drawn.
+  ASSERT_TRUE(waitFor([&] {
+    for (pid_t helper : iconHelpersOf(user)) seen.insert(helper);
+    window = x.windowOf(again.pid());
+    return window && x.markedPixels(*window) > 50;
+  }));
+  x.focus(*window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(again.pid(), "Settings").has_value(); }));
+  ASSERT_TRUE(press(again, "General")) << "no General page";
+  ASSERT_TRUE(press(again, "Colour Dark"));
+  EXPECT_TRUE(waitFor([&] {
+    for (pid_t helper : iconHelpersOf(user)) seen.insert(helper);
+    const std::string shown = readFile(themeIcon(user));
+    return !shown.empty() && shown != chosen && shown != bundled;
+  }, 20s)) << "the helper did not follow the second start's choice";
+  EXPECT_EQ(seen, std::set<pid_t>(first.begin(), first.end())) << "a second helper started";
 }
 
 // The General page's icon tiles as the window draws them.

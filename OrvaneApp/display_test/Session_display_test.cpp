@@ -584,6 +584,35 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
 }
 
+// With nothing closed, Undo Close's key sounds the beep (its menu item is
+// disabled then); a closed workspace comes back without one, and once the
+// history is empty again the key beeps again.
+TEST_F(SessionDisplay, UndoCloseWithNothingClosedBeeps) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  Bells bells;
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  EXPECT_TRUE(waitFor([&] { return bells.count() == 1; })) << bells.count() << " beeps";
+
+  const auto workspaces = [&] {
+    const json windows = layout(savedSession());
+    return windows.empty() ? 0 : windows[0]["workspaces"].size();
+  };
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(2));
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; }));
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 1; })) << "the workspace did not close";
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; })) << "the closed workspace did not come back";
+  EXPECT_EQ(bells.count(), 1) << "a successful Undo Close beeped";
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  EXPECT_TRUE(waitFor([&] { return bells.count() == 2; })) << bells.count() << " beeps";
+  EXPECT_EQ(workspaces(), 2u);
+}
+
 // A pane, a workspace and a window closed one after another come back
 // newest first, each where it was, one per Undo Close; the pane whose
 // folder was removed meanwhile starts in the home folder.

@@ -134,6 +134,42 @@ inline bool shellsPastQuickExit(pid_t app) {
 
 inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
+// The icon helpers at work for `home` or a home inside it: the application
+// starts one detached when none runs, and it outlives the application.
+inline std::vector<pid_t> iconHelpersOf(const fs::path& home) {
+  std::vector<pid_t> helpers;
+  const std::string own = "HOME=" + home.string();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code unreadable;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", unreadable);
+    if (unreadable || exe.filename().string().rfind("orvane-dock-tile", 0) != 0) continue;
+    // An ended one waits for its parent, the system, to collect it.
+    const std::string stat = readFile(entry.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0) continue;
+    std::string environment = readFile(entry.path() / "environ");
+    std::istringstream variables(environment);
+    for (std::string variable; std::getline(variables, variable, '\0');) {
+      if (variable == own || variable.rfind(own + "/", 0) == 0) {
+        helpers.push_back(std::stoi(name));
+        break;
+      }
+    }
+  }
+  return helpers;
+}
+
+// Ends them, so that none draws into a home the next test reuses or keeps
+// the helper's bus name from the next test's own.
+inline void endIconHelpers(const fs::path& home) {
+  for (pid_t helper : iconHelpersOf(home)) kill(helper, SIGTERM);
+  if (!waitFor([&] { return iconHelpersOf(home).empty(); }, 10s))
+    for (pid_t helper : iconHelpersOf(home)) kill(helper, SIGKILL);
+}
+
 // The application's own user defaults in a home, as JSON text.
 inline fs::path defaultsFile(const fs::path& home) { return home / ".config/orvane/dev.orvane.Orvane.json"; }
 
@@ -321,6 +357,40 @@ class App {
   // Where this start's output begins in a file other starts wrote to.
   std::uintmax_t outputStart_ = 0;
   bool reportShown_ = false;
+};
+
+// The system beeps the X server rings, whoever rings them, from when it is
+// made: its own connection, so that no other reader takes the events.
+class Bells {
+ public:
+  Bells() {
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (display_ != nullptr && XkbQueryExtension(display_, &opcode, &event_, &error, &major, &minor))
+      XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    if (display_ != nullptr) XSync(display_, False);
+  }
+  ~Bells() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Bells(const Bells&) = delete;
+  Bells& operator=(const Bells&) = delete;
+
+  // How many have rung so far.
+  int count() {
+    if (display_ == nullptr) return 0;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == event_ && reinterpret_cast<XkbAnyEvent&>(event).xkb_type == XkbBellNotify) ++rung_;
+    }
+    return rung_;
+  }
+
+ private:
+  Display* display_ = XOpenDisplay(nullptr);
+  int event_ = -1;
+  int rung_ = 0;
 };
 
 struct XServer {
@@ -974,6 +1044,7 @@ class OrvaneDisplay : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
+    if (!home.empty()) endIconHelpers(home);
     if (!home.empty()) fs::remove_all(home, ignored);
   }
 
