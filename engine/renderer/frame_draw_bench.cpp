@@ -5,7 +5,8 @@
 // over as a texture (zero-copy, where the device shares objects with the
 // toolkit's) against the read-back. Reported in cells per second (12,000 a
 // frame) and frame bytes read back per second. Beside them, a key's echo on
-// that screen: one cell changed, its row rebuilt, drawn and read back.
+// that screen: one cell changed, its row rebuilt, drawn and read back; and
+// a letter typed and erased, over and over.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -131,7 +132,12 @@ struct Frame {
   // terminal marks are rebuilt.
   bool echo(uint64_t n) {
     const std::string at = "\x1b[" + std::to_string(screen_rows() / 2) + ";" + std::to_string(n % screen_cols() + 1) + "H";
-    terminal::stream_next_slice(term.stream, at + char('a' + n % 26));
+    return output(at + char('a' + n % 26));
+  }
+
+  // Program output, and the rows the terminal marks rebuilt.
+  bool output(const std::string& bytes) {
+    terminal::stream_next_slice(term.stream, bytes);
     if (!terminal::render_state_update(state, c_allocator(), term.terminal)) return false;
     terminal::render_state_apply_row_spans(state);
     const bool done = cell_rebuild_cells(rebuild, state, CellRebuildInput{}).has_value();
@@ -179,6 +185,28 @@ void BM_FrameEchoDrawReadBack(benchmark::State& bench) {
   bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
 }
 BENCHMARK(BM_FrameEchoDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A typist's echo at a prompt: a letter typed and erased again, so that
+// the screen before it comes back after each one (its frame is shown again,
+// not drawn); each letter's frame is drawn and read back.
+void BM_FrameEchoEraseDrawReadBack(benchmark::State& bench) {
+  Frame frame(static_cast<uint16_t>(72 * bench.range(0)), false);
+  if (!frame.failure.empty()) return bench.SkipWithError(frame.failure.c_str());
+  const std::string at = "\x1b[" + std::to_string(screen_rows() / 2) + ";1H";
+  uint64_t n = 0;
+  const auto type_and_erase = [&] {
+    return frame.output(at + char('a' + n++ % 26)) && frame.draw_next() && frame.output(at + " " + at) &&
+           frame.draw_next();
+  };
+  for (int i = 0; i < 4; ++i) {
+    if (!type_and_erase()) return bench.SkipWithError("first frames");
+  }
+  for (auto _ : bench) {
+    if (!type_and_erase()) return bench.SkipWithError("frame");
+  }
+  bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
+}
+BENCHMARK(BM_FrameEchoEraseDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FrameDrawReadBack(benchmark::State& bench) { run(bench, false); }
 void BM_FrameRebuildDrawReadBack(benchmark::State& bench) { run(bench, true); }

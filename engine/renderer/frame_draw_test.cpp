@@ -343,6 +343,42 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   iosurface::frame_release(frame);
 }
 
+// A letter typed and erased again and again: the empty screen's frame is
+// shown again each time and stays as it was drawn, and once each slot has
+// a target of the screen's size every letter's frame draws and reads back
+// only its row, in a target that was there, never in a whole new one.
+TEST_F(FrameDrawTest, ALetterTypedAndErasedOverAndOverDrawsOnlyItsRow) {
+  start(6, 3);
+  const auto draw_and_show = [&](std::string_view bytes) {
+    update(bytes);
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    iosurface::Frame* frame = shown();
+    iosurface::frame_release(frame);
+    return frame;
+  };
+  const uint32_t ch = renderer_.size.cell_height;
+  draw_and_show("");
+  iosurface::Frame* empty = shown();
+  const uint64_t serial = iosurface::frame_serial(empty);
+  for (int i = 0; i < 8; ++i) {
+    const char letter = char('a' + i);
+    iosurface::Frame* echo = draw_and_show(std::string(1, letter));
+    const FrameState* slot = nullptr;
+    for (const FrameState& each : draw_.chain.slots) {
+      if (each.target.surface == echo) slot = &each;
+    }
+    ASSERT_NE(slot, nullptr) << letter;
+    if (i >= 2) {
+      EXPECT_TRUE(slot->drawn_rows && slot->drawn_rows->bottom <= ch + 2) << letter << " was drawn whole";
+      EXPECT_TRUE(slot->read_rows && slot->read_rows->bottom <= ch + 2) << letter << " was read back whole";
+    }
+    EXPECT_EQ(draw_and_show("\b \b"), empty) << letter;
+  }
+  EXPECT_EQ(iosurface::frame_serial(empty), serial) << "the empty screen was drawn again";
+  iosurface::frame_release(empty);
+}
+
 // A slot that holds an earlier screen draws only the rows where the new
 // one differs, and the frame it shows paints what a whole frame drawn from
 // the same screen paints; each frame says where it differs from the one

@@ -109,9 +109,24 @@ FrameState* swap_chain_oldest_in_flight(SwapChain& chain) {
 }
 
 FrameState& swap_chain_take_slot(SwapChain& chain) {
-  FrameState& slot = chain.slots[chain.index];
-  chain.index = static_cast<uint8_t>((chain.index + 1) % kSwapChainSlots);
-  return slot;
+  // A slot whose frame a view still shows (a screen shown again, as a
+  // cursor's blink or an erased echo brings back) would need a new target
+  // drawn and read back whole; a free slot after it draws only what changed
+  // and keeps that frame for the next time it comes back.
+  const auto free = [](const FrameState& slot) {
+    const orvane::iosurface::Frame* frame = slot.target.surface;
+    return !slot.in_flight && (frame == nullptr || orvane::iosurface::frame_retain_count(frame) == 1);
+  };
+  uint8_t taken = chain.index;
+  for (uint32_t n = 0; n < kSwapChainSlots; ++n) {
+    const auto i = static_cast<uint8_t>((chain.index + n) % kSwapChainSlots);
+    if (free(chain.slots[i])) {
+      taken = i;
+      break;
+    }
+  }
+  chain.index = static_cast<uint8_t>((taken + 1) % kSwapChainSlots);
+  return chain.slots[taken];
 }
 
 void frame_state_release(FrameState& slot) {
