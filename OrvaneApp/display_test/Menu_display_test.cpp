@@ -4,7 +4,11 @@
 // program is ended, Ctrl+Shift+comma opens the settings, Orvane Help opens
 // the help book in the desktop's browser, Send Feedback writes to the
 // makers or shows their address, and Start Speaking says the selection
-// through the desktop's speech service.
+// through the desktop's speech service; View's font-size items resize the
+// terminal's grid, and Edit's Undo Close brings a closed terminal back with
+// its title.
+#include <glib.h>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -104,7 +108,8 @@ class MenuDisplay : public OrvaneDisplay {
   // An open menu other than `except`, once it shows `count` lines of text
   // that read the same twice (a menu slides into place), and the lines'
   // middles; the rounded edges are no lines.
-  std::optional<::Window> settledMenu(size_t count, std::vector<int>& lines, ::Window except = 0) {
+  std::optional<::Window> settledMenu(size_t count, std::vector<int>& lines, ::Window except = 0,
+                                      bool atLeast = false) {
     std::optional<::Window> found;
     std::vector<int> before;
     const bool settled = waitFor([&] {
@@ -116,11 +121,37 @@ class MenuDisplay : public OrvaneDisplay {
         std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });
         before = std::exchange(lines, shown);
         found = open;
-        return lines.size() == count && lines == before;
+        return (atLeast ? lines.size() >= count : lines.size() == count) && lines == before;
       }
       return false;
     }, 20s);
     return settled ? found : std::nullopt;
+  }
+
+  // Opens the bar's menu of that index with a click on its title and
+  // clicks its line of that index (the lines of text, faint disabled ones
+  // not counted), then waits until the menu has gone and let go of the keys.
+  void clickItem(::Window window, size_t menu, size_t line) {
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), menu) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[menu], 11);
+    std::vector<int> lines;
+    const std::optional<::Window> open = settledMenu(line + 1, lines, 0, true);
+    ASSERT_TRUE(open) << menuSeen(lines);
+    x.click(*open, x.sizeOf(*open).width / 3, lines[line]);
+    ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 0 && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  }
+
+  // The focused terminal's grid as its program reads it: rows and columns.
+  std::pair<int, int> grid(::Window window) {
+    x.focus(window);
+    fs::remove(home / "size.txt");
+    x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
+    std::pair<int, int> size;
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }, 30s)) << "the shell did not answer";
+    std::istringstream(readFile(home / "size.txt")) >> size.first >> size.second;
+    return size;
   }
 
   App* app_ = nullptr;
@@ -130,6 +161,11 @@ class MenuDisplay : public OrvaneDisplay {
 constexpr size_t kFileMenu = 1;
 constexpr size_t kWorkspaceMenu = 5;
 constexpr size_t kEditMenu = 2;
+constexpr size_t kViewMenu = 3;
+// Its lines: Go to, Command Palette, Terminal Inspector, then the font's.
+constexpr size_t kIncreaseFont = 3;
+constexpr size_t kDecreaseFont = 4;
+constexpr size_t kResetFont = 5;
 constexpr size_t kHelpMenu = 7;
 // Its items: Orvane Help, Changelog, Welcome to Orvane, Agent Setup, Send Feedback.
 constexpr size_t kSendFeedback = 4;
@@ -351,6 +387,82 @@ TEST_F(MenuDisplay, StartSpeakingSaysTheSelectionThroughTheDesktopsSpeechService
   x.click(*speech, x.sizeOf(*speech).width / 3, lines.front());
   ASSERT_TRUE(waitFor([&] { return readFile(spoken).find("speak-42") != std::string::npos; }, 30s))
       << "said: \"" << readFile(spoken) << "\"";
+}
+
+// A title clicked as soon as Escape has closed a menu opens its menu,
+// whether it is the same title, the pointer not moved, or another.
+TEST_F(MenuDisplay, ATitleClickedRightAfterEscapeOpensItsMenu) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GT(titles.size(), kViewMenu);
+  for (const size_t menu : {kViewMenu, kViewMenu, kEditMenu, kViewMenu}) {
+    SCOPED_TRACE(menu);
+    x.click(window, titles[menu], 11);
+    ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 1 && !x.keyboardFree(); }, 20s))
+        << "no menu opened";
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  }
+}
+
+// Each of View's font-size items changes the grid a program in the
+// terminal reads: a larger font fits fewer rows and columns.
+TEST_F(MenuDisplay, ViewsFontSizeItemsResizeTheTerminalsGrid) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::pair<int, int> normal = grid(window);
+  ASSERT_GT(normal.first, 0);
+
+  clickItem(window, kViewMenu, kIncreaseFont);
+  clickItem(window, kViewMenu, kIncreaseFont);
+  const std::pair<int, int> larger = grid(window);
+  EXPECT_LT(larger.first, normal.first);
+  EXPECT_LT(larger.second, normal.second);
+  clickItem(window, kViewMenu, kDecreaseFont);
+  // Letters a point apart may be as wide in whole pixels, never as tall.
+  const std::pair<int, int> smaller = grid(window);
+  EXPECT_GT(smaller.first, larger.first);
+  EXPECT_LT(smaller.first, normal.first);
+  clickItem(window, kViewMenu, kResetFont);
+  EXPECT_EQ(grid(window), normal);
+}
+
+// A terminal closed with its key comes back from Edit's Undo Close, its
+// first line, with the title the user gave it.
+TEST_F(MenuDisplay, UndoCloseFromTheEditMenuBringsBackTheClosedTerminalWithItsTitle) {
+  const auto column = [&](const char* id, const char* title) {
+    return std::string(R"({"width":500,"layout":{"terminal":{"directory":")") + home.string() +
+           R"(","id":")" + id + R"(","title":")" + title + R"("}}})";
+  };
+  const std::string session =
+      R"({"version":2,"activeGroup":0,"groups":[{"selectedWorkspace":0,"workspaces":[)"
+      R"({"focusedPane":1,"canvas":{"viewportX":0,"swipeToPan":false,"columns":[)" +
+      column("0A1B2C3D-0000-4000-8000-0000000000A1", "Left notes") + "," +
+      column("0A1B2C3D-0000-4000-8000-0000000000A2", "Build logs") + "]}}]}]}";
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
+  presetDefault(home, "terminalSession", std::string("{\"data\": \"") + encoded + "\"}");
+  g_free(encoded);
+  const auto titled = [](const std::string& title) {
+    return terminalList().find("\"title\":\"" + title + "\"") != std::string::npos;
+  };
+
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return titled("Build logs") && titled("Left notes"); })) << terminalList();
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return !titled("Build logs"); })) << "the terminal stayed: " << terminalList();
+
+  clickItem(window, kEditMenu, 0);
+  EXPECT_TRUE(waitFor([&] { return titled("Build logs"); }))
+      << "the terminal did not come back: " << terminalList();
+  EXPECT_TRUE(titled("Left notes"));
 }
 
 }  // namespace
