@@ -57,5 +57,22 @@ TEST_F(OrvaneDisplay, ClosingAWindowWithARunningProgramAsksFirst) {
   }
 }
 
+// A running command names its terminal, also one that bash's history leaves
+// out, such as a line after a blank or a repeat of the last line.
+TEST_F(OrvaneDisplay, ARunningCommandNamesItsTerminalThoughTheHistoryLeftItOut) {
+  std::ofstream(home / ".bash_profile") << "HISTCONTROL=ignoreboth\nHISTTIMEFORMAT='%F '\n";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const std::string line : {"sleep 301", " sleep 302", "sleep 301"}) {
+    SCOPED_TRACE(line);
+    x.type(line + "\n");
+    EXPECT_TRUE(commandRunningIs(true, "\"title\":\"" + line.substr(line.find('s')) + "\""))
+        << terminalList();
+    x.chord({XK_Control_L}, XK_c);
+    ASSERT_TRUE(commandRunningIs(false));
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -97,6 +97,8 @@ _plinket_prompt() {
 _plinket_prompt_end() {
   builtin local status=$?
   _plinket_ran=""
+  # The number the history gives the next line it keeps.
+  _plinket_histcmd=$HISTCMD
   return "$status"
 }
 
@@ -108,9 +110,14 @@ _plinket_preexec() {
   {
     if [[ "$_plinket_features" == *,cursor:* ]]; then builtin printf '\e[0 q'; fi
     if [[ "$_plinket_features" == *,title,* ]]; then
-      builtin local line
-      line="$(builtin history 1 2>/dev/null)"
+      builtin local line number
+      line="$(HISTTIMEFORMAT='' builtin history 1 2>/dev/null)"
+      number="${line#"${line%%[0-9]*}"}"
+      number="${number%%[!0-9]*}"
       line="${line#*[0-9]  }"
+      # A line the history left out (after a blank, or a repeat) is not its
+      # last entry; the command itself names it then.
+      if [[ "$number" != "${_plinket_histcmd-}" ]]; then line=""; fi
       _plinket_title "${line:-$BASH_COMMAND}"
     fi
     # A bash without PS0 (before 4.4) has only this hook to mark the line.
