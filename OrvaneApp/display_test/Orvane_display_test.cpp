@@ -34,22 +34,44 @@ TEST_F(OrvaneDisplay, ATypedCommandRunsInTheShellAndClosingTheWindowQuits) {
   for (pid_t shell : shells) EXPECT_TRUE(waitFor([&] { return !alive(shell); }, 10s)) << "shell " << shell << " lives on";
 }
 
+// Also for a program that a subshell runs, a command line in which bash
+// runs no simple command of its own.
 TEST_F(OrvaneDisplay, ClosingAWindowWithARunningProgramAsksFirst) {
+  for (const std::string line : {"sleep 300", "(cd /tmp && sleep 300)"}) {
+    SCOPED_TRACE(line);
+    App app(home);
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type(line + "\n");
+    ASSERT_TRUE(commandStarted());
+
+    x.closeWindow(window);
+    // The question keeps the window, and with it the program, until answered.
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no question was asked";
+    EXPECT_TRUE(x.windowOf(app.pid()).has_value());
+    EXPECT_TRUE(alive(app.pid()));
+
+    // Return takes the default answer, which closes.
+    x.key(XK_Return, false);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+}
+
+// A running command names its terminal, also one that bash's history leaves
+// out, such as a line after a blank or a repeat of the last line.
+TEST_F(OrvaneDisplay, ARunningCommandNamesItsTerminalThoughTheHistoryLeftItOut) {
+  std::ofstream(home / ".bash_profile") << "HISTCONTROL=ignoreboth\nHISTTIMEFORMAT='%F '\n";
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("sleep 300\n");
-  ASSERT_TRUE(commandStarted());
-
-  x.closeWindow(window);
-  // The question keeps the window, and with it the program, until answered.
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no question was asked";
-  EXPECT_TRUE(x.windowOf(app.pid()).has_value());
-  EXPECT_TRUE(alive(app.pid()));
-
-  // Return takes the default answer, which closes.
-  x.key(XK_Return, false);
-  EXPECT_EQ(app.waitForExit(), 0);
+  for (const std::string line : {"sleep 301", " sleep 302", "sleep 301"}) {
+    SCOPED_TRACE(line);
+    x.type(line + "\n");
+    EXPECT_TRUE(commandRunningIs(true, "\"title\":\"" + line.substr(line.find('s')) + "\""))
+        << terminalList();
+    x.chord({XK_Control_L}, XK_c);
+    ASSERT_TRUE(commandRunningIs(false));
+  }
 }
 
 // A shell that ends as soon as it starts is taken for one that could not

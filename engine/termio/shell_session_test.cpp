@@ -92,8 +92,6 @@ struct Redirected {
   std::string line;
   std::string file;
   std::string holds;
-  // Bash runs no hook before a subshell, so such a line gets no marks.
-  bool marked = true;
 };
 
 struct Shell {
@@ -106,10 +104,10 @@ struct Shell {
 
 // Bash runs the integration's command hook inside a compound command,
 // after its redirection.
-std::vector<Redirected> posixRedirected(bool subshellMarked) {
+std::vector<Redirected> posixRedirected() {
   return {{"{ echo grouped; } >~/group.txt", "group.txt", "grouped\n"},
           {"for i in 1; do echo looped; done >~/loop.txt", "loop.txt", "looped\n"},
-          {"( echo sub ) >~/sub.txt", "sub.txt", "sub\n", subshellMarked},
+          {"( echo sub ) >~/sub.txt", "sub.txt", "sub\n"},
           {"echo piped | cat >~/pipe.txt", "pipe.txt", "piped\n"}};
 }
 
@@ -206,8 +204,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   EXPECT_NE(out.find(osc7), std::string::npos) << testing::PrintToString(out);
   std::string encoded = std::string("\x1b]7;file://") + host + home.str() + "/d%20%C3%A9\a";
   EXPECT_NE(out.find(encoded), std::string::npos) << testing::PrintToString(out);
-  const size_t unmarked = size_t(std::ranges::count(shell.redirected, false, &Redirected::marked));
-  EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1 - unmarked);
+  // Every line but the last, a subshell alone too.
+  EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1);
   // Titles come from the integration alone, as OSC 2.
   EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(read_file(home.path / "rc-ran"), "ran\n");
@@ -233,11 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shell{"bash",
               "echo leaks=$(env | grep -c -e ^PLINKET_BASH -e ^PLINKET_SHELL_INTEGRATION -e ^ENV=)",
               {"shopt -oq posix; echo posix=$?", "sh -c 'echo hist=${HISTFILE-none}.'", kBellInCommand},
-              {"posix=1\r", "hist=none.\r", "\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"},
-              posixRedirected(false)},
+              // Bash marks the line before its DEBUG trap names it.
+              {"posix=1\r", "hist=none.\r", "\x1b]133;C\a\x1b[0 q\x1b]2;echo ab\aa\x07" "b\r"},
+              posixRedirected()},
         Shell{"zsh", "echo leaks=$(env | grep -c -e ^PLINKET_ZSH -e ^ZDOTDIR=)", {kBellInCommand},
               {"\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"},
-              posixRedirected(true)},
+              posixRedirected()},
         Shell{"fish", kXdgLeaks, {}, {},
               {{"begin; echo grouped; end >~/group.txt", "group.txt", "grouped\n"},
                {"for i in 1; echo looped; end >~/loop.txt", "loop.txt", "looped\n"},

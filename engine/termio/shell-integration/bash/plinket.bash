@@ -71,24 +71,34 @@ _plinket_title() {
 # "prompt" while the prompt hooks run, so that the DEBUG trap ignores the
 # user's hooks; cleared by the last hook.
 _plinket_ran=prompt
+# Set once the command line has been marked as running.
+_plinket_started=""
+# Bash prints PS0 before it runs any command line, also one that the DEBUG
+# trap never sees, such as a subshell "(cd src && make)". The subscript
+# sets the flag in this shell and expands to nothing.
+_plinket_ps0='\e]133;C\a${_plinket_none[_plinket_started=1]-}'
 _plinket_prompt() {
   builtin local status=$?
-  builtin local ran="$_plinket_ran" REPLY
+  builtin local started="$_plinket_started" REPLY
   _plinket_ran=prompt
+  _plinket_started=""
   _plinket_urlencode "$PWD"
   {
-    if [[ "$ran" == 1 ]]; then builtin printf '\e]133;D;%s\a' "$status"; fi
+    if [[ -n "$started" ]]; then builtin printf '\e]133;D;%s\a' "$status"; fi
     builtin printf '\e]7;file://%s%s\a' "$HOSTNAME" "$REPLY"
     if [[ "$_plinket_features" == *,title,* ]]; then _plinket_title "${PWD/#$HOME/\~}"; fi
     if [[ "$_plinket_features" == *,cursor:blink,* ]]; then builtin printf '\e[5 q'; fi
     if [[ "$_plinket_features" == *,cursor:steady,* ]]; then builtin printf '\e[6 q'; fi
   } >"$_plinket_tty"
   if [[ "$PS1" != *'133;A'* ]]; then PS1='\[\e]133;A\a\]'"$PS1"'\[\e]133;B\a\]'; fi
+  if [[ "${PS0-}" != *'133;C'* ]]; then PS0="${PS0-}$_plinket_ps0"; fi
   return "$status"
 }
 _plinket_prompt_end() {
   builtin local status=$?
   _plinket_ran=""
+  # The number the history gives the next line it keeps.
+  _plinket_histcmd=$HISTCMD
   return "$status"
 }
 
@@ -100,13 +110,20 @@ _plinket_preexec() {
   {
     if [[ "$_plinket_features" == *,cursor:* ]]; then builtin printf '\e[0 q'; fi
     if [[ "$_plinket_features" == *,title,* ]]; then
-      builtin local line
-      line="$(builtin history 1 2>/dev/null)"
+      builtin local line number
+      line="$(HISTTIMEFORMAT='' builtin history 1 2>/dev/null)"
+      number="${line#"${line%%[0-9]*}"}"
+      number="${number%%[!0-9]*}"
       line="${line#*[0-9]  }"
+      # A line the history left out (after a blank, or a repeat) is not its
+      # last entry; the command itself names it then.
+      if [[ "$number" != "${_plinket_histcmd-}" ]]; then line=""; fi
       _plinket_title "${line:-$BASH_COMMAND}"
     fi
-    builtin printf '\e]133;C\a'
+    # A bash without PS0 (before 4.4) has only this hook to mark the line.
+    if [[ -z "$_plinket_started" ]]; then builtin printf '\e]133;C\a'; fi
   } >"$_plinket_tty"
+  _plinket_started=1
 }
 
 if [[ "$(builtin declare -p PROMPT_COMMAND 2>/dev/null)" == "declare -a"* ]]; then
