@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -63,6 +64,20 @@ void reset_handled_signals() {
     if (sigaction(signal, nullptr, &current) != 0) continue;
     if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) (void)sigaction(signal, &action, nullptr);
   }
+}
+
+// The program gets its standard streams only. Descriptors that other
+// threads opened without close-on-exec (a spawn's report pipe among them)
+// would otherwise stay open in the shell for its whole life: the spawner
+// waiting for that pipe to close would wait as long, and the program could
+// use the application's own connections.
+void close_inherited_descriptors() {
+  if (close_range(STDERR_FILENO + 1, ~0U, 0) == 0) return;
+  rlimit limit{};
+  const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                          ? std::min<rlim_t>(limit.rlim_cur, 1 << 20)
+                          : 1024;
+  for (rlim_t fd = STDERR_FILENO + 1; fd < last; ++fd) close(static_cast<int>(fd));
 }
 
 }  // namespace
@@ -149,6 +164,7 @@ void exec_child_main(const ChildStart& start, const sigset_t& mask) {
     (void)setrlimit(RLIMIT_NOFILE, &limit);
   }
   if (child.pre_exec != nullptr) child.pre_exec(child);
+  close_inherited_descriptors();
   int err = exec_child_search(*start.arrays);
   if (err == ENOENT) {
     put(kNotFound);

@@ -85,10 +85,15 @@ TEST_F(ExecStartTest, ChildLeadsItsSessionOnThePtyWithSignalsAtDefault) {
   ignore.sa_handler = SIG_IGN;
   struct sigaction saved_int {};
   sigaction(SIGINT, &ignore, &saved_int);
+  // Another thread's descriptor without close-on-exec, open while the child starts.
+  int leaked[2];
+  ASSERT_EQ(pipe(leaked), 0);
   TestSurface s({"/bin/sh", "-c", "echo ready; exec cat"});
   s.start();
   bool ready = s.wait_for_screen("ready");
   sigaction(SIGINT, &saved_int, nullptr);
+  close(leaked[0]);
+  close(leaked[1]);
   ASSERT_TRUE(ready);
   pid_t pid = s.termio->exec.process->pid;
   std::string proc = "/proc/" + std::to_string(pid);
@@ -118,7 +123,9 @@ TEST_F(ExecStartTest, ChildLeadsItsSessionOnThePtyWithSignalsAtDefault) {
     if (vanished) continue;
     int fd = std::stoi(entry.path().filename().string());
     if (fd <= 2) EXPECT_EQ(target, slave) << fd;
-    else EXPECT_TRUE(target.find("/dev/pts") == std::string::npos && target != "/dev/ptmx") << fd << " " << target;
+    else
+      EXPECT_TRUE(target.starts_with("/") && target.find("/dev/pts") == std::string::npos && target != "/dev/ptmx")
+          << "the child kept descriptor " << fd << " " << target;
   }
 
   uint64_t defaults = 0;
