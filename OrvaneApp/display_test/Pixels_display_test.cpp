@@ -3,9 +3,12 @@
 // minimum contrast, the configured background image and custom shaders,
 // and frames at the desktop's scale. The pictures are made here, with
 // colours that nothing else in a terminal shows.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -798,6 +801,60 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   const Region cursor = shown.near(0x000080, 6), letter = shown.near(kRed, 12);
   EXPECT_GE(letter.left, cursor.left);
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
+}
+
+// Each cursor setting imported while the application runs redraws the
+// cursor already shown: its colour, its shape, its opacity, and blinking
+// turned on.
+TEST_F(PixelsDisplay, CursorSettingsImportedWhileRunningRedrawTheCursorShown) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::function<bool(const Picture& before, const Picture& now)> redrawn;
+  };
+  const Case cases[] = {
+      {"colour", "cursor-color = #c00000",
+       [](const Picture&, const Picture& now) { return now.near(0xc00000, 40).count > 100; }},
+      {"shape", "cursor-style = underline",
+       [](const Picture& before, const Picture& now) {
+         const size_t was = before.near(kGreen, 40).count, is = now.near(kGreen, 40).count;
+         return is > 0 && is < was / 3;
+       }},
+      {"opacity", "cursor-opacity = 0.5",
+       [](const Picture&, const Picture& now) {
+         return now.near(0x006000, 12).count > 100 && now.near(kGreen, 12).count == 0;
+       }},
+      {"blinking", "cursor-style-blink = true",
+       [](const Picture&, const Picture& now) { return !now.pixels.empty() && now.near(kGreen, 40).count == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"shown", "go", "imported.txt"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    importSettings({"--background=#000000", "--font-size=20", "--cursor-style=block", "--cursor-style-blink=false",
+                    "--cursor-color=#00c000", "--alpha-blending=native"});
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    // The cursor alone on the screen while the same shell imports the
+    // setting, once the test has looked.
+    std::ofstream(home / "show.sh") << "printf '\\e[2J\\e[3;3H'\n: >\"$HOME/shown\"\n"
+                                    << "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                    << "\"$Q\" settingsImport 'text=" << c.line << "' >\"$HOME/imported.txt\"\n"
+                                    << "exec sleep 600\n";
+    x.type("bash $HOME/show.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+    const Picture before = shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 100; });
+    std::ofstream(home / "go");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    x.focus(window);
+    Picture now;
+    EXPECT_TRUE(waitFor([&] { return c.redrawn(before, now = picture(window)); }))
+        << now.near(kGreen, 40).count << " pixels of the cursor's colour, " << before.near(kGreen, 40).count
+        << " before";
+  }
 }
 
 // Text the input method is still composing (here GTK's own Unicode entry,
@@ -1658,6 +1715,59 @@ TEST_F(PixelsDisplay, TheAutomaticChromeIsAGreyTintedByTheChosenColour) {
     shown = picture(window);
     return !shown.pixels.empty() && XServer::distance(band(shown), 0x242c38) <= 4;
   })) << std::hex << "the chrome shows " << band(shown);
+}
+
+// The chrome follows the window style and the tint set while the
+// application runs: a dark theme's chrome turns light with the style
+// light and a light theme's dark with the style dark, and a chosen
+// colour's whole colourfulness shows at a tint of 100 %.
+TEST_F(PixelsDisplay, TheChromeFollowsTheStyleAndTheTintSetWhileRunning) {
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  const auto light = [](unsigned long c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) > 3 * 0xa0; };
+  const auto colourful = [](unsigned long c) {
+    const int r = int((c >> 16) & 0xff), g = int((c >> 8) & 0xff), b = int(c & 0xff);
+    return std::max({r, g, b}) - std::min({r, g, b});
+  };
+  struct Case {
+    const char* name;
+    unsigned long background;
+    std::string line;
+    std::function<bool(unsigned long before, unsigned long now)> followed;
+  };
+  const Case cases[] = {
+      {"light style", 0x1a1a1a, "window-theme = light",
+       [&](unsigned long before, unsigned long now) { return !light(before) && light(now); }},
+      {"dark style", 0xf4f4f4, "window-theme = dark",
+       [&](unsigned long before, unsigned long now) { return light(before) && !light(now); }},
+      {"full tint", 0x1a1a1a, "layout.chrome-tint = 100",
+       [&](unsigned long before, unsigned long now) { return colourful(now) > colourful(before) + 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "imported.txt");
+    // The window theme automatic, unlike importSettings's.
+    char background[8];
+    std::snprintf(background, sizeof background, "#%06lx", c.background);
+    presetDefault(home, "importedTerminalSettings",
+                  std::string(R"({"string": "[\"--background=)") + background + R"(\", \"--font-thicken=false\"]"})");
+    presetDefault(home, "chromeColor", R"({"string": "#3d6fb8"})");
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    const ::Window window = showing(app, c.background);
+    ASSERT_NE(window, 0u);
+    Picture shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = picture(window)).pixels.empty() && x.settle(window); }));
+    const unsigned long before = band(picture(window));
+    x.type("$Q settingsImport 'text=" + c.line + "' >$HOME/imported.txt\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    unsigned long now = before;
+    EXPECT_TRUE(waitFor([&] {
+      shown = picture(window);
+      return !shown.pixels.empty() && c.followed(before, now = band(shown));
+    })) << std::hex << "the chrome shows " << now << ", " << before << " before";
+  }
 }
 
 // Two panes of a light theme stacked in one column: the divider between
