@@ -962,6 +962,44 @@ TEST_F(PixelsDisplay, TheHighestMinimumContrastDrawsDarkTextWhiteButNotBlocks) {
   });
 }
 
+// Returned to automatic while the application runs, the minimum contrast
+// no longer lifts dark text: the automatic one leaves it as it is. The
+// red blocks, which the contrast leaves alone, show that the letters are
+// drawn.
+TEST_F(PixelsDisplay, AMinimumContrastReturnedToAutomaticWhileRunningLeavesDarkTextDark) {
+  static constexpr unsigned long kDark = 0x303030;
+  importSettings({"--background=#000000", "--foreground=#303030", "--minimum-contrast=21", "--font-size=24"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHH\\e[5;3H\\e[38;2;255;0;0m"
+                                  << kBlock << kBlock << "\\e[m'\n: >\"$HOME/shown\"\n"
+                                  << "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                  << "\"$Q\" settingsImport 'text=automatic = minimum-contrast' >\"$HOME/imported.txt\"\n"
+                                  << "exec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  const Region letters = shownWhen(window, [](const Picture& now) {
+                           return now.near(kRed, 40).count > 50 && now.near(0xffffff, 12).count > 50;
+                         }).near(0xffffff, 12);
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  // The letters' pixels near `colour`.
+  const auto inLetters = [&](const Picture& now, unsigned long colour) {
+    size_t n = 0;
+    for (int y = letters.top; y <= letters.bottom; ++y)
+      for (int x0 = letters.left; x0 <= letters.right; ++x0) n += XServer::distance(now.at(x0, y), colour) <= 12;
+    return n;
+  };
+  Picture now;
+  EXPECT_TRUE(waitFor([&] {
+    now = picture(window);
+    return !now.pixels.empty() && inLetters(now, 0xffffff) == 0 && inLetters(now, kDark) > 50;
+  })) << inLetters(now, 0xffffff) << " white pixels, " << inLetters(now, kDark) << " of the text's colour";
+}
+
 TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
   importSettings({"--background=#000000", "--cursor-style-blink=false"});
   App app(home);
