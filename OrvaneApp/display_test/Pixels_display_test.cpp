@@ -857,6 +857,33 @@ TEST_F(PixelsDisplay, CursorSettingsImportedWhileRunningRedrawTheCursorShown) {
   }
 }
 
+// In a translucent window, cells with their own background colour turn
+// translucent too once that is set while the application runs.
+TEST_F(PixelsDisplay, ColouredCellsTurnTranslucentWhenSetWhileRunning) {
+  importSettings({"--background=#000000", "--background-opacity=0.5", "--background-opacity-cells=false",
+                  "--font-size=20"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H\\e[48;2;255;0;0m        \\e[m'\n"
+                                  << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                  << "\"$Q\" settingsImport 'text=background-opacity-cells = true' "
+                                  << ">\"$HOME/imported.txt\"\nexec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  const Region cells = shownWhen(window, [](const Picture& now) { return now.near(kRed, 12).count > 200; }).near(kRed, 12);
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  const int middleX = (cells.left + cells.right) / 2, middleY = (cells.top + cells.bottom) / 2;
+  Picture now;
+  EXPECT_TRUE(waitFor([&] {
+    now = picture(window);
+    return !now.pixels.empty() && now.near(kRed, 12).count == 0;
+  })) << std::hex << "the cells show " << (now.pixels.empty() ? 0 : now.at(middleX, middleY));
+}
+
 // Text the input method is still composing (here GTK's own Unicode entry,
 // Ctrl+Shift+U) shows underlined at the cursor; committing it leaves the
 // character and takes the underline away.
