@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -176,6 +177,46 @@ class PixelsDisplay : public OrvaneDisplay {
     for (const std::string& argument : arguments)
       list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
     presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  }
+
+  // A program reading a password turns echo off, in the window whose
+  // green block cursor shows at the prompt: the block and, once the
+  // cursor became a padlock on the next line, the padlock.
+  std::pair<Region, Region> passwordPadlock(::Window window) {
+    // The focused window's block cursor: one solid rectangle (an unfocused
+    // window draws it hollow).
+    const Picture prompt =
+        shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40); });
+    const Region block = prompt.near(kGreen, 40);
+    EXPECT_GT(block.count, 20u);
+    // The cursor's colour in the two lines below the prompt's, where the
+    // cursor goes once the line runs and nothing else of the window is.
+    const auto below = [&](const Picture& now) {
+      Region found;
+      const int bottom = std::min(now.height - 1, block.bottom + 3 * block.height());
+      for (int y = block.bottom + 1; y <= bottom; ++y) {
+        for (int x0 = 0; x0 < now.width; ++x0) {
+          if (XServer::distance(now.at(x0, y), kGreen) > 40) continue;
+          found.left = std::min(found.left, x0);
+          found.right = std::max(found.right, x0);
+          found.top = std::min(found.top, y);
+          found.bottom = std::max(found.bottom, y);
+          ++found.count;
+        }
+      }
+      return found;
+    };
+    x.type("stty -echo; : >\"$HOME/shown\"; exec sleep 600\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
+    // The next line's first cell takes the cursor: the padlock there fills
+    // less of its cell than the block did, and not as one rectangle.
+    const Picture password = shownWhen(window, [&](const Picture& now) {
+      if (now.width != prompt.width || now.height != prompt.height) return false;
+      // A padlock has a shackle and a keyhole: no one rectangle.
+      const Region lock = below(now);
+      return lock.count > 0 && lock.count < block.count * 9 / 10 && lock.count != size_t(lock.width()) * lock.height();
+    });
+    return {block, below(password)};
   }
 };
 
@@ -542,43 +583,33 @@ TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
-  // The focused window's block cursor: one solid rectangle (an unfocused
-  // window draws it hollow).
-  const Picture prompt =
-      shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40); });
-  const Region block = prompt.near(kGreen, 40);
-  ASSERT_GT(block.count, 20u);
-  // The cursor's colour in the two lines below the prompt's, where the
-  // cursor goes once the line runs and nothing else of the window is.
-  const auto below = [&](const Picture& now) {
-    Region found;
-    const int bottom = std::min(now.height - 1, block.bottom + 3 * block.height());
-    for (int y = block.bottom + 1; y <= bottom; ++y) {
-      for (int x0 = 0; x0 < now.width; ++x0) {
-        if (XServer::distance(now.at(x0, y), kGreen) > 40) continue;
-        found.left = std::min(found.left, x0);
-        found.right = std::max(found.right, x0);
-        found.top = std::min(found.top, y);
-        found.bottom = std::max(found.bottom, y);
-        ++found.count;
-      }
-    }
-    return found;
-  };
-
-  x.type("stty -echo; : >\"$HOME/shown\"; exec sleep 600\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
-  // The next line's first cell takes the cursor: the padlock there fills
-  // less of its cell than the block did, and not as one rectangle.
-  const Picture password = shownWhen(window, [&](const Picture& now) {
-    if (now.width != prompt.width || now.height != prompt.height) return false;
-    // A padlock has a shackle and a keyhole: no one rectangle.
-    const Region lock = below(now);
-    return lock.count > 0 && lock.count < block.count * 9 / 10 && lock.count != size_t(lock.width()) * lock.height();
-  });
-  const Region lock = below(password);
+  const auto [block, lock] = passwordPadlock(window);
   EXPECT_LE(lock.width(), block.width());
   EXPECT_LE(lock.height(), block.height());
+}
+
+// While a password prompt shows, the application holds the keyboard so
+// that no other program reads the password; turned off in the settings,
+// it leaves the keyboard free.
+TEST_F(PixelsDisplay, APasswordPromptHoldsTheKeyboardUnlessSecureInputIsOff) {
+  for (const bool secure : {true, false}) {
+    SCOPED_TRACE(secure ? "secure input on" : "secure input off");
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "shown");
+    importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block",
+                    "--cursor-style-blink=false",
+                    secure ? "--macos-auto-secure-input=true" : "--macos-auto-secure-input=false"});
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(x.keyboardFree()) << "the keyboard is held at the prompt";
+    passwordPadlock(window);
+    if (secure) {
+      EXPECT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the keyboard stayed free";
+    } else {
+      EXPECT_TRUE(x.keyboardFree()) << "the keyboard is held though secure input is off";
+    }
+  }
 }
 
 // The underline styles a program asks for, each in red under a run of
