@@ -2,10 +2,11 @@
 // the height of every row, the padding, which takes columns, the weight of
 // a variable font and of the font compiled in, and its contextual
 // alternates, a family's named italic face, and the thickening, the
-// family, the bold face and axis and the blending of the letters shown,
-// each changed while the application runs by a program in the terminal importing it, as the
-// companion does; and a command's window that stays once the command
-// ended, whatever changed while it ran.
+// family, the regular, bold and bold italic faces, the bold axis and the
+// blending of the letters shown, each changed while the application runs
+// by a program in the terminal importing it, as the companion does; and a
+// command's window that stays once the command ended, whatever changed
+// while it ran.
 #include <algorithm>
 #include <functional>
 
@@ -240,7 +241,8 @@ TEST_F(EngineSettingsDisplay, AnItalicFaceSetWhileRunningDrawsTheItalicLettersIn
 
 // Each of these settings, imported while the application runs, redraws
 // the letters already shown: thicker strokes, another family, another
-// face or axis for bold text, another way of blending the edges.
+// face for regular, bold or bold italic text, another axis for bold text,
+// another way of blending the edges.
 TEST_F(EngineSettingsDisplay, DrawingSettingsImportedWhileRunningRedrawTheLettersShown) {
   const auto more = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
     return count(now) > count(before) * 11 / 10;
@@ -265,8 +267,12 @@ TEST_F(EngineSettingsDisplay, DrawingSettingsImportedWhileRunningRedrawTheLetter
       {"thickened harder", {"--font-thicken=true", "--font-thicken-strength=0"}, letters,
        "font-thicken-strength = 255", more},
       {"another family", {}, letters, "font-family = Inter", changed},
+      {"regular face", {"--font-family=JetBrains Mono", "--font-style=Thin"}, letters, "font-style = ExtraBold",
+       more},
       {"bold face", {"--font-family=JetBrains Mono", "--font-style-bold=Thin"}, "\\e[1m" + letters,
        "font-style-bold = ExtraBold", more},
+      {"bold italic face", {"--font-family=JetBrains Mono", "--font-style-bold-italic=Thin Italic"},
+       "\\e[1;3m" + letters, "font-style-bold-italic = ExtraBold Italic", more},
       {"bold axis", {"--font-family=Inter", "--font-variation-bold=wght=300"}, "\\e[1m" + letters,
        "font-variation-bold = wght=900", more},
       {"blending", {"--alpha-blending=native"}, letters, "alpha-blending = linear", changed, 60},
