@@ -834,10 +834,11 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
 }
 
-// Each cursor setting imported while the application runs redraws the
-// cursor already shown: its colour, its shape, its opacity, and blinking
-// turned on.
-TEST_F(PixelsDisplay, CursorSettingsImportedWhileRunningRedrawTheCursorShown) {
+// Each of these settings imported while the application runs changes the
+// cursor already shown: its colour, its shape, its opacity, blinking
+// turned on, and balanced padding, which moves the grid and the cursor
+// with it.
+TEST_F(PixelsDisplay, SettingsImportedWhileRunningChangeTheCursorShown) {
   struct Case {
     const char* name;
     std::string line;
@@ -857,25 +858,33 @@ TEST_F(PixelsDisplay, CursorSettingsImportedWhileRunningRedrawTheCursorShown) {
        }},
       {"blinking", "cursor-style-blink = true",
        [](const Picture&, const Picture& now) { return !now.pixels.empty() && now.near(kGreen, 40).count == 0; }},
+      {"balanced padding", "window-padding-balance = true",
+       [](const Picture& before, const Picture& now) {
+         const Region was = before.near(kGreen, 40), is = now.near(kGreen, 40);
+         return is.count > 100 && (is.left != was.left || is.top != was.top);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* file : {"shown", "go", "imported.txt"}) fs::remove(home / file);
     fs::remove(defaultsFile(home));
     importSettings({"--background=#000000", "--font-size=20", "--cursor-style=block", "--cursor-style-blink=false",
-                    "--cursor-color=#00c000", "--alpha-blending=native"});
+                    "--cursor-color=#00c000", "--alpha-blending=native", "--window-padding-balance=false"});
     App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
     const ::Window window = showing(app, 0x000000);
     ASSERT_NE(window, 0u);
-    // The cursor alone on the screen while the same shell imports the
-    // setting, once the test has looked.
-    std::ofstream(home / "show.sh") << "printf '\\e[2J\\e[3;3H'\n: >\"$HOME/shown\"\n"
+    // The cursor and a red block, which shows that the screen was
+    // cleared, while the same shell imports the setting, once the test
+    // has looked.
+    std::ofstream(home / "show.sh") << "printf '\\e[2J\\e[5;3H\\e[38;2;255;0;0m" << kBlock
+                                    << "\\e[m\\e[3;3H'\n: >\"$HOME/shown\"\n"
                                     << "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
                                     << "\"$Q\" settingsImport 'text=" << c.line << "' >\"$HOME/imported.txt\"\n"
                                     << "exec sleep 600\n";
     x.type("bash $HOME/show.sh\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
-    const Picture before = shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 100; });
+    const Picture before = shownWhen(
+        window, [](const Picture& now) { return now.near(kRed, 40).count > 50 && now.near(kGreen, 40).count > 100; });
     std::ofstream(home / "go");
     ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
     ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
