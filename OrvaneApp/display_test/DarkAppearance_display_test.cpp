@@ -4,7 +4,8 @@
 // while the bar was up, and its match count stands out from it; the
 // settings window's sidebar and page are dark; and the command palette's
 // search text stands out from the panel in a dark terminal theme on a
-// light desktop and in a light one on a dark desktop.
+// light desktop and in a light one on a dark desktop. The automatic
+// terminal theme turns dark with the desktop.
 #include <cmath>
 #include <map>
 
@@ -190,6 +191,27 @@ TEST_F(DarkAppearanceDisplay, TheOpenFindBarTurnsDarkWithTheDesktop) {
     bar = readBar(shown->window, shown->place);
     return luminance(bar.sheet) < 0.05 && bar.countContrast >= kReadable;
   }, 20s)) << std::hex << "the bar shows its sheet 0x" << bar.sheet << std::dec << ", contrast " << bar.countContrast;
+}
+
+// The automatic theme follows the desktop: a terminal opened on a light
+// desktop takes the light theme's background and, once the desktop turns
+// dark while it shows, the dark theme's.
+TEST_F(DarkAppearanceDisplay, TheAutomaticThemeTurnsDarkWithTheDesktop) {
+  // No background of the user's, which would hide the theme's.
+  fs::remove(defaultsFile(home));
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  portal.setScheme(SettingsPortal::kPreferLight);
+  app = std::make_unique<App>(home);
+  const ::Window terminal = start(*app);
+  ASSERT_NE(terminal, 0u);
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0); };
+  unsigned long shown = 0;
+  EXPECT_TRUE(waitFor([&] { return luminance(shown = background()) > 0.6; }))
+      << std::hex << "the light desktop's terminal shows 0x" << shown;
+  portal.setScheme(SettingsPortal::kPreferDark);
+  EXPECT_TRUE(waitFor([&] { return luminance(shown = background()) < 0.1; }, 20s))
+      << std::hex << "the dark desktop's terminal shows 0x" << shown;
 }
 
 // Settings opened on a dark desktop, and on a light one that turns dark

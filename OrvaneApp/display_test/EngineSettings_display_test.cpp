@@ -1,10 +1,12 @@
 // Engine settings reaching the running terminals: line spacing, which sets
 // the height of every row, the padding, which takes columns, the weight of
 // a variable font and of the font compiled in, and its contextual
-// alternates, and a family's named italic face, each changed while the
-// application runs by a program in the terminal importing it, as the
-// companion does; and a command's window that stays once the command
-// ended, whatever changed while it ran.
+// alternates, a family's named italic face, and the thickening, the
+// family, the regular, bold and bold italic faces, the bold axis and the
+// blending of the letters shown, each changed while the application runs
+// by a program in the terminal importing it, as the companion does; and a
+// command's window that stays once the command ended, whatever changed
+// while it ran.
 #include <algorithm>
 #include <functional>
 
@@ -45,9 +47,9 @@ class EngineSettingsDisplay : public OrvaneDisplay {
     x.focus(terminal);
   }
 
-  // The terminal's text pixels: within the terminal's white, those far
-  // from it are ink (1), the rest 0.
-  std::vector<uint8_t> ink(::Window terminal) {
+  // The terminal's text pixels: within the terminal's white, those farther
+  // from it than `threshold` are ink (1), the rest 0.
+  std::vector<uint8_t> ink(::Window terminal, int threshold = 384) {
     static constexpr unsigned long kWhite = 0xffffff;
     const XServer::Size size = x.sizeOf(terminal);
     const std::vector<unsigned long> pixels = x.pixels(terminal, 0, 0, size.width, size.height);
@@ -60,7 +62,8 @@ class EngineSettingsDisplay : public OrvaneDisplay {
         }
     std::vector<uint8_t> out;
     for (int y = top; y <= bottom; ++y)
-      for (int x = left; x <= right; ++x) out.push_back(XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > 384);
+      for (int x = left; x <= right; ++x)
+        out.push_back(XServer::distance(pixels[size_t(y) * size.width + x], kWhite) > threshold);
     return out;
   }
   static size_t count(const std::vector<uint8_t>& ink) { return size_t(std::count(ink.begin(), ink.end(), 1)); }
@@ -70,8 +73,10 @@ class EngineSettingsDisplay : public OrvaneDisplay {
   // ink before with the ink now until it holds, and is expected to.
   void expectRedrawnAfterImport(
       std::vector<std::string> settings, const std::string& text, const std::string& line,
-      const std::function<bool(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now)>& redrawn) {
-    settings.insert(settings.end(), {"--font-thicken=false", "--background=#ffffff", "--foreground=#000000"});
+      const std::function<bool(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now)>& redrawn,
+      int threshold = 384) {
+    // The test's own settings come first, so that a case may set them too.
+    settings.insert(settings.begin(), {"--font-thicken=false", "--background=#ffffff", "--foreground=#000000"});
     presetSettings(settings);
     App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
     const ::Window terminal = start(app);
@@ -85,14 +90,14 @@ class EngineSettingsDisplay : public OrvaneDisplay {
     x.type("bash $HOME/show.sh\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
     std::vector<uint8_t> before;
-    ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && count(before = ink(terminal)) > 200; }))
+    ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && count(before = ink(terminal, threshold)) > 200; }))
         << "no letters drawn";
     std::ofstream(home / "go");
     ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal}));
     ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
         << readFile(home / "imported.txt");
     std::vector<uint8_t> now;
-    EXPECT_TRUE(waitFor([&] { return redrawn(before, now = ink(terminal)); }))
+    EXPECT_TRUE(waitFor([&] { return redrawn(before, now = ink(terminal, threshold)); }))
         << count(now) << " ink pixels after " << line << ", " << count(before) << " before";
   }
 
@@ -232,6 +237,52 @@ TEST_F(EngineSettingsDisplay, AnItalicFaceSetWhileRunningDrawsTheItalicLettersIn
   expectRedrawnAfterImport({"--font-family=JetBrains Mono", "--font-style-italic=Thin Italic"},
                            "\\e[3m" + std::string(40, 'H'), "font-style-italic = ExtraBold Italic",
                            [](const auto& before, const auto& now) { return count(now) > count(before) * 3 / 2; });
+}
+
+// Each of these settings, imported while the application runs, redraws
+// the letters already shown: thicker strokes, another family, another
+// face for regular, bold or bold italic text, another axis for bold text,
+// another way of blending the edges.
+TEST_F(EngineSettingsDisplay, DrawingSettingsImportedWhileRunningRedrawTheLettersShown) {
+  const auto more = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+    return count(now) > count(before) * 11 / 10;
+  };
+  const auto changed = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+    if (before.size() != now.size()) return !now.empty();
+    size_t differing = 0;
+    for (size_t i = 0; i < now.size(); ++i) differing += before[i] != now[i];
+    return differing > 40;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    std::string text, line;
+    std::function<bool(const std::vector<uint8_t>&, const std::vector<uint8_t>&)> redrawn;
+    // Linear blending moves the edges' shades, not which pixels are dark.
+    int threshold = 384;
+  };
+  const std::string letters = "Hamburgefonstiv Hamburgefonstiv";
+  const Case cases[] = {
+      {"thickened", {}, letters, "font-thicken = true", more},
+      {"thickened harder", {"--font-thicken=true", "--font-thicken-strength=0"}, letters,
+       "font-thicken-strength = 255", more},
+      {"another family", {}, letters, "font-family = Inter", changed},
+      {"regular face", {"--font-family=JetBrains Mono", "--font-style=Thin"}, letters, "font-style = ExtraBold",
+       more},
+      {"bold face", {"--font-family=JetBrains Mono", "--font-style-bold=Thin"}, "\\e[1m" + letters,
+       "font-style-bold = ExtraBold", more},
+      {"bold italic face", {"--font-family=JetBrains Mono", "--font-style-bold-italic=Thin Italic"},
+       "\\e[1;3m" + letters, "font-style-bold-italic = ExtraBold Italic", more},
+      {"bold axis", {"--font-family=Inter", "--font-variation-bold=wght=300"}, "\\e[1m" + letters,
+       "font-variation-bold = wght=900", more},
+      {"blending", {"--alpha-blending=native"}, letters, "alpha-blending = linear", changed, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"shown", "go", "imported.txt"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    expectRedrawnAfterImport(c.settings, c.text, c.line, c.redrawn, c.threshold);
+  }
 }
 
 }  // namespace

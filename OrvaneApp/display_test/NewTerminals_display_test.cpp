@@ -124,6 +124,29 @@ INSTANTIATE_TEST_SUITE_P(Folders, NewWorkspaceFolderDisplay,
                                            FolderCase{"made", "custom", "projects/made"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Inheriting, the default, a new window starts in the folder the focused
+// shell went to, not the one it started in; a new workspace too.
+TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShellWentTo) {
+  const fs::path went = home / "went" / "there";
+  fs::create_directories(went);
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(shellWrote(first, "cd " + went.string() + " && pwd", "first.txt"), went.string());
+  const ::Window next = newWindow(app, first);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), went.string());
+  // The new workspace's shell, known by its terminal's own id, answers.
+  const std::string before = shellWrote(next, "echo $ORVANE_TERMINAL_ID", "before.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string answer;
+  EXPECT_TRUE(waitFor([&] {
+    answer = shellWrote(next, "echo $ORVANE_TERMINAL_ID $PWD", "workspace.txt");
+    return !answer.starts_with(before + " ");
+  })) << "no new terminal answers";
+  EXPECT_EQ(answer.substr(answer.find(' ') + 1), went.string());
+}
+
 // The stored startup shell and its options start the first terminal: the
 // account's shell with the options alone, or a shell named by a path with
 // a space in it; options on two lines are refused and the shell starts

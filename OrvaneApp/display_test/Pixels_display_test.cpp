@@ -3,12 +3,16 @@
 // minimum contrast, the configured background image and custom shaders,
 // and frames at the desktop's scale. The pictures are made here, with
 // colours that nothing else in a terminal shows.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -173,6 +177,46 @@ class PixelsDisplay : public OrvaneDisplay {
     for (const std::string& argument : arguments)
       list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
     presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  }
+
+  // A program reading a password turns echo off, in the window whose
+  // green block cursor shows at the prompt: the block and, once the
+  // cursor became a padlock on the next line, the padlock.
+  std::pair<Region, Region> passwordPadlock(::Window window) {
+    // The focused window's block cursor: one solid rectangle (an unfocused
+    // window draws it hollow).
+    const Picture prompt =
+        shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40); });
+    const Region block = prompt.near(kGreen, 40);
+    EXPECT_GT(block.count, 20u);
+    // The cursor's colour in the two lines below the prompt's, where the
+    // cursor goes once the line runs and nothing else of the window is.
+    const auto below = [&](const Picture& now) {
+      Region found;
+      const int bottom = std::min(now.height - 1, block.bottom + 3 * block.height());
+      for (int y = block.bottom + 1; y <= bottom; ++y) {
+        for (int x0 = 0; x0 < now.width; ++x0) {
+          if (XServer::distance(now.at(x0, y), kGreen) > 40) continue;
+          found.left = std::min(found.left, x0);
+          found.right = std::max(found.right, x0);
+          found.top = std::min(found.top, y);
+          found.bottom = std::max(found.bottom, y);
+          ++found.count;
+        }
+      }
+      return found;
+    };
+    x.type("stty -echo; : >\"$HOME/shown\"; exec sleep 600\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
+    // The next line's first cell takes the cursor: the padlock there fills
+    // less of its cell than the block did, and not as one rectangle.
+    const Picture password = shownWhen(window, [&](const Picture& now) {
+      if (now.width != prompt.width || now.height != prompt.height) return false;
+      // A padlock has a shackle and a keyhole: no one rectangle.
+      const Region lock = below(now);
+      return lock.count > 0 && lock.count < block.count * 9 / 10 && lock.count != size_t(lock.width()) * lock.height();
+    });
+    return {block, below(password)};
   }
 };
 
@@ -539,43 +583,33 @@ TEST_F(PixelsDisplay, APasswordPromptShowsAPadlockForTheCursor) {
   App app(home);
   const ::Window window = showing(app, 0x000000);
   ASSERT_NE(window, 0u);
-  // The focused window's block cursor: one solid rectangle (an unfocused
-  // window draws it hollow).
-  const Picture prompt =
-      shownWhen(window, [](const Picture& now) { return now.near(kGreen, 40).count > 20 && now.solid(kGreen, 40); });
-  const Region block = prompt.near(kGreen, 40);
-  ASSERT_GT(block.count, 20u);
-  // The cursor's colour in the two lines below the prompt's, where the
-  // cursor goes once the line runs and nothing else of the window is.
-  const auto below = [&](const Picture& now) {
-    Region found;
-    const int bottom = std::min(now.height - 1, block.bottom + 3 * block.height());
-    for (int y = block.bottom + 1; y <= bottom; ++y) {
-      for (int x0 = 0; x0 < now.width; ++x0) {
-        if (XServer::distance(now.at(x0, y), kGreen) > 40) continue;
-        found.left = std::min(found.left, x0);
-        found.right = std::max(found.right, x0);
-        found.top = std::min(found.top, y);
-        found.bottom = std::max(found.bottom, y);
-        ++found.count;
-      }
-    }
-    return found;
-  };
-
-  x.type("stty -echo; : >\"$HOME/shown\"; exec sleep 600\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the line did not run";
-  // The next line's first cell takes the cursor: the padlock there fills
-  // less of its cell than the block did, and not as one rectangle.
-  const Picture password = shownWhen(window, [&](const Picture& now) {
-    if (now.width != prompt.width || now.height != prompt.height) return false;
-    // A padlock has a shackle and a keyhole: no one rectangle.
-    const Region lock = below(now);
-    return lock.count > 0 && lock.count < block.count * 9 / 10 && lock.count != size_t(lock.width()) * lock.height();
-  });
-  const Region lock = below(password);
+  const auto [block, lock] = passwordPadlock(window);
   EXPECT_LE(lock.width(), block.width());
   EXPECT_LE(lock.height(), block.height());
+}
+
+// While a password prompt shows, the application holds the keyboard so
+// that no other program reads the password; turned off in the settings,
+// it leaves the keyboard free.
+TEST_F(PixelsDisplay, APasswordPromptHoldsTheKeyboardUnlessSecureInputIsOff) {
+  for (const bool secure : {true, false}) {
+    SCOPED_TRACE(secure ? "secure input on" : "secure input off");
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "shown");
+    importSettings({"--background=#000000", "--cursor-color=#00c000", "--cursor-style=block",
+                    "--cursor-style-blink=false",
+                    secure ? "--macos-auto-secure-input=true" : "--macos-auto-secure-input=false"});
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(x.keyboardFree()) << "the keyboard is held at the prompt";
+    passwordPadlock(window);
+    if (secure) {
+      EXPECT_TRUE(waitFor([&] { return !x.keyboardFree(); })) << "the keyboard stayed free";
+    } else {
+      EXPECT_TRUE(x.keyboardFree()) << "the keyboard is held though secure input is off";
+    }
+  }
 }
 
 // The underline styles a program asks for, each in red under a run of
@@ -800,6 +834,96 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
 }
 
+// Each of these settings imported while the application runs changes the
+// cursor already shown: its colour, its shape, its opacity, blinking
+// turned on, and balanced padding, which moves the grid and the cursor
+// with it.
+TEST_F(PixelsDisplay, SettingsImportedWhileRunningChangeTheCursorShown) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::function<bool(const Picture& before, const Picture& now)> redrawn;
+  };
+  const Case cases[] = {
+      {"colour", "cursor-color = #c00000",
+       [](const Picture&, const Picture& now) { return now.near(0xc00000, 40).count > 100; }},
+      {"shape", "cursor-style = underline",
+       [](const Picture& before, const Picture& now) {
+         const size_t was = before.near(kGreen, 40).count, is = now.near(kGreen, 40).count;
+         return is > 0 && is < was / 3;
+       }},
+      {"opacity", "cursor-opacity = 0.5",
+       [](const Picture&, const Picture& now) {
+         return now.near(0x006000, 12).count > 100 && now.near(kGreen, 12).count == 0;
+       }},
+      {"blinking", "cursor-style-blink = true",
+       [](const Picture&, const Picture& now) { return !now.pixels.empty() && now.near(kGreen, 40).count == 0; }},
+      {"balanced padding", "window-padding-balance = true",
+       [](const Picture& before, const Picture& now) {
+         const Region was = before.near(kGreen, 40), is = now.near(kGreen, 40);
+         return is.count > 100 && (is.left != was.left || is.top != was.top);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"shown", "go", "imported.txt"}) fs::remove(home / file);
+    fs::remove(defaultsFile(home));
+    importSettings({"--background=#000000", "--font-size=20", "--cursor-style=block", "--cursor-style-blink=false",
+                    "--cursor-color=#00c000", "--alpha-blending=native", "--window-padding-balance=false"});
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    const ::Window window = showing(app, 0x000000);
+    ASSERT_NE(window, 0u);
+    // The cursor and a red block, which shows that the screen was
+    // cleared, while the same shell imports the setting, once the test
+    // has looked.
+    std::ofstream(home / "show.sh") << "printf '\\e[2J\\e[5;3H\\e[38;2;255;0;0m" << kBlock
+                                    << "\\e[m\\e[3;3H'\n: >\"$HOME/shown\"\n"
+                                    << "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                    << "\"$Q\" settingsImport 'text=" << c.line << "' >\"$HOME/imported.txt\"\n"
+                                    << "exec sleep 600\n";
+    x.type("bash $HOME/show.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+    const Picture before = shownWhen(
+        window, [](const Picture& now) { return now.near(kRed, 40).count > 50 && now.near(kGreen, 40).count > 100; });
+    std::ofstream(home / "go");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    x.focus(window);
+    Picture now;
+    EXPECT_TRUE(waitFor([&] { return c.redrawn(before, now = picture(window)); }))
+        << now.near(kGreen, 40).count << " pixels of the cursor's colour, " << before.near(kGreen, 40).count
+        << " before";
+  }
+}
+
+// In a translucent window, cells with their own background colour turn
+// translucent too once that is set while the application runs.
+TEST_F(PixelsDisplay, ColouredCellsTurnTranslucentWhenSetWhileRunning) {
+  importSettings({"--background=#000000", "--background-opacity=0.5", "--background-opacity-cells=false",
+                  "--font-size=20"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3H\\e[48;2;255;0;0m        \\e[m'\n"
+                                  << ": >\"$HOME/shown\"\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                  << "\"$Q\" settingsImport 'text=background-opacity-cells = true' "
+                                  << ">\"$HOME/imported.txt\"\nexec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  const Region cells = shownWhen(window, [](const Picture& now) { return now.near(kRed, 12).count > 200; }).near(kRed, 12);
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  const int middleX = (cells.left + cells.right) / 2, middleY = (cells.top + cells.bottom) / 2;
+  Picture now;
+  EXPECT_TRUE(waitFor([&] {
+    now = picture(window);
+    return !now.pixels.empty() && now.near(kRed, 12).count == 0;
+  })) << std::hex << "the cells show " << (now.pixels.empty() ? 0 : now.at(middleX, middleY));
+}
+
 // Text the input method is still composing (here GTK's own Unicode entry,
 // Ctrl+Shift+U) shows underlined at the cursor; committing it leaves the
 // character and takes the underline away.
@@ -903,6 +1027,44 @@ TEST_F(PixelsDisplay, TheHighestMinimumContrastDrawsDarkTextWhiteButNotBlocks) {
     // Two blocks, not the odd edge pixel of a letter.
     return now.near(0xffffff, 12).count > 50 && now.near(kDark, 2).count > 400;
   });
+}
+
+// Returned to automatic while the application runs, the minimum contrast
+// no longer lifts dark text: the automatic one leaves it as it is. The
+// red blocks, which the contrast leaves alone, show that the letters are
+// drawn.
+TEST_F(PixelsDisplay, AMinimumContrastReturnedToAutomaticWhileRunningLeavesDarkTextDark) {
+  static constexpr unsigned long kDark = 0x303030;
+  importSettings({"--background=#000000", "--foreground=#303030", "--minimum-contrast=21", "--font-size=24"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[3;3HHHHHHHHH\\e[5;3H\\e[38;2;255;0;0m"
+                                  << kBlock << kBlock << "\\e[m'\n: >\"$HOME/shown\"\n"
+                                  << "while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                  << "\"$Q\" settingsImport 'text=automatic = minimum-contrast' >\"$HOME/imported.txt\"\n"
+                                  << "exec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  const Region letters = shownWhen(window, [](const Picture& now) {
+                           return now.near(kRed, 40).count > 50 && now.near(0xffffff, 12).count > 50;
+                         }).near(0xffffff, 12);
+  std::ofstream(home / "go");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  // The letters' pixels near `colour`.
+  const auto inLetters = [&](const Picture& now, unsigned long colour) {
+    size_t n = 0;
+    for (int y = letters.top; y <= letters.bottom; ++y)
+      for (int x0 = letters.left; x0 <= letters.right; ++x0) n += XServer::distance(now.at(x0, y), colour) <= 12;
+    return n;
+  };
+  Picture now;
+  EXPECT_TRUE(waitFor([&] {
+    now = picture(window);
+    return !now.pixels.empty() && inLetters(now, 0xffffff) == 0 && inLetters(now, kDark) > 50;
+  })) << inLetters(now, 0xffffff) << " white pixels, " << inLetters(now, kDark) << " of the text's colour";
 }
 
 TEST_F(PixelsDisplay, OutputOfASynchronizedUpdateNeverEndedIsStillDrawn) {
@@ -1658,6 +1820,59 @@ TEST_F(PixelsDisplay, TheAutomaticChromeIsAGreyTintedByTheChosenColour) {
     shown = picture(window);
     return !shown.pixels.empty() && XServer::distance(band(shown), 0x242c38) <= 4;
   })) << std::hex << "the chrome shows " << band(shown);
+}
+
+// The chrome follows the window style and the tint set while the
+// application runs: a dark theme's chrome turns light with the style
+// light and a light theme's dark with the style dark, and a chosen
+// colour's whole colourfulness shows at a tint of 100 %.
+TEST_F(PixelsDisplay, TheChromeFollowsTheStyleAndTheTintSetWhileRunning) {
+  const auto band = [](const Picture& p) { return p.at(p.width / 2, p.height - 4); };
+  const auto light = [](unsigned long c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) > 3 * 0xa0; };
+  const auto colourful = [](unsigned long c) {
+    const int r = int((c >> 16) & 0xff), g = int((c >> 8) & 0xff), b = int(c & 0xff);
+    return std::max({r, g, b}) - std::min({r, g, b});
+  };
+  struct Case {
+    const char* name;
+    unsigned long background;
+    std::string line;
+    std::function<bool(unsigned long before, unsigned long now)> followed;
+  };
+  const Case cases[] = {
+      {"light style", 0x1a1a1a, "window-theme = light",
+       [&](unsigned long before, unsigned long now) { return !light(before) && light(now); }},
+      {"dark style", 0xf4f4f4, "window-theme = dark",
+       [&](unsigned long before, unsigned long now) { return light(before) && !light(now); }},
+      {"full tint", 0x1a1a1a, "layout.chrome-tint = 100",
+       [&](unsigned long before, unsigned long now) { return colourful(now) > colourful(before) + 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(defaultsFile(home));
+    fs::remove(home / "imported.txt");
+    // The window theme automatic, unlike importSettings's.
+    char background[8];
+    std::snprintf(background, sizeof background, "#%06lx", c.background);
+    presetDefault(home, "importedTerminalSettings",
+                  std::string(R"({"string": "[\"--background=)") + background + R"(\", \"--font-thicken=false\"]"})");
+    presetDefault(home, "chromeColor", R"({"string": "#3d6fb8"})");
+    App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+    const ::Window window = showing(app, c.background);
+    ASSERT_NE(window, 0u);
+    Picture shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = picture(window)).pixels.empty() && x.settle(window); }));
+    const unsigned long before = band(picture(window));
+    x.type("$Q settingsImport 'text=" + c.line + "' >$HOME/imported.txt\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    unsigned long now = before;
+    EXPECT_TRUE(waitFor([&] {
+      shown = picture(window);
+      return !shown.pixels.empty() && c.followed(before, now = band(shown));
+    })) << std::hex << "the chrome shows " << now << ", " << before << " before";
+  }
 }
 
 // Two panes of a light theme stacked in one column: the divider between

@@ -3,8 +3,9 @@
 // in the pane's record, and the program reads the page's text, its console
 // and a script's value and focuses the preview; a web verb aimed at a
 // terminal is refused; after a quit the preview comes back with the
-// session; the New Preview command opens a file named relative to the
-// terminal's folder; Find in All Panes finds a word on the page, and the
+// session; a new preview opens as wide as the width set for new previews;
+// the New Preview command opens a file named relative to the terminal's
+// folder; Find in All Panes finds a word on the page, and the
 // find bar of a focused preview says when the page lacks the text; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
@@ -341,6 +342,25 @@ TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
   ASSERT_TRUE(preview.is_object()) << read[1].dump();
   EXPECT_EQ(preview["id"], id);
   EXPECT_EQ(preview["title"], "Garden Notes");
+}
+
+// A preview opens in a column as wide as the width stored for new
+// previews, in characters of the terminal font, not the default 100.
+TEST_F(PreviewPaneDisplay, ANewPreviewOpensAsWideAsTheWidthSetForNewPreviews) {
+  writePage();
+  presetDefault(home, "newPreviewColumns", R"({"integer": 40})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html >$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 1).size(), 1u);
+  x.focus(window);
+  x.type("$Q layoutGet >$HOME/get.json\n");
+  const std::vector<json> got = answered(app.pid(), window, home / "get.json", 1);
+  ASSERT_EQ(got.size(), 1u);
+  const json columns = data(got[0])["workspace"]["columns"];
+  ASSERT_EQ(columns.size(), 2u) << got[0].dump();
+  EXPECT_NEAR(columns[1].value("width", 0), 40, 1) << got[0].dump();
 }
 
 TEST_F(PreviewPaneDisplay, NewPreviewOpensAFileNamedRelativeToTheTerminalsFolder) {

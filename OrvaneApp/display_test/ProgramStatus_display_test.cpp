@@ -8,8 +8,9 @@
 // when delivery is always and silently without sound; with delivery while
 // the terminal is unfocused, a terminal beside the focused one notifies;
 // terminals notifying together each keep a limit of their own; a task
-// waiting for the user notifies once each time it starts to wait; and a
-// command in a remote shell is named with its host and folder.
+// waiting for the user notifies once each time it starts to wait; a kind
+// of event left out of the events notifies nobody; and a command in a
+// remote shell is named with its host and folder.
 #include <unistd.h>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
@@ -28,12 +29,20 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     OrvaneDisplay::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+    presetNotifications({"task-done", "task-error", "task-blocked", "command-failed", "command-succeeded", "bell"});
+  }
+
+  // Notifications on, with details, for commands of a second or more and
+  // the kinds of event given, in place of the defaults stored so far.
+  void presetNotifications(const std::vector<std::string>& events) {
+    fs::remove(defaultsFile(home));
     presetBoolean(home, "notifications.enabled", true);
     presetBoolean(home, "notifications.details", true);
     presetDefault(home, "notifications.minimumCommandSeconds", R"({"integer": 1})");
-    presetDefault(home, "notifications.events",
-                  R"({"array": [{"string": "task-done"}, {"string": "task-error"}, {"string": "task-blocked"}, )"
-                  R"({"string": "command-failed"}, {"string": "command-succeeded"}, {"string": "bell"}]})");
+    std::string list;
+    for (const std::string& event : events)
+      list += std::string(list.empty() ? "" : ", ") + R"({"string": ")" + event + "\"}";
+    presetDefault(home, "notifications.events", "{\"array\": [" + list + "]}");
   }
 
   // Waits while answering the application's calls to the server.
@@ -153,6 +162,23 @@ TEST_F(ProgramStatusDisplay, ACommandNotifiesInSightWhenSetToAlwaysOnlyPastTheMi
   EXPECT_TRUE(failed.hints.contains("suppress-sound") && failed.hints.at("suppress-sound") == "true")
       << "the notification plays a sound";
   EXPECT_TRUE(x.focusIsIn(window));
+  EXPECT_EQ(server.received().size(), 1u);
+}
+
+// A kind of event left out of the notification events notifies nobody:
+// with finished commands out and failed ones in, of two commands that ran
+// past the minimum only the failed one, which ended second, notifies.
+TEST_F(ProgramStatusDisplay, AnEventLeftOutOfTheNotificationEventsNotifiesNobody) {
+  presetNotifications({"command-failed"});
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 2; true\n");
+  x.type("sleep 2; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  const std::string body = server.received()[0].body;
+  EXPECT_GE(ranFor(body, "A command failed with exit status 1 after ", "~"), 1) << body;
   EXPECT_EQ(server.received().size(), 1u);
 }
 

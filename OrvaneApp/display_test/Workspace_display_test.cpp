@@ -4,8 +4,11 @@
 // shortcut, a workspace chosen in it by keyboard or the tile under the
 // pointer, the application's shortcuts at work while it has the keys and
 // its own chords that resize a pane, and the pane focus keys going on to
-// the next workspace when cycling is on.
+// the next workspace when cycling is on, also once it is turned on in the
+// settings while the application runs.
+#include <functional>
 #include <future>
+#include <regex>
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -150,6 +153,37 @@ TEST_F(WorkspaceDisplay, WithCyclingOnFocusNextAndPreviousPaneGoOnToTheNextWorks
     x.chord({XK_Control_L, XK_Shift_L}, key);
     EXPECT_EQ(focusedTerminal(window), reached) << command << " stayed in its workspace";
   }
+}
+
+// Cycling turned on with its switch in the settings while the application
+// runs takes Focus Next Pane past the window's last pane at once; before,
+// it stayed in its workspace.
+TEST_F(WorkspaceDisplay, CyclingTurnedOnInTheSettingsTakesFocusNextPaneOnAtOnce) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoWorkspaces(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketright);
+  ASSERT_EQ(focusedTerminal(window), second) << "Focus Next Pane left its workspace with cycling off";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  // The search's result takes the keyboard; the switch is the next stop.
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("cycle through"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }, [&] { x.key(XK_space, false); }})
+    ASSERT_TRUE(x.shows(*settings, step));
+  const std::regex on(R"("cycleWindowPanes":\s*\{\s*"boolean":\s*true)");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), on); }))
+      << "the switch did not turn cycling on: " << readFile(defaultsFile(home));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_bracketright);
+  EXPECT_EQ(focusedTerminal(window), first) << "Focus Next Pane stayed in its workspace";
 }
 
 // A program that asked for visibility reports hears when its terminal's

@@ -74,10 +74,10 @@ void snap(GlyphBox& box, const font::FontMetrics& m) {
   box.height = double(m.cell_height) - top - box.y;
 }
 
-// How far smoothing grows a thickened outline: more for darker text, as a
-// bitmap context's font smoothing does.
+// How far a thickened outline grows: the least at strength 0, which still
+// thickens, the most at 255.
 double thicken_dilation(const RenderOptions& options) {
-  return 0.25 + 0.5 * (255.0 - options.thicken_strength) / 255.0;
+  return 0.25 + 0.5 * options.thicken_strength / 255.0;
 }
 
 struct Bitmap {

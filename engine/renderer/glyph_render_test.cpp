@@ -50,6 +50,15 @@ TEST_F(GlyphRender, ALetterIsDrawnOnceIntoTheGrayscaleAtlasAndThenServedFromTheC
   EXPECT_NE(t.atlas_x, a.atlas_x);
   EXPECT_EQ(t.width, a.width + 2);
   EXPECT_EQ(t.offset_x, a.offset_x - 1);
+  // A stronger thickening lays more ink: strength 255 the most, 0 the least.
+  size_t inked[2] = {};
+  for (const uint8_t strength : {uint8_t(0), uint8_t(255)}) {
+    thick.thicken_strength = strength;
+    const Glyph g = render(index, glyph_of(index, 'A'), thick).value();
+    for (const uint8_t alpha : atlas_pixels(grid_->atlas_grayscale, g.atlas_x, g.atlas_y, g.width, g.height))
+      inked[strength == 255] += alpha;
+  }
+  EXPECT_GT(inked[1], inked[0] * 11 / 10);
 }
 
 TEST_F(GlyphRender, ASpaceIsTheZeroSizeGlyphAndTakesNoSpace) {
