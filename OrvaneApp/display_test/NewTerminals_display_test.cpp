@@ -133,11 +133,15 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
   ASSERT_EQ(shellWrote(first, "cd " + went.string() + " && pwd", "first.txt"), went.string());
+  // The folder is the one the shell reported at its next prompt.
+  const std::string reported = "\"workingDirectory\":\"" + went.string() + "\"";
+  ASSERT_TRUE(commandRunningIs(false, reported)) << terminalList();
   const ::Window next = newWindow(app, first);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), went.string());
   // The new workspace's shell, known by its terminal's own id, answers.
   const std::string before = shellWrote(next, "echo $ORVANE_TERMINAL_ID", "before.txt");
+  ASSERT_TRUE(commandRunningIs(false, reported)) << terminalList();
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   std::string answer;
   EXPECT_TRUE(waitFor([&] {
