@@ -28,7 +28,7 @@ while True:
     data = os.read(fd, 100)
     if b'q' in data: break
     out.write(data)
-os.write(fd, b'\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1006l\x1b[?1016l')
+os.write(fd, b'\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l')
 termios.tcsetattr(fd, termios.TCSADRAIN, saved)
 open(sys.argv[1] + '.done', 'w').close()
 )";

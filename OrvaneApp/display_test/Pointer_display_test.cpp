@@ -321,27 +321,7 @@ TEST_F(OrvaneDisplay, EachMouseModeReportsAClickInItsOwnEncoding) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Once the terminal has taken in its mode, writes what it reads at once,
-  // until a q, then makes that file's name with ".done" added; the X it
-  // prints stands at row 4, column 6.
-  std::ofstream(home / "mouse.py") << R"(import os, select, sys, termios, tty
-fd = os.open('/dev/tty', os.O_RDWR)
-saved = termios.tcgetattr(fd)
-tty.setraw(fd)
-os.write(fd, sys.argv[2].encode() + b'\r\n\r\n\r\n     X\x1b[c')
-# The terminal answers once it has taken in what came before.
-reply = b''
-while not reply.endswith(b'c'): reply += os.read(fd, 1)
-out = open(sys.argv[1] + '.part', 'wb', buffering=0)
-os.rename(sys.argv[1] + '.part', sys.argv[1])
-while True:
-    data = os.read(fd, 100)
-    if b'q' in data: break
-    out.write(data)
-os.write(fd, b'\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1005l\x1b[?1006l\x1b[?1015l')
-termios.tcsetattr(fd, termios.TCSADRAIN, saved)
-open(sys.argv[1] + '.done', 'w').close()
-)";
+  writeMouseRecorder(home);
   const std::string esc = "\x1b";
   const std::vector<std::pair<std::string, std::string>> modes = {
       {"\\e[?1000h", esc + "[M &$" + esc + "[M#&$"},
@@ -354,7 +334,8 @@ open(sys.argv[1] + '.done', 'w').close()
   for (const auto& [mode, expected] : modes) {
     SCOPED_TRACE(mode);
     const fs::path heard = home / ("mouse" + std::to_string(run++) + ".txt");
-    x.type("clear; python3 $HOME/mouse.py " + heard.string() + " $(printf '" + mode + "')\n");
+    // The X the recorder prints after the mode stands at row 4, column 6.
+    x.type("python3 $HOME/mouse.py " + heard.string() + " \"$(printf '" + mode + "\\r\\n\\r\\n\\r\\n     X')\"\n");
     ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
     const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
     ASSERT_TRUE(glyph);
