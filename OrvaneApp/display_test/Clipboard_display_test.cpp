@@ -89,6 +89,11 @@ TEST_F(ClipboardDisplay, EachPrintedCopyAndPasteChordCopiesAndPastes) {
   App app(home);
   ASSERT_NE(start(app), 0u);
   ASSERT_NO_FATAL_FAILURE(copyAllPrinted("printf 'copy-%s\\n' me"));
+  // A copy still on its way would take the clipboard back from the offer below.
+  ASSERT_TRUE(other.pumpUntil([&] {
+    const std::optional<std::string> held = other.readText();
+    return held && held->find("copy-me") != std::string::npos;
+  }));
   for (const Chord& chord : copying) {
     other.offer("before");
     ASSERT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
