@@ -36,6 +36,7 @@
 #include "platform/appkit/ToolkitRenderer.h"
 #include "platform/appkit/ToolkitTheme.h"
 #include "platform/appkit/WindowBlur.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/updater/Relaunch.h"
 
@@ -69,6 +70,15 @@ void shareAllocationArenas() {
   if (kGlibcAllocator) mallopt(M_ARENA_MAX, 2);
 }
 
+// What the launch freed stays resident in the arenas, 1 to 4 MiB, until
+// something hands it back: once the start has settled (the first prompt
+// shows within a fraction of a second) it goes, on a worker, since a trim
+// walks every arena for about a millisecond.
+void trimAllocationsOnceSettled() {
+  if (!kGlibcAllocator) return;
+  orvane::platform::DispatchQueue::global().asyncAfter(std::chrono::seconds(2), [] { malloc_trim(0); });
+}
+
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
  public:
@@ -76,6 +86,7 @@ class DelegateLifecycle final : public ApplicationDelegate {
   void applicationDidFinishLaunching() override {
     delegate_.applicationDidFinishLaunching();
     shareAllocationArenas();
+    trimAllocationsOnceSettled();
   }
   TerminateReply applicationShouldTerminate() override {
     return delegate_.applicationShouldTerminate() == AppDelegate::TerminateReply::now ? TerminateReply::now

@@ -1,5 +1,6 @@
 #include "engine/input/binding_set.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plinket::input {
@@ -168,7 +169,12 @@ Result<void> binding_set_put(BindingSet& set, const Allocator& allocator, const 
   if (replaced) binding_set_reverse_forget(set, *replaced, stored);
   if ((flags & kBindingPerformable) != 0) return {};
 
-  if (!terminal::indexed_map_reserve(set.reverse, allocator, set.reverse.count + 1)) {
+  // Room made as a put makes it, doubling: one more at a time left a block
+  // per binding behind in a configuration's arena, which frees none.
+  const uint32_t wanted = set.reverse.count + 1;
+  const uint32_t doubled = std::min(set.reverse.capacity, UINT32_MAX / 2) * 2;
+  const uint32_t room = wanted <= set.reverse.capacity ? wanted : std::max(wanted, doubled);
+  if (!terminal::indexed_map_reserve(set.reverse, allocator, room)) {
     if (std::optional<uint32_t> entry = indexed_map_find(set.reverse, action)) {
       indexed_map_values(set.reverse)[*entry] = stored;
       return {};

@@ -165,6 +165,26 @@ TEST(BindingSet, ACloneOutOfMemoryFreesItsSets) {
   }
 }
 
+// A configuration's sets live in an arena, which never gets back a block
+// replaced by a larger one: the maps must grow by doubling, not by one.
+TEST(BindingSet, ManyBindingsGrowTheirMapsByDoublingNotOneByOne) {
+  FailingAllocator counting;
+  BindingSet set;
+  constexpr std::string_view kMods[] = {"ctrl",       "alt",       "super",       "ctrl+alt",
+                                        "ctrl+shift", "alt+shift", "super+shift", "ctrl+super"};
+  int tab = 0;
+  for (std::string_view mods : kMods) {
+    for (char key = 'a'; key <= 'z'; ++key) {
+      const std::string value = std::string(mods) + "+" + key + "=goto_tab:" + std::to_string(++tab);
+      ASSERT_TRUE(binding_parse(set, counting.allocator(), value)) << value;
+    }
+  }
+  ASSERT_EQ(set.reverse.count, 208u);
+  EXPECT_LT(counting.allocations, 40u);
+  binding_set_deinit(set, counting.allocator());
+  EXPECT_EQ(counting.live_bytes, 0u);
+}
+
 TEST(KeyTable, NamesAreCaseSensitiveAndNeedReservedRoom) {
   FailingAllocator allocator;
   KeyTableMap tables;
