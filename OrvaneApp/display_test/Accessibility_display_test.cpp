@@ -1,7 +1,8 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window, a pane's text and selection, the go-to
-// switcher's rows as a query is typed, the chords the terminal's own menu
+// tree of the terminal window, a pane's text and selection, the strips
+// that show and hide the navigation bar, the go-to switcher's rows as a
+// query is typed, the chords the terminal's own menu
 // and the find bar's buttons show, the find bar's count of the matches as
 // its keys and buttons move through them, the overview's panes as buttons
 // that go to them, and presses buttons of the settings window, whose page
@@ -139,6 +140,20 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   EXPECT_GT(depthOf(tree, "text\t~/second"), depthOf(tree, "frame\tWorkspace 1"));
   EXPECT_EQ(depthOf(tree, "text\t~/first"), depthOf(tree, "panel\t~/first") + 1);
   closeIdle(window);
+}
+
+// The strips along the terminal area's top and bottom edges, which draw
+// nothing, are read by what a drag or a double click on them does to the
+// navigation bar, and follow the bar as it is hidden.
+TEST_F(AccessibilityDisplay, TheNavigationStripsSayWhatTheyDoToTheBar) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  treeWith(app, {"separator\tResize or hide navigation\tDrag up: line, then hide navigation",
+                 "separator\tMove navigation here\tDrag up: move navigation here"});
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  treeWith(app, {"separator\tShow navigation\tDrag down: line, then labels \u00b7 Double-click: show navigation",
+                 "separator\tShow navigation\tDrag up: line, then labels \u00b7 Double-click: show navigation"});
 }
 
 // The navigator's column tells a screen reader what in it needs the user:
