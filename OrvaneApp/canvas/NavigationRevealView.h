@@ -48,6 +48,14 @@ class NavigationRevealView : public platform::View {
   const std::string& toolTip() const { return toolTip_; }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  // The strip draws nothing: a screen reader finds it by its label, and
+  // its tool tip says what dragging it does.
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::splitter,
+            .label = accessibilityLabel_,
+            .help = toolTip_,
+            .horizontal = true};
+  }
   // One rectangle: the way a drag from here moves the bar.
   std::vector<platform::CursorRect> cursorRects() const override;
   std::optional<std::vector<CanvasDividerView::MenuItem>> menu() const;

@@ -1,7 +1,8 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window, a pane's text and selection, the go-to
-// switcher's rows as a query is typed, the chords the terminal's own menu
+// tree of the terminal window, a pane's text and selection, the strips
+// that show and hide the navigation bar, the go-to switcher's rows as a
+// query is typed, the chords the terminal's own menu
 // and the find bar's buttons show, the find bar's count of the matches as
 // its keys and buttons move through them, the overview's panes as buttons
 // that go to them, and presses buttons of the settings window, whose page
@@ -139,6 +140,20 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   EXPECT_GT(depthOf(tree, "text\t~/second"), depthOf(tree, "frame\tWorkspace 1"));
   EXPECT_EQ(depthOf(tree, "text\t~/first"), depthOf(tree, "panel\t~/first") + 1);
   closeIdle(window);
+}
+
+// The strips along the terminal area's top and bottom edges, which draw
+// nothing, are read by what a drag or a double click on them does to the
+// navigation bar, and follow the bar as it is hidden.
+TEST_F(AccessibilityDisplay, TheNavigationStripsSayWhatTheyDoToTheBar) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  treeWith(app, {"separator\tResize or hide navigation\tDrag up: line, then hide navigation",
+                 "separator\tMove navigation here\tDrag up: move navigation here"});
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  treeWith(app, {"separator\tShow navigation\tDrag down: line, then labels \u00b7 Double-click: show navigation",
+                 "separator\tShow navigation\tDrag up: line, then labels \u00b7 Double-click: show navigation"});
 }
 
 // The navigator's column tells a screen reader what in it needs the user:
@@ -533,8 +548,9 @@ TEST_F(AccessibilityDisplay, TheLinkTargetsLabelSaysTheLinkUnderThePointer) {
 }
 
 // In the overview of all workspaces each pane is a button named after it
-// and its workspace, beside the overview's own description and its key
-// hints; pressing a pane's button goes to that pane.
+// and its workspace, beside the overview's own description, each
+// workspace's name and its key hints; pressing a pane's button goes to
+// that pane.
 TEST_F(AccessibilityDisplay, TheOverviewListsEachPaneAsAButtonThatGoesThere) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -546,13 +562,18 @@ TEST_F(AccessibilityDisplay, TheOverviewListsEachPaneAsAButtonThatGoesThere) {
       << "no second workspace";
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
   // Each tile is named by its pane's title, the shell's folder here.
-  treeWith(app, {"panel\tAll terminals. Click a terminal to focus it. Drag it to move it, or drag a gap to resize; "
-                 "Space picks up the selected one, the arrow keys choose where it goes and Space drops it; "
-                 "Ctrl+Shift+Alt and an arrow key resizes it. Changes apply when the overview closes. Escape "
-                 "closes it without them.",
-                 "push button\t~, Workspace 1", "push button\t~, Workspace 2",
-                 "label\tClick: Go to a pane. Drag: Move a pane, or resize at a gap. Space: Pick up the selected "
-                 "pane. Return: Apply and close. Esc: Close without changes"});
+  const std::string overview =
+      "panel\tAll terminals. Click a terminal to focus it. Drag it to move it, or drag a gap to resize; "
+      "Space picks up the selected one, the arrow keys choose where it goes and Space drops it; "
+      "Ctrl+Shift+Alt and an arrow key resizes it. Changes apply when the overview closes. Escape "
+      "closes it without them.";
+  const std::string tree =
+      treeWith(app, {overview, "push button\t~, Workspace 1", "push button\t~, Workspace 2",
+                     "label\tClick: Go to a pane. Drag: Move a pane, or resize at a gap. Space: Pick up the selected "
+                     "pane. Return: Apply and close. Esc: Close without changes"});
+  // The workspaces' names below their tiles are the overview's labels.
+  for (const std::string name : {"label\tWorkspace 1", "label\tWorkspace 2"})
+    EXPECT_EQ(depthOf(tree, name), depthOf(tree, overview) + 1) << name << " in the tree:\n" << tree;
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '~, Workspace 1'").second, 0);
   // The press reaches the application in its own time: the keys wait
   // until the overview has gone, or its Return would choose a tile.

@@ -2,8 +2,9 @@
 // into their tiles and back unless the desktop asks for less motion, each
 // pane shows once while it flies back, a tile shows its pane's status and
 // its picture whole, the foot of the overview shows its keys and what they
-// do, and a pointer resting on a tile's edge stops saying it resizes once
-// the overview closes.
+// do, a workspace's name stands centred below its tiles, and a pointer
+// resting on a tile's edge stops saying it resizes once the overview
+// closes.
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -320,6 +321,44 @@ TEST_F(OverviewDisplay, AWindowMadeLargerTakesTheOpenOverviewWithIt) {
   ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).height >= before.height + 150; })) << "the window kept its size";
   EXPECT_TRUE(waitFor([&] { return standingOut(footBand(window)) > 300; }, 20s))
       << "the key hints stayed where the window's bottom was";
+}
+
+// A workspace's name stands centred below its tiles, inside its outline:
+// in the accent colour for the selected workspace, as its outline is.
+TEST_F(OverviewDisplay, AWorkspacesNameStandsCentredBelowItsTiles) {
+  std::optional<App> app;
+  const Opened opened = openAtOnce(app);
+  ASSERT_NE(opened.window, 0u) << "no blocks shown";
+  const auto accent = [](unsigned long p) {
+    const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+    return b > r + 80 && b > g + 30;
+  };
+  // Off the tile, which would take the selection's accent border.
+  x.pointerAt(opened.window, x.sizeOf(opened.window).width / 2, 4);
+  // The outline's box is that of every accent pixel right of the rail's
+  // workspace mark; the name's pixels lie in the band between the tiles
+  // and the outline's foot, clear of its rounded corners.
+  Box outline, name;
+  EXPECT_TRUE(waitFor([&] {
+    const Frame now = frame(opened.window);
+    outline = name = {};
+    for (int py = 0; py < now.height; ++py)
+      for (int px = 48; px < now.width; ++px) {
+        if (!accent(now.at(px, py))) continue;
+        outline.left = std::min(outline.left, px), outline.right = std::max(outline.right, px);
+        outline.top = std::min(outline.top, py), outline.bottom = std::max(outline.bottom, py);
+        ++outline.count;
+      }
+    if (outline.empty()) return false;
+    for (int py = outline.bottom - 22; py < outline.bottom - 4; ++py)
+      for (int px = outline.left + 14; px < outline.right - 14; ++px) {
+        if (py < 0 || !accent(now.at(px, py))) continue;
+        name.left = std::min(name.left, px), name.right = std::max(name.right, px);
+        name.top = std::min(name.top, py), name.bottom = std::max(name.bottom, py);
+        ++name.count;
+      }
+    return name.count > 20 && std::abs((name.left + name.right) - (outline.left + outline.right)) <= 6;
+  }, 20s)) << "the name " << name << " in the outline " << outline;
 }
 
 // The pointer resting on a tile's edge says it resizes the column; once

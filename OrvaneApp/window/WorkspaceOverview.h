@@ -266,6 +266,10 @@ class WorkspaceOverview : public platform::View {
     using View::View;
     bool isFlipped() const override { return true; }
     void draw(const platform::Rect& dirty) override;
+    // Read as a label, as the name is drawn.
+    platform::AccessibilityProperties accessibilityProperties() const override {
+      return {.role = platform::AccessibilityRole::staticText, .label = text};
+    }
     std::string text;
     bool accent = false;
     double alpha = 1;

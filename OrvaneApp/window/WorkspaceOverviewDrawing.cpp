@@ -45,6 +45,7 @@ void WorkspaceOverview::Heading::draw(const platform::Rect&) {
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
   pango_layout_set_width(layout, static_cast<int>(bounds().size.width * PANGO_SCALE));
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
   const SidebarColor color = accent ? SidebarColor::controlAccent() : SidebarColor::secondaryLabelColor();
   sidebarSetColor(cr, color.withAlphaComponent(color.resolved(sidebarDrawsDark(*this))[3] * alpha),
                   sidebarDrawsDark(*this));
