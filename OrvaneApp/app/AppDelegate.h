@@ -253,6 +253,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool restoreSession(std::optional<TerminalSession> session, bool activate);
   std::shared_ptr<TerminalWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
                                                Viewports& viewports);
+  // A saved workspace's identifier, unless an open workspace has it, and
+  // its title, for the workspace that brings it back.
+  WorkspaceIdentity reopenedIdentity(const TerminalSession::Workspace& saved) const;
   void restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
                                 Viewports& viewports);
   SessionSaver& sessionSaver();

@@ -93,13 +93,15 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
     const auto terminalID = startingID ? std::optional(startingID->lowercase()) : std::nullopt;
     const bool withTerminal = workspace.canvas.paneCount() > 0;
     if (!window) {
-      window = windowMaker_->terminalWindow(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
+      window = windowMaker_->terminalWindow(nullptr, directory, std::nullopt, std::nullopt, terminalID,
+                                            activate, withTerminal, reopenedIdentity(workspace));
       if (!window) continue;
       if (group.preferences) window->setPreferences(*group.preferences);
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
       if (group.frame) window->setFrameOnScreen(*group.frame);
       window->setSessionFrame(window->frame());
-    } else if (!workspaceCommands_->add(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
+    } else if (!workspaceCommands_->add(*window, directory, std::nullopt, std::nullopt, terminalID,
+                                        withTerminal, reopenedIdentity(workspace))) {
       continue;
     }
     restoreWorkspaceContents(workspace, *window, viewports);
@@ -111,6 +113,18 @@ std::shared_ptr<TerminalWindow> AppDelegate::restoreGroup(const TerminalSession:
   else
     window->orderFront();
   return window;
+}
+
+WorkspaceIdentity AppDelegate::reopenedIdentity(const TerminalSession::Workspace& saved) const {
+  WorkspaceIdentity identity{.id = std::nullopt, .title = saved.title};
+  if (saved.id) {
+    const Uuid id = queryUuid(*saved.id);
+    const auto open = registry_->workspaces();
+    if (std::none_of(open.begin(), open.end(),
+                     [&](const WindowWorkspace& pair) { return pair.workspace.id == id; }))
+      identity.id = id.text();
+  }
+  return identity;
 }
 
 void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, TerminalWindow& window,
@@ -148,13 +162,6 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
   }
   if (const auto active = window.activeCanvasView()) viewports.emplace_back(active, saved.canvas.viewportX);
   window.setSelectedTitle(saved.title);
-  if (saved.id) {
-    const Uuid id = queryUuid(*saved.id);
-    const auto open = registry_->workspaces();
-    const bool taken = std::any_of(open.begin(), open.end(),
-                                   [&](const WindowWorkspace& pair) { return pair.workspace.id == id; });
-    if (!taken) window.setSelectedID(id);
-  }
   window.setSelectedSidebarCollapsed(saved.sidebarCollapsed.value_or(true));
   window.showTitle();
 }

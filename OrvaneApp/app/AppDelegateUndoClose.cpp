@@ -75,7 +75,8 @@ bool AppDelegate::restore(const ClosedItem& item) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
       const auto startingID = canvas.startingTerminalID();
       if (workspaceCommands_->add(*target, directory, std::nullopt, std::nullopt,
-                       startingID ? std::optional(startingID->lowercase()) : std::nullopt, canvas.paneCount() > 0)) {
+                                  startingID ? std::optional(startingID->lowercase()) : std::nullopt,
+                                  canvas.paneCount() > 0, reopenedIdentity(workspace->workspace))) {
         restoreWorkspaceContents(workspace->workspace, *target, viewports);
         const auto count =
             static_cast<int64_t>(target->workspaces().value_or(std::vector<WorkspaceFacts>{}).size());

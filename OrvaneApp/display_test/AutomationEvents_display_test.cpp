@@ -6,6 +6,7 @@
 // until its program exits still holds for that process after Orvane
 // restarts, while a new process is asked again.
 #include <gio/gio.h>
+#include <glib.h>
 
 #include <future>
 
@@ -131,6 +132,107 @@ TEST_F(AutomationDisplay, AFollowerReceivesEachNewStateOfAReportedTaskOnce) {
     states.push_back(event.value("state", ""));
   }
   EXPECT_EQ(states, (std::vector<std::string>{"working", "done"})) << readFile(home / "events.txt");
+}
+
+// A workspace brought back by Undo Close is the one that closed: its
+// opening and its panes' are reported under the identifier it had, which is
+// also the one the workspace list gives, never one it held only while it
+// was being rebuilt.
+TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type(
+      "$Q --frames=8 events follow=true newOnly=true types=workspace.opened,workspace.closed,pane.opened "
+      ">$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+
+  // A second workspace of two columns, closed and brought back.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_EQ(replies(home / "events.txt", 3).size(), 3u) << readFile(home / "events.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_EQ(replies(home / "events.txt", 4).size(), 4u) << readFile(home / "events.txt");
+  // Closed at its prompt, so nothing asks first.
+  x.type("touch $HOME/ready\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }))
+      << "the new column's shell took no command";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_w);
+  ASSERT_EQ(replies(home / "events.txt", 5).size(), 5u) << readFile(home / "events.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  const std::vector<json> lines = replies(home / "events.txt", 8);
+  ASSERT_EQ(lines.size(), 8u) << readFile(home / "events.txt");
+
+  std::vector<std::string> types;
+  for (size_t i = 1; i < lines.size(); ++i) types.push_back(lines[i]["event"].value("type", ""));
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"workspace.opened", "pane.opened", "pane.opened", "workspace.closed",
+                                      "workspace.opened", "pane.opened", "pane.opened"}));
+  const std::string closed = lines[4]["event"].value("workspaceId", "");
+  ASSERT_EQ(closed.size(), 32u) << lines[4].dump();
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i]["event"].value("workspaceId", ""), closed) << lines[i].dump();
+  // The undone panes are the closed ones.
+  EXPECT_EQ(lines[6]["event"]["pane"], lines[2]["event"]["pane"]);
+
+  x.type("$Q list workspaces=true >$HOME/list.txt\n");
+  const std::vector<json> listed = replies(home / "list.txt", 1);
+  ASSERT_EQ(listed.size(), 1u);
+  const json workspaces = data(listed[0]);
+  ASSERT_TRUE(workspaces.is_object()) << listed[0].dump();
+  ASSERT_EQ(workspaces["workspaces"].size(), 2u) << workspaces.dump();
+  EXPECT_EQ(workspaces["workspaces"][1]["id"], closed) << workspaces.dump();
+}
+
+// The workspaces of a saved session open as what they were saved as, the
+// first of a window as well as the next: the log holds their openings under
+// their own identifiers and titles.
+TEST_F(AutomationDisplay, ARestoredSessionsWorkspacesOpenUnderTheirSavedIdentifiersAndTitles) {
+  const auto workspace = [&](const char* title, const char* id) {
+    const json terminal = {{"terminal", {{"directory", home.string()}}}};
+    return json{{"canvas",
+                 {{"viewportX", 0.0},
+                  {"swipeToPan", false},
+                  {"columns", json::array({{{"width", 500.0}, {"layout", terminal}}})}}},
+                {"focusedPane", 0},
+                {"title", title},
+                {"id", id}};
+  };
+  const std::string session = json{
+      {"version", 2},
+      {"groups", json::array({{{"workspaces",
+                                json::array({workspace("Notes", "0A1B2C3D-0000-4000-8000-00000000AAAA"),
+                                             workspace("Build", "0A1B2C3D-0000-4000-8000-00000000BBBB")})},
+                               {"selectedWorkspace", 1}}})},
+      {"activeGroup", 0}}.dump();
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << json{{"terminalSession", {{"data", encoded}}}}.dump();
+  g_free(encoded);
+
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Reading the log is asked. Buttons from the left: Never, Once, Until It
+  // Exits.
+  x.type("$Q events types=workspace.opened >$HOME/events.txt\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 1, 3);
+  const std::vector<json> lines = replies(home / "events.txt", 1);
+  ASSERT_EQ(lines.size(), 1u);
+  const json list = data(lines[0]);
+  ASSERT_TRUE(list.is_object()) << lines[0].dump();
+  std::vector<std::pair<std::string, std::string>> opened;
+  for (const json& event : list["events"])
+    opened.emplace_back(event.value("workspaceId", ""), event.value("workspace", ""));
+  EXPECT_EQ(opened,
+            (std::vector<std::pair<std::string, std::string>>{{"0a1b2c3d00004000800000000000aaaa", "Notes"},
+                                                              {"0a1b2c3d00004000800000000000bbbb", "Build"}}))
+      << list.dump();
 }
 
 TEST_F(AutomationDisplay, TheScreenshotVerbAnswersWithAPNGOfThePane) {

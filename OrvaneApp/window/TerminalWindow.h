@@ -265,11 +265,10 @@ class TerminalWindow : public platform::Window,
   std::optional<std::string> preferences() const;
   void setPreferences(const std::string& preferences);
   void makePaneFirstResponder(DelegatePane& pane);
-  // The selected workspace: selection without animation, its title, id and
+  // The selected workspace: selection without animation, its title and
   // sidebar, and moving it before the workspace at an index.
   void selectWorkspace(int64_t index);
   void setSelectedTitle(std::optional<std::string> title);
-  void setSelectedID(const Uuid& id);
   void setSelectedSidebarCollapsed(bool collapsed);
   // Any workspace's own title, by its identifier.
   void setWorkspaceTitle(const Uuid& workspace, const std::string& title);
@@ -331,7 +330,8 @@ class TerminalWindow : public platform::Window,
   // The workspaces as shared handles, in order.
   std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const;
   size_t selectedIndex() const;
-  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas);
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas,
+                                                     WorkspaceIdentity identity = {});
   // Shuts its terminals down and closes its previews.
   void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace);
   // Releases it without closing its panes.

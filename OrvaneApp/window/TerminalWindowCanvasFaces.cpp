@@ -45,10 +45,11 @@ void TerminalWindow::replaceSelected(std::shared_ptr<TerminalCanvasView> canvas)
   if (canvas) workspaceHost()->replaceSelected(canvas);
 }
 
-std::shared_ptr<DelegateWorkspace> TerminalWindow::appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas) {
+std::shared_ptr<DelegateWorkspace> TerminalWindow::appendWorkspace(std::shared_ptr<TerminalCanvasView> canvas,
+                                                                   WorkspaceIdentity identity) {
   if (!canvas) return nullptr;
   canvas->setPreferences(preferences_);
-  workspaceHost()->append(canvas);
+  workspaceHost()->append(canvas, std::move(identity.title), std::move(identity.id));
   return record(workspaceHost()->workspaces().back());
 }
 

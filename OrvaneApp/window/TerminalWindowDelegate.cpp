@@ -418,10 +418,6 @@ void TerminalWindow::setSelectedSidebarCollapsed(bool collapsed) {
   if (auto selected = workspaceHost()->selected()) selected->sidebarCollapsed = collapsed;
 }
 
-void TerminalWindow::setSelectedID(const Uuid& id) {
-  if (auto selected = workspaceHost()->selected()) selected->id = id.text();
-}
-
 void TerminalWindow::setWorkspaceTitle(const Uuid& workspace, const std::string& title) {
   TerminalWorkspacesView* host = workspaceHost();
   const auto& list = host->workspaces();

@@ -253,10 +253,12 @@ void TerminalWorkspacesView::selectCanvas(const WorkspaceCanvas& canvas) {
   }
 }
 
-void TerminalWorkspacesView::append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title) {
+void TerminalWorkspacesView::append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title,
+                                    std::optional<std::string> id) {
   dismissForChange();
   addCanvas(*canvas);
   auto workspace = std::make_shared<TerminalWorkspace>(std::move(canvas), std::move(title));
+  if (id) workspace->id = std::move(*id);
   workspaces_.push_back(workspace);
   if (onWorkspaceActivity) onWorkspaceActivity("workspace.opened", workspace);
   select(workspaces_.size() - 1, false);

@@ -133,7 +133,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   // The list.
   void select(size_t index, bool animated = false);
   void selectCanvas(const WorkspaceCanvas& canvas);
-  void append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title = std::nullopt);
+  void append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title = std::nullopt,
+              std::optional<std::string> id = std::nullopt);
   void replaceSelected(std::shared_ptr<WorkspaceCanvas> canvas);
   bool reorder(const std::shared_ptr<TerminalWorkspace>& workspace,
                const std::shared_ptr<TerminalWorkspace>& before = nullptr);

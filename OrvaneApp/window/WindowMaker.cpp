@@ -121,12 +121,10 @@ void WindowMaker::newWindow() {
   registry_->synchronizeFocus();
 }
 
-std::shared_ptr<TerminalWindow> WindowMaker::terminalWindow(TerminalWindow* previous,
-                                                            std::optional<std::string> startingDirectory,
-                                                            std::optional<std::string> launchCommand,
-                                                            std::optional<std::string> launcherCompletionID,
-                                                            std::optional<std::string> terminalID,
-                                                            bool activate, bool withTerminal) {
+std::shared_ptr<TerminalWindow> WindowMaker::terminalWindow(
+    TerminalWindow* previous, std::optional<std::string> startingDirectory,
+    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
+    std::optional<std::string> terminalID, bool activate, bool withTerminal, WorkspaceIdentity identity) {
   if (!canMakeWindows()) return nullptr;
   auto window = this->window(previous);
   if (!window) return nullptr;
@@ -136,14 +134,15 @@ std::shared_ptr<TerminalWindow> WindowMaker::terminalWindow(TerminalWindow* prev
   }
   std::shared_ptr<TerminalView> view;
   if (withTerminal) {
-    view = workspaces_->fillWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
-                                   std::move(launcherCompletionID), std::move(terminalID));
+    view =
+        workspaces_->fillWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
+                                std::move(launcherCompletionID), std::move(terminalID), std::move(identity));
     if (!view) {
       discard(*registry_, window);
       return nullptr;
     }
   } else if (auto canvas = workspaces_->makeCanvas(*window)) {
-    window->appendWorkspace(canvas);
+    window->appendWorkspace(canvas, std::move(identity));
   }
   if (activate) {
     window->makeKeyAndOrderFront();

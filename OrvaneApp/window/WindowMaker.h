@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "OrvaneApp/window/WindowRecords.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {
@@ -51,14 +52,14 @@ class WindowMaker : public std::enable_shared_from_this<WindowMaker> {
   // New Window: a window with one terminal, made key.
   void newWindow();
   // A window with a terminal of the folder, command, completion and
-  // identifier, or with an empty workspace; made key with `activate`, else
-  // only ordered front; none when it could not be made.
+  // identifier, or with an empty workspace, of the identity given; made key
+  // with `activate`, else only ordered front; none when it could not be made.
   std::shared_ptr<TerminalWindow> terminalWindow(TerminalWindow* previous,
                                                  std::optional<std::string> startingDirectory,
                                                  std::optional<std::string> launchCommand,
                                                  std::optional<std::string> launcherCompletionID,
                                                  std::optional<std::string> terminalID, bool activate,
-                                                 bool withTerminal);
+                                                 bool withTerminal, WorkspaceIdentity identity = {});
 
  private:
   WindowMaker(std::shared_ptr<WindowRegistry> registry, std::shared_ptr<WorkspaceCommands> workspaces,

@@ -29,6 +29,13 @@ struct WorkspaceFacts {
   bool sidebarCollapsed = true;
 };
 
+// What a workspace that is brought back had: it opens with them, so that
+// its opening and its panes' are reported as of that workspace.
+struct WorkspaceIdentity {
+  std::optional<std::string> id;  // none when an open workspace has it
+  std::optional<std::string> title;
+};
+
 // One workspace of a window, shared by reference like the real one.
 struct DelegateWorkspace {
   std::string id;

@@ -70,7 +70,8 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fill(TerminalWindow& window,
                                                       std::optional<std::string> explicitDirectory,
                                                       std::optional<std::string> launchCommand,
                                                       std::optional<std::string> launcherCompletionID,
-                                                      std::optional<std::string> terminalID) {
+                                                      std::optional<std::string> terminalID,
+                                                      WorkspaceIdentity identity) {
   auto focused = window.focusedDelegatePane();
   TerminalView* terminal = focused ? focused->asTerminal() : nullptr;
   auto canvas = makeCanvas(window);
@@ -83,7 +84,7 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fill(TerminalWindow& window,
   if (!view) return nullptr;
   const platform::Size size = sizes_.newTerminalSize(nullptr, zoom, canvas.get(), std::nullopt);
   view->setFrameSize(size);
-  window.appendWorkspace(canvas);
+  window.appendWorkspace(canvas, std::move(identity));
   canvas->layoutNow();
   canvas->appendTerminal(view, size.width);
   window.makePaneFirstResponder(*view);
@@ -97,7 +98,8 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
                                                             std::optional<std::string> explicitDirectory,
                                                             std::optional<std::string> launchCommand,
                                                             std::optional<std::string> launcherCompletionID,
-                                                            std::optional<std::string> terminalID) {
+                                                            std::optional<std::string> terminalID,
+                                                            WorkspaceIdentity identity) {
   const auto from = previous ? previous->focusedDelegatePane() : nullptr;
   TerminalView* terminal = from ? from->asTerminal() : nullptr;
   const std::string folder =
@@ -106,7 +108,7 @@ std::shared_ptr<TerminalView> WorkspaceCommands::fillWindow(TerminalWindow& wind
                            std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
   auto canvas = view ? makeCanvas(window) : nullptr;
   if (!canvas) return nullptr;
-  window.appendWorkspace(canvas);
+  window.appendWorkspace(canvas, std::move(identity));
   canvas->appendTerminal(view, canvas->fittingColumnWidth());
   canvas->fitTerminal(*view, static_cast<int>(sizes_.newTerminalColumns()));
   if (window.fitsFirstTerminal) {
@@ -135,15 +137,16 @@ void WorkspaceCommands::newWorkspace() {
 bool WorkspaceCommands::add(TerminalWindow& window, std::optional<std::string> startingDirectory,
                             std::optional<std::string> launchCommand,
                             std::optional<std::string> launcherCompletionID,
-                            std::optional<std::string> terminalID, bool withTerminal) {
+                            std::optional<std::string> terminalID, bool withTerminal,
+                            WorkspaceIdentity identity) {
   if (!canMakeTerminals() || !window.hasWorkspaceHost()) return false;
   if (withTerminal) {
-    return fill(window, std::move(startingDirectory), std::move(launchCommand), std::move(launcherCompletionID),
-                std::move(terminalID)) != nullptr;
+    return fill(window, std::move(startingDirectory), std::move(launchCommand),
+                std::move(launcherCompletionID), std::move(terminalID), std::move(identity)) != nullptr;
   }
   auto canvas = makeCanvas(window);
   if (!canvas) return false;
-  window.appendWorkspace(canvas);
+  window.appendWorkspace(canvas, std::move(identity));
   window.refreshWorkspaces(true);
   return true;
 }

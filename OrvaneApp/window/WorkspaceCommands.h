@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "OrvaneApp/window/WindowRecords.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {
@@ -61,7 +62,7 @@ class WorkspaceCommands : public std::enable_shared_from_this<WorkspaceCommands>
   std::shared_ptr<TerminalView> fill(TerminalWindow& window, std::optional<std::string> explicitDirectory,
                                      std::optional<std::string> launchCommand,
                                      std::optional<std::string> launcherCompletionID,
-                                     std::optional<std::string> terminalID);
+                                     std::optional<std::string> terminalID, WorkspaceIdentity identity = {});
   // The first workspace of a new window, its terminal inheriting from the
   // previous window's focused pane, and the fitting of the first window;
   // none when it could not be made.
@@ -69,13 +70,14 @@ class WorkspaceCommands : public std::enable_shared_from_this<WorkspaceCommands>
                                            std::optional<std::string> explicitDirectory,
                                            std::optional<std::string> launchCommand,
                                            std::optional<std::string> launcherCompletionID,
-                                           std::optional<std::string> terminalID);
+                                           std::optional<std::string> terminalID,
+                                           WorkspaceIdentity identity = {});
   // New Workspace in the front window, else a new window.
   void newWorkspace();
   // False when no workspace could be added.
   bool add(TerminalWindow& window, std::optional<std::string> startingDirectory,
            std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
-           std::optional<std::string> terminalID, bool withTerminal);
+           std::optional<std::string> terminalID, bool withTerminal, WorkspaceIdentity identity = {});
 
   void closeCurrent();
   void renameCurrent();
