@@ -1041,5 +1041,92 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceButtonGoesToEachOfItsPanesForASc
   }, 20s)) << "pressing " << goTo << " did not bring its pane back";
 }
 
+// Go to Next Attention takes the keys to each terminal whose program waits
+// for the user in turn, passing over the one that waits for nothing, and
+// comes round to the first again.
+TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"window-next-attention": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Each terminal types into a file of its own folder.
+  const auto open = [&](const std::string& name, bool waits) {
+    fs::create_directories(home / name);
+    x.type("cd ~/" + name + (waits ? "; printf '\\e]7501;state=blocked:id=ask:app=make\\a'" : "") +
+           "; cat >typed\n");
+    x.type("-\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / name / "typed") == "-\n"; }))
+        << name << " took no keys";
+  };
+  ASSERT_NO_FATAL_FAILURE(open("a", true));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_NO_FATAL_FAILURE(open("b", true));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_NO_FATAL_FAILURE(open("c", false));
+  // The two waits and the running cat, all heard.
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] {
+    return (tree = client("tree " + std::to_string(app.pid()))).find("label\tActivity\t3 items") != std::string::npos;
+  })) << tree;
+
+  // The terminal that has the keys after the command, told by the letter
+  // it is then typed.
+  const auto next = [&](const std::string& letter) -> std::string {
+    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+    x.type(letter + "\n");
+    std::string found;
+    waitFor([&] {
+      for (const char* name : {"a", "b", "c"})
+        if (readFile(home / name / "typed").find(letter) != std::string::npos) found = name;
+      return !found.empty();
+    });
+    return found;
+  };
+  const std::string first = next("1");
+  EXPECT_TRUE(first == "a" || first == "b") << "the keys went to " << first;
+  const std::string second = next("2");
+  EXPECT_TRUE(second == "a" || second == "b") << "the keys went to " << second;
+  EXPECT_NE(second, first) << "the command stayed on the same terminal";
+  EXPECT_EQ(next("3"), first) << "the command did not come round to the first";
+}
+
+// An Alt-click on a workspace's disclosure button folds or unfolds every
+// workspace with it; a plain click, that workspace alone.
+TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const auto shows = [&](const std::vector<std::string>& wanted) {
+    std::vector<std::string> buttons;
+    const bool all = waitFor([&] {
+      buttons = named(app, "push button");
+      return std::ranges::all_of(wanted, [&](const std::string& name) {
+        return std::ranges::find(buttons, name) != buttons.end();
+      });
+    });
+    EXPECT_TRUE(all) << joined(buttons);
+    return all;
+  };
+  const auto click = [&](const std::string& name, bool alt) {
+    std::optional<Spot> at;
+    ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", name)).has_value(); })) << name;
+    const KeyCode code = XKeysymToKeycode(x.display, XK_Alt_L);
+    if (alt) XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+    x.click(window, at->x, at->y);
+    if (alt) XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
+
+  ASSERT_NO_FATAL_FAILURE(click("Expand Workspace 1", true));
+  EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "the Alt-click did not unfold both";
+  ASSERT_NO_FATAL_FAILURE(click("Collapse Workspace 2", true));
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "the Alt-click did not fold both";
+  ASSERT_NO_FATAL_FAILURE(click("Expand Workspace 2", false));
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Collapse Workspace 2"})) << "the plain click did not unfold one alone";
+}
+
 }  // namespace
 }  // namespace orvane::testing
