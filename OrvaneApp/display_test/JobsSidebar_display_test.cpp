@@ -667,6 +667,43 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
   EXPECT_TRUE(pumpUntil([&] { return height() == closed; })) << height();
 }
 
+// While the power profiles' daemon holds performance back for the heat,
+// the sidebar's power card says the computer runs hot and that its status
+// animations are paused; it goes once the machine has cooled.
+TEST_F(JobsSidebarDisplay, ARunningHotCardShowsWhileTheMachineIsHotAndGoesOnceItCools) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("balanced", "high-operating-temperature");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+  App app(home, environment);
+  // Answers the bus for the stand-in service while it waits.
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    return waitFor([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  const std::string pid = std::to_string(app.pid());
+  const auto card = [&] {
+    std::istringstream lines(client("tree " + pid));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tpush button\tRunning Hot\t") != std::string::npos) return line;
+    return std::string();
+  };
+  std::string line;
+  ASSERT_TRUE(pumpUntil([&] { return !(line = card()).empty(); })) << "no Running Hot card:\n" << client("tree " + pid);
+  EXPECT_NE(line.find("This computer is running hot. Status animations and Background blur are paused."),
+            std::string::npos)
+      << line;
+
+  // A lap on the sensor holds performance back too, and is no heat.
+  profiles.set("PerformanceDegraded", g_variant_new_string("lap-detected"));
+  EXPECT_TRUE(pumpUntil([&] { return card().empty(); })) << "the card stayed once the machine had cooled";
+}
+
 // A forward's row offers its dismiss button, and dismissing it closes the
 // forward rather than leaving the port open without a row.
 TEST_F(JobsSidebarDisplay, DismissingAForwardsRowClosesTheForward) {

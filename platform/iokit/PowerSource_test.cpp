@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/iokit/PowerTestService.h"
 
@@ -47,6 +48,23 @@ TEST_F(PowerSourceTest, FollowsThePowerSaverProfileAndTheBatteryAsTheServicesCha
 
   profiles.set(g_variant_new_string("performance"));
   EXPECT_TRUE(sessionBusTestRunUntil([] { return !PowerSource::lowPowerMode(); }));
+}
+
+TEST_F(PowerSourceTest, RunsHotOnlyWhileThePowerProfilesAreHeldBackForTheHeat) {
+  PowerService profiles = powerProfilesService("performance", "high-operating-temperature");
+  ASSERT_TRUE(profiles.start());
+  int changes = 0;
+  auto token = PowerSource::observe([&] { ++changes; });
+  EXPECT_TRUE(sessionBusTestRunUntil([] { return PowerSource::runningHot(); })) << "the heat was never read";
+
+  // A lap sensor holds performance back too, for another reason.
+  for (const char* reason : {"lap-detected", "", "high-operating-temperature"}) {
+    const int before = changes;
+    profiles.set("PerformanceDegraded", g_variant_new_string(reason));
+    const bool hot = std::string_view(reason) == "high-operating-temperature";
+    EXPECT_TRUE(sessionBusTestRunUntil([&] { return PowerSource::runningHot() == hot && changes > before; }))
+        << "'" << reason << "'";
+  }
 }
 
 TEST_F(PowerSourceTest, ADroppedObserverHearsNothingMore) {
