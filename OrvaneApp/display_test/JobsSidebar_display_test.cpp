@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 
 namespace orvane::testing {
@@ -1163,6 +1164,57 @@ TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) 
   EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "the Alt-click did not fold both";
   ASSERT_NO_FATAL_FAILURE(click("Expand Workspace 2", false));
   EXPECT_TRUE(shows({"Expand Workspace 1", "Collapse Workspace 2"})) << "the plain click did not unfold one alone";
+}
+
+
+// A terminal's row dragged onto another workspace's header moves the
+// terminal into that workspace.
+TEST_F(JobsSidebarDisplay, ARowDroppedOnAnotherWorkspacesHeaderMovesItsTerminalThere) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directories(home / "moving");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("cd ~/moving; echo $ORVANE_TERMINAL_ID >~/moving/id\n");
+  std::string moved;
+  ASSERT_TRUE(waitFor([&] { return (moved = readFile(home / "moving/id")).ends_with('\n'); })) << "no second terminal";
+  moved.pop_back();
+  std::erase(moved, '-');
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  // The terminals of each workspace, as the saved session holds them.
+  const auto inWorkspace = [&](size_t index) {
+    const nlohmann::json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return std::set<std::string>{};
+    const nlohmann::json& workspaces = session["groups"][0]["workspaces"];
+    return index < workspaces.size() ? terminalsOf(workspaces[index]) : std::set<std::string>{};
+  };
+  ASSERT_TRUE(waitFor([&] { return inWorkspace(0).contains(moved) && inWorkspace(1).size() == 1; }))
+      << "not two workspaces, the first with the terminal to move";
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+
+  // Its row, told by its folder, and the second workspace's header.
+  const auto labelled = [&](const std::function<bool(const std::string&)>& wanted) -> std::optional<Spot> {
+    for (const std::string& name : named(app, "label"))
+      if (wanted(name)) return spot(app, "label", name);
+    return std::nullopt;
+  };
+  std::optional<Spot> row, header;
+  ASSERT_TRUE(waitFor([&] {
+    row = labelled([](const std::string& name) { return name.find("moving") != std::string::npos; });
+    header = labelled([](const std::string& name) { return name.ends_with("Workspace 2"); });
+    return row && header && x.settle(window, 0, 0, kSidebarWidth, x.sizeOf(window).height);
+  })) << "no row in its folder, or no second header:\n" << joined(named(app, "label"));
+  ASSERT_TRUE(row = labelled([](const std::string& name) { return name.find("moving") != std::string::npos; }));
+
+  x.pointerAt(window, row->x, row->y);
+  x.button(1, true);
+  constexpr int kSteps = 20;
+  for (int step = 1; step <= kSteps; ++step)
+    x.pointerAt(window, row->x, row->y + (header->y - row->y) * step / kSteps);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return inWorkspace(1).contains(moved) && !inWorkspace(0).contains(moved); }))
+      << "the terminal did not move to the second workspace";
+  EXPECT_EQ(inWorkspace(1).size(), 2u);
 }
 
 }  // namespace
