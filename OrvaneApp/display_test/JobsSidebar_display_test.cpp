@@ -1088,14 +1088,19 @@ TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  // Each terminal types into a file of its own folder.
+  // Each terminal types into a file of its own folder. A new terminal
+  // takes the keys a moment after its split: keys typed before that go to
+  // the one before, so its line is typed again until its file is there.
   const auto open = [&](const std::string& name, bool waits) {
     fs::create_directories(home / name);
-    x.type("cd ~/" + name + (waits ? "; printf '\\e]7501;state=blocked:id=ask:app=make\\a'" : "") +
-           "; cat >typed\n");
+    const fs::path typed = home / name / "typed";
+    ASSERT_TRUE(waitFor([&] {
+      x.type("cd ~/" + name + (waits ? "; printf '\\e]7501;state=blocked:id=ask:app=make\\a'" : "") +
+             "; cat >typed\n");
+      return waitFor([&] { return fs::exists(typed); }, 5s);
+    })) << name << " took no keys";
     x.type("-\n");
-    ASSERT_TRUE(waitFor([&] { return readFile(home / name / "typed") == "-\n"; }))
-        << name << " took no keys";
+    ASSERT_TRUE(waitFor([&] { return readFile(typed).ends_with("-\n"); })) << name << " took no keys";
   };
   ASSERT_NO_FATAL_FAILURE(open("a", true));
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
@@ -1109,7 +1114,7 @@ TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
   })) << tree;
 
   // The terminal that has the keys after the command, told by the letter
-  // it is then typed.
+  // it is then typed, one that no line typed before holds.
   const auto next = [&](const std::string& letter) -> std::string {
     x.chord({XK_Control_L, XK_Alt_L}, XK_y);
     x.type(letter + "\n");
@@ -1121,12 +1126,12 @@ TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
     });
     return found;
   };
-  const std::string first = next("1");
+  const std::string first = next("Q");
   EXPECT_TRUE(first == "a" || first == "b") << "the keys went to " << first;
-  const std::string second = next("2");
+  const std::string second = next("V");
   EXPECT_TRUE(second == "a" || second == "b") << "the keys went to " << second;
   EXPECT_NE(second, first) << "the command stayed on the same terminal";
-  EXPECT_EQ(next("3"), first) << "the command did not come round to the first";
+  EXPECT_EQ(next("Z"), first) << "the command did not come round to the first";
 }
 
 // An Alt-click on a workspace's disclosure button folds or unfolds every
