@@ -1012,6 +1012,36 @@ TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentF
   })) << joined(seen) << client("tree " + std::to_string(app.pid()));
 }
 
+// The done group's Clear All, in the list beside the rail, takes every
+// done row away and leaves the rows that still work.
+TEST_F(ActivityPopoverDisplay, TheDoneGroupsClearAllTakesTheDoneRowsAway) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "s 'state=done:id=build:app=make'\n"
+                                    "s 'state=done:id=test:app=make'\n"
+                                    "s 'state=working:id=deploy:app=make'\n"
+                                    "exec sleep 600\n";
+  x.type("bash job.sh\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
+      << joined(named(app, "push button"));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build"}) && anyHas(rows, {"ID: test"}) && anyHas(rows, {"ID: deploy"});
+  })) << joined(rows);
+
+  ASSERT_TRUE(press(app, "Clear all done items")) << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return !anyHas(rows, {"ID: build"}) && !anyHas(rows, {"ID: test"});
+  })) << "the done rows stayed:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(rows, {"ID: deploy"})) << "the working row went too:\n" << joined(rows);
+}
+
 // A screen reader finds the rail's workspace buttons and its activity
 // count as buttons, hears what the count says, and pressing them does
 // what a click does.
