@@ -372,6 +372,43 @@ TEST_F(JobsSidebarDisplay, ARowsMenuOffersResetTitleOnlyOnceItsTitleIsSet) {
   EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
 }
 
+// Copy Terminal ID in a row's menu puts the terminal's identifier, the one
+// its shell has in ORVANE_TERMINAL_ID, on the clipboard, where a paste
+// finds it.
+TEST_F(JobsSidebarDisplay, ARowsMenuCopiesItsTerminalsIdentifierToTheClipboard) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo $ORVANE_TERMINAL_ID >~/id\n");
+  std::string id;
+  ASSERT_TRUE(waitFor([&] { return (id = readFile(home / "id")).ends_with('\n'); })) << "the shell took no keys";
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : named(app, "label"))
+      if (name.starts_with("bash \u00b7 ~, ")) at = spot(app, "label", name);
+    return at.has_value();
+  })) << joined(named(app, "label"));
+
+  // Clear Activity, Set Title…, Set Alias…, Copy Terminal ID, Close Terminal.
+  x.click(window, at->x, at->y, 3);
+  std::vector<int> lines;
+  std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  ASSERT_TRUE(menu) << "no menu of five items";
+  x.click(*menu, x.sizeOf(*menu).width / 3, lines[3]);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+      << "the menu stayed";
+
+  x.focus(window);
+  x.type("cat >~/pasted\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pasted"); })) << "the shell took no keys";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "pasted") == id; }))
+      << "pasted '" << readFile(home / "pasted") << "', the terminal is " << id;
+}
+
 // A terminal whose program asked for a notification out of sight says so
 // in its row; a click on the row gives it the keys and takes the
 // notification as read, in the row and in the activity count alike.
