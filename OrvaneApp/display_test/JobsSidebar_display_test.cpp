@@ -705,6 +705,59 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
   EXPECT_TRUE(pumpUntil([&] { return height() == closed; })) << height();
 }
 
+// In Low Power Mode the sidebar's power card shows the charge of the
+// system's batteries once there is one, and follows it as they drain: the
+// card's pixels change at each report.
+TEST_F(JobsSidebarDisplay, TheLowPowerCardFollowsTheBatterysCharge) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("power-saver");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  platform::PowerService battery("org.freedesktop.UPower", "/org/freedesktop/UPower/devices/DisplayDevice",
+                                 "org.freedesktop.UPower.Device",
+                                 {{"Type", g_variant_new_uint32(2)},
+                                  {"IsPresent", g_variant_new_boolean(FALSE)},
+                                  {"Percentage", g_variant_new_double(80)}});
+  ASSERT_TRUE(battery.start()) << "the test's bus has another UPower";
+  // No row slides and no cursor blinks beside the card.
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+  App app(home, environment);
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    return waitFor([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  std::optional<::Window> window;
+  ASSERT_TRUE(pumpUntil([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  const std::string pid = std::to_string(app.pid());
+  struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+  } box;
+  ASSERT_TRUE(pumpUntil([&] {
+    std::istringstream out(client("extents " + pid + " 'push button' 'Low Power'"));
+    return out >> box.left >> box.top >> box.width >> box.height && box.width > 0 && box.height > 0;
+  })) << "no Low Power card:\n" << client("tree " + pid);
+  const auto card = [&] { return x.pixels(*window, box.left, box.top, box.width, box.height); };
+  // The card as it rests.
+  const auto resting = [&] {
+    EXPECT_TRUE(x.settle(*window, box.left, box.top, box.width, box.height)) << "the card does not come to rest";
+    return card();
+  };
+  const std::vector<unsigned long> without = resting();
+
+  battery.set("IsPresent", g_variant_new_boolean(TRUE));
+  EXPECT_TRUE(pumpUntil([&] { return card() != without; })) << "the card shows no charge";
+  const std::vector<unsigned long> full = resting();
+  battery.set("Percentage", g_variant_new_double(35));
+  EXPECT_TRUE(pumpUntil([&] { return card() != full && card() != without; })) << "the card kept its charge";
+}
+
 // While the power profiles' daemon holds performance back for the heat,
 // the sidebar's power card says the computer runs hot and that its status
 // animations are paused; it goes once the machine has cooled.

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dispatch/ObserverList.h"
@@ -22,6 +23,7 @@ struct Services {
   GPowerProfileMonitor* profiles = nullptr;
   GDBusProxy* daemon = nullptr;  // power-profiles-daemon's own object
   GDBusProxy* upower = nullptr;
+  GDBusProxy* battery = nullptr;  // UPower's device that sums up the system's batteries
 };
 
 // Keeps the proxy in `slot` once made, and announces what may change the
@@ -75,6 +77,11 @@ Services& services() {
             proxyReady(result, static_cast<Services*>(data)->upower);
           },
           made);
+    watch("org.freedesktop.UPower", "/org/freedesktop/UPower/devices/DisplayDevice", "org.freedesktop.UPower.Device",
+          +[](GObject*, GAsyncResult* result, gpointer data) {
+            proxyReady(result, static_cast<Services*>(data)->battery);
+          },
+          made);
     return made;
   }();
   return *shared;
@@ -101,6 +108,27 @@ std::optional<bool> PowerSource::onBattery() {
   std::optional<bool> out;
   if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) out = g_variant_get_boolean(value) != FALSE;
   g_variant_unref(value);
+  return out;
+}
+
+std::optional<double> PowerSource::batteryLevel() {
+  GDBusProxy* battery = services().battery;
+  if (battery == nullptr) return std::nullopt;
+  GVariant* type = g_dbus_proxy_get_cached_property(battery, "Type");
+  GVariant* present = g_dbus_proxy_get_cached_property(battery, "IsPresent");
+  GVariant* percentage = g_dbus_proxy_get_cached_property(battery, "Percentage");
+  std::optional<double> out;
+  // Type 2 is a battery; a desktop's display device is of no type.
+  constexpr guint32 kBattery = 2;
+  if (type != nullptr && present != nullptr && percentage != nullptr &&
+      g_variant_is_of_type(type, G_VARIANT_TYPE_UINT32) && g_variant_get_uint32(type) == kBattery &&
+      g_variant_is_of_type(present, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(present) &&
+      g_variant_is_of_type(percentage, G_VARIANT_TYPE_DOUBLE)) {
+    const double level = g_variant_get_double(percentage) / 100;
+    out = level > 0 ? std::min(level, 1.0) : 0.0;
+  }
+  for (GVariant* value : {type, present, percentage})
+    if (value != nullptr) g_variant_unref(value);
   return out;
 }
 

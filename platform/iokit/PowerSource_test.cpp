@@ -67,6 +67,25 @@ TEST_F(PowerSourceTest, RunsHotOnlyWhileThePowerProfilesAreHeldBackForTheHeat) {
   }
 }
 
+TEST_F(PowerSourceTest, FollowsTheChargeOfTheSystemsBatteriesAsUPowerReportsIt) {
+  PowerService battery("org.freedesktop.UPower", "/org/freedesktop/UPower/devices/DisplayDevice",
+                       "org.freedesktop.UPower.Device",
+                       {{"Type", g_variant_new_uint32(2)},
+                        {"IsPresent", g_variant_new_boolean(TRUE)},
+                        {"Percentage", g_variant_new_double(80)}});
+  ASSERT_TRUE(battery.start());
+  int changes = 0;
+  auto token = PowerSource::observe([&] { ++changes; });
+  ASSERT_TRUE(sessionBusTestRunUntil([] { return PowerSource::batteryLevel() == 0.8; })) << "the charge was never read";
+
+  int before = changes;
+  battery.set("Percentage", g_variant_new_double(35.5));
+  EXPECT_TRUE(sessionBusTestRunUntil([&] { return PowerSource::batteryLevel() == 0.355 && changes > before; }));
+  // A display device without a battery, as a desktop computer's.
+  battery.set("IsPresent", g_variant_new_boolean(FALSE));
+  EXPECT_TRUE(sessionBusTestRunUntil([] { return !PowerSource::batteryLevel(); }));
+}
+
 TEST_F(PowerSourceTest, ADroppedObserverHearsNothingMore) {
   int heard = 0;
   auto token = PowerSource::observe([&] { ++heard; });
