@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 
 namespace orvane::testing {
@@ -371,6 +372,43 @@ TEST_F(JobsSidebarDisplay, ARowsMenuOffersResetTitleOnlyOnceItsTitleIsSet) {
   EXPECT_TRUE(waitFor([&] { return row() == "bash · ~, ~"; })) << joined(named(app, "label"));
 }
 
+// Copy Terminal ID in a row's menu puts the terminal's identifier, the one
+// its shell has in ORVANE_TERMINAL_ID, on the clipboard, where a paste
+// finds it.
+TEST_F(JobsSidebarDisplay, ARowsMenuCopiesItsTerminalsIdentifierToTheClipboard) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("echo $ORVANE_TERMINAL_ID >~/id\n");
+  std::string id;
+  ASSERT_TRUE(waitFor([&] { return (id = readFile(home / "id")).ends_with('\n'); })) << "the shell took no keys";
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  std::optional<Spot> at;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : named(app, "label"))
+      if (name.starts_with("bash \u00b7 ~, ")) at = spot(app, "label", name);
+    return at.has_value();
+  })) << joined(named(app, "label"));
+
+  // Clear Activity, Set Title…, Set Alias…, Copy Terminal ID, Close Terminal.
+  x.click(window, at->x, at->y, 3);
+  std::vector<int> lines;
+  std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), 5, lines, 250);
+  ASSERT_TRUE(menu) << "no menu of five items";
+  x.click(*menu, x.sizeOf(*menu).width / 3, lines[3]);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+      << "the menu stayed";
+
+  x.focus(window);
+  x.type("cat >~/pasted\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pasted"); })) << "the shell took no keys";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "pasted") == id; }))
+      << "pasted '" << readFile(home / "pasted") << "', the terminal is " << id;
+}
+
 // A terminal whose program asked for a notification out of sight says so
 // in its row; a click on the row gives it the keys and takes the
 // notification as read, in the row and in the activity count alike.
@@ -665,6 +703,96 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
   }));
   EXPECT_TRUE(pumpUntil([&] { return has(states(), "expandable") && !has(states(), "expanded"); })) << states();
   EXPECT_TRUE(pumpUntil([&] { return height() == closed; })) << height();
+}
+
+// In Low Power Mode the sidebar's power card shows the charge of the
+// system's batteries once there is one, and follows it as they drain: the
+// card's pixels change at each report.
+TEST_F(JobsSidebarDisplay, TheLowPowerCardFollowsTheBatterysCharge) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("power-saver");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  platform::PowerService battery("org.freedesktop.UPower", "/org/freedesktop/UPower/devices/DisplayDevice",
+                                 "org.freedesktop.UPower.Device",
+                                 {{"Type", g_variant_new_uint32(2)},
+                                  {"IsPresent", g_variant_new_boolean(FALSE)},
+                                  {"Percentage", g_variant_new_double(80)}});
+  ASSERT_TRUE(battery.start()) << "the test's bus has another UPower";
+  // No row slides and no cursor blinks beside the card.
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+  App app(home, environment);
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    return waitFor([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  std::optional<::Window> window;
+  ASSERT_TRUE(pumpUntil([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  const std::string pid = std::to_string(app.pid());
+  struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+  } box;
+  ASSERT_TRUE(pumpUntil([&] {
+    std::istringstream out(client("extents " + pid + " 'push button' 'Low Power'"));
+    return out >> box.left >> box.top >> box.width >> box.height && box.width > 0 && box.height > 0;
+  })) << "no Low Power card:\n" << client("tree " + pid);
+  const auto card = [&] { return x.pixels(*window, box.left, box.top, box.width, box.height); };
+  // The card as it rests.
+  const auto resting = [&] {
+    EXPECT_TRUE(x.settle(*window, box.left, box.top, box.width, box.height)) << "the card does not come to rest";
+    return card();
+  };
+  const std::vector<unsigned long> without = resting();
+
+  battery.set("IsPresent", g_variant_new_boolean(TRUE));
+  EXPECT_TRUE(pumpUntil([&] { return card() != without; })) << "the card shows no charge";
+  const std::vector<unsigned long> full = resting();
+  battery.set("Percentage", g_variant_new_double(35));
+  EXPECT_TRUE(pumpUntil([&] { return card() != full && card() != without; })) << "the card kept its charge";
+}
+
+// While the power profiles' daemon holds performance back for the heat,
+// the sidebar's power card says the computer runs hot and that its status
+// animations are paused; it goes once the machine has cooled.
+TEST_F(JobsSidebarDisplay, ARunningHotCardShowsWhileTheMachineIsHotAndGoesOnceItCools) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("balanced", "high-operating-temperature");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  std::map<std::string, std::string> environment = kOnTheBus;
+  environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
+  App app(home, environment);
+  // Answers the bus for the stand-in service while it waits.
+  const auto pumpUntil = [](const std::function<bool()>& done) {
+    return waitFor([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  const std::string pid = std::to_string(app.pid());
+  const auto card = [&] {
+    std::istringstream lines(client("tree " + pid));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\tpush button\tRunning Hot\t") != std::string::npos) return line;
+    return std::string();
+  };
+  std::string line;
+  ASSERT_TRUE(pumpUntil([&] { return !(line = card()).empty(); })) << "no Running Hot card:\n" << client("tree " + pid);
+  EXPECT_NE(line.find("This computer is running hot. Status animations and Background blur are paused."),
+            std::string::npos)
+      << line;
+
+  // A lap on the sensor holds performance back too, and is no heat.
+  profiles.set("PerformanceDegraded", g_variant_new_string("lap-detected"));
+  EXPECT_TRUE(pumpUntil([&] { return card().empty(); })) << "the card stayed once the machine had cooled";
 }
 
 // A forward's row offers its dismiss button, and dismissing it closes the
@@ -974,6 +1102,36 @@ TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentF
   })) << joined(seen) << client("tree " + std::to_string(app.pid()));
 }
 
+// The done group's Clear All, in the list beside the rail, takes every
+// done row away and leaves the rows that still work.
+TEST_F(ActivityPopoverDisplay, TheDoneGroupsClearAllTakesTheDoneRowsAway) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                    "s 'state=done:id=build:app=make'\n"
+                                    "s 'state=done:id=test:app=make'\n"
+                                    "s 'state=working:id=deploy:app=make'\n"
+                                    "exec sleep 600\n";
+  x.type("bash job.sh\n");
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
+      << joined(named(app, "push button"));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return anyHas(rows, {"ID: build"}) && anyHas(rows, {"ID: test"}) && anyHas(rows, {"ID: deploy"});
+  })) << joined(rows);
+
+  ASSERT_TRUE(press(app, "Clear all done items")) << client("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] {
+    rows = jobRows(app);
+    return !anyHas(rows, {"ID: build"}) && !anyHas(rows, {"ID: test"});
+  })) << "the done rows stayed:\n" << joined(rows);
+  EXPECT_TRUE(anyHas(rows, {"ID: deploy"})) << "the working row went too:\n" << joined(rows);
+}
+
 // A screen reader finds the rail's workspace buttons and its activity
 // count as buttons, hears what the count says, and pressing them does
 // what a click does.
@@ -1039,6 +1197,149 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceButtonGoesToEachOfItsPanesForASc
     x.type("first\n");
     return waitFor([&] { return readFile(home / "typed") == "first\n"; }, 2s);
   }, 20s)) << "pressing " << goTo << " did not bring its pane back";
+}
+
+// Go to Next Attention takes the keys to each terminal whose program waits
+// for the user in turn, passing over the one that waits for nothing, and
+// comes round to the first again.
+TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"window-next-attention": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Each terminal types into a file of its own folder. A new terminal
+  // takes the keys a moment after its split: keys typed before that go to
+  // the one before, so its line is typed again until its file is there.
+  const auto open = [&](const std::string& name, bool waits) {
+    fs::create_directories(home / name);
+    const fs::path typed = home / name / "typed";
+    ASSERT_TRUE(waitFor([&] {
+      x.type("cd ~/" + name + (waits ? "; printf '\\e]7501;state=blocked:id=ask:app=make\\a'" : "") +
+             "; cat >typed\n");
+      return waitFor([&] { return fs::exists(typed); }, 5s);
+    })) << name << " took no keys";
+    x.type("-\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(typed).ends_with("-\n"); })) << name << " took no keys";
+  };
+  ASSERT_NO_FATAL_FAILURE(open("a", true));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_NO_FATAL_FAILURE(open("b", true));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_NO_FATAL_FAILURE(open("c", false));
+  // The two waits and the running cat, all heard.
+  std::string tree;
+  ASSERT_TRUE(waitFor([&] {
+    return (tree = client("tree " + std::to_string(app.pid()))).find("label\tActivity\t3 items") != std::string::npos;
+  })) << tree;
+
+  // The terminal that has the keys after the command, told by the letter
+  // it is then typed, one that no line typed before holds.
+  const auto next = [&](const std::string& letter) -> std::string {
+    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+    x.type(letter + "\n");
+    std::string found;
+    waitFor([&] {
+      for (const char* name : {"a", "b", "c"})
+        if (readFile(home / name / "typed").find(letter) != std::string::npos) found = name;
+      return !found.empty();
+    });
+    return found;
+  };
+  const std::string first = next("Q");
+  EXPECT_TRUE(first == "a" || first == "b") << "the keys went to " << first;
+  const std::string second = next("V");
+  EXPECT_TRUE(second == "a" || second == "b") << "the keys went to " << second;
+  EXPECT_NE(second, first) << "the command stayed on the same terminal";
+  EXPECT_EQ(next("Z"), first) << "the command did not come round to the first";
+}
+
+// An Alt-click on a workspace's disclosure button folds or unfolds every
+// workspace with it; a plain click, that workspace alone.
+TEST_F(JobsSidebarDisplay, AnAltClickOnADisclosureFoldsOrUnfoldsEveryWorkspace) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const auto shows = [&](const std::vector<std::string>& wanted) {
+    std::vector<std::string> buttons;
+    const bool all = waitFor([&] {
+      buttons = named(app, "push button");
+      return std::ranges::all_of(wanted, [&](const std::string& name) {
+        return std::ranges::find(buttons, name) != buttons.end();
+      });
+    });
+    EXPECT_TRUE(all) << joined(buttons);
+    return all;
+  };
+  const auto click = [&](const std::string& name, bool alt) {
+    std::optional<Spot> at;
+    ASSERT_TRUE(waitFor([&] { return (at = spot(app, "push button", name)).has_value(); })) << name;
+    const KeyCode code = XKeysymToKeycode(x.display, XK_Alt_L);
+    if (alt) XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+    x.click(window, at->x, at->y);
+    if (alt) XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+    XSync(x.display, False);
+  };
+  ASSERT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"}));
+
+  ASSERT_NO_FATAL_FAILURE(click("Expand Workspace 1", true));
+  EXPECT_TRUE(shows({"Collapse Workspace 1", "Collapse Workspace 2"})) << "the Alt-click did not unfold both";
+  ASSERT_NO_FATAL_FAILURE(click("Collapse Workspace 2", true));
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Expand Workspace 2"})) << "the Alt-click did not fold both";
+  ASSERT_NO_FATAL_FAILURE(click("Expand Workspace 2", false));
+  EXPECT_TRUE(shows({"Expand Workspace 1", "Collapse Workspace 2"})) << "the plain click did not unfold one alone";
+}
+
+
+// A terminal's row dragged onto another workspace's header moves the
+// terminal into that workspace.
+TEST_F(JobsSidebarDisplay, ARowDroppedOnAnotherWorkspacesHeaderMovesItsTerminalThere) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::create_directories(home / "moving");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("cd ~/moving; echo $ORVANE_TERMINAL_ID >~/moving/id\n");
+  std::string moved;
+  ASSERT_TRUE(waitFor([&] { return (moved = readFile(home / "moving/id")).ends_with('\n'); })) << "no second terminal";
+  moved.pop_back();
+  std::erase(moved, '-');
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  // The terminals of each workspace, as the saved session holds them.
+  const auto inWorkspace = [&](size_t index) {
+    const nlohmann::json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return std::set<std::string>{};
+    const nlohmann::json& workspaces = session["groups"][0]["workspaces"];
+    return index < workspaces.size() ? terminalsOf(workspaces[index]) : std::set<std::string>{};
+  };
+  ASSERT_TRUE(waitFor([&] { return inWorkspace(0).contains(moved) && inWorkspace(1).size() == 1; }))
+      << "not two workspaces, the first with the terminal to move";
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+
+  // Its row, told by its folder, and the second workspace's header.
+  const auto labelled = [&](const std::function<bool(const std::string&)>& wanted) -> std::optional<Spot> {
+    for (const std::string& name : named(app, "label"))
+      if (wanted(name)) return spot(app, "label", name);
+    return std::nullopt;
+  };
+  std::optional<Spot> row, header;
+  ASSERT_TRUE(waitFor([&] {
+    row = labelled([](const std::string& name) { return name.find("moving") != std::string::npos; });
+    header = labelled([](const std::string& name) { return name.ends_with("Workspace 2"); });
+    return row && header && x.settle(window, 0, 0, kSidebarWidth, x.sizeOf(window).height);
+  })) << "no row in its folder, or no second header:\n" << joined(named(app, "label"));
+  ASSERT_TRUE(row = labelled([](const std::string& name) { return name.find("moving") != std::string::npos; }));
+
+  x.pointerAt(window, row->x, row->y);
+  x.button(1, true);
+  constexpr int kSteps = 20;
+  for (int step = 1; step <= kSteps; ++step)
+    x.pointerAt(window, row->x, row->y + (header->y - row->y) * step / kSteps);
+  x.button(1, false);
+  EXPECT_TRUE(waitFor([&] { return inWorkspace(1).contains(moved) && !inWorkspace(0).contains(moved); }))
+      << "the terminal did not move to the second workspace";
+  EXPECT_EQ(inWorkspace(1).size(), 2u);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "platform/usernotifications/NotificationTestServer.h"
 
 namespace orvane::testing {
 namespace {
@@ -239,6 +242,38 @@ TEST_F(SettingsRowsDisplay, ARefusedPermissionOffersNoSettingsButton) {
   ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), refused); })) << read;
   EXPECT_EQ(read.find("\tpush button\tOpen Settings"), std::string::npos) << read;
   EXPECT_NE(read.find("\tpush button\tSend Test Notification"), std::string::npos) << read;
+}
+
+// Send Test Notification puts a notification on the desktop, though
+// desktop notifications are off, and the pane says it was sent; without a
+// notification service it says why nothing was sent.
+TEST_F(SettingsRowsDisplay, SendTestNotificationReachesTheDesktopOrSaysWhyNot) {
+  platform::NotificationTestServer server{{"body"}};
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  const auto pumpUntil = [](const std::function<bool()>& done) { return pumpMainContextUntil(done); };
+  const std::string sent(SettingsPanesModel::sentMessage);
+  {
+    App app(home, environment());
+    openPage(app, "Notifications");
+    const std::string button = "press " + std::to_string(app.pid()) + " 'push button' 'Send Test Notification'";
+    ASSERT_TRUE(pumpUntil([&] { return atspi(button) == "done\n"; })) << tree(app);
+    ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification reached the desktop";
+    EXPECT_EQ(server.received()[0].summary, "Orvane");
+    EXPECT_EQ(server.received()[0].body, "This is a test notification.");
+    std::string read;
+    EXPECT_TRUE(pumpUntil([&] { return labelled(read = tree(app), sent); })) << read;
+  }
+
+  server.stop();
+  App app(home, environment());
+  openPage(app, "Notifications");
+  ASSERT_TRUE(press(app, "Send Test Notification")) << tree(app);
+  std::string read;
+  EXPECT_TRUE(waitFor([&] {
+    read = tree(app);
+    return read.find("\tlabel\tAllow notifications for Orvane first. ") != std::string::npos;
+  })) << read;
+  EXPECT_FALSE(labelled(read, sent)) << read;
 }
 
 // A launcher's command is longer than its field shows; the whole command

@@ -545,7 +545,7 @@ class WindowBlurDisplay : public OrvaneDisplay {
   ::Window compositor = 0;
 };
 
-TEST_F(WindowBlurDisplay, ATranslucentWindowIsBlurredBehindUnlessThePowerSaverIsOn) {
+TEST_F(WindowBlurDisplay, ATranslucentWindowIsBlurredBehindUnlessThePowerSaverIsOnOrItRunsHot) {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
   platform::PowerService profiles = platform::powerProfilesService("balanced");
@@ -563,6 +563,11 @@ TEST_F(WindowBlurDisplay, ATranslucentWindowIsBlurredBehindUnlessThePowerSaverIs
   EXPECT_TRUE(pumpUntil([&] { return !blurred(window); }, 30s)) << "the blur stayed while saving power";
   profiles.set(g_variant_new_string("balanced"));
   EXPECT_TRUE(pumpUntil([&] { return blurred(window); }, 30s)) << "the blur did not come back";
+
+  profiles.set("PerformanceDegraded", g_variant_new_string("high-operating-temperature"));
+  EXPECT_TRUE(pumpUntil([&] { return !blurred(window); }, 30s)) << "the blur stayed while the machine ran hot";
+  profiles.set("PerformanceDegraded", g_variant_new_string(""));
+  EXPECT_TRUE(pumpUntil([&] { return blurred(window); }, 30s)) << "the blur did not come back once it cooled";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The policy's system inputs on Linux: the desktop's animation setting for
 // Reduce Motion, the power-saver profile for Low Power Mode, the battery
-// from the kernel's power-supply class. The desktop reports no thermal
-// state, so it is always nominal; UPower's change of power source stands
-// for the power-source notification.
+// from UPower, or else the kernel's power-supply class. The thermal state
+// is serious while the power profiles' daemon holds performance back for
+// the heat, and nominal otherwise: the kernel's thermal zones announce no
+// change, so only a poll could follow them. UPower's changes of power
+// source and charge stand for the power-source notification.
 
 #include "OrvaneApp/ui/AmbientMotion.h"
 
@@ -60,8 +62,13 @@ AmbientMotion::System& AmbientMotion::system() {
   static System current{
       [] { return platform::DesktopAppearance::reducesMotion(); },
       [] { return platform::PowerSource::lowPowerMode(); },
-      [] { return ThermalState::nominal; },
-      [] { return systemBatteryLevel(); },
+      [] { return platform::PowerSource::runningHot() ? ThermalState::serious : ThermalState::nominal; },
+      // UPower tells of every change of the charge; the kernel's folder
+      // serves where UPower does not run.
+      [] {
+        const std::optional<double> reported = platform::PowerSource::batteryLevel();
+        return reported ? reported : systemBatteryLevel();
+      },
   };
   return current;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/iokit/PowerTestService.h"
 
@@ -47,6 +48,42 @@ TEST_F(PowerSourceTest, FollowsThePowerSaverProfileAndTheBatteryAsTheServicesCha
 
   profiles.set(g_variant_new_string("performance"));
   EXPECT_TRUE(sessionBusTestRunUntil([] { return !PowerSource::lowPowerMode(); }));
+}
+
+TEST_F(PowerSourceTest, RunsHotOnlyWhileThePowerProfilesAreHeldBackForTheHeat) {
+  PowerService profiles = powerProfilesService("performance", "high-operating-temperature");
+  ASSERT_TRUE(profiles.start());
+  int changes = 0;
+  auto token = PowerSource::observe([&] { ++changes; });
+  EXPECT_TRUE(sessionBusTestRunUntil([] { return PowerSource::runningHot(); })) << "the heat was never read";
+
+  // A lap sensor holds performance back too, for another reason.
+  for (const char* reason : {"lap-detected", "", "high-operating-temperature"}) {
+    const int before = changes;
+    profiles.set("PerformanceDegraded", g_variant_new_string(reason));
+    const bool hot = std::string_view(reason) == "high-operating-temperature";
+    EXPECT_TRUE(sessionBusTestRunUntil([&] { return PowerSource::runningHot() == hot && changes > before; }))
+        << "'" << reason << "'";
+  }
+}
+
+TEST_F(PowerSourceTest, FollowsTheChargeOfTheSystemsBatteriesAsUPowerReportsIt) {
+  PowerService battery("org.freedesktop.UPower", "/org/freedesktop/UPower/devices/DisplayDevice",
+                       "org.freedesktop.UPower.Device",
+                       {{"Type", g_variant_new_uint32(2)},
+                        {"IsPresent", g_variant_new_boolean(TRUE)},
+                        {"Percentage", g_variant_new_double(80)}});
+  ASSERT_TRUE(battery.start());
+  int changes = 0;
+  auto token = PowerSource::observe([&] { ++changes; });
+  ASSERT_TRUE(sessionBusTestRunUntil([] { return PowerSource::batteryLevel() == 0.8; })) << "the charge was never read";
+
+  int before = changes;
+  battery.set("Percentage", g_variant_new_double(35.5));
+  EXPECT_TRUE(sessionBusTestRunUntil([&] { return PowerSource::batteryLevel() == 0.355 && changes > before; }));
+  // A display device without a battery, as a desktop computer's.
+  battery.set("IsPresent", g_variant_new_boolean(FALSE));
+  EXPECT_TRUE(sessionBusTestRunUntil([] { return !PowerSource::batteryLevel(); }));
 }
 
 TEST_F(PowerSourceTest, ADroppedObserverHearsNothingMore) {
