@@ -834,6 +834,58 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
 }
 
+// A block cursor on a wide character covers both of its cells, whether it
+// stands on the character's first cell or on its second, and draws the
+// whole character in the cursor's text colour.
+TEST_F(PixelsDisplay, ABlockCursorOnAWideCharacterCoversBothItsCells) {
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20", "--cursor-style=block",
+                  "--cursor-style-blink=false", "--cursor-color=#00c000", "--cursor-text=#ff0000"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // An "a" in row 3 and 漢字 in row 5, both from column 3; each step file
+  // moves the cursor: onto the "a" first, then by turns onto a cell of 漢.
+  const std::vector<std::string> steps = {"3;3", "5;3", "3;3", "5;4"};
+  std::ofstream script(home / "wide.sh");
+  script << "printf '\\e[2J\\e[3;3Ha\\e[5;3H\\346\\274\\242\\345\\255\\227'\n";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    script << "until [ -e \"$HOME/step" << i << "\" ]; do sleep 0.1; done; printf '\\e[" << steps[i]
+           << "H'\n";
+  }
+  script << "exec sleep 600\n";
+  script.close();
+  x.type("bash $HOME/wide.sh\n");
+
+  Region narrow;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("the cursor at " + steps[i]);
+    std::ofstream(home / ("step" + std::to_string(i)));
+    const bool onWide = steps[i][0] == '5';
+    Region cursor;
+    const Picture shown = shownWhen(window, [&](const Picture& now) {
+      cursor = now.near(kGreen, 40);
+      if (cursor.count < 100 || now.near(kRed, 12).count < 10) return false;
+      return onWide ? cursor.top > narrow.bottom : narrow.count == 0 || cursor.bottom == narrow.bottom;
+    });
+    if (!onWide) {
+      narrow = cursor;
+      continue;
+    }
+    EXPECT_EQ(cursor.left, narrow.left);
+    EXPECT_NEAR(cursor.width(), 2 * narrow.width(), 1) << "the cursor is not two cells wide";
+    EXPECT_EQ(cursor.height(), narrow.height());
+    size_t red = 0, white = 0;
+    for (int y = cursor.top; y <= cursor.bottom; ++y) {
+      for (int x0 = cursor.left; x0 <= cursor.right; ++x0) {
+        red += XServer::distance(shown.at(x0, y), kRed) < 40;
+        white += XServer::distance(shown.at(x0, y), 0xffffff) < 60;
+      }
+    }
+    EXPECT_GT(red, 20u) << "the character is not drawn in the cursor's text colour";
+    EXPECT_EQ(white, 0u) << "part of the character under the cursor keeps the text colour";
+  }
+}
+
 // Each of these settings imported while the application runs changes the
 // cursor already shown: its colour, its shape, its opacity, blinking
 // turned on, and balanced padding, which moves the grid and the cursor
