@@ -1223,6 +1223,63 @@ TEST_F(PixelsDisplay, AnEmojiIsDrawnInItsOwnColours) {
   });
 }
 
+// A variation selector picks the glyph: a hot beverage and a high voltage
+// sign followed by the text selector are drawn in the text's colour, as a
+// heart is without one; without it they, and the heart followed by the
+// emoji selector, are drawn in their own colours.
+TEST_F(PixelsDisplay, AVariationSelectorChoosesTheTextOrTheEmojiGlyph) {
+  importSettings({"--background=#000000", "--foreground=#00c000", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // A bar in the first column starts the text row.
+  run("printf '\\e[?25l\\e[2J\\e[3;1H|\\e[3;3H\\u2615\\ufe0e \\u26a1\\ufe0e \\u2764\\e[5;3H\\u2615 \\u26a1 "
+      "\\u2764\\ufe0f'");
+  // The text's colour is green at any coverage; red or blue is an emoji's.
+  const auto text = [](unsigned long p) {
+    return ((p >> 8) & 0xff) > 60 && ((p >> 16) & 0xff) < 60 && (p & 0xff) < 60;
+  };
+  const auto own = [](unsigned long p) { return ((p >> 16) & 0xff) > 60 || (p & 0xff) > 60; };
+  const auto red = [](unsigned long p) {
+    return ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 100 && (p & 0xff) < 100;
+  };
+  Region row;
+  size_t textOwn = 0, emojiOwn = 0, heart = 0;
+  shownWhen(window, [&](const Picture& now) {
+    // The first line of pixels in the text's colour: the text row once the
+    // shell's line is cleared away.
+    row = {};
+    for (int y = 0; y < now.height && (row.count == 0 || row.bottom == y - 1); ++y) {
+      for (int x0 = 0; x0 < now.width; ++x0) {
+        if (!text(now.at(x0, y))) continue;
+        row.left = std::min(row.left, x0);
+        row.top = std::min(row.top, y);
+        row.bottom = y;
+        ++row.count;
+      }
+    }
+    if (row.count < 30) return false;
+    // The text row and the emoji row below it, from the first glyph's
+    // column to beyond the heart's.
+    textOwn = emojiOwn = heart = 0;
+    const int right = std::min(now.width - 1, row.left + 10 * row.height());
+    for (int y = row.top; y <= std::min(now.height - 1, row.bottom + 3 * row.height()); ++y) {
+      for (int x0 = std::max(0, row.left - 4); x0 <= right; ++x0) {
+        if (!own(now.at(x0, y))) continue;
+        if (y <= row.bottom) {
+          ++textOwn;
+        } else {
+          ++emojiOwn;
+          heart += red(now.at(x0, y));
+        }
+      }
+    }
+    return emojiOwn > 100;
+  });
+  EXPECT_EQ(textOwn, 0u) << "a glyph of the text row is drawn in colours of its own";
+  EXPECT_GT(heart, 50u) << "the heart followed by the emoji selector is not red";
+}
+
 // Box-drawing lines meet their neighbours: ten light horizontals make one
 // unbroken bar, four light verticals one unbroken column.
 TEST_F(PixelsDisplay, BoxDrawingLinesJoinAcrossTheirCells) {
