@@ -886,6 +886,51 @@ TEST_F(PixelsDisplay, ABlockCursorOnAWideCharacterCoversBothItsCells) {
   }
 }
 
+// The find bar's matches show in the search colour and the chosen one in
+// its own, which moves on to the next match; closing the bar takes the
+// colours away.
+TEST_F(PixelsDisplay, TheFindBarsMatchesShowInTheSearchColoursUntilItCloses) {
+  static constexpr unsigned long kMatch = 0xffe082, kChosen = 0xf2a57e;
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // "foo" three times on three rows, never typed whole.
+  run("printf '\\e[?25l\\e[2J\\e[3;3Hf%s bar\\e[5;3Hbar f%s\\e[7;3Hf%s' oo oo oo");
+  const Picture text =
+      shownWhen(window, [](const Picture& now) { return now.near(0xffffff, 60).count > 100; });
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  // The bar over the terminal, before its field takes the letters.
+  shownWhen(window, [&](const Picture& now) {
+    if (now.width != text.width || now.height != text.height) return false;
+    size_t changed = 0;
+    for (size_t i = 0; i < now.pixels.size(); ++i) changed += now.pixels[i] != text.pixels[i];
+    return changed > 4000;
+  });
+  x.type("foo\n");
+  Region match, chosen;
+  const auto chosenAmongMatches = [&](const Picture& now) {
+    match = now.near(kMatch, 12);
+    chosen = now.near(kChosen, 12);
+    return chosen.count > 20 && match.count > 20;
+  };
+  shownWhen(window, chosenAmongMatches);
+  // Two matches in the one colour, the chosen one in the other, each
+  // behind the same letters.
+  EXPECT_NEAR(double(match.count), 2.0 * chosen.count, 0.1 * match.count);
+  EXPECT_TRUE(chosen.top > match.bottom || chosen.bottom < match.top) << "the chosen match shares a row";
+  const Region first = chosen;
+  x.key(XK_Return, false);
+  shownWhen(window, [&](const Picture& now) { return chosenAmongMatches(now) && chosen.top != first.top; });
+  EXPECT_NEAR(double(match.count), 2.0 * chosen.count, 0.1 * match.count);
+  EXPECT_EQ(chosen.height(), first.height());
+  x.key(XK_Escape, false);
+  shownWhen(window, [&](const Picture& now) {
+    return now.near(kMatch, 12).count == 0 && now.near(kChosen, 12).count == 0 &&
+           now.near(0xffffff, 60).count > 100;
+  });
+}
+
 // Each of these settings imported while the application runs changes the
 // cursor already shown: its colour, its shape, its opacity, blinking
 // turned on, and balanced padding, which moves the grid and the cursor
