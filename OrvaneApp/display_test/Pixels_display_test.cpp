@@ -1564,9 +1564,11 @@ class CustomShaderDisplay : public PixelsDisplay {
     if (window != 0) run("printf '\\e[?25l\\e[2J'");
     return window;
   }
-  AppOptions withShader(const std::string& shader) {
+  AppOptions withShader(const std::string& shader, std::vector<std::string> settings = {}) {
     std::ofstream(home / "shader.glsl") << shader;
-    importSettings({"--background=#d0a060", "--custom-shader=" + (home / "shader.glsl").string()});
+    settings.push_back("--background=#d0a060");
+    settings.push_back("--custom-shader=" + (home / "shader.glsl").string());
+    importSettings(settings);
     return AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}};
   }
 };
@@ -1596,6 +1598,55 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
   EXPECT_NE(output.find("warning(generic_renderer): error loading custom shaders err=error.GlslangFailed"),
             std::string::npos)
       << output;
+}
+
+// A shader's time runs on its own while the window has the keyboard, and
+// with the animation set to always also while another program has it; the
+// shader is told which of the two it is.
+TEST_F(CustomShaderDisplay, AShadersTimeRunsWhileTheWindowHasTheKeyboardOrAlways) {
+  for (const bool always : {false, true}) {
+    SCOPED_TRACE(always ? "always" : "while focused");
+    fs::remove(defaultsFile(home));
+    std::vector<std::string> settings;
+    if (always) settings.push_back("--custom-shader-animation=always");
+    // Red runs with the time, blue tells the focus.
+    App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                             "  colour = vec4(fract(iTime * 0.5), 0.0, float(iFocus), 1.0);\n"
+                             "}\n",
+                             settings));
+    std::optional<::Window> window;
+    ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); }))
+        << "no window appeared";
+    x.focus(*window);
+    // The middle of the window, inside the terminal.
+    const auto middle = [&] {
+      const XServer::Size size = x.sizeOf(*window);
+      const std::vector<unsigned long> pixel = x.pixels(*window, size.width / 2, size.height / 2, 1, 1);
+      return pixel.empty() ? 0ul : pixel[0];
+    };
+    const auto runs = [&](unsigned long focus) {
+      unsigned long first = 0;
+      EXPECT_TRUE(waitFor([&] {
+        first = middle();
+        return (first & 0xff) == focus && ((first >> 8) & 0xff) == 0;
+      })) << "the shader does not draw the focus "
+          << focus << ": " << std::hex << first;
+      EXPECT_TRUE(waitFor([&] { return XServer::distance(middle(), first) > 20; }))
+          << "the time stands still";
+    };
+    runs(0xff);
+    if (!always) continue;
+    const ::Window other =
+        XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 20, 20, 0, 0, 0);
+    XSelectInput(x.display, other, StructureNotifyMask);
+    XMapWindow(x.display, other);
+    XEvent mapped{};
+    ASSERT_TRUE(
+        waitFor([&] { return XCheckTypedWindowEvent(x.display, other, MapNotify, &mapped) == True; }));
+    x.focus(other);
+    runs(0);
+    XDestroyWindow(x.display, other);
+  }
 }
 
 // Blocks in white and a word in yellow on a dark background, at a desktop
