@@ -1649,6 +1649,47 @@ TEST_F(CustomShaderDisplay, AShadersTimeRunsWhileTheWindowHasTheKeyboardOrAlways
   }
 }
 
+// A shader is told the cursor's rectangle where the cursor is drawn, and
+// again when the cursor moves: painted red, the rectangle hides the green
+// block cursor wholly.
+TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
+  const std::string shader =
+      "void mainImage(out vec4 colour, in vec2 at) {\n"
+      "  vec4 r = iCurrentCursor;\n"
+      "  bool inside = at.x >= r.x && at.x <= r.x + r.z && at.y <= r.y && at.y >= r.y - r.w;\n"
+      "  colour = inside ? vec4(1.0, 0.0, 0.0, 1.0) : texture(iChannel0, at / iResolution.xy);\n"
+      "}\n";
+  App app(home, withShader(shader, {"--cursor-color=#00c000", "--cursor-style=block",
+                                    "--cursor-style-blink=false", "--font-size=20"}));
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u) << readFile(home / "output.txt");
+  std::ofstream(home / "moves.sh") << "printf '\\e[2J\\e[3;4H'\n"
+                                   << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3;8H'\n"
+                                   << "exec sleep 600\n";
+  x.type("bash $HOME/moves.sh\n");
+  Region first;
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved" : "before the move");
+    Region cursor;
+    const Picture shown = shownWhen(window, [&](const Picture& now) {
+      cursor = now.near(kRed, 12);
+      // One cell in the third row, where the shell's line was cleared away.
+      const bool third = cursor.top - now.near(kBackground, 12).top > 3 * cursor.height() / 2;
+      return cursor.count > 50 && cursor.width() < cursor.height() && third &&
+             (!moved || cursor.left > first.right);
+    });
+    EXPECT_EQ(cursor.count, size_t(cursor.width()) * cursor.height()) << "the rectangle is not whole";
+    EXPECT_EQ(shown.near(kGreen, 40).count, 0u) << "the cursor is drawn beside the rectangle";
+    if (!moved) {
+      first = cursor;
+      std::ofstream(home / "go");
+    } else {
+      EXPECT_EQ(cursor.top, first.top);
+      EXPECT_NEAR(cursor.left - first.left, 4 * first.width(), 4) << "not four cells on";
+    }
+  }
+}
+
 // Blocks in white and a word in yellow on a dark background, at a desktop
 // scale.
 class ScaleDisplay : public PixelsDisplay {
