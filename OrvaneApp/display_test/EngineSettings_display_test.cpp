@@ -207,6 +207,16 @@ TEST_F(EngineSettingsDisplay, ACommandsWindowStaysAfterItEndedThoughASettingChan
   EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
 }
 
+// A family of colour glyphs only, an emoji font, still gives a terminal
+// whose shell runs what is typed, its letters drawn by the font compiled in.
+TEST_F(EngineSettingsDisplay, AnEmojiFontAsTheFamilyStillGivesATerminal) {
+  presetSettings({"--font-family=Noto Color Emoji"});
+  App app(home, AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}});
+  ASSERT_NE(start(app), 0u);
+  EXPECT_TRUE(runTyped("echo ran >$HOME/ran")) << readFile(home / "output.txt");
+  EXPECT_EQ(readFile(home / "ran"), "ran\n");
+}
+
 TEST_F(EngineSettingsDisplay, AWeightSetOnAVariableFontsAxisWhileRunningDrawsHeavierLetters) {
   expectHeavierLetters({"--font-family=Inter"}, 300, 900);
 }

@@ -53,6 +53,54 @@ TEST_F(OrvaneDisplay, ALinkIsUnderlinedWhileCtrlHoldsThePointerOnIt) {
   }
 }
 
+// A hyperlink underlined by its program is underlined twice while Ctrl
+// holds the pointer on it, and once again when Ctrl is let go.
+TEST_F(OrvaneDisplay, AnUnderlinedLinkIsUnderlinedTwiceWhileCtrlHoldsThePointerOnIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type(
+      "clear; printf '\\e[8;1H\\e[4m\\e]8;;https://example.com/under\\e\\\\under-link\\e]8;;\\e\\\\\\e[24m "
+      "end'; sleep 600\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  // The lines drawn across the whole link, from the middle of its row to
+  // the middle of the empty row below: runs of pixel rows inked from the
+  // link's first cell to its last.
+  const auto strokes = [&] {
+    int wx = 0, wy = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, int(grid->left), int(grid->top),
+                          &wx, &wy, &child);
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> corner = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
+    const int width = int(10 * grid->width) - 2, height = int(grid->height);
+    const std::vector<unsigned long> band =
+        x.pixels(window, wx + 1, wy + int(7.5 * grid->height), width, height);
+    if (corner.empty() || band.size() != size_t(width) * height) return -1;
+    int count = 0;
+    bool previous = false;
+    for (int y = 0; y < height; ++y) {
+      int inked = 0;
+      for (int x0 = 0; x0 < width; ++x0)
+        inked += XServer::distance(band[size_t(y) * width + x0], corner[0]) > 150;
+      const bool across = inked == width;
+      count += across && !previous;
+      previous = across;
+    }
+    return count;
+  };
+  int now = 0;
+  EXPECT_TRUE(waitFor([&] { return (now = strokes()) == 1; }, 10s)) << now << " lines under the link";
+  const auto [px, py] = grid->at(3, 7);
+  moveTo(x, px, py);
+  holdKey(x, XK_Control_L, true);
+  EXPECT_TRUE(waitFor([&] { return (now = strokes()) == 2; }, 10s)) << now << " lines while Ctrl is held";
+  holdKey(x, XK_Control_L, false);
+  EXPECT_TRUE(waitFor([&] { return (now = strokes()) == 1; }, 10s)) << now << " lines after Ctrl was let go";
+}
+
 // Ctrl and a click open the address or hyperlink in the desktop's browser.
 TEST_F(OrvaneDisplay, ACtrlClickOnALinkOpensItInTheBrowser) {
   const fs::path opened = installNotingApplication(home, "x-scheme-handler/https");

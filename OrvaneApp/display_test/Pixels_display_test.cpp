@@ -834,6 +834,103 @@ TEST_F(PixelsDisplay, ABlockCursorShowsItsTextColourAndOpacity) {
   EXPECT_LE(letter.right, cursor.right) << "text beside the cursor took its text colour";
 }
 
+// A block cursor on a wide character covers both of its cells, whether it
+// stands on the character's first cell or on its second, and draws the
+// whole character in the cursor's text colour.
+TEST_F(PixelsDisplay, ABlockCursorOnAWideCharacterCoversBothItsCells) {
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20", "--cursor-style=block",
+                  "--cursor-style-blink=false", "--cursor-color=#00c000", "--cursor-text=#ff0000"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // An "a" in row 3 and 漢字 in row 5, both from column 3; each step file
+  // moves the cursor: onto the "a" first, then by turns onto a cell of 漢.
+  const std::vector<std::string> steps = {"3;3", "5;3", "3;3", "5;4"};
+  std::ofstream script(home / "wide.sh");
+  script << "printf '\\e[2J\\e[3;3Ha\\e[5;3H\\346\\274\\242\\345\\255\\227'\n";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    script << "until [ -e \"$HOME/step" << i << "\" ]; do sleep 0.1; done; printf '\\e[" << steps[i]
+           << "H'\n";
+  }
+  script << "exec sleep 600\n";
+  script.close();
+  x.type("bash $HOME/wide.sh\n");
+
+  Region narrow;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("the cursor at " + steps[i]);
+    std::ofstream(home / ("step" + std::to_string(i)));
+    const bool onWide = steps[i][0] == '5';
+    Region cursor;
+    const Picture shown = shownWhen(window, [&](const Picture& now) {
+      cursor = now.near(kGreen, 40);
+      if (cursor.count < 100 || now.near(kRed, 12).count < 10) return false;
+      return onWide ? cursor.top > narrow.bottom : narrow.count == 0 || cursor.bottom == narrow.bottom;
+    });
+    if (!onWide) {
+      narrow = cursor;
+      continue;
+    }
+    EXPECT_EQ(cursor.left, narrow.left);
+    EXPECT_NEAR(cursor.width(), 2 * narrow.width(), 1) << "the cursor is not two cells wide";
+    EXPECT_EQ(cursor.height(), narrow.height());
+    size_t red = 0, white = 0;
+    for (int y = cursor.top; y <= cursor.bottom; ++y) {
+      for (int x0 = cursor.left; x0 <= cursor.right; ++x0) {
+        red += XServer::distance(shown.at(x0, y), kRed) < 40;
+        white += XServer::distance(shown.at(x0, y), 0xffffff) < 60;
+      }
+    }
+    EXPECT_GT(red, 20u) << "the character is not drawn in the cursor's text colour";
+    EXPECT_EQ(white, 0u) << "part of the character under the cursor keeps the text colour";
+  }
+}
+
+// The find bar's matches show in the search colour and the chosen one in
+// its own, which moves on to the next match; closing the bar takes the
+// colours away.
+TEST_F(PixelsDisplay, TheFindBarsMatchesShowInTheSearchColoursUntilItCloses) {
+  static constexpr unsigned long kMatch = 0xffe082, kChosen = 0xf2a57e;
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // "foo" three times on three rows, never typed whole.
+  run("printf '\\e[?25l\\e[2J\\e[3;3Hf%s bar\\e[5;3Hbar f%s\\e[7;3Hf%s' oo oo oo");
+  const Picture text =
+      shownWhen(window, [](const Picture& now) { return now.near(0xffffff, 60).count > 100; });
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  // The bar over the terminal, before its field takes the letters.
+  shownWhen(window, [&](const Picture& now) {
+    if (now.width != text.width || now.height != text.height) return false;
+    size_t changed = 0;
+    for (size_t i = 0; i < now.pixels.size(); ++i) changed += now.pixels[i] != text.pixels[i];
+    return changed > 4000;
+  });
+  x.type("foo\n");
+  Region match, chosen;
+  const auto chosenAmongMatches = [&](const Picture& now) {
+    match = now.near(kMatch, 12);
+    chosen = now.near(kChosen, 12);
+    return chosen.count > 20 && match.count > 20;
+  };
+  shownWhen(window, chosenAmongMatches);
+  // Two matches in the one colour, the chosen one in the other, each
+  // behind the same letters.
+  EXPECT_NEAR(double(match.count), 2.0 * chosen.count, 0.1 * match.count);
+  EXPECT_TRUE(chosen.top > match.bottom || chosen.bottom < match.top) << "the chosen match shares a row";
+  const Region first = chosen;
+  x.key(XK_Return, false);
+  shownWhen(window, [&](const Picture& now) { return chosenAmongMatches(now) && chosen.top != first.top; });
+  EXPECT_NEAR(double(match.count), 2.0 * chosen.count, 0.1 * match.count);
+  EXPECT_EQ(chosen.height(), first.height());
+  x.key(XK_Escape, false);
+  shownWhen(window, [&](const Picture& now) {
+    return now.near(kMatch, 12).count == 0 && now.near(kChosen, 12).count == 0 &&
+           now.near(0xffffff, 60).count > 100;
+  });
+}
+
 // Each of these settings imported while the application runs changes the
 // cursor already shown: its colour, its shape, its opacity, blinking
 // turned on, and balanced padding, which moves the grid and the cursor
@@ -1171,6 +1268,63 @@ TEST_F(PixelsDisplay, AnEmojiIsDrawnInItsOwnColours) {
   });
 }
 
+// A variation selector picks the glyph: a hot beverage and a high voltage
+// sign followed by the text selector are drawn in the text's colour, as a
+// heart is without one; without it they, and the heart followed by the
+// emoji selector, are drawn in their own colours.
+TEST_F(PixelsDisplay, AVariationSelectorChoosesTheTextOrTheEmojiGlyph) {
+  importSettings({"--background=#000000", "--foreground=#00c000", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // A bar in the first column starts the text row.
+  run("printf '\\e[?25l\\e[2J\\e[3;1H|\\e[3;3H\\u2615\\ufe0e \\u26a1\\ufe0e \\u2764\\e[5;3H\\u2615 \\u26a1 "
+      "\\u2764\\ufe0f'");
+  // The text's colour is green at any coverage; red or blue is an emoji's.
+  const auto text = [](unsigned long p) {
+    return ((p >> 8) & 0xff) > 60 && ((p >> 16) & 0xff) < 60 && (p & 0xff) < 60;
+  };
+  const auto own = [](unsigned long p) { return ((p >> 16) & 0xff) > 60 || (p & 0xff) > 60; };
+  const auto red = [](unsigned long p) {
+    return ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 100 && (p & 0xff) < 100;
+  };
+  Region row;
+  size_t textOwn = 0, emojiOwn = 0, heart = 0;
+  shownWhen(window, [&](const Picture& now) {
+    // The first line of pixels in the text's colour: the text row once the
+    // shell's line is cleared away.
+    row = {};
+    for (int y = 0; y < now.height && (row.count == 0 || row.bottom == y - 1); ++y) {
+      for (int x0 = 0; x0 < now.width; ++x0) {
+        if (!text(now.at(x0, y))) continue;
+        row.left = std::min(row.left, x0);
+        row.top = std::min(row.top, y);
+        row.bottom = y;
+        ++row.count;
+      }
+    }
+    if (row.count < 30) return false;
+    // The text row and the emoji row below it, from the first glyph's
+    // column to beyond the heart's.
+    textOwn = emojiOwn = heart = 0;
+    const int right = std::min(now.width - 1, row.left + 10 * row.height());
+    for (int y = row.top; y <= std::min(now.height - 1, row.bottom + 3 * row.height()); ++y) {
+      for (int x0 = std::max(0, row.left - 4); x0 <= right; ++x0) {
+        if (!own(now.at(x0, y))) continue;
+        if (y <= row.bottom) {
+          ++textOwn;
+        } else {
+          ++emojiOwn;
+          heart += red(now.at(x0, y));
+        }
+      }
+    }
+    return emojiOwn > 100;
+  });
+  EXPECT_EQ(textOwn, 0u) << "a glyph of the text row is drawn in colours of its own";
+  EXPECT_GT(heart, 50u) << "the heart followed by the emoji selector is not red";
+}
+
 // Box-drawing lines meet their neighbours: ten light horizontals make one
 // unbroken bar, four light verticals one unbroken column.
 TEST_F(PixelsDisplay, BoxDrawingLinesJoinAcrossTheirCells) {
@@ -1410,9 +1564,11 @@ class CustomShaderDisplay : public PixelsDisplay {
     if (window != 0) run("printf '\\e[?25l\\e[2J'");
     return window;
   }
-  AppOptions withShader(const std::string& shader) {
+  AppOptions withShader(const std::string& shader, std::vector<std::string> settings = {}) {
     std::ofstream(home / "shader.glsl") << shader;
-    importSettings({"--background=#d0a060", "--custom-shader=" + (home / "shader.glsl").string()});
+    settings.push_back("--background=#d0a060");
+    settings.push_back("--custom-shader=" + (home / "shader.glsl").string());
+    importSettings(settings);
     return AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}};
   }
 };
@@ -1442,6 +1598,96 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
   EXPECT_NE(output.find("warning(generic_renderer): error loading custom shaders err=error.GlslangFailed"),
             std::string::npos)
       << output;
+}
+
+// A shader's time runs on its own while the window has the keyboard, and
+// with the animation set to always also while another program has it; the
+// shader is told which of the two it is.
+TEST_F(CustomShaderDisplay, AShadersTimeRunsWhileTheWindowHasTheKeyboardOrAlways) {
+  for (const bool always : {false, true}) {
+    SCOPED_TRACE(always ? "always" : "while focused");
+    fs::remove(defaultsFile(home));
+    std::vector<std::string> settings;
+    if (always) settings.push_back("--custom-shader-animation=always");
+    // Red runs with the time, blue tells the focus.
+    App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                             "  colour = vec4(fract(iTime * 0.5), 0.0, float(iFocus), 1.0);\n"
+                             "}\n",
+                             settings));
+    std::optional<::Window> window;
+    ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); }))
+        << "no window appeared";
+    x.focus(*window);
+    // The middle of the window, inside the terminal.
+    const auto middle = [&] {
+      const XServer::Size size = x.sizeOf(*window);
+      const std::vector<unsigned long> pixel = x.pixels(*window, size.width / 2, size.height / 2, 1, 1);
+      return pixel.empty() ? 0ul : pixel[0];
+    };
+    const auto runs = [&](unsigned long focus) {
+      unsigned long first = 0;
+      EXPECT_TRUE(waitFor([&] {
+        first = middle();
+        return (first & 0xff) == focus && ((first >> 8) & 0xff) == 0;
+      })) << "the shader does not draw the focus "
+          << focus << ": " << std::hex << first;
+      EXPECT_TRUE(waitFor([&] { return XServer::distance(middle(), first) > 20; }))
+          << "the time stands still";
+    };
+    runs(0xff);
+    if (!always) continue;
+    const ::Window other =
+        XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 20, 20, 0, 0, 0);
+    XSelectInput(x.display, other, StructureNotifyMask);
+    XMapWindow(x.display, other);
+    XEvent mapped{};
+    ASSERT_TRUE(
+        waitFor([&] { return XCheckTypedWindowEvent(x.display, other, MapNotify, &mapped) == True; }));
+    x.focus(other);
+    runs(0);
+    XDestroyWindow(x.display, other);
+  }
+}
+
+// A shader is told the cursor's rectangle where the cursor is drawn, and
+// again when the cursor moves: painted red, the rectangle hides the green
+// block cursor wholly.
+TEST_F(CustomShaderDisplay, AShaderFindsTheCursorWhereItIsDrawn) {
+  const std::string shader =
+      "void mainImage(out vec4 colour, in vec2 at) {\n"
+      "  vec4 r = iCurrentCursor;\n"
+      "  bool inside = at.x >= r.x && at.x <= r.x + r.z && at.y <= r.y && at.y >= r.y - r.w;\n"
+      "  colour = inside ? vec4(1.0, 0.0, 0.0, 1.0) : texture(iChannel0, at / iResolution.xy);\n"
+      "}\n";
+  App app(home, withShader(shader, {"--cursor-color=#00c000", "--cursor-style=block",
+                                    "--cursor-style-blink=false", "--font-size=20"}));
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u) << readFile(home / "output.txt");
+  std::ofstream(home / "moves.sh") << "printf '\\e[2J\\e[3;4H'\n"
+                                   << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3;8H'\n"
+                                   << "exec sleep 600\n";
+  x.type("bash $HOME/moves.sh\n");
+  Region first;
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved" : "before the move");
+    Region cursor;
+    const Picture shown = shownWhen(window, [&](const Picture& now) {
+      cursor = now.near(kRed, 12);
+      // One cell in the third row, where the shell's line was cleared away.
+      const bool third = cursor.top - now.near(kBackground, 12).top > 3 * cursor.height() / 2;
+      return cursor.count > 50 && cursor.width() < cursor.height() && third &&
+             (!moved || cursor.left > first.right);
+    });
+    EXPECT_EQ(cursor.count, size_t(cursor.width()) * cursor.height()) << "the rectangle is not whole";
+    EXPECT_EQ(shown.near(kGreen, 40).count, 0u) << "the cursor is drawn beside the rectangle";
+    if (!moved) {
+      first = cursor;
+      std::ofstream(home / "go");
+    } else {
+      EXPECT_EQ(cursor.top, first.top);
+      EXPECT_NEAR(cursor.left - first.left, 4 * first.width(), 4) << "not four cells on";
+    }
+  }
 }
 
 // Blocks in white and a word in yellow on a dark background, at a desktop

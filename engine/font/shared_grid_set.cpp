@@ -153,6 +153,13 @@ Result<void> make_synthetic_styles(Collection& c, Allocator allocator, Synthetic
   }
   if (list_of(c, FaceStyle::regular).count == 0 || !missing) return {};
   Result<CollectionEntry*> primary = primary_entry(c);
+  // A family of colour glyphs only (an emoji font) leaves the missing
+  // styles to the compiled-in faces that follow, not every terminal
+  // unable to start.
+  if (!primary && primary.error() == Error::DefaultUnavailable) {
+    log_warn(kScope, "no regular face draws text, styles come from the built-in font");
+    return {};
+  }
   if (!primary) return fail(primary.error());
   const bool had_bold = list_of(c, FaceStyle::bold).count != 0;
   const SyntheticStep steps[] = {

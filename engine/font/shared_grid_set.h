@@ -30,8 +30,7 @@ struct GridKeyFonts {
 inline constexpr std::string_view kEmojiFamily = "Noto Color Emoji";
 
 // On error the partial collection is released. Errors: those of discovery,
-// the collection and faces, DefaultUnavailable when synthetic styles are
-// needed and no regular face is usable, OutOfMemory.
+// the collection and faces, OutOfMemory.
 Result<Collection> shared_grid_set_load_collection(Allocator allocator, const GridKeyFonts& key, DesiredSize size,
                                                    SyntheticStyles synthetic);
 

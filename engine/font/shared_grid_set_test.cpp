@@ -106,9 +106,18 @@ TEST_F(SharedGridSetTest, WithoutSyntheticItalicTheItalicListAliasesThePrimary) 
   EXPECT_EQ(at(FaceStyle::italic, 0).alias, &at(FaceStyle::regular, 0));
 }
 
+// With no text face of its own the family's missing styles are the
+// compiled-in ones, and the grid still loads.
 TEST_F(SharedGridSetTest, AColourFontWithoutLettersCannotBeThePrimary) {
   const DiscoveryQuery emoji_only[] = {{.family = "Noto Color Emoji"}};
-  EXPECT_EQ(load({.descriptors = {emoji_only}}).error(), Error::DefaultUnavailable);
+  ASSERT_TRUE(load({.descriptors = {emoji_only}}).has_value());
+  EXPECT_NE(log_.find("no regular face draws text"), std::string::npos) << log_;
+  EXPECT_EQ(log_.find("synthetic"), std::string::npos) << log_;
+  for (FaceStyle style : {FaceStyle::italic, FaceStyle::bold, FaceStyle::bold_italic}) {
+    EXPECT_EQ(at(style, 0).alias, nullptr);
+    EXPECT_EQ(family(style, 0), "JetBrains Mono");
+  }
+  collection_deinit(*loaded_, c_allocator());
   const DiscoveryQuery emoji_then_text[] = {{.family = "Noto Color Emoji"}, {.family = "DejaVu Sans Mono"}};
   ASSERT_TRUE(load({.descriptors = {emoji_then_text}}).has_value());
   EXPECT_EQ(at(FaceStyle::italic, 0).alias, nullptr);

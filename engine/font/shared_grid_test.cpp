@@ -70,15 +70,30 @@ TEST_F(SharedGridSetRefTest, ADisabledBoldStyleAnswersAsRegularInAGridOfItsOwn) 
   EXPECT_EQ(style_of(disabled.grid), FaceStyle::regular);
 }
 
+// A new grid that runs out of memory at any allocation leaves the set as it
+// was, until one is given all it asks for.
 TEST_F(SharedGridSetRefTest, AFailedGridLeavesTheSetAsItWas) {
   const SharedGridRef kept = ref({});
-  const std::string_view emoji[] = {"Noto Color Emoji"};
-  DerivedFontConfig colour_only;
-  colour_only.families[0] = emoji;
-  std::string log = logged([&] { EXPECT_FALSE(shared_grid_set_ref(set_, colour_only, {.points = 12}).has_value()); });
-  ASSERT_EQ(set_.map.count, 1u);
-  EXPECT_EQ(set_.map[0].grid, kept.grid);
-  EXPECT_EQ(set_.map[0].refs, 1u);
+  const std::string_view family[] = {"DejaVu Sans Mono"};
+  DerivedFontConfig other;
+  other.families[0] = family;
+  FailingAllocator failing;
+  const Allocator before = set_.allocator;
+  set_.allocator = failing.allocator();
+  bool made = false;
+  for (size_t index = 0; index < 2000; ++index) {
+    failing.fail_index = failing.allocations + index;
+    std::string log = logged([&] { made = shared_grid_set_ref(set_, other, {.points = 12}).has_value(); });
+    if (made) break;
+    ASSERT_EQ(set_.map.count, 1u) << "failing allocation " << index;
+    EXPECT_EQ(set_.map[0].grid, kept.grid);
+    EXPECT_EQ(set_.map[0].refs, 1u);
+  }
+  EXPECT_TRUE(made);
+  EXPECT_EQ(set_.map.count, 2u);
+  failing.fail_index = SIZE_MAX;
+  shared_grid_set_deref(set_, set_.map[1].key);
+  set_.allocator = before;
 }
 
 TEST(SharedGridInitTest, AnEmptyRegularStyleCannotLoadThePrimaryFont) {
