@@ -2,11 +2,14 @@
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
 // tree of the terminal window, a pane's text and selection, the strips
 // that show and hide the navigation bar, the go-to switcher's rows as a
-// query is typed, the chords the terminal's own menu
-// and the find bar's buttons show, the find bar's count of the matches as
-// its keys and buttons move through them, the overview's panes as buttons
-// that go to them, and presses buttons of the settings window, whose page
-// shown and highlighted search result it hears as selected.
+// query is typed, the Edit menu's Undo Close item naming what it reopens,
+// the chords the terminal's own menu and the find bar's buttons show, the
+// find bar's count of the matches as its keys and buttons move through
+// them, the overview's panes as buttons that go to them, and presses
+// buttons of the settings window, whose page shown and highlighted search
+// result it hears as selected.
+#include <glib.h>
+
 #include <cstdio>
 #include <regex>
 
@@ -373,6 +376,66 @@ TEST_F(AccessibilityDisplay, TheMenusOfferOnlyWhatThisDesktopDoes) {
   x.click(window, titles[6], 11);
   tree = treeWith(app, {"menu item\tMaximize"});
   for (const char* gone : {"Bring All to Front", "\tZoom"}) EXPECT_EQ(tree.find(gone), std::string::npos) << gone;
+}
+
+// The Edit menu names what Undo Close would reopen, the newest closed
+// thing first, and goes back through them as they are reopened.
+TEST_F(AccessibilityDisplay, TheUndoCloseItemNamesTheNewestClosedThing) {
+  const auto column = [&](const char* id) {
+    return std::string(R"({"width":500,"layout":{"terminal":{"directory":")") + home.string() +
+           R"(","id":")" + id + R"("}}})";
+  };
+  const std::string session =
+      R"({"version":2,"activeGroup":0,"groups":[{"selectedWorkspace":1,"workspaces":[)"
+      R"({"focusedPane":0,"canvas":{"viewportX":0,"swipeToPan":false,"columns":[)" +
+      column("0A1B2C3D-0000-4000-8000-0000000000A1") +
+      R"(]}},{"title":"Logs","focusedPane":1,"canvas":{"viewportX":0,"swipeToPan":false,"columns":[)" +
+      column("0A1B2C3D-0000-4000-8000-0000000000B1") + "," + column("0A1B2C3D-0000-4000-8000-0000000000B2") +
+      "]}}]}]}";
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(session.data()), session.size());
+  fs::create_directories(defaultsFile(home).parent_path());
+  std::ofstream(defaultsFile(home)) << "{\"terminalSession\": {\"data\": \"" << encoded << "\"}}";
+  g_free(encoded);
+
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GE(titles.size(), 3u);
+  // The Edit menu opened and read, then closed with the keys back in the
+  // terminal at its prompt.
+  const auto undoItem = [&](const std::string& title) {
+    const size_t shown = x.windowsOf(app.pid()).size();
+    x.click(window, titles[2], 11);
+    treeWith(app, {"menu item\t" + title});
+    // Escape once the menu's own window shows and has taken the keys.
+    EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown && !x.keyboardFree(); }))
+        << "no menu window: " << title;
+    x.key(XK_Escape, false);
+    // The keys reach the terminal once the menu has let go of them too.
+    EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown && x.keyboardFree(); }))
+        << "the menu stayed: " << title;
+    x.focus(window);
+    EXPECT_TRUE(runTyped(":")) << title;
+  };
+  ASSERT_EQ(focusedShell(), "0a1b2c3d0000400080000000000000b2");
+  undoItem("Undo Close");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == "0a1b2c3d0000400080000000000000b1"; }))
+      << "the pane stayed";
+  undoItem("Undo Close Terminal");
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == "0a1b2c3d0000400080000000000000a1"; }))
+      << "the workspace stayed";
+  undoItem("Undo Close Workspace \u201cLogs\u201d");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == "0a1b2c3d0000400080000000000000b1"; }))
+      << "the workspace did not come back";
+  undoItem("Undo Close Terminal");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == "0a1b2c3d0000400080000000000000b2"; }))
+      << "the pane did not come back";
+  undoItem("Undo Close");
 }
 
 // The terminal's menu shows, beside an item, the chord the user gave its

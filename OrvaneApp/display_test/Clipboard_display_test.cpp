@@ -5,8 +5,9 @@
 // first while a bracketed one arrives at once, wrapped, a program's writes
 // to the clipboard and to the primary selection and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
-// refuses), by OSC 52 and by the kitty protocol, a paste into a program
-// that asked for paste events, a file dragged from another program and dropped on the
+// refuses, or when its terminal closes while they are asked about), by OSC
+// 52 and by the kitty protocol, a paste into a program that asked for paste
+// events, a file dragged from another program and dropped on the
 // terminal, typed as its quoted path, and the printed chords that write the
 // screen to a new file and type or copy its path; the keyboard's own Copy
 // and Paste keys copy and paste.
@@ -341,6 +342,34 @@ TEST_F(ClipboardDisplay, AProgramsReadOfTheClipboardAsksAndAllowedGetsTheText) {
   x.key(XK_Return, false);
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == "c2VjcmV0"; }, 20s))
       << "answer: " << readFile(home / "answer");
+}
+
+// A read still asked about when its terminal closes is refused then: the
+// question goes away, and nothing of the request is left behind (under the
+// sanitizers a leak ends the application with a failure).
+TEST_F(ClipboardDisplay, AReadAskedAboutAsItsTerminalClosesIsRefusedAndItsQuestionGoes) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("secret");
+  other.pumpUntil([] { return false; }, 1s);
+  // The read comes from a second workspace's shell, which ends when told
+  // to; the first keeps the window open.
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != first;
+  })) << "no second workspace";
+  x.type("printf '\\e]52;c;?\\a'; until [ -e $HOME/go ]; do sleep 0.1; done; exit\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
+  std::ofstream(home / "go").close();
+  EXPECT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s))
+      << "the question stayed after its terminal closed";
+  // The first shell waits at its prompt: the window closes without asking.
+  x.closeWindow(window);
+  EXPECT_EQ(app.waitForExit(), 0);
 }
 
 // A program asks for the clipboard with OSC 52 (asking again should an

@@ -4,7 +4,8 @@
 // program is ended, Ctrl+Shift+comma opens the settings, Orvane Help opens
 // the help book in the desktop's browser, Send Feedback writes to the
 // makers or shows their address, and Start Speaking says the selection
-// through the desktop's speech service; View's font-size items resize the
+// through the desktop's speech service; keys typed right after Escape
+// closed a menu reach the terminal, View's font-size items resize the
 // terminal's grid, and Edit's Undo Close brings a closed terminal back with
 // its title.
 #include <glib.h>
@@ -405,6 +406,28 @@ TEST_F(MenuDisplay, ATitleClickedRightAfterEscapeOpensItsMenu) {
     x.key(XK_Escape, false);
     ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s))
         << "the menu stays open";
+  }
+}
+
+// Keys typed straight after Escape, while the closing menu may still hold
+// the keyboard, reach the terminal in order, none lost.
+TEST_F(MenuDisplay, KeysTypedRightAfterEscapeReachTheTerminal) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GT(titles.size(), kViewMenu);
+  int round = 0;
+  for (const size_t menu : {kEditMenu, kViewMenu, kEditMenu}) {
+    SCOPED_TRACE(menu);
+    x.click(window, titles[menu], 11);
+    ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 1 && !x.keyboardFree(); }, 20s))
+        << "no menu opened";
+    x.key(XK_Escape, false);
+    const std::string file = (home / ("typed-" + std::to_string(++round))).string();
+    x.type("echo abc >" + file + "\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(file) == "abc\n"; }, 30s)) << "the shell read: " << readFile(file);
+    ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0; }, 20s)) << "the menu stays open";
   }
 }
 

@@ -360,8 +360,9 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
 // The settings window as a user of the running application meets it: a
 // font size typed into its field changes every terminal's columns and
 // stays after a restart, a recorded shortcut runs its command, a chosen
-// theme colours the terminal, exported settings come back on import, and
-// a bad file says what is wrong and changes nothing.
+// theme colours the terminal, Undo Close's key beeps with nothing closed,
+// exported settings come back on import, and a bad file says what is wrong
+// and changes nothing.
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -625,6 +626,24 @@ TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
   x.focus(terminal);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }));
+}
+
+// Undo Close's key with nothing closed sounds the beep in the settings
+// window as in a terminal's, once for each press.
+TEST_F(SettingsAppDisplay, UndoCloseWithNothingClosedBeepsInTheSettingsWindow) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  Bells bells;
+  for (int beeps = 1; beeps <= 2; ++beeps) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+    EXPECT_TRUE(waitFor([&] { return bells.count() >= beeps; })) << bells.count() << " beeps";
+  }
+  EXPECT_TRUE(x.settle(settings));
+  EXPECT_EQ(bells.count(), 2);
+  EXPECT_TRUE(x.windowTitled(app.pid(), "Settings")) << "the settings window closed";
 }
 
 TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {

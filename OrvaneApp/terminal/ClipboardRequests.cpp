@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/appkit/Alert.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane::ClipboardRequests {
@@ -16,6 +17,39 @@ std::shared_ptr<TerminalView> viewOfSurface(const std::weak_ptr<TerminalView>& w
   auto view = weak.lock();
   return view && view->surface() == surface ? view : nullptr;
 }
+
+// A question about a terminal's clipboard that its shutdown ends: `refuse`
+// runs then, while the surface still lives, and the alert asking goes
+// away. An answer that comes later counts for nothing.
+class Question {
+ public:
+  static std::shared_ptr<Question> about(TerminalView& view, std::function<void()> refuse) {
+    auto question = std::make_shared<Question>();
+    question->untilShutdown_ = view.untilShutdown([weak = std::weak_ptr<Question>(question), refuse] {
+      auto asked = weak.lock();
+      if (!asked) return;
+      asked->ended_ = true;
+      if (refuse) refuse();
+      if (asked->alertLevel_) platform::Alert::endModal(*asked->alertLevel_);
+    });
+    return question;
+  }
+  bool ended() const { return ended_; }
+  // The user's answer; none when the terminal shut down meanwhile.
+  std::optional<bool> ask(const Approval& approval, const std::string& title, const std::string& detail) {
+    alertLevel_ = platform::Alert::modalLevel();
+    const bool approved = approval(title, detail);
+    alertLevel_.reset();
+    if (ended_) return std::nullopt;
+    untilShutdown_.reset();
+    return approved;
+  }
+
+ private:
+  std::shared_ptr<void> untilShutdown_;
+  std::optional<size_t> alertLevel_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -62,10 +96,11 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
     deny();
     return;
   }
-  DispatchQueue::main().async([weak = view.weakSelf(), surface, payload = std::move(*payload), request,
+  auto question = Question::about(view, deny);
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, question, payload = std::move(*payload), request,
                                approval = std::move(approval), complete = std::move(complete),
                                deny = std::move(deny)] {
-    if (!viewOfSurface(weak, surface)) return;
+    if (question->ended() || !viewOfSurface(weak, surface)) return;
     std::string title;
     std::string detail;
     if (request == PLINKET_CLIPBOARD_REQUEST_PASTE) {
@@ -79,9 +114,9 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
       detail = "The terminal requested these clipboard representations: " +
                clipboard_text::summary(payload.contents, payload.available);
     }
-    const bool approved = approval(title, detail);
-    if (!viewOfSurface(weak, surface)) return;
-    if (approved) {
+    const std::optional<bool> approved = question->ask(approval, title, detail);
+    if (!approved || !viewOfSurface(weak, surface)) return;
+    if (*approved) {
       complete(payload);
     } else {
       deny();
@@ -97,13 +132,15 @@ void write(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard, 
     pasteboard->write(contents);
     return;
   }
-  DispatchQueue::main().async([weak = view.weakSelf(), surface, pasteboard = std::move(pasteboard),
-                               contents = std::move(contents), approval = std::move(approval)] {
-    if (!viewOfSurface(weak, surface)) return;
-    const bool approved = approval("Replace clipboard contents?",
-                                   "A terminal program wants to write these representations: " +
-                                       clipboard_text::summary(contents, {}));
-    if (approved && viewOfSurface(weak, surface)) pasteboard->write(contents);
+  DispatchQueue::main().async([weak = view.weakSelf(), surface, question = Question::about(view, nullptr),
+                               pasteboard = std::move(pasteboard), contents = std::move(contents),
+                               approval = std::move(approval)] {
+    if (question->ended() || !viewOfSurface(weak, surface)) return;
+    const std::optional<bool> approved =
+        question->ask(approval, "Replace clipboard contents?",
+                      "A terminal program wants to write these representations: " +
+                          clipboard_text::summary(contents, {}));
+    if (approved.value_or(false) && viewOfSurface(weak, surface)) pasteboard->write(contents);
   });
 }
 

@@ -5,7 +5,8 @@
 // primary selection, which a program also names as the primary one. A
 // question runs on a later turn of the main queue and is modal, so the view
 // and its surface are looked at again before and after it: a terminal
-// closed meanwhile gets nothing.
+// that shuts down meanwhile has its read refused as it does, its question
+// goes away, and a late answer does nothing.
 #pragma once
 
 #include <functional>

@@ -103,7 +103,10 @@ struct Question {
     ClipboardRequests::confirmRead(
         *view, std::move(payload), kind, approval(),
         [this](const ClipboardPayload& p) { outcome = "complete " + std::to_string(p.contents.size()); },
-        [this] { outcome = "deny"; });
+        [this] {
+          // The engine takes a refusal only while the surface lives.
+          outcome += view && view->surface() == nullptr ? "deny without a surface" : "deny";
+        });
   }
 };
 
@@ -137,15 +140,18 @@ TEST(ClipboardBridge, AProgramsReadAsksForAccessAndAnUnreadableRecordIsDeniedAtO
   EXPECT_TRUE(unreadable.asked.empty());
 }
 
-TEST(ClipboardBridge, ATerminalClosedAroundTheQuestionGetsNothing) {
+// A terminal that shuts down before its question is answered refuses the
+// request once, as it shuts down; a later answer counts for nothing.
+TEST(ClipboardBridge, ATerminalShutDownAroundTheQuestionRefusesItOnce) {
   const ClipboardPayload payload{{{"text/plain", "x"}}, {}};
   {
     Question closedBefore;
     closedBefore.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
     closedBefore.shutDown();
+    EXPECT_EQ(closedBefore.outcome, "deny");
     MainLoop::runUntilIdle();
     EXPECT_TRUE(closedBefore.asked.empty());
-    EXPECT_EQ(closedBefore.outcome, "");
+    EXPECT_EQ(closedBefore.outcome, "deny");
   }
   {
     Question gone;
@@ -153,15 +159,23 @@ TEST(ClipboardBridge, ATerminalClosedAroundTheQuestionGetsNothing) {
     gone.close();
     MainLoop::runUntilIdle();
     EXPECT_TRUE(gone.asked.empty()) << "the terminal no longer exists";
-    EXPECT_EQ(gone.outcome, "");
+    EXPECT_EQ(gone.outcome, "deny");
   }
-  {
+  for (const bool allow : {true, false}) {
     Question closedDuring;
+    closedDuring.answer = allow;
     closedDuring.whileAsking = [&] { closedDuring.shutDown(); };
     closedDuring.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
     MainLoop::runUntilIdle();
     EXPECT_EQ(closedDuring.asked.size(), 1u);
-    EXPECT_EQ(closedDuring.outcome, "");
+    EXPECT_EQ(closedDuring.outcome, "deny") << "answered " << allow;
+  }
+  {
+    Question answered;
+    answered.confirm(payload, PLINKET_CLIPBOARD_REQUEST_PASTE);
+    MainLoop::runUntilIdle();
+    answered.shutDown();
+    EXPECT_EQ(answered.outcome, "complete 1") << "an answered question is not refused again";
   }
   {
     Question noSurface;

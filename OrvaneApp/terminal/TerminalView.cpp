@@ -434,9 +434,21 @@ void TerminalView::shutdown() {
   // preedit still shown when the surface goes.
   if (!marked_.empty()) unmarkText();
   closeInspector();
+  // Requests still waiting for the user are ended while the engine can
+  // still take their answers.
+  for (const auto& weak : std::exchange(untilShutdown_, {})) {
+    if (auto end = weak.lock()) (*end)();
+  }
   if (surface_ != nullptr) plinket_surface_free(surface_);
   surface_ = nullptr;
   surfaceGeometry_.reset();
+}
+
+std::shared_ptr<void> TerminalView::untilShutdown(std::function<void()> end) {
+  auto token = std::make_shared<std::function<void()>>(std::move(end));
+  std::erase_if(untilShutdown_, [](const auto& weak) { return weak.expired(); });
+  untilShutdown_.push_back(token);
+  return token;
 }
 
 // Only a foreground group of another session, led by a real process, is

@@ -339,6 +339,9 @@ class TerminalView : public CanvasTerminalPane,
   void reportCell();
   void setSeen(bool seen, double grace);
   void shutdown() override;
+  // Runs `end` as the terminal shuts down, while its surface still lives,
+  // unless the returned token was let go of first.
+  [[nodiscard]] std::shared_ptr<void> untilShutdown(std::function<void()> end);
   // The inspector window (TerminalViewInspector.cpp): shown by the menu
   // command, and on the engine's requests for this terminal's surface.
   void showInspector();
@@ -846,6 +849,7 @@ class TerminalView : public CanvasTerminalPane,
   // The keys whose press reached the engine; a key the window's shortcuts
   // or the menu took on its way down comes up unheard, as under AppKit.
   std::vector<uint16_t> keysDown_;
+  std::vector<std::weak_ptr<std::function<void()>>> untilShutdown_;
   std::optional<platform::TrackingArea> tracking_;
   // The menu shown last, whose actions live while it may still be chosen.
   std::shared_ptr<platform::Menu> shownMenu_;

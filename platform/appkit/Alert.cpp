@@ -28,6 +28,12 @@ std::vector<std::weak_ptr<std::function<void()>>>& endedObservers() {
   return observers;
 }
 
+// The dialogs of the alerts waiting in runModal, the first shown first.
+std::vector<GWeakRef*>& waitingModals() {
+  static std::vector<GWeakRef*> waiting;
+  return waiting;
+}
+
 // After the alert's own work is done: an observer may show another one.
 void announceEnded() {
   DispatchQueue::main().async([] {
@@ -263,9 +269,26 @@ size_t Alert::runModal(Window* parent) {
   // Held so the answer can be read after the dialog has gone.
   auto answer = std::make_shared<size_t>(decline);
   shown->done = [answer](size_t button, const Alert&) { *answer = button; };
+  GWeakRef dialog;
+  g_weak_ref_init(&dialog, shown->dialog);
+  // One shown while this waits ends its own wait first.
+  waitingModals().push_back(&dialog);
   g_main_loop_run(loop);
+  waitingModals().pop_back();
+  g_weak_ref_clear(&dialog);
   g_main_loop_unref(loop);
   return *answer;
+}
+
+size_t Alert::modalLevel() { return waitingModals().size(); }
+
+void Alert::endModal(size_t level) {
+  const std::vector<GWeakRef*>& waiting = waitingModals();
+  if (level >= waiting.size()) return;
+  auto* dialog = static_cast<GtkWindow*>(g_weak_ref_get(waiting[level]));
+  if (dialog == nullptr) return;
+  gtk_window_destroy(dialog);
+  g_object_unref(dialog);
 }
 
 std::function<void()> Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {

@@ -47,6 +47,11 @@ class Alert {
 
   // Waits for an answer: the index of the button that ended the alert.
   size_t runModal(Window* parent = nullptr);
+  // How many alerts wait in runModal now: the next one waits at this level.
+  static size_t modalLevel();
+  // Ends the alert waiting in runModal at `level` as its close button
+  // would, unanswered; nothing when none waits there.
+  static void endModal(size_t level);
   // Shows the alert attached to `parent` and answers later, on the main
   // thread; the alert may be destroyed meanwhile. The result ends the
   // sheet from the program's side, without an answer.

@@ -216,6 +216,8 @@ class GtkWindowBackend final : public WindowBackend {
   void fillMenu(GtkWidget* popover);
   void showFullMenuBar(GMenuModel* model);
   void focusChanged();
+  bool takeKeyLeftWithBar(GtkEventControllerKey* controller);
+  void connectKeysLeftWithBar();
   void accessibilityUpdateRequested(double seconds = 0.1);
   void assistiveTechnologyChanged(bool listening);
   void connectToolTips();
@@ -1331,6 +1333,7 @@ void GtkWindowBackend::showMenuBar(GMenuModel* model) {
                          static_cast<GtkWindowBackend*>(self)->focusChanged();
                        }),
                        this);
+      connectKeysLeftWithBar();
     }
   } else if (menus_ != nullptr) {
     if (model != menus_) showFullMenuBar(model);
@@ -1409,6 +1412,35 @@ void GtkWindowBackend::focusChanged() {
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
+}
+
+// Keys typed straight after a menu of the bar closed can come before the
+// view tree has the focus back (on a busy machine, before the idle that
+// gives it back), with the focus on the bar's title or on nothing: the
+// tree then takes the focus and the key at once, so that none is lost and
+// they keep their order.
+bool GtkWindowBackend::takeKeyLeftWithBar(GtkEventControllerKey* controller) {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_));
+  if ((focus != nullptr && !gtk_widget_is_ancestor(focus, menuBar_)) || menuBarOpen()) return false;
+  gtk_widget_grab_focus(root_);
+  return gtk_event_controller_key_forward(controller, root_);
+}
+
+void GtkWindowBackend::connectKeysLeftWithBar() {
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed",
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint, guint, GdkModifierType,
+                                  gpointer self) -> gboolean {
+                     return static_cast<GtkWindowBackend*>(self)->takeKeyLeftWithBar(controller);
+                   }),
+                   this);
+  g_signal_connect(keys, "key-released",
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint, guint, GdkModifierType, gpointer self) {
+                     static_cast<GtkWindowBackend*>(self)->takeKeyLeftWithBar(controller);
+                   }),
+                   this);
+  gtk_widget_add_controller(GTK_WIDGET(window_), keys);
 }
 
 // A popover (a context menu) is placed by the widget it points from.

@@ -299,6 +299,10 @@ bool Menu::performKeyEquivalent(const KeyEvent& event) {
   return true;
 }
 
+bool Menu::hasKeyEquivalent(const KeyEvent& event) const {
+  return keyEquivalentOf(entries_, event.modifierFlags & kKeyModifiers, keysOf(event)) != nullptr;
+}
+
 namespace {
 
 // The key under which a shown pop-up holds its place among the menus

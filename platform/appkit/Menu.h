@@ -81,6 +81,9 @@ class Menu {
   // one) and exactly its modifiers. False, and nothing runs, when no item
   // has that key equivalent or its item is disabled.
   bool performKeyEquivalent(const KeyEvent& event);
+  // Whether an item, enabled or not, has the key-down as its key
+  // equivalent.
+  bool hasKeyEquivalent(const KeyEvent& event) const;
 
   // Shows the menu as a context menu at a point of the view's bounds;
   // false when the view is in no window on screen. `closed` runs once the

@@ -12,6 +12,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Screens.h"
 #include "platform/appkit/TextField.h"
+#include "platform/appkit/Workspace.h"
 
 namespace orvane::platform {
 
@@ -777,7 +778,12 @@ void Window::selectPreviousKeyView() {
 
 void Window::keyDown(const KeyEvent& event) {
   const uint32_t others = kModifierControl | kModifierOption | kModifierCommand;
-  if (event.keyCode != kTabKeyCode || (event.modifierFlags & others) != 0) return;
+  if (event.keyCode != kTabKeyCode || (event.modifierFlags & others) != 0) {
+    // The key of a disabled menu item that nothing in the window took.
+    Menu* menu = Application::shared().mainMenu();
+    if (menu != nullptr && menu->hasKeyEquivalent(event)) Workspace::beep();
+    return;
+  }
   if ((event.modifierFlags & kModifierShift) != 0) {
     selectPreviousKeyView();
   } else {

@@ -246,7 +246,8 @@ class Window : public Responder {
   // Offered every key-down first; true when it handled the key.
   virtual bool performKeyEquivalent(const KeyEvent& /*event*/) { return false; }
   // The end of the responder chain: Tab and Shift-Tab move along the
-  // key-view loop.
+  // key-view loop, and the key of a main-menu item that was disabled when
+  // offered sounds the beep.
   void keyDown(const KeyEvent& event) override;
   bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
 
