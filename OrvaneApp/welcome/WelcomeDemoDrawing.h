@@ -150,6 +150,20 @@ struct WelcomeDemoDrawing {
     std::array<std::vector<platform::Rect>, 2> cards;
   };
   static HelpHome helpHome();
+  // Where the help window, at full size, puts its search field and the
+  // cards of its search results.
+  struct HelpSearch {
+    platform::Rect field;
+    std::vector<platform::Rect> results;
+  };
+  static HelpSearch helpSearch();
+  // The Help menu where it opens, and the highlight of its title in the
+  // menu bar while it is open.
+  struct HelpMenu {
+    platform::Rect menu;
+    platform::Rect title;
+  };
+  static HelpMenu helpMenu();
   // The upload card over the remote shell, and its progress bar with the
   // caption under it, in stage points.
   struct UploadCard {

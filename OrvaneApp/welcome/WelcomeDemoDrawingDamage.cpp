@@ -6,8 +6,9 @@
 // (on the overview's grid, where a miniature also lights up, in the
 // settings, over the links and dragging a file), the overview's key cap as
 // it fades and is pressed, the help window's topic cards as they fade in,
-// and a new column fading in with its navigator label each take a small
-// part of the stage; a terminal that prints takes the rows of its pane
+// its search field as it is typed into, its results as they come and the
+// Help menu as it fades, and a new column fading in with its navigator
+// label each take a small part of the stage; a terminal that prints takes the rows of its pane
 // from its first changed line, and the build's border as it fades that
 // pane; the upload card's bar and caption as the upload climbs; the
 // link preview's window as it fades out; the overview as it zooms takes
@@ -319,21 +320,56 @@ std::optional<platform::Rect> printChange(const WelcomeDemoFrame& before, const 
   return changed.area;
 }
 
-// The help window's topic cards as they fade in, at full size.
+// The help window at full size: its topic cards as they fade in, its
+// search field as it is typed into and its ring fades, and its results as
+// they come and the first lights up; the Help menu over it as it fades and
+// its item lights up.
 std::optional<platform::Rect> helpChange(const WelcomeDemoFrame& before, const WelcomeDemoFrame& after) {
   WelcomeDemoFrame a = before, b = after;
   a.help->topicOpacity = b.help->topicOpacity = {};
   a.help->remoteTopicOpacity = b.help->remoteTopicOpacity = {};
-  if (a != b || after.help->scene.windowScale != 1 || after.help->scene.showResults) return std::nullopt;
-  const WelcomeDemoDrawing::HelpHome home = WelcomeDemoDrawing::helpHome();
+  WelcomeHelpScene::Frame& was = a.help->scene;
+  const WelcomeHelpScene::Frame& is = b.help->scene;
+  was.query = is.query;
+  was.focusRing = is.focusRing;
+  was.resultCount = is.resultCount;
+  was.firstResultHighlighted = is.firstResultHighlighted;
+  was.menuOpacity = is.menuOpacity;
+  was.helpItemHighlighted = is.helpItemHighlighted;
+  const WelcomeHelpScene::Frame& from = before.help->scene;
+  // Unseen, the window's size paints nothing.
+  const bool unseen = from.windowOpacity <= 0 && is.windowOpacity <= 0;
+  if (unseen) was.windowScale = is.windowScale;
+  if (a != b || (!unseen && is.windowScale != 1)) return std::nullopt;
   ChangedParts changed;
-  const auto cards = [&](const auto& from, const auto& to, const std::vector<platform::Rect>& places) {
-    for (size_t i = 0; i < from.size() && i < places.size(); ++i) {
-      if (from[i] != to[i]) changed.add(places[i]);
+  if (!is.showResults) {
+    const WelcomeDemoDrawing::HelpHome home = WelcomeDemoDrawing::helpHome();
+    const auto cards = [&](const auto& fromOpacity, const auto& toOpacity, const std::vector<platform::Rect>& places) {
+      for (size_t i = 0; i < fromOpacity.size() && i < places.size(); ++i) {
+        if (fromOpacity[i] != toOpacity[i]) changed.add(places[i]);
+      }
+    };
+    cards(before.help->topicOpacity, after.help->topicOpacity, home.cards[0]);
+    cards(before.help->remoteTopicOpacity, after.help->remoteTopicOpacity, home.cards[1]);
+  }
+  if (from.menuOpacity != is.menuOpacity || from.helpItemHighlighted != is.helpItemHighlighted) {
+    const WelcomeDemoDrawing::HelpMenu menu = WelcomeDemoDrawing::helpMenu();
+    changed.add(welcome_drawing::shadowedBounds(menu.menu, 14, {0, 6}));
+    changed.add(menu.title);
+  }
+  const WelcomeDemoDrawing::HelpSearch search = WelcomeDemoDrawing::helpSearch();
+  // The field lies under the stage's rounded corner: a band across the top,
+  // as for the banner.
+  if (from.query != is.query || from.focusRing != is.focusRing) {
+    changed.add({{0, 0}, {WelcomeDemo::stage.width, search.field.maxY()}});
+  }
+  if (is.showResults) {
+    for (size_t i = 0; i < search.results.size(); ++i) {
+      const bool shown = i < from.resultCount, showing = i < is.resultCount;
+      const bool lit = i == 0 && from.firstResultHighlighted != is.firstResultHighlighted;
+      if (shown != showing || ((shown || showing) && lit)) changed.add(search.results[i]);
     }
-  };
-  cards(before.help->topicOpacity, after.help->topicOpacity, home.cards[0]);
-  cards(before.help->remoteTopicOpacity, after.help->remoteTopicOpacity, home.cards[1]);
+  }
   return changed.area;
 }
 

@@ -143,6 +143,8 @@ double cardHeight() {
 
 constexpr std::array<std::string_view, 2> gridHeadings{"Work with terminals", "Remote work and automation"};
 constexpr double pageLeft = 60, pageTop = 56 + 6;
+constexpr std::string_view resultsTitle = "Results for \u201Cagent\u201D";
+constexpr D::Font resultsTitleFont{24, true};
 
 void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
   const HelpScene::Frame& f = help.scene;
@@ -162,7 +164,8 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
   x += arrows.size.width + 12;
   D::fillCircle(cr, {x + 15, bar}, 30, Palette::field);
   symbol(cr, "house", {{x + 7, bar - 8}, {16, 16}}, Palette::text);
-  const Rect field{{window.maxX() - 18 - 240, bar - 15}, {240, 30}};
+  const D::HelpSearch search = D::helpSearch();
+  const Rect field = search.field;
   D::fillRect(cr, field, Palette::field, 15);
   withOpacity(cr, f.focusRing, field, [&] { strokeInside(cr, field, 15, 2.5, kAccent); });
   symbol(cr, "magnifyingglass", {{field.minX() + 10, bar - 7}, {14, 14}}, Palette::secondary);
@@ -175,14 +178,14 @@ void helpWindow(cairo_t* cr, const WelcomeDemoFrame::Help& help) {
   const double left = pageLeft, width = window.size.width - 2 * pageLeft;
   double y = pageTop;
   if (f.showResults) {
-    y += D::text(cr, {left, y}, "Results for \u201Cagent\u201D", {24, true}, Palette::text).height + 4 + 8;
-    for (size_t i = 0; i < f.resultCount && i < HelpScene::results.size(); ++i) {
-      const double height = D::measure("M", {15, true}).height + 3 + D::measure("M", {12}).height + 20;
-      const Rect card{{left, y}, {width, height}};
+    D::text(cr, {left, y}, resultsTitle, resultsTitleFont, Palette::text);
+    for (size_t i = 0; i < f.resultCount && i < search.results.size(); ++i) {
+      const Rect card = search.results[i];
       if (i == 0 && f.firstResultHighlighted) D::fillRect(cr, card, faded(kAccent, 0.18), 8);
-      const Size head = D::text(cr, {left + 10, y + 10}, HelpScene::results[i].first, {15, true}, Palette::blue);
-      D::text(cr, {left + 10, y + 10 + head.height + 3}, HelpScene::results[i].second, {12}, Palette::secondary);
-      y += height + 8;
+      const Size head =
+          D::text(cr, {left + 10, card.minY() + 10}, HelpScene::results[i].first, {15, true}, Palette::blue);
+      D::text(cr, {left + 10, card.minY() + 10 + head.height + 3}, HelpScene::results[i].second, {12},
+              Palette::secondary);
     }
     return;
   }
@@ -214,6 +217,19 @@ std::string helpWindowKey(const WelcomeDemoFrame::Help& help) {
 
 }  // namespace
 
+WelcomeDemoDrawing::HelpSearch WelcomeDemoDrawing::helpSearch() {
+  const double width = WelcomeDemo::stage.width - 2 * pageLeft;
+  HelpSearch search;
+  search.field = {{WelcomeDemo::stage.width - 18 - 240, 28 - 15}, {240, 30}};
+  const double height = measure("M", {15, true}).height + 3 + measure("M", {12}).height + 20;
+  double y = pageTop + measure(resultsTitle, resultsTitleFont).height + 4 + 8;
+  for (size_t i = 0; i < HelpScene::results.size(); ++i) {
+    search.results.push_back({{pageLeft, y}, {width, height}});
+    y += height + 8;
+  }
+  return search;
+}
+
 WelcomeDemoDrawing::HelpHome WelcomeDemoDrawing::helpHome() {
   const double width = WelcomeDemo::stage.width - 2 * pageLeft, column = (width - 10) / 2;
   HelpHome home;
@@ -234,6 +250,17 @@ WelcomeDemoDrawing::HelpHome WelcomeDemoDrawing::helpHome() {
   return home;
 }
 
+WelcomeDemoDrawing::HelpMenu WelcomeDemoDrawing::helpMenu() {
+  std::array<double, 7> widths{};
+  for (size_t i = 0; i < widths.size(); ++i) widths[i] = measure(HelpScene::menuTitles[i], {13, i == 0}).width;
+  double x = 54;
+  for (const double width : widths) x += width + 20;
+  const Size help = measure(HelpScene::menuTitles.back(), {13});
+  const double rowHeight = 24;
+  const double height = 8 + 26 + 4 + 3 * (rowHeight + 2) + 9 + (rowHeight + 2) + 9 + rowHeight + 8;
+  return {{{HelpScene::menuX(widths), 32}, {360, height}}, {{x - 8, 4}, {help.width + 16, 22}}};
+}
+
 void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
   if (!frame.help) return;
   const HelpScene::Frame& f = frame.help->scene;
@@ -251,8 +278,7 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
                [&](cairo_t* picture) { helpWindow(picture, *frame.help); });
   });
 
-  std::array<double, 7> widths{};
-  for (size_t i = 0; i < widths.size(); ++i) widths[i] = measure(HelpScene::menuTitles[i], {13, i == 0}).width;
+  const HelpMenu placed = helpMenu();
   const Rect menuBar{{0, 0}, {WelcomeDemo::stage.width, 30}};
   withOpacity(cr, f.menuBarOpacity, menuBar, [&] {
     fillRect(cr, menuBar, WelcomeDemo::hex(0x15131F));
@@ -263,15 +289,14 @@ void WelcomeDemoDrawing::helpDemo(cairo_t* cr, const WelcomeDemoFrame& frame) {
       const Font font{13, i == 0};
       const Size size = measure(HelpScene::menuTitles[i], font);
       if (i + 1 == HelpScene::menuTitles.size() && f.menuOpacity > 0)
-        fillRect(cr, {{x - 8, 4}, {size.width + 16, 22}}, {1, 1, 1, 0.2}, 11);
+        fillRect(cr, placed.title, {1, 1, 1, 0.2}, 11);
       text(cr, {x, 15 - size.height / 2}, HelpScene::menuTitles[i], font, Palette::text);
       x += size.width + 20;
     }
   });
 
   const double rowHeight = 24;
-  const double height = 8 + 26 + 4 + 3 * (rowHeight + 2) + 9 + (rowHeight + 2) + 9 + rowHeight + 8;
-  const Rect menu{{HelpScene::menuX(widths), 32}, {360, height}};
+  const Rect menu = placed.menu;
   withOpacity(cr, f.menuOpacity, shadowedBounds(menu, 14, {0, 6}), [&] {
     shadow(cr, menu, 12, 14, {0, 6}, 0.45);
     fillRect(cr, menu, faded(Palette::popover, 0.98), 12);

@@ -37,7 +37,9 @@ WelcomeStageView::Content at(WelcomeSlide slide, double elapsed) {
 // pointer in the settings and over the links, the link's preview as it
 // grows in (the stage) and fades out (its window), the remote shell as it is
 // typed into, the file dragged onto it and the upload's bar and caption
-// as it climbs; the help window's topic cards as they fade in; a new
+// as it climbs; the help window's topic cards as they fade in, its search
+// field as it is typed into, its results as they come and light up, and
+// the Help menu over it as it fades and its item lights up; a new
 // column and its navigator label as they fade in; columns and the
 // navigator as they pan, and a wide query's pane as it pans, its edges
 // coming into view at either end.
@@ -63,7 +65,7 @@ TEST(WelcomeStageView, ADrawingOfTheChangedPartPaintsAsAWholeDrawing) {
       {WelcomeSlide::settings, {0.2, 0.8, 1.62, 3.5, 4.25, 5.9, 6.45, 7.8, 8.32, 9.1}, 8},
       {WelcomeSlide::links, {0.5, 0.6, 2.1, 2.3, 6.1, 6.5, 6.98, 7.5, 9.3, 14.55}, 5},
       {WelcomeSlide::ssh, {0.5, 0.9, 2.8, 4.0, 4.5, 5.0, 5.75, 6.1, 6.5, 7.3, 8.05, 9.65}, 9},
-      {WelcomeSlide::help, {2.95, 3.3, 3.6, 3.9, 4.3}, 5},
+      {WelcomeSlide::help, {1.98, 2.02, 2.95, 3.3, 3.6, 3.9, 4.3, 8.08, 9.14, 9.44, 10.98}, 11},
       {WelcomeSlide::extend, {1.25, 1.45, 4.4, 4.6, 5.5, 6.0, 7.5, 7.7, 8.9, 13.2}, 10},
       {WelcomeSlide::fitText, {3.5, 6.03, 6.2, 7.0, 8.1, 8.25, 10.3, 11.3, 12.3, 12.42}, 8},
   };
@@ -177,8 +179,10 @@ TEST(WelcomeStageView, APrintingTerminalOrAClimbingUploadMarksOnlyTheRowsItChang
 // it fades out, its window alone, not the terminal under it; a new
 // column's navigator label as it fades in, its label alone while the
 // column itself lies out of view; a wide query's pane as it pans, the band
-// of its text (and the navigator), not the empty rows below; and a preview
-// that changes what it shows while unseen, nothing.
+// of its text (and the navigator), not the empty rows below; a letter
+// typed into the help window's search field, the band of the field across
+// the top, and its first result as it comes, that result alone; and a
+// preview that changes what it shows while unseen, nothing.
 TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
   const Rect area = WelcomeDemo::Metrics::area;
   const struct {
@@ -190,6 +194,9 @@ TEST(WelcomeStageView, AMovingPartMarksOnlyWhereItWasAndIs) {
                {WelcomeSlide::links, 6.98, {}},
                {WelcomeSlide::fitText, 7.0,
                 {{0, 0}, {WelcomeDemo::stage.width, area.minY() + area.size.height / 2}}},
+               {WelcomeSlide::help, 8.08,
+                {{0, 0}, {WelcomeDemo::stage.width, WelcomeDemoDrawing::helpSearch().field.maxY()}}},
+               {WelcomeSlide::help, 9.14, WelcomeDemoDrawing::helpSearch().results[0]},
                {WelcomeSlide::extend, 7.5,
                 WelcomeDemoDrawing::navigatorLabelBounds(
                     at(WelcomeSlide::extend, 7.5).frame.window->chrome.navigator.labels.back())}};
