@@ -1324,5 +1324,57 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
   EXPECT_DOUBLE_EQ(top.value("share", 1.0) / bottom.value("share", 1.0), 3.0) << column.dump();
 }
 
+
+// A closed terminal whose alias another terminal took meanwhile comes back
+// under its own identifier, without the alias, which stays where it went.
+using ClosedAliasDisplay = AutomationDisplay;
+
+TEST_F(ClosedAliasDisplay, AClosedTerminalWhoseAliasWasTakenComesBackWithoutIt) {
+  const auto shell = [&](const char* id) { return json{{"terminal", {{"directory", home.string()}, {"id", id}}}}; };
+  json aliased = shell("0A1B2C3D-0000-4000-8000-0000000000A1");
+  aliased["terminal"]["name"] = "api";
+  writeSession(home, sessionOfColumns(json::array({{{"width", 500.0}, {"layout", aliased}},
+                                                   {{"width", 500.0}, {"layout", shell("0A1B2C3D-0000-4000-8000-0000000000A2")}}}),
+                                      "0A1B2C3D-0000-4000-8000-00000000EEEE")
+                         .dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto terminals = [&] {
+    fs::remove(home / "list.json");
+    x.focus(window);
+    x.type("$Q list >$HOME/list.json\n");
+    const std::vector<json> lines = replies(home / "list.json", 1, 10s);
+    const json list = lines.empty() ? json() : data(lines[0]);
+    std::map<std::string, std::string> aliases;
+    if (list.is_object())
+      for (const json& t : list["terminals"]) aliases[t.value("id", "")] = t.value("alias", "");
+    return aliases;
+  };
+  const std::string closed = "0a1b2c3d0000400080000000000000a1", kept = "0a1b2c3d0000400080000000000000a2";
+  ASSERT_TRUE(waitFor([&] { return terminals().size() == 2; }));
+
+  // The aliased terminal has the keys; closed, the other one takes them
+  // and the alias.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminals().size() == 1; })) << "the terminal did not close";
+  x.type("$Q --delay=1 alias id=. alias=api >$HOME/alias.json &\n");
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "alias.json").empty() || x.windowsOf(app.pid()).size() > 1; }));
+  if (x.windowsOf(app.pid()).size() > 1) {
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question);
+    clickButton(app.pid(), *question, 1, 3);
+  }
+  const std::vector<json> set = replies(home / "alias.json", 1);
+  ASSERT_EQ(set.size(), 1u);
+  ASSERT_EQ(set[0]["ok"], true) << set[0].dump();
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  std::map<std::string, std::string> back;
+  EXPECT_TRUE(waitFor([&] { return (back = terminals()).size() == 2; })) << "the closed terminal did not come back";
+  EXPECT_EQ(back, (std::map<std::string, std::string>{{closed, ""}, {kept, "api"}})) << json(back).dump();
+}
+
 }  // namespace
 }  // namespace orvane::testing
