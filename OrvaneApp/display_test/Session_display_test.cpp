@@ -527,6 +527,52 @@ TEST_F(SessionDisplay, AClosedSplitPaneComesBackBesideItsNeighbour) {
   EXPECT_NE(tail.value("data", "").find("kept-lower"), std::string::npos) << readFile(home / "tail.json");
 }
 
+// A closed pane whose neighbours have all gone, their workspace with them,
+// comes back as a new last column of the workspace the user is in, as wide
+// as its column was and not pinned.
+TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
+  const auto shell = [&](const char* id) { return json{{"terminal", {{"directory", home.string()}, {"id", id}}}}; };
+  const std::string closed = "0a1b2c3d0000400080000000000000b1", ended = "0a1b2c3d0000400080000000000000b2",
+                    other = "0a1b2c3d0000400080000000000000b3";
+  json written = sessionOfColumns(
+      json::array({{{"width", 640.0},
+                    {"pinned", true},
+                    {"layout",
+                     {{"split",
+                       {{"ratio", 0.5},
+                        {"first", shell("0A1B2C3D-0000-4000-8000-0000000000B1")},
+                        {"second", shell("0A1B2C3D-0000-4000-8000-0000000000B2")}}}}}}}),
+      "0A1B2C3D-0000-4000-8000-00000000AAAA");
+  json second = sessionOfColumns(json::array({{{"width", 450.0}, {"layout", shell("0A1B2C3D-0000-4000-8000-0000000000B3")}}}),
+                                 "0A1B2C3D-0000-4000-8000-00000000BBBB")["groups"][0]["workspaces"][0];
+  written["groups"][0]["workspaces"].push_back(second);
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(3));
+
+  ASSERT_TRUE(typeInto(window, closed));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 2; })) << savedSession().dump();
+  // Its neighbour's shell ends, which takes the workspace with it and
+  // leaves nothing to undo of its own.
+  ASSERT_TRUE(typeInto(window, ended));
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"].size() == 1; })) << savedSession().dump();
+
+  forgetShells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitForShells(1)) << "the closed pane did not come back";
+  EXPECT_EQ(shells().begin()->first, closed);
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << savedSession().dump();
+  const json columns = savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"];
+  EXPECT_EQ(terminalsOf(columns[0]), std::set<std::string>{other}) << columns.dump();
+  EXPECT_EQ(terminalsOf(columns[1]), std::set<std::string>{closed}) << columns.dump();
+  EXPECT_DOUBLE_EQ(columns[1].value("width", 0.0), 640.0) << columns.dump();
+  EXPECT_FALSE(columns[1].value("pinned", false)) << columns.dump();
+}
+
 TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   for (const char* folder : {"two", "three"}) fs::create_directories(home / folder);
   App app(home, environment());
