@@ -573,6 +573,48 @@ TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
   EXPECT_FALSE(columns[1].value("pinned", false)) << columns.dump();
 }
 
+// A terminal with secure input on keeps none of its output, neither when
+// it closes for Undo Close nor at a quit; the terminal beside it keeps its.
+TEST_F(SessionDisplay, ATerminalWithSecureInputOnKeepsNoOutput) {
+  App app(home, environment());
+  ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const std::string plain = shells().begin()->first;
+  run("echo plain-$((6*7))");
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitForShells(2)) << "no split";
+  const std::string secure = newShell({{plain, ""}});
+  const auto tail = [&](const std::string& id) {
+    EXPECT_TRUE(typeInto(window, id));
+    fs::remove(home / "tail.json");
+    run("$Q tail id=. lines=40 >$HOME/tail.json");
+    return json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+  };
+
+  ASSERT_TRUE(typeInto(window, secure));
+  run("echo closed-$((6*7))");
+  chord(x, {XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+  fs::remove(home / "started" / secure);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started" / secure); })) << "the closed pane did not come back";
+  EXPECT_EQ(tail(secure).find("closed-42"), std::string::npos) << "a secure terminal's output was kept for Undo Close";
+
+  run("echo quit-$((6*7))");
+  chord(x, {XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  quit(app);
+  forgetShells();
+  App again(home, environment());
+  window = start(again);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_EQ(tail(secure).find("quit-42"), std::string::npos) << "a secure terminal's output was kept at the quit";
+  chord(x, {XK_Control_L, XK_Alt_L}, XK_Up);
+  EXPECT_NE(tail(plain).find("plain-42"), std::string::npos) << "the plain terminal's output was not kept";
+}
+
 TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   for (const char* folder : {"two", "three"}) fs::create_directories(home / folder);
   App app(home, environment());
