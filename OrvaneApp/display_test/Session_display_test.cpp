@@ -553,6 +553,7 @@ TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
   ASSERT_TRUE(waitForShells(3));
 
   ASSERT_TRUE(typeInto(window, closed));
+  run(":");
   chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
   ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 2; })) << savedSession().dump();
   // Its neighbour's shell ends, which takes the workspace with it and
@@ -1442,8 +1443,10 @@ TEST_F(ClosedAliasDisplay, AClosedTerminalWhoseAliasWasTakenComesBackWithoutIt) 
   const std::string closed = "0a1b2c3d0000400080000000000000a1", kept = "0a1b2c3d0000400080000000000000a2";
   ASSERT_TRUE(waitFor([&] { return terminals().size() == 2; }));
 
-  // The aliased terminal has the keys; closed, the other one takes them
-  // and the alias.
+  // The aliased terminal has the keys; closed at its prompt, the other one
+  // takes them and the alias.
+  x.type(markPrompts("closing") + ":\n");
+  ASSERT_TRUE(commandEnded("closing"));
   x.chord({XK_Control_L, XK_Shift_L}, XK_w);
   ASSERT_TRUE(waitFor([&] { return terminals().size() == 1; })) << "the terminal did not close";
   x.type("$Q --delay=1 alias id=. alias=api >$HOME/alias.json &\n");
