@@ -187,6 +187,41 @@ TEST_F(AutomationDisplay, AnUndoneWorkspaceOpensUnderTheIdentifierItClosedWith) 
   EXPECT_EQ(workspaces["workspaces"][1]["id"], closed) << workspaces.dump();
 }
 
+// Each Undo Close is reported as the kind of thing it brought back.
+TEST_F(AutomationDisplay, AFollowerHearsWhatEachUndoCloseBroughtBack) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q --frames=3 events follow=true newOnly=true types=close.undone >$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u) << readFile(home / "events.txt");
+
+  // A split pane closed and brought back, then a second workspace, each
+  // closed once its shell is known to be at its prompt, so nothing asks.
+  const auto ready = [&](const std::string& mark) {
+    x.focus(window);
+    x.type(markPrompts(mark) + "touch $HOME/" + mark + "\n");
+    return waitFor([&] { return fs::exists(home / mark); }) && commandEnded(mark);
+  };
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(ready("split"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_EQ(replies(home / "events.txt", 2).size(), 2u) << readFile(home / "events.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(ready("workspace"));
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_w);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  const std::vector<json> lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  EXPECT_EQ(lines[1]["event"].value("type", ""), "close.undone") << lines[1].dump();
+  EXPECT_EQ(lines[1]["event"].value("what", ""), "terminal") << lines[1].dump();
+  EXPECT_EQ(lines[2]["event"].value("what", ""), "workspace") << lines[2].dump();
+}
+
 // The workspaces of a saved session open as what they were saved as, the
 // first of a window as well as the next: the log holds their openings under
 // their own identifiers and titles.

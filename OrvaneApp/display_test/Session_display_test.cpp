@@ -527,6 +527,95 @@ TEST_F(SessionDisplay, AClosedSplitPaneComesBackBesideItsNeighbour) {
   EXPECT_NE(tail.value("data", "").find("kept-lower"), std::string::npos) << readFile(home / "tail.json");
 }
 
+// A closed pane whose neighbours have all gone, their workspace with them,
+// comes back as a new last column of the workspace the user is in, as wide
+// as its column was and not pinned.
+TEST_F(SessionDisplay, AClosedPaneWithNoNeighbourLeftComesBackAsALastColumn) {
+  const auto shell = [&](const char* id) { return json{{"terminal", {{"directory", home.string()}, {"id", id}}}}; };
+  const std::string closed = "0a1b2c3d0000400080000000000000b1", ended = "0a1b2c3d0000400080000000000000b2",
+                    other = "0a1b2c3d0000400080000000000000b3";
+  json written = sessionOfColumns(
+      json::array({{{"width", 640.0},
+                    {"pinned", true},
+                    {"layout",
+                     {{"split",
+                       {{"ratio", 0.5},
+                        {"first", shell("0A1B2C3D-0000-4000-8000-0000000000B1")},
+                        {"second", shell("0A1B2C3D-0000-4000-8000-0000000000B2")}}}}}}}),
+      "0A1B2C3D-0000-4000-8000-00000000AAAA");
+  json second = sessionOfColumns(json::array({{{"width", 450.0}, {"layout", shell("0A1B2C3D-0000-4000-8000-0000000000B3")}}}),
+                                 "0A1B2C3D-0000-4000-8000-00000000BBBB")["groups"][0]["workspaces"][0];
+  written["groups"][0]["workspaces"].push_back(second);
+  writeSession(home, written.dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(3));
+
+  ASSERT_TRUE(typeInto(window, closed));
+  run(":");
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 2; })) << savedSession().dump();
+  // Its neighbour's shell ends, which takes the workspace with it and
+  // leaves nothing to undo of its own.
+  ASSERT_TRUE(typeInto(window, ended));
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return savedSession()["groups"][0]["workspaces"].size() == 1; })) << savedSession().dump();
+
+  forgetShells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitForShells(1)) << "the closed pane did not come back";
+  EXPECT_EQ(shells().begin()->first, closed);
+  ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << savedSession().dump();
+  const json columns = savedSession()["groups"][0]["workspaces"][0]["canvas"]["columns"];
+  EXPECT_EQ(terminalsOf(columns[0]), std::set<std::string>{other}) << columns.dump();
+  EXPECT_EQ(terminalsOf(columns[1]), std::set<std::string>{closed}) << columns.dump();
+  EXPECT_DOUBLE_EQ(columns[1].value("width", 0.0), 640.0) << columns.dump();
+  EXPECT_FALSE(columns[1].value("pinned", false)) << columns.dump();
+}
+
+// A terminal with secure input on keeps none of its output, neither when
+// it closes for Undo Close nor at a quit; the terminal beside it keeps its.
+TEST_F(SessionDisplay, ATerminalWithSecureInputOnKeepsNoOutput) {
+  App app(home, environment());
+  ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const std::string plain = shells().begin()->first;
+  run("echo plain-$((6*7))");
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitForShells(2)) << "no split";
+  const std::string secure = newShell({{plain, ""}});
+  const auto tail = [&](const std::string& id) {
+    EXPECT_TRUE(typeInto(window, id));
+    fs::remove(home / "tail.json");
+    run("$Q tail id=. lines=40 >$HOME/tail.json");
+    return json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+  };
+
+  ASSERT_TRUE(typeInto(window, secure));
+  run("echo closed-$((6*7))");
+  chord(x, {XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+  fs::remove(home / "started" / secure);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started" / secure); })) << "the closed pane did not come back";
+  EXPECT_EQ(tail(secure).find("closed-42"), std::string::npos) << "a secure terminal's output was kept for Undo Close";
+
+  run("echo quit-$((6*7))");
+  chord(x, {XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_s);
+  quit(app);
+  forgetShells();
+  App again(home, environment());
+  window = start(again);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(2));
+  EXPECT_EQ(tail(secure).find("quit-42"), std::string::npos) << "a secure terminal's output was kept at the quit";
+  chord(x, {XK_Control_L, XK_Alt_L}, XK_Up);
+  EXPECT_NE(tail(plain).find("plain-42"), std::string::npos) << "the plain terminal's output was not kept";
+}
+
 TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   for (const char* folder : {"two", "three"}) fs::create_directories(home / folder);
   App app(home, environment());
@@ -1322,6 +1411,60 @@ TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
   EXPECT_EQ(bottom["id"], panes[0]["id"]);
   EXPECT_EQ(bottom["alias"], "shell");
   EXPECT_DOUBLE_EQ(top.value("share", 1.0) / bottom.value("share", 1.0), 3.0) << column.dump();
+}
+
+
+// A closed terminal whose alias another terminal took meanwhile comes back
+// under its own identifier, without the alias, which stays where it went.
+using ClosedAliasDisplay = AutomationDisplay;
+
+TEST_F(ClosedAliasDisplay, AClosedTerminalWhoseAliasWasTakenComesBackWithoutIt) {
+  const auto shell = [&](const char* id) { return json{{"terminal", {{"directory", home.string()}, {"id", id}}}}; };
+  json aliased = shell("0A1B2C3D-0000-4000-8000-0000000000A1");
+  aliased["terminal"]["name"] = "api";
+  writeSession(home, sessionOfColumns(json::array({{{"width", 500.0}, {"layout", aliased}},
+                                                   {{"width", 500.0}, {"layout", shell("0A1B2C3D-0000-4000-8000-0000000000A2")}}}),
+                                      "0A1B2C3D-0000-4000-8000-00000000EEEE")
+                         .dump());
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto terminals = [&] {
+    fs::remove(home / "list.json");
+    x.focus(window);
+    x.type("$Q list >$HOME/list.json\n");
+    const std::vector<json> lines = replies(home / "list.json", 1, 10s);
+    const json list = lines.empty() ? json() : data(lines[0]);
+    std::map<std::string, std::string> aliases;
+    if (list.is_object())
+      for (const json& t : list["terminals"]) aliases[t.value("id", "")] = t.value("alias", "");
+    return aliases;
+  };
+  const std::string closed = "0a1b2c3d0000400080000000000000a1", kept = "0a1b2c3d0000400080000000000000a2";
+  ASSERT_TRUE(waitFor([&] { return terminals().size() == 2; }));
+
+  // The aliased terminal has the keys; closed at its prompt, the other one
+  // takes them and the alias.
+  x.type(markPrompts("closing") + ":\n");
+  ASSERT_TRUE(commandEnded("closing"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return terminals().size() == 1; })) << "the terminal did not close";
+  x.type("$Q --delay=1 alias id=. alias=api >$HOME/alias.json &\n");
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "alias.json").empty() || x.windowsOf(app.pid()).size() > 1; }));
+  if (x.windowsOf(app.pid()).size() > 1) {
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question);
+    clickButton(app.pid(), *question, 1, 3);
+  }
+  const std::vector<json> set = replies(home / "alias.json", 1);
+  ASSERT_EQ(set.size(), 1u);
+  ASSERT_EQ(set[0]["ok"], true) << set[0].dump();
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  std::map<std::string, std::string> back;
+  EXPECT_TRUE(waitFor([&] { return (back = terminals()).size() == 2; })) << "the closed terminal did not come back";
+  EXPECT_EQ(back, (std::map<std::string, std::string>{{closed, ""}, {kept, "api"}})) << json(back).dump();
 }
 
 }  // namespace

@@ -403,6 +403,41 @@ TEST_F(WorkspaceDisplay, ALaunchPlacedBesideItsTerminalTakesTheShareAndWidthItAs
   EXPECT_GT(wide, narrow * 1.6) << c;
 }
 
+// A program names a terminal to focus, by its identifier or its alias:
+// the keys go to it, in the workspace it lies in, which comes forward.
+TEST_F(WorkspaceDisplay, AFocusQueryGivesTheKeysToTheTerminalItNames) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  auto [first, second] = twoWorkspaces(window);
+  first.pop_back();
+  second.pop_back();
+
+  // From the second workspace's shell, by a prefix of the first's
+  // identifier; then back, by an alias given first.
+  struct Case {
+    std::string queries, wanted;
+    size_t replies;
+  };
+  const Case cases[] = {
+      {"focus id=" + first.substr(0, 8), first, 1},
+      {"alias id=" + second + " alias=logs -- focus id=@logs", second, 2},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    const fs::path reply = home / ("focus-" + std::to_string(++serial) + ".txt");
+    x.type("$Q --delay=1 " + c.queries + " >" + reply.string() + " &\n");
+    // Buttons from the left: Never, Once, Until It Exits.
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "focusing a pane was not asked: " << readFile(reply);
+    clickButton(app.pid(), *question, 2, 3);
+    const std::vector<json> replied = replies(reply, c.replies);
+    ASSERT_EQ(replied.size(), c.replies) << c.queries << ": " << readFile(reply);
+    for (const json& r : replied) EXPECT_EQ(r["ok"], true) << c.queries << ": " << r.dump();
+    EXPECT_EQ(focusedTerminal(window), c.wanted + "\n") << c.queries;
+  }
+}
+
 // The terminal identifier in a launch event's reply, as gdbus printed it.
 std::string launchedID(const std::string& reply) {
   const size_t quote = reply.find("'----': <'");
