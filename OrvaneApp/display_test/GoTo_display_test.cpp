@@ -852,9 +852,14 @@ TEST_F(GoToCommandsDisplay, AScreenReaderReadsTheSectionTitlesAndNotes) {
   ASSERT_NE(terminal, 0u);
   ASSERT_TRUE(openSwitcher(app)) << "the switcher did not open";
   x.type("new");
-  const std::string tree = treeWith(app, {"label\tTOP HIT"});
-  EXPECT_NE(tree.find("\tlabel\tCOMMANDS  4 of "), std::string::npos) << tree;
-  EXPECT_NE(tree.find(" more commands\t"), std::string::npos) << tree;
+  // The list is read again as each letter narrows it.
+  std::string tree;
+  EXPECT_TRUE(waitFor([&] {
+    tree = atspi("tree " + std::to_string(app.pid()));
+    return tree.find("\tlabel\tTOP HIT\t") != std::string::npos &&
+           tree.find("\tlabel\tCOMMANDS  4 of ") != std::string::npos &&
+           tree.find(" more commands\t") != std::string::npos;
+  })) << tree;
 }
 
 // A scope tab is as wide as its title in its present weight: the Commands

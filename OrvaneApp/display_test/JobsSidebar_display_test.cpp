@@ -401,7 +401,9 @@ TEST_F(JobsSidebarDisplay, ARowsMenuCopiesItsTerminalsIdentifierToTheClipboard) 
       << "the menu stayed";
 
   x.focus(window);
-  x.type("cat >~/pasted\n");
+  // The cursor report's answer comes once the terminal has read the
+  // shell's end of bracketed pastes, which it sends before running the line.
+  x.type("printf '\\e[6n'; read -rs -d R; cat >~/pasted\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "pasted"); })) << "the shell took no keys";
   x.chord({XK_Control_L, XK_Shift_L}, XK_v);
   x.type("\n");
