@@ -11,7 +11,8 @@
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
-// did not load says so and its Reload button loads it; the page's context
+// did not load says so and its Reload button loads it; a file the page
+// cannot show fails a first load and leaves a shown page; the page's context
 // menu goes back and forward through its history.
 
 #include <cairo.h>
@@ -547,6 +548,31 @@ TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("Served Notes") != std::string::npos && read.find("\tThis page did not load") == std::string::npos;
   })) << read;
+}
+
+// A file the page view cannot show is refused as a download. Opened in a
+// new preview, nothing of it shows, and the pane says the page did not
+// load and why; sent to from a page already shown, that page stays.
+TEST_F(PreviewPaneReaderDisplay, AFileThePageCannotShowFailsAFirstLoadAndLeavesAShownPageInPlace) {
+  writePage("<!doctype html><title>Bundle Notes</title><body>packed"
+            "<script>setTimeout(() => { location.href = 'bundle.zip' }, 0)</script>");
+  std::ofstream(home / "site/bundle.zip") << std::string("PK\x03\x04", 4) << std::string(256, '\x01');
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  constexpr const char* kFailed = "\tThis page did not load";
+  const std::string refused = "Download refused: file://" + home.string() + "/site/bundle.zip";
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, refused, read); })) << read;
+
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/bundle.zip");
+  ASSERT_TRUE(waitFor([&] {
+    return treeHolds(app, kFailed, read) && read.find("The response cannot be shown.") != std::string::npos;
+  })) << read;
+  // The first preview, refused before the second was asked for, kept its page.
+  const size_t failed = read.find(kFailed);
+  EXPECT_EQ(read.find(kFailed, failed + 1), std::string::npos) << read;
+  EXPECT_NE(read.find("Bundle Notes"), std::string::npos) << read;
 }
 
 // A page without a background of its own, opened on Orvane's background,
