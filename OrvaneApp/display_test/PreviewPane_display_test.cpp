@@ -13,7 +13,8 @@
 // stands for it there; a page that
 // did not load says so and its Reload button loads it; a file the page
 // cannot show fails a first load and leaves a shown page; the page's context
-// menu goes back and forward through its history.
+// menu goes back and forward through its history and saves the page as a
+// PDF.
 
 #include <cairo.h>
 
@@ -777,6 +778,38 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesContextMenuGoesBackAndForward) {
   EXPECT_TRUE(shows("First Leaf")) << read;
   choose("Forward", "Back");
   EXPECT_TRUE(shows("Second Leaf")) << read;
+}
+
+// Save as PDF…, the last item of the page's menu, asks where and writes
+// the page there as a PDF.
+TEST_F(PreviewPaneReaderDisplay, SaveAsPDFFromThePagesMenuWritesThePageWhereTheUserChose) {
+  writePage("<!doctype html><title>Printed Leaf</title><body>paper");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tPrinted Leaf\t", read); })) << read;
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  const std::string pid = std::to_string(app.pid());
+  const fs::path pdf = home / "leaf.pdf";
+  saveAs(app, [&] {
+    x.click(window, page->midX(), page->midY(), 3);
+    std::vector<::Window> menu;
+    ASSERT_TRUE(waitFor([&] { return (menu = x.popUpWindows(app.pid())).size() == 1 && x.settle(menu.front()); }))
+        << "no menu opened";
+    const std::vector<int> lines = menuLines(menu.front());
+    ASSERT_FALSE(lines.empty());
+    x.pointerAt(menu.front(), x.sizeOf(menu.front()).width / 2, lines.back());
+    ASSERT_TRUE(waitFor([&] {
+      return atspi("states " + pid + " 'menu item' 'Save as PDF\u2026'").find("focused\n") != std::string::npos;
+    })) << "Save as PDF\u2026 did not take the focus";
+    x.key(XK_Return, false);
+    // The menu's window goes before the dialog is looked for.
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); })) << "the menu stayed";
+  }, pdf);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << "nothing written";
+  EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
 }
 
 }  // namespace
