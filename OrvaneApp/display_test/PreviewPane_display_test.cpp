@@ -6,7 +6,8 @@
 // session; a new preview opens as wide as the width set for new previews;
 // the New Preview command opens a file named relative to the terminal's
 // folder; Find in All Panes finds a word on the page, and the
-// find bar of a focused preview says when the page lacks the text; a page
+// find bar of a focused preview says when the page lacks the text, and keys
+// typed into a page reach it, also after its find bar; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
@@ -502,6 +503,31 @@ TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kNone, read); })) << read;
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
+}
+
+// Keys typed into a page clicked in reach the page; Escape in its find bar
+// closes the bar and gives the keys back to the page.
+TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromTheFindBar) {
+  writePage("<!doctype html><title>Quiet</title><body>listening"
+            "<script>addEventListener('keydown', e => { document.title = 'Heard ' + e.key })</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  constexpr const char* kBar = "\tentry\tFind in page\t";
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tQuiet\t", read); })) << read;
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  x.click(window, page->midX(), page->midY());
+  x.type("p");
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard p\t", read); })) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, kBar, read); })) << read;
+  x.type("listen");
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
+  x.type("q");
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
 }
 
 // A page that did not load says so in labels a screen reader reads, and
