@@ -6,13 +6,16 @@
 // session; a new preview opens as wide as the width set for new previews;
 // the New Preview command opens a file named relative to the terminal's
 // folder; Find in All Panes finds a word on the page, and the
-// find bar of a focused preview says when the page lacks the text; a page
+// find bar of a focused preview says when the page lacks the text, and keys
+// typed into a page reach it, also after its find bar; a page
 // without a background shows the terminals' colour behind it when opened
 // on Orvane's; a page's console error shows as a red count on its sidebar
 // row, whose tool tip tells the count, and the icon the page declares
 // stands for it there; a page that
-// did not load says so and its Reload button loads it; the page's context
-// menu goes back and forward through its history.
+// did not load says so and its Reload button loads it; a file the page
+// cannot show fails a first load and leaves a shown page; the page's context
+// menu goes back and forward through its history and saves the page as a
+// PDF.
 
 #include <cairo.h>
 
@@ -502,6 +505,31 @@ TEST_F(PreviewPaneReaderDisplay, TheFindBarOfAPreviewSaysWhenThePageLacksTheText
   EXPECT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
 }
 
+// Keys typed into a page clicked in reach the page; Escape in its find bar
+// closes the bar and gives the keys back to the page.
+TEST_F(PreviewPaneReaderDisplay, KeysTypedIntoAPageReachItAndComeBackToItFromTheFindBar) {
+  writePage("<!doctype html><title>Quiet</title><body>listening"
+            "<script>addEventListener('keydown', e => { document.title = 'Heard ' + e.key })</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  constexpr const char* kBar = "\tentry\tFind in page\t";
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tQuiet\t", read); })) << read;
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  x.click(window, page->midX(), page->midY());
+  x.type("p");
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard p\t", read); })) << read;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, kBar, read); })) << read;
+  x.type("listen");
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !treeHolds(app, kBar, read); })) << read;
+  x.type("q");
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tHeard q\t", read); })) << read;
+}
+
 // A page that did not load says so in labels a screen reader reads, and
 // its Reload button, pressed as a screen reader presses it, loads the
 // page again: here once a server listens where none did.
@@ -547,6 +575,31 @@ TEST_F(PreviewPaneReaderDisplay, AFailedPagesReloadButtonLoadsItAgain) {
     read = atspi("tree " + std::to_string(app.pid()));
     return read.find("Served Notes") != std::string::npos && read.find("\tThis page did not load") == std::string::npos;
   })) << read;
+}
+
+// A file the page view cannot show is refused as a download. Opened in a
+// new preview, nothing of it shows, and the pane says the page did not
+// load and why; sent to from a page already shown, that page stays.
+TEST_F(PreviewPaneReaderDisplay, AFileThePageCannotShowFailsAFirstLoadAndLeavesAShownPageInPlace) {
+  writePage("<!doctype html><title>Bundle Notes</title><body>packed"
+            "<script>setTimeout(() => { location.href = 'bundle.zip' }, 0)</script>");
+  std::ofstream(home / "site/bundle.zip") << std::string("PK\x03\x04", 4) << std::string(256, '\x01');
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  constexpr const char* kFailed = "\tThis page did not load";
+  const std::string refused = "Download refused: file://" + home.string() + "/site/bundle.zip";
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, refused, read); })) << read;
+
+  openPreview(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); }, "site/bundle.zip");
+  ASSERT_TRUE(waitFor([&] {
+    return treeHolds(app, kFailed, read) && read.find("The response cannot be shown.") != std::string::npos;
+  })) << read;
+  // The first preview, refused before the second was asked for, kept its page.
+  const size_t failed = read.find(kFailed);
+  EXPECT_EQ(read.find(kFailed, failed + 1), std::string::npos) << read;
+  EXPECT_NE(read.find("Bundle Notes"), std::string::npos) << read;
 }
 
 // A page without a background of its own, opened on Orvane's background,
@@ -751,6 +804,38 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesContextMenuGoesBackAndForward) {
   EXPECT_TRUE(shows("First Leaf")) << read;
   choose("Forward", "Back");
   EXPECT_TRUE(shows("Second Leaf")) << read;
+}
+
+// Save as PDF…, the last item of the page's menu, asks where and writes
+// the page there as a PDF.
+TEST_F(PreviewPaneReaderDisplay, SaveAsPDFFromThePagesMenuWritesThePageWhereTheUserChose) {
+  writePage("<!doctype html><title>Printed Leaf</title><body>paper");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tPrinted Leaf\t", read); })) << read;
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  const std::string pid = std::to_string(app.pid());
+  const fs::path pdf = home / "leaf.pdf";
+  saveAs(app, [&] {
+    x.click(window, page->midX(), page->midY(), 3);
+    std::vector<::Window> menu;
+    ASSERT_TRUE(waitFor([&] { return (menu = x.popUpWindows(app.pid())).size() == 1 && x.settle(menu.front()); }))
+        << "no menu opened";
+    const std::vector<int> lines = menuLines(menu.front());
+    ASSERT_FALSE(lines.empty());
+    x.pointerAt(menu.front(), x.sizeOf(menu.front()).width / 2, lines.back());
+    ASSERT_TRUE(waitFor([&] {
+      return atspi("states " + pid + " 'menu item' 'Save as PDF\u2026'").find("focused\n") != std::string::npos;
+    })) << "Save as PDF\u2026 did not take the focus";
+    x.key(XK_Return, false);
+    // The menu's window goes before the dialog is looked for.
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); })) << "the menu stayed";
+  }, pdf);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << "nothing written";
+  EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class PreviewPageView : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
   void keyDown(const platform::KeyEvent& event) override;
+  bool passesKeyToNativeWidget(const platform::KeyEvent& event) const override;
   void scrollWheel(const platform::ScrollEvent& event) override;
   void layout() override;
   void viewDidMoveToWindow() override;

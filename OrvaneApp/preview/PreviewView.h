@@ -453,6 +453,9 @@ class PreviewView : public CanvasPreviewPane,
   double userZoom_ = 1;
   bool followsFont_ = true;
   std::optional<bool> pendingFollowsFont_;
+  // The web view names the address it is loading before anything of it
+  // shows, so whether a page was ever shown is kept here.
+  bool pageCommitted_ = false;
   std::optional<CanvasColor> layerBackground_;
   std::string accessibilityLabel_;
   PreviewServices services_;

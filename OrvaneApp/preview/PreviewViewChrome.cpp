@@ -192,6 +192,10 @@ void PreviewPageView::keyDown(const platform::KeyEvent&) {
   if (PreviewView* pane = column()) pane->noteUserInput();
 }
 
+// The page's keys (its fields, its scrolling, its own shortcuts) go to the
+// page, which notes them as the user's input when it hears them.
+bool PreviewPageView::passesKeyToNativeWidget(const platform::KeyEvent&) const { return webView_->hasFocus(); }
+
 void PreviewPageView::scrollWheel(const platform::ScrollEvent& event) {
   PreviewView* pane = column();
   if (pane)

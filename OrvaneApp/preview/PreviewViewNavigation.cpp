@@ -63,6 +63,7 @@ bool PreviewView::webViewDecideResponse(const platform::WebNavigationResponse& r
 }
 
 void PreviewView::webViewDidCommit() {
+  pageCommitted_ = true;
   if (!pendingFollowsFont_) return;
   followsFont_ = *pendingFollowsFont_;
   pendingFollowsFont_.reset();
@@ -101,7 +102,7 @@ void PreviewView::fail(const platform::WebError& error) {
   if (error.domain == platform::kWebKitErrorDomain &&
       error.code == platform::kWebKitErrorFrameLoadInterrupted) {
     if (loadState_.kind != LoadState::Kind::loading) return;
-    if (!webView().url()) {
+    if (!pageCommitted_) {
       finish(LoadState::failed("The response cannot be shown."));
     } else {
       finish(LoadState::loaded());

@@ -177,7 +177,9 @@ TEST_F(PreviewViewNavigationTest, FailuresMapToLoadStates) {
   };
   for (const auto& c : cases) {
     auto p = make();
-    if (c.shown) web->address = "https://example.org/a";
+    // The web view names the address it loads from the start.
+    web->address = "https://example.org/a";
+    if (c.shown) web->delegate->webViewDidCommit();
     web->delegate->webViewDidFail(c.error);
     EXPECT_EQ(p->loadState(), c.state.value_or(PreviewView::LoadState::loading())) << c.error.description;
   }

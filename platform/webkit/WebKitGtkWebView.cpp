@@ -188,6 +188,7 @@ class WebKitGtkWebView final : public WebView {
     GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_));
     if (parent && gtk_widget_has_focus(GTK_WIDGET(view_))) gtk_widget_grab_focus(parent);
   }
+  bool hasFocus() const override { return gtk_widget_has_focus(GTK_WIDGET(view_)); }
   void takeFocus() override {
     taking_ = true;
     gtk_widget_grab_focus(GTK_WIDGET(view_));
