@@ -5,9 +5,10 @@
 // query is typed, the Edit menu's Undo Close item naming what it reopens,
 // the chords the terminal's own menu and the find bar's buttons show, the
 // find bar's count of the matches as its keys and buttons move through
-// them, the overview's panes as buttons that go to them, and presses
-// buttons of the settings window, whose page shown and highlighted search
-// result it hears as selected.
+// them, the alerts a link that could run code or is refused brings up,
+// the overview's panes as buttons that go to them, and presses buttons of
+// the settings window, whose page shown and highlighted search result it
+// hears as selected.
 #include <glib.h>
 
 #include <cstdio>
@@ -608,6 +609,62 @@ TEST_F(AccessibilityDisplay, TheLinkTargetsLabelSaysTheLinkUnderThePointer) {
     return !has(tree, "label\tLink target");
   })) << "the label stayed:\n"
       << tree;
+}
+
+// A Ctrl-click on a file that could run code asks to show it in the file
+// manager and never runs it; a link refused outright says why, and its
+// alert copies the link as shown.
+TEST_F(AccessibilityDisplay, ALinkThatCouldRunCodeIsNeverOpenedAndARefusedOneCanBeCopied) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  std::ofstream(home / "run.sh") << "#!/bin/sh\n: >\"$HOME/ran\"\n";
+  fs::permissions(home / "run.sh", fs::perms::owner_all);
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> cells = measureCells(x, window);
+  ASSERT_TRUE(cells) << "the cells could not be measured";
+  // The script's path on row 8, a mail hyperlink with no address on row 9.
+  x.type("clear; printf '\\e[8;1H%s\\e[9;1H\\e]8;;mailto:\\e\\\\mail me\\e]8;;\\e\\\\\\n' \"$HOME/run.sh\"; sleep 600\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  const std::string pid = std::to_string(app.pid());
+  const auto ctrlClick = [&](int row) {
+    const auto [px, py] = cells->at(3, row);
+    moveTo(x, px, py);
+    holdKey(x, XK_Control_L, true);
+    EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "pointer"; })) << "no link on row " << row + 1;
+    x.button(1, true);
+    x.button(1, false);
+    holdKey(x, XK_Control_L, false);
+  };
+  // Presses the alert's button whose name starts with `title`.
+  const auto press = [&](const std::string& tree, const std::string& title) {
+    std::smatch found;
+    const std::regex button("\tpush button\t(" + title + "[^\t]*)\t");
+    ASSERT_TRUE(std::regex_search(tree, found, button)) << tree;
+    ASSERT_EQ(client("press " + pid + " 'push button' '" + found[1].str() + "'").second, 0);
+  };
+  const auto gone = [&](const std::string& dialog) {
+    return waitFor([&] { return !has(client("tree " + pid).first, "dialog\t" + dialog); });
+  };
+
+  ctrlClick(7);
+  std::string tree = treeWith(app, {"dialog\tShow in Files?", "label\tOpening this item could run code, so Orvane will "
+                                                               "not open it from a link.  " + (home / "run.sh").string()});
+  press(tree, "Cancel");
+  EXPECT_TRUE(gone("Show in Files?")) << "the alert stayed";
+  EXPECT_FALSE(fs::exists(home / "ran")) << "the script ran";
+  // No window manager here gives the window the keys back.
+  x.focus(window);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); }));
+
+  ctrlClick(8);
+  tree = treeWith(app, {"dialog\tOrvane Blocked This Link", "label\tThe mail link has no address.  mailto:"});
+  press(tree, "Copy Link");
+  EXPECT_TRUE(gone("Orvane Blocked This Link")) << "the alert stayed";
+  std::optional<std::string> copied;
+  EXPECT_TRUE(waitFor([&] { return (copied = other.readText()) == "mailto:"; })) << copied.value_or("nothing");
+  EXPECT_FALSE(fs::exists(home / "ran"));
 }
 
 // In the overview of all workspaces each pane is a button named after it

@@ -2,7 +2,8 @@
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, one asked for while the terminal has
 // the focus kept off the desktop, one with a blank title headed by its
-// terminal alone, notifications turned on in the settings reaching the
+// terminal alone, those of a closed terminal taken off the desktop,
+// notifications turned on in the settings reaching the
 // desktop at once, the primary selection filled by the pointer (a whole
 // link at a double click) and pasted by the middle button, the pointer's
 // shape over a link, find in the scrollback and
@@ -217,6 +218,44 @@ TEST_F(DesktopDisplay, AProgramsNotificationWhileItsTerminalHasTheFocusStaysOffT
       << "no notification";
   EXPECT_EQ(server.received()[0].body, "shown") << "the request made in sight reached the desktop";
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// Closing a terminal takes its notifications off the desktop; those of
+// the terminal beside it stay.
+TEST_F(DesktopDisplay, ClosingATerminalTakesItsNotificationsOffTheDesktop) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetBoolean(home, "notifications.enabled", true);
+  presetBoolean(home, "notifications.details", true);
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  const auto idOf = [&](const char* file) {
+    x.type(std::string("echo $ORVANE_TERMINAL_ID >$HOME/") + file + "\n");
+    other.pumpUntil([&] { return readFile(home / file).ends_with("\n"); });
+    return readFile(home / file);
+  };
+  const std::string kept = idOf("kept.id");
+  x.type("printf '\\e]9;kept\\a'\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() == 1; })) << "no notification";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string closing = idOf("closing.id");
+  ASSERT_FALSE(closing.empty());
+  ASSERT_NE(closing, kept) << "the split did not take the keys";
+  // The engine lets one request a second through, for the whole
+  // application: asked again until one is.
+  x.type("until [ -e \"$HOME/seen\" ]; do printf '\\e]9;closing\\a'; sleep 0.2; done\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() == 2; })) << "no second notification";
+  std::ofstream(home / "seen");
+  ASSERT_EQ(server.received()[1].body, "closing");
+
+  x.type("exit\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.closed().empty(); }, 20s)) << "nothing was taken off";
+  EXPECT_EQ(server.closed(), std::vector<uint32_t>{server.received()[1].id});
+  // The terminal left, which has the keys now, still has its own.
+  EXPECT_EQ(idOf("left.id"), kept);
+  EXPECT_EQ(server.closed().size(), 1u) << "the other terminal's notification was taken off too";
 }
 
 // A program's notification whose title is only spaces has no title of its
