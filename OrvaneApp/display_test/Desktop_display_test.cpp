@@ -36,6 +36,14 @@ class DesktopDisplay : public OrvaneDisplay {
 
   std::string pointer() { return pointerShape(x); }
 
+  // Notifications on, with their details, delivered even while the
+  // application is in front.
+  void presetEveryNotificationWithDetails() {
+    presetBoolean(home, "notifications.enabled", true);
+    presetBoolean(home, "notifications.details", true);
+    presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  }
+
   // The application's window once it has the focus and shows its prompt,
   // waited for while the test serves the bus (a test's notification
   // server answers only then); 0 when it never did.
@@ -225,9 +233,7 @@ TEST_F(DesktopDisplay, AProgramsNotificationWhileItsTerminalHasTheFocusStaysOffT
 TEST_F(DesktopDisplay, ClosingATerminalTakesItsNotificationsOffTheDesktop) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
-  presetBoolean(home, "notifications.enabled", true);
-  presetBoolean(home, "notifications.details", true);
-  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  presetEveryNotificationWithDetails();
   App app(home);
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);
@@ -263,9 +269,7 @@ TEST_F(DesktopDisplay, ClosingATerminalTakesItsNotificationsOffTheDesktop) {
 TEST_F(DesktopDisplay, AProgramsNotificationWithABlankTitleIsHeadedByItsTerminalAlone) {
   platform::NotificationTestServer server({"body"});
   ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
-  presetBoolean(home, "notifications.enabled", true);
-  presetBoolean(home, "notifications.details", true);
-  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  presetEveryNotificationWithDetails();
   App app(home);
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);

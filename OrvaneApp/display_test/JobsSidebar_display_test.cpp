@@ -997,6 +997,18 @@ class ActivityPopoverDisplay : public JobsSidebarDisplay {
   bool closed(const App& app) {
     return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
   }
+  // Starts `app`, runs `job` in its terminal until the rail counts what it
+  // reported, and opens the list beside the rail with Show Activity's key.
+  void openListOfJob(App& app, const std::string& job) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    std::ofstream(home / "job.sh") << job;
+    x.type("bash job.sh\n");
+    ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
+        << joined(named(app, "push button"));
+    x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+    ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  }
 
   ::Window window = 0;
 };
@@ -1075,18 +1087,11 @@ TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFoc
 // that works.
 TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentFirst) {
   App app(home, kOnTheBus);
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
-                                    "sleep 0.2\n"
-                                    "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
-                                    "exec sleep 600\n";
-  x.type("bash job.sh\n");
-  // Reported, as the rail's count shows.
-  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
-      << joined(named(app, "push button"));
-  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
-  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  ASSERT_NO_FATAL_FAILURE(openListOfJob(app,
+                                        "printf '\\e]7501;state=working:id=build:app=make\\a'\n"
+                                        "sleep 0.2\n"
+                                        "printf '\\e]7501;state=blocked:id=ask:app=agent\\a'\n"
+                                        "exec sleep 600\n"));
   // The list's rows and headings in the order a screen reader meets them.
   const auto order = [&] {
     std::vector<std::string> seen;
@@ -1108,18 +1113,12 @@ TEST_F(ActivityPopoverDisplay, TheRailsListGroupsItsRowsUnderHeadingsMostUrgentF
 // done row away and leaves the rows that still work.
 TEST_F(ActivityPopoverDisplay, TheDoneGroupsClearAllTakesTheDoneRowsAway) {
   App app(home, kOnTheBus);
-  window = start(app);
-  ASSERT_NE(window, 0u);
-  std::ofstream(home / "job.sh") << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
-                                    "s 'state=done:id=build:app=make'\n"
-                                    "s 'state=done:id=test:app=make'\n"
-                                    "s 'state=working:id=deploy:app=make'\n"
-                                    "exec sleep 600\n";
-  x.type("bash job.sh\n");
-  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Activity"}); }))
-      << joined(named(app, "push button"));
-  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
-  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  ASSERT_NO_FATAL_FAILURE(openListOfJob(app,
+                                        "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
+                                        "s 'state=done:id=build:app=make'\n"
+                                        "s 'state=done:id=test:app=make'\n"
+                                        "s 'state=working:id=deploy:app=make'\n"
+                                        "exec sleep 600\n"));
   std::vector<std::string> rows;
   ASSERT_TRUE(waitFor([&] {
     rows = jobRows(app);
