@@ -635,6 +635,8 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   ASSERT_TRUE(waitForShells(3));
   chord(x, {XK_Control_L, XK_Shift_L}, XK_Tab);
   ASSERT_TRUE(typeInto(window, middle)) << "the previous workspace did not come forward";
+  // Closed at its prompt, so that the close does not ask first.
+  run(":");
   ASSERT_TRUE(savedHas("/two\""));
   const auto workspaces = [&] {
     const json windows = layout(savedSession());
@@ -643,7 +645,8 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
   ASSERT_TRUE(waitFor([&] { return workspaces() == 3 && layout(savedSession())[0]["selected"] == 1; }));
   const json three = layout(savedSession());
   chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
-  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; })) << "the workspace did not close";
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; }))
+      << "the workspace did not close" << (x.windowsOf(app.pid()).size() > 1 ? ": it asked first" : "");
   fs::remove(home / "started" / middle);
   chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
   ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / middle) == (home / "two").string() + "\n"; }))
