@@ -425,7 +425,14 @@ void apply_cancellations(Loop* loop) {
     Completion* target = c->op.cancel.target;
     if (target != nullptr) {
       if (target->state == CompletionState::adding) {
-        target->state = CompletionState::dead;
+        // A timer added again while an older cancel was on its way keeps
+        // its reset, as an armed one does.
+        if (target->op.tag == OperationTag::timer && target->op.timer.has_reset) {
+          target->op.timer.next = target->op.timer.reset;
+          target->op.timer.has_reset = false;
+        } else {
+          target->state = CompletionState::dead;
+        }
       } else if (target->state == CompletionState::active) {
         completion_stop(loop, target);
       }

@@ -205,6 +205,22 @@ TEST_F(LoopTest, CancelWithResetMovesATimerInsteadOfEndingIt) {
   EXPECT_EQ(cancel_seen.calls, 1);
 }
 
+// A timer added again while a cancel of its last run is still on its way
+// keeps its reset: the cancel moves it and does not end it.
+TEST_F(LoopTest, CancelWithResetMovesATimerStillBeingAdded) {
+  Seen timer_seen, cancel_seen;
+  Completion timer = timer_at(timespec_add_ns(loop_.now, 3600'000'000'000), &timer_seen);
+  timer.op.timer.has_reset = true;
+  timer.op.timer.reset = loop_.now;
+  Completion cancel = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &timer);
+  loop_add_completion(&loop_, &cancel);
+  ASSERT_TRUE(loop_run_until_done(&loop_));
+  ASSERT_EQ(timer_seen.calls, 1);
+  EXPECT_EQ(completion_result_trigger(timer_seen.last), TimerTrigger::expiration);
+  EXPECT_EQ(cancel_seen.calls, 1);
+}
+
 TEST_F(LoopTest, ThreeHundredReadsOnThreeHundredPipesAllFire) {
   constexpr int kCount = 300;
   std::vector<Pipe> pipes(kCount);
