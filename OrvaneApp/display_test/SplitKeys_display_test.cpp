@@ -1,11 +1,134 @@
-// Keys typed straight after a split reach the new terminal, none of them
-// the terminal that was split.
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+// The chords `orvane +list-keybinds --default` prints for resizing and
+// moving between splits and for closing the window, pressed in the running
+// application: the column's edge and the divider move, the focus goes to
+// the pane above and back, and closing the window asks while a program
+// runs, keeping it all when cancelled; a line typed straight after a split
+// reaches the new terminal.
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
 namespace {
 
-using SplitKeysDisplay = OrvaneDisplay;
+class SplitKeysDisplay : public OrvaneDisplay {
+ protected:
+  void press(const Chord& chord) { x.chord(chord.modifiers, chord.key); }
+
+  // The first chord printed for `action`; a test without it fails.
+  Chord printed(const std::string& action) {
+    const std::vector<Chord> chords = printedChords(action);
+    EXPECT_FALSE(chords.empty()) << "nothing printed for " << action;
+    return chords.empty() ? Chord{} : chords.front();
+  }
+
+  // The focused terminal's rows and columns as its shell reads them.
+  std::pair<int, int> size() {
+    fs::remove(home / "size.txt");
+    if (!runTyped("stty size >$HOME/size.txt")) return {0, 0};
+    const std::string text = readFile(home / "size.txt");
+    if (text.find(' ') == std::string::npos) return {0, 0};
+    return {std::stoi(text), std::stoi(text.substr(text.find(' ') + 1))};
+  }
+};
+
+TEST_F(SplitKeysDisplay, ThePrintedSplitChordsResizeAColumnAndADividerAndMoveTheFocus) {
+  const Chord left = printed("resize_split:left,10"), right = printed("resize_split:right,10");
+  const Chord up = printed("resize_split:up,10"), down = printed("resize_split:down,10");
+  const Chord above = printed("goto_split:up"), below = printed("goto_split:down");
+  ASSERT_FALSE(HasFailure());
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  // A second column, whose edge the chords can move.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::string top;
+  ASSERT_TRUE(waitFor([&] { return !(top = focusedShell()).empty() && top != first; })) << "no second column";
+  const auto [rows, columns] = size();
+  ASSERT_GT(columns, 0);
+  press(left);
+  int narrowed = 0;
+  EXPECT_TRUE(waitFor([&] { return (narrowed = size().second) < columns; }, 20s))
+      << left.printed << " left the column at " << columns << " columns";
+  press(right);
+  EXPECT_TRUE(waitFor([&] { return size().second > narrowed; }, 20s))
+      << right.printed << " left the column at " << narrowed << " columns";
+
+  // A pane below, and the divider between the two.
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  std::string bottom;
+  ASSERT_TRUE(waitFor([&] { return !(bottom = focusedShell()).empty() && bottom != top; }))
+      << "no pane below";
+  const int stacked = size().first;
+  ASSERT_GT(stacked, 0);
+  ASSERT_LT(stacked, rows);
+  // Ten points may fall within one row: the chord goes on until the rows
+  // change.
+  int moved = stacked;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        press(up);
+        return (moved = size().first) != stacked;
+      },
+      20s))
+      << up.printed << " left the pane at " << stacked << " rows";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        press(down);
+        return size().first != moved;
+      },
+      20s))
+      << down.printed << " left the pane at " << moved << " rows";
+
+  press(above);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == top; }, 20s))
+      << above.printed << " did not reach the pane above";
+  press(below);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == bottom; }, 20s))
+      << below.printed << " did not come back";
+}
+
+TEST_F(SplitKeysDisplay, ThePrintedCloseWindowChordAsksWhileAProgramRunsAndCancellingKeepsIt) {
+  const Chord close = printed("close_window");
+  ASSERT_FALSE(HasFailure());
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  fs::remove(home / "shell");
+  ASSERT_TRUE(runTyped("echo $$ >$HOME/shell"));
+  const pid_t shell = std::stoi(readFile(home / "shell"));
+  x.type("sleep 1000\n");
+  ASSERT_TRUE(commandStarted());
+  const size_t windows = x.windowsOf(app.pid()).size();
+
+  press(close);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > windows; }, 20s))
+      << close.printed << " asked nothing while sleep ran";
+  // Escape goes on until the question has the keyboard and is gone.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        x.key(XK_Escape, false);
+        return waitFor([&] { return x.windowsOf(app.pid()).size() == windows; }, 1s);
+      },
+      20s))
+      << "the question stayed";
+  EXPECT_TRUE(alive(shell)) << "the shell ended though the close was cancelled";
+  EXPECT_TRUE(x.windowOf(app.pid()).has_value()) << "the window closed though the close was cancelled";
+
+  // With no window manager here, nothing gives the keyboard back.
+  x.focus(window);
+  press(close);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > windows; }, 20s))
+      << "no question the second time";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        if (x.windowsOf(app.pid()).size() > windows) x.key(XK_Return, false);
+        return !alive(shell) ||
+               readFile("/proc/" + std::to_string(shell) + "/stat").find(") Z") != std::string::npos;
+      },
+      30s))
+      << "allowing the close left the shell running";
+}
 
 TEST_F(SplitKeysDisplay, KeysTypedStraightAfterASplitReachTheNewTerminal) {
   App app(home);
