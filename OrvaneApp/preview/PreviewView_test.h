@@ -22,6 +22,8 @@
 namespace orvane::preview_view_test {
 
 struct FakeWebView : platform::WebView {
+  // No native widget here to take the keyboard.
+  bool hasFocus() const override { return false; }
   struct Load {
     std::string kind;  // "request", "file" or "html"
     std::string url;

@@ -212,9 +212,8 @@ class WebView {
   // Gives the keyboard focus back to the widget that hosts the native one,
   // when the native one has it.
   virtual void releaseFocus() {}
-  // Whether the native widget has the keyboard focus; a view without a
-  // display never has it.
-  virtual bool hasFocus() const { return false; }
+  // Whether the native widget has the keyboard focus.
+  virtual bool hasFocus() const = 0;
 };
 
 using WebViewFactory = std::function<std::unique_ptr<WebView>(const WebViewConfiguration& configuration)>;
