@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "platform/iokit/PowerTestService.h"
 
@@ -667,17 +668,9 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
   std::map<std::string, std::string> environment = kOnTheBus;
   environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
   App app(home, environment);
-  // Answers the bus for the stand-in service while it waits.
-  const auto pumpUntil = [](const std::function<bool()>& done) {
-    return waitFor([&] {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-      return done();
-    });
-  };
   const std::string pid = std::to_string(app.pid());
   std::string line;
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(pumpMainContextUntil([&] {
     std::istringstream lines(client("tree " + pid));
     while (std::getline(lines, line))
       if (line.find("\tpush button\tLow Power\t") != std::string::npos) return true;
@@ -694,17 +687,17 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardOpensItsExplanationAndSaysItIsOpen) {
     return std::regex_search(listed, std::regex("(^|\n)" + state + "\n"));
   };
   int closed = 0;
-  ASSERT_TRUE(pumpUntil([&] { return (closed = height()) > 0; }));
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(pumpMainContextUntil([&] { return (closed = height()) > 0; }));
+  ASSERT_TRUE(pumpMainContextUntil([&] {
     return client("press " + pid + " 'push button' 'Low Power'", " && echo done") == "done\n";
   }));
-  EXPECT_TRUE(pumpUntil([&] { return has(states(), "expanded"); })) << states();
-  EXPECT_TRUE(pumpUntil([&] { return height() > closed + 20; })) << "the card did not grow: " << height();
-  ASSERT_TRUE(pumpUntil([&] {
+  EXPECT_TRUE(pumpMainContextUntil([&] { return has(states(), "expanded"); })) << states();
+  EXPECT_TRUE(pumpMainContextUntil([&] { return height() > closed + 20; })) << "the card did not grow: " << height();
+  ASSERT_TRUE(pumpMainContextUntil([&] {
     return client("press " + pid + " 'push button' 'Low Power'", " && echo done") == "done\n";
   }));
-  EXPECT_TRUE(pumpUntil([&] { return has(states(), "expandable") && !has(states(), "expanded"); })) << states();
-  EXPECT_TRUE(pumpUntil([&] { return height() == closed; })) << height();
+  EXPECT_TRUE(pumpMainContextUntil([&] { return has(states(), "expandable") && !has(states(), "expanded"); })) << states();
+  EXPECT_TRUE(pumpMainContextUntil([&] { return height() == closed; })) << height();
 }
 
 // In Low Power Mode the sidebar's power card shows the charge of the
@@ -728,20 +721,13 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardFollowsTheBatterysCharge) {
   std::map<std::string, std::string> environment = kOnTheBus;
   environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
   App app(home, environment);
-  const auto pumpUntil = [](const std::function<bool()>& done) {
-    return waitFor([&] {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-      return done();
-    });
-  };
   std::optional<::Window> window;
-  ASSERT_TRUE(pumpUntil([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  ASSERT_TRUE(pumpMainContextUntil([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
   const std::string pid = std::to_string(app.pid());
   struct Box {
     int left = 0, top = 0, width = 0, height = 0;
   } box;
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(pumpMainContextUntil([&] {
     std::istringstream out(client("extents " + pid + " 'push button' 'Low Power'"));
     return out >> box.left >> box.top >> box.width >> box.height && box.width > 0 && box.height > 0;
   })) << "no Low Power card:\n" << client("tree " + pid);
@@ -754,10 +740,10 @@ TEST_F(JobsSidebarDisplay, TheLowPowerCardFollowsTheBatterysCharge) {
   const std::vector<unsigned long> without = resting();
 
   battery.set("IsPresent", g_variant_new_boolean(TRUE));
-  EXPECT_TRUE(pumpUntil([&] { return card() != without; })) << "the card shows no charge";
+  EXPECT_TRUE(pumpMainContextUntil([&] { return card() != without; })) << "the card shows no charge";
   const std::vector<unsigned long> full = resting();
   battery.set("Percentage", g_variant_new_double(35));
-  EXPECT_TRUE(pumpUntil([&] { return card() != full && card() != without; })) << "the card kept its charge";
+  EXPECT_TRUE(pumpMainContextUntil([&] { return card() != full && card() != without; })) << "the card kept its charge";
 }
 
 // While the power profiles' daemon holds performance back for the heat,
@@ -771,14 +757,6 @@ TEST_F(JobsSidebarDisplay, ARunningHotCardShowsWhileTheMachineIsHotAndGoesOnceIt
   std::map<std::string, std::string> environment = kOnTheBus;
   environment["DBUS_SYSTEM_BUS_ADDRESS"] = bus;
   App app(home, environment);
-  // Answers the bus for the stand-in service while it waits.
-  const auto pumpUntil = [](const std::function<bool()>& done) {
-    return waitFor([&] {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-      return done();
-    });
-  };
   const std::string pid = std::to_string(app.pid());
   const auto card = [&] {
     std::istringstream lines(client("tree " + pid));
@@ -787,14 +765,14 @@ TEST_F(JobsSidebarDisplay, ARunningHotCardShowsWhileTheMachineIsHotAndGoesOnceIt
     return std::string();
   };
   std::string line;
-  ASSERT_TRUE(pumpUntil([&] { return !(line = card()).empty(); })) << "no Running Hot card:\n" << client("tree " + pid);
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !(line = card()).empty(); })) << "no Running Hot card:\n" << client("tree " + pid);
   EXPECT_NE(line.find("This computer is running hot. Status animations and Background blur are paused."),
             std::string::npos)
       << line;
 
   // A lap on the sensor holds performance back too, and is no heat.
   profiles.set("PerformanceDegraded", g_variant_new_string("lap-detected"));
-  EXPECT_TRUE(pumpUntil([&] { return card().empty(); })) << "the card stayed once the machine had cooled";
+  EXPECT_TRUE(pumpMainContextUntil([&] { return card().empty(); })) << "the card stayed once the machine had cooled";
 }
 
 // A forward's row offers its dismiss button, and dismissing it closes the
