@@ -558,6 +558,47 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseSti
   treeWith(app, {"label\t9 of 9"});
 }
 
+// Matches in lines the history limit has trimmed leave the find bar's
+// count, while the one printed after them is counted.
+TEST_F(AccessibilityDisplay, MatchesTrimmedFromTheHistoryLeaveTheFindBarsCount) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=0\"]"})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "trim.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n"
+                                     "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                     "seq -f 'line-%g' 20000; echo last needle\n";
+  x.type("bash $HOME/trim.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t1 match"});
+}
+
+// A terminal that changes size while the find bar is open is searched
+// again from the start: the count stays, and the next match is the newest.
+TEST_F(AccessibilityDisplay, TheFindBarSearchesAgainOnceTheTerminalChangesSize) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  x.chord({XK_Shift_L}, XK_Return);
+  treeWith(app, {"label\t3 of 3"});
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width, attributes.height + 150);
+  XSync(x.display, False);
+  treeWith(app, {"label\t3 matches"});
+  x.key(XK_Return, false);
+  treeWith(app, {"label\t1 of 3"});
+}
+
 // A full-screen program's screen is what the find bar searches while it
 // runs; the shell's lines are searched again once it has ended.
 TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {
