@@ -767,5 +767,35 @@ TEST_F(TerminalTextDisplay, EditingSequencesLeaveTheScreenAsTheProgramAsked) {
   }
 }
 
+// tmux in control mode talks to the terminal through one control stream:
+// the terminal asks it for its version, its windows and its panes' text,
+// none of which shows on the screen, and once tmux has ended the shell's
+// screen and keys are back.
+TEST_F(TerminalTextDisplay, ATmuxControlSessionIsAskedAboutItsPanesAndShowsNothing) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  const fs::path log = home / "output.log";
+  auto env = environment();
+  env["PLINKET_LOG"] = "stderr";
+  App app(home, AppOptions{.output = log, .environment = env});
+  ASSERT_NE(start(app), 0u);
+  const fs::path socket = home / "tmux";
+  struct Ended {
+    fs::path socket;
+    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+  } ended{socket};
+  x.type("tmux -CC -f /dev/null -S $HOME/tmux new-session 'echo pane-$((6*7)); exec sleep 600'\n");
+  const std::string asked = "tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"";
+  for (const std::string command : {"display-message -p", "list-windows -F", "capture-pane -p -e -q", "list-panes"})
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find(asked + command) != std::string::npos; }))
+        << command << " was not asked:\n" << readFile(log);
+  ASSERT_TRUE(commandRunningIs(true));
+  ASSERT_EQ(std::system(("tmux -S '" + socket.string() + "' kill-server").c_str()), 0);
+  // Keys typed before the client has gone would be its own.
+  ASSERT_TRUE(commandRunningIs(false));
+  const std::string text = textAfter("echo back-$((2*3))");
+  EXPECT_NE(text.find("\nback-6\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pane-42"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace orvane::testing
