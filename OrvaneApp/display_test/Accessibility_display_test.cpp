@@ -599,6 +599,27 @@ TEST_F(AccessibilityDisplay, TheFindBarSearchesAgainOnceTheTerminalChangesSize) 
   treeWith(app, {"label\t1 of 3"});
 }
 
+// A full-screen program that starts while the find bar is open has its
+// own screen counted, and the shell's lines count again once it has ended.
+TEST_F(AccessibilityDisplay, TheFindBarFollowsAFullScreenProgramThatStartsAndEndsWhileItIsOpen) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "full.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n"
+                                     "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                     "printf '\\e[?1049h\\e[H'; printf 'nee%sdle\\n' '' ''\n"
+                                     "until [ -e \"$HOME/end\" ]; do sleep 0.1; done; printf '\\e[?1049l'\n";
+  x.type("bash $HOME/full.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t2 matches"});
+  std::ofstream(home / "end");
+  treeWith(app, {"label\t3 matches"});
+}
+
 // A full-screen program's screen is what the find bar searches while it
 // runs; the shell's lines are searched again once it has ended.
 TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {
