@@ -767,6 +767,40 @@ TEST_F(TerminalTextDisplay, EditingSequencesLeaveTheScreenAsTheProgramAsked) {
   }
 }
 
+// A styled read spells a palette colour as the colour the terminal shows
+// now: the user's, then the one a program set in its place.
+TEST_F(TerminalTextDisplay, AStyledReadSpellsPaletteColoursAsTheTerminalShowsThem) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--palette=1=#aa0011\"]"})");
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  const auto styled = [&](const std::string& command, const std::string& file) {
+    x.type(command + "; $Q cat id=. ansi=true >$HOME/" + file + "\n");
+    const std::vector<json> read = replies(home / file, 1);
+    EXPECT_EQ(read.size(), 1u) << readFile(home / file);
+    return read.size() == 1 ? read[0].value("data", "") : "";
+  };
+  const std::string user = styled("clear; printf '\\e[31mred-%s\\e[m\\n' one", "user.txt");
+  EXPECT_NE(user.find("\x1b[38;2;170;0;17mred-one"), std::string::npos) << user;
+  const std::string set = styled("clear; printf '\\e]4;1;#112233\\a\\e[31mred-%s\\e[m\\n' two", "set.txt");
+  EXPECT_NE(set.find("\x1b[38;2;17;34;51mred-two"), std::string::npos) << set;
+}
+
+// The last lines read count a line soft-wrapped over three rows as one,
+// given whole and joined.
+TEST_F(TerminalTextDisplay, TheLastLinesReadCountAWrappedLineAsOne) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("clear; tput cols >$HOME/cols.txt; echo above; printf 'w%.0s' $(seq 1 $(( $(tput cols) * 2 + 5 ))); echo; "
+         "$Q tail id=. lines=1 >$HOME/tail.txt\n");
+  const std::vector<json> read = replies(home / "tail.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "tail.txt");
+  std::string text = read[0].value("data", "");
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const int columns = std::atoi(readFile(home / "cols.txt").c_str());
+  ASSERT_GT(columns, 0);
+  EXPECT_EQ(text, std::string(size_t(columns) * 2 + 5, 'w'));
+}
+
 // tmux in control mode talks to the terminal through one control stream:
 // the terminal asks it for its version, its windows and its panes' text,
 // none of which shows on the screen, and once tmux has ended the shell's
