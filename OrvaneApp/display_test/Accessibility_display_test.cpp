@@ -620,6 +620,41 @@ TEST_F(AccessibilityDisplay, TheFindBarFollowsAFullScreenProgramThatStartsAndEnd
   treeWith(app, {"label\t3 matches"});
 }
 
+// A needle pasted into the find bar finds what the terminal shows: wide
+// letters drawn two cells wide, and a needle longer than a short one's
+// room, wrapped over rows.
+TEST_F(AccessibilityDisplay, TheFindBarFindsWideLettersAndALongNeedlePastedIntoIt) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::string longNeedle;
+  for (int i = 0; i < 30; ++i) longNeedle += "segment-" + std::to_string(i) + " ";
+  ASSERT_GT(longNeedle.size(), 256u);
+  struct Case {
+    std::string printed, needle, count;
+  };
+  const std::vector<Case> cases = {
+      {"\\u65e5\\u672c\\u8a9e \\u65e5 \\u672c \\u65e5\\u672c", "\u65e5\u672c", "2 matches"},
+      {longNeedle + "end", longNeedle, "1 match"},
+  };
+  const std::string pid = std::to_string(app.pid());
+  for (const auto& [printed, needle, count] : cases) {
+    SCOPED_TRACE(needle);
+    std::ofstream(home / "print.txt") << "clear; printf '" << printed << "\\n'";
+    ASSERT_TRUE(runTyped("bash $HOME/print.txt"));
+    other.offer(needle);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+    treeWith(app, {"push button\tClose find bar"});
+    x.chord({XK_Control_L}, XK_v);
+    EXPECT_TRUE(other.pumpUntil([&] { return has(client("tree " + pid).first, "label\t" + count); }))
+        << client("tree " + pid).first;
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "push button\tClose find bar"); }));
+  }
+}
+
 // A full-screen program's screen is what the find bar searches while it
 // runs; the shell's lines are searched again once it has ended.
 TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {
