@@ -801,6 +801,26 @@ TEST_F(TerminalTextDisplay, TheLastLinesReadCountAWrappedLineAsOne) {
   EXPECT_EQ(text, std::string(size_t(columns) * 2 + 5, 'w'));
 }
 
+// A read of the screen while the user has scrolled back gives the rows the
+// pane shows, not those at the bottom.
+TEST_F(TerminalTextDisplay, AReadOfTheScreenWhileScrolledBackGivesTheRowsShown) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; "
+         "$Q cat id=. screen=true >$HOME/shown.txt) &\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed") && x.settle(window); }));
+  const std::vector<unsigned long> bottom = x.pixels(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
+  std::ofstream(home / "go");
+  const std::vector<json> read = replies(home / "shown.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "shown.txt");
+  const std::string text = "\n" + read[0].value("data", "") + "\n";
+  EXPECT_EQ(text.find("\nrow-300\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nrow-1\n"), std::string::npos) << text;
+}
+
 // tmux in control mode talks to the terminal through one control stream:
 // the terminal asks it for its version, its windows and its panes' text,
 // none of which shows on the screen, and once tmux has ended the shell's
