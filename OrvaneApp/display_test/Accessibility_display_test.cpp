@@ -577,6 +577,23 @@ TEST_F(AccessibilityDisplay, MatchesTrimmedFromTheHistoryLeaveTheFindBarsCount) 
   treeWith(app, {"label\t1 match"});
 }
 
+// A program that erases the history while the find bar is open takes the
+// matches in it out of the count.
+TEST_F(AccessibilityDisplay, MatchesInAHistoryAProgramErasesLeaveTheFindBarsCount) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "erase.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''; seq 1 200\n"
+                                      "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3J'\n";
+  x.type("bash $HOME/erase.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t0 matches"});
+}
+
 // A terminal that changes size while the find bar is open is searched
 // again from the start: the count stays, and the next match is the newest.
 TEST_F(AccessibilityDisplay, TheFindBarSearchesAgainOnceTheTerminalChangesSize) {
