@@ -558,6 +558,120 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseSti
   treeWith(app, {"label\t9 of 9"});
 }
 
+// Matches in lines the history limit has trimmed leave the find bar's
+// count, while the one printed after them is counted.
+TEST_F(AccessibilityDisplay, MatchesTrimmedFromTheHistoryLeaveTheFindBarsCount) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=0\"]"})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "trim.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n"
+                                     "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                     "seq -f 'line-%g' 20000; echo last needle\n";
+  x.type("bash $HOME/trim.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t1 match"});
+}
+
+// A program that erases the history while the find bar is open takes the
+// matches in it out of the count.
+TEST_F(AccessibilityDisplay, MatchesInAHistoryAProgramErasesLeaveTheFindBarsCount) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "erase.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''; seq 1 200\n"
+                                      "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3J'\n";
+  x.type("bash $HOME/erase.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t0 matches"});
+}
+
+// A terminal that changes size while the find bar is open is searched
+// again from the start: the count stays, and the next match is the newest.
+TEST_F(AccessibilityDisplay, TheFindBarSearchesAgainOnceTheTerminalChangesSize) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  x.chord({XK_Shift_L}, XK_Return);
+  treeWith(app, {"label\t3 of 3"});
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width, attributes.height + 150);
+  XSync(x.display, False);
+  treeWith(app, {"label\t3 matches"});
+  x.key(XK_Return, false);
+  treeWith(app, {"label\t1 of 3"});
+}
+
+// A full-screen program that starts while the find bar is open has its
+// own screen counted, and the shell's lines count again once it has ended.
+TEST_F(AccessibilityDisplay, TheFindBarFollowsAFullScreenProgramThatStartsAndEndsWhileItIsOpen) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "full.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n"
+                                     "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
+                                     "printf '\\e[?1049h\\e[H'; printf 'nee%sdle\\n' '' ''\n"
+                                     "until [ -e \"$HOME/end\" ]; do sleep 0.1; done; printf '\\e[?1049l'\n";
+  x.type("bash $HOME/full.sh\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  treeWith(app, {"push button\tClose find bar"});
+  x.type("needle");
+  treeWith(app, {"label\t3 matches"});
+  std::ofstream(home / "go");
+  treeWith(app, {"label\t2 matches"});
+  std::ofstream(home / "end");
+  treeWith(app, {"label\t3 matches"});
+}
+
+// A needle pasted into the find bar finds what the terminal shows: wide
+// letters drawn two cells wide, and a needle longer than a short one's
+// room, wrapped over rows.
+TEST_F(AccessibilityDisplay, TheFindBarFindsWideLettersAndALongNeedlePastedIntoIt) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::string longNeedle;
+  for (int i = 0; i < 30; ++i) longNeedle += "segment-" + std::to_string(i) + " ";
+  ASSERT_GT(longNeedle.size(), 256u);
+  struct Case {
+    std::string printed, needle, count;
+  };
+  const std::vector<Case> cases = {
+      {"\\u65e5\\u672c\\u8a9e \\u65e5 \\u672c \\u65e5\\u672c", "\u65e5\u672c", "2 matches"},
+      {longNeedle + "end", longNeedle, "1 match"},
+  };
+  const std::string pid = std::to_string(app.pid());
+  for (const auto& [printed, needle, count] : cases) {
+    SCOPED_TRACE(needle);
+    std::ofstream(home / "print.txt") << "clear; printf '" << printed << "\\n'";
+    ASSERT_TRUE(runTyped("bash $HOME/print.txt"));
+    other.offer(needle);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+    treeWith(app, {"push button\tClose find bar"});
+    x.chord({XK_Control_L}, XK_v);
+    EXPECT_TRUE(other.pumpUntil([&] { return has(client("tree " + pid).first, "label\t" + count); }))
+        << client("tree " + pid).first;
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "push button\tClose find bar"); }));
+  }
+}
+
 // A full-screen program's screen is what the find bar searches while it
 // runs; the shell's lines are searched again once it has ended.
 TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {

@@ -767,5 +767,89 @@ TEST_F(TerminalTextDisplay, EditingSequencesLeaveTheScreenAsTheProgramAsked) {
   }
 }
 
+// A styled read spells a palette colour as the colour the terminal shows
+// now: the user's, then the one a program set in its place.
+TEST_F(TerminalTextDisplay, AStyledReadSpellsPaletteColoursAsTheTerminalShowsThem) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--palette=1=#aa0011\"]"})");
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  const auto styled = [&](const std::string& command, const std::string& file) {
+    x.type(command + "; $Q cat id=. ansi=true >$HOME/" + file + "\n");
+    const std::vector<json> read = replies(home / file, 1);
+    EXPECT_EQ(read.size(), 1u) << readFile(home / file);
+    return read.size() == 1 ? read[0].value("data", "") : "";
+  };
+  const std::string user = styled("clear; printf '\\e[31mred-%s\\e[m\\n' one", "user.txt");
+  EXPECT_NE(user.find("\x1b[38;2;170;0;17mred-one"), std::string::npos) << user;
+  const std::string set = styled("clear; printf '\\e]4;1;#112233\\a\\e[31mred-%s\\e[m\\n' two", "set.txt");
+  EXPECT_NE(set.find("\x1b[38;2;17;34;51mred-two"), std::string::npos) << set;
+}
+
+// The last lines read count a line soft-wrapped over three rows as one,
+// given whole and joined.
+TEST_F(TerminalTextDisplay, TheLastLinesReadCountAWrappedLineAsOne) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  x.type("clear; tput cols >$HOME/cols.txt; echo above; printf 'w%.0s' $(seq 1 $(( $(tput cols) * 2 + 5 ))); echo; "
+         "$Q tail id=. lines=1 >$HOME/tail.txt\n");
+  const std::vector<json> read = replies(home / "tail.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "tail.txt");
+  std::string text = read[0].value("data", "");
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const int columns = std::atoi(readFile(home / "cols.txt").c_str());
+  ASSERT_GT(columns, 0);
+  EXPECT_EQ(text, std::string(size_t(columns) * 2 + 5, 'w'));
+}
+
+// A read of the screen while the user has scrolled back gives the rows the
+// pane shows, not those at the bottom.
+TEST_F(TerminalTextDisplay, AReadOfTheScreenWhileScrolledBackGivesTheRowsShown) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; "
+         "$Q cat id=. screen=true >$HOME/shown.txt) &\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed") && x.settle(window); }));
+  const std::vector<unsigned long> bottom = x.pixels(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
+  std::ofstream(home / "go");
+  const std::vector<json> read = replies(home / "shown.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "shown.txt");
+  const std::string text = "\n" + read[0].value("data", "") + "\n";
+  EXPECT_EQ(text.find("\nrow-300\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nrow-1\n"), std::string::npos) << text;
+}
+
+// tmux in control mode talks to the terminal through one control stream:
+// the terminal asks it for its version, its windows and its panes' text,
+// none of which shows on the screen, and once tmux has ended the shell's
+// screen and keys are back.
+TEST_F(TerminalTextDisplay, ATmuxControlSessionIsAskedAboutItsPanesAndShowsNothing) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  const fs::path log = home / "output.log";
+  auto env = environment();
+  env["PLINKET_LOG"] = "stderr";
+  App app(home, AppOptions{.output = log, .environment = env});
+  ASSERT_NE(start(app), 0u);
+  const fs::path socket = home / "tmux";
+  struct Ended {
+    fs::path socket;
+    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+  } ended{socket};
+  x.type("tmux -CC -f /dev/null -S $HOME/tmux new-session 'echo pane-$((6*7)); exec sleep 600'\n");
+  const std::string asked = "tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"";
+  for (const std::string command : {"display-message -p", "list-windows -F", "capture-pane -p -e -q", "list-panes"})
+    EXPECT_TRUE(waitFor([&] { return readFile(log).find(asked + command) != std::string::npos; }))
+        << command << " was not asked:\n" << readFile(log);
+  ASSERT_TRUE(commandRunningIs(true));
+  ASSERT_EQ(std::system(("tmux -S '" + socket.string() + "' kill-server").c_str()), 0);
+  // Keys typed before the client has gone would be its own.
+  ASSERT_TRUE(commandRunningIs(false));
+  const std::string text = textAfter("echo back-$((2*3))");
+  EXPECT_NE(text.find("\nback-6\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pane-42"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace orvane::testing

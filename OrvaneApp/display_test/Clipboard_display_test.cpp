@@ -234,6 +234,31 @@ TEST_F(ClipboardDisplay, ACopysHtmlLinksHyperlinksAndSpellsColoursAndLetters) {
     EXPECT_NE(html->find(part), std::string::npos) << part << " is not in " << *html;
 }
 
+// The copy's HTML stands on the terminal's own colours: the configured
+// ones, and those a program set in their place.
+TEST_F(ClipboardDisplay, ACopysHtmlTakesTheTerminalsColoursAndThoseAProgramSet) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background=#101820\", \"--foreground=#e0d0c0\"]"})");
+  App app(home);
+  ASSERT_NE(start(app), 0u);
+  const auto copiedBlock = [&](const std::string& print, const std::string& word) {
+    copyAllPrinted(print);
+    std::optional<std::string> html;
+    EXPECT_TRUE(other.pumpUntil([&] {
+      html = other.readType("text/html");
+      return html && html->find(word) != std::string::npos;
+    })) << "the clipboard's HTML: " << html.value_or("none");
+    return html.value_or("");
+  };
+  EXPECT_NE(copiedBlock("clear; echo first-$((1+1))", "first-2")
+                .find("white-space: pre;background-color: #101820;color: #e0d0c0;\">"),
+            std::string::npos);
+  fs::remove(home / "printed");
+  EXPECT_NE(copiedBlock("clear; printf '\\e]11;#203040\\a\\e]10;#c0b0a0\\a'; echo second-$((1+2))", "second-3")
+                .find("white-space: pre;background-color: #203040;color: #c0b0a0;\">"),
+            std::string::npos);
+}
+
 TEST_F(ClipboardDisplay, APasteThatCouldRunACommandAsksFirst) {
   // Without bracketed paste the shell would run a pasted line at once.
   std::ofstream(home / ".inputrc") << "set enable-bracketed-paste off\n";

@@ -695,6 +695,40 @@ TEST_F(DesktopDisplay, ATerminalFollowsTheDesktopsSchemeChangedWhileItRuns) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "light.txt") == "2"; })) << readFile(home / "light.txt");
 }
 
+// Of the user's own pair of themes, a colour only the light one sets is
+// gone while the desktop is dark and back once it is light again.
+TEST_F(DesktopDisplay, AColourOnlyTheLightThemeSetsLastsOnlyWhileTheDesktopIsLight) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.setScheme(SettingsPortal::kPreferLight);
+  const fs::path themes = home / ".config/plinket/themes";
+  fs::create_directories(themes);
+  std::ofstream(themes / "Day") << "background = #f0f0f0\nforeground = #101010\npalette = 1=#aa0011\n";
+  std::ofstream(themes / "Night") << "background = #101010\nforeground = #f0f0f0\n";
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--theme=light:Day,dark:Night\"]"})");
+  App app(home);
+  const ::Window window = startShell(app);
+  ASSERT_NE(window, 0u);
+  // The colour a program asking for palette entry 1 hears.
+  const auto red = [&](const std::string& file) {
+    x.type("printf '\\e]4;1;?\\a'; IFS= read -rsd $'\\a' reply; printf '%s' \"${reply#*rgb:}\" >$HOME/" + file + "\n");
+    EXPECT_TRUE(waitFor([&] { return !readFile(home / file).empty(); })) << file;
+    return readFile(home / file);
+  };
+  EXPECT_EQ(red("light.txt"), "aaaa/0000/1111");
+  portal.setScheme(SettingsPortal::kPreferDark);
+  ASSERT_TRUE(waitFor([&] {
+    const int b = backgroundBrightness(window);
+    return b >= 0 && b < kDark;
+  })) << "the frame kept the light theme";
+  const std::string dark = red("dark.txt");
+  EXPECT_NE(dark, "aaaa/0000/1111");
+  EXPECT_FALSE(dark.empty());
+  portal.setScheme(SettingsPortal::kPreferLight);
+  ASSERT_TRUE(waitFor([&] { return backgroundBrightness(window) >= kDark; })) << "the frame kept the dark theme";
+  EXPECT_EQ(red("light-again.txt"), "aaaa/0000/1111");
+}
+
 TEST_F(DesktopDisplay, EveryTerminalOfEveryWindowHearsTheDesktopTurnDark) {
   SettingsPortal portal;
   ASSERT_NO_FATAL_FAILURE(presetScheme(portal, SettingsPortal::kPreferLight));

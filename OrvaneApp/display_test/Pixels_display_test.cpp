@@ -931,6 +931,39 @@ TEST_F(PixelsDisplay, TheFindBarsMatchesShowInTheSearchColoursUntilItCloses) {
   });
 }
 
+// The find bar's mark goes up with its match as output scrolls it, and
+// leaves the screen with it.
+TEST_F(PixelsDisplay, TheFindBarsMarkMovesWithItsMatchAsOutputScrolls) {
+  static constexpr unsigned long kMatch = 0xffe082;
+  importSettings({"--background=#000000", "--foreground=#ffffff", "--font-size=20"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // "foo" on the lowest row, never typed whole.
+  std::ofstream(home / "show.sh") << "printf '\\e[?25l\\e[2J\\e[99;3Hf%s' oo\n: >\"$HOME/shown\"\n"
+                                     "until [ -e \"$HOME/up\" ]; do sleep 0.1; done; printf '\\n%.0s' 1 2 3 4\n"
+                                     "until [ -e \"$HOME/off\" ]; do sleep 0.1; done; printf '\\n%.0s' $(seq 1 99)\n"
+                                     "exec sleep 600\n";
+  x.type("bash $HOME/show.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  shownWhen(window, [](const Picture& now) { return now.near(0xffffff, 60).count > 30; });
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  x.type("foo");
+  Region match;
+  shownWhen(window, [&](const Picture& now) { return (match = now.near(kMatch, 12)).count > 20; });
+  const Region low = match;
+  std::ofstream(home / "up");
+  // Four rows higher: its own height four times, give or take a pixel.
+  shownWhen(window, [&](const Picture& now) {
+    match = now.near(kMatch, 12);
+    return match.count > 20 && std::abs((low.top - match.top) - 4 * low.height()) <= 4;
+  });
+  EXPECT_EQ(match.left, low.left);
+  EXPECT_NEAR(double(match.count), double(low.count), 0.1 * low.count);
+  std::ofstream(home / "off");
+  shownWhen(window, [&](const Picture& now) { return now.near(kMatch, 12).count == 0; });
+}
+
 // Each of these settings imported while the application runs changes the
 // cursor already shown: its colour, its shape, its opacity, blinking
 // turned on, and balanced padding, which moves the grid and the cursor
