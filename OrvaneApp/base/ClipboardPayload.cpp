@@ -5,10 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include <fmt/format.h>
-
-#include "OrvaneApp/base/Utf8.h"
-
 namespace orvane {
 
 std::vector<ClipboardEntry> MemoryPasteboard::read(const std::vector<std::string>& mimeTypes) const {
@@ -118,58 +114,5 @@ void ClipboardPayload::complete(plinket_surface_t surface, void* state, bool con
     plinket_surface_complete_clipboard_request(surface, &record, state);
   });
 }
-
-namespace clipboard_text {
-namespace {
-
-bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
-
-// Copies at most `limit` characters of `text`, each control character
-// through `control`; an ellipsis marks a cut.
-template <typename Control>
-std::string filtered(std::string_view text, size_t limit, Control control) {
-  std::string out;
-  size_t count = 0;
-  for (const char32_t cp : Utf8::decode(text)) {
-    if (isControl(cp)) {
-      const std::optional<char32_t> shown = control(cp);
-      if (!shown) continue;
-      if (count++ == limit) return out + "\u2026";
-      Utf8::append(out, *shown);
-      continue;
-    }
-    if (count++ == limit) return out + "\u2026";
-    Utf8::append(out, cp);
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string pastePreview(const std::vector<ClipboardEntry>& contents, size_t limit) {
-  auto text = std::find_if(contents.begin(), contents.end(), [](const ClipboardEntry& e) {
-    return e.mime == "text/plain" || e.mime.starts_with("text/plain;");
-  });
-  if (text == contents.end()) return {};
-  // The control pictures block shows each C0 control as its own symbol.
-  return filtered(text->data, limit, [](char32_t cp) -> std::optional<char32_t> {
-    if (cp < 0x20) return 0x2400 + cp;
-    if (cp == 0x7F) return 0x2421;
-    return 0xFFFD;
-  });
-}
-
-std::string summary(const std::vector<ClipboardEntry>& contents, const std::vector<std::string>& available) {
-  std::string line;
-  auto add = [&](const std::string& part) {
-    if (!line.empty()) line += ", ";
-    line += part;
-  };
-  for (const ClipboardEntry& entry : contents) add(fmt::format("{} ({} bytes)", entry.mime, entry.data.size()));
-  for (const std::string& type : available) add(type + " (type name)");
-  return filtered(line, 1000, [](char32_t) -> std::optional<char32_t> { return std::nullopt; });
-}
-
-}  // namespace clipboard_text
 
 }  // namespace orvane

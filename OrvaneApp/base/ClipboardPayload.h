@@ -74,15 +74,4 @@ struct ClipboardPayload {
   void complete(plinket_surface_t surface, void* state, bool confirmed) const;
 };
 
-// Texts of the clipboard questions.
-namespace clipboard_text {
-inline constexpr size_t kPreviewLimit = 600;
-// The "text/plain" entry with control characters made visible, cut to
-// `limit` characters.
-std::string pastePreview(const std::vector<ClipboardEntry>& contents, size_t limit = kPreviewLimit);
-// "mime (N bytes), ..., type (type name)" without control characters, cut
-// to 1000 characters.
-std::string summary(const std::vector<ClipboardEntry>& contents, const std::vector<std::string>& available);
-}  // namespace clipboard_text
-
 }  // namespace orvane

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/base/Utf8.h"
-
 namespace orvane {
 namespace {
 
@@ -47,42 +45,6 @@ TEST(ClipboardPayload, TheCompletionRecordOwnsCopiesAndGivesEmptyDataAValidByte)
     EXPECT_FALSE(r.remember);
   });
   EXPECT_TRUE(called);
-}
-
-TEST(ClipboardText, PreviewShowsControlsAndCutsAtTheLimit) {
-  const std::vector<ClipboardEntry> text = {{"image/png", "x"}, {"text/plain", "ls\n\x1b[201~"}};
-  EXPECT_EQ(clipboard_text::pastePreview(text), "ls\u240a\u241b[201~");
-  const std::vector<ClipboardEntry> longText = {{"text/plain", std::string(700, 'a')}};
-  EXPECT_EQ(clipboard_text::pastePreview(longText), std::string(600, 'a') + "\u2026");
-  const std::vector<ClipboardEntry> exact = {{"text/plain", std::string(600, 'a')}};
-  EXPECT_EQ(clipboard_text::pastePreview(exact), std::string(600, 'a'));
-  const std::vector<ClipboardEntry> multibyte = {{"text/plain", "\u00e9\u00e9\u00e9"}};
-  EXPECT_EQ(clipboard_text::pastePreview(multibyte, 2), "\u00e9\u00e9\u2026") << "characters, not bytes";
-}
-
-TEST(ClipboardText, PreviewIsWellFormedWhateverTheClipboardHeld) {
-  struct Case {
-    std::string_view data;
-    std::string_view preview;
-  } cases[] = {
-      {"a\xed\xa0\x80z", "a\ufffd\ufffd\ufffdz"},            // a surrogate
-      {"a\xf4\x90\x80\x80z", "a\ufffd\ufffd\ufffd\ufffdz"},  // past U+10FFFF
-      {"a\xc0\xafz", "a\ufffd\ufffdz"},                      // an overlong "/"
-      {"a\xe2\x82", "a\ufffd"},                              // cut short
-  };
-  for (const Case& c : cases) {
-    const std::string preview = clipboard_text::pastePreview({{"text/plain", std::string(c.data)}});
-    EXPECT_EQ(preview, c.preview) << c.data;
-    EXPECT_TRUE(Utf8::isValid(preview)) << c.data;
-  }
-}
-
-TEST(ClipboardText, SummaryListsSizesThenAvailableTypesWithoutControls) {
-  EXPECT_EQ(clipboard_text::summary({{"text/plain", "hello"}, {"image/png", std::string(3, '\0')}}, {"text/html"}),
-            "text/plain (5 bytes), image/png (3 bytes), text/html (type name)");
-  EXPECT_EQ(clipboard_text::summary({{"text/\nplain\x1b", ""}}, {}), "text/plain (0 bytes)");
-  const std::string summary = clipboard_text::summary({{std::string(2000, 'm'), ""}}, {});
-  EXPECT_EQ(summary, std::string(1000, 'm') + "\u2026");
 }
 
 }  // namespace

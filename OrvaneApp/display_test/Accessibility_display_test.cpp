@@ -993,5 +993,45 @@ TEST_F(AccessibilityDisplay, TheWelcomeWindowsControlsAreNamedAndPressedThroughT
   EXPECT_TRUE(waitFor([&] { return readFile(opened) == "https://orvane.dev/\n"; }, 20s)) << "the click opened nothing";
 }
 
+// The question before a paste that could run a command shows the text as
+// it would arrive: its lines as lines, a carriage return as a mark, and a
+// long text cut with its size. Cancel sends nothing of it.
+TEST_F(AccessibilityDisplay, APastesQuestionShowsTheTextAsItWouldArriveAndCancelSendsNothing) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  // Without bracketed paste the shell would run a pasted line at once.
+  std::ofstream(home / ".inputrc") << "set enable-bracketed-paste off\n";
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string pid = std::to_string(app.pid());
+  // 25 characters before the hashes, 600 in the preview.
+  other.offer("echo ran >$HOME/ran.txt\r\n" + std::string(700, '#'));
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText().has_value(); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  // The reader writes the detail's line feed as a space; the other
+  // program serves the clipboard while the question is awaited.
+  const std::string detail =
+      "label\tThe text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
+      "pasted:  echo ran >$HOME/ran.txt\u21b5 " +
+      std::string(575, '#') + "\u2026 (725 bytes)";
+  std::string tree;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    tree = client("tree " + pid).first;
+    return has(tree, "dialog\tPaste text that may run commands?") && has(tree, detail);
+  }, 60s)) << "the tree read:\n" << tree;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(tree, found, std::regex("\tpush button\t(Cancel[^\t]*)\t"))) << tree;
+  ASSERT_EQ(client("press " + pid + " 'push button' '" + found[1].str() + "'").second, 0);
+  EXPECT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "dialog\tPaste text that may run commands?"); }))
+      << "the question stayed";
+  // No window manager here gives the window the keys back.
+  x.focus(window);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); }));
+  x.type(": >$HOME/after\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "after"); }));
+  EXPECT_FALSE(fs::exists(home / "ran.txt")) << "the cancelled paste ran";
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/appkit/Alert.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -11,6 +12,13 @@ namespace orvane::ClipboardRequests {
 using platform::DispatchQueue;
 
 namespace {
+
+std::vector<ClipboardRepresentation> representations(const std::vector<ClipboardEntry>& entries) {
+  std::vector<ClipboardRepresentation> out;
+  out.reserve(entries.size());
+  for (const ClipboardEntry& e : entries) out.push_back({e.mime, e.data});
+  return out;
+}
 
 // The view while it still has the surface a question was asked for.
 std::shared_ptr<TerminalView> viewOfSurface(const std::weak_ptr<TerminalView>& weak, plinket_surface_t surface) {
@@ -108,11 +116,11 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
       detail = fmt::format(
           "The text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
           "pasted:\n\n{}",
-          clipboard_text::pastePreview(payload.contents));
+          TerminalClipboard::pastePreview(representations(payload.contents)));
     } else {
       title = "Allow clipboard access?";
       detail = "The terminal requested these clipboard representations: " +
-               clipboard_text::summary(payload.contents, payload.available);
+               TerminalClipboard::summary(representations(payload.contents), payload.available);
     }
     const std::optional<bool> approved = question->ask(approval, title, detail);
     if (!approved || !viewOfSurface(weak, surface)) return;
@@ -139,7 +147,7 @@ void write(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard, 
     const std::optional<bool> approved =
         question->ask(approval, "Replace clipboard contents?",
                       "A terminal program wants to write these representations: " +
-                          clipboard_text::summary(contents, {}));
+                          TerminalClipboard::summary(representations(contents), {}));
     if (approved.value_or(false) && viewOfSurface(weak, surface)) pasteboard->write(contents);
   });
 }

@@ -121,7 +121,7 @@ TEST(ClipboardBridge, APasteQuestionPreviewsTheTextAndItsAnswerCompletesOrDenies
     EXPECT_EQ(q.asked[0].first, "Paste text that may run commands?");
     EXPECT_EQ(q.asked[0].second,
               "The text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
-              "pasted:\n\nrm -rf ~\u240a");
+              "pasted:\n\nrm -rf ~\n");
     EXPECT_EQ(q.outcome, allow ? "complete 1" : "deny");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/base/Utf8.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 
 namespace orvane {
@@ -85,12 +86,17 @@ TEST(TerminalClipboard, ThePreviewShowsControlsAndEndsAtTheLimit) {
       {"\x1b[31mred\r\n\tok\x7f", 600, "\xe2\x90\x9b[31mred\xe2\x86\xb5\n\tok\xe2\x90\xa1"},
       {"a\xe2\x80\x8f" "b", 2, "ab"},  // a right-to-left mark is dropped and not counted
       {std::string(1000, 'x'), 600, std::string(600, 'x') + "\xe2\x80\xa6\n(1000 bytes)"},
+      {"\u00e9\u00e9\u00e9", 2, "\u00e9\u00e9\xe2\x80\xa6\n(6 bytes)"},  // characters count, not bytes
       {"", 600, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TerminalClipboard::pastePreview({{"image/png", "x"}, {"text/plain", c.text}}, c.limit), c.preview);
   }
   EXPECT_EQ(TerminalClipboard::pastePreview({{"image/png", "x"}}), "");
+  // A surrogate, a scalar past U+10FFFF, an overlong "/" and a cut sequence.
+  for (const std::string text : {"a\xed\xa0\x80z", "a\xf4\x90\x80\x80z", "a\xc0\xafz", "a\xe2\x82"}) {
+    EXPECT_TRUE(Utf8::isValid(TerminalClipboard::pastePreview({{"text/plain", text}}))) << text;
+  }
 }
 
 TEST(TerminalClipboard, TheSummaryNamesEntriesAndTypesWithoutControls) {
