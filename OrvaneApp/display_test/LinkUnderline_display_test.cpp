@@ -2,6 +2,9 @@
 // web address or a program's hyperlink, the link is underlined, and the
 // underline goes with the pointer or with Ctrl; a click with Ctrl opens it.
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -50,6 +53,40 @@ TEST_F(OrvaneDisplay, ALinkIsUnderlinedWhileCtrlHoldsThePointerOnIt) {
     EXPECT_TRUE(waitFor([&] { return ink() > plain; }, 10s)) << "not underlined when the pointer came back";
     holdKey(x, XK_Control_L, false);
     EXPECT_TRUE(waitFor([&] { return ink() == plain; }, 10s)) << "still underlined after Ctrl was let go";
+  }
+}
+
+// A hyperlink that wraps onto the next row is one link: while Ctrl holds
+// the pointer on either of its parts, both are underlined.
+TEST_F(OrvaneDisplay, AHyperlinkWrappedOntoTheNextRowIsUnderlinedOnBothRows) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("stty size >$HOME/size.part && mv $HOME/size.part $HOME/size.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); })) << "stty did not run";
+  int rows = 0, columns = 0;
+  std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
+  ASSERT_GT(columns, 20);
+  // Ten cells of the link end row 8 and ten begin row 9.
+  x.type("clear; printf '\\e[8;" + std::to_string(columns - 9) +
+         "H\\e]8;;https://example.com/wrapped\\e\\\\wrapped-link-0123456\\e]8;;\\e\\\\ end'; sleep 600\n");
+  ASSERT_TRUE(settledTopText(x, window));
+  const auto first = [&] { return inkInCells(x, window, *grid, 7, {columns - 10, columns}); };
+  const auto second = [&] { return inkInCells(x, window, *grid, 8, {0, 10}); };
+  const size_t plainFirst = first(), plainSecond = second();
+  ASSERT_GT(plainSecond, 0u);
+  for (const auto& [column, row] : {std::pair{3, 8}, std::pair{columns - 7, 7}}) {
+    SCOPED_TRACE(row);
+    const auto [px, py] = grid->at(column, row);
+    moveTo(x, px, py);
+    holdKey(x, XK_Control_L, true);
+    EXPECT_TRUE(waitFor([&] { return first() > plainFirst; }, 10s)) << "its first row is not underlined";
+    EXPECT_TRUE(waitFor([&] { return second() > plainSecond; }, 10s)) << "its second row is not underlined";
+    holdKey(x, XK_Control_L, false);
+    EXPECT_TRUE(waitFor([&] { return first() == plainFirst && second() == plainSecond; }, 10s))
+        << "still underlined after Ctrl was let go";
   }
 }
 

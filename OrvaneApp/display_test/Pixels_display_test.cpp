@@ -414,6 +414,38 @@ TEST_F(PixelsDisplay, ADeletedKittyImageLeavesItsCells) {
   })) << "the image stayed";
 }
 
+// A program's full reset takes away its image and the scrollback: a bar
+// printed before it is no longer at the top of the scrollback, where the
+// first line printed after it is.
+TEST_F(PixelsDisplay, AFullResetTakesTheImagesAndTheScrollback) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto bar = [](const std::string& colour) {
+    return "printf '\\e[48;2;" + colour + "m%*s\\e[0m\\n' 40 ''; seq 200\n";
+  };
+  std::ofstream(home / "reset.sh") << bar("0;0;255") << "printf '\\e[?25l\\e[2J\\e[3;3H'\n"
+                                   << placeAtCursor(solidImage(kRed), "")
+                                   << "until [ -e \"$HOME/seen\" ]; do sleep 0.1; done\n"
+                                      "printf '\\ec\\e[?25l'\nuntil [ -e \"$HOME/gone\" ]; do sleep 0.1; done\n"
+                                   << bar("0;192;0") << ": >\"$HOME/printed\"\nexec sleep 600\n";
+  x.type("bash $HOME/reset.sh\n");
+  shownWhen(window, [](const Picture& now) { return now.near(kRed).count > 0; });
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  EXPECT_TRUE(waitFor([&] { return picture(window).near(kBlue).count > 0; })) << "no bar in the scrollback";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_End);
+  shownWhen(window, [](const Picture& now) { return now.near(kRed).count > 0; });
+
+  std::ofstream(home / "seen");
+  EXPECT_TRUE(waitFor([&] { return picture(window).near(kRed).count == 0; })) << "the image stayed";
+  std::ofstream(home / "gone");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  const Picture top = shownWhen(window, [](const Picture& now) { return now.near(kGreen).count > 0; });
+  EXPECT_EQ(top.near(kBlue).count, 0u) << "the scrollback from before the reset stayed";
+}
+
 // The same image placed virtually and shown through placeholder cells: the
 // placeholder character, coloured with the image's number, with diacritics
 // for the row and the first column (the next columns follow on).

@@ -124,16 +124,18 @@ TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
   ::Window child = 0;
   XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
   // Still cursors: an animated one (wait, progress) has no name to read back.
-  // Another name of a shape shows that shape; no name at all goes back to
-  // the text cursor.
-  const std::pair<const char*, const char*> cases[] = {
-      {"zoom-in", "zoom-in"}, {"help", "help"}, {"cell", "cell"}, {"question_arrow", "help"}, {"", "text"}};
-  for (const auto& [named, shape] : cases) {
-    x.type(std::string("printf '\\e]22;") + named + "\\e\\\\'\n");
+  // Another name of a shape shows that shape; no name at all, or a full
+  // reset, goes back to the text cursor.
+  const auto named = [](const std::string& name) { return "\\e]22;" + name + "\\e\\\\"; };
+  const std::pair<std::string, const char*> cases[] = {
+      {named("zoom-in"), "zoom-in"}, {named("help"), "help"}, {named("cell"), "cell"},
+      {named("question_arrow"), "help"}, {named(""), "text"}, {named("help"), "help"}, {"\\ec", "text"}};
+  for (const auto& [printed, shape] : cases) {
+    x.type("printf '" + printed + "'\n");
     moveTo(x, rootX + 1, rootY);
     moveTo(x, rootX, rootY);
     EXPECT_TRUE(waitFor([&] { return pointerShape(x) == shape; }, 20s))
-        << "'" << named << "': the pointer is " << pointerShape(x);
+        << "'" << printed << "': the pointer is " << pointerShape(x);
   }
 }
 

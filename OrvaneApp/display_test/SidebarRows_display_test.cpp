@@ -513,7 +513,7 @@ TEST_F(SidebarRowsDisplay, AKnownProgramsTileTakesItsBrandsColour) {
 
 // A terminal's reported progress fills the bar under its row by its
 // percent, sweeps it when the progress has no end, and the bar goes when
-// the report is withdrawn.
+// the report is withdrawn or the program resets the terminal.
 TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
   App app(home);
   int header = 0;
@@ -586,6 +586,16 @@ TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
   }, 20s)) << "the bar for progress without an end does not sweep: its left end at " << seen.size() << " places";
   x.type("printf '\\e]9;4;0\\a'\n");
   EXPECT_TRUE(waitFor([&] { return accent() < none + 20; }, 20s)) << "the bar stayed after the report ended";
+
+  // A program's full reset withdraws its progress too. The program goes on
+  // reporting until just before it resets (the next command, or a report
+  // left unrenewed for a while, would take the bar as well).
+  std::ofstream(home / "reset.sh") << "until [ -e \"$HOME/go\" ]; do printf '\\e]9;4;1;60\\a'; sleep 0.2; done\n"
+                                      "printf '\\ec'\nexec sleep 600\n";
+  x.type("bash $HOME/reset.sh\n");
+  EXPECT_TRUE(waitFor([&] { return accent() > none + 100; }, 20s)) << "no filled bar the second time";
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return accent() < none + 20; }, 10s)) << "the bar stayed after a full reset";
 }
 
 }  // namespace
