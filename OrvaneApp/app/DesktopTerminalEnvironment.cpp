@@ -37,13 +37,13 @@ void DesktopLinks::quickLook(const std::string& url) {
 void DesktopLinks::beep() { platform::Workspace::beep(); }
 
 size_t DesktopLinks::alert(const std::string& message, const std::string& information,
-                           const std::vector<std::string>& buttons, bool warning) {
+                           const std::vector<std::string>& buttons, bool warning, platform::Window* parent) {
   platform::Alert alert;
   alert.messageText = message;
   alert.informativeText = information;
   alert.buttons = buttons;
   alert.style = warning ? platform::Alert::Style::warning : platform::Alert::Style::informational;
-  return alert.runModal();
+  return alert.runModal(parent);
 }
 
 bool DesktopLinks::isFolder(const std::string& url) {
@@ -64,12 +64,13 @@ void DesktopTerminalEnvironment::postAccessibilityNotification(platform::View& v
   if (platform::Window* window = view.window()) window->accessibleTextChanged(view);
 }
 
-void DesktopTerminalEnvironment::alertAndExit(std::string_view message, std::string_view information) {
+void DesktopTerminalEnvironment::alertAndExit(std::string_view message, std::string_view information,
+                                              platform::Window* parent) {
   platform::Alert alert;
   alert.messageText = std::string(message);
   alert.informativeText = std::string(information);
   alert.style = platform::Alert::Style::critical;
-  alert.runModal();
+  alert.runModal(parent);
   std::exit(1);
 }
 
@@ -121,9 +122,10 @@ void DesktopTerminalEnvironment::bringForward(platform::Window& window) { window
 std::optional<std::string> DesktopTerminalEnvironment::promptForText(const std::string& message,
                                                                      const std::string& detail,
                                                                      const std::string& text,
-                                                                     const std::string& action) {
+                                                                     const std::string& action,
+                                                                     platform::Window* parent) {
   return TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action)
-      .runModal();
+      .runModal(parent);
 }
 
 }  // namespace orvane

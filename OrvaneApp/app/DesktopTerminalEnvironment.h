@@ -21,7 +21,7 @@ class DesktopLinks final : public TerminalLinkDesktop {
   void quickLook(const std::string& url) override;
   void beep() override;
   size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>& buttons,
-               bool warning) override;
+               bool warning, platform::Window* parent) override;
   bool isFolder(const std::string& url) override;
 };
 
@@ -52,12 +52,13 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   bool lookUp(std::string_view word) override;
   void bringForward(platform::Window& window) override;
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
-                                           const std::string& text, const std::string& action) override;
+                                           const std::string& text, const std::string& action,
+                                           platform::Window* parent) override;
   // GTK carries a view's text to screen readers in a text view of its own
   // (AccessibleText.h), whose changes it announces: the view's window
   // brings that text view up to date at once.
   void postAccessibilityNotification(platform::View& view, AccessibilityNotification kind) override;
-  void alertAndExit(std::string_view message, std::string_view information) override;
+  void alertAndExit(std::string_view message, std::string_view information, platform::Window* parent) override;
 
  private:
   mutable DesktopLinks links_;

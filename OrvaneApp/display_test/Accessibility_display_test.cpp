@@ -751,21 +751,21 @@ TEST_F(AccessibilityDisplay, ALinkThatCouldRunCodeIsNeverOpenedAndARefusedOneCan
     x.button(1, false);
     holdKey(x, XK_Control_L, false);
   };
-  // Presses the alert's button whose name starts with `title`.
-  const auto press = [&](const std::string& tree, const std::string& title) {
-    std::smatch found;
-    const std::regex button("\tpush button\t(" + title + "[^\t]*)\t");
-    ASSERT_TRUE(std::regex_search(tree, found, button)) << tree;
-    ASSERT_EQ(client("press " + pid + " 'push button' '" + found[1].str() + "'").second, 0);
+  // Presses the alert's button named `title`.
+  const auto press = [&](const std::string& title) {
+    ASSERT_EQ(client("press " + pid + " 'push button' '" + title + "'").second, 0);
   };
   const auto gone = [&](const std::string& dialog) {
     return waitFor([&] { return !has(client("tree " + pid).first, "dialog\t" + dialog); });
   };
 
   ctrlClick(7);
-  std::string tree = treeWith(app, {"dialog\tShow in Files?", "label\tOpening this item could run code, so Orvane will "
-                                                               "not open it from a link.  " + (home / "run.sh").string()});
-  press(tree, "Cancel");
+  // Each button is read once, by its title alone.
+  treeWith(app, {"dialog\tShow in Files?",
+                 "label\tOpening this item could run code, so Orvane will not open it from a link.  " +
+                     (home / "run.sh").string(),
+                 "push button\tShow in Files", "push button\tCancel"});
+  press("Cancel");
   EXPECT_TRUE(gone("Show in Files?")) << "the alert stayed";
   EXPECT_FALSE(fs::exists(home / "ran")) << "the script ran";
   // No window manager here gives the window the keys back.
@@ -773,8 +773,9 @@ TEST_F(AccessibilityDisplay, ALinkThatCouldRunCodeIsNeverOpenedAndARefusedOneCan
   ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); }));
 
   ctrlClick(8);
-  tree = treeWith(app, {"dialog\tOrvane Blocked This Link", "label\tThe mail link has no address.  mailto:"});
-  press(tree, "Copy Link");
+  treeWith(app, {"dialog\tOrvane Blocked This Link", "label\tThe mail link has no address.  mailto:",
+                 "push button\tOK", "push button\tCopy Link"});
+  press("Copy Link");
   EXPECT_TRUE(gone("Orvane Blocked This Link")) << "the alert stayed";
   std::optional<std::string> copied;
   EXPECT_TRUE(waitFor([&] { return (copied = other.readText()) == "mailto:"; })) << copied.value_or("nothing");

@@ -397,6 +397,39 @@ TEST_F(ClipboardDisplay, AReadAskedAboutAsItsTerminalClosesIsRefusedAndItsQuesti
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// A read that another program answers only after the terminal that asked
+// has closed goes nowhere (under the sanitizers an answer to the freed
+// terminal ends the application with a failure), and the clipboard still
+// pastes after it.
+TEST_F(ClipboardDisplay, AReadAnsweredOnlyAfterItsTerminalClosedIsRefusedAsItCloses) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  other.offer("late-answered");
+  other.pumpUntil([] { return false; }, 1s);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != first;
+  })) << "no second workspace";
+  // This program answers nothing while the test does not serve it: the
+  // read waits for it while the terminal that asked closes.
+  x.type("printf '\\e]52;c;?\\a'; exit\n");
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == first; })) << "the terminal that read stayed";
+  // What is pasted now reaches the file at once; its answer comes after
+  // the late one.
+  x.type("stty -icanon; : >$HOME/reading; cat >$HOME/pasted.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted.txt") == "late-answered"; }, 20s))
+      << "pasted: " << readFile(home / "pasted.txt");
+  x.chord({XK_Control_L}, XK_c);
+  closeIdle(window);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
 // A program asks for the clipboard with OSC 52 (asking again should an
 // answer come back empty); once the user allows it, it is answered with the
 // text in base64.

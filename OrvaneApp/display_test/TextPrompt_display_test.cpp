@@ -19,8 +19,8 @@ class TextPromptDisplay : public AutomationSettingsDisplay {
     x.chord({XK_Control_L, XK_Alt_L}, key);
     std::optional<::Window> alert = dialog(app.pid(), window);
     if (!alert) return alert;
-    // GTK 4.8 names a dialog's button by its title twice over.
-    const auto button = [](const std::string& title) { return std::regex("\tpush button\t" + title + "[ \t]"); };
+    // Each button is named by its title alone.
+    const auto button = [](const std::string& title) { return std::regex("\tpush button\t" + title + "\t"); };
     std::string tree;
     const bool shown = waitFor([&] {
       tree = atspi("tree " + std::to_string(app.pid()));

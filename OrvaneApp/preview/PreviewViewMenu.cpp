@@ -167,7 +167,7 @@ void PreviewView::savePDF() {
       if (self->window() && self->services_.sheet) {
         self->services_.sheet(*self, "Save as PDF", information, {"OK"}, [](std::optional<size_t>) {});
       } else if (self->services_.desktop) {
-        self->services_.desktop->alert("Save as PDF", information, {"OK"}, false);
+        self->services_.desktop->alert("Save as PDF", information, {"OK"}, false, self->window());
       }
       return;
     }

@@ -200,8 +200,8 @@ struct FakeDesktop : TerminalLinkDesktop {
   void showInFileManager(const std::string&) override {}
   void quickLook(const std::string&) override {}
   void beep() override {}
-  size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>&,
-               bool) override {
+  size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>&, bool,
+               platform::Window*) override {
     alerts.push_back(message + "|" + information);
     return 0;
   }

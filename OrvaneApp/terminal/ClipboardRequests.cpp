@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/appkit/Alert.h"
@@ -95,6 +97,33 @@ plinket_clipboard_read_result_e read(ClipboardPasteboard& pasteboard, plinket_cl
   return pending->emptyAtOnce ? PLINKET_CLIPBOARD_READ_NO_TYPE : PLINKET_CLIPBOARD_READ_STARTED;
 }
 
+plinket_clipboard_read_result_e readFor(TerminalView& view, ClipboardPasteboard& pasteboard,
+                                        plinket_clipboard_e location, const std::vector<std::string>& requested,
+                                        bool list, std::function<void(const ClipboardPayload&)> complete,
+                                        std::function<void()> deny) {
+  const plinket_surface_t surface = view.surface();
+  if (surface == nullptr) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
+  // The answer's callbacks keep the shutdown's hook alive until one runs.
+  auto answered = std::make_shared<bool>(false);
+  auto untilShutdown = view.untilShutdown([answered, deny] {
+    if (!std::exchange(*answered, true)) deny();
+  });
+  const auto settles = [answered, weak = view.weakSelf(), surface] {
+    return !std::exchange(*answered, true) && viewOfSurface(weak, surface) != nullptr;
+  };
+  const plinket_clipboard_read_result_e result = read(
+      pasteboard, location, requested, list,
+      [settles, untilShutdown, complete = std::move(complete)](const ClipboardPayload& payload) {
+        if (settles()) complete(payload);
+      },
+      [settles, untilShutdown, deny] {
+        if (settles()) deny();
+      });
+  // Not started: the engine answers the program itself.
+  if (result != PLINKET_CLIPBOARD_READ_STARTED) *answered = true;
+  return result;
+}
+
 void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, plinket_clipboard_request_e request,
                  Approval approval, std::function<void(const ClipboardPayload&)> complete,
                  std::function<void()> deny) {
@@ -161,16 +190,10 @@ plinket_clipboard_read_result_e answerRead(TerminalView* view, std::shared_ptr<C
     if (types[i] != nullptr) requested.emplace_back(types[i]);
   }
   const plinket_surface_t surface = view->surface();
-  // The answer may come after the terminal closed or got a new surface.
-  const std::weak_ptr<TerminalView> weak = view->weakSelf();
-  return read(
-      *pasteboard, location, requested, list,
-      [weak, surface, state](const ClipboardPayload& payload) {
-        if (viewOfSurface(weak, surface)) payload.complete(surface, state, false);
-      },
-      [weak, surface, state] {
-        if (viewOfSurface(weak, surface)) plinket_surface_deny_clipboard_request(surface, state);
-      });
+  return readFor(
+      *view, *pasteboard, location, requested, list,
+      [surface, state](const ClipboardPayload& payload) { payload.complete(surface, state, false); },
+      [surface, state] { plinket_surface_deny_clipboard_request(surface, state); });
 }
 
 void answerConfirm(TerminalView* view, const plinket_clipboard_confirm_s* confirm, void* state,

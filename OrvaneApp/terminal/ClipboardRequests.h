@@ -6,7 +6,8 @@
 // question runs on a later turn of the main queue and is modal, so the view
 // and its surface are looked at again before and after it: a terminal
 // that shuts down meanwhile has its read refused as it does, its question
-// goes away, and a late answer does nothing.
+// goes away, and a late answer does nothing. So does a read still waiting
+// for another program's answer.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,13 @@ plinket_clipboard_read_result_e read(ClipboardPasteboard& pasteboard, plinket_cl
                                      const std::vector<std::string>& requested, bool list,
                                      std::function<void(const ClipboardPayload&)> complete,
                                      std::function<void()> deny);
+// read() for the view's terminal: `deny` runs as the terminal shuts down
+// when no answer has come by then, while its surface still takes it, and
+// an answer after that does nothing. Without a surface, not served.
+plinket_clipboard_read_result_e readFor(TerminalView& view, ClipboardPasteboard& pasteboard,
+                                        plinket_clipboard_e location, const std::vector<std::string>& requested,
+                                        bool list, std::function<void(const ClipboardPayload&)> complete,
+                                        std::function<void()> deny);
 void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, plinket_clipboard_request_e request,
                  Approval approval, std::function<void(const ClipboardPayload&)> complete,
                  std::function<void()> deny);

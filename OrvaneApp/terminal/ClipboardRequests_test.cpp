@@ -99,14 +99,21 @@ struct Question {
       return answer;
     };
   }
+  std::function<void(const ClipboardPayload&)> complete() {
+    return [this](const ClipboardPayload& p) { outcome += "complete " + std::to_string(p.contents.size()); };
+  }
+  std::function<void()> deny() {
+    return [this] {
+      // The engine takes a refusal only while the surface lives.
+      outcome += view && view->surface() == nullptr ? "deny without a surface" : "deny";
+    };
+  }
   void confirm(std::optional<ClipboardPayload> payload, plinket_clipboard_request_e kind) {
-    ClipboardRequests::confirmRead(
-        *view, std::move(payload), kind, approval(),
-        [this](const ClipboardPayload& p) { outcome = "complete " + std::to_string(p.contents.size()); },
-        [this] {
-          // The engine takes a refusal only while the surface lives.
-          outcome += view && view->surface() == nullptr ? "deny without a surface" : "deny";
-        });
+    ClipboardRequests::confirmRead(*view, std::move(payload), kind, approval(), complete(), deny());
+  }
+  plinket_clipboard_read_result_e readFrom(ClipboardPasteboard& board) {
+    return ClipboardRequests::readFor(*view, board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, false, complete(),
+                                      deny());
   }
 };
 
@@ -183,6 +190,34 @@ TEST(ClipboardBridge, ATerminalShutDownAroundTheQuestionRefusesItOnce) {
     noSurface.view = stray.view;
     noSurface.confirm(std::nullopt, PLINKET_CLIPBOARD_REQUEST_PASTE);
     EXPECT_EQ(noSurface.outcome, "") << "neither completed nor denied";
+  }
+}
+
+// A read waiting for another program's answer is refused once as its
+// terminal shuts down or goes, and the late answer does nothing; an answer
+// that came first is not refused again.
+TEST(ClipboardBridge, AReadWaitingForAnotherProgramIsRefusedOnceAsItsTerminalShutsDown) {
+  enum class End { shutDownFirst, closedFirst, answeredFirst };
+  struct Case {
+    End end;
+    std::vector<ClipboardEntry> answer;
+    std::string outcome;
+  };
+  const std::vector<ClipboardEntry> text{{"text/plain", "x"}};
+  for (const Case& c : {Case{End::shutDownFirst, text, "deny"}, Case{End::shutDownFirst, {}, "deny"},
+                        Case{End::closedFirst, text, "deny"}, Case{End::answeredFirst, text, "complete 1"},
+                        Case{End::answeredFirst, {}, "deny"}}) {
+    const std::string name = std::to_string(static_cast<int>(c.end)) + (c.answer.empty() ? ", none" : ", text");
+    Question q;
+    LaterPasteboard board;
+    ASSERT_EQ(q.readFrom(board), PLINKET_CLIPBOARD_READ_STARTED) << name;
+    ASSERT_EQ(board.waiting.size(), 1u);
+    if (c.end == End::shutDownFirst) q.shutDown();
+    if (c.end == End::closedFirst) q.close();
+    EXPECT_EQ(q.outcome, c.end == End::answeredFirst ? "" : c.outcome) << name << ": refused as it shut down";
+    board.waiting[0](c.answer, {"text/plain"});
+    if (c.end == End::answeredFirst) q.shutDown();
+    EXPECT_EQ(q.outcome, c.outcome) << name;
   }
 }
 

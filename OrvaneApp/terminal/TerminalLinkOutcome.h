@@ -13,6 +13,10 @@
 
 namespace orvane {
 
+namespace platform {
+class Window;
+}  // namespace platform
+
 // The link policy's answer for one link text.
 struct TerminalLinkDecision {
   enum class Kind : uint8_t { open, confirm, reveal, deny };
@@ -56,9 +60,10 @@ class TerminalLinkDesktop {
   virtual void showInFileManager(const std::string& url) = 0;
   virtual void quickLook(const std::string& url) = 0;
   virtual void beep() = 0;
-  // A modal alert; the index of the button chosen.
+  // A modal alert over `parent` (the window of the pane it is about; none
+  // for the key window); the index of the button chosen.
   virtual size_t alert(const std::string& message, const std::string& information,
-                       const std::vector<std::string>& buttons, bool warning) = 0;
+                       const std::vector<std::string>& buttons, bool warning, platform::Window* parent) = 0;
   // The item of a file URL is a folder (false when that cannot be read).
   virtual bool isFolder(const std::string& url) = 0;
 };

@@ -40,7 +40,7 @@ struct RecordingDesktop : TerminalLinkDesktop {
   void quickLook(const std::string& url) override { events.push_back("quicklook " + url); }
   void beep() override { events.push_back("beep"); }
   size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>& buttons,
-               bool) override {
+               bool, platform::Window*) override {
     events.push_back("alert " + message + " | " + information + " | " + buttons[0] + "/" + buttons[1]);
     return answer;
   }

@@ -230,7 +230,7 @@ void TerminalView::surfaceCreationFailed() {
     return;
   }
   environment_->alertAndExit("Unable to create terminal",
-                             "libplinket could not start its renderer or shell. Check the console output.");
+                             "libplinket could not start its renderer or shell. Check the console output.", window());
 }
 
 // ---- Geometry ----

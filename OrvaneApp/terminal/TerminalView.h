@@ -133,11 +133,14 @@ class TerminalViewEnvironment {
   // The view's text or its selection changed: screen readers are told.
   enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };
   virtual void postAccessibilityNotification(platform::View& view, AccessibilityNotification kind) = 0;
-  // The application's text prompt; none when cancelled.
+  // The application's text prompt over `parent`, the pane's window (none
+  // for the key window); none when cancelled.
   virtual std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
-                                                   const std::string& text, const std::string& action) = 0;
-  // A modal alert; the process ends with status 1 once it is dismissed.
-  virtual void alertAndExit(std::string_view message, std::string_view information) = 0;
+                                                   const std::string& text, const std::string& action,
+                                                   platform::Window* parent) = 0;
+  // A modal alert over `parent`; the process ends with status 1 once it is
+  // dismissed.
+  virtual void alertAndExit(std::string_view message, std::string_view information, platform::Window* parent) = 0;
 };
 
 using platform::kDeviceLeftCommand;

@@ -76,7 +76,7 @@ void TerminalView::performLinkOutcome(const TerminalLinkOutcome& outcome, const 
       const size_t chosen = desktop->alert("Open Link from Terminal Output?",
                                            "This link will open in " + *app + ". Only continue if you recognize it.\n\n" +
                                                display,
-                                           {"Open Link", "Cancel"}, false);
+                                           {"Open Link", "Cancel"}, false, window());
       if (chosen == 0) desktop->open(outcome.url);
       return;
     }
@@ -85,7 +85,7 @@ void TerminalView::performLinkOutcome(const TerminalLinkOutcome& outcome, const 
       const size_t chosen =
           desktop->alert("Show in Files?",
                          "Opening this item could run code, so Orvane will not open it from a link.\n\n" + path,
-                         {"Show in Files", "Cancel"}, false);
+                         {"Show in Files", "Cancel"}, false, window());
       if (chosen == 0) desktop->showInFileManager(outcome.url);
       return;
     }
@@ -105,7 +105,7 @@ void TerminalView::blockLink(const std::string& message, const std::string& disp
   TerminalLinkDesktop* desktop = environment_->linkDesktop();
   if (desktop == nullptr) return;
   const size_t chosen =
-      desktop->alert("Orvane Blocked This Link", message + "\n\n" + display, {"OK", "Copy Link"}, true);
+      desktop->alert("Orvane Blocked This Link", message + "\n\n" + display, {"OK", "Copy Link"}, true, window());
   if (chosen != 1) return;
   platform::PasteboardItem item;
   item.setString(platform::kPasteboardTypeString, display);

@@ -54,7 +54,7 @@ void TerminalView::refreshSurface() {
 void TerminalView::promptForTitle() {
   const std::optional<std::string> entered = environment_->promptForText(
       "Set Title", "The title is for display only; programs will not change it. Leave it empty to use the program title.",
-      paneTitle(), "Set");
+      paneTitle(), "Set", window());
   if (entered) setCustomTitle(*entered);
 }
 

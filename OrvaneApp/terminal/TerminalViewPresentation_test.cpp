@@ -18,7 +18,7 @@ TEST(TerminalViewPresentation, TheUsersTitleWinsUntilCleared) {
     std::optional<std::string> answer;
     std::string offered;
     std::optional<std::string> promptForText(const std::string&, const std::string&, const std::string& text,
-                                             const std::string&) override {
+                                             const std::string&, platform::Window*) override {
       offered = text;
       return answer;
     }

@@ -50,7 +50,8 @@ struct LinkDesktop : TerminalLinkDesktop {
   void showInFileManager(const std::string& url) override { events.push_back("show " + url); }
   void quickLook(const std::string& url) override { events.push_back("quicklook " + url); }
   void beep() override { events.push_back("beep"); }
-  size_t alert(const std::string& message, const std::string&, const std::vector<std::string>&, bool) override {
+  size_t alert(const std::string& message, const std::string&, const std::vector<std::string>&, bool,
+               platform::Window*) override {
     events.push_back("alert " + message);
     return 0;
   }

@@ -49,7 +49,9 @@ class TestEnvironment : public TerminalViewEnvironment {
   bool darkAppearance() const override { return dark; }
   uint32_t currentModifierFlags() const override { return modifiers; }
   platform::InputMethod& inputMethod() const override { return method ? *method : platform::InputMethod::plain(); }
-  void alertAndExit(std::string_view message, std::string_view) override { alerts.emplace_back(message); }
+  void alertAndExit(std::string_view message, std::string_view, platform::Window*) override {
+    alerts.emplace_back(message);
+  }
   void beep() override { ++beeps; }
   bool startSpeaking(std::string_view text) override {
     spoken.emplace_back(text);
@@ -76,7 +78,7 @@ class TestEnvironment : public TerminalViewEnvironment {
   void bringForward(platform::Window&) override {}
   void postAccessibilityNotification(platform::View&, AccessibilityNotification) override {}
   std::optional<std::string> promptForText(const std::string&, const std::string&, const std::string&,
-                                           const std::string&) override {
+                                           const std::string&, platform::Window*) override {
     return std::nullopt;
   }
 };

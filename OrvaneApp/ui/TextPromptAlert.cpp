@@ -51,10 +51,10 @@ void TextPromptAlert::beginSheet(platform::Window& window,
   });
 }
 
-std::optional<std::string> TextPromptAlert::runModal() const {
+std::optional<std::string> TextPromptAlert::runModal(platform::Window* parent) const {
   platform::Alert shown = alert();
   TextPromptAlert prompt = *this;
-  const size_t button = shown.runModal();
+  const size_t button = shown.runModal(parent);
   prompt.field = shown.fieldText.value_or("");
   return prompt.answer(response(button));
 }

@@ -128,6 +128,66 @@ TEST_F(IoTimersTest, SynchronizedOutputEndsASecondAfterTheLastStart) {
   }
 }
 
+// The synchronized-output reset on a loop the test runs a pass at a time,
+// its clock moved on by making the timer's deadlines pass.
+struct SyncResetFixture : ::testing::Test {
+  std::unique_ptr<IoThread> io = std::make_unique<IoThread>();
+  terminal::TestTerminal t{20, 5};
+  FutexMutex mutex;
+  runtime::RendererState renderer;
+  Termio termio;
+  IoThreadData data;
+
+  void SetUp() override {
+    ASSERT_TRUE(io_thread_init(io.get()));
+    renderer.mutex = &mutex;
+    renderer.terminal = &t.terminal;
+    data.loop = &io->loop;
+    data.io = io.get();
+    data.termio = &termio;
+    data.renderer_state = &renderer;
+  }
+  void TearDown() override { io_thread_deinit(io.get()); }
+
+  // As a program's start of synchronized output: the mode, then the reset.
+  void start() {
+    terminal::modes_set(t.terminal.modes, terminal::Mode::synchronized_output, true);
+    io_sync_output_start(data);
+  }
+  void pass() { ASSERT_TRUE(loop_run_once(&io->loop, 0)); }
+  bool synchronized() { return terminal::modes_get(t.terminal.modes, terminal::Mode::synchronized_output); }
+  void deadline_passes() { io->sync_reset.op.timer.next = Timespec{}; }
+};
+
+// A start whose move of the reset is still on its way when the last start's
+// second runs out keeps the mode on to its own second, and a start after a
+// reset that ran is not ended by that reset's cancel: either way the mode
+// still ends once the last start's second has passed.
+TEST_F(SyncResetFixture, AStartIsNeverEndedByTheCancelOfAnEarlierOne) {
+  start();
+  pass();
+  start();
+  deadline_passes();
+  pass();
+  EXPECT_TRUE(synchronized()) << "ended before the second start's second";
+  pass();
+  ASSERT_TRUE(io_timer_running(io->sync_reset));
+
+  start();
+  deadline_passes();
+  io->sync_reset.op.timer.reset = Timespec{};
+  pass();
+  ASSERT_FALSE(synchronized());
+  ASSERT_TRUE(io_timer_running(io->sync_cancel));
+  start();
+  pass();
+  ASSERT_TRUE(io_timer_running(io->sync_reset)) << "the new start was lost to the old cancel";
+  EXPECT_TRUE(synchronized());
+  deadline_passes();
+  pass();
+  EXPECT_FALSE(synchronized());
+}
+
 using Ticks = std::vector<std::pair<bool, Clock::time_point>>;
 
 // The selection-scroll ticks and when each came: for `span`, or until none

@@ -57,6 +57,17 @@ GtkWindow* gtkParent(Window* parent) {
 
 std::string responseID(size_t index) { return std::to_string(index); }
 
+// The dialog's response buttons carry their title as their accessible label
+// and are labelled by their mnemonic label as well: a screen reader would
+// read each title twice.
+void nameButtonsOnce(GtkWidget* widget) {
+  if (GTK_IS_BUTTON(widget)) gtk_accessible_reset_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    nameButtonsOnce(child);
+  }
+}
+
 // The keys that would press a focused button or close the dialog.
 gboolean swallowAnswerKeys(GtkEventControllerKey*, guint key, guint, GdkModifierType, gpointer) {
   switch (key) {
@@ -153,6 +164,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
   for (size_t i = buttons.size(); i-- > 0;) {
     adw_message_dialog_add_response(dialog, responseID(i).c_str(), buttons[i].c_str());
   }
+  nameButtonsOnce(GTK_WIDGET(dialog));
   if (alert.keyEquivalents) {
     adw_message_dialog_set_default_response(dialog, responseID(0).c_str());
     adw_message_dialog_set_close_response(dialog, responseID(declining(shown->copy)).c_str());
