@@ -4,7 +4,8 @@
 // offered at launch, installed over the tree and relaunched into; a bad
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
-// user skipped is offered again only when the user asks.
+// user skipped is offered again, and a feed out of reach is told, only when
+// the user asks.
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -58,10 +59,13 @@ class UpdateDisplay : public AutomationDisplay {
 
   // A new Info dictionary for a tree (a file of its own, not the stage's).
   void writeInfo(const fs::path& tree, const std::string& version) {
+    writeInfo(tree, version, server.url("/feed.xml"));
+  }
+  void writeInfo(const fs::path& tree, const std::string& version, const std::string& feedURL) {
     const fs::path info = tree / "share/orvane/Info.json";
     fs::remove(info);
     std::ofstream(info) << "{\"CFBundleIdentifier\": \"dev.orvane.Orvane\", \"CFBundleShortVersionString\": \""
-                        << version << "\", \"SUFeedURL\": \"" << server.url("/feed.xml")
+                        << version << "\", \"SUFeedURL\": \"" << feedURL
                         << "\", \"SUPublicEDKey\": \"" << key.publicKey() << "\"}\n";
   }
 
@@ -281,6 +285,32 @@ TEST_F(UpdateDisplay, ASkippedVersionIsOfferedAtTheNextStartOnlyWhenTheUserAsks)
   const auto asked = dialog(app.pid(), terminal);
   ASSERT_TRUE(asked.has_value()) << "the check the user asked for offered nothing; " << output();
   clickButton(app.pid(), *asked, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// With no server at the feed's address the check at start fails quietly,
+// in the log alone; the check the user asks for says so in an alert.
+TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
+  const int port = [] {
+    FeedServer gone;
+    return std::stoi(gone.url("").substr(std::string("http://127.0.0.1:").size()));
+  }();
+  writeInfo(root, "1.4.1", "http://127.0.0.1:" + std::to_string(port) + "/feed.xml");
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string line = "Orvane updater: Couldn't connect to server\n";
+  const auto told = [&] {
+    size_t count = 0;
+    for (size_t at = output().find(line); at != std::string::npos; at = output().find(line, at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(waitFor([&] { return told() == 1; })) << output();
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+  const auto alert = dialog(app.pid(), terminal);
+  ASSERT_TRUE(alert.has_value()) << "the failed check showed nothing; " << output();
+  EXPECT_EQ(told(), 2u) << output();
+  answerWithReturn(app.pid(), *alert);  // Cancel Update
   quitIdle(app, terminal);
 }
 
