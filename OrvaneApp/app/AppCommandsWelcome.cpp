@@ -32,6 +32,9 @@ namespace {
 
 using platform::DispatchQueue;
 
+// Where the version the user chose to skip is kept between launches.
+constexpr std::string_view kSkippedVersionKey = "SUSkippedVersion";
+
 // The welcome window with its controls in the desktop's appearance.
 class DesktopWelcome final : public PresentedWindow {
  public:
@@ -135,7 +138,8 @@ bool AppCommands::startUpdateService() {
   const std::string version = environment.version.value_or("0");
   const bool automatic =
       !environment.defaults->object("SUEnableAutomaticChecks") || environment.defaults->boolean("SUEnableAutomaticChecks");
-  environment.makeUpdater = [root, version, automatic](const UpdateConfiguration& configuration) {
+  std::weak_ptr<platform::UserDefaults> defaults = environment.defaults;
+  environment.makeUpdater = [root, version, automatic, defaults](const UpdateConfiguration& configuration) {
     platform::UpdaterConfiguration updater;
     updater.feedURL = configuration.feedURL;
     updater.publicKey = configuration.publicKey;
@@ -143,6 +147,10 @@ bool AppCommands::startUpdateService() {
     updater.automaticallyChecks = automatic;
     updater.downloads = cacheHome() / "orvane" / "Updates";
     updater.log = [](const std::string& message) { std::fprintf(stderr, "Orvane updater: %s\n", message.c_str()); };
+    if (auto kept = defaults.lock()) updater.skippedVersion = kept->string(kSkippedVersionKey);
+    updater.rememberSkipped = [defaults](const std::string& skipped) {
+      if (auto kept = defaults.lock()) kept->set(kSkippedVersionKey, platform::DefaultsValue{skipped});
+    };
     auto installer = std::make_shared<platform::ArchiveInstaller>(root, [](const std::filesystem::path& executable) {
       platform::requestRelaunch(executable);
       DispatchQueue::main().async([] { platform::Application::shared().terminate(); });

@@ -3,7 +3,8 @@
 // newest release's notes under "Changelog" with the feedback bar and Done;
 // a feed that fails says so, with Retry, and Retry asks the feed again. The
 // window is read through the accessibility bus, as a screen reader reads
-// it; a build without a feed says where its offline changelog is.
+// it; a build without a feed says where its offline changelog is. Its secure
+// links and Send Feedback… open on the desktop.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FeedServer_test_util.h"
 
@@ -100,6 +101,47 @@ TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
             "Orvane.",
             "push button\tDone"});
   EXPECT_EQ(tree.find("\tpush button\tRetry"), std::string::npos) << "nothing to retry";
+}
+
+// In the notes a secure web link opens in the desktop's browser and a plain
+// one opens nothing; Send Feedback… starts a mail to the feedback address.
+TEST_F(ChangelogDisplay, ASecureLinkInTheNotesAndSendFeedbackOpenOnTheDesktop) {
+  installNotingApplication(home, "x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto");
+  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\n"
+                                                   "x-scheme-handler/https=orvane-test-noting.desktop\n"
+                                                   "x-scheme-handler/http=orvane-test-noting.desktop\n"
+                                                   "x-scheme-handler/mailto=orvane-test-noting.desktop\n";
+  // Every address it is given, in turn.
+  std::ofstream(home / "noting.sh") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >>\"$HOME/opened.log\"\n";
+  server.route("/feed.xml", [] {
+    return FeedServer::http(
+        200, R"(<?xml version="1.0"?><rss version="2.0" xmlns:updater="https://orvane.dev/xml-namespaces/updater">)"
+             "<channel><item><updater:version>1.10</updater:version><description updater:format=\"markdown\">"
+             "## 1.10\n- [Plain notes](http://example.org/plain)\n- [Secure notes](https://example.org/notes)"
+             "</description></item></channel></rss>");
+  });
+  App app = launch();
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  treeWith(app, {"label\tPlain notes", "label\tSecure notes"});
+  const std::optional<::Window> changelog = x.windowTitled(app.pid(), "Changelog");
+  ASSERT_TRUE(changelog.has_value());
+  const auto clickLink = [&](const std::string& text) {
+    std::optional<Box> box;
+    ASSERT_TRUE(waitFor([&] { return (box = extents(app, "label", text)).has_value(); }));
+    x.click(*changelog, box->x + 6, box->midY());
+  };
+  clickLink("Plain notes");
+  ASSERT_TRUE(press(app, "Send Feedback\u2026"));
+  ASSERT_TRUE(waitFor([&] { return !readFile(home / "opened.log").empty(); }));
+  EXPECT_TRUE(readFile(home / "opened.log").starts_with("mailto:feedback@orvane.dev?subject=Orvane%201.4.1%20feedback"))
+      << readFile(home / "opened.log");
+  clickLink("Secure notes");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "opened.log").ends_with("https://example.org/notes\n"); }))
+      << readFile(home / "opened.log");
+  // The plain link, clicked first, opened nothing meanwhile.
+  EXPECT_EQ(readFile(home / "opened.log").find("http://"), std::string::npos) << readFile(home / "opened.log");
 }
 
 // Its content is laid out for one size, so the desktop is told it cannot be

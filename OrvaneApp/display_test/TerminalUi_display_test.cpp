@@ -1,11 +1,12 @@
 // The engine's full-screen command-line actions in the staged terminal,
 // which answers their capability questions (the kitty keyboard, pixel mouse
 // reports, in-band sizes) as no test terminal does: started at the prompt,
-// driven with keys and clicks, and the shell's terminal as it was after.
+// driven with keys and clicks, and the shell's terminal as it was after;
+// the theme browser's list in the colour scheme of the desktop.
 #include <cstring>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -190,6 +191,35 @@ TEST_F(TerminalUiDisplay, TheThemeBrowsersKeysMoveTheSelection) {
     EXPECT_TRUE(waitFor([&] { return previewed() == step.theme; }))
         << step.what << " previewed " << previewed() << ", not " << step.theme;
   }
+  x.type("q");
+  ASSERT_TRUE(ended());
+  expectTerminalAsItWas();
+}
+
+// The browser's list takes the terminal's colour scheme, which follows the
+// desktop's: white on black while the desktop is dark, black on white once
+// it turns light, while the browser runs.
+TEST_F(TerminalUiDisplay, TheThemeBrowsersListFollowsTheDesktopsColourScheme) {
+  SettingsPortal portal;
+  ASSERT_TRUE(portal.owned()) << "the test's session bus has another settings portal";
+  portal.setScheme(SettingsPortal::kPreferDark);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<CellGrid> grid = measureCells(x, window);
+  ASSERT_TRUE(grid);
+  x.type("clear\n");
+  runAction("+list-themes", "themes.log");
+  ASSERT_TRUE(logged("themes.log", "themes/Autumn Dark")) << readFile(home / "themes.log");
+  // A blank cell of the list, right of every name.
+  const auto [rootX, rootY] = grid->at(27, 6);
+  int left = 0, top = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, DefaultRootWindow(x.display), window, rootX, rootY, &left, &top, &child);
+  const auto pane = [&] { return x.pixels(window, left, top, 1, 1).at(0) & 0xffffff; };
+  EXPECT_TRUE(waitFor([&] { return pane() == 0x000000; })) << std::hex << pane();
+  portal.setScheme(SettingsPortal::kPreferLight);
+  EXPECT_TRUE(waitFor([&] { return pane() == 0xffffff; })) << std::hex << pane();
   x.type("q");
   ASSERT_TRUE(ended());
   expectTerminalAsItWas();

@@ -3,7 +3,9 @@
 // and a key the test makes. A newer release with a good signature is
 // offered at launch, installed over the tree and relaunched into; a bad
 // signature, a truncated archive and a feed over the size bound are
-// refused with their messages and leave the tree as it was.
+// refused with their messages and leave the tree as it was. A version the
+// user skipped is offered again, and a feed out of reach is told, only when
+// the user asks.
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -11,8 +13,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FeedServer_test_util.h"
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
 #include "platform/updater/UpdaterTestSupport.h"
 
 namespace orvane::testing {
@@ -40,10 +42,10 @@ std::map<std::string, std::pair<uintmax_t, ino_t>> snapshot(const fs::path& root
   return files;
 }
 
-class UpdateDisplay : public OrvaneDisplay {
+class UpdateDisplay : public AutomationDisplay {
  protected:
   void SetUp() override {
-    OrvaneDisplay::SetUp();
+    AutomationDisplay::SetUp();
     if (IsSkipped()) return;
     root = home / "opt/orvane";
     link(ORVANE_STAGE_DIR, root);
@@ -57,10 +59,13 @@ class UpdateDisplay : public OrvaneDisplay {
 
   // A new Info dictionary for a tree (a file of its own, not the stage's).
   void writeInfo(const fs::path& tree, const std::string& version) {
+    writeInfo(tree, version, server.url("/feed.xml"));
+  }
+  void writeInfo(const fs::path& tree, const std::string& version, const std::string& feedURL) {
     const fs::path info = tree / "share/orvane/Info.json";
     fs::remove(info);
     std::ofstream(info) << "{\"CFBundleIdentifier\": \"dev.orvane.Orvane\", \"CFBundleShortVersionString\": \""
-                        << version << "\", \"SUFeedURL\": \"" << server.url("/feed.xml")
+                        << version << "\", \"SUFeedURL\": \"" << feedURL
                         << "\", \"SUPublicEDKey\": \"" << key.publicKey() << "\"}\n";
   }
 
@@ -92,6 +97,33 @@ class UpdateDisplay : public OrvaneDisplay {
     EXPECT_EQ(app.waitForExit(), 0) << output();
   }
   std::string output() { return readFile(home / "output.log"); }
+  size_t feedRequests() {
+    const std::vector<std::string> all = server.requests();
+    return size_t(
+        std::count_if(all.begin(), all.end(), [](const std::string& r) { return r.starts_with("GET /feed.xml"); }));
+  }
+  // Chooses Orvane \u25b8 Check for Updates\u2026, the menu's second line,
+  // once it is enabled; false, the menu closed again, while its grey text
+  // says it is not.
+  bool checkForUpdates(pid_t pid, ::Window terminal) {
+    const std::vector<int> titles = x.menuTitles(terminal);
+    if (titles.empty()) return false;
+    x.click(terminal, titles[0], 12);
+    std::vector<::Window> menus;
+    if (!waitFor([&] { return (menus = x.popUpWindows(pid)).size() == 1; }, 20s)) return false;
+    // Light ink finds a disabled line's grey too; dark ink only the others.
+    std::vector<int> lines, enabled;
+    if (!waitFor([&] { return (lines = x.menuRows(menus[0], 150)).size() >= 2 && x.settle(menus[0]); }, 20s))
+      return false;
+    enabled = x.menuRows(menus[0]);
+    if (std::find(enabled.begin(), enabled.end(), lines[1]) != enabled.end()) {
+      x.click(menus[0], x.sizeOf(menus[0]).width / 3, lines[1]);
+      return waitFor([&] { return x.popUpWindows(pid).empty(); }, 20s);
+    }
+    x.key(XK_Escape, false);
+    EXPECT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s));
+    return false;
+  }
   bool leftovers() {
     for (const auto& entry : fs::directory_iterator(root.parent_path())) {
       if (entry.path() != root) return true;
@@ -220,6 +252,66 @@ TEST_F(UpdateDisplay, ABadSignatureATruncatedArchiveAndAnOversizedFeedAreRefused
     EXPECT_FALSE(leftovers());
     quitIdle(app, terminal);
   }
+}
+
+// Skip This Version is kept over a relaunch: the check at the next start
+// offers that version no more, and the menu's check, which the user asks
+// for, still does.
+TEST_F(UpdateDisplay, ASkippedVersionIsOfferedAtTheNextStartOnlyWhenTheUserAsks) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x"))); });
+  {
+    App app = launch();
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    const auto offer = dialog(app.pid(), terminal);
+    ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+    clickButton(app.pid(), *offer, 1, 3);  // Remind Me Later, Skip This Version, Install Update
+    quitIdle(app, terminal);
+  }
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() >= 2; })) << output();
+  // The menu's item waits for the check at start to end, which must offer
+  // nothing.
+  std::vector<::Window> shown;
+  ASSERT_TRUE(waitFor([&] {
+    shown = x.managedWindows(app.pid());
+    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
+  })) << output();
+  ASSERT_EQ(shown.size(), 1u) << "the skipped version was offered at start: " << x.titleOf(shown.back());
+  EXPECT_TRUE(waitFor([&] { return feedRequests() == 3; })) << "the check at start asked again";
+  const auto asked = dialog(app.pid(), terminal);
+  ASSERT_TRUE(asked.has_value()) << "the check the user asked for offered nothing; " << output();
+  clickButton(app.pid(), *asked, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// With no server at the feed's address the check at start fails quietly,
+// in the log alone; the check the user asks for says so in an alert.
+TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
+  const int port = [] {
+    FeedServer gone;
+    return std::stoi(gone.url("").substr(std::string("http://127.0.0.1:").size()));
+  }();
+  writeInfo(root, "1.4.1", "http://127.0.0.1:" + std::to_string(port) + "/feed.xml");
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const std::string line = "Orvane updater: Couldn't connect to server\n";
+  const auto told = [&] {
+    size_t count = 0;
+    for (size_t at = output().find(line); at != std::string::npos; at = output().find(line, at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(waitFor([&] { return told() == 1; })) << output();
+  ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+  const auto alert = dialog(app.pid(), terminal);
+  ASSERT_TRUE(alert.has_value()) << "the failed check showed nothing; " << output();
+  EXPECT_EQ(told(), 2u) << output();
+  answerWithReturn(app.pid(), *alert);  // Cancel Update
+  quitIdle(app, terminal);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, Tran
   const UpdateFeedItem* best = nullptr;
   for (const auto& item : *items) {
     if (item.version.empty() || compareVersions(item.version, configuration_.currentVersion) <= 0) continue;
-    if (!userInitiated && skippedVersion_ == item.version) continue;
+    if (!userInitiated && configuration_.skippedVersion == item.version) continue;
     if (best == nullptr || compareVersions(best->version, item.version) < 0) best = &item;
   }
   if (best == nullptr) {
@@ -188,7 +188,10 @@ void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
     download(item);
     return;
   }
-  if (choice == UpdateChoice::skip) skippedVersion_ = item.version;
+  if (choice == UpdateChoice::skip) {
+    configuration_.skippedVersion = item.version;
+    if (configuration_.rememberSkipped) configuration_.rememberSkipped(item.version);
+  }
   if (driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
   finishCycle(std::nullopt);
 }

@@ -96,6 +96,10 @@ struct UpdaterConfiguration {
   std::filesystem::path downloads;  // where verified archives are kept
   // Told of every failed cycle but "no update", in words for the user.
   std::function<void(const std::string&)> log;
+  // The version the user chose to skip at an earlier launch, and where a
+  // new choice is kept for the next one.
+  std::optional<std::string> skippedVersion;
+  std::function<void(const std::string&)> rememberSkipped;
 };
 
 // Where the work runs: the network off the main thread, the rest on it.
@@ -167,7 +171,6 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::function<void()> canCheckObserver_;
   State state_ = State::idle;
   bool started_ = false;
-  std::optional<std::string> skippedVersion_;
   std::optional<std::filesystem::path> verifiedArchive_;
 };
 

@@ -97,9 +97,10 @@ struct UpdaterTest : ::testing::Test {
     transport->answers[kArchive] = UpdateResponse{200, archive};
   }
 
-  void make(bool automatic = false) {
+  void make(bool automatic = false, const std::function<void(UpdaterConfiguration&)>& adjust = {}) {
     UpdaterConfiguration configuration{
         kFeed, key.publicKey(), "1.5", automatic, std::chrono::seconds(3600), downloads};
+    if (adjust) adjust(configuration);
     updater = Updater::make(configuration, transport, driver, installer, UpdaterExecutor::inlined());
     updater->setDelegate(&recorder);
     updater->setUserDriverDelegate(&recorder);
@@ -233,7 +234,8 @@ TEST_F(UpdaterTest, AScheduledUpdateHeldBackByTheDelegate) {
 
 TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
   serve("build", key.sign("build"));
-  make();
+  std::vector<std::string> kept;
+  make(false, [&](UpdaterConfiguration& c) { c.rememberSkipped = [&](const std::string& v) { kept.push_back(v); }; });
   driver->choice = UpdateChoice::skip;
   updater->checkForUpdates();
   updater->checkForUpdatesInBackground();
@@ -241,6 +243,17 @@ TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
   updater->checkForUpdates();
   EXPECT_EQ(driver->shown.size(), 2u);
   EXPECT_TRUE(installer->installed.empty());
+  EXPECT_EQ(kept, (std::vector<std::string>{"2.0", "2.0"}));
+
+  // A later launch's updater, given the kept version, stays silent for it
+  // only: a newer one is offered.
+  driver->shown.clear();
+  make(false, [](UpdaterConfiguration& c) { c.skippedVersion = "2.0"; });
+  updater->checkForUpdatesInBackground();
+  EXPECT_TRUE(driver->shown.empty());
+  serve("build", key.sign("build"), "2.1");
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"});
 }
 
 TEST_F(UpdaterTest, Scheduling) {
