@@ -1,9 +1,10 @@
 // The main menu as a user of the running application meets it: the bar
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
-// program is ended, Ctrl+Shift+comma opens the settings, Orvane Help opens
-// the help book in the desktop's browser, Send Feedback writes to the
-// makers or shows their address, and Start Speaking says the selection
+// program is ended, also after a log-out the user turned down,
+// Ctrl+Shift+comma opens the settings, Orvane Help opens the help book in
+// the desktop's browser, Send Feedback writes to the makers or shows their
+// address, and Start Speaking says the selection
 // through the desktop's speech service; keys typed right after Escape
 // closed a menu reach the terminal, View's font-size items resize the
 // terminal's grid, and Edit's Undo Close brings a closed terminal back with
@@ -15,6 +16,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/SessionManagerStandIn_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -226,6 +228,46 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
   EXPECT_EQ(app.waitForExit(), 0);
   for (pid_t child : children)
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// A log-out asks before a running program is ended, and when the user
+// turns it down the application is the user's again: once the program has
+// ended, Ctrl+Shift+Q asks the quit question instead of quitting at once
+// as a log-out does.
+TEST_F(MenuDisplay, AQuitAfterATurnedDownLogOutAsksTheQuitQuestion) {
+  SessionManagerStandIn session;
+  ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.registered()) << "the application did not join the session";
+  x.type(markPrompts("ended") + "sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+
+  std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
+  ASSERT_TRUE(question) << "the log-out asked nothing";
+  x.focus(*question);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  session.cancelEnd();
+  ASSERT_TRUE(alive(app.pid()));
+  ASSERT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+
+  x.focus(window);
+  x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(commandEnded("ended")) << "the program did not end";
+  // Ended, as a process its parent, the test, has yet to reap.
+  const auto quit = [&] {
+    const std::string stat = readFile("/proc/" + std::to_string(app.pid()) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+  };
+  question = questionAfter(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_q); });
+  ASSERT_FALSE(quit()) << "the application quit without its question";
+  ASSERT_TRUE(question) << "the quit asked nothing";
+  x.focus(*question);
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0);
 }
 
 // Closing the window from the desktop while a program runs asks first:

@@ -196,9 +196,7 @@ bool Application::startGtk() {
   // The session manager's question at log-out comes as a quit of its own.
   g_object_set(gtk_, "register-session", TRUE, nullptr);
   g_signal_connect(gtk_, "query-end", G_CALLBACK(+[](GtkApplication*, gpointer self) {
-                     auto* application = static_cast<Application*>(self);
-                     application->sessionEnding_ = true;
-                     application->terminate();
+                     static_cast<Application*>(self)->askToEndSession();
                    }),
                    this);
   GError* error = nullptr;
@@ -274,7 +272,18 @@ void Application::terminate() {
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
   if (!awaitingTerminateReply_) return;
   awaitingTerminateReply_ = false;
-  if (shouldTerminate) finishTermination();
+  if (shouldTerminate) {
+    finishTermination();
+  } else {
+    sessionEnding_ = false;
+  }
+}
+
+void Application::askToEndSession() {
+  sessionEnding_ = true;
+  terminate();
+  // A log-out the user turned down leaves the next quit the user's own.
+  if (!g_terminated && !awaitingTerminateReply_) sessionEnding_ = false;
 }
 
 void Application::endSession() {

@@ -95,6 +95,10 @@ class Application {
   void terminateWithoutAsking();
   // An ending signal: the session or a `kill` ends the application.
   void endSession();
+  // The session manager asks whether the session may end: the quit is
+  // asked as the system's, and once turned down later quits are the
+  // user's again.
+  void askToEndSession();
   // The desktop is ending the session (its session manager asked, or an
   // ending signal came): the quit asks no question nobody can answer.
   bool isSessionEnding() const { return sessionEnding_; }
