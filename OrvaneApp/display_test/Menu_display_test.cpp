@@ -1,14 +1,14 @@
 // The main menu as a user of the running application meets it: the bar
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
-// program is ended, also after a log-out the user turned down,
-// Ctrl+Shift+comma opens the settings, Orvane Help opens the help book in
-// the desktop's browser, Send Feedback writes to the makers or shows their
-// address, and Start Speaking says the selection
-// through the desktop's speech service; keys typed right after Escape
-// closed a menu reach the terminal, View's font-size items resize the
-// terminal's grid, and Edit's Undo Close brings a closed terminal back with
-// its title.
+// program is ended, also after a log-out the user turned down, closing a
+// window ends even a shell that ignores the hang-up, Ctrl+Shift+comma
+// opens the settings, Orvane Help opens the help book in the desktop's
+// browser, Send Feedback writes to the makers or shows their address, and
+// Start Speaking says the selection through the desktop's speech service;
+// keys typed right after Escape closed a menu reach the terminal, View's
+// font-size items resize the terminal's grid, and Edit's Undo Close brings
+// a closed terminal back with its title.
 #include <glib.h>
 
 #include <algorithm>
@@ -294,6 +294,28 @@ TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
   x.focus(*asked);
   x.key(XK_Return, false);
   EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).empty(); })) << "the window stays";
+  for (pid_t child : children)
+    EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// A shell that ignores the hang-up its terminal's close sends still ends,
+// and the program it runs with it, once the user lets the window close.
+TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
+  std::ofstream(home / ".bashrc") << "trap '' HUP\n";
+  std::ofstream(home / ".bash_profile") << ". ~/.bashrc\n";
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  // The program heeds the hang-up, as one not told to ignore it does.
+  x.type("trap -p HUP >$HOME/trap.txt; env --default-signal=HUP sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_EQ(readFile(home / "trap.txt"), "trap -- '' SIGHUP\n") << "the shell heeds the hang-up";
+  const std::vector<pid_t> children = descendants(app.pid());
+  const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] { x.closeWindow(window); });
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0) << "the application stayed";
   for (pid_t child : children)
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
 }
