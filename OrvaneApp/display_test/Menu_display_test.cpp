@@ -1,14 +1,15 @@
 // The main menu as a user of the running application meets it: the bar
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
-// program is ended, also after a log-out the user turned down, closing a
-// window ends even a shell that ignores the hang-up, Ctrl+Shift+comma
-// opens the settings, Orvane Help opens the help book in the desktop's
-// browser, Send Feedback writes to the makers or shows their address, and
-// Start Speaking says the selection through the desktop's speech service;
-// keys typed right after Escape closed a menu reach the terminal, View's
-// font-size items resize the terminal's grid, and Edit's Undo Close brings
-// a closed terminal back with its title.
+// program is ended, also after a log-out the user turned down, and the
+// session's end then quits all the same, closing a window ends even a
+// shell that ignores the hang-up, Ctrl+Shift+comma opens the settings,
+// Orvane Help opens the help book in the desktop's browser, Send Feedback
+// writes to the makers or shows their address, and Start Speaking says the
+// selection through the desktop's speech service; keys typed right after
+// Escape closed a menu reach the terminal, View's font-size items resize
+// the terminal's grid, and Edit's Undo Close brings a closed terminal back
+// with its title.
 #include <glib.h>
 
 #include <algorithm>
@@ -268,6 +269,45 @@ TEST_F(MenuDisplay, AQuitAfterATurnedDownLogOutAsksTheQuitQuestion) {
   x.focus(*question);
   x.key(XK_Return, false);
   EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// The session ends even after the user turned its question down (the
+// session manager heard from every client that it may): the application
+// quits then as at any end of the session, and the running program ends
+// with it; an end that comes while the question is still open quits once
+// it is answered.
+TEST_F(MenuDisplay, TheSessionsEndAfterATurnedDownQuestionQuitsTheApplication) {
+  for (const bool endsWhileAsking : {false, true}) {
+    SCOPED_TRACE(endsWhileAsking ? "the end comes while the question is open" : "the end comes after the answer");
+    // The first round's terminal comes back with its identifier.
+    seen_.clear();
+    SessionManagerStandIn session;
+    ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
+    App app(home);
+    const ::Window window = startApp(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(session.registered()) << "the application did not join the session";
+    x.type("sleep 300\n");
+    ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+    const std::vector<pid_t> children = descendants(app.pid());
+    const std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
+    ASSERT_TRUE(question) << "the log-out asked nothing";
+    if (endsWhileAsking) {
+      session.end();
+      // The application answers the bus beneath the open question, and so
+      // has heard of the end that came before.
+      ASSERT_FALSE(terminalList().empty()) << "the application does not answer";
+    }
+    x.focus(*question);
+    x.key(XK_Escape, false);
+    if (!endsWhileAsking) {
+      ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+      session.end();
+    }
+    EXPECT_EQ(app.waitForExit(), 0) << "the application stayed after the session's end";
+    for (pid_t child : children)
+      EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+  }
 }
 
 // Closing the window from the desktop while a program runs asks first:

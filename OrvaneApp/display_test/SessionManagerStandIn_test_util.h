@@ -35,6 +35,8 @@ class SessionManagerStandIn {
   void askToEnd() { emit("QueryEndSession", g_variant_new("(u)", 0u)); }
   // Another client, or the user, turned the end down.
   void cancelEnd() { emit("CancelEndSession", nullptr); }
+  // The session ends now, whatever its clients answered.
+  void end() { emit("EndSession", g_variant_new("(u)", 0u)); }
 
   void stop() {
     if (loop_ == nullptr) return;

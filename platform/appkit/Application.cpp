@@ -206,7 +206,40 @@ bool Application::startGtk() {
     g_clear_object(&gtk_);
     return false;
   }
+  followSessionEnd();
   return true;
+}
+
+// The session manager ends the session once every client has answered its
+// question, whatever the user chose here: GTK hears of it but quits only a
+// loop this application does not run.
+void Application::followSessionEnd() {
+  GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_));
+  if (bus == nullptr) return;
+  g_dbus_connection_signal_subscribe(
+      bus, "org.gnome.SessionManager", "org.gnome.SessionManager.ClientPrivate", nullptr, nullptr, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE,
+      +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant*, gpointer self) {
+        if (!g_str_equal(signal, "EndSession") && !g_str_equal(signal, "Stop")) return;
+        // After GTK has answered the manager, which it does in the same turn.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            +[](gpointer self) {
+              static_cast<Application*>(self)->sessionEnded();
+              return G_SOURCE_REMOVE;
+            },
+            self, nullptr);
+      },
+      this, nullptr);
+}
+
+void Application::sessionEnded() {
+  // A question still open ends the application once it is answered.
+  if (asking_) {
+    endAfterQuestion_ = true;
+    return;
+  }
+  endSession();
 }
 
 void Application::run() {
@@ -260,8 +293,11 @@ void Application::stop() {
 }
 
 void Application::terminate() {
-  if (awaitingTerminateReply_) return;
-  const TerminateReply reply = delegate_ != nullptr ? delegate_->applicationShouldTerminate() : TerminateReply::now;
+  if (awaitingTerminateReply_ || asking_) return;
+  asking_ = true;
+  TerminateReply reply = delegate_ != nullptr ? delegate_->applicationShouldTerminate() : TerminateReply::now;
+  asking_ = false;
+  if (std::exchange(endAfterQuestion_, false)) reply = TerminateReply::now;
   switch (reply) {
     case TerminateReply::now: finishTermination(); break;
     case TerminateReply::cancel: break;

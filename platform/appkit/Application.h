@@ -144,6 +144,8 @@ class Application {
  private:
   Application() = default;
   bool startGtk();
+  void followSessionEnd();
+  void sessionEnded();
   void finishLaunching();
   void finishTermination();
   void updateActive();
@@ -168,6 +170,10 @@ class Application {
   bool running_ = false;
   bool stopRequested_ = false;
   bool awaitingTerminateReply_ = false;
+  // While the delegate asks whether to quit, and whether the session ended
+  // meanwhile.
+  bool asking_ = false;
+  bool endAfterQuestion_ = false;
   bool sessionEnding_ = false;
   bool active_ = false;
   bool activeCheckQueued_ = false;
