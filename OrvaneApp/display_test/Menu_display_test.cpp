@@ -232,7 +232,8 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
 }
 
 // A log-out asks before a running program is ended, and when the user
-// turns it down the application is the user's again: once the program has
+// turns it down the log-out is held back until the session manager gives
+// it up, and the application is the user's again: once the program has
 // ended, Ctrl+Shift+Q asks the quit question instead of quitting at once
 // as a log-out does.
 TEST_F(MenuDisplay, AQuitAfterATurnedDownLogOutAsksTheQuitQuestion) {
@@ -250,7 +251,10 @@ TEST_F(MenuDisplay, AQuitAfterATurnedDownLogOutAsksTheQuitQuestion) {
   x.focus(*question);
   x.key(XK_Escape, false);
   ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  // The manager is asked to hold the log-out back, until it gives it up.
+  EXPECT_TRUE(waitFor([&] { return session.holdsLogOut(); })) << "the log-out goes on";
   session.cancelEnd();
+  EXPECT_TRUE(waitFor([&] { return !session.holdsLogOut(); })) << "the log-out stays held";
   ASSERT_TRUE(alive(app.pid()));
   ASSERT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
 

@@ -28,8 +28,10 @@ class SessionManagerStandIn {
     return served;
   }
 
-  // Whether a program has registered as a client of the session.
+  // Whether a program has registered as a client of the session, and
+  // whether one holds the log-out back.
   bool registered() const { return registered_.load(); }
+  bool holdsLogOut() const { return holds_.load() > 0; }
 
   // The session is about to end: each client is asked whether it may.
   void askToEnd() { emit("QueryEndSession", g_variant_new("(u)", 0u)); }
@@ -61,6 +63,9 @@ class SessionManagerStandIn {
   static constexpr const char* kManagerXML = R"(<node><interface name="org.gnome.SessionManager">
     <method name="RegisterClient"><arg type="s" direction="in"/><arg type="s" direction="in"/>
       <arg type="o" direction="out"/></method>
+    <method name="Inhibit"><arg type="s" direction="in"/><arg type="u" direction="in"/>
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="u" direction="out"/></method>
+    <method name="Uninhibit"><arg type="u" direction="in"/></method>
   </interface></node>)";
   static constexpr const char* kClientXML = R"(<node><interface name="org.gnome.SessionManager.ClientPrivate">
     <method name="EndSessionResponse"><arg type="b" direction="in"/><arg type="s" direction="in"/></method>
@@ -109,6 +114,12 @@ class SessionManagerStandIn {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kClientPath));
       return;
     }
+    if (g_str_equal(method, "Inhibit")) {
+      ++self->holds_;
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
+      return;
+    }
+    if (g_str_equal(method, "Uninhibit")) --self->holds_;
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
@@ -123,6 +134,7 @@ class SessionManagerStandIn {
   GDBusConnection* connection_ = nullptr;
   guint manager_ = 0, client_ = 0;
   std::atomic<bool> registered_ = false;
+  std::atomic<int> holds_ = 0;
 };
 
 }  // namespace orvane::testing

@@ -220,6 +220,13 @@ void Application::followSessionEnd() {
       bus, "org.gnome.SessionManager", "org.gnome.SessionManager.ClientPrivate", nullptr, nullptr, nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE,
       +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant*, gpointer self) {
+        auto* application = static_cast<Application*>(self);
+        if (g_str_equal(signal, "CancelEndSession")) {
+          // The log-out held back is over: the next one asks afresh.
+          if (application->logOutHold_ != 0) gtk_application_uninhibit(application->gtk_, application->logOutHold_);
+          application->logOutHold_ = 0;
+          return;
+        }
         if (!g_str_equal(signal, "EndSession") && !g_str_equal(signal, "Stop")) return;
         // After GTK has answered the manager, which it does in the same turn.
         g_idle_add_full(
@@ -318,8 +325,15 @@ void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
 void Application::askToEndSession() {
   sessionEnding_ = true;
   terminate();
+  if (g_terminated || awaitingTerminateReply_) return;
   // A log-out the user turned down leaves the next quit the user's own.
-  if (!g_terminated && !awaitingTerminateReply_) sessionEnding_ = false;
+  sessionEnding_ = false;
+  // GTK tells the manager the session may end whatever the answer: a hold
+  // makes the manager ask the user again before it ends the session.
+  if (logOutHold_ == 0 && gtk_ != nullptr) {
+    logOutHold_ = gtk_application_inhibit(gtk_, nullptr, GTK_APPLICATION_INHIBIT_LOGOUT,
+                                          "A process is still running in a terminal.");
+  }
 }
 
 void Application::endSession() {

@@ -96,8 +96,8 @@ class Application {
   // An ending signal: the session or a `kill` ends the application.
   void endSession();
   // The session manager asks whether the session may end: the quit is
-  // asked as the system's, and once turned down later quits are the
-  // user's again.
+  // asked as the system's; once turned down, the log-out is held back
+  // until the manager gives it up, and later quits are the user's again.
   void askToEndSession();
   // The desktop is ending the session (its session manager asked, or an
   // ending signal came): the quit asks no question nobody can answer.
@@ -174,6 +174,8 @@ class Application {
   // meanwhile.
   bool asking_ = false;
   bool endAfterQuestion_ = false;
+  // The session manager's hold on a log-out the user turned down.
+  unsigned logOutHold_ = 0;
   bool sessionEnding_ = false;
   bool active_ = false;
   bool activeCheckQueued_ = false;
