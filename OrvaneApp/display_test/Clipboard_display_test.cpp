@@ -2,7 +2,8 @@
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program
 // (with its styles as HTML), a paste that could run a command asked about
-// first while a bracketed one arrives at once, wrapped, a program's writes
+// first while a bracketed one arrives at once, wrapped, and a large one
+// reaches a slow reader whole and in order, a program's writes
 // to the clipboard and to the primary selection and its reads of the
 // clipboard once the user allows them (and its empty answers when the user
 // refuses, or when its terminal closes while they are asked about), by OSC
@@ -319,6 +320,45 @@ TEST_F(ClipboardDisplay, ABracketedPasteHoldingTheEndMarkerAsksAndArrivesDisarme
   ASSERT_TRUE(other.pumpUntil([&] { return !readFile(home / "pasted.txt").empty(); }, 20s));
   // ESC [200~ a SP [201~ b ESC [201~
   EXPECT_EQ(readFile(home / "pasted.txt"), " 1b 5b 32 30 30 7e 61 20 5b 32 30 31 7e 62 1b 5b 32 30 31 7e ");
+}
+
+// A paste fifty times the size of the terminal's input buffer reaches a
+// program that reads it slowly, whole and in order.
+TEST_F(ClipboardDisplay, ALargePasteReachesASlowReaderWholeAndInOrder) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "slow.py") << "import os, time\n"
+                                     "data = b''\n"
+                                     "while not data.endswith(b'\\x1b[201~'):\n"
+                                     "    chunk = os.read(0, 512)\n"
+                                     "    if not chunk: break\n"
+                                     "    data += chunk\n"
+                                     "    time.sleep(0.001)\n"
+                                     "open(os.environ['HOME'] + '/pasted.tmp', 'wb').write(data)\n"
+                                     "os.rename(os.environ['HOME'] + '/pasted.tmp', os.environ['HOME'] + '/pasted.bin')\n";
+  std::ofstream(home / "paste.sh") << "printf '\\e[?2004h'; stty raw -echo; : >$HOME/ready\n"
+                                      "python3 $HOME/slow.py\n"
+                                      "stty sane; printf '\\e[?2004l'\n";
+  x.type("bash paste.sh\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "ready"); }));
+  // Numbered lines, so that a lost or moved piece shows where.
+  std::string text;
+  for (int line = 0; text.size() < 200000; ++line) {
+    char numbered[64];
+    std::snprintf(numbered, sizeof numbered, "%07d the quick brown fox\n", line);
+    text += numbered;
+  }
+  other.offer(text);
+  other.pumpUntil([] { return false; }, 1s);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_v);
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "pasted.bin"); }, 60s))
+      << "the program is still reading; windows: " << x.windowsOf(app.pid()).size();
+  const std::string pasted = readFile(home / "pasted.bin");
+  const std::string sent = "\x1b[200~" + text + "\x1b[201~";
+  EXPECT_EQ(pasted.size(), sent.size());
+  const size_t differs = size_t(std::mismatch(pasted.begin(), pasted.end(), sent.begin(), sent.end()).first - pasted.begin());
+  EXPECT_EQ(differs, sent.size()) << "from there it read: " << pasted.substr(differs, 80);
 }
 
 TEST_F(ClipboardDisplay, AProgramWritesTheClipboardAndThePrimarySelection) {

@@ -1,13 +1,15 @@
 // The main menu as a user of the running application meets it: the bar
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
-// program is ended, Ctrl+Shift+comma opens the settings, Orvane Help opens
-// the help book in the desktop's browser, Send Feedback writes to the
-// makers or shows their address, and Start Speaking says the selection
-// through the desktop's speech service; keys typed right after Escape
-// closed a menu reach the terminal, View's font-size items resize the
-// terminal's grid, and Edit's Undo Close brings a closed terminal back with
-// its title.
+// program is ended, also after a log-out the user turned down, and the
+// session's end then quits all the same, closing a window ends even a
+// shell that ignores the hang-up, Ctrl+Shift+comma opens the settings,
+// Orvane Help opens the help book in the desktop's browser, Send Feedback
+// writes to the makers or shows their address, and Start Speaking says the
+// selection through the desktop's speech service; keys typed right after
+// Escape closed a menu reach the terminal, View's font-size items resize
+// the terminal's grid, and Edit's Undo Close brings a closed terminal back
+// with its title.
 #include <glib.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/SessionManagerStandIn_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -228,6 +231,89 @@ TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
 }
 
+// A log-out asks before a running program is ended, and when the user
+// turns it down the log-out is held back until the session manager gives
+// it up, and the application is the user's again: once the program has
+// ended, Ctrl+Shift+Q asks the quit question instead of quitting at once
+// as a log-out does.
+TEST_F(MenuDisplay, AQuitAfterATurnedDownLogOutAsksTheQuitQuestion) {
+  SessionManagerStandIn session;
+  ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.registered()) << "the application did not join the session";
+  x.type(markPrompts("ended") + "sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+
+  std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
+  ASSERT_TRUE(question) << "the log-out asked nothing";
+  x.focus(*question);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  // The manager is asked to hold the log-out back, until it gives it up.
+  EXPECT_TRUE(waitFor([&] { return session.holdsLogOut(); })) << "the log-out goes on";
+  session.cancelEnd();
+  EXPECT_TRUE(waitFor([&] { return !session.holdsLogOut(); })) << "the log-out stays held";
+  ASSERT_TRUE(alive(app.pid()));
+  ASSERT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+
+  x.focus(window);
+  x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(commandEnded("ended")) << "the program did not end";
+  // Ended, as a process its parent, the test, has yet to reap.
+  const auto quit = [&] {
+    const std::string stat = readFile("/proc/" + std::to_string(app.pid()) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+  };
+  question = questionAfter(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_q); });
+  ASSERT_FALSE(quit()) << "the application quit without its question";
+  ASSERT_TRUE(question) << "the quit asked nothing";
+  x.focus(*question);
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// The session ends even after the user turned its question down (the
+// session manager heard from every client that it may): the application
+// quits then as at any end of the session, and the running program ends
+// with it; an end that comes while the question is still open quits once
+// it is answered.
+TEST_F(MenuDisplay, TheSessionsEndAfterATurnedDownQuestionQuitsTheApplication) {
+  for (const bool endsWhileAsking : {false, true}) {
+    SCOPED_TRACE(endsWhileAsking ? "the end comes while the question is open" : "the end comes after the answer");
+    // The first round's terminal comes back with its identifier.
+    seen_.clear();
+    SessionManagerStandIn session;
+    ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
+    App app(home);
+    const ::Window window = startApp(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(session.registered()) << "the application did not join the session";
+    x.type("sleep 300\n");
+    ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+    const std::vector<pid_t> children = descendants(app.pid());
+    const std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
+    ASSERT_TRUE(question) << "the log-out asked nothing";
+    if (endsWhileAsking) {
+      session.end();
+      // The application answers the bus beneath the open question, and so
+      // has heard of the end that came before.
+      ASSERT_FALSE(terminalList().empty()) << "the application does not answer";
+    }
+    x.focus(*question);
+    x.key(XK_Escape, false);
+    if (!endsWhileAsking) {
+      ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+      session.end();
+    }
+    EXPECT_EQ(app.waitForExit(), 0) << "the application stayed after the session's end";
+    for (pid_t child : children)
+      EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+  }
+}
+
 // Closing the window from the desktop while a program runs asks first:
 // Escape keeps the window and the program, Return lets both go.
 TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
@@ -252,6 +338,28 @@ TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
   x.focus(*asked);
   x.key(XK_Return, false);
   EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).empty(); })) << "the window stays";
+  for (pid_t child : children)
+    EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// A shell that ignores the hang-up its terminal's close sends still ends,
+// and the program it runs with it, once the user lets the window close.
+TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
+  std::ofstream(home / ".bashrc") << "trap '' HUP\n";
+  std::ofstream(home / ".bash_profile") << ". ~/.bashrc\n";
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  // The program heeds the hang-up, as one not told to ignore it does.
+  x.type("trap -p HUP >$HOME/trap.txt; env --default-signal=HUP sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  ASSERT_EQ(readFile(home / "trap.txt"), "trap -- '' SIGHUP\n") << "the shell heeds the hang-up";
+  const std::vector<pid_t> children = descendants(app.pid());
+  const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] { x.closeWindow(window); });
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0) << "the application stayed";
   for (pid_t child : children)
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
 }

@@ -196,9 +196,7 @@ bool Application::startGtk() {
   // The session manager's question at log-out comes as a quit of its own.
   g_object_set(gtk_, "register-session", TRUE, nullptr);
   g_signal_connect(gtk_, "query-end", G_CALLBACK(+[](GtkApplication*, gpointer self) {
-                     auto* application = static_cast<Application*>(self);
-                     application->sessionEnding_ = true;
-                     application->terminate();
+                     static_cast<Application*>(self)->askToEndSession();
                    }),
                    this);
   GError* error = nullptr;
@@ -208,7 +206,47 @@ bool Application::startGtk() {
     g_clear_object(&gtk_);
     return false;
   }
+  followSessionEnd();
   return true;
+}
+
+// The session manager ends the session once every client has answered its
+// question, whatever the user chose here: GTK hears of it but quits only a
+// loop this application does not run.
+void Application::followSessionEnd() {
+  GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_));
+  if (bus == nullptr) return;
+  g_dbus_connection_signal_subscribe(
+      bus, "org.gnome.SessionManager", "org.gnome.SessionManager.ClientPrivate", nullptr, nullptr, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE,
+      +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant*, gpointer self) {
+        auto* application = static_cast<Application*>(self);
+        if (g_str_equal(signal, "CancelEndSession")) {
+          // The log-out held back is over: the next one asks afresh.
+          if (application->logOutHold_ != 0) gtk_application_uninhibit(application->gtk_, application->logOutHold_);
+          application->logOutHold_ = 0;
+          return;
+        }
+        if (!g_str_equal(signal, "EndSession") && !g_str_equal(signal, "Stop")) return;
+        // After GTK has answered the manager, which it does in the same turn.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            +[](gpointer self) {
+              static_cast<Application*>(self)->sessionEnded();
+              return G_SOURCE_REMOVE;
+            },
+            self, nullptr);
+      },
+      this, nullptr);
+}
+
+void Application::sessionEnded() {
+  // A question still open ends the application once it is answered.
+  if (asking_) {
+    endAfterQuestion_ = true;
+    return;
+  }
+  endSession();
 }
 
 void Application::run() {
@@ -262,8 +300,11 @@ void Application::stop() {
 }
 
 void Application::terminate() {
-  if (awaitingTerminateReply_) return;
-  const TerminateReply reply = delegate_ != nullptr ? delegate_->applicationShouldTerminate() : TerminateReply::now;
+  if (awaitingTerminateReply_ || asking_) return;
+  asking_ = true;
+  TerminateReply reply = delegate_ != nullptr ? delegate_->applicationShouldTerminate() : TerminateReply::now;
+  asking_ = false;
+  if (std::exchange(endAfterQuestion_, false)) reply = TerminateReply::now;
   switch (reply) {
     case TerminateReply::now: finishTermination(); break;
     case TerminateReply::cancel: break;
@@ -274,7 +315,25 @@ void Application::terminate() {
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
   if (!awaitingTerminateReply_) return;
   awaitingTerminateReply_ = false;
-  if (shouldTerminate) finishTermination();
+  if (shouldTerminate) {
+    finishTermination();
+  } else {
+    sessionEnding_ = false;
+  }
+}
+
+void Application::askToEndSession() {
+  sessionEnding_ = true;
+  terminate();
+  if (g_terminated || awaitingTerminateReply_) return;
+  // A log-out the user turned down leaves the next quit the user's own.
+  sessionEnding_ = false;
+  // GTK tells the manager the session may end whatever the answer: a hold
+  // makes the manager ask the user again before it ends the session.
+  if (logOutHold_ == 0 && gtk_ != nullptr) {
+    logOutHold_ = gtk_application_inhibit(gtk_, nullptr, GTK_APPLICATION_INHIBIT_LOGOUT,
+                                          "A process is still running in a terminal.");
+  }
 }
 
 void Application::endSession() {

@@ -95,6 +95,10 @@ class Application {
   void terminateWithoutAsking();
   // An ending signal: the session or a `kill` ends the application.
   void endSession();
+  // The session manager asks whether the session may end: the quit is
+  // asked as the system's; once turned down, the log-out is held back
+  // until the manager gives it up, and later quits are the user's again.
+  void askToEndSession();
   // The desktop is ending the session (its session manager asked, or an
   // ending signal came): the quit asks no question nobody can answer.
   bool isSessionEnding() const { return sessionEnding_; }
@@ -140,6 +144,8 @@ class Application {
  private:
   Application() = default;
   bool startGtk();
+  void followSessionEnd();
+  void sessionEnded();
   void finishLaunching();
   void finishTermination();
   void updateActive();
@@ -164,6 +170,12 @@ class Application {
   bool running_ = false;
   bool stopRequested_ = false;
   bool awaitingTerminateReply_ = false;
+  // While the delegate asks whether to quit, and whether the session ended
+  // meanwhile.
+  bool asking_ = false;
+  bool endAfterQuestion_ = false;
+  // The session manager's hold on a log-out the user turned down.
+  unsigned logOutHold_ = 0;
   bool sessionEnding_ = false;
   bool active_ = false;
   bool activeCheckQueued_ = false;
