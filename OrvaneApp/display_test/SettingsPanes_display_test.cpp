@@ -3,9 +3,10 @@
 // every recording, and a row says why it refused a chord until the table
 // takes one, on the launchers page as on the shortcuts page, where a
 // launcher's chord then runs it from a terminal and its Clear button shows
-// a minus beside its shortcut's cross; a width typed for new
-// terminals is taken whole, pulled into range, and gives the next window's
-// terminal its columns.
+// a minus beside its shortcut's cross; a row's options menu clears its
+// shortcut, whose chord then reaches the terminal's program, and restores
+// its default; a width typed for new terminals is taken whole, pulled into
+// range, and gives the next window's terminal its columns.
 #include <regex>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -100,6 +101,84 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
   })) << read;
   EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
   EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+// A row's options menu clears its shortcut, whose chord then reaches the
+// terminal's program, and restores the default, which acts again.
+TEST_F(SettingsPanesDisplay, ARowsOptionsClearTheShortcutAndRestoreItsDefault) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string remove = "Remove Ctrl+Shift+N for New Window";
+  treeWith(app, {"push button\t" + remove});
+  // Found by the search, the row stands in the page.
+  x.focus(settings);
+  ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.type("new window"); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Return, false); }));
+  std::optional<Box> row;
+  ASSERT_TRUE(waitFor([&] { return (row = extents(app, "push button", remove)) && row->y > 0; })) << tree(app);
+  const XServer::Size size = x.sizeOf(settings);
+  ASSERT_LT(row->y, size.height);
+  // The row's menu is the options button on the line of its recorders.
+  const auto choose = [&](size_t item) {
+    std::istringstream boxes(atspi("boxes " + std::to_string(app.pid()) + " 'push button' 'Shortcut options'"));
+    std::optional<Box> options;
+    for (Box box; boxes >> box.x >> box.y >> box.width >> box.height;)
+      if (box.y <= row->midY() && row->midY() < box.y + box.height && !options) options = box;
+    ASSERT_TRUE(options) << "no options button beside " << remove;
+    x.click(settings, options->midX(), options->midY());
+    // Its menu, bigger than the button's tip: the items share its light
+    // body, at the middle of the window, between the shadows.
+    std::optional<::Window> menu;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window open : x.popUpWindows(app.pid()))
+        if (x.sizeOf(open).height > 60 && x.settle(open)) menu = open;
+      return menu.has_value();
+    })) << "no menu";
+    const XServer::Size shown = x.sizeOf(*menu);
+    const std::vector<unsigned long> middle = x.pixels(*menu, shown.width / 2, 0, 1, shown.height);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < int(middle.size()); ++y) {
+      if (XServer::distance(middle[size_t(y)], 0xffffff) > 96) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    ASSERT_GT(bottom, top) << "no light body in the menu";
+    x.click(*menu, shown.width / 2, top + (bottom - top) * int(2 * item + 1) / 4);
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      return std::find(open.begin(), open.end(), *menu) == open.end();
+    })) << "the menu stayed open";
+  };
+  constexpr size_t kRestoreDefault = 0, kClearShortcuts = 1;
+
+  choose(kClearShortcuts);
+  const std::regex cleared(R"("window-new":\s*\{\s*"array":\s*\[\s*\])");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), cleared); }))
+      << readFile(defaultsFile(home));
+  EXPECT_TRUE(waitFor([&] { return !extents(app, "push button", remove); })) << tree(app);
+  // The chord reaches the program reading the terminal: its first byte,
+  // Ctrl-N or the escape that starts its report.
+  x.focus(terminal);
+  const size_t windows = x.windowsOf(app.pid()).size();
+  const fs::path read = home / "read.txt";
+  x.type("IFS= read -rsn1 k; printf %s \"$k\" | od -An -tx1 >" + read.string() + "\n");
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  ASSERT_TRUE(waitFor([&] { return readFile(read) == " 0e\n" || readFile(read) == " 1b\n"; }))
+      << "the program read \"" << readFile(read) << "\"";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), windows) << "the cleared chord opened a window";
+
+  x.focus(settings);
+  ASSERT_TRUE(waitFor([&] { return (row = extents(app, "push button", "Record shortcut for New Window")).has_value(); }));
+  choose(kRestoreDefault);
+  EXPECT_TRUE(waitFor([&] { return extents(app, "push button", remove).has_value(); })) << tree(app);
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("window-new") == std::string::npos; }))
+      << readFile(defaultsFile(home));
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the default chord opened none";
 }
 
 // The launchers page holds each launcher's whole shortcut editor.

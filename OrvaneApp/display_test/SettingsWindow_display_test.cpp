@@ -609,6 +609,33 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
       << std::hex << "before " << before << ", now " << now;
 }
 
+// With the keyboard on a button of the themes page, the arrow keys step
+// through the themes as they do from the search field: Down and Right to
+// the next, Up and Left back.
+TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThemes) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  // From the search field on to the first button below the list.
+  ASSERT_TRUE(x.shows(settings, [&] { x.click(settings, 600, 196); }));
+  tab(settings, 1);
+  // System, the theme in force, comes first and Paper after it.
+  const std::string paper = "light:Paper Light,dark:Paper Dark", system = "light:System Light,dark:System Dark";
+  for (const auto& [key, theme] : std::vector<std::pair<KeySym, std::string>>{
+           {XK_Down, paper}, {XK_Up, system}, {XK_Right, paper}, {XK_Left, system}, {XK_Down, paper}}) {
+    x.key(key, false);
+    ASSERT_TRUE(saved("theme", theme)) << XKeysymToString(key) << " did not choose " << theme;
+  }
+  x.closeWindow(settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  unsigned long now = 0;
+  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf6f0e3 || now == 0x2a241d; })) << std::hex << now;
+}
+
 TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
   App app(home);
   const ::Window terminal = start(app);

@@ -90,6 +90,14 @@ GtkWidget* PopUpButton::makeWidget() {
           }));
   g_action_map_add_action(G_ACTION_MAP(actions_), G_ACTION(select));
   g_object_unref(select);
+  // A pull-down's items are commands: an action without a state, which
+  // the menu draws as plain items rather than as choices of one.
+  GSimpleAction* perform = g_simple_action_new("perform", G_VARIANT_TYPE_INT32);
+  connect(perform, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant* parameter, gpointer data) {
+            of<PopUpButton>(data)->userDidSelect(g_variant_get_int32(parameter));
+          }));
+  g_action_map_add_action(G_ACTION_MAP(actions_), G_ACTION(perform));
+  g_object_unref(perform);
   gtk_widget_insert_action_group(button, "popup", G_ACTION_GROUP(actions_));
   return button;
 }
@@ -107,8 +115,8 @@ void PopUpButton::syncWidget() {
     }
     GMenuItem* entry = g_menu_item_new(menuTitle(item.title).c_str(), nullptr);
     // An action nobody provides shows the item disabled.
-    g_menu_item_set_action_and_target_value(entry, item.enabled ? "popup.select" : "popup.disabled",
-                                            g_variant_new_int32(int(i)));
+    const char* action = !item.enabled ? "popup.disabled" : pullDownSymbol_.empty() ? "popup.select" : "popup.perform";
+    g_menu_item_set_action_and_target_value(entry, action, g_variant_new_int32(int(i)));
     g_menu_append_item(section, entry);
     g_object_unref(entry);
   }

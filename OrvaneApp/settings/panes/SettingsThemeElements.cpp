@@ -141,6 +141,7 @@ class ThemesPaneView final : public platform::View {
   void update(SettingsBuild build, ThemeSettingsPane& pane) {
     ThemeSettingsPane* model = &pane;
     auto invalidate = build.invalidate;
+    invalidate_ = invalidate;
     ThemeSearchField parent{[model] { return model->query; },
                             [model, invalidate](const std::string& text) {
                               model->query = text;
@@ -276,6 +277,32 @@ class ThemesPaneView final : public platform::View {
     }
   }
 
+  // An arrow key on one of the pane's controls steps through the themes.
+  // The search field steps with its own Up and Down and the appearance
+  // picker keeps Left and Right for its segments.
+  bool moveCommand(const platform::KeyEvent& key, const View& focused) {
+    // XKB key codes (evdev + 8).
+    constexpr uint16_t kUp = 111, kLeft = 113, kRight = 114, kDown = 116;
+    const uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
+                           platform::kModifierCommand;
+    if (pane_ == nullptr || (key.modifierFlags & chord) != 0) return false;
+    if (dynamic_cast<const platform::TextField*>(&focused) != nullptr) return false;
+    const bool across = key.keyCode == kLeft || key.keyCode == kRight;
+    if (across && dynamic_cast<const platform::SegmentedControl*>(&focused) != nullptr) return false;
+    using Direction = ThemeSettingsPane::Direction;
+    Direction direction;
+    switch (key.keyCode) {
+      case kUp: direction = Direction::up; break;
+      case kDown: direction = Direction::down; break;
+      case kLeft: direction = Direction::left; break;
+      case kRight: direction = Direction::right; break;
+      default: return false;
+    }
+    pane_->move(direction);
+    if (invalidate_) invalidate_();
+    return true;
+  }
+
   void draw(const Rect&) override {
     // The list's card.
     cairo_t* cr = platform::GraphicsContext::current();
@@ -291,6 +318,7 @@ class ThemesPaneView final : public platform::View {
   std::shared_ptr<platform::SearchField> search_;
   std::unique_ptr<ThemeSearchField::Coordinator> coordinator_;
   ThemeSettingsPane* pane_ = nullptr;
+  std::function<void()> invalidate_;
   std::optional<std::string> shownTarget_;
   bool pendingScroll_ = false;
 };
@@ -395,6 +423,14 @@ void ThemeRowView::draw(const Rect&) {
     cairo_line_to(cr, cx + 4, b.midY() - 3);
     cairo_stroke(cr);
   }
+}
+
+bool themesPaneMove(const platform::KeyEvent& key, const platform::Responder* focused) {
+  auto* view = dynamic_cast<const platform::View*>(focused);
+  if (view == nullptr) return false;
+  for (platform::View* up = view->superview(); up != nullptr; up = up->superview())
+    if (auto* pane = dynamic_cast<ThemesPaneView*>(up)) return pane->moveCommand(key, *view);
+  return false;
 }
 
 Element themes(SettingsBuild& build, ThemeSettingsPane& pane) {

@@ -14,6 +14,9 @@ struct ThemeRow;
 namespace settings_ui {
 
 Element themes(SettingsBuild& build, ThemeSettingsPane& pane);
+// Up, Down, Left and Right on a control of the Themes page step through
+// the themes; false for any other key or place.
+bool themesPaneMove(const platform::KeyEvent& key, const platform::Responder* focused);
 
 // One theme row as a drawn, clickable view.
 class ThemeRowView final : public platform::View {

@@ -157,6 +157,7 @@ void SettingsWindow::sendEvent(const platform::Event& event) {
       case SettingsWindowRoute::close: performClose(); return;
       case SettingsWindowRoute::dispatch:
         if (content_->moveResult(event.key, firstResponder())) return;
+        if (settings_ui::themesPaneMove(event.key, firstResponder())) return;
         break;
     }
   }
