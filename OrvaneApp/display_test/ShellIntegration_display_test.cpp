@@ -105,6 +105,62 @@ TEST_P(ShellIntegrationDisplay, JumpingFromPromptToPromptShowsEachCommand) {
   EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s)) << "not on at the next command";
 }
 
+// Bash draws again only the last line of a prompt of several lines after
+// the terminal changes size: the lines above it stay on the screen, each
+// prompt keeping its upper line.
+class BashPromptDisplay : public AutomationDisplay {
+ protected:
+  // `setting` makes the prompt "top-line", then "bot> " below it.
+  void expectUpperLinesKept(const std::string& setting) {
+    presetDefault(home, "startupShellPath", R"({"string": "/bin/bash"})");
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type(setting + "\n");
+    x.type("stty size >$HOME/before\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "before").ends_with('\n'); }));
+    x.focus(window);
+    for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+    // Once a command of the shell sees the new size.
+    ASSERT_TRUE(waitFor([&] {
+      fs::remove(home / "after");
+      x.type("stty size >$HOME/after.part; mv $HOME/after.part $HOME/after\n");
+      return waitFor([&] { return fs::exists(home / "after"); }) && readFile(home / "after") != readFile(home / "before");
+    })) << "the terminal kept its size";
+    x.type("$Q cat id=. >$HOME/read.txt\n");
+    const std::vector<json> read = replies(home / "read.txt", 1);
+    ASSERT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+    const std::string text = read[0].value("data", "");
+    const auto count = [&](const std::string& line) {
+      size_t n = 0;
+      for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_GE(count("bot> "), 3u) << text;
+    EXPECT_EQ(count("top-line\n"), count("bot> ")) << text;
+    // The prompt is marked: the line typed at it is known for the command.
+    ASSERT_TRUE(commandRunningIs(false));
+    x.type("$Q context id=. recent=1 >$HOME/recent.txt\n");
+    const std::vector<json> recent = replies(home / "recent.txt", 1);
+    ASSERT_EQ(recent.size(), 1u) << readFile(home / "recent.txt");
+    const json commands = data(recent[0])["commands"];
+    ASSERT_EQ(commands.size(), 1u) << recent[0].dump();
+    EXPECT_EQ(commands[0].value("command", ""), "$Q cat id=. >$HOME/read.txt") << recent[0].dump();
+  }
+  // Typed as octal escapes, so that only a drawn prompt spells its lines.
+  static constexpr std::string_view kPrompt = "'\\164op-line\\nbo\\164> '";
+};
+
+TEST_F(BashPromptDisplay, AResizeKeepsTheUpperLinesOfAPromptOfTwoLines) {
+  expectUpperLinesKept("PS1=" + std::string(kPrompt));
+}
+
+// A prompt the user's own prompt hook sets anew each time is marked too.
+TEST_F(BashPromptDisplay, AResizeKeepsTheUpperLinesOfAPromptAHookSets) {
+  expectUpperLinesKept("_set() { PS1=" + std::string(kPrompt) +
+                       "; }; PROMPT_COMMAND=\"${PROMPT_COMMAND%; _plinket_prompt_end}; _set; _plinket_prompt_end\"");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, ShellIntegrationDisplay,
                          ::testing::Values(Shell{"bash", "/bin/bash"}, Shell{"zsh", "/usr/bin/zsh"},
                                            Shell{"fish", "/usr/bin/fish"}, Shell{"elvish", "/usr/bin/elvish"}),

@@ -186,7 +186,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
 
   char host[256] = {};
   gethostname(host, sizeof(host) - 1);
-  for (std::string_view mark : {"\x1b]133;A\a", "\x1b]133;B\a", "\x1b]133;C\a", "\x1b]133;D;1\a",
+  // A prompt's start may carry options ("133;A;redraw=last").
+  for (std::string_view mark : {"\x1b]133;A", "\x1b]133;B\a", "\x1b]133;C\a", "\x1b]133;D;1\a",
                                 "\x1b]133;D;0\a", "\x1b]2;false\a", "\x1b]2;/tmp\a", "\x1b[5 q",
                                 "\x1b[0 q", "leaks=0"}) {
     EXPECT_NE(out.find(mark), std::string::npos) << testing::PrintToString(std::string(mark)) << "\n"

@@ -90,12 +90,21 @@ _plinket_prompt() {
     if [[ "$_plinket_features" == *,cursor:blink,* ]]; then builtin printf '\e[5 q'; fi
     if [[ "$_plinket_features" == *,cursor:steady,* ]]; then builtin printf '\e[6 q'; fi
   } >"$_plinket_tty"
-  if [[ "$PS1" != *'133;A'* ]]; then PS1='\[\e]133;A\a\]'"$PS1"'\[\e]133;B\a\]'; fi
   if [[ "${PS0-}" != *'133;C'* ]]; then PS0="${PS0-}$_plinket_ps0"; fi
   return "$status"
 }
+# Marks the prompt after the user's hooks, which may set PS1 anew. After a
+# resize bash draws again only the last line of a prompt of several lines:
+# the terminal is told to clear only that line, keeping the lines above.
+_plinket_mark_prompt() {
+  [[ "$PS1" == *'133;A'* ]] && return
+  builtin local redraw=1
+  if [[ "$PS1" == *$'\n'* || "$PS1" == *'\n'* ]]; then redraw=last; fi
+  PS1='\[\e]133;A;redraw='"$redraw"'\a\]'"$PS1"'\[\e]133;B\a\]'
+}
 _plinket_prompt_end() {
   builtin local status=$?
+  _plinket_mark_prompt
   _plinket_ran=""
   # The number the history gives the next line it keeps.
   _plinket_histcmd=$HISTCMD
