@@ -161,6 +161,7 @@ void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, Tran
   for (const auto& item : *items) {
     if (item.version.empty() || compareVersions(item.version, configuration_.currentVersion) <= 0) continue;
     if (!userInitiated && configuration_.skippedVersion == item.version) continue;
+    if (!userInitiated && postponed(item.version)) continue;
     if (best == nullptr || compareVersions(best->version, item.version) < 0) best = &item;
   }
   if (best == nullptr) {
@@ -192,8 +193,24 @@ void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
     configuration_.skippedVersion = item.version;
     if (configuration_.rememberSkipped) configuration_.rememberSkipped(item.version);
   }
+  if (choice == UpdateChoice::later) {
+    configuration_.remindLater = UpdaterConfiguration::Reminder{item.version, now() + configuration_.checkInterval};
+    if (configuration_.rememberLater) configuration_.rememberLater(*configuration_.remindLater);
+  }
   if (driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
   finishCycle(std::nullopt);
+}
+
+std::chrono::system_clock::time_point Updater::now() const {
+  return configuration_.now ? configuration_.now() : std::chrono::system_clock::now();
+}
+
+bool Updater::postponed(const std::string& version) const {
+  const auto& reminder = configuration_.remindLater;
+  if (!reminder || compareVersions(version, reminder->version) > 0) return false;
+  // A clock set back must not stretch the wait past one interval.
+  const auto left = reminder->until - now();
+  return left > std::chrono::system_clock::duration::zero() && left <= configuration_.checkInterval;
 }
 
 void Updater::download(UpdateFeedItem item) {

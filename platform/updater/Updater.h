@@ -100,6 +100,15 @@ struct UpdaterConfiguration {
   // new choice is kept for the next one.
   std::optional<std::string> skippedVersion;
   std::function<void(const std::string&)> rememberSkipped;
+  // Remind Me Later: a check the user did not ask for offers this version
+  // (or an older one) again only once `until` has passed.
+  struct Reminder {
+    std::string version;
+    std::chrono::system_clock::time_point until;
+  };
+  std::optional<Reminder> remindLater;
+  std::function<void(const Reminder&)> rememberLater;
+  std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
 };
 
 // Where the work runs: the network off the main thread, the rest on it.
@@ -159,6 +168,8 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void abort(const UpdaterError& error, bool userInitiated);
   void finishCycle(const std::optional<UpdaterError>& error);
   void scheduleNext();
+  std::chrono::system_clock::time_point now() const;
+  bool postponed(const std::string& version) const;
 
   UpdaterConfiguration configuration_;
   std::shared_ptr<UpdateTransport> transport_;

@@ -256,6 +256,54 @@ TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
   EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"});
 }
 
+// Remind Me Later puts a version off for one check interval: checks the
+// user did not ask for pass it over until then, a newer version is offered
+// at once, and the kept reminder holds for a later launch's updater.
+TEST_F(UpdaterTest, RemindMeLaterPutsAVersionOffForAnInterval) {
+  using namespace std::chrono;
+  serve("build", key.sign("build"));
+  auto clock = system_clock::time_point{} + hours(1000);
+  std::vector<UpdaterConfiguration::Reminder> kept;
+  auto adjust = [&](UpdaterConfiguration& c) {
+    c.now = [&] { return clock; };
+    c.rememberLater = [&](const UpdaterConfiguration::Reminder& r) { kept.push_back(r); };
+  };
+  make(false, adjust);
+  driver->choice = UpdateChoice::later;
+  updater->checkForUpdatesInBackground();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].version, "2.0");
+  EXPECT_EQ(kept[0].until, clock + hours(1));
+  clock += minutes(59);
+  updater->checkForUpdatesInBackground();
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->shown, (std::vector<std::string>{"2.0 scheduled", "2.0 asked"}));
+
+  const auto reminder = kept.back();
+  driver->shown.clear();
+  make(false, [&](UpdaterConfiguration& c) {
+    adjust(c);
+    c.remindLater = reminder;
+  });
+  updater->checkForUpdatesInBackground();
+  EXPECT_TRUE(driver->shown.empty()) << "put off again by the second Later";
+  clock = reminder.until;
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.0 scheduled"});
+
+  driver->shown.clear();
+  clock += minutes(1);
+  updater->checkForUpdatesInBackground();
+  serve("build", key.sign("build"), "2.1");
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"});
+
+  driver->shown.clear();
+  clock -= hours(2);
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"}) << "a clock set back";
+}
+
 TEST_F(UpdaterTest, Scheduling) {
   using namespace std::chrono;
   const auto now = system_clock::time_point{} + hours(1000);
