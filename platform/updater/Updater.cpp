@@ -94,6 +94,7 @@ std::expected<void, UpdaterError> Updater::start() {
   }
   if (started_) return {};
   started_ = true;
+  startedAt_ = now();
   scheduleNext();
   return {};
 }
@@ -106,14 +107,21 @@ std::chrono::system_clock::time_point Updater::nextCheck(
   return std::max(now, *last + interval);
 }
 
+// The scheduled check is due one interval after the last check of any
+// kind, so one the user asked for puts it off too.
 void Updater::scheduleNext() {
   if (!configuration_.automaticallyChecks || !executor_.after) return;
+  const auto current = now();
+  const auto due = nextCheck(lastCheck_.value_or(startedAt_), current, configuration_.checkInterval);
+  const auto delay = std::max(std::chrono::ceil<std::chrono::seconds>(due - current), std::chrono::seconds(1));
   std::weak_ptr<Updater> weak = weak_from_this();
-  executor_.after(configuration_.checkInterval, [weak] {
-    if (auto self = weak.lock()) {
-      self->checkForUpdatesInBackground();
-      self->scheduleNext();
-    }
+  executor_.after(delay, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto current = self->now();
+    const auto last = self->lastCheck_.value_or(self->startedAt_);
+    if (nextCheck(last, current, self->configuration_.checkInterval) <= current) self->checkForUpdatesInBackground();
+    self->scheduleNext();
   });
 }
 
@@ -128,6 +136,7 @@ void Updater::checkForUpdates() { check(true); }
 
 void Updater::check(bool userInitiated) {
   if (!canCheckForUpdates()) return;
+  lastCheck_ = now();
   setState(State::checking);
   UpdateRequest request{configuration_.feedURL, headers_};
   request.maximumBytes = 4u << 20;

@@ -1,8 +1,9 @@
 // The updater: checks the feed (at launch when automatic checks are on,
-// then every check interval, or when the user asks), shows a newer release
-// through its user driver, and downloads it only to verify it: the archive
-// is kept for the installer only when its length and its Ed25519 signature
-// by the configured key hold. Its delegates follow each step.
+// then one check interval after the last check, or when the user asks),
+// shows a newer release through its user driver, and downloads it only to
+// verify it: the archive is kept for the installer only when its length
+// and its Ed25519 signature by the configured key hold. Its delegates
+// follow each step.
 #pragma once
 
 #include <chrono>
@@ -182,6 +183,8 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::function<void()> canCheckObserver_;
   State state_ = State::idle;
   bool started_ = false;
+  std::chrono::system_clock::time_point startedAt_;
+  std::optional<std::chrono::system_clock::time_point> lastCheck_;
   std::optional<std::filesystem::path> verifiedArchive_;
 };
 
