@@ -184,6 +184,22 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
     return false;
   };
   ASSERT_TRUE(waitFor([&] { return versionAsked("99.0"); })) << "the new version never asked its feed; " << output();
+  // The feed is told who asks; the archive's request, to the same host,
+  // carries neither header.
+  const std::vector<std::string> requests = server.requests();
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(request.substr(0, request.find('\r')));
+    const bool identified = request.find("X-Orvane-Client-ID: ") != std::string::npos &&
+                            request.find("X-Orvane-Version: ") != std::string::npos;
+    if (request.starts_with("GET /feed.xml")) {
+      EXPECT_TRUE(identified);
+    } else if (request.starts_with("GET /Orvane-99.0.tar.zst")) {
+      EXPECT_EQ(request.find("X-Orvane-"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const std::string& r) { return r.starts_with("GET /Orvane-99.0.tar.zst"); }),
+            1);
   EXPECT_NE(readFile(root / "share/orvane/Info.json").find("\"99.0\""), std::string::npos);
   std::error_code error;
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(app.pid()) + "/exe", error), root / "bin/orvane")
