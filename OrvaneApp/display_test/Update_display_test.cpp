@@ -366,6 +366,29 @@ TEST_F(UpdateDisplay, AVersionPutOffWithRemindMeLaterWaitsADayForTheCheckAtStart
   quitIdle(app, terminal);
 }
 
+// With automatic checks turned off in the user's settings nothing asks the
+// feed at start; Check for Updates… is enabled at once and offers the
+// version.
+TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x"))); });
+  presetBoolean(home, "SUEnableAutomaticChecks", false);
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  std::vector<::Window> shown;
+  ASSERT_TRUE(waitFor([&] {
+    shown = x.managedWindows(app.pid());
+    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
+  })) << output();
+  ASSERT_EQ(shown.size(), 1u) << "the check at start offered the version: " << x.titleOf(shown.back());
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+  EXPECT_EQ(feedRequests(), 1u) << "the feed was asked at start too";
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
 // With no server at the feed's address the check at start fails quietly,
 // in the log alone; the check the user asks for says so in an alert.
 TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
