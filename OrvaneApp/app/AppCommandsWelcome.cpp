@@ -2,6 +2,7 @@
 // window at launch and from the Help menu, the changelog window, the
 // bundle's Info dictionary, the feedback mail, and the update service over
 // the install tree this executable runs from.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,7 @@
 #include "platform/appkit/Workspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/updater/ArchiveInstaller.h"
 #include "platform/updater/Relaunch.h"
 
@@ -34,6 +36,18 @@ using platform::DispatchQueue;
 
 // Where the version the user chose to skip is kept between launches.
 constexpr std::string_view kSkippedVersionKey = "SUSkippedVersion";
+// And the version put off with Remind Me Later, with when it is due again.
+constexpr std::string_view kRemindLaterVersionKey = "SURemindLaterVersion";
+constexpr std::string_view kRemindLaterUntilKey = "SURemindLaterUntil";
+
+std::optional<platform::UpdaterConfiguration::Reminder> keptReminder(const platform::UserDefaults& defaults) {
+  auto version = defaults.string(kRemindLaterVersionKey);
+  const auto until = defaults.date(kRemindLaterUntilKey);
+  if (!version || !until) return std::nullopt;
+  const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::duration<double>(until->secondsSince1970));
+  return platform::UpdaterConfiguration::Reminder{std::move(*version), std::chrono::system_clock::time_point(since)};
+}
 
 // The welcome window with its controls in the desktop's appearance.
 class DesktopWelcome final : public PresentedWindow {
@@ -150,6 +164,14 @@ bool AppCommands::startUpdateService() {
     if (auto kept = defaults.lock()) updater.skippedVersion = kept->string(kSkippedVersionKey);
     updater.rememberSkipped = [defaults](const std::string& skipped) {
       if (auto kept = defaults.lock()) kept->set(kSkippedVersionKey, platform::DefaultsValue{skipped});
+    };
+    if (auto kept = defaults.lock()) updater.remindLater = keptReminder(*kept);
+    updater.rememberLater = [defaults](const platform::UpdaterConfiguration::Reminder& reminder) {
+      auto kept = defaults.lock();
+      if (!kept) return;
+      const std::chrono::duration<double> since = reminder.until.time_since_epoch();
+      kept->set(kRemindLaterVersionKey, platform::DefaultsValue{reminder.version});
+      kept->set(kRemindLaterUntilKey, platform::DefaultsValue{platform::DefaultsDate{since.count()}});
     };
     auto installer = std::make_shared<platform::ArchiveInstaller>(root, [](const std::filesystem::path& executable) {
       platform::requestRelaunch(executable);

@@ -5,13 +5,16 @@
 // signature, a truncated archive and a feed over the size bound are
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
-// the user asks.
+// the user asks; one put off with Remind Me Later waits a day for the
+// checks the user does not ask for.
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FeedServer_test_util.h"
@@ -181,6 +184,22 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
     return false;
   };
   ASSERT_TRUE(waitFor([&] { return versionAsked("99.0"); })) << "the new version never asked its feed; " << output();
+  // The feed is told who asks; the archive's request, to the same host,
+  // carries neither header.
+  const std::vector<std::string> requests = server.requests();
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(request.substr(0, request.find('\r')));
+    const bool identified = request.find("X-Orvane-Client-ID: ") != std::string::npos &&
+                            request.find("X-Orvane-Version: ") != std::string::npos;
+    if (request.starts_with("GET /feed.xml")) {
+      EXPECT_TRUE(identified);
+    } else if (request.starts_with("GET /Orvane-99.0.tar.zst")) {
+      EXPECT_EQ(request.find("X-Orvane-"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [](const std::string& r) { return r.starts_with("GET /Orvane-99.0.tar.zst"); }),
+            1);
   EXPECT_NE(readFile(root / "share/orvane/Info.json").find("\"99.0\""), std::string::npos);
   std::error_code error;
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(app.pid()) + "/exe", error), root / "bin/orvane")
@@ -285,6 +304,88 @@ TEST_F(UpdateDisplay, ASkippedVersionIsOfferedAtTheNextStartOnlyWhenTheUserAsks)
   const auto asked = dialog(app.pid(), terminal);
   ASSERT_TRUE(asked.has_value()) << "the check the user asked for offered nothing; " << output();
   clickButton(app.pid(), *asked, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// Remind Me Later is kept over a relaunch: the check at the next start
+// passes the version over while the day it was put off for lasts, the
+// menu's check still offers it, and once the kept time has passed the
+// check at start offers it again.
+TEST_F(UpdateDisplay, AVersionPutOffWithRemindMeLaterWaitsADayForTheCheckAtStart) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x"))); });
+  const auto secondsNow = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const auto keptUntil = [&] {
+    const auto defaults = nlohmann::json::parse(readFile(defaultsFile(home)), nullptr, false);
+    const auto until = defaults.is_object() ? defaults.value("SURemindLaterUntil", nlohmann::json()) : nullptr;
+    return until.is_object() && until.value("date", nlohmann::json()).is_number() ? until["date"].get<double>() : 0.0;
+  };
+  {
+    const double before = secondsNow();
+    App app = launch();
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    const auto offer = dialog(app.pid(), terminal);
+    ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+    clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later, Skip This Version, Install Update
+    quitIdle(app, terminal);
+    EXPECT_GE(keptUntil(), before + 24 * 3600) << readFile(defaultsFile(home));
+    EXPECT_LE(keptUntil(), secondsNow() + 24 * 3600) << readFile(defaultsFile(home));
+  }
+  {
+    const size_t asked = feedRequests();
+    App app = launch();
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    ASSERT_TRUE(waitFor([&] { return feedRequests() > asked; })) << output();
+    // The menu's item waits for the check at start to end, which must offer
+    // nothing.
+    std::vector<::Window> shown;
+    ASSERT_TRUE(waitFor([&] {
+      shown = x.managedWindows(app.pid());
+      return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
+    })) << output();
+    ASSERT_EQ(shown.size(), 1u) << "the version put off was offered at start: " << x.titleOf(shown.back());
+    const auto offer = dialog(app.pid(), terminal);
+    ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+    clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+    quitIdle(app, terminal);
+  }
+  // A day on: the kept time lies an hour back.
+  auto defaults = nlohmann::json::parse(readFile(defaultsFile(home)));
+  defaults["SURemindLaterUntil"] = {{"date", secondsNow() - 3600}};
+  std::ofstream(defaultsFile(home)) << defaults.dump();
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the day passed and the check at start offered nothing; " << output();
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// With automatic checks turned off in the user's settings nothing asks the
+// feed at start; Check for Updates… is enabled at once and offers the
+// version.
+TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x"))); });
+  presetBoolean(home, "SUEnableAutomaticChecks", false);
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  std::vector<::Window> shown;
+  ASSERT_TRUE(waitFor([&] {
+    shown = x.managedWindows(app.pid());
+    return shown.size() > 1 || checkForUpdates(app.pid(), terminal);
+  })) << output();
+  ASSERT_EQ(shown.size(), 1u) << "the check at start offered the version: " << x.titleOf(shown.back());
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
+  EXPECT_EQ(feedRequests(), 1u) << "the feed was asked at start too";
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
   quitIdle(app, terminal);
 }
 

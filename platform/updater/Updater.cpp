@@ -94,6 +94,7 @@ std::expected<void, UpdaterError> Updater::start() {
   }
   if (started_) return {};
   started_ = true;
+  startedAt_ = now();
   scheduleNext();
   return {};
 }
@@ -106,14 +107,21 @@ std::chrono::system_clock::time_point Updater::nextCheck(
   return std::max(now, *last + interval);
 }
 
+// The scheduled check is due one interval after the last check of any
+// kind, so one the user asked for puts it off too.
 void Updater::scheduleNext() {
   if (!configuration_.automaticallyChecks || !executor_.after) return;
+  const auto current = now();
+  const auto due = nextCheck(lastCheck_.value_or(startedAt_), current, configuration_.checkInterval);
+  const auto delay = std::max(std::chrono::ceil<std::chrono::seconds>(due - current), std::chrono::seconds(1));
   std::weak_ptr<Updater> weak = weak_from_this();
-  executor_.after(configuration_.checkInterval, [weak] {
-    if (auto self = weak.lock()) {
-      self->checkForUpdatesInBackground();
-      self->scheduleNext();
-    }
+  executor_.after(delay, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto current = self->now();
+    const auto last = self->lastCheck_.value_or(self->startedAt_);
+    if (nextCheck(last, current, self->configuration_.checkInterval) <= current) self->checkForUpdatesInBackground();
+    self->scheduleNext();
   });
 }
 
@@ -128,6 +136,7 @@ void Updater::checkForUpdates() { check(true); }
 
 void Updater::check(bool userInitiated) {
   if (!canCheckForUpdates()) return;
+  lastCheck_ = now();
   setState(State::checking);
   UpdateRequest request{configuration_.feedURL, headers_};
   request.maximumBytes = 4u << 20;
@@ -161,6 +170,7 @@ void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, Tran
   for (const auto& item : *items) {
     if (item.version.empty() || compareVersions(item.version, configuration_.currentVersion) <= 0) continue;
     if (!userInitiated && configuration_.skippedVersion == item.version) continue;
+    if (!userInitiated && postponed(item.version)) continue;
     if (best == nullptr || compareVersions(best->version, item.version) < 0) best = &item;
   }
   if (best == nullptr) {
@@ -192,8 +202,24 @@ void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
     configuration_.skippedVersion = item.version;
     if (configuration_.rememberSkipped) configuration_.rememberSkipped(item.version);
   }
+  if (choice == UpdateChoice::later) {
+    configuration_.remindLater = UpdaterConfiguration::Reminder{item.version, now() + configuration_.checkInterval};
+    if (configuration_.rememberLater) configuration_.rememberLater(*configuration_.remindLater);
+  }
   if (driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
   finishCycle(std::nullopt);
+}
+
+std::chrono::system_clock::time_point Updater::now() const {
+  return configuration_.now ? configuration_.now() : std::chrono::system_clock::now();
+}
+
+bool Updater::postponed(const std::string& version) const {
+  const auto& reminder = configuration_.remindLater;
+  if (!reminder || compareVersions(version, reminder->version) > 0) return false;
+  // A clock set back must not stretch the wait past one interval.
+  const auto left = reminder->until - now();
+  return left > std::chrono::system_clock::duration::zero() && left <= configuration_.checkInterval;
 }
 
 void Updater::download(UpdateFeedItem item) {

@@ -1,8 +1,9 @@
 // The updater: checks the feed (at launch when automatic checks are on,
-// then every check interval, or when the user asks), shows a newer release
-// through its user driver, and downloads it only to verify it: the archive
-// is kept for the installer only when its length and its Ed25519 signature
-// by the configured key hold. Its delegates follow each step.
+// then one check interval after the last check, or when the user asks),
+// shows a newer release through its user driver, and downloads it only to
+// verify it: the archive is kept for the installer only when its length
+// and its Ed25519 signature by the configured key hold. Its delegates
+// follow each step.
 #pragma once
 
 #include <chrono>
@@ -100,6 +101,15 @@ struct UpdaterConfiguration {
   // new choice is kept for the next one.
   std::optional<std::string> skippedVersion;
   std::function<void(const std::string&)> rememberSkipped;
+  // Remind Me Later: a check the user did not ask for offers this version
+  // (or an older one) again only once `until` has passed.
+  struct Reminder {
+    std::string version;
+    std::chrono::system_clock::time_point until;
+  };
+  std::optional<Reminder> remindLater;
+  std::function<void(const Reminder&)> rememberLater;
+  std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
 };
 
 // Where the work runs: the network off the main thread, the rest on it.
@@ -159,6 +169,8 @@ class Updater : public std::enable_shared_from_this<Updater> {
   void abort(const UpdaterError& error, bool userInitiated);
   void finishCycle(const std::optional<UpdaterError>& error);
   void scheduleNext();
+  std::chrono::system_clock::time_point now() const;
+  bool postponed(const std::string& version) const;
 
   UpdaterConfiguration configuration_;
   std::shared_ptr<UpdateTransport> transport_;
@@ -171,6 +183,8 @@ class Updater : public std::enable_shared_from_this<Updater> {
   std::function<void()> canCheckObserver_;
   State state_ = State::idle;
   bool started_ = false;
+  std::chrono::system_clock::time_point startedAt_;
+  std::optional<std::chrono::system_clock::time_point> lastCheck_;
   std::optional<std::filesystem::path> verifiedArchive_;
 };
 

@@ -256,6 +256,54 @@ TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
   EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"});
 }
 
+// Remind Me Later puts a version off for one check interval: checks the
+// user did not ask for pass it over until then, a newer version is offered
+// at once, and the kept reminder holds for a later launch's updater.
+TEST_F(UpdaterTest, RemindMeLaterPutsAVersionOffForAnInterval) {
+  using namespace std::chrono;
+  serve("build", key.sign("build"));
+  auto clock = system_clock::time_point{} + hours(1000);
+  std::vector<UpdaterConfiguration::Reminder> kept;
+  auto adjust = [&](UpdaterConfiguration& c) {
+    c.now = [&] { return clock; };
+    c.rememberLater = [&](const UpdaterConfiguration::Reminder& r) { kept.push_back(r); };
+  };
+  make(false, adjust);
+  driver->choice = UpdateChoice::later;
+  updater->checkForUpdatesInBackground();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].version, "2.0");
+  EXPECT_EQ(kept[0].until, clock + hours(1));
+  clock += minutes(59);
+  updater->checkForUpdatesInBackground();
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->shown, (std::vector<std::string>{"2.0 scheduled", "2.0 asked"}));
+
+  const auto reminder = kept.back();
+  driver->shown.clear();
+  make(false, [&](UpdaterConfiguration& c) {
+    adjust(c);
+    c.remindLater = reminder;
+  });
+  updater->checkForUpdatesInBackground();
+  EXPECT_TRUE(driver->shown.empty()) << "put off again by the second Later";
+  clock = reminder.until;
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.0 scheduled"});
+
+  driver->shown.clear();
+  clock += minutes(1);
+  updater->checkForUpdatesInBackground();
+  serve("build", key.sign("build"), "2.1");
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"});
+
+  driver->shown.clear();
+  clock -= hours(2);
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.1 scheduled"}) << "a clock set back";
+}
+
 TEST_F(UpdaterTest, Scheduling) {
   using namespace std::chrono;
   const auto now = system_clock::time_point{} + hours(1000);
@@ -264,13 +312,32 @@ TEST_F(UpdaterTest, Scheduling) {
   EXPECT_EQ(Updater::nextCheck(now - hours(30), now, hours(24)), now);
   EXPECT_EQ(Updater::nextCheck(now + hours(5), now, hours(24)), now) << "a clock set back";
 
-  std::vector<seconds> delays;
+  // The timer counts from the last check: one the user asks for an hour in
+  // puts the scheduled one off to an interval after it.
+  serve("build", key.sign("build"));
+  driver->choice = UpdateChoice::later;
+  auto clock = now;
+  std::vector<std::pair<seconds, std::function<void()>>> timers;
   UpdaterExecutor executor = UpdaterExecutor::inlined();
-  executor.after = [&](seconds delay, std::function<void()>) { delays.push_back(delay); };
-  auto u = Updater::make({kFeed, key.publicKey(), "1", true, seconds(7200), downloads}, transport, driver,
-                         installer, executor);
+  executor.after = [&](seconds delay, std::function<void()> work) { timers.emplace_back(delay, std::move(work)); };
+  UpdaterConfiguration configuration{kFeed, key.publicKey(), "1", true, seconds(7200), downloads};
+  configuration.now = [&] { return clock; };
+  auto u = Updater::make(configuration, transport, driver, installer, executor);
   ASSERT_TRUE(u->start());
-  EXPECT_EQ(delays, std::vector<seconds>{seconds(7200)});
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].first, seconds(7200));
+  clock += hours(1);
+  u->checkForUpdates();
+  clock += hours(1);
+  timers[0].second();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.0 asked"}) << "checked an hour after the last";
+  ASSERT_EQ(timers.size(), 2u);
+  EXPECT_EQ(timers[1].first, seconds(3600));
+  clock += hours(1);
+  timers[1].second();
+  EXPECT_EQ(driver->shown, (std::vector<std::string>{"2.0 asked", "2.0 scheduled"}));
+  ASSERT_EQ(timers.size(), 3u);
+  EXPECT_EQ(timers[2].first, seconds(7200));
 }
 
 }  // namespace
