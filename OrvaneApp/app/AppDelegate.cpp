@@ -89,7 +89,7 @@ AppDelegate::AppDelegate(Parts parts)
     if (auto app = application.lock()) app->beep();
   };
   previewCommands_->alert = [application](const std::string& title, const std::string& message) {
-    if (auto app = application.lock()) app->alert(title, message, {"OK"});
+    if (auto app = application.lock()) app->alert(title, message, {"OK"}, nullptr);
   };
   previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->newWindow = [this] { windowMaker_->newWindow(); };
@@ -194,7 +194,7 @@ AppDelegate::AppDelegate(Parts parts)
   };
   paneAliases_->stored = [this](DelegatePane&) { scheduleSessionSave(); };
   paneAliases_->alert = [application](const std::string& title, const std::string& message) {
-    if (auto app = application.lock()) app->alert(title, message, {"OK"});
+    if (auto app = application.lock()) app->alert(title, message, {"OK"}, nullptr);
   };
   engineSettings_.app = [this] { return plinket_; };
   engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };

@@ -17,14 +17,15 @@ void AppDelegate::newOrvaneWorkspaceHere(const std::vector<std::string>& paths) 
   if (!requests) {
     // The desktop waits for its request to be taken: the refusal shows after.
     platform::DispatchQueue::main().async([weak = weak_from_this(), message = requests.error().message] {
-      if (auto self = weak.lock()) self->application_->alert(std::string(kServiceTitle), message, {"OK"});
+      if (auto self = weak.lock()) self->application_->alert(std::string(kServiceTitle), message, {"OK"}, nullptr);
     });
     return;
   }
   for (TerminalLaunchRequest& request : *requests) {
     enqueueTerminalLaunch(std::move(request), [weak = weak_from_this()](TerminalLaunchQueue::Result result) {
       auto self = weak.lock();
-      if (self && !result) self->application_->alert(std::string(kServiceTitle), result.error().message, {"OK"});
+      if (self && !result)
+        self->application_->alert(std::string(kServiceTitle), result.error().message, {"OK"}, nullptr);
     });
   }
 }

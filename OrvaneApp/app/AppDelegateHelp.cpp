@@ -27,7 +27,7 @@ void AppDelegate::sendFeedback() {
   if (application_->openURL(commands_->feedbackURL())) return;
   const std::string address = commands_->feedbackAddress();
   const size_t answer = application_->alert("No mail app is set up", "Write to " + address + " from any mail account.",
-                                            {"Copy Address", "Cancel"});
+                                            {"Copy Address", "Cancel"}, nullptr);
   if (answer == 0) environment_.pasteboard->write({{"text/plain", address}});
 }
 

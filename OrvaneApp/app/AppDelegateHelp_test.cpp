@@ -30,7 +30,8 @@ class MaillessApplication : public FakeApplication {
     opened.emplace_back(url);
     return false;
   }
-  size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons) override {
+  size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons,
+               platform::Window*) override {
     shown = {message, detail, buttons.at(0), buttons.at(1)};
     return answer;
   }

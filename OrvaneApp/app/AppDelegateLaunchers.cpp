@@ -23,14 +23,14 @@ void AppDelegate::launchSlot(int slot) {
   auto request = launcherRequest(launchers[size_t(slot)], StartupShell::load(environment_.defaults.get()),
                                  terminal->workingDirectory());
   if (!request) {
-    application_->alert(title, request.error().message, {"OK"});
+    application_->alert(title, request.error().message, {"OK"}, nullptr);
     return;
   }
   enqueueTerminalLaunch(std::move(*request),
                         [weak = weak_from_this(), title](TerminalLaunchQueue::Result result) {
                           auto self = weak.lock();
                           if (self && !result)
-                            self->application_->alert(title, result.error().message, {"OK"});
+                            self->application_->alert(title, result.error().message, {"OK"}, nullptr);
                         });
 }
 

@@ -125,7 +125,7 @@ void AppDelegate::makeSettingsWindow() {
     return self && self->commands_->confirmProtected(name, changes);
   };
   callbacks.alert = [weak](const std::string& title, const std::string& message) {
-    if (auto self = weak.lock(); self && self->application_) self->application_->alert(title, message, {"OK"});
+    if (auto self = weak.lock(); self && self->application_) self->application_->alert(title, message, {"OK"}, nullptr);
   };
   settingsWindow_ = SettingsWindowPresenter::make(std::move(callbacks));
 }

@@ -24,7 +24,8 @@ void AppDelegate::surfaceFailed(TerminalView& view, bool madeWhileRestoring) {
           self->commands_->goToSourceWillClose(v.get(), nullptr);
           self->application_->alert(
               "Unable to create terminal",
-              "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"});
+              "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"},
+              v->window());
           if (auto window = self->registry().terminalWindow(paneWindow(*v).get())) {
             if (window->removeDelegatePane(*v)) {
               window->updateTerminalOcclusion();

@@ -15,6 +15,10 @@
 
 namespace orvane {
 
+namespace platform {
+class Window;
+}  // namespace platform
+
 class TerminalView;
 
 // The application's state the delegate asks of the toolkit.
@@ -42,9 +46,10 @@ class DelegateApplication {
   virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) = 0;
   // Asks the desktop to open a URL; false when nothing handles it.
   virtual bool openURL(std::string_view url) = 0;
-  // A modal alert; the index of the button that ended it.
+  // A modal alert over `parent` (the window it is about; none for the key
+  // window); the index of the button that ended it.
   virtual size_t alert(const std::string& message, const std::string& detail,
-                       const std::vector<std::string>& buttons) = 0;
+                       const std::vector<std::string>& buttons, platform::Window* parent) = 0;
   // The quit question: an alert with a checkbox "Restore terminal output
   // when Orvane reopens"; answers (confirmed, checked).
   virtual std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,

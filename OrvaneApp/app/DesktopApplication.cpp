@@ -72,12 +72,12 @@ bool DesktopApplication::confirm(const std::string& title, const std::string& de
 bool DesktopApplication::openURL(std::string_view url) { return platform::Workspace::openURL(std::string(url)); }
 
 size_t DesktopApplication::alert(const std::string& message, const std::string& detail,
-                                 const std::vector<std::string>& buttons) {
+                                 const std::vector<std::string>& buttons, Window* parent) {
   Alert alert;
   alert.messageText = message;
   alert.informativeText = detail;
   alert.buttons = buttons;
-  return alert.runModal();
+  return alert.runModal(parent);
 }
 
 std::pair<bool, bool> DesktopApplication::askToQuit(const std::string& title, const std::string& detail,

@@ -26,8 +26,8 @@ class DesktopApplication final : public DelegateApplication {
   bool sendAction(std::string_view selector, TerminalView* terminal) override;
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override;
   bool openURL(std::string_view url) override;
-  size_t alert(const std::string& message, const std::string& detail,
-               const std::vector<std::string>& buttons) override;
+  size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons,
+               platform::Window* parent) override;
   std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail, const std::string& action,
                                   bool checked) override;
 

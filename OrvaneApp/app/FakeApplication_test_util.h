@@ -55,8 +55,8 @@ class FakeApplication : public DelegateApplication {
   std::optional<double> screenScale;
   void activateIgnoringOtherApps() override { ++activations; }
   std::optional<double> mainScreenScale() const override { return screenScale; }
-  size_t alert(const std::string& message, const std::string& detail,
-               const std::vector<std::string>& buttons) override {
+  size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons,
+               platform::Window*) override {
     alerts.push_back({"alert", message, detail, buttons.empty() ? "" : buttons[0]});
     return 0;
   }

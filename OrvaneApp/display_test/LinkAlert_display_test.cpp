@@ -1,6 +1,11 @@
 // The alert a link in a terminal's output brings up belongs to the window
 // of that terminal, whichever window has the keyboard, or none: the
 // desktop keeps it over that window, and GTK has a parent to map it on.
+// So does the alert of a terminal that cannot start.
+#include <sys/resource.h>
+
+#include <set>
+
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
@@ -8,12 +13,6 @@ namespace {
 
 class LinkAlertDisplay : public OrvaneDisplay {
  protected:
-  // The window a window belongs to (WM_TRANSIENT_FOR), or none.
-  ::Window transientFor(::Window window) {
-    ::Window parent = 0;
-    return XGetTransientForHint(x.display, window, &parent) ? parent : 0;
-  }
-
   // The one window of the process that is not among `known`, once there is one.
   std::optional<::Window> newWindow(pid_t pid, const std::vector<::Window>& known) {
     std::optional<::Window> found;
@@ -60,12 +59,62 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
     holdKey(x, XK_Control_L, false);
     const std::optional<::Window> alert = newWindow(app.pid(), {first, *second});
     ASSERT_TRUE(alert) << c.keyboard << ": the link asked nothing";
-    EXPECT_EQ(transientFor(*alert), first) << "with the keyboard in " << c.keyboard;
+    EXPECT_EQ(x.transientFor(*alert), first) << "with the keyboard in " << c.keyboard;
     ASSERT_TRUE(x.settle(*alert));
     x.focus(*alert);
     x.key(XK_Escape, false);
     ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the alert stayed";
   }
+}
+
+// The process runs out of file descriptors while a new window makes its
+// terminal: the terminal has no pseudo-terminal to start on. The keyboard
+// is still in the first window as the terminal fails; the alert is about
+// the new window's terminal and belongs to that window, and once it is
+// dismissed that window goes while the first terminal keeps running.
+TEST_F(LinkAlertDisplay, ATerminalThatCannotStartIsReportedOverItsOwnWindow) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(settledTopText(x, first));
+
+  // The lowest descriptor number free now as the limit: no new one opens.
+  std::set<int> open;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(app.pid()) + "/fd"))
+    open.insert(std::stoi(entry.path().filename().string()));
+  int lowestFree = 0;
+  while (open.contains(lowestFree)) ++lowestFree;
+  rlimit before{};
+  ASSERT_EQ(prlimit(app.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+  const rlimit exhausted{static_cast<rlim_t>(lowestFree), before.rlim_max};
+  ASSERT_EQ(prlimit(app.pid(), RLIMIT_NOFILE, &exhausted, nullptr), 0);
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second, alert;
+  const bool both = waitFor([&] {
+    for (::Window window : x.windowsOf(app.pid())) {
+      if (window == first) continue;
+      if (x.titleOf(window) == "Unable to create terminal") {
+        alert = window;
+      } else {
+        second = window;
+      }
+    }
+    return second && alert;
+  }, 20s);
+  ASSERT_EQ(prlimit(app.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+  ASSERT_TRUE(both) << "the new window " << (second ? "asked nothing" : "did not open");
+  EXPECT_EQ(x.transientFor(*alert), *second);
+
+  ASSERT_TRUE(x.settle(*alert));
+  x.focus(*alert);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{first}; }, 20s))
+      << "the window of the terminal that could not start stayed";
+  x.focus(first);
+  x.type("echo running >$HOME/running.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "running.txt") == "running\n"; }))
+      << "the first terminal stopped";
 }
 
 }  // namespace

@@ -504,5 +504,42 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   EXPECT_TRUE(x.windowTitled(app.pid(), kTitle).has_value());
 }
 
+// The alert of a table export that fails belongs to the viewer, also when
+// the keyboard went to the terminal's window as the save dialog was
+// answered.
+TEST_F(OutputToolsAlertDisplay, ATableExportsFailureBelongsToTheViewerWhereverTheKeyboardIs) {
+  stillTextCursor();
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "name size\ndelta 20\n");
+  ASSERT_TRUE(viewer);
+  const std::vector<::Window> before = x.windowsOf(app.pid());
+  ASSERT_EQ(before.size(), 2u);
+  const ::Window terminal = before[0] == *viewer ? before[1] : before[0];
+  ASSERT_TRUE(press(app, "Export CSV\u2026"));
+  std::optional<::Window> dialog;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.windowsOf(app.pid()))
+      if (window != terminal && window != *viewer) dialog = window;
+    return dialog.has_value();
+  }, 20s)) << "no save dialog";
+  x.focus(*dialog);
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
+  ASSERT_TRUE(x.shows(*dialog, [&] {
+    x.chord({XK_Control_L}, XK_a);
+    x.type("/proc/sorted.csv");
+  }));
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  // The label of the dialog's button, clicked: the keyboard stays where it is.
+  std::optional<Box> save;
+  ASSERT_TRUE(waitFor([&] { return (save = extents(app, "label", "Save")).has_value(); }));
+  x.click(*dialog, save->midX(), save->midY());
+  std::optional<::Window> alert;
+  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), "Could not export table")).has_value(); }, 20s))
+      << "the export did not fail";
+  EXPECT_EQ(x.transientFor(*alert), *viewer);
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -513,6 +513,12 @@ struct XServer {
     return title;
   }
 
+  // The window a window belongs to (WM_TRANSIENT_FOR), or none.
+  ::Window transientFor(::Window window) {
+    ::Window parent = 0;
+    return XGetTransientForHint(display, window, &parent) ? parent : 0;
+  }
+
   // The process's mapped window with that title.
   std::optional<::Window> windowTitled(pid_t pid, const std::string& title) {
     for (::Window window : windowsOf(pid)) {

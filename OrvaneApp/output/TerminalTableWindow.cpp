@@ -11,7 +11,7 @@ namespace orvane {
 namespace {
 
 // The desktop's side of a viewer that its opener leaves to the defaults:
-// the save panel over the window, an alert for a failed export, and the
+// the save panel and the alert for a failed export over the window, and the
 // clipboard for copied cells.
 void addDesktopHooks(TerminalTableController::Hooks& hooks, const std::weak_ptr<TerminalTableWindow>& weak) {
   if (!hooks.chooseDestination) {
@@ -27,12 +27,12 @@ void addDesktopHooks(TerminalTableController::Hooks& hooks, const std::weak_ptr<
     };
   }
   if (!hooks.reportError) {
-    hooks.reportError = [](const std::string& message) {
+    hooks.reportError = [weak](const std::string& message) {
       platform::Alert alert;
       alert.messageText = "Could not export table";
       alert.informativeText = message;
       alert.buttons = {"OK"};
-      alert.runModal();
+      alert.runModal(weak.lock().get());
     };
   }
   if (!hooks.copyText) {
