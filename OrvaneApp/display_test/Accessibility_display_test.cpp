@@ -56,6 +56,22 @@ class AccessibilityDisplay : public OrvaneDisplay {
   }
   static fs::path client() { return ORVANE_ATSPI_CLIENT; }
 
+  // The find bar counting "needle" in three lines a script prints, then
+  // does `before` and waits; the count once the script does `then`.
+  void expectFindCountAfter(const std::string& before, const std::string& then, const std::string& count) {
+    App app(home, kOnTheBus);
+    ASSERT_NE(start(app), 0u);
+    std::ofstream(home / "then.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n" << before << "\n"
+                                    << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n" << then << "\n";
+    x.type("bash $HOME/then.sh\n");
+    x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+    treeWith(app, {"push button\tClose find bar"});
+    x.type("needle");
+    treeWith(app, {"label\t3 matches"});
+    std::ofstream(home / "go");
+    treeWith(app, {"label\t" + count});
+  }
+
   // The application's tree as the client prints it (depth, role, name and
   // description a line), asked again until every wanted line is in it.
   std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
@@ -562,36 +578,13 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseSti
 // count, while the one printed after them is counted.
 TEST_F(AccessibilityDisplay, MatchesTrimmedFromTheHistoryLeaveTheFindBarsCount) {
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=0\"]"})");
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  std::ofstream(home / "trim.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n"
-                                     "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
-                                     "seq -f 'line-%g' 20000; echo last needle\n";
-  x.type("bash $HOME/trim.sh\n");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
-  std::ofstream(home / "go");
-  treeWith(app, {"label\t1 match"});
+  expectFindCountAfter("", "seq -f 'line-%g' 20000; echo last needle", "1 match");
 }
 
 // A program that erases the history while the find bar is open takes the
 // matches in it out of the count.
 TEST_F(AccessibilityDisplay, MatchesInAHistoryAProgramErasesLeaveTheFindBarsCount) {
-  App app(home, kOnTheBus);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  std::ofstream(home / "erase.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''; seq 1 200\n"
-                                      "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf '\\e[3J'\n";
-  x.type("bash $HOME/erase.sh\n");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
-  std::ofstream(home / "go");
-  treeWith(app, {"label\t0 matches"});
+  expectFindCountAfter("seq 1 200", "printf '\\e[3J'", "0 matches");
 }
 
 // A terminal that changes size while the find bar is open is searched

@@ -54,6 +54,19 @@ class ClipboardDisplay : public OrvaneDisplay {
         << "the program read: " << readFile(home / "read.txt");
   }
 
+  // Opens a second workspace, whose shell then has the keyboard; the first
+  // workspace's shell, empty when either did not show.
+  std::string openSecondWorkspace() {
+    const std::string first = focusedShell();
+    if (first.empty()) return "";
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    const bool opened = waitFor([&] {
+      const std::string now = focusedShell();
+      return !now.empty() && now != first;
+    });
+    return opened ? first : "";
+  }
+
   OtherProgram other;
 };
 
@@ -420,13 +433,8 @@ TEST_F(ClipboardDisplay, AReadAskedAboutAsItsTerminalClosesIsRefusedAndItsQuesti
   other.pumpUntil([] { return false; }, 1s);
   // The read comes from a second workspace's shell, which ends when told
   // to; the first keeps the window open.
-  const std::string first = focusedShell();
-  ASSERT_FALSE(first.empty());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  ASSERT_TRUE(waitFor([&] {
-    const std::string now = focusedShell();
-    return !now.empty() && now != first;
-  })) << "no second workspace";
+  const std::string first = openSecondWorkspace();
+  ASSERT_FALSE(first.empty()) << "no second workspace";
   x.type("printf '\\e]52;c;?\\a'; until [ -e $HOME/go ]; do sleep 0.1; done; exit\n");
   ASSERT_TRUE(other.pumpUntil([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no question appeared";
   std::ofstream(home / "go").close();
@@ -447,13 +455,8 @@ TEST_F(ClipboardDisplay, AReadAnsweredOnlyAfterItsTerminalClosedIsRefusedAsItClo
   ASSERT_NE(window, 0u);
   other.offer("late-answered");
   other.pumpUntil([] { return false; }, 1s);
-  const std::string first = focusedShell();
-  ASSERT_FALSE(first.empty());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
-  ASSERT_TRUE(waitFor([&] {
-    const std::string now = focusedShell();
-    return !now.empty() && now != first;
-  })) << "no second workspace";
+  const std::string first = openSecondWorkspace();
+  ASSERT_FALSE(first.empty()) << "no second workspace";
   // This program answers nothing while the test does not serve it: the
   // read waits for it while the terminal that asked closes.
   x.type("printf '\\e]52;c;?\\a'; exit\n");
