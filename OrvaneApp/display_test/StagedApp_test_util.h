@@ -1073,7 +1073,7 @@ class OrvaneDisplay : public ::testing::Test {
     fs::remove(home / "idle.txt");
     x.type(markPrompts("idle") + "echo idle >$HOME/idle.txt\n");
     EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
-    EXPECT_TRUE(commandEnded("idle")) << "the application still takes the command for running";
+    EXPECT_TRUE(commandEnded("idle")) << "the application still takes the command for running: " << terminalList();
     x.closeWindow(terminal);
   }
 
