@@ -11,16 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/base/ClipboardEntry.h"
 #include "engine/plinket.h"
 
 namespace orvane {
-
-// One clipboard entry: a MIME type name and its bytes.
-struct ClipboardEntry {
-  std::string mime;
-  std::string data;
-  bool operator==(const ClipboardEntry&) const = default;
-};
 
 // The pasteboard of the standard clipboard. Conversions between MIME types
 // and the toolkit's types are the implementation's.

@@ -56,6 +56,15 @@ class AccessibilityDisplay : public OrvaneDisplay {
   }
   static fs::path client() { return ORVANE_ATSPI_CLIENT; }
 
+  // Opens the find bar and types `text` into it; once the bar counts
+  // `count`.
+  void findInBar(const App& app, const std::string& text, const std::string& count) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+    treeWith(app, {"push button\tClose find bar"});
+    x.type(text);
+    treeWith(app, {"label\t" + count});
+  }
+
   // The find bar counting "needle" in three lines a script prints, then
   // does `before` and waits; the count once the script does `then`.
   void expectFindCountAfter(const std::string& before, const std::string& then, const std::string& count) {
@@ -64,10 +73,7 @@ class AccessibilityDisplay : public OrvaneDisplay {
     std::ofstream(home / "then.sh") << "clear\nprintf 'nee%sdle\\n' '' '' ''\n" << before << "\n"
                                     << "until [ -e \"$HOME/go\" ]; do sleep 0.1; done\n" << then << "\n";
     x.type("bash $HOME/then.sh\n");
-    x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-    treeWith(app, {"push button\tClose find bar"});
-    x.type("needle");
-    treeWith(app, {"label\t3 matches"});
+    findInBar(app, "needle", "3 matches");
     std::ofstream(home / "go");
     treeWith(app, {"label\t" + count});
   }
@@ -512,10 +518,7 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsTheMatchesAndTellsTheChosenOne) {
   ASSERT_NE(window, 0u);
   // Printed three times, never typed whole.
   ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
+  findInBar(app, "needle", "3 matches");
   x.key(XK_Return, false);
   treeWith(app, {"label\t1 of 3"});
 }
@@ -528,10 +531,7 @@ TEST_F(AccessibilityDisplay, TheFindBarsKeysAndButtonsMoveThroughTheMatchesBothW
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
+  findInBar(app, "needle", "3 matches");
   const std::string pid = std::to_string(app.pid());
   x.key(XK_Return, false);
   treeWith(app, {"label\t1 of 3"});
@@ -562,10 +562,7 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseSti
          "printf '%*s' $(( $(tput cols) - 3 )) ''; echo needle-wrapped\n"
          "until [ -e \"$HOME/go\" ]; do sleep 0.1; done; printf 'late needle\\n%.0s' 1 2\n";
   x.type("bash $HOME/many.sh\n");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("NEEDLE");
-  treeWith(app, {"label\t7 matches"});
+  findInBar(app, "NEEDLE", "7 matches");
   std::ofstream(home / "go");
   treeWith(app, {"label\t9 matches"});
   x.key(XK_Return, false);
@@ -594,10 +591,7 @@ TEST_F(AccessibilityDisplay, TheFindBarSearchesAgainOnceTheTerminalChangesSize) 
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
+  findInBar(app, "needle", "3 matches");
   x.chord({XK_Shift_L}, XK_Return);
   treeWith(app, {"label\t3 of 3"});
   XWindowAttributes attributes;
@@ -620,10 +614,7 @@ TEST_F(AccessibilityDisplay, TheFindBarFollowsAFullScreenProgramThatStartsAndEnd
                                      "printf '\\e[?1049h\\e[H'; printf 'nee%sdle\\n' '' ''\n"
                                      "until [ -e \"$HOME/end\" ]; do sleep 0.1; done; printf '\\e[?1049l'\n";
   x.type("bash $HOME/full.sh\n");
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
+  findInBar(app, "needle", "3 matches");
   std::ofstream(home / "go");
   treeWith(app, {"label\t2 matches"});
   std::ofstream(home / "end");
@@ -674,20 +665,14 @@ TEST_F(AccessibilityDisplay, TheFindBarSearchesTheScreenThatShows) {
   ASSERT_TRUE(runTyped("clear; printf 'nee%sdle\\n' '' '' ''"));
   x.type("printf '\\e[?1049h\\e[H'; printf 'nee%sdle\\n' '' ''; : >$HOME/shown; read -rsn1; printf '\\e[?1049l'\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t2 matches"});
+  findInBar(app, "needle", "2 matches");
   x.key(XK_Escape, false);
   ASSERT_TRUE(waitFor([&] { return !has(client("tree " + std::to_string(app.pid())).first, "push button\tClose find bar"); }))
       << "the find bar stays";
   // A key for the program, which ends it.
   x.type("x");
   ASSERT_TRUE(runTyped("true"));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  treeWith(app, {"push button\tClose find bar"});
-  x.type("needle");
-  treeWith(app, {"label\t3 matches"});
+  findInBar(app, "needle", "3 matches");
 }
 
 // The link under the pointer, with Ctrl held, is shown at the foot of the

@@ -15,13 +15,6 @@ using platform::DispatchQueue;
 
 namespace {
 
-std::vector<ClipboardRepresentation> representations(const std::vector<ClipboardEntry>& entries) {
-  std::vector<ClipboardRepresentation> out;
-  out.reserve(entries.size());
-  for (const ClipboardEntry& e : entries) out.push_back({e.mime, e.data});
-  return out;
-}
-
 // The view while it still has the surface a question was asked for.
 std::shared_ptr<TerminalView> viewOfSurface(const std::weak_ptr<TerminalView>& weak, plinket_surface_t surface) {
   auto view = weak.lock();
@@ -145,11 +138,11 @@ void confirmRead(TerminalView& view, std::optional<ClipboardPayload> payload, pl
       detail = fmt::format(
           "The text contains a line break or an end-of-paste sequence, so the shell can run it as soon as it is "
           "pasted:\n\n{}",
-          TerminalClipboard::pastePreview(representations(payload.contents)));
+          TerminalClipboard::pastePreview(payload.contents));
     } else {
       title = "Allow clipboard access?";
       detail = "The terminal requested these clipboard representations: " +
-               TerminalClipboard::summary(representations(payload.contents), payload.available);
+               TerminalClipboard::summary(payload.contents, payload.available);
     }
     const std::optional<bool> approved = question->ask(approval, title, detail);
     if (!approved || !viewOfSurface(weak, surface)) return;
@@ -176,7 +169,7 @@ void write(TerminalView& view, std::shared_ptr<ClipboardPasteboard> pasteboard, 
     const std::optional<bool> approved =
         question->ask(approval, "Replace clipboard contents?",
                       "A terminal program wants to write these representations: " +
-                          TerminalClipboard::summary(representations(contents), {}));
+                          TerminalClipboard::summary(contents, {}));
     if (approved.value_or(false) && viewOfSurface(weak, surface)) pasteboard->write(contents);
   });
 }

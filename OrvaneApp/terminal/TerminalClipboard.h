@@ -8,15 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/base/ClipboardEntry.h"
 #include "platform/appkit/Pasteboard.h"
 
 namespace orvane {
 
-struct ClipboardRepresentation {
-  std::string mime;
-  std::string data;
-  friend bool operator==(const ClipboardRepresentation&, const ClipboardRepresentation&) = default;
-};
+// The clipboard's entries as the terminal reads and writes them.
+using ClipboardRepresentation = ClipboardEntry;
 
 namespace TerminalClipboard {
 

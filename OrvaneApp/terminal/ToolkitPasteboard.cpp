@@ -6,26 +6,14 @@
 
 namespace orvane {
 
-namespace {
-
-std::vector<ClipboardEntry> entries(std::vector<ClipboardRepresentation> representations) {
-  std::vector<ClipboardEntry> out;
-  for (ClipboardRepresentation& r : representations) out.push_back({std::move(r.mime), std::move(r.data)});
-  return out;
-}
-
-}  // namespace
-
 std::vector<ClipboardEntry> ToolkitPasteboard::read(const std::vector<std::string>& mimeTypes) const {
-  return entries(TerminalClipboard::read(mimeTypes, pasteboard_));
+  return TerminalClipboard::read(mimeTypes, pasteboard_);
 }
 
 std::vector<std::string> ToolkitPasteboard::available() const { return TerminalClipboard::available(pasteboard_); }
 
 bool ToolkitPasteboard::write(const std::vector<ClipboardEntry>& item) {
-  std::vector<ClipboardRepresentation> representations;
-  for (const ClipboardEntry& entry : item) representations.push_back({entry.mime, entry.data});
-  return TerminalClipboard::write(representations, pasteboard_);
+  return TerminalClipboard::write(item, pasteboard_);
 }
 
 void ToolkitPasteboard::readAsync(const std::vector<std::string>& mimeTypes, ReadCompletion done) const {
@@ -46,7 +34,7 @@ void ToolkitPasteboard::readAsync(const std::vector<std::string>& mimeTypes, Rea
     for (const std::string& mime : offered) {
       if (std::find(listed.begin(), listed.end(), mime) == listed.end()) listed.push_back(mime);
     }
-    done(entries(TerminalClipboard::read(mimeTypes, fetched)), std::move(listed));
+    done(TerminalClipboard::read(mimeTypes, fetched), std::move(listed));
   });
 }
 

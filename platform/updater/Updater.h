@@ -109,7 +109,8 @@ struct UpdaterConfiguration {
   };
   std::optional<Reminder> remindLater;
   std::function<void(const Reminder&)> rememberLater;
-  std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
+  // The time; none for the system's clock.
+  std::function<std::chrono::system_clock::time_point()> now;
 };
 
 // Where the work runs: the network off the main thread, the rest on it.
