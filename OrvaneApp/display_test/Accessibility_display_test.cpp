@@ -55,6 +55,14 @@ class AccessibilityDisplay : public OrvaneDisplay {
     return run("/usr/bin/python3 '" + client().string() + "' " + arguments);
   }
   static fs::path client() { return ORVANE_ATSPI_CLIENT; }
+  // Presses the accessible that "PID ROLE NAME" names, asking again while
+  // it is not there or the bus fails before anything was pressed; the
+  // client's last status.
+  static int pressed(const std::string& arguments) {
+    int status = 1;
+    waitFor([&] { return (status = client("press " + arguments).second) != 1; });
+    return status;
+  }
 
   // Opens the find bar and types `text` into it; once the bar counts
   // `count`.
@@ -116,7 +124,7 @@ class AccessibilityDisplay : public OrvaneDisplay {
     x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
     EXPECT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
     const std::string tree = treeWith(app, {"push button\t" + page});
-    EXPECT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '" + page + "'").second, 0);
+    EXPECT_EQ(pressed(std::to_string(app.pid()) + " 'push button' '" + page + "'"), 0);
     return tree;
   }
 
@@ -255,7 +263,7 @@ TEST_F(AccessibilityDisplay, TheSwitchersScopeTabsAreRadioButtonsOfWhichTheSearc
   };
   EXPECT_TRUE(checked("All"));
   EXPECT_FALSE(checked("Panes, prefix @"));
-  ASSERT_EQ(client("press " + pid + " 'radio button' 'Panes, prefix @'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'radio button' 'Panes, prefix @'"), 0);
   treeWith(app, {"push button\tSearching panes"});
   EXPECT_TRUE(waitFor([&] { return checked("Panes, prefix @") && !checked("All"); }));
 }
@@ -281,7 +289,7 @@ TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRow
   // Unfolded through the bus, it lists one row per terminal, named by its
   // program and folder, then its pane's title; the focused one's is the
   // selected row.
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'").second, 0);
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'"), 0);
   const std::string first = "label\tbash · ~/first, ~/first";
   const std::string second = "label\tbash · ~/second, ~/second";
   tree = treeWith(app, {"push button\tCollapse Workspace 1", header, first, second + "\t\tselected"});
@@ -309,7 +317,7 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\tframe\tSettings\t"))) << tree;
   treeWith(app, {"push button\tExport Settings…"});
   const size_t shown = x.windowsOf(app.pid()).size();
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Export Settings…'").second, 0);
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'Export Settings…'"), 0);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown; }));
 }
 
@@ -379,7 +387,7 @@ TEST_F(AccessibilityDisplay, TheTextOptionsHeaderSaysWhetherAPressOpensOrClosesI
   openSettingsPage(app, "Text & Cursor");
   std::string tree = treeWith(app, {"push button\tMore text options\tExpand"});
   EXPECT_FALSE(has(tree, "label\tRendering")) << tree;
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'More text options'").second, 0);
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'More text options'"), 0);
   treeWith(app, {"push button\tMore text options\tCollapse", "label\tRendering"});
 }
 
@@ -539,11 +547,11 @@ TEST_F(AccessibilityDisplay, TheFindBarsKeysAndButtonsMoveThroughTheMatchesBothW
   treeWith(app, {"label\t2 of 3"});
   x.chord({XK_Shift_L}, XK_Return);
   treeWith(app, {"label\t1 of 3"});
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Next match'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'push button' 'Next match'"), 0);
   treeWith(app, {"label\t2 of 3"});
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Previous match'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'push button' 'Previous match'"), 0);
   treeWith(app, {"label\t1 of 3"});
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Close find bar'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'push button' 'Close find bar'"), 0);
   EXPECT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "push button\tClose find bar"); }))
       << "the find bar stays";
   EXPECT_TRUE(runTyped("true")) << "the shell did not get the keys back";
@@ -731,7 +739,7 @@ TEST_F(AccessibilityDisplay, ALinkThatCouldRunCodeIsNeverOpenedAndARefusedOneCan
   };
   // Presses the alert's button named `title`.
   const auto press = [&](const std::string& title) {
-    ASSERT_EQ(client("press " + pid + " 'push button' '" + title + "'").second, 0);
+    ASSERT_EQ(pressed(pid + " 'push button' '" + title + "'"), 0);
   };
   const auto gone = [&](const std::string& dialog) {
     return waitFor([&] { return !has(client("tree " + pid).first, "dialog\t" + dialog); });
@@ -787,7 +795,7 @@ TEST_F(AccessibilityDisplay, TheOverviewListsEachPaneAsAButtonThatGoesThere) {
   // The workspaces' names below their tiles are the overview's labels.
   for (const std::string name : {"label\tWorkspace 1", "label\tWorkspace 2"})
     EXPECT_EQ(depthOf(tree, name), depthOf(tree, overview) + 1) << name << " in the tree:\n" << tree;
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' '~, Workspace 1'").second, 0);
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' '~, Workspace 1'"), 0);
   // The press reaches the application in its own time: the keys wait
   // until the overview has gone, or its Return would choose a tile.
   ASSERT_TRUE(waitFor([&] {
@@ -803,7 +811,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook)
   ASSERT_NE(window, 0u);
   openSettingsPage(app, "AI Agents");
   treeWith(app, {"push button\tAbout the orvane skill"});
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'About the orvane skill'").second, 0);
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'About the orvane skill'"), 0);
   ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
   const std::string page = readFile(opened);
   ASSERT_TRUE(page.ends_with("/share/orvane/Help/agents.html#agent-skills\n")) << page;
@@ -833,7 +841,7 @@ TEST_F(AccessibilityDisplay, TheAgentsPanesCopyButtonPutsThePromptWithTheChosenR
   ASSERT_TRUE(waitFor([&] { return noted(false); })) << client("tree " + std::to_string(app.pid())).first;
   const auto copied = [&](const std::string& wanted) {
     other.offer("before");
-    EXPECT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Copy installation prompt'").second, 0);
+    EXPECT_EQ(pressed(std::to_string(app.pid()) + " 'push button' 'Copy installation prompt'"), 0);
     std::optional<std::string> text;
     EXPECT_TRUE(other.pumpUntil([&] { return (text = other.readText()) && text->find(wanted) != std::string::npos; }))
         << "the clipboard holds: " << text.value_or("nothing");
@@ -919,7 +927,7 @@ TEST_F(AccessibilityDisplay, TheTableViewerListsItsColumnsAndCellsAndAPressedCol
             "for all cells, Ctrl+Shift+C to copy.",
             "push button\tname", "push button\tsize", "table cell\tRow 1, name", "table cell\tRow 3, size"});
   EXPECT_EQ(depthOf(tree, "table cell\tRow 1, name"), depthOf(tree, "table\tSelected output table") + 1) << tree;
-  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' size").second, 0);
+  ASSERT_EQ(pressed(std::to_string(app.pid()) + " 'push button' size"), 0);
   treeWith(app, {"push button\tsize, sorted ascending", "push button\tname"});
 }
 
@@ -946,21 +954,21 @@ TEST_F(AccessibilityDisplay, TheWelcomeWindowsControlsAreNamedAndPressedThroughT
   EXPECT_EQ(client("states " + pid + " 'push button' Back").first.find("sensitive"), std::string::npos)
       << "Back is enabled on the first slide";
 
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Pause animation'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'push button' 'Pause animation'"), 0);
   treeWith(app, {"push button\tPlay animation\tPlay animation"});
-  ASSERT_EQ(client("press " + pid + " 'check box' 'Don\u2019t show this next time'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'check box' 'Don\u2019t show this next time'"), 0);
   EXPECT_TRUE(waitFor([&] { return client("states " + pid + " 'check box' 'Don\u2019t show this next time'")
                                        .first.find("checked") != std::string::npos; }));
   EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("OrvaneWelcomeDontShowAgain") != std::string::npos; }))
       << "the preference was not stored";
 
   // The share slide: no play/pause, "Get Started", and the address a link.
-  ASSERT_EQ(client("press " + pid + " 'push button' 'Slide 10 of 10: Share the love'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'push button' 'Slide 10 of 10: Share the love'"), 0);
   tree = treeWith(app, {"push button\tSlide 10 of 10: Share the love\t\tselected", "push button\tGet Started",
                         "link\thttps://orvane.dev/"});
   EXPECT_FALSE(has(tree, first + "\t\tselected")) << tree;
   EXPECT_EQ(tree.find("animation"), std::string::npos) << tree;
-  ASSERT_EQ(client("press " + pid + " link https://orvane.dev/").second, 0);
+  ASSERT_EQ(pressed(pid + " link https://orvane.dev/"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(opened) == "https://orvane.dev/\n"; }, 20s)) << "the link opened nothing";
 
   // A click on the address opens it too.
@@ -1001,7 +1009,7 @@ TEST_F(AccessibilityDisplay, APastesQuestionShowsTheTextAsItWouldArriveAndCancel
   }, 60s)) << "the tree read:\n" << tree;
   std::smatch found;
   ASSERT_TRUE(std::regex_search(tree, found, std::regex("\tpush button\t(Cancel[^\t]*)\t"))) << tree;
-  ASSERT_EQ(client("press " + pid + " 'push button' '" + found[1].str() + "'").second, 0);
+  ASSERT_EQ(pressed(pid + " 'push button' '" + found[1].str() + "'"), 0);
   EXPECT_TRUE(waitFor([&] { return !has(client("tree " + pid).first, "dialog\tPaste text that may run commands?"); }))
       << "the question stayed";
   // No window manager here gives the window the keys back.

@@ -3,8 +3,8 @@
 # session's accessibility bus: "tree PID" prints the application's
 # accessibles, one a line as depth, role, name and description, then
 # "selected" for a selected one (tab separated); "press PID ROLE NAME"
-# runs the first action of the first
-# accessible with that role and name; "text PID ROLE NAME" prints its
+# runs the first action of the first accessible with that role and name
+# (exit 3 when the action refuses); "text PID ROLE NAME" prints its
 # caret offset on a line and then its text; "selection PID ROLE NAME"
 # prints its selected text; "states PID ROLE NAME" prints its states, one
 # a line (as "sensitive", "checked"); "value PID ROLE NAME" prints its
@@ -87,7 +87,18 @@ def main():
                 box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
                 print(box.x, box.y, box.width, box.height)
         return 0
-    if sys.argv[1] in ("press", "text", "selection", "states", "value", "extents", "attributes") and len(sys.argv) == 5:
+    if sys.argv[1] == "press" and len(sys.argv) == 5:
+        try:
+            node = next((n for _, n in walk(app) if n.getRoleName() == argument(3) and n.name == argument(4)), None)
+        except GLib.Error:
+            # A node that went away or a reply that came too late: nothing
+            # was pressed, so the caller can ask again.
+            return 1
+        if node is None:
+            return 1
+        action = node.queryAction()
+        return 0 if action.nActions > 0 and action.doAction(0) else 3
+    if sys.argv[1] in ("text", "selection", "states", "value", "extents", "attributes") and len(sys.argv) == 5:
         for _, node in walk(app):
             if node.getRoleName() != argument(3) or node.name != argument(4):
                 continue
@@ -118,8 +129,6 @@ def main():
                 print(text.caretOffset)
                 print(text.getText(0, -1))
                 return 0
-            action = node.queryAction()
-            return 0 if action.nActions > 0 and action.doAction(0) else 1
         return 1
     return 2
 
