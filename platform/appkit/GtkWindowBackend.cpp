@@ -699,7 +699,9 @@ void GtkWindowBackend::allocated(int width, int height) {
 void GtkWindowBackend::allocateHosted() {
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
-    if (!hosted.placed) continue;
+    // One laid out to nothing is not shown; sized to nothing, a control
+    // such as an entry would give its inner parts less than nothing.
+    if (!hosted.placed || hosted.frame.isEmpty()) continue;
     int minimum = 0, natural = 0;
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
