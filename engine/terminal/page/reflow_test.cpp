@@ -375,6 +375,48 @@ TEST(Reflow, RedrawAreaLosesItsText) {
   }
 }
 
+// A shell that redraws only the last line of its prompt draws that line
+// again with all the input after it, however many rows it wrapped over,
+// from as many rows above the cursor as it took before: those rows lose
+// their text and keep their count, the prompt's upper line stays.
+TEST(Reflow, RedrawOfTheLastLineTakesEveryRowItWrappedOver) {
+  struct Case {
+    std::string_view name;
+    uint16_t cols;
+    uint16_t rows;
+    Rows expected;
+    std::string_view cursor;
+  };
+  const Case cases[] = {
+      {"narrower, reflowed", 4, 5, {"$ t|prompt|111", "|prompt_cont|", "|prompt_cont|", "||"}, "3,2"},
+      {"wider, reflowed", 12, 5, {"$ t|prompt|111", "|prompt_cont|", "|prompt_cont|", "||"}, "4,2"},
+      {"taller, the rows as they were", 6, 6,
+       {"$ t|prompt|111", "|wrap prompt_cont|", "|cont prompt_cont|", "||"}, "4,2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(6, 5);
+    Terminal& terminal = t.terminal;
+    probe_run(terminal, {op_print(U"$ t")});
+    type_line(terminal, U"");
+    probe_run(terminal, {op_print(U"> abcdefgh")});
+    PageList& list = terminal.active->pages;
+    Pin row0 = page_list_pin(list, Point{0, 0}).value();
+    page_row(page_node_page(*row0.node), row0.y).semantic_prompt = SemanticPrompt::prompt;
+    for (uint32_t y : {1u, 2u}) {
+      Pin row = page_list_pin(list, Point{0, y}).value();
+      page_row(page_node_page(*row.node), row.y).semantic_prompt = SemanticPrompt::prompt_continuation;
+    }
+    terminal.active->cursor.semantic_content = 1;
+    terminal.flags.prompt_redraw = 2;
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), c.cols, c.rows));
+    ProbeState state = probe_state(terminal);
+    EXPECT_EQ(Rows(state.rows.begin(), state.rows.begin() + 4), c.expected);
+    EXPECT_EQ(state.cursor, c.cursor);
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+  }
+}
+
 TEST(Reflow, ViewportOnRowsThatBecomeActiveFollowsTheActiveArea) {
   TestTerminal t(10, 5);
   Terminal& terminal = t.terminal;
