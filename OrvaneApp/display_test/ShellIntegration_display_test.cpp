@@ -82,6 +82,32 @@ TEST_P(ShellIntegrationDisplay, TheShellsFolderAndRunningCommandReachTheWindow) 
   EXPECT_EQ(app.waitForExit(), 0) << "the window stayed or asked";
 }
 
+// The features a terminal's shell gets: the folder of the command-line
+// companion stays on the path that the user's start-up file sets anew, and
+// the title names the command that runs.
+TEST_P(ShellIntegrationDisplay, ThePathKeepsTheCompanionAndTheTitleNamesTheCommand) {
+  for (const char* file : {".profile", ".bashrc", ".zshrc"}) std::ofstream(home / file, std::ios::app) << "PATH=/usr/bin:/bin\n";
+  std::ofstream(home / ".config/fish/config.fish", std::ios::app) << "set -gx PATH /usr/bin /bin\n";
+  std::ofstream(home / ".config/elvish/rc.elv", std::ios::app) << "set paths = [/usr/bin /bin]\n";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  ASSERT_TRUE(run("env >~/env.txt"));
+  std::map<std::string, std::string> variables;
+  std::istringstream env(readFile(home / "env.txt"));
+  for (std::string line; std::getline(env, line);)
+    if (const size_t equals = line.find('='); equals != std::string::npos)
+      variables[line.substr(0, equals)] = line.substr(equals + 1);
+  ASSERT_FALSE(variables["PLINKET_BIN_DIR"].empty()) << readFile(home / "env.txt");
+  EXPECT_EQ(variables["PATH"], "/usr/bin:/bin:" + variables["PLINKET_BIN_DIR"]);
+
+  x.type("sleep 300\n");
+  EXPECT_TRUE(commandRunningIs(true, "\"title\":\"sleep 300\"")) << terminalList();
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(commandRunningIs(false));
+}
+
 // A bar of pure red right below the first command's prompt, which the next
 // command's lines have scrolled out of sight: the previous-prompt chord
 // goes to the last command, then to the first, and the next-prompt chord
