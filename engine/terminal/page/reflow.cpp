@@ -209,7 +209,7 @@ bool move_whole_page(Traversal& t, PageNode* node, bool history, bool has_pins) 
   const uint16_t cols = t.copy.cols;
   Page& page = node->page;  // the descriptor: a compressed page stays so
   if (!history || has_pins || cursor.new_rows != 1 || page.capacity.cols < cols || page.stale_rows) return false;
-  if (t.previous_discarded && t.options.redraw_through_end) return false;
+  if (t.previous_discarded && (t.options.redraw_through_end || t.previous_wrapped)) return false;
   const PageShape shape = node->compressed ? node->compressed_shape : page_shape(page, cols);
   if (!shape.plain || shape.extent > cols) return false;
 
