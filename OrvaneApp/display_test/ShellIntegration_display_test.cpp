@@ -86,7 +86,8 @@ TEST_P(ShellIntegrationDisplay, TheShellsFolderAndRunningCommandReachTheWindow) 
 // companion stays on the path that the user's start-up file sets anew, and
 // the title names the command that runs.
 TEST_P(ShellIntegrationDisplay, ThePathKeepsTheCompanionAndTheTitleNamesTheCommand) {
-  for (const char* file : {".profile", ".bashrc", ".zshrc"}) std::ofstream(home / file, std::ios::app) << "PATH=/usr/bin:/bin\n";
+  for (const char* file : {".profile", ".bashrc", ".zshrc"})
+    std::ofstream(home / file, std::ios::app) << "PATH=/usr/bin:/bin\n";
   std::ofstream(home / ".config/fish/config.fish", std::ios::app) << "set -gx PATH /usr/bin /bin\n";
   std::ofstream(home / ".config/elvish/rc.elv", std::ios::app) << "set paths = [/usr/bin /bin]\n";
   App app(home, environment());

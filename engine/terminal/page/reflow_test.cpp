@@ -341,6 +341,18 @@ TEST(Reflow, RunsSplitAtTheRowEndAndPlaceholdersMarkTheirRow) {
   }
 }
 
+// The screen's top rows marked as a shell marks its prompt, the cursor on
+// the input, and how much of the prompt the shell redraws.
+void mark_prompt(Terminal& terminal, std::initializer_list<SemanticPrompt> rows, uint8_t prompt_redraw) {
+  uint32_t y = 0;
+  for (SemanticPrompt mark : rows) {
+    Pin row = page_list_pin(terminal.active->pages, Point{0, y++}).value();
+    page_row(page_node_page(*row.node), row.y).semantic_prompt = mark;
+  }
+  terminal.active->cursor.semantic_content = 1;
+  terminal.flags.prompt_redraw = prompt_redraw;
+}
+
 TEST(Reflow, RedrawAreaLosesItsText) {
   struct Case {
     std::string_view name;
@@ -362,13 +374,8 @@ TEST(Reflow, RedrawAreaLosesItsText) {
     probe_run(terminal, {op_print(U"$ a")});
     type_line(terminal, U"");
     probe_run(terminal, {op_print(U"> b")});
-    PageList& list = terminal.active->pages;
-    Pin row1 = page_list_pin(list, Point{0, 1}).value();
-    page_row(page_node_page(*row1.node), row1.y).semantic_prompt = SemanticPrompt::prompt;
-    Pin row2 = page_list_pin(list, Point{0, 2}).value();
-    page_row(page_node_page(*row2.node), row2.y).semantic_prompt = SemanticPrompt::prompt_continuation;
-    terminal.active->cursor.semantic_content = 1;
-    terminal.flags.prompt_redraw = c.prompt_redraw;
+    mark_prompt(terminal, {SemanticPrompt::none, SemanticPrompt::prompt, SemanticPrompt::prompt_continuation},
+                c.prompt_redraw);
     ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 3, 5));
     EXPECT_EQ(probe_state(terminal).rows, c.rows);
     EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
@@ -400,15 +407,8 @@ TEST(Reflow, RedrawOfTheLastLineTakesEveryRowItWrappedOver) {
     probe_run(terminal, {op_print(U"$ t")});
     type_line(terminal, U"");
     probe_run(terminal, {op_print(U"> abcdefgh")});
-    PageList& list = terminal.active->pages;
-    Pin row0 = page_list_pin(list, Point{0, 0}).value();
-    page_row(page_node_page(*row0.node), row0.y).semantic_prompt = SemanticPrompt::prompt;
-    for (uint32_t y : {1u, 2u}) {
-      Pin row = page_list_pin(list, Point{0, y}).value();
-      page_row(page_node_page(*row.node), row.y).semantic_prompt = SemanticPrompt::prompt_continuation;
-    }
-    terminal.active->cursor.semantic_content = 1;
-    terminal.flags.prompt_redraw = 2;
+    constexpr SemanticPrompt kContinued = SemanticPrompt::prompt_continuation;
+    mark_prompt(terminal, {SemanticPrompt::prompt, kContinued, kContinued}, 2);
     ASSERT_TRUE(resize_to(terminal, t.general.allocator(), c.cols, c.rows));
     ProbeState state = probe_state(terminal);
     EXPECT_EQ(Rows(state.rows.begin(), state.rows.begin() + 4), c.expected);
