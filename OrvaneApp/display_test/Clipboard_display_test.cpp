@@ -465,10 +465,14 @@ TEST_F(ClipboardDisplay, AReadAnsweredOnlyAfterItsTerminalClosedIsRefusedAsItClo
   // the late one.
   x.type("stty -icanon; : >$HOME/reading; cat >$HOME/pasted.txt\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "reading"); }));
+  ASSERT_TRUE(commandStarted());
   x.chord({XK_Control_L, XK_Shift_L}, XK_v);
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "pasted.txt") == "late-answered"; }, 20s))
       << "pasted: " << readFile(home / "pasted.txt");
+  // Until the shell has reaped it, cat (reading each key as it comes) takes
+  // what is typed next, the interrupt notwithstanding.
   x.chord({XK_Control_L}, XK_c);
+  ASSERT_TRUE(commandRunningIs(false)) << "cat did not end";
   closeIdle(window);
   EXPECT_EQ(app.waitForExit(), 0);
 }

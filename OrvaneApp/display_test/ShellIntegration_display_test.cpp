@@ -82,6 +82,33 @@ TEST_P(ShellIntegrationDisplay, TheShellsFolderAndRunningCommandReachTheWindow) 
   EXPECT_EQ(app.waitForExit(), 0) << "the window stayed or asked";
 }
 
+// The features a terminal's shell gets: the folder of the command-line
+// companion stays on the path that the user's start-up file sets anew, and
+// the title names the command that runs.
+TEST_P(ShellIntegrationDisplay, ThePathKeepsTheCompanionAndTheTitleNamesTheCommand) {
+  for (const char* file : {".profile", ".bashrc", ".zshrc"})
+    std::ofstream(home / file, std::ios::app) << "PATH=/usr/bin:/bin\n";
+  std::ofstream(home / ".config/fish/config.fish", std::ios::app) << "set -gx PATH /usr/bin /bin\n";
+  std::ofstream(home / ".config/elvish/rc.elv", std::ios::app) << "set paths = [/usr/bin /bin]\n";
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  ASSERT_TRUE(run("env >~/env.txt"));
+  std::map<std::string, std::string> variables;
+  std::istringstream env(readFile(home / "env.txt"));
+  for (std::string line; std::getline(env, line);)
+    if (const size_t equals = line.find('='); equals != std::string::npos)
+      variables[line.substr(0, equals)] = line.substr(equals + 1);
+  ASSERT_FALSE(variables["PLINKET_BIN_DIR"].empty()) << readFile(home / "env.txt");
+  EXPECT_EQ(variables["PATH"], "/usr/bin:/bin:" + variables["PLINKET_BIN_DIR"]);
+
+  x.type("sleep 300\n");
+  EXPECT_TRUE(commandRunningIs(true, "\"title\":\"sleep 300\"")) << terminalList();
+  x.chord({XK_Control_L}, XK_c);
+  EXPECT_TRUE(commandRunningIs(false));
+}
+
 // A bar of pure red right below the first command's prompt, which the next
 // command's lines have scrolled out of sight: the previous-prompt chord
 // goes to the last command, then to the first, and the next-prompt chord
@@ -159,6 +186,66 @@ TEST_F(BashPromptDisplay, AResizeKeepsTheUpperLinesOfAPromptOfTwoLines) {
 TEST_F(BashPromptDisplay, AResizeKeepsTheUpperLinesOfAPromptAHookSets) {
   expectUpperLinesKept("_set() { PS1=" + std::string(kPrompt) +
                        "; }; PROMPT_COMMAND=\"${PROMPT_COMMAND%; _plinket_prompt_end}; _set; _plinket_prompt_end\"");
+}
+
+// A line typed at such a prompt, not yet run, that wrapped over several
+// rows: after the resize bash draws it again from the row it began on, and
+// it shows once, right below the prompt's upper line. A job in the
+// background reads the screen whenever the test writes to its pipe, while
+// the line waits at the prompt.
+TEST_F(BashPromptDisplay, AResizeShowsALineWrappedAtThePromptOnce) {
+  presetDefault(home, "startupShellPath", R"({"string": "/bin/bash"})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("PS1=" + std::string(kPrompt) + "\n");
+  x.type("mkfifo ~/ask; while read -r n <~/ask && [ $n != stop ]; do stty size >~/size.$n; "
+         "$Q cat id=. >~/screen.part; mv ~/screen.part ~/screen.$n; done &\n");
+  int asked = 0;
+  struct Look {
+    std::string size;
+    std::string text;
+  };
+  const auto look = [&](const std::string& what = {}) -> Look {
+    const std::string n = what.empty() ? std::to_string(++asked) : what;
+    const bool sent = waitFor([&] {
+      const int fd = ::open((home / "ask").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) return false;
+      const std::string line = n + "\n";
+      const bool written = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+      ::close(fd);
+      return written;
+    });
+    if (!sent || !what.empty()) return {};
+    const std::vector<json> read = replies(home / ("screen." + n), 1);
+    if (read.size() != 1) return {};
+    return {readFile(home / ("size." + n)), read[0].value("data", "")};
+  };
+  const Look before = look();
+  ASSERT_FALSE(before.size.empty()) << "the screen could not be read";
+  const int columns = std::stoi(before.size.substr(before.size.find(' ')));
+  // Two rows and a half at the prompt, ending well inside its last row.
+  std::string line = ": BEGIN";
+  for (int word = 0; int(line.size()) < columns * 5 / 2 - 10; ++word) line += " w" + std::to_string(word);
+  line += " END";
+  x.type(line);
+  ASSERT_TRUE(waitFor([&] { return look().text.find(" END") != std::string::npos; })) << "the line did not show";
+  x.focus(window);
+  for (int step = 0; step < 3; ++step) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
+  Look after;
+  ASSERT_TRUE(waitFor([&] {
+    after = look();
+    return !after.size.empty() && after.size != before.size && after.text.find(" END") != std::string::npos;
+  })) << "no redrawn line at a new size: " << after.size << after.text;
+  const auto count = [&](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = after.text.find(part); at != std::string::npos; at = after.text.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("bot> : BEGIN"), 1u) << after.text;
+  EXPECT_EQ(count("top-line\nbot> : BEGIN"), 1u) << after.text;
+  x.chord({XK_Control_L}, XK_c);
+  look("stop");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellIntegrationDisplay,

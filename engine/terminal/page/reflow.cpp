@@ -112,6 +112,7 @@ struct Traversal {
   ReflowCopy copy;
   bool redraw_pending = false;
   bool previous_discarded = false;
+  bool previous_wrapped = false;  // the row last discarded goes on in the next
 };
 
 Result<void> advance_rows(Traversal& t, uint64_t count) {
@@ -190,10 +191,12 @@ Result<void> visit_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins) 
   if (t.redraw_pending && options.redraw_pin->node == node && options.redraw_pin->y == y) {
     discard = true;
     t.redraw_pending = false;
-  } else if (t.previous_discarded && options.redraw_through_end) {
+  } else if (t.previous_discarded && (options.redraw_through_end || t.previous_wrapped)) {
+    // A redrawn line soft-wrapped over several rows is redrawn whole.
     discard = true;
   }
   t.previous_discarded = discard;
+  t.previous_wrapped = discard && page_row(page_node_page(*node), y).wrap;
   return discard ? discard_row(t, node, y, has_pins) : reflow_row(t, node, y, has_pins);
 }
 
@@ -206,7 +209,7 @@ bool move_whole_page(Traversal& t, PageNode* node, bool history, bool has_pins) 
   const uint16_t cols = t.copy.cols;
   Page& page = node->page;  // the descriptor: a compressed page stays so
   if (!history || has_pins || cursor.new_rows != 1 || page.capacity.cols < cols || page.stale_rows) return false;
-  if (t.previous_discarded && t.options.redraw_through_end) return false;
+  if (t.previous_discarded && (t.options.redraw_through_end || t.previous_wrapped)) return false;
   const PageShape shape = node->compressed ? node->compressed_shape : page_shape(page, cols);
   if (!shape.plain || shape.extent > cols) return false;
 

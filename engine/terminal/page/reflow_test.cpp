@@ -341,6 +341,18 @@ TEST(Reflow, RunsSplitAtTheRowEndAndPlaceholdersMarkTheirRow) {
   }
 }
 
+// The screen's top rows marked as a shell marks its prompt, the cursor on
+// the input, and how much of the prompt the shell redraws.
+void mark_prompt(Terminal& terminal, std::initializer_list<SemanticPrompt> rows, uint8_t prompt_redraw) {
+  uint32_t y = 0;
+  for (SemanticPrompt mark : rows) {
+    Pin row = page_list_pin(terminal.active->pages, Point{0, y++}).value();
+    page_row(page_node_page(*row.node), row.y).semantic_prompt = mark;
+  }
+  terminal.active->cursor.semantic_content = 1;
+  terminal.flags.prompt_redraw = prompt_redraw;
+}
+
 TEST(Reflow, RedrawAreaLosesItsText) {
   struct Case {
     std::string_view name;
@@ -362,15 +374,45 @@ TEST(Reflow, RedrawAreaLosesItsText) {
     probe_run(terminal, {op_print(U"$ a")});
     type_line(terminal, U"");
     probe_run(terminal, {op_print(U"> b")});
-    PageList& list = terminal.active->pages;
-    Pin row1 = page_list_pin(list, Point{0, 1}).value();
-    page_row(page_node_page(*row1.node), row1.y).semantic_prompt = SemanticPrompt::prompt;
-    Pin row2 = page_list_pin(list, Point{0, 2}).value();
-    page_row(page_node_page(*row2.node), row2.y).semantic_prompt = SemanticPrompt::prompt_continuation;
-    terminal.active->cursor.semantic_content = 1;
-    terminal.flags.prompt_redraw = c.prompt_redraw;
+    mark_prompt(terminal, {SemanticPrompt::none, SemanticPrompt::prompt, SemanticPrompt::prompt_continuation},
+                c.prompt_redraw);
     ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 3, 5));
     EXPECT_EQ(probe_state(terminal).rows, c.rows);
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+  }
+}
+
+// A shell that redraws only the last line of its prompt draws that line
+// again with all the input after it, however many rows it wrapped over,
+// from as many rows above the cursor as it took before: those rows lose
+// their text and keep their count, the prompt's upper line stays.
+TEST(Reflow, RedrawOfTheLastLineTakesEveryRowItWrappedOver) {
+  struct Case {
+    std::string_view name;
+    uint16_t cols;
+    uint16_t rows;
+    Rows expected;
+    std::string_view cursor;
+  };
+  const Case cases[] = {
+      {"narrower, reflowed", 4, 5, {"$ t|prompt|111", "|prompt_cont|", "|prompt_cont|", "||"}, "3,2"},
+      {"wider, reflowed", 12, 5, {"$ t|prompt|111", "|prompt_cont|", "|prompt_cont|", "||"}, "4,2"},
+      {"taller, the rows as they were", 6, 6,
+       {"$ t|prompt|111", "|wrap prompt_cont|", "|cont prompt_cont|", "||"}, "4,2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(6, 5);
+    Terminal& terminal = t.terminal;
+    probe_run(terminal, {op_print(U"$ t")});
+    type_line(terminal, U"");
+    probe_run(terminal, {op_print(U"> abcdefgh")});
+    constexpr SemanticPrompt kContinued = SemanticPrompt::prompt_continuation;
+    mark_prompt(terminal, {SemanticPrompt::prompt, kContinued, kContinued}, 2);
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), c.cols, c.rows));
+    ProbeState state = probe_state(terminal);
+    EXPECT_EQ(Rows(state.rows.begin(), state.rows.begin() + 4), c.expected);
+    EXPECT_EQ(state.cursor, c.cursor);
     EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
   }
 }

@@ -136,8 +136,10 @@ void screen_clear_prompt_rows(Screen& screen, Pin pin, TerminalFlags flags) {
   RowIterator rows = row_iterator(pin, Direction::down, std::nullopt);
   while (std::optional<Pin> row = row_iterator_next(rows)) {
     Page& page = page_node_page(*row->node);
-    screen_clear_cells(screen, page, page_row(page, row->y), 0, page.size.cols);
-    if (flags.prompt_redraw != 0) break;
+    Row& cleared = page_row(page, row->y);
+    const bool wraps = cleared.wrap;
+    screen_clear_cells(screen, page, cleared, 0, page.size.cols);
+    if (flags.prompt_redraw != 0 && !wraps) break;
   }
 }
 

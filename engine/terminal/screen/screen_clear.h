@@ -43,7 +43,8 @@ void screen_clear_wide_boundary(Screen& screen, uint32_t column);
 void screen_clear_region(Screen& screen, Point top_left, std::optional<Point> bottom_right, bool protected_);
 
 // Blanks the prompt area from the pin's row: to the end of the screen, or
-// only that row when the shell redraws just the last line.
+// only the line that row begins, soft-wrapped rows and all, when the shell
+// redraws just the last line.
 void screen_clear_prompt_rows(Screen& screen, Pin pin, TerminalFlags flags);
 
 // Moves the active area's content, down to its lowest row with content, into

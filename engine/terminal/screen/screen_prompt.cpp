@@ -1,6 +1,8 @@
 #include "engine/terminal/screen/screen_prompt.h"
 
 #include "engine/base/log.h"
+#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_prompt_iterator.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal.h"
@@ -17,7 +19,17 @@ std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags)
       if (!start) log_warn("screen", "cursor on prompt line but promptIterator found no prompt");
       return start;
     }
-    case 2: return Pin{cursor.page_pin->node, cursor.page_pin->y, 0};
+    case 2: {
+      // The last line of the prompt with the input after it: one line that
+      // may have wrapped over rows above the cursor's.
+      Pin start{cursor.page_pin->node, cursor.page_pin->y, 0};
+      RowIterator rows = row_iterator(start, Direction::up, std::nullopt);
+      while (std::optional<Pin> row = row_iterator_next(rows)) {
+        start = *row;
+        if (!page_row(page_node_page(*row->node), row->y).wrap_continuation) break;
+      }
+      return Pin{start.node, start.y, 0};
+    }
     default: return std::nullopt;
   }
 }

@@ -44,8 +44,16 @@ fn title {|text| tty "\e]2;"(re:replace '[[:cntrl:]]' '' $text)"\a" }
 
 var ran = $false
 var last-status = 0
+# The bin directory goes on the path at the first prompt, after the rest of
+# rc.elv, which may set the path anew.
+var path-checked = (not (and (has path) (has-env PLINKET_BIN_DIR)))
 
 set edit:before-readline = [$@edit:before-readline {
+  if (not $path-checked) {
+    set path-checked = $true
+    var bin = (get-env PLINKET_BIN_DIR)
+    if (not (has-value $paths $bin)) { set paths = [$@paths $bin] }
+  }
   if $ran { tty "\e]133;D;"$last-status"\a" }
   set ran = $false
   tty "\e]7;file://"(platform:hostname)(url-encode $pwd)"\a"
@@ -81,7 +89,7 @@ if (or (has ssh-env) (has ssh-terminfo)) {
     var term = xterm-256color
     var opts = []
     if (has ssh-env) {
-      set opts = [-o 'SetEnv COLORTERM='(get-env COLORTERM)' TERM_PROGRAM='(get-env TERM_PROGRAM)' TERM_PROGRAM_VERSION='(get-env TERM_PROGRAM_VERSION)]
+      set opts = [-o 'SetEnv COLORTERM='$E:COLORTERM' TERM_PROGRAM='$E:TERM_PROGRAM' TERM_PROGRAM_VERSION='$E:TERM_PROGRAM_VERSION]
     }
     if (and (has ssh-terminfo) (==s (get-env TERM) xterm-plinket)) {
       var base = $E:HOME/.cache
