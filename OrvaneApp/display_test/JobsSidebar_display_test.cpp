@@ -1180,10 +1180,8 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceButtonGoesToEachOfItsPanesForASc
 
 // Go to Next Attention takes the keys to each terminal whose program waits
 // for the user in turn, passing over the one that waits for nothing, and
-// comes round to the first again.
+// comes round to the first again, at its own default key.
 TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"window-next-attention": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -1215,7 +1213,7 @@ TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
   // The terminal that has the keys after the command, told by the letter
   // it is then typed, one that no line typed before holds.
   const auto next = [&](const std::string& letter) -> std::string {
-    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_a);
     x.type(letter + "\n");
     std::string found;
     waitFor([&] {
