@@ -4,7 +4,8 @@
 // the card, a failed command marks the terminal's row and lists itself,
 // a folded workspace's status dots are spelt out under the pointer, a
 // job's line tells its headline in a tool tip of its own and is dismissed
-// from its button. In the minimal style
+// from its button, and a program's notification opened from the desktop
+// is no longer told as unread. In the minimal style
 // the same list opens in a popover beside the rail's activity count, and
 // the rail's workspace and count buttons are buttons a screen reader
 // presses. The rows are read as a screen reader reads them, through
@@ -18,6 +19,7 @@
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "platform/iokit/PowerTestService.h"
+#include "platform/usernotifications/NotificationTestServer.h"
 
 namespace orvane::testing {
 namespace {
@@ -451,6 +453,38 @@ TEST_F(JobsSidebarDisplay, AClickOnARowWithANotificationFocusesItAndTakesItAsRea
   x.type("touch ~/picked\n");
   EXPECT_TRUE(waitFor([&] { return fs::exists(home / "picked"); }))
       << "the row's terminal did not take the keys; the other got: " << readFile(home / "second");
+}
+
+// A program's notification opened from the desktop is read: the terminal
+// comes forward and neither its workspace nor the activity count tells of
+// it any more.
+TEST_F(JobsSidebarDisplay, AProgramsNotificationOpenedFromTheDesktopIsTakenAsRead) {
+  platform::NotificationTestServer server{{"body", "actions"}};
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetBoolean(home, "notifications.enabled", true);
+  App app(home, kOnTheBus);
+  std::optional<::Window> window;
+  ASSERT_TRUE(pumpMainContextUntil([&] { return (window = x.windowOf(app.pid())).has_value(); }));
+  x.focus(*window);
+  ASSERT_TRUE(pumpMainContextUntil([&] { return x.markedPixels(*window) > 50; }));
+  // The program asks once it hears that its terminal lost the focus.
+  std::ofstream(home / "notify.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                                       "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
+                                       "printf '\\e[?1004l\\e]9;Tea is ready\\a'; cat\n";
+  x.type("bash notify.sh\n");
+  ASSERT_TRUE(pumpMainContextUntil([&] { return fs::exists(home / "waiting"); }));
+  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !server.received().empty(); })) << "no notification";
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !buttonStarting(app, "Activity: notification").empty(); }))
+      << joined(named(app, "push button"));
+
+  server.click(server.received()[0].id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+  ASSERT_TRUE(pumpMainContextUntil([&] { return x.focusIsIn(*window); }, 20s)) << "the terminal did not come forward";
+  EXPECT_TRUE(pumpMainContextUntil([&] {
+    const std::vector<std::string> buttons = named(app, "push button");
+    return !anyHas(buttons, {"Activity: notification"}) && !anyHas(buttons, {"Workspace 1: notification"});
+  })) << "the notification is still unread:\n" << joined(named(app, "push button"));
 }
 
 // A double click on a workspace's header unfolds the workspace, and one on
@@ -1180,10 +1214,8 @@ TEST_F(ActivityPopoverDisplay, TheRailsWorkspaceButtonGoesToEachOfItsPanesForASc
 
 // Go to Next Attention takes the keys to each terminal whose program waits
 // for the user in turn, passing over the one that waits for nothing, and
-// comes round to the first again.
+// comes round to the first again, at its own default key.
 TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"window-next-attention": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -1215,7 +1247,7 @@ TEST_F(JobsSidebarDisplay, GoToNextAttentionVisitsEachWaitingTerminalInTurn) {
   // The terminal that has the keys after the command, told by the letter
   // it is then typed, one that no line typed before holds.
   const auto next = [&](const std::string& letter) -> std::string {
-    x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+    x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_a);
     x.type(letter + "\n");
     std::string found;
     waitFor([&] {

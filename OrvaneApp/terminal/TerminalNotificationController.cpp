@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "OrvaneApp/jobs/TerminalNotificationEvent.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -165,6 +166,11 @@ bool TerminalNotificationController::open(const TerminalNotificationSink::UserIn
   platform::Window* window = view->window();
   if (window == nullptr) return false;
   view->comeForward();
+  // The user opened the program's notification: it is read, as a click on
+  // its row in the sidebar takes it.
+  if (const auto event = userInfo.find("event");
+      event != userInfo.end() && event->second == notificationKindRawValue(NotificationKind::programRequest))
+    view->acknowledgeNotification();
   return true;
 }
 

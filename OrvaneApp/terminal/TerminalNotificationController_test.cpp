@@ -3,6 +3,7 @@
 // terminal closes or notifications go off, and the way back from a click.
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
 
+#include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 
 namespace orvane {
@@ -191,6 +192,19 @@ TEST(TerminalNotificationController, AClickBringsALiveTerminalForward) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_TRUE(f.controller->open({{"terminal", lower}}));
   EXPECT_EQ(canvas->selected, 1);
+
+  // Opening the program's own notification takes it as read; another kind
+  // of notification of the terminal leaves it.
+  plinket_action_s asks{};
+  asks.tag = PLINKET_ACTION_DESKTOP_NOTIFICATION;
+  asks.action.desktop_notification = {.title = "Tea", .body = "is ready"};
+  ASSERT_TRUE(f.view->handle(asks));
+  MainLoop::runUntilIdle();
+  ASSERT_TRUE(f.view->activity().sessionSnapshot().notification);
+  EXPECT_TRUE(f.controller->open({{"terminal", terminal}, {"event", "bell"}}));
+  EXPECT_TRUE(f.view->activity().sessionSnapshot().notification);
+  EXPECT_TRUE(f.controller->open({{"terminal", terminal}, {"event", "program-request"}}));
+  EXPECT_FALSE(f.view->activity().sessionSnapshot().notification);
 
   f.view->shutdown();
   EXPECT_FALSE(f.controller->open({{"terminal", terminal}}));

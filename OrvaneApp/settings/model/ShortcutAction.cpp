@@ -195,12 +195,20 @@ constexpr std::array<std::pair<ShortcutAction, std::string_view>, 32> kEngineAct
     {A::selectionFind, "search_selection"},        {A::fullScreen, "toggle_fullscreen"},
 }};
 
+// Commands whose chords find both their places on this desktop held by
+// the engine's other bindings, and the key each takes here instead: Go to
+// Next Attention's J is the engine's to write the screen to a file.
+constexpr std::array<std::pair<ShortcutAction, std::string_view>, 1> kDesktopOwn = {{
+    {A::nextAttention, "ctrl+alt+shift+a"},
+}};
+
 // The table's chords as this desktop takes them, so that a key means what
 // the engine's printed default bindings say. Those are listed first, so
 // they hold their chords, with the standard commands' chords
 // and those written without Command; then in table order each chord takes
 // its desktop form, or the fallback where that is held, or is dropped when
-// both are held. A chord the engine gives the command's own action is the
+// both are held; a command left with none takes its own key above, if
+// that is free. A chord the engine gives the command's own action is the
 // command's, and so is every other chord the engine gives that action. A
 // chord with Function is none here: the desktop reports no such key.
 const DesktopDefaults& desktopDefaults() {
@@ -242,6 +250,12 @@ const DesktopDefaults& desktopDefaults() {
         if (chosen == candidates.end()) continue;
         held.insert(*chosen);
         take(*chosen);
+      }
+      if (out[i].empty() && !written[i].empty()) {
+        for (const auto& [command, text] : kDesktopOwn) {
+          const auto own = ShortcutChord::fromEncoded(text);
+          if (command == action && own && held.insert(*own).second) take(*own);
+        }
       }
       const std::string_view engine = shortcutActionEngineAction(action);
       for (const auto& binding : engineDefaultBindings())

@@ -59,6 +59,9 @@ TEST(ShortcutAction, DefaultsTakeTheDesktopsChordsEachHeldOnce) {
       // Both places held by the engine's other bindings: dropped.
       {A::previousPrompt, {"ctrl+alt+shift+up"}},
       {A::collapseAllWorkspaces, {}},
+      // Go to Next Attention's J is held by the engine in both places, so
+      // it takes a key of this desktop's own, one the engine leaves free.
+      {A::nextAttention, {"ctrl+alt+shift+a"}},
       // The engine's end of search holds Ctrl+Shift+Alt+F, its full screen
       // Ctrl+Alt+F.
       {A::findAll, {}},
