@@ -77,15 +77,9 @@ void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t 
                           CompletionCallback callback) {
   Timespec deadline = deadline_in(&thread.loop, ns);
   if (!renderer_timer_armed(timer)) {
-    // A cancel still on its way from before the timer ended would end the
-    // new one: it moves it to its deadline instead.
-    const bool cancel_pending = timer.cancel.state != CompletionState::dead;
     timer.cancelling = false;
     timer.timer = Completion{
-        .op = {.tag = OperationTag::timer,
-               .timer = {.next = deadline, .has_reset = cancel_pending, .reset = deadline}},
-        .userdata = &thread,
-        .callback = callback};
+        .op = {.tag = OperationTag::timer, .timer = {.next = deadline}}, .userdata = &thread, .callback = callback};
     loop_add(&thread.loop, &timer.timer);
     return;
   }
