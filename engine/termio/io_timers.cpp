@@ -53,7 +53,12 @@ void io_sync_output_start(IoThreadData& data) {
   }
   timer.op.timer.has_reset = true;
   timer.op.timer.reset = deadline;
-  if (io_timer_running(io.sync_cancel)) return;
+  // One the loop let go of when the timer was added again is meant for
+  // this registration now.
+  if (io_timer_running(io.sync_cancel)) {
+    io.sync_cancel.op.cancel.target = &timer;
+    return;
+  }
   io.sync_cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer}},
                               .userdata = nullptr,
                               .callback = [](void*, Loop*, Completion*, CompletionResult) {
