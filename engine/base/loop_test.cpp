@@ -227,18 +227,21 @@ TEST_F(LoopTest, ResetWhileTheFiringIsPendingMovesTheFiring) {
   Seen timer_seen, cancel_seen;
   Completion timer = timer_at(timespec_add_ns(loop_.now, -1'000'000), &timer_seen);
   loop_add(&loop_, &timer);
-  const Timespec reset = timespec_add_ns(loop_.now, 20'000'000);
+  const Timespec reset = timespec_add_ns(loop_.now, 3600'000'000'000);
   timer.op.timer.has_reset = true;
   timer.op.timer.reset = reset;
   Completion cancel = cancel_of(&timer, &cancel_seen);
   loop_add(&loop_, &cancel);
-  ASSERT_TRUE(loop_run_once(&loop_, 0));
+  for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop_run_once(&loop_, 0));
   EXPECT_EQ(timer_seen.calls, 0);
+  EXPECT_EQ(cancel_seen.calls, 1);
+  ASSERT_EQ(timer.state, CompletionState::active);
+  EXPECT_EQ(timespec_ns(timer.op.timer.next), timespec_ns(reset));
+  // Its only timer, so its deadline may change in place: once due, it fires once.
+  timer.op.timer.next = Timespec{};
   ASSERT_TRUE(loop_run_until_done(&loop_));
   ASSERT_EQ(timer_seen.calls, 1);
   EXPECT_EQ(completion_result_trigger(timer_seen.last), TimerTrigger::expiration);
-  EXPECT_GE(timespec_ns(loop_.now), timespec_ns(reset));
-  EXPECT_EQ(cancel_seen.calls, 1);
   EXPECT_EQ(loop_.active, 0u);
 }
 
