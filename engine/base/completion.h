@@ -157,8 +157,10 @@ struct ShutdownOp {
   ShutdownHow how;
 };
 // `next` is the deadline. A cancel of an armed timer with `has_reset` set
-// moves the timer to `reset` instead of ending it. The heap links belong to
-// the loop's timer heap.
+// moves the timer to `reset` instead of ending it. A timer fires only at its
+// latest deadline: when `next` passes while that cancel is on its way, the
+// firing moves to `reset`, and a plain cancel on its way ends the timer
+// instead of the firing. The heap links belong to the loop's timer heap.
 struct TimerOp {
   Timespec next;
   bool has_reset;

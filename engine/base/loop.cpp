@@ -462,12 +462,44 @@ void drain_submissions(Loop* loop) {
   }
 }
 
+// Whether cancels were still on their way to `timer`; they no longer reach
+// it: their callbacks run as usual, with nothing to stop.
+bool detach_cancels(Loop* loop, const Completion* timer) {
+  bool found = false;
+  for (CompletionQueue* queue : {&loop->submissions, &loop->cancellations}) {
+    for (Completion* c = queue->head; c != nullptr; c = c->next) {
+      if (c->op.tag != OperationTag::cancel || c->op.cancel.target != timer) continue;
+      c->op.cancel.target = nullptr;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// A timer fires only at its latest deadline: a reset or a cancel still on
+// its way supersedes a firing that came first.
 bool fire_timers(Loop* loop) {
   bool fired = false;
   int64_t now = timespec_ns(loop->now);
   while (Completion* t = loop->timers.root) {
     if (timespec_ns(t->op.timer.next) >= now) break;
     timer_heap_pop(&loop->timers);
+    TimerOp& timer = t->op.timer;
+    if (timer.has_reset && timespec_ns(timer.reset) >= now) {
+      // It waits for the reset's deadline, where the cancel, once it
+      // lands, finds it.
+      timer.next = timer.reset;
+      timer_heap_insert(&loop->timers, t);
+      continue;
+    }
+    // A reset whose deadline has come too is served by this firing.
+    const bool cancelled = detach_cancels(loop, t) && !timer.has_reset;
+    timer.has_reset = false;
+    if (cancelled) {
+      t->registered = false;
+      finish(loop, t, static_cast<uint64_t>(TimerTrigger::cancel));
+      continue;
+    }
     t->registered = false;
     t->state = CompletionState::dead;
     loop->active -= 1;
@@ -640,6 +672,9 @@ void loop_deinit(Loop* loop) {
 }
 
 void loop_add(Loop* loop, Completion* c) {
+  // A timer added again after it ended is a new registration, which
+  // cancels of the old one do not reach.
+  if (c->op.tag == OperationTag::timer && c->state == CompletionState::dead) detach_cancels(loop, c);
   c->state = CompletionState::adding;
   queue_push(&loop->submissions, c);
 }

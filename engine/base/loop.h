@@ -84,7 +84,9 @@ Result<void> loop_init(Loop* loop);
 void loop_deinit(Loop* loop);
 
 // The usual way to submit, on the loop's thread: marks the completion adding
-// and queues it; the next loop_run_once starts it.
+// and queues it; the next loop_run_once starts it. A timer added again after
+// it ended is a new registration: cancels still on their way to the old one
+// are let go (their target cleared; their callbacks still run).
 void loop_add(Loop* loop, Completion* completion);
 
 // Starts a completion now.

@@ -221,6 +221,112 @@ TEST_F(LoopTest, CancelWithResetMovesATimerStillBeingAdded) {
   EXPECT_EQ(cancel_seen.calls, 1);
 }
 
+// In each case the timer's deadline has passed when the reset or cancel is
+// submitted, so its firing comes in the same pass, before the cancel lands.
+TEST_F(LoopTest, ResetWhileTheFiringIsPendingMovesTheFiring) {
+  Seen timer_seen, cancel_seen;
+  Completion timer = timer_at(timespec_add_ns(loop_.now, -1'000'000), &timer_seen);
+  loop_add(&loop_, &timer);
+  const Timespec reset = timespec_add_ns(loop_.now, 3600'000'000'000);
+  timer.op.timer.has_reset = true;
+  timer.op.timer.reset = reset;
+  Completion cancel = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &cancel);
+  for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop_run_once(&loop_, 0));
+  EXPECT_EQ(timer_seen.calls, 0);
+  EXPECT_EQ(cancel_seen.calls, 1);
+  ASSERT_EQ(timer.state, CompletionState::active);
+  EXPECT_EQ(timespec_ns(timer.op.timer.next), timespec_ns(reset));
+  // Its only timer, so its deadline may change in place: once due, it fires once.
+  timer.op.timer.next = Timespec{};
+  ASSERT_TRUE(loop_run_until_done(&loop_));
+  ASSERT_EQ(timer_seen.calls, 1);
+  EXPECT_EQ(completion_result_trigger(timer_seen.last), TimerTrigger::expiration);
+  EXPECT_EQ(loop_.active, 0u);
+}
+
+TEST_F(LoopTest, CancelWhileTheFiringIsPendingEndsTheTimer) {
+  Seen timer_seen, cancel_seen;
+  Completion timer = timer_at(timespec_add_ns(loop_.now, -1'000'000), &timer_seen);
+  loop_add(&loop_, &timer);
+  Completion cancel = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &cancel);
+  ASSERT_TRUE(loop_run_until_done(&loop_));
+  ASSERT_EQ(timer_seen.calls, 1);
+  EXPECT_EQ(completion_result_trigger(timer_seen.last), TimerTrigger::cancel);
+  EXPECT_EQ(cancel_seen.calls, 1);
+  EXPECT_EQ(loop_.active, 0u);
+}
+
+// The reset's own deadline has passed too: the firing serves it, and what
+// the callback arms next is neither moved back nor ended by the cancel.
+TEST_F(LoopTest, ResetToAnEarlierDeadlineWhileTheFiringIsPendingFiresOnce) {
+  struct Ticks {
+    int calls = 0;
+    TimerTrigger last = TimerTrigger::cancel;
+  } ticks;
+  Completion timer{.op = {.tag = OperationTag::timer, .timer = {.next = timespec_add_ns(loop_.now, -1'000'000)}},
+                   .userdata = &ticks,
+                   .callback = [](void* userdata, Loop* loop, Completion* c, CompletionResult result) {
+                     auto* ticks = static_cast<Ticks*>(userdata);
+                     ticks->calls += 1;
+                     ticks->last = completion_result_trigger(result);
+                     if (ticks->last == TimerTrigger::cancel) return CallbackAction::disarm;
+                     c->op.timer.next = timespec_add_ns(loop->now, 3600'000'000'000);
+                     return CallbackAction::rearm;
+                   }};
+  loop_add(&loop_, &timer);
+  timer.op.timer.has_reset = true;
+  timer.op.timer.reset = timespec_add_ns(loop_.now, -2'000'000);
+  Seen cancel_seen;
+  Completion cancel = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &cancel);
+  for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop_run_once(&loop_, 0));
+  EXPECT_EQ(ticks.calls, 1);
+  EXPECT_EQ(ticks.last, TimerTrigger::expiration);
+  EXPECT_EQ(cancel_seen.calls, 1);
+  EXPECT_EQ(timer.state, CompletionState::active);
+  EXPECT_GT(timespec_ns(timer.op.timer.next), timespec_ns(loop_.now));
+
+  Completion stop = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &stop);
+  ASSERT_TRUE(loop_run_until_done(&loop_));
+  EXPECT_EQ(ticks.calls, 2);
+  EXPECT_EQ(ticks.last, TimerTrigger::cancel);
+}
+
+// A second cancel queued while the first ended the timer was aimed at the
+// ended registration: the timer added again in its callback outlives it.
+TEST_F(LoopTest, TimerAddedAgainIsNotReachedByACancelOfItsLastRun) {
+  struct Again {
+    Seen seen;
+    bool added_again = false;
+  } again;
+  Completion timer{.op = {.tag = OperationTag::timer, .timer = {.next = timespec_add_ns(loop_.now, 3600'000'000'000)}},
+                   .userdata = &again,
+                   .callback = [](void* userdata, Loop* loop, Completion* c, CompletionResult result) {
+                     auto* again = static_cast<Again*>(userdata);
+                     record(&again->seen, loop, c, result);
+                     if (!again->added_again) {
+                       again->added_again = true;
+                       c->op.timer.next = loop->now;
+                       loop_add(loop, c);
+                     }
+                     return CallbackAction::disarm;
+                   }};
+  loop_add(&loop_, &timer);
+  Seen cancel_seen;
+  Completion first = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &first);
+  ASSERT_TRUE(loop_run_once(&loop_, 0));
+  Completion second = cancel_of(&timer, &cancel_seen);
+  loop_add(&loop_, &second);
+  ASSERT_TRUE(loop_run_until_done(&loop_));
+  ASSERT_EQ(again.seen.calls, 2);
+  EXPECT_EQ(completion_result_trigger(again.seen.last), TimerTrigger::expiration);
+  EXPECT_EQ(cancel_seen.calls, 2);
+}
+
 TEST_F(LoopTest, ThreeHundredReadsOnThreeHundredPipesAllFire) {
   constexpr int kCount = 300;
   std::vector<Pipe> pipes(kCount);

@@ -481,6 +481,37 @@ TEST_F(RendererPaceTest, AFloodOfSlowStepsIsPacedByTheirCost) {
   EXPECT_TRUE(renderer_timer_running(thread->pace));
 }
 
+// A cancel that was still on its way when its timer ended, and that the
+// loop let go of when the timer was added again, serves the next cancel:
+// the new timer ends too.
+TEST_F(RendererPaceTest, ACancelAskedWhileAnOlderOneIsOnItsWayEndsTheNewTimer) {
+  struct Fired {
+    int expirations = 0;
+  };
+  static Fired fired;
+  fired = {};
+  const CompletionCallback count = [](void*, Loop*, Completion*, CompletionResult result) {
+    if (result.value && completion_result_trigger(result) == TimerTrigger::expiration) ++fired.expirations;
+    return CallbackAction::disarm;
+  };
+  constexpr int64_t kHour = 3600'000'000'000;
+  RendererTimer timer;
+  renderer_timer_reset(*thread, timer, kHour, count);
+  ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+  renderer_timer_cancel(*thread, timer, nullptr);
+  timer.timer.op.timer.next = Timespec{};  // due before the cancel lands
+  ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+  ASSERT_FALSE(renderer_timer_armed(timer));
+  ASSERT_NE(timer.cancel.state, CompletionState::dead) << "the cancel was to be still on its way";
+
+  renderer_timer_reset(*thread, timer, kHour, count);
+  renderer_timer_cancel(*thread, timer, nullptr);
+  for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+  EXPECT_FALSE(renderer_timer_armed(timer));
+  EXPECT_EQ(timer.cancel.state, CompletionState::dead);
+  EXPECT_EQ(fired.expirations, 0);
+}
+
 // The compression timer's decisions, driven by hand on a thread that never
 // runs: a moving change count only records it, an unchanged one steps, a
 // busy terminal waits.

@@ -67,6 +67,15 @@ std::optional<int64_t> deadline_interval_ms(const Renderer& renderer) {
   return std::max<int64_t>(static_cast<int64_t>(*renderer.animation_deadline) - elapsed_ms, 0);
 }
 
+// Whether a cancel is still on its way; one the loop let go of when the
+// timer was added again is aimed at the new registration, which it is
+// now meant for.
+bool cancel_on_its_way(RendererTimer& timer) {
+  if (timer.cancel.state == CompletionState::dead) return false;
+  timer.cancel.op.cancel.target = &timer.timer;
+  return true;
+}
+
 }  // namespace
 
 bool renderer_timer_armed(const RendererTimer& timer) { return timer.timer.state != CompletionState::dead; }
@@ -77,19 +86,13 @@ void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t 
                           CompletionCallback callback) {
   Timespec deadline = deadline_in(&thread.loop, ns);
   if (!renderer_timer_armed(timer)) {
-    // A cancel still on its way from before the timer ended would end the
-    // new one: it moves it to its deadline instead.
-    const bool cancel_pending = timer.cancel.state != CompletionState::dead;
     timer.cancelling = false;
     timer.timer = Completion{
-        .op = {.tag = OperationTag::timer,
-               .timer = {.next = deadline, .has_reset = cancel_pending, .reset = deadline}},
-        .userdata = &thread,
-        .callback = callback};
+        .op = {.tag = OperationTag::timer, .timer = {.next = deadline}}, .userdata = &thread, .callback = callback};
     loop_add(&thread.loop, &timer.timer);
     return;
   }
-  bool cancel_pending = timer.cancel.state != CompletionState::dead;
+  const bool cancel_pending = cancel_on_its_way(timer);
   // Not in the loop's heap yet: its deadline can simply change. A cancel
   // queued behind it finds it in the heap and must move it, not end it.
   if (timer.timer.state == CompletionState::adding) {
@@ -110,7 +113,7 @@ void renderer_timer_cancel(RendererThread& thread, RendererTimer& timer, Complet
   if (!renderer_timer_armed(timer) || timer.cancelling) return;
   timer.timer.op.timer.has_reset = false;
   timer.cancelling = true;
-  if (timer.cancel.state != CompletionState::dead) return;
+  if (cancel_on_its_way(timer)) return;
   timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
                             .userdata = &timer,
                             .callback = callback != nullptr ? callback : cancel_done};

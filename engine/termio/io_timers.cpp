@@ -41,23 +41,24 @@ void io_sync_output_start(IoThreadData& data) {
   Completion& timer = io.sync_reset;
   if (!io_timer_running(timer)) {
     io_timer_start(data, timer, kSyncResetNs, io_sync_reset_callback);
-    // A cancel still on its way from the last reset would end the new
-    // timer: it moves it to its own deadline instead.
-    if (io_timer_running(io.sync_cancel)) {
-      timer.op.timer.has_reset = true;
-      timer.op.timer.reset = timer.op.timer.next;
-    }
     return;
   }
   Timespec deadline = io_timer_deadline(data.loop, kSyncResetNs);
-  // Not in the loop's heap yet: its deadline can simply change.
+  // Not in the loop's heap yet: its deadline can simply change, and so does
+  // the reset a cancel on its way would move it to.
   if (timer.state == CompletionState::adding) {
     timer.op.timer.next = deadline;
+    timer.op.timer.reset = deadline;
     return;
   }
   timer.op.timer.has_reset = true;
   timer.op.timer.reset = deadline;
-  if (io_timer_running(io.sync_cancel)) return;
+  // One the loop let go of when the timer was added again is meant for
+  // this registration now.
+  if (io_timer_running(io.sync_cancel)) {
+    io.sync_cancel.op.cancel.target = &timer;
+    return;
+  }
   io.sync_cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer}},
                               .userdata = nullptr,
                               .callback = [](void*, Loop*, Completion*, CompletionResult) {
@@ -66,17 +67,9 @@ void io_sync_output_start(IoThreadData& data) {
   loop_add(data.loop, &io.sync_cancel);
 }
 
-CallbackAction io_sync_reset_callback(void* userdata, Loop* loop, Completion* completion,
-                                      CompletionResult result) {
+CallbackAction io_sync_reset_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
   auto* data = static_cast<IoThreadData*>(userdata);
   if (io_timer_ended(result, "error during sync reset callback err=")) return CallbackAction::disarm;
-  // A later start whose reset has not reached the loop yet keeps the mode
-  // on to its own deadline; the reset stays, for the cancel on its way.
-  TimerOp& timer = completion->op.timer;
-  if (timer.has_reset && timespec_ns(timer.reset) >= timespec_ns(loop->now)) {
-    timer.next = timer.reset;
-    return CallbackAction::rearm;
-  }
   FutexMutex* mutex = data->renderer_state->mutex;
   futex_mutex_lock(mutex);
   terminal::modes_set(data->renderer_state->terminal->modes, terminal::Mode::synchronized_output, false);
