@@ -53,7 +53,7 @@ void* run_warmup(void* start) {
 
 }  // namespace
 
-Result<void> app_spawn_warmup_thread(void* (*main)(void*), void* argument) {
+Result<void> app_spawn_background_thread(void* (*main)(void*), void* argument) {
   auto* start = c_allocator().create<WarmupStart>(WarmupStart{main, argument});
   if (start == nullptr) return fail(Error::SystemResources);
   pthread_attr_t attr;
@@ -90,7 +90,7 @@ Result<void> app_spawn_warmup_thread(void* (*main)(void*), void* argument) {
   return {};
 }
 
-void app_wait_for_warmups() {
+void app_wait_for_background_threads() {
   Running& state = running();
   std::unique_lock guard(state.lock);
   state.ended.wait(guard, [&] { return state.count == 0; });
