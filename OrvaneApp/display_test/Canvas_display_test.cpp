@@ -851,6 +851,37 @@ TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
 }
 
+// The invisible strips along the terminal area's edges move the bar:
+// with it hidden, a double click on the lower one shows it below the
+// panes; a drag down from the upper one by two steps brings it to the top.
+TEST_F(CanvasDisplay, TheEdgeStripsShowTheHiddenBarOnTheirSide) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 2;
+  ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  x.click(window, across, size.height - 6);
+  x.click(window, across, size.height - 6);
+  ASSERT_TRUE(waitFor([&] { return navigatorRowBelow(window, across).has_value(); }, 20s))
+      << "the bar is not below the panes: " << columnRuns(window, across);
+  EXPECT_FALSE(navigatorRow(window, across)) << columnRuns(window, across);
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  ASSERT_TRUE(waitFor([&] { return !navigatorRowBelow(window, across).has_value(); }, 20s))
+      << columnRuns(window, across);
+  const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
+  const unsigned long background = column[column.size() * 3 / 4];
+  int paneTop = 0;
+  while (paneTop < size.height && column[size_t(paneTop)] != background) ++paneTop;
+  ASSERT_LT(paneTop, size.height / 2) << columnRuns(window, across);
+  drag(window, across, paneTop + 2, across, paneTop + 2 + 60);
+  EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s))
+      << "the bar is not above the panes: " << columnRuns(window, across);
+}
+
 // A pane shows as a rounded card: its corners are the chrome's, not its
 // own background.
 TEST_F(CanvasDisplay, APanesCornersAreRounded) {
