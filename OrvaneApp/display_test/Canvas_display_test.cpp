@@ -348,6 +348,33 @@ TEST_F(CanvasDisplay, TheSplitKeyMakesASecondShellAndTheFocusKeysChooseWhoseTheT
   EXPECT_EQ(focusedShell(), lower);
 }
 
+// A closed pane hands the keys on by where it stood, not to the pane that
+// had them before: a later column's to the bottom pane on its left, the
+// first column's to the top pane of the next.
+TEST_F(CanvasDisplay, AClosedPaneGivesTheKeysToTheNeighbourItsPlaceNames) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, upper] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(upper.empty()) << "no second column";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string lower = newShell({left, upper});
+  ASSERT_FALSE(lower.empty()) << "no split";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  ASSERT_EQ(focusedShell(), upper);
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string last = newShell({left, upper, lower});
+  ASSERT_FALSE(last.empty()) << "no third column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == last; }));
+
+  chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == lower; })) << "the keys went to " << focusedShell();
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Left);
+  ASSERT_EQ(focusedShell(), left);
+  chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == upper; })) << "the keys went to " << focusedShell();
+}
+
 TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
   App app(home);
   ::Window window = 0;
