@@ -364,6 +364,33 @@ TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
 }
 
+// A closed pane's program that ignores the hang-up, and has no terminal
+// to read from that would end it, still ends, while the application runs
+// on and its other terminal takes the keys.
+TEST_F(MenuDisplay, ClosingAPaneEndsItsProgramThatIgnoresTheHangUp) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = *seen_.begin();
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  terminalID(window);
+  // The shell itself becomes the deaf program.
+  x.type("trap '' HUP; echo $$ >$HOME/deaf.pid; exec sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  const pid_t deaf = std::stoi(readFile(home / "deaf.pid"));
+  const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] {
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  });
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return !alive(deaf); }, 10s)) << "the program lives on";
+  x.focus(window);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == first; })) << readFile(home / "left.txt");
+}
+
 // Closing a workspace whose two terminals both run a program asks once
 // for them all: Escape keeps the workspace, Return ends both programs and
 // leaves the window with its first workspace.
