@@ -19,9 +19,10 @@ namespace plinket::runtime {
 
 namespace {
 
-// The warm-up threads still running. A process that ends while one is
+// The background threads still running. A process that ends while one is
 // still loading a library (the GPU driver's compiler) runs that library's
-// destructors under the thread's feet, so a freed app waits for them.
+// destructors under the thread's feet, and one that ends while a program
+// is still being ended leaves it behind, so a freed app waits for them.
 struct Running {
   std::mutex lock;
   std::condition_variable ended;
