@@ -219,6 +219,37 @@ class CanvasDisplay : public OrvaneDisplay {
     return int(start + end) / 2;
   }
 
+  // Starts with one shell and hides the navigation bar with its key: the
+  // column of the window across its middle, or 0 when the bar never showed
+  // or never went.
+  int startWithTheBarHidden(App& app, ::Window& window) {
+    if (startWithOneShell(app, window).empty()) {
+      ADD_FAILURE() << "no shell took the keys";
+      return 0;
+    }
+    const int across = x.sizeOf(window).width / 2;
+    if (!waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) {
+      ADD_FAILURE() << "no bar: " << columnRuns(window, across);
+      return 0;
+    }
+    chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+    if (!waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s)) {
+      ADD_FAILURE() << "the bar stays: " << columnRuns(window, across);
+      return 0;
+    }
+    return across;
+  }
+  // The pane's top edge down one column of the window: the first row of its
+  // background below the chrome.
+  int paneTopAt(::Window window, int across) {
+    const int height = x.sizeOf(window).height;
+    const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, height);
+    const unsigned long background = column[column.size() * 3 / 4];
+    int top = 1;
+    while (top < height && !(column[size_t(top)] == background && column[size_t(top - 1)] != background)) ++top;
+    return top;
+  }
+
   // Right-clicks the navigator's track at that point across the window
   // and waits for the menu: false when none opened.
   bool openNavigatorMenu(App& app, ::Window window, int across) {
@@ -346,6 +377,33 @@ TEST_F(CanvasDisplay, TheSplitKeyMakesASecondShellAndTheFocusKeysChooseWhoseTheT
   EXPECT_FALSE(fs::exists(home / ("typed-" + upper)));
   chord({XK_Control_L, XK_Alt_L}, XK_Down);
   EXPECT_EQ(focusedShell(), lower);
+}
+
+// A closed pane hands the keys on by where it stood, not to the pane that
+// had them before: a later column's to the bottom pane on its left, the
+// first column's to the top pane of the next.
+TEST_F(CanvasDisplay, AClosedPaneGivesTheKeysToTheNeighbourItsPlaceNames) {
+  App app(home);
+  ::Window window = 0;
+  const auto [left, upper] = startWithTwoColumns(app, window);
+  ASSERT_FALSE(upper.empty()) << "no second column";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string lower = newShell({left, upper});
+  ASSERT_FALSE(lower.empty()) << "no split";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  ASSERT_EQ(focusedShell(), upper);
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string last = newShell({left, upper, lower});
+  ASSERT_FALSE(last.empty()) << "no third column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == last; }));
+
+  chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == lower; })) << "the keys went to " << focusedShell();
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Left);
+  ASSERT_EQ(focusedShell(), left);
+  chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == upper; })) << "the keys went to " << focusedShell();
 }
 
 TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
@@ -832,23 +890,40 @@ TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
 TEST_F(CanvasDisplay, WithTheBarHiddenTheBandAboveThePanesOffersToShowItAgain) {
   App app(home);
   ::Window window = 0;
-  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const int across = startWithTheBarHidden(app, window);
+  ASSERT_GT(across, 0);
   const XServer::Size size = x.sizeOf(window);
-  const int across = size.width / 2;
-  ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
-  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
-  ASSERT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
-  // The pane's top edge: the first row of its background below the chrome.
-  const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
-  const unsigned long background = column[column.size() * 3 / 4];
-  int paneTop = 1;
-  while (paneTop < size.height && !(column[size_t(paneTop)] == background && column[size_t(paneTop - 1)] != background))
-    ++paneTop;
+  const int paneTop = paneTopAt(window, across);
   ASSERT_LT(paneTop, size.height / 2) << columnRuns(window, across);
   ASSERT_TRUE(openMenuAt(app, window, across, paneTop - 4)) << "no menu opened: " << columnRuns(window, across);
   // All Columns and its three, Show Navigation and the settings.
   chooseLine(app, 6, 4);
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+}
+
+// The invisible strips along the terminal area's edges move the bar:
+// with it hidden, a double click on the lower one shows it below the
+// panes; a drag down from the upper one by two steps brings it to the top.
+TEST_F(CanvasDisplay, TheEdgeStripsShowTheHiddenBarOnTheirSide) {
+  App app(home);
+  ::Window window = 0;
+  const int across = startWithTheBarHidden(app, window);
+  ASSERT_GT(across, 0);
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, across, size.height - 6);
+  x.click(window, across, size.height - 6);
+  ASSERT_TRUE(waitFor([&] { return navigatorRowBelow(window, across).has_value(); }, 20s))
+      << "the bar is not below the panes: " << columnRuns(window, across);
+  EXPECT_FALSE(navigatorRow(window, across)) << columnRuns(window, across);
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  ASSERT_TRUE(waitFor([&] { return !navigatorRowBelow(window, across).has_value(); }, 20s))
+      << columnRuns(window, across);
+  const int paneTop = paneTopAt(window, across);
+  ASSERT_LT(paneTop, size.height / 2) << columnRuns(window, across);
+  drag(window, across, paneTop + 2, across, paneTop + 2 + 60);
+  EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s))
+      << "the bar is not above the panes: " << columnRuns(window, across);
 }
 
 // A pane shows as a rounded card: its corners are the chrome's, not its

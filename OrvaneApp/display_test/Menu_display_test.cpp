@@ -364,6 +364,74 @@ TEST_F(MenuDisplay, ClosingAWindowEndsAShellThatIgnoresTheHangUp) {
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
 }
 
+// A closed pane's program that ignores the hang-up, and has no terminal
+// to read from that would end it, still ends, while the application runs
+// on and its other terminal takes the keys.
+TEST_F(MenuDisplay, ClosingAPaneEndsItsProgramThatIgnoresTheHangUp) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = *seen_.begin();
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  terminalID(window);
+  // The shell itself becomes the deaf program.
+  x.type("trap '' HUP; echo $$ >$HOME/deaf.pid; exec sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+  const pid_t deaf = std::stoi(readFile(home / "deaf.pid"));
+  const std::optional<::Window> asked = questionAfter(app.pid(), window, [&] {
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  });
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return !alive(deaf); }, 10s)) << "the program lives on";
+  x.focus(window);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == first; })) << readFile(home / "left.txt");
+}
+
+// Closing a workspace whose two terminals both run a program asks once
+// for them all: Escape keeps the workspace, Return ends both programs and
+// leaves the window with its first workspace.
+TEST_F(MenuDisplay, ClosingAWorkspaceWithProgramsRunningAsksOnceForThemAll) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = *seen_.begin();
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  terminalID(window);
+  x.type("sleep 301\n");
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  terminalID(window);
+  x.type("sleep 302\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 301") && runs(app.pid(), "sleep 302"); }));
+  const auto question = [&] {
+    return questionAfter(app.pid(), window, [&] {
+      x.focus(window);
+      x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+    });
+  };
+
+  std::optional<::Window> asked = question();
+  ASSERT_TRUE(asked) << "no question";
+  x.focus(*asked);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  EXPECT_TRUE(runs(app.pid(), "sleep 301") && runs(app.pid(), "sleep 302")) << "a program was ended";
+
+  asked = question();
+  ASSERT_TRUE(asked) << "no question the second time";
+  x.focus(*asked);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(waitFor([&] { return !runs(app.pid(), "sleep 301") && !runs(app.pid(), "sleep 302"); }))
+      << "a program runs on";
+  EXPECT_EQ(managedWindows(app.pid()), std::vector<::Window>{window}) << "a second question or no window";
+  x.focus(window);
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/left.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == first; })) << readFile(home / "left.txt");
+}
+
 // Closing a terminal with its key while its program runs asks first:
 // Escape keeps the terminal, Return ends its program and closes it alone.
 TEST_F(MenuDisplay, ClosingATerminalWithAProgramRunningAsksFirst) {

@@ -149,6 +149,31 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
       << read[7].dump();
 }
 
+// New Terminal Below with a page focused stacks a terminal under the page
+// in its column, and it starts in the folder of the shell nearest it.
+TEST_F(PreviewPaneDisplay, NewTerminalBelowAFocusedPageStacksOneUnderItInTheNearestShellsFolder) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("cd $HOME/site\n");
+  x.type("$Q --delay=2 webOpen url=file://$HOME/site/index.html alias=notes -- focus id=@notes >$HOME/open.txt\n");
+  ASSERT_EQ(answered(app.pid(), window, home / "open.txt", 2).size(), 2u) << readFile(home / "open.txt");
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  x.type("pwd >$HOME/below.txt; $Q layoutGet >$HOME/layout.json\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "below.txt") == (home / "site").string() + "\n"; }))
+      << readFile(home / "below.txt");
+  const std::vector<json> layout = answered(app.pid(), window, home / "layout.json", 1);
+  ASSERT_EQ(layout.size(), 1u) << readFile(home / "layout.json");
+  const json columns = data(layout[0])["workspace"]["columns"];
+  ASSERT_EQ(columns.size(), 2u) << layout[0].dump();
+  const json stacked = columns[1]["panes"];
+  ASSERT_EQ(stacked.size(), 2u) << layout[0].dump();
+  EXPECT_EQ(stacked[0]["kind"], "preview");
+  EXPECT_EQ(stacked[1]["kind"], "terminal");
+}
+
 // webOpen by an alias a preview carries loads the page in that preview and
 // leaves its place alone; webOpen naming a workspace that none is called
 // opens the preview in a new workspace of that name, behind the caller's;

@@ -592,6 +592,43 @@ TEST_F(WorkspaceDisplay, TheOverviewsResizeChordsResizeTheSelectedPane) {
   EXPECT_GT(cells(window, "lines"), lower) << "the pane below did not grow";
 }
 
+// The keyboard alone moves a pane in the overview: Space lifts the
+// selected one, Left steps it through the gaps and columns to the gap
+// before the first column, Space drops it there and Return keeps it.
+TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto bare = [](std::string id) {
+    if (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  };
+  const std::string first = bare(focusedTerminal(window));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string second = bare(newTerminal(window, {first + "\n"}));
+  // The terminal of each saved column, left to right.
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups")) return ids;
+    for (const json& column : session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array())) {
+      for (const std::string& id : terminalsOf(column)) ids.push_back(id);
+    }
+    return ids;
+  };
+  ASSERT_TRUE(waitFor([&] { return order() == std::vector{first, second}; })) << savedSessionIn(home).dump();
+
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  x.key(XK_space, false);
+  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
+  x.key(XK_space, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
+}
+
 // In the overview the pointer chooses too: the tile under it shows the
 // selection, and leaving it for the space around takes the selection away.
 TEST_F(WorkspaceDisplay, TheTileUnderThePointerInTheOverviewIsSelected) {

@@ -11,7 +11,7 @@ using namespace plinket::runtime;
 namespace {
 
 void start_font_warmup() {
-  if (auto spawned = app_spawn_warmup_thread(font_warmup_thread_main); !spawned) {
+  if (auto spawned = app_spawn_background_thread(font_warmup_thread_main); !spawned) {
     runtime_log(RuntimeLog::font_warmup, spawned.error());
   }
 }
@@ -63,7 +63,7 @@ extern "C" void plinket_app_free(plinket_app_t handle) {
   config::config_deinit(embedded.config);
   app->allocator.destroy(&embedded);
   app_deinit(app);
-  app_wait_for_warmups();
+  app_wait_for_background_threads();
 }
 
 extern "C" void* plinket_app_userdata(plinket_app_t handle) { return embedded_app_from_handle(handle).runtime.userdata; }

@@ -19,9 +19,10 @@ namespace plinket::runtime {
 
 namespace {
 
-// The warm-up threads still running. A process that ends while one is
+// The background threads still running. A process that ends while one is
 // still loading a library (the GPU driver's compiler) runs that library's
-// destructors under the thread's feet, so a freed app waits for them.
+// destructors under the thread's feet, and one that ends while a program
+// is still being ended leaves it behind, so a freed app waits for them.
 struct Running {
   std::mutex lock;
   std::condition_variable ended;
@@ -53,7 +54,7 @@ void* run_warmup(void* start) {
 
 }  // namespace
 
-Result<void> app_spawn_warmup_thread(void* (*main)(void*), void* argument) {
+Result<void> app_spawn_background_thread(void* (*main)(void*), void* argument) {
   auto* start = c_allocator().create<WarmupStart>(WarmupStart{main, argument});
   if (start == nullptr) return fail(Error::SystemResources);
   pthread_attr_t attr;
@@ -90,7 +91,7 @@ Result<void> app_spawn_warmup_thread(void* (*main)(void*), void* argument) {
   return {};
 }
 
-void app_wait_for_warmups() {
+void app_wait_for_background_threads() {
   Running& state = running();
   std::unique_lock guard(state.lock);
   state.ended.wait(guard, [&] { return state.count == 0; });

@@ -20,14 +20,14 @@ void* slowWarmup(void*) {
 }
 
 TEST(AppWarmup, TheWaitReturnsOnceEveryWarmupThreadHasEnded) {
-  app_wait_for_warmups();
+  app_wait_for_background_threads();
   finished = 0;
-  ASSERT_TRUE(app_spawn_warmup_thread(slowWarmup));
-  ASSERT_TRUE(app_spawn_warmup_thread(slowWarmup));
-  app_wait_for_warmups();
+  ASSERT_TRUE(app_spawn_background_thread(slowWarmup));
+  ASSERT_TRUE(app_spawn_background_thread(slowWarmup));
+  app_wait_for_background_threads();
   EXPECT_EQ(finished.load(), 2);
   // With none running it returns at once.
-  app_wait_for_warmups();
+  app_wait_for_background_threads();
 }
 
 }  // namespace

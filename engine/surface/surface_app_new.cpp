@@ -15,7 +15,7 @@ namespace {
 void start_renderer_warmup(const config::Config& config) {
   auto* warmup = c_allocator().create<renderer::MetalWarmup>(
       renderer::MetalWarmup{.blending = static_cast<renderer::BlendingMode>(config.alpha_blending)});
-  if (auto spawned = app_spawn_warmup_thread(renderer::metal_warmup_thread_main, warmup); !spawned) {
+  if (auto spawned = app_spawn_background_thread(renderer::metal_warmup_thread_main, warmup); !spawned) {
     c_allocator().destroy(warmup);
     runtime_log(RuntimeLog::renderer_warmup, spawned.error());
   }

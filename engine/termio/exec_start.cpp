@@ -242,7 +242,7 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
   data.start_ns = spawned_at;
 
   if (auto reader = start_reader_thread(termio, io, data, exec.pty->master); !reader) {
-    exec_kill_process_group(exec);
+    exec_release_process_group(exec);
     input_release(termio, files);
     return reader;
   }

@@ -8,10 +8,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "engine/base/log.h"
+#include "engine/base/signal_stack.h"
 #include "engine/termio/errno_error.h"
 #include "engine/base/loop.h"
 #include "engine/runtime/app_mailbox.h"
+#include "engine/runtime/app_warmup.h"
 #include "engine/termio/io_pending_message.h"
 #include "engine/termio/io_thread.h"
 #include "engine/termio/io_timers.h"
@@ -96,6 +100,19 @@ void hang_up(pid_t group, pid_t pid) {
   }
 }
 
+void kill_group_of(pid_t pid) {
+  pid_t group = child_group(pid);
+  if (group >= 0) hang_up(group, pid);
+}
+
+void* reaper_main(void* argument) {
+  SignalStack stack = signal_stack_install();
+  pthread_setname_np(pthread_self(), "io-reaper");
+  kill_group_of(static_cast<pid_t>(reinterpret_cast<intptr_t>(argument)));
+  signal_stack_remove(stack);
+  return nullptr;
+}
+
 void send_child_exited(IoThreadData* data) {
   io_pending_push(data->loop, data->pending_exit, data->termio->app,
                   runtime::surface_message_child_exited(data->exit_code, data->exit_runtime_ms));
@@ -150,15 +167,29 @@ void exec_kill_process_group(Exec& exec) {
     exec.process.reset();
     return;
   }
-  pid_t pid = exec.process->pid;
-  pid_t group = child_group(pid);
-  if (group >= 0) hang_up(group, pid);
+  kill_group_of(exec.process->pid);
   exec.process.reset();
+}
+
+void exec_release_process_group(Exec& exec) {
+  if (!exec.process || exec.process->pid <= 0) {
+    exec.process.reset();
+    return;
+  }
+  const pid_t pid = exec.process->pid;
+  exec.process.reset();
+  // The program hears the hang-up before its terminal goes, as when the
+  // close waited for its end.
+  const pid_t group = getpgid(pid);
+  if (group > 0 && group != getpgid(0)) (void)killpg(group, SIGHUP);
+  if (runtime::app_spawn_background_thread(reaper_main, reinterpret_cast<void*>(static_cast<intptr_t>(pid)))) return;
+  log_warn(kScope, "no thread to end the command on, ending it here pid={}", pid);
+  kill_group_of(pid);
 }
 
 void exec_stop(Exec& exec, IoThreadData& data) {
   if (data.exited) exec.process.reset();
-  exec_kill_process_group(exec);
+  exec_release_process_group(exec);
   if (data.quit_pipe >= 0) {
     ssize_t n;
     do n = write(data.quit_pipe, "x", 1);
@@ -174,7 +205,7 @@ void exec_stop(Exec& exec, IoThreadData& data) {
 }
 
 void exec_deinit(Exec& exec) {
-  exec_kill_process_group(exec);
+  exec_release_process_group(exec);
   if (exec.pty) pty_close(*exec.pty);
   exec.pty.reset();
 }

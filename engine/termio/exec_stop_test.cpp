@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/runtime/app_warmup.h"
 #include "engine/termio/surface_test_util.h"
 #include "engine/termio/termio_test_util.h"
 
@@ -177,6 +178,19 @@ TEST_F(ExecStopTest, ChildExitWaitingForRoomKeepsTheIoMailboxDraining) {
   }
   EXPECT_EQ(exits, 1);
   s.stop();
+}
+
+TEST_F(ExecStopTest, AProgramDeafToTheHangUpEndsAfterTheStopReturned) {
+  // The loop's sleep inherits the ignored hang-up, so only the kill ends it.
+  TestSurface s({"/bin/sh", "-c", "trap '' HUP; echo \"pid:$$:\"; while :; do sleep 1; done"});
+  s.start();
+  ASSERT_TRUE(s.wait_for_screen(":"));
+  const std::string screen = s.screen();
+  const pid_t pid = std::stoi(screen.substr(screen.find("pid:") + 4));
+  s.stop();
+  EXPECT_EQ(kill(pid, 0), 0) << "the stop waited for the program's end";
+  runtime::app_wait_for_background_threads();
+  EXPECT_TRUE(kill(pid, 0) < 0 && errno == ESRCH) << "the program outlived the wait";
 }
 
 TEST_F(ExecStopTest, StopEndsAReaderBlockedOnAFullIoMailbox) {
