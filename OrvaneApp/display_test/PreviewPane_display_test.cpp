@@ -16,7 +16,7 @@
 // cannot show fails a first load and leaves a shown page; the page's context
 // menu goes back and forward through its history, saves the page as a
 // PDF, copies its address and identifier, opens it in the browser,
-// reloads, prints, names and closes it.
+// reloads, prints, names and closes it, and shows the chords of its items.
 
 #include <cairo.h>
 
@@ -948,6 +948,39 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuPrintsNamesAndClosesThePreview) {
   const std::vector<json> lists = replies(home / "list.txt", 1);
   ASSERT_EQ(lists.size(), 1u) << readFile(home / "list.txt");
   EXPECT_TRUE(previewIn(data(lists[0])).is_null()) << lists[0].dump();
+}
+
+// The page's menu shows beside the pane's items the chords of their
+// actions, the user's where given; shown there, Reload's chord still
+// reloads the page once the menu has closed.
+TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
+  // Before the page's own shortcuts, which then give way.
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}, )"
+                R"("web-reload": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  writePage("<!doctype html><title>Fresh Leaf</title><body>leaf<script>"
+            "document.title = 'Leaf ' + Math.random()</script>");
+  App app(home, environment());
+  const ::Window window = showPage(app);
+  ASSERT_NE(window, 0u);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
+  const std::string title = read.substr(read.find("\tslider\tLeaf 0."), 30);
+  std::optional<Box> page;
+  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+
+  x.click(window, page->midX(), page->midY(), 3);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tmenu item\tSave as PDF\u2026", read); })) << read;
+  EXPECT_EQ(menuItemChord(read, "Reload"), "Ctrl+Alt+U") << read;
+  EXPECT_EQ(menuItemChord(read, "Close Preview"), "Shift+Ctrl+W") << read;
+  EXPECT_EQ(menuItemChord(read, "Copy URL"), "") << read;
+  EXPECT_EQ(menuItemChord(read, "Set Alias\u2026"), "") << "an action without a chord";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); })) << "the menu stayed";
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_u);
+  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tLeaf 0.", read) && !treeHolds(app, title, read); }))
+      << read;
 }
 
 }  // namespace
