@@ -492,6 +492,44 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }))
         << "the menu stayed";
   }
+  // Where the page lies once it shows, else none.
+  std::optional<Box> pageOf(const App& app) {
+    std::optional<Box> page;
+    waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); });
+    return page;
+  }
+  // A page that takes a title of its own at each load.
+  static constexpr const char* kTitledByLoad =
+      "<!doctype html><title>Fresh Leaf</title><body>leaf<script>document.title = 'Leaf ' + Math.random()</script>";
+  // The title of the page's load once it shows, else empty.
+  std::string loadTitle(const App& app) {
+    std::string read;
+    constexpr std::string_view kSlider = "\tslider\t";
+    if (!waitFor([&] { return treeHolds(app, std::string(kSlider) + "Leaf 0.", read); })) return "";
+    const size_t from = read.find(std::string(kSlider) + "Leaf 0.") + kSlider.size();
+    return read.substr(from, read.find('\t', from) - from);
+  }
+  // Whether a load after the one titled `title` shows.
+  bool reloaded(const App& app, const std::string& title) {
+    std::string read;
+    return waitFor(
+        [&] { return treeHolds(app, "\tslider\tLeaf 0.", read) && !treeHolds(app, "\tslider\t" + title + "\t", read); });
+  }
+  // The page of kTitledByLoad shown beside the terminal: its window, the
+  // title of its load and where it lies; no window when it did not show.
+  struct TitledPage {
+    ::Window window = 0;
+    std::string title;
+    Box page;
+  };
+  TitledPage showTitledPage(App& app) {
+    TitledPage shown;
+    const ::Window window = showPage(app);
+    shown.title = window != 0 ? loadTitle(app) : "";
+    const std::optional<Box> page = shown.title.empty() ? std::nullopt : pageOf(app);
+    if (page) shown = {window, shown.title, *page};
+    return shown;
+  }
   // Goes to the workspace's terminal, named "~", as a screen reader does,
   // and types `line` there until it has made `file`: the keys reach the
   // terminal a moment after the press.
@@ -849,8 +887,8 @@ TEST_F(PreviewPaneReaderDisplay, SaveAsPDFFromThePagesMenuWritesThePageWhereTheU
   ASSERT_NE(window, 0u);
   std::string read;
   ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tPrinted Leaf\t", read); })) << read;
-  std::optional<Box> page;
-  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
   const fs::path pdf = home / "leaf.pdf";
   saveAs(app, [&] { chooseFromPageMenu(app, window, *page, "Save as PDF\u2026", 1); }, pdf);
   ASSERT_TRUE(waitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << "nothing written";
@@ -862,37 +900,27 @@ TEST_F(PreviewPaneReaderDisplay, SaveAsPDFFromThePagesMenuWritesThePageWhereTheU
 // in Browser hands the page to the desktop's browser, and Reload loads it
 // again.
 TEST_F(PreviewPaneReaderDisplay, ThePagesMenuCopiesItsAddressAndIdentifierOpensItElsewhereAndReloads) {
-  // Each load shows a title of its own.
-  writePage(
-      "<!doctype html><title>Fresh Leaf</title><body>leaf<script>"
-      "document.title = 'Leaf ' + Math.random()</script>");
+  writePage(kTitledByLoad);
   const fs::path opened = installNotingBrowser(home);
   OtherProgram other;
   ASSERT_TRUE(other.ready());
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
-  std::string read;
-  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
-  const std::string title = read.substr(read.find("\tslider\tLeaf 0."), 30);
-  std::optional<Box> page;
-  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  const auto [window, title, page] = showTitledPage(app);
+  ASSERT_NE(window, 0u) << "the page did not show";
   const auto clipboard = [&] { return other.readText().value_or(""); };
 
-  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Copy URL", 7));
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Copy URL", 7));
   const std::string address = "file://" + (home / "site/index.html").string();
   EXPECT_TRUE(waitFor([&] { return clipboard() == address; })) << clipboard();
-  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Copy Preview ID", 4));
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Copy Preview ID", 4));
   std::string id;
   EXPECT_TRUE(waitFor([&] { return (id = clipboard()) != address; })) << id;
 
-  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Open in Browser", 6));
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Open in Browser", 6));
   EXPECT_TRUE(waitFor([&] { return readFile(opened) == (home / "site/index.html").string() + "\n"; }))
       << readFile(opened);
-  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Reload", 8));
-  EXPECT_TRUE(waitFor([&] {
-    return treeHolds(app, "\tslider\tLeaf 0.", read) && !treeHolds(app, title, read);
-  })) << read;
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Reload", 8));
+  EXPECT_TRUE(reloaded(app, title)) << "the page did not load again";
 
   // The terminal lists the preview under the copied identifier.
   ASSERT_NO_FATAL_FAILURE(typeIntoTerminal(app, "$Q list >$HOME/list.txt", home / "list.txt"));
@@ -904,17 +932,12 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuCopiesItsAddressAndIdentifierOpensI
 // Print… asks how to print the page over its window, Set Alias… gives the
 // preview the alias a query lists, and Close Preview closes it.
 TEST_F(PreviewPaneReaderDisplay, ThePagesMenuPrintsNamesAndClosesThePreview) {
-  writePage("<!doctype html><title>Named Leaf</title><body>leaf");
+  writePage(kTitledByLoad);
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
-  std::string read;
-  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tNamed Leaf\t", read); })) << read;
-  std::optional<Box> page;
-  const auto findPage = [&] {
-    return waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); });
-  };
-  ASSERT_TRUE(findPage());
+  const TitledPage shown = showTitledPage(app);
+  const ::Window window = shown.window;
+  ASSERT_NE(window, 0u) << "the page did not show";
+  std::optional<Box> page = shown.page;
   const auto closes = [&](::Window shown) {
     return waitFor([&] {
       const std::vector<::Window> now = x.windowsOf(app.pid());
@@ -940,9 +963,9 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuPrintsNamesAndClosesThePreview) {
   ASSERT_EQ(named.size(), 1u) << readFile(home / "named.txt");
   EXPECT_EQ(previewIn(data(named[0])).value("alias", ""), "leaf") << named[0].dump();
 
-  ASSERT_TRUE(press(app, "Go to Named Leaf"));
+  ASSERT_TRUE(press(app, "Go to " + shown.title));
   // The canvas slides back to the page before the menu is opened on it.
-  ASSERT_TRUE(x.settle(window) && findPage());
+  ASSERT_TRUE(x.settle(window) && (page = pageOf(app)));
   ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Close Preview", 3));
   ASSERT_NO_FATAL_FAILURE(typeIntoTerminal(app, "$Q list >$HOME/list.txt", home / "list.txt"));
   const std::vector<json> lists = replies(home / "list.txt", 1);
@@ -958,18 +981,13 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
   presetDefault(home, "keyboardShortcuts",
                 R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}, )"
                 R"("web-reload": {"array": [{"string": "ctrl+alt+u"}]}}})");
-  writePage("<!doctype html><title>Fresh Leaf</title><body>leaf<script>"
-            "document.title = 'Leaf ' + Math.random()</script>");
+  writePage(kTitledByLoad);
   App app(home, environment());
-  const ::Window window = showPage(app);
-  ASSERT_NE(window, 0u);
-  std::string read;
-  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
-  const std::string title = read.substr(read.find("\tslider\tLeaf 0."), 30);
-  std::optional<Box> page;
-  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
+  const auto [window, title, page] = showTitledPage(app);
+  ASSERT_NE(window, 0u) << "the page did not show";
 
-  x.click(window, page->midX(), page->midY(), 3);
+  std::string read;
+  x.click(window, page.midX(), page.midY(), 3);
   ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tmenu item\tSave as PDF\u2026", read); })) << read;
   EXPECT_EQ(menuItemChord(read, "Reload"), "Ctrl+Alt+U") << read;
   EXPECT_EQ(menuItemChord(read, "Close Preview"), "Shift+Ctrl+W") << read;
@@ -979,8 +997,7 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); })) << "the menu stayed";
 
   x.chord({XK_Control_L, XK_Alt_L}, XK_u);
-  EXPECT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tLeaf 0.", read) && !treeHolds(app, title, read); }))
-      << read;
+  EXPECT_TRUE(reloaded(app, title)) << "the chord did not load the page again";
 }
 
 }  // namespace
