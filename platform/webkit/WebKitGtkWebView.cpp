@@ -37,8 +37,9 @@ std::string menuIdentifier(WebKitContextMenuAction action) {
 
 // WebKit's menu shows no accelerator of its own for an item made from an
 // action; GTK's menus show the application's primary one for the action's
-// name, under the group WebKit puts the menu's actions in. Only shown: the
-// action is reachable from the open menu alone.
+// name, under the group WebKit puts the menu's actions in. It is only
+// shown: the action lives in the open menu alone, so the chord still
+// reaches the application's own handling while the menu is closed.
 void showAccelerator(const std::string& action, const std::string& accelerator) {
   GApplication* application = g_application_get_default();
   if (!GTK_IS_APPLICATION(application)) return;
