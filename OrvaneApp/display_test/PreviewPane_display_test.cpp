@@ -974,8 +974,8 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuPrintsNamesAndClosesThePreview) {
 }
 
 // The page's menu shows beside the pane's items the chords of their
-// actions, the user's where given; shown there, Reload's chord still
-// reloads the page once the menu has closed.
+// actions, the user's where given; shown there, the chords still reload
+// and close the preview once the menu has closed.
 TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
   // Before the page's own shortcuts, which then give way.
   presetDefault(home, "keyboardShortcuts",
@@ -998,6 +998,8 @@ TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
 
   x.chord({XK_Control_L, XK_Alt_L}, XK_u);
   EXPECT_TRUE(reloaded(app, title)) << "the chord did not load the page again";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return !treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
 }
 
 }  // namespace
