@@ -479,28 +479,10 @@ TEST_F(AccessibilityDisplay, TheTerminalsMenuShowsTheUsersChordsBesideItsItems) 
   ASSERT_NE(window, 0u);
   const XServer::Size size = x.sizeOf(window);
   x.click(window, size.width / 2, size.height / 2, 3);
-  // An item's labels lie a level below it: its title, then its chord.
-  const auto chordOf = [](const std::string& tree, const std::string& title) -> std::string {
-    std::istringstream in(tree);
-    int item = -1;
-    std::vector<std::string> labels;
-    for (std::string line; std::getline(in, line);) {
-      const int depth = std::stoi(line);
-      const std::string rest = line.substr(line.find('\t') + 1);
-      if (item < 0) {
-        if (has(line, "menu item\t" + title)) item = depth;
-        continue;
-      }
-      if (depth <= item) break;
-      if (depth == item + 1 && rest.starts_with("label\t")) labels.push_back(rest.substr(6, rest.find('\t', 6) - 6));
-    }
-    if (item < 0) return "no item";
-    return labels.size() > 1 ? labels[1] : "";
-  };
   const std::string tree = treeWith(app, {"menu item\tView as Table\u2026", "menu item\tClose Terminal"});
-  EXPECT_EQ(chordOf(tree, "View as Table\u2026"), "Ctrl+Alt+Y") << tree;
-  EXPECT_EQ(chordOf(tree, "Set Title\u2026"), "Shift+Ctrl+I") << tree;
-  EXPECT_EQ(chordOf(tree, "Copy Terminal ID"), "") << "an item without a chord";
+  EXPECT_EQ(menuItemChord(tree, "View as Table\u2026"), "Ctrl+Alt+Y") << tree;
+  EXPECT_EQ(menuItemChord(tree, "Set Title\u2026"), "Shift+Ctrl+I") << tree;
+  EXPECT_EQ(menuItemChord(tree, "Copy Terminal ID"), "") << "an item without a chord";
 }
 
 // The find bar's buttons describe themselves with their chords, as their

@@ -14,8 +14,9 @@
 // stands for it there; a page that
 // did not load says so and its Reload button loads it; a file the page
 // cannot show fails a first load and leaves a shown page; the page's context
-// menu goes back and forward through its history and saves the page as a
-// PDF.
+// menu goes back and forward through its history, saves the page as a
+// PDF, copies its address and identifier, opens it in the browser,
+// reloads, prints, names and closes it, and shows the chords of its items.
 
 #include <cairo.h>
 
@@ -30,6 +31,14 @@
 
 namespace orvane::testing {
 namespace {
+
+// The preview record of a list reply, or null.
+json previewIn(const json& list) {
+  if (!list.is_object()) return nullptr;
+  for (const json& pane : list["terminals"])
+    if (pane.value("kind", "") == "preview") return pane;
+  return nullptr;
+}
 
 class PreviewPaneDisplay : public AutomationDisplay {
  protected:
@@ -93,14 +102,6 @@ class PreviewPaneDisplay : public AutomationDisplay {
     x.click(window, 130, *header);
     x.click(window, 130, *header);
     return true;
-  }
-
-  // The preview record of a list reply, or null.
-  static json previewIn(const json& list) {
-    if (!list.is_object()) return nullptr;
-    for (const json& pane : list["terminals"])
-      if (pane.value("kind", "") == "preview") return pane;
-    return nullptr;
   }
 };
 
@@ -493,6 +494,77 @@ class PreviewPaneReaderDisplay : public AutomationSettingsDisplay {
     }
     return XServer::runMiddles(text, 6);
   }
+  // Opens the page's menu with a click on `page` and chooses `item`, the
+  // line `fromEnd` counted back from the menu's last, once the pointer
+  // resting on it has given it the focus.
+  void chooseFromPageMenu(const App& app, ::Window window, const Box& page, const std::string& item,
+                          size_t fromEnd) {
+    x.click(window, page.midX(), page.midY(), 3);
+    std::vector<::Window> menu;
+    ASSERT_TRUE(waitFor([&] {
+      return (menu = x.popUpWindows(app.pid())).size() == 1 && x.settle(menu.front());
+    })) << "no menu opened for "
+        << item;
+    const std::vector<int> lines = menuLines(menu.front());
+    ASSERT_GE(lines.size(), fromEnd);
+    x.pointerAt(menu.front(), x.sizeOf(menu.front()).width / 2, lines[lines.size() - fromEnd]);
+    ASSERT_TRUE(waitFor([&] {
+      return atspi("states " + std::to_string(app.pid()) + " 'menu item' '" + item + "'").find("focused\n") !=
+             std::string::npos;
+    })) << item
+        << " did not take the focus";
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }))
+        << "the menu stayed";
+  }
+  // Where the page lies once it shows, else none.
+  std::optional<Box> pageOf(const App& app) {
+    std::optional<Box> page;
+    waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); });
+    return page;
+  }
+  // A page that takes a title of its own at each load.
+  static constexpr const char* kTitledByLoad =
+      "<!doctype html><title>Fresh Leaf</title><body>leaf<script>document.title = 'Leaf ' + Math.random()</script>";
+  // The title of the page's load once it shows, else empty.
+  std::string loadTitle(const App& app) {
+    std::string read;
+    constexpr std::string_view kSlider = "\tslider\t";
+    if (!waitFor([&] { return treeHolds(app, std::string(kSlider) + "Leaf 0.", read); })) return "";
+    const size_t from = read.find(std::string(kSlider) + "Leaf 0.") + kSlider.size();
+    return read.substr(from, read.find('\t', from) - from);
+  }
+  // Whether a load after the one titled `title` shows.
+  bool reloaded(const App& app, const std::string& title) {
+    std::string read;
+    return waitFor(
+        [&] { return treeHolds(app, "\tslider\tLeaf 0.", read) && !treeHolds(app, "\tslider\t" + title + "\t", read); });
+  }
+  // The page of kTitledByLoad shown beside the terminal: its window, the
+  // title of its load and where it lies; no window when it did not show.
+  struct TitledPage {
+    ::Window window = 0;
+    std::string title;
+    Box page;
+  };
+  TitledPage showTitledPage(App& app) {
+    TitledPage shown;
+    const ::Window window = showPage(app);
+    shown.title = window != 0 ? loadTitle(app) : "";
+    const std::optional<Box> page = shown.title.empty() ? std::nullopt : pageOf(app);
+    if (page) shown = {window, shown.title, *page};
+    return shown;
+  }
+  // Goes to the workspace's terminal, named "~", as a screen reader does,
+  // and types `line` there until it has made `file`: the keys reach the
+  // terminal a moment after the press.
+  void typeIntoTerminal(const App& app, const std::string& line, const fs::path& file) {
+    ASSERT_TRUE(press(app, "Go to ~"));
+    ASSERT_TRUE(waitFor([&] {
+      x.type(line + "\n");
+      return waitFor([&] { return fs::exists(file); }, 2s);
+    })) << "the terminal took no keys";
+  }
 };
 
 // What a preview refuses shows in its banner, which a screen reader reads.
@@ -840,27 +912,119 @@ TEST_F(PreviewPaneReaderDisplay, SaveAsPDFFromThePagesMenuWritesThePageWhereTheU
   ASSERT_NE(window, 0u);
   std::string read;
   ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tslider\tPrinted Leaf\t", read); })) << read;
-  std::optional<Box> page;
-  ASSERT_TRUE(waitFor([&] { return (page = extents(app, "filler", "WebKitWebView")).has_value(); }));
-  const std::string pid = std::to_string(app.pid());
+  const std::optional<Box> page = pageOf(app);
+  ASSERT_TRUE(page);
   const fs::path pdf = home / "leaf.pdf";
-  saveAs(app, [&] {
-    x.click(window, page->midX(), page->midY(), 3);
-    std::vector<::Window> menu;
-    ASSERT_TRUE(waitFor([&] { return (menu = x.popUpWindows(app.pid())).size() == 1 && x.settle(menu.front()); }))
-        << "no menu opened";
-    const std::vector<int> lines = menuLines(menu.front());
-    ASSERT_FALSE(lines.empty());
-    x.pointerAt(menu.front(), x.sizeOf(menu.front()).width / 2, lines.back());
-    ASSERT_TRUE(waitFor([&] {
-      return atspi("states " + pid + " 'menu item' 'Save as PDF\u2026'").find("focused\n") != std::string::npos;
-    })) << "Save as PDF\u2026 did not take the focus";
-    x.key(XK_Return, false);
-    // The menu's window goes before the dialog is looked for.
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); })) << "the menu stayed";
-  }, pdf);
+  saveAs(app, [&] { chooseFromPageMenu(app, window, *page, "Save as PDF\u2026", 1); }, pdf);
   ASSERT_TRUE(waitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << "nothing written";
   EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+}
+
+// The pane's own items of the page's menu: Copy URL and Copy Preview ID
+// put the address and the identifier a query lists on the clipboard, Open
+// in Browser hands the page to the desktop's browser, and Reload loads it
+// again.
+TEST_F(PreviewPaneReaderDisplay, ThePagesMenuCopiesItsAddressAndIdentifierOpensItElsewhereAndReloads) {
+  writePage(kTitledByLoad);
+  const fs::path opened = installNotingBrowser(home);
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home, environment());
+  const auto [window, title, page] = showTitledPage(app);
+  ASSERT_NE(window, 0u) << "the page did not show";
+  const auto clipboard = [&] { return other.readText().value_or(""); };
+
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Copy URL", 7));
+  const std::string address = "file://" + (home / "site/index.html").string();
+  EXPECT_TRUE(waitFor([&] { return clipboard() == address; })) << clipboard();
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Copy Preview ID", 4));
+  std::string id;
+  EXPECT_TRUE(waitFor([&] { return (id = clipboard()) != address; })) << id;
+
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Open in Browser", 6));
+  EXPECT_TRUE(waitFor([&] { return readFile(opened) == (home / "site/index.html").string() + "\n"; }))
+      << readFile(opened);
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, page, "Reload", 8));
+  EXPECT_TRUE(reloaded(app, title)) << "the page did not load again";
+
+  // The terminal lists the preview under the copied identifier.
+  ASSERT_NO_FATAL_FAILURE(typeIntoTerminal(app, "$Q list >$HOME/list.txt", home / "list.txt"));
+  const std::vector<json> lists = replies(home / "list.txt", 1);
+  ASSERT_EQ(lists.size(), 1u) << readFile(home / "list.txt");
+  EXPECT_EQ(previewIn(data(lists[0])).value("id", "?"), id) << lists[0].dump();
+}
+
+// Print… asks how to print the page over its window, Set Alias… gives the
+// preview the alias a query lists, and Close Preview closes it.
+TEST_F(PreviewPaneReaderDisplay, ThePagesMenuPrintsNamesAndClosesThePreview) {
+  writePage(kTitledByLoad);
+  App app(home, environment());
+  const TitledPage shown = showTitledPage(app);
+  const ::Window window = shown.window;
+  ASSERT_NE(window, 0u) << "the page did not show";
+  std::optional<Box> page = shown.page;
+  const auto closes = [&](::Window shown) {
+    return waitFor([&] {
+      const std::vector<::Window> now = x.windowsOf(app.pid());
+      return std::find(now.begin(), now.end(), shown) == now.end();
+    });
+  };
+
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Print\u2026", 2));
+  std::optional<::Window> asked = dialog(app.pid(), window);
+  ASSERT_TRUE(asked) << "Print asked nothing";
+  EXPECT_EQ(x.transientFor(*asked), window);
+  x.focus(*asked);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(closes(*asked)) << "the print dialog stayed";
+
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Set Alias\u2026", 5));
+  asked = dialog(app.pid(), window);
+  ASSERT_TRUE(asked) << "Set Alias asked nothing";
+  x.type("leaf\n");
+  ASSERT_TRUE(closes(*asked)) << "the question stayed";
+  ASSERT_NO_FATAL_FAILURE(typeIntoTerminal(app, "$Q list >$HOME/named.txt", home / "named.txt"));
+  const std::vector<json> named = replies(home / "named.txt", 1);
+  ASSERT_EQ(named.size(), 1u) << readFile(home / "named.txt");
+  EXPECT_EQ(previewIn(data(named[0])).value("alias", ""), "leaf") << named[0].dump();
+
+  ASSERT_TRUE(press(app, "Go to " + shown.title));
+  // The canvas slides back to the page before the menu is opened on it.
+  ASSERT_TRUE(x.settle(window) && (page = pageOf(app)));
+  ASSERT_NO_FATAL_FAILURE(chooseFromPageMenu(app, window, *page, "Close Preview", 3));
+  ASSERT_NO_FATAL_FAILURE(typeIntoTerminal(app, "$Q list >$HOME/list.txt", home / "list.txt"));
+  const std::vector<json> lists = replies(home / "list.txt", 1);
+  ASSERT_EQ(lists.size(), 1u) << readFile(home / "list.txt");
+  EXPECT_TRUE(previewIn(data(lists[0])).is_null()) << lists[0].dump();
+}
+
+// The page's menu shows beside the pane's items the chords of their
+// actions, the user's where given; shown there, the chords still reload
+// and close the preview once the menu has closed.
+TEST_F(PreviewPaneReaderDisplay, ThePagesMenuShowsTheChordsOfItsItems) {
+  // Before the page's own shortcuts, which then give way.
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}, )"
+                R"("web-reload": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  writePage(kTitledByLoad);
+  App app(home, environment());
+  const auto [window, title, page] = showTitledPage(app);
+  ASSERT_NE(window, 0u) << "the page did not show";
+
+  std::string read;
+  x.click(window, page.midX(), page.midY(), 3);
+  ASSERT_TRUE(waitFor([&] { return treeHolds(app, "\tmenu item\tSave as PDF\u2026", read); })) << read;
+  EXPECT_EQ(menuItemChord(read, "Reload"), "Ctrl+Alt+U") << read;
+  EXPECT_EQ(menuItemChord(read, "Close Preview"), "Shift+Ctrl+W") << read;
+  EXPECT_EQ(menuItemChord(read, "Copy URL"), "") << read;
+  EXPECT_EQ(menuItemChord(read, "Set Alias\u2026"), "") << "an action without a chord";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); })) << "the menu stayed";
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_u);
+  EXPECT_TRUE(reloaded(app, title)) << "the chord did not load the page again";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return !treeHolds(app, "\tslider\tLeaf 0.", read); })) << read;
 }
 
 }  // namespace

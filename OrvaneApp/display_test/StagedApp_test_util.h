@@ -214,6 +214,27 @@ inline fs::path installNotingApplication(const fs::path& home, const std::string
 // The desktop's browser for web pages, as above.
 inline fs::path installNotingBrowser(const fs::path& home) { return installNotingApplication(home, "text/html"); }
 
+// The chord a menu item shows, in an accessible tree as its "tree" lines
+// print it: the item's labels lie a level below it, its title and then its
+// chord. Empty for an item without one, "no item" when none is `title`.
+inline std::string menuItemChord(const std::string& tree, const std::string& title) {
+  std::istringstream in(tree);
+  int item = -1;
+  std::vector<std::string> labels;
+  for (std::string line; std::getline(in, line);) {
+    const int depth = std::stoi(line);
+    const std::string rest = line.substr(line.find('\t') + 1);
+    if (item < 0) {
+      if (rest == "menu item\t" + title || rest.starts_with("menu item\t" + title + "\t")) item = depth;
+      continue;
+    }
+    if (depth <= item) break;
+    if (depth == item + 1 && rest.starts_with("label\t")) labels.push_back(rest.substr(6, rest.find('\t', 6) - 6));
+  }
+  if (item < 0) return "no item";
+  return labels.size() > 1 ? labels[1] : "";
+}
+
 struct AppOptions {
   // A home the application has never run in: the welcome window shows.
   // Otherwise the welcome window is turned off before the first start.

@@ -7,7 +7,9 @@
 #include "OrvaneApp/base/ClipboardPayload.h"
 #include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/settings/model/ShortcutAction.h"
+#include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/ui/ContextMenu.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/Pasteboard.h"
 
 namespace orvane {
@@ -42,12 +44,9 @@ std::vector<PreviewView::MenuItem> PreviewView::trim(const std::vector<platform:
   items.push_back(separator());
   if (const auto host = host_.lock()) {
     const ShortcutSettings shortcuts = host->shortcutSettings();
-    const PaneMenu::Chords chords = [&shortcuts](std::string_view raw) -> std::optional<std::string> {
-      const auto found = shortcutActionFromRaw(raw);
-      return found ? shortcuts.label(*found) : std::nullopt;
-    };
     std::vector<PaneMenu::Item> section;
-    PaneMenu::add(PaneMenu::section(PaneMenu::Kind::preview, false, chords), section);
+    PaneMenu::add(PaneMenu::section(PaneMenu::Kind::preview, false, PaneMenu::chords([&shortcuts] { return shortcuts; })),
+                  section);
     for (const auto& entry : section) {
       items.push_back({entry.separator, "", entry.title, entry.action, entry.keyEquivalent, entry.toolTip});
     }
@@ -62,10 +61,13 @@ void PreviewView::webViewContextMenu(std::vector<platform::WebMenuItem>& items) 
   std::vector<platform::WebMenuItem> trimmed;
   for (const auto& item : trim(items)) {
     // The backend builds the pane's own items from their selectors.
+    std::optional<std::string> accelerator;
+    if (const auto shown = ContextMenu::shortcut(item.keyEquivalent))
+      accelerator = platform::Menu::accelerator(shown->key, shown->modifierFlags);
     trimmed.push_back({item.separator            ? ""
                        : item.identifier.empty() ? item.action
                                                  : item.identifier,
-                       item.separator ? "" : item.title});
+                       item.separator ? "" : item.title, accelerator.value_or("")});
   }
   items = std::move(trimmed);
 }

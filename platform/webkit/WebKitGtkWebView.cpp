@@ -35,6 +35,19 @@ std::string menuIdentifier(WebKitContextMenuAction action) {
   return "WebKitContextMenuAction" + std::to_string(int(action));
 }
 
+// WebKit's menu shows no accelerator of its own for an item made from an
+// action; GTK's menus show the application's primary one for the action's
+// name, under the group WebKit puts the menu's actions in. It is only
+// shown: the action lives in the open menu alone, so the chord still
+// reaches the application's own handling while the menu is closed.
+void showAccelerator(const std::string& action, const std::string& accelerator) {
+  GApplication* application = g_application_get_default();
+  if (!GTK_IS_APPLICATION(application)) return;
+  const char* accelerators[] = {accelerator.empty() ? nullptr : accelerator.c_str(), nullptr};
+  gtk_application_set_accels_for_action(GTK_APPLICATION(application), ("webkitContextMenu." + action).c_str(),
+                                        accelerators);
+}
+
 std::string lowerScheme(const char* uri) {
   gchar* scheme = uri ? g_uri_parse_scheme(uri) : nullptr;
   std::string text = scheme ? scheme : "";
@@ -606,6 +619,7 @@ gboolean WebKitGtkWebView::contextMenu(WebKitWebView*, WebKitContextMenu* menu, 
       continue;
     }
     const std::string name = "preview-menu-" + std::to_string(next++);
+    showAccelerator(name, item.accelerator);
     GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
     g_simple_action_set_enabled(action, self->delegate_->webViewValidateMenuAction(item.identifier));
     struct Chosen {

@@ -81,6 +81,7 @@ struct WebAuthenticationChallenge {
 struct WebMenuItem {
   std::string identifier;  // "WKMenuItemIdentifierCopy" ...; empty when the view gives none
   std::string title;
+  std::string accelerator;  // GTK's accelerator the item shows, for the host's own items
 };
 
 // A picture of the page: premultiplied ARGB pixels and the size in points
