@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -30,17 +33,109 @@ void WelcomeStageView::show(Content content) {
   setNeedsDisplayInRect({{left, top}, {right - left, bottom - top}});
 }
 
+namespace {
+
+// The squares at the corners of `area` that hold its rounded corners.
+std::array<platform::Rect, 4> cornerSquares(const platform::Rect& area, double radius) {
+  const double x = area.maxX() - radius, y = area.maxY() - radius;
+  return {platform::Rect{area.origin, {radius, radius}}, platform::Rect{{x, area.minY()}, {radius, radius}},
+          platform::Rect{{area.minX(), y}, {radius, radius}}, platform::Rect{{x, y}, {radius, radius}}};
+}
+
+// Whether a drawing through `cr` can touch the stage's outline: the band of
+// a point along its edges and the corners' squares, with a device pixel's
+// margin for antialiasing.
+bool reachesOutline(cairo_t* cr, const platform::Rect& area, double radius) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  double dx = 1, dy = 1;
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  const double perPixel = std::min(std::abs(dx) * sx, std::abs(dy) * sy);
+  if (!(perPixel > 0)) return true;
+  const double margin = 1 / perPixel;
+  const platform::Rect reach = platform::Rect{{x0, y0}, {x1 - x0, y1 - y0}}.insetBy(-margin, -margin);
+  for (const platform::Rect& corner : cornerSquares(area.insetBy(-margin, -margin), radius + 2 * margin)) {
+    if (!reach.intersection(corner).isEmpty()) return true;
+  }
+  const platform::Rect inner = area.insetBy(1 + margin, 1 + margin);
+  return reach.intersection(inner) != reach;
+}
+
+// Device pixels a point through `cr`, the same across and down; none for
+// a context that turns or stretches, or places `area` between pixels.
+std::optional<double> wholePixelScale(cairo_t* cr, const platform::Rect& area) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.xx * sx != m.yy * sy) return std::nullopt;
+  const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+  for (const platform::Point p : {area.origin, platform::Point{area.maxX(), area.maxY()}}) {
+    double x = p.x, y = p.y;
+    cairo_user_to_device(cr, &x, &y);
+    if (!whole(x * sx) || !whole(y * sy)) return std::nullopt;
+  }
+  return m.xx * sx;
+}
+
+void addRect(cairo_t* cr, const platform::Rect& r) {
+  cairo_rectangle(cr, r.minX(), r.minY(), r.size.width, r.size.height);
+}
+
+}  // namespace
+
+// Under a clip that is not a set of boxes, cairo composites every
+// operation through a mask of the clip: on bounds of whole pixels the
+// stage is drawn under the boxes that leave out its corners' squares, and
+// again in each square the drawing reaches under the rounded clip. Every
+// pixel is painted by one of them, as by a drawing of any other part.
 void WelcomeStageView::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
   const platform::Rect area = bounds();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
-  cairo_clip(cr);
-  Draw::fillRect(cr, area, content_.background);
-  Draw::stage(cr, content_.frame, area);
-  cairo_restore(cr);
+  const auto paint = [&] {
+    Draw::fillRect(cr, area, content_.background);
+    Draw::stage(cr, content_.frame, area);
+  };
+  const std::optional<double> perPoint = wholePixelScale(cr, area);
+  const double c = perPoint ? std::ceil(cornerRadius * *perPoint) / *perPoint : 0;
+  if (!perPoint || area.size.width < 2 * c || area.size.height < 2 * c) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
+    cairo_clip(cr);
+    paint();
+    cairo_restore(cr);
+  } else {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    addRect(cr, area.insetBy(c, 0));
+    addRect(cr, {{area.minX(), area.minY() + c}, {c, area.size.height - 2 * c}});
+    addRect(cr, {{area.maxX() - c, area.minY() + c}, {c, area.size.height - 2 * c}});
+    cairo_clip(cr);
+    paint();
+    cairo_restore(cr);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const platform::Rect reach{{x0, y0}, {x1 - x0, y1 - y0}};
+    for (const platform::Rect& corner : cornerSquares(area, c)) {
+      if (reach.intersection(corner).isEmpty()) continue;
+      cairo_save(cr);
+      cairo_new_path(cr);
+      addRect(cr, corner);
+      cairo_clip(cr);
+      cairo_new_path(cr);
+      platform::GraphicsContext::addRoundedRect(cr, area, cornerRadius);
+      cairo_clip(cr);
+      paint();
+      cairo_restore(cr);
+    }
+  }
+  // Stroked, the rounded outline costs a tick's small part more than its
+  // drawing: left out where it would paint no pixel.
+  if (!reachesOutline(cr, area, cornerRadius)) return;
   cairo_new_path(cr);
   platform::GraphicsContext::addRoundedRect(cr, area.insetBy(0.5, 0.5), cornerRadius - 0.5);
   Draw::setColor(cr, content_.outline);

@@ -129,6 +129,33 @@ TEST(WelcomeStageView, PanningColumnsPaintAsDrawnStraightOnWholePixels) {
   EXPECT_GE(between, 8);
 }
 
+// A part drawn again over the whole drawing paints its pixels again,
+// whether it reaches the outline (along an edge, at a corner, a band
+// across the top) or not (just past the outline's band and a corner's
+// square), at the window's scale and twice it.
+TEST(WelcomeStageView, APartDrawnAgainPaintsAsTheWholeWhereverItMeetsTheEdge) {
+  const Rect parts[] = {
+      {{100, 100}, {200, 100}}, {{0, 0}, {640, 12}},   {{11, 0}, {50, 20}}, {{12, 3}, {50, 20}},
+      {{628, 348}, {12, 12}},   {{0, 150}, {1, 30}},   {{1, 150}, {3, 30}}, {{2, 150}, {3, 30}},
+      {{620, 11}, {20, 30}},    {{300, 359}, {40, 1}},
+  };
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    WelcomeStageView view({{0, 0}, {640, 360}});
+    view.show(at(WelcomeSlide::notifications, 3));
+    WelcomeStageImage whole(view.bounds(), scale);
+    whole.draw(view, view.bounds());
+    for (const Rect& part : parts) {
+      SCOPED_TRACE(::testing::Message()
+                   << part.minX() << "," << part.minY() << " " << part.size.width << "x" << part.size.height);
+      WelcomeStageImage again(view.bounds(), scale);
+      again.copy(whole);
+      again.draw(view, part);
+      EXPECT_TRUE(again == whole);
+    }
+  }
+}
+
 // Elsewhere a new frame marks the whole stage, and an equal one nothing.
 TEST(WelcomeStageView, OtherSlidesMarkTheWholeStageAndAnEqualFrameNothing) {
   WelcomeStageView view({{0, 0}, {640, 360}});
