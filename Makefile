@@ -82,12 +82,13 @@ run: build-release
 	$(BUILD_RELEASE)/stage/bin/orvane
 
 # The staged application's benchmarks run on the display tests' session bus,
-# which starts none of the desktop's portals.
+# which starts none of the desktop's portals. Every benchmark executable is
+# found at whatever depth its folder puts it, the application's last.
 bench: build-release
 	cmake --build $(BUILD_RELEASE) --target plinket_benches -j $(JOBS)
 	@bus="dbus-run-session"; [ -f $(BUILD_RELEASE)/display_test_bus.conf ] && bus="$$bus --config-file=$(BUILD_RELEASE)/display_test_bus.conf"; \
-	for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; \
+	for b in $$(find $(BUILD_RELEASE) -path '*/CMakeFiles' -prune -o -type f -name '*_bench' -perm -u+x -print | LC_ALL=C sort -r); do \
+	  echo "== $$b"; \
 	  case "$$b" in *display_bench) run="env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh $$bus --";; *) run="";; esac; \
 	  $$run "$$b" || exit 1; done; true
 

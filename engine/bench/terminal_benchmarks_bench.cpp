@@ -119,6 +119,11 @@ void run(benchmark::State& state, BenchmarkAction action, const std::string& arg
     state.SetIterationTime(double(record.end_ns - record.begin_ns) / 1e9);
   }
   if (reads_file) state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  // Each figure names the shape of the input it was measured on.
+  if (with_data) {
+    state.SetLabel(osc ? "OSC bodies of 3-45 bytes (23 on average) of nine common kinds"
+                       : "log lines of 78-84 bytes, coloured, two ideographs each, a kitty image every 200");
+  }
 }
 
 void register_all() {

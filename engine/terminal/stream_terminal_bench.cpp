@@ -83,21 +83,21 @@ enum class History : uint8_t { warm, fresh, none };
 
 bool plain(Shape shape) { return shape == Shape::plain_ascii_79 || shape == Shape::plain_ascii; }
 
-// The rate each must reach, in MB/s: a fresh terminal and one without
-// history as fast as a warm one, but for plain text. Plain text's lines of
-// 20-79 bytes have none of their own: they are reported beside the target
-// of 79-byte lines.
-std::optional<double> target_mb_per_s(Shape shape, History history) {
+// The rate each must reach, in MB/s, whatever the history: a fresh
+// terminal and one without history are never slower than a warm one. Plain
+// text's lines of 20-79 bytes have none of their own: they are reported
+// beside the target of 79-byte lines.
+std::optional<double> target_mb_per_s(Shape shape) {
   switch (shape) {
     case Shape::plain_ascii_79:
-      return history == History::warm ? 3000 : 2500;
+      return 3000;
     case Shape::plain_ascii:
       return std::nullopt;
     case Shape::sgr_heavy:
     case Shape::sgr_palette:
       return 600;
     case Shape::cjk:
-      return 2000;
+      return 2500;
     case Shape::scrolling_log:
       return 1200;
   }
@@ -174,11 +174,11 @@ struct Models {
 
 // Each pass timed; the ratio to the models is the median of the rounds'.
 void report(benchmark::State& state, const std::string& input, const BenchTerminal& bench, long faults,
-            const std::vector<double>& seconds, const Models* models, Shape shape, History history) {
+            const std::vector<double>& seconds, const Models* models, Shape shape) {
   const auto bytes = double(input.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input.size()));
   const double pass = median(seconds);
-  if (const std::optional<double> target = target_mb_per_s(shape, history)) {
+  if (const std::optional<double> target = target_mb_per_s(shape)) {
     bench_target_megabytes(state, bytes, pass, *target);
     state.SetLabel(fmt::format("target >= {:g} MB/s on {}", *target, line_shape(shape)));
   } else {
@@ -236,7 +236,7 @@ void run(benchmark::State& state, Shape shape, History history) {
     state.SetIterationTime(pass);
     if (models) models->pass(input);
   }
-  report(state, input, *bench, faults, seconds, models.get(), shape, history);
+  report(state, input, *bench, faults, seconds, models.get(), shape);
 }
 
 // The history a shape of output leaves, compressed by a full pass: the
@@ -289,13 +289,20 @@ void register_all() {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  static constexpr Named kCompressed[] = {{"SgrHeavy", Shape::sgr_heavy},
-                                          {"SgrPalette", Shape::sgr_palette},
-                                          {"ScrollingLog", Shape::scrolling_log}};
-  for (const Named& shape : kCompressed) {
+  // SGR-heavy output has the tighter bound; a log is typical output.
+  struct Compressed {
+    const char* name;
+    Shape shape;
+    double bytes_per_cell;
+  };
+  static constexpr Compressed kCompressed[] = {{"SgrHeavy", Shape::sgr_heavy, 3},
+                                               {"SgrPalette", Shape::sgr_palette, 3},
+                                               {"ScrollingLog", Shape::scrolling_log, 4}};
+  for (const Compressed& shape : kCompressed) {
     const std::string name = std::string("BM_TerminalHistoryCompressed") + shape.name;
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [shape](benchmark::State& state) { run_compressed_history(state, shape.shape, 3); })
+    benchmark::RegisterBenchmark(name.c_str(), [shape](benchmark::State& state) {
+      run_compressed_history(state, shape.shape, shape.bytes_per_cell);
+    })
         ->Args({80, 24})
         ->Args({120, 40})
         ->Iterations(1)

@@ -90,7 +90,7 @@ void BM_ReflowRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_ReflowRoundTrip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The target case: 120 columns, 30% of the rows soft-wrapped, to 80, in at
-// most 10 ms for 100,000 lines.
+// most 8 ms for 100,000 lines.
 void BM_Reflow120To80(benchmark::State& state) {
   const uint64_t lines = history_lines(state.range(0));
   Terminal terminal = make_terminal(120, 24);
@@ -106,7 +106,7 @@ void BM_Reflow120To80(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
   const double ms = reflowed.seconds * 1e3 / double(state.iterations());
-  bench_target(state, "ms", ms, 10.0 * double(lines) / 100'000, BenchBetter::lower);
+  bench_target(state, "ms", ms, 8.0 * double(lines) / 100'000, BenchBetter::lower);
   terminal_deinit(terminal, c_allocator());
 }
 BENCHMARK(BM_Reflow120To80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
