@@ -88,8 +88,9 @@ AppDelegate::AppDelegate(Parts parts)
   previewCommands_->beep = [application] {
     if (auto app = application.lock()) app->beep();
   };
-  previewCommands_->alert = [application](const std::string& title, const std::string& message) {
-    if (auto app = application.lock()) app->alert(title, message, {"OK"}, nullptr);
+  previewCommands_->alert = [application](const std::string& title, const std::string& message,
+                                          platform::Window* parent) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"}, parent);
   };
   previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->newWindow = [this] { windowMaker_->newWindow(); };
@@ -193,8 +194,9 @@ AppDelegate::AppDelegate(Parts parts)
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   };
   paneAliases_->stored = [this](DelegatePane&) { scheduleSessionSave(); };
-  paneAliases_->alert = [application](const std::string& title, const std::string& message) {
-    if (auto app = application.lock()) app->alert(title, message, {"OK"}, nullptr);
+  paneAliases_->alert = [application](const std::string& title, const std::string& message,
+                                      platform::Window* parent) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"}, parent);
   };
   engineSettings_.app = [this] { return plinket_; };
   engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };
