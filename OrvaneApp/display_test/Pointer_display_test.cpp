@@ -1,8 +1,8 @@
 // The pointer as a user of the running application meets it: a program
 // that turns on mouse reporting hears a click at the cell under it, a
 // click on the line a marked prompt is typing reaches the shell, the
-// right button opens the terminal's menu, and its Look Up hands the word
-// to the desktop's dictionary; the wheel scrolls the history, or sends
+// right button, or Ctrl where no link is, opens the terminal's menu, and
+// its Look Up hands the word to the desktop's dictionary; the wheel scrolls the history, or sends
 // arrows to a full-screen program.
 #include <utility>
 
@@ -155,6 +155,36 @@ TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
   x.focus(window);
   x.type("echo back >$HOME/back.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
+}
+
+// Ctrl-click where no link is: the terminal's menu, as a secondary click;
+// a program that reports the mouse hears the Ctrl-click itself instead.
+TEST_F(OrvaneDisplay, ACtrlClickOffALinkOpensTheTerminalsMenuUnlessAProgramTakesTheMouse) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  moveTo(x, rootX, rootY);
+  ctrlClickHere(x);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
+  x.focus(window);
+
+  writeMouseRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " \"$(printf '\\e[?1000h\\e[?1006h')\"\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  moveTo(x, rootX + 1, rootY);
+  ctrlClickHere(x);
+  // Ctrl with the left button is 16 in the report.
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).find("\x1b[<16;") != std::string::npos; })) << readFile(heard);
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a menu opened over the program's click";
+  x.type("q");
 }
 
 // The menu takes the right button's release, and the terminal hears it
