@@ -95,7 +95,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // (title, detail, action title) -> confirmed.
   using QuitConfirmation = std::function<bool(const std::string&, const std::string&, const std::string&)>;
   // (message, detail) -> confirmed.
-  using CloseConfirmation = std::function<bool(const std::string&, const std::string&)>;
+  // (message, detail, the window the closing is in) -> allowed.
+  using CloseConfirmation = std::function<bool(const std::string&, const std::string&, platform::Window*)>;
   // (title, detail, action title, checked) -> (confirmed, checked).
   using QuitQuestion =
       std::function<std::pair<bool, bool>(const std::string&, const std::string&, const std::string&, bool)>;

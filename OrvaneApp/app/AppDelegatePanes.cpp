@@ -11,7 +11,7 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   auto window = registry_->terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
   if (confirm && terminal.needsCloseConfirmation() &&
-      !closeConfirmation_("Close terminal?", "A process is still running in this terminal.")) {
+      !closeConfirmation_("Close terminal?", "A process is still running in this terminal.", window.get())) {
     return;
   }
   // The pane may be removed below; keep it alive to the end.

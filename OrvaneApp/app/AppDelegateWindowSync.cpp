@@ -17,7 +17,7 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
   const auto terminals = window->terminalViews();
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
-  if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal."))
+  if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal.", window.get()))
     return false;
   closedItems_.recordWindowClose(*window);
   return true;

@@ -42,7 +42,8 @@ class FakeApplication : public DelegateApplication {
   void terminate() override {}
   bool sendAction(std::string_view, TerminalView*) override { return false; }
   bool openURL(std::string_view) override { return false; }
-  bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
+  bool confirm(const std::string& title, const std::string& detail, const std::string& action,
+               platform::Window*) override {
     alerts.push_back({"confirm", title, detail, action});
     return confirms;
   }
