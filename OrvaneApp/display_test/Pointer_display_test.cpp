@@ -114,6 +114,28 @@ TEST_F(OrvaneDisplay, AClickOnTheLineBeingTypedReachesTheShellAsItsPromptAsks) {
   }
 }
 
+// The middle of the window, in root coordinates.
+std::pair<int, int> middleOf(XServer& x, ::Window window) {
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  return {rootX, rootY};
+}
+
+// A menu opened over the window; Escape closes it, and the keyboard goes
+// back to the window (the server has no window manager to give it back).
+::testing::AssertionResult menuOpenedAndClosed(XServer& x, pid_t pid, ::Window window) {
+  if (!waitFor([&] { return x.windowsOf(pid).size() == 2; }, 20s))
+    return ::testing::AssertionFailure() << "no menu opened";
+  x.key(XK_Escape, false);
+  if (!waitFor([&] { return x.windowsOf(pid).size() == 1; }, 20s))
+    return ::testing::AssertionFailure() << "the menu stayed";
+  x.focus(window);
+  return ::testing::AssertionSuccess();
+}
+
 // A program names the pointer's shape (OSC 22); the desktop's own cursor
 // of that name shows over the terminal.
 TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
@@ -163,17 +185,10 @@ TEST_F(OrvaneDisplay, ACtrlClickOffALinkOpensTheTerminalsMenuUnlessAProgramTakes
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const XServer::Size size = x.sizeOf(window);
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
-                        &rootY, &child);
+  const auto [rootX, rootY] = middleOf(x, window);
   moveTo(x, rootX, rootY);
   ctrlClickHere(x);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
-  x.focus(window);
+  ASSERT_TRUE(menuOpenedAndClosed(x, app.pid(), window));
 
   writeMouseRecorder(home);
   const fs::path heard = home / "heard.txt";
@@ -194,16 +209,9 @@ TEST_F(OrvaneDisplay, AfterTheTerminalsMenuAProgramHearsNoButtonHeld) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const XServer::Size size = x.sizeOf(window);
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
-                        &rootY, &child);
+  const auto [rootX, rootY] = middleOf(x, window);
   click(x, rootX, rootY, Button3);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
-  x.focus(window);
+  ASSERT_TRUE(menuOpenedAndClosed(x, app.pid(), window));
 
   // The X it prints stands at row 4, column 6.
   writeMouseRecorder(home);
