@@ -55,6 +55,7 @@ class WorkingDirectoryStore;
 namespace platform {
 class AppleEventBus;
 class Menu;
+class Window;
 class WindowRequestBus;
 }
 
@@ -288,6 +289,8 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
 
   // The main menu's states as the delegate's rules give them.
   void updateMainMenu(platform::Menu& menu) const;
+  // The settings window's questions stand over it while it is open.
+  std::function<platform::Window*()> settingsWindowParent() const;
 
   std::weak_ptr<AppDelegate> delegate_;
   std::weak_ptr<AppCommands> self_;

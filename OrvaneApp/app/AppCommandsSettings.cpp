@@ -34,7 +34,7 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
   auto delegate = delegate_.lock();
   SettingsWindowOptions options;
   options.panes = delegate ? delegate->settingsPanes() : nullptr;
-  options.alerts = desktopSettingsAlerts();
+  options.alerts = desktopSettingsAlerts(settingsWindowParent());
   options.resources = platform::Bundle::main().resourcePath();
   options.desktop = {.translucency = platform::windowTranslucencyAvailable(),
                      .windowBlur = platform::windowBlurAvailable(),
@@ -50,7 +50,14 @@ std::shared_ptr<SettingsWindowHost> AppCommands::makeSettingsWindow(SettingsCont
 
 bool AppCommands::confirmProtected(const std::string& file, const std::string& changes) {
   if (protectedQuestion_) return protectedQuestion_(file, changes);
-  return desktopSettingsAlerts().confirmProtected(file, changes);
+  return desktopSettingsAlerts(settingsWindowParent()).confirmProtected(file, changes);
+}
+
+std::function<platform::Window*()> AppCommands::settingsWindowParent() const {
+  return [weak = delegate_]() -> platform::Window* {
+    const auto delegate = weak.lock();
+    return delegate ? delegate->shownSettingsWindow() : nullptr;
+  };
 }
 
 std::optional<bool> AppCommands::windowIsDark(const TerminalWindow& window) const {

@@ -37,7 +37,7 @@ std::weak_ptr<DelegateApplication>& alertApplication() {
 
 bool AppDelegate::confirm(const std::string& message, const std::string& detail) {
   auto application = alertApplication().lock();
-  return application && application->confirm(message, detail, "Allow");
+  return application && application->confirm(message, detail, "Allow", nullptr);
 }
 
 std::shared_ptr<AppDelegate> AppDelegate::make(Parts parts) {
@@ -56,8 +56,13 @@ AppDelegate::AppDelegate(Parts parts)
       bundle_(std::move(parts.bundle)) {
   keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
   quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
-                                           const std::string& action) { return app->confirm(title, detail, action); };
-  closeConfirmation_ = &AppDelegate::confirm;
+                                           const std::string& action) {
+    return app->confirm(title, detail, action, nullptr);
+  };
+  closeConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
+                                            platform::Window* parent) {
+    return app->confirm(title, detail, "Allow", parent);
+  };
   alertApplication() = application_;
   EngineClipboard::confirmation() = &AppDelegate::confirm;
   // The engine's standard clipboard is the environment's, taken once.
@@ -88,8 +93,9 @@ AppDelegate::AppDelegate(Parts parts)
   previewCommands_->beep = [application] {
     if (auto app = application.lock()) app->beep();
   };
-  previewCommands_->alert = [application](const std::string& title, const std::string& message) {
-    if (auto app = application.lock()) app->alert(title, message, {"OK"}, nullptr);
+  previewCommands_->alert = [application](const std::string& title, const std::string& message,
+                                          platform::Window* parent) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"}, parent);
   };
   previewCommands_->placed = [this](TerminalWindow& window) { window.updateTerminalOcclusion(); };
   engineActions_->newWindow = [this] { windowMaker_->newWindow(); };
@@ -193,8 +199,9 @@ AppDelegate::AppDelegate(Parts parts)
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   };
   paneAliases_->stored = [this](DelegatePane&) { scheduleSessionSave(); };
-  paneAliases_->alert = [application](const std::string& title, const std::string& message) {
-    if (auto app = application.lock()) app->alert(title, message, {"OK"}, nullptr);
+  paneAliases_->alert = [application](const std::string& title, const std::string& message,
+                                      platform::Window* parent) {
+    if (auto app = application.lock()) app->alert(title, message, {"OK"}, parent);
   };
   engineSettings_.app = [this] { return plinket_; };
   engineSettings_.windowSettings = [this] { return commands_->windowSettings(nullptr); };

@@ -95,7 +95,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // (title, detail, action title) -> confirmed.
   using QuitConfirmation = std::function<bool(const std::string&, const std::string&, const std::string&)>;
   // (message, detail) -> confirmed.
-  using CloseConfirmation = std::function<bool(const std::string&, const std::string&)>;
+  // (message, detail, the window the closing is in) -> allowed.
+  using CloseConfirmation = std::function<bool(const std::string&, const std::string&, platform::Window*)>;
   // (title, detail, action title, checked) -> (confirmed, checked).
   using QuitQuestion =
       std::function<std::pair<bool, bool>(const std::string&, const std::string&, const std::string&, bool)>;
@@ -166,12 +167,17 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The Files service: each folder the desktop hands over opens a new
   // workspace with a terminal there; a refusal is shown and opens nothing.
   void newOrvaneWorkspaceHere(const std::vector<std::string>& paths);
+  // The Files service's refusals and failed launches.
+  void serviceAlert(const std::string& message);
   // Whether the slot's launcher can run.
   bool launcherConfigured(int slot) const;
   // Opens a terminal that runs the slot's launcher, beside the front
   // window's focused terminal and in its folder unless the launcher names
   // one; a launcher that cannot run says why in an alert.
   void launchSlot(int slot);
+  // The window a menu command was given in: the key window, else the
+  // terminal window the commands act on.
+  platform::Window* menuWindow() const;
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
@@ -221,6 +227,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void showSettings() { settingsWindow_->show(); }
   // The open settings window's panes, else none.
   SettingsPanesModel* settingsPanes() const { return settingsWindow_->panes(); }
+  // The settings window while it is open: its questions belong to it.
+  platform::Window* shownSettingsWindow() const;
 
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.

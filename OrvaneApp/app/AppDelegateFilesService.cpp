@@ -12,20 +12,25 @@ constexpr std::string_view kServiceTitle = "New Orvane Workspace Here";
 
 }  // namespace
 
+// The file manager has the keyboard, if anyone does: the refusal belongs
+// to the window the workspaces were to open in.
+void AppDelegate::serviceAlert(const std::string& message) {
+  application_->alert(std::string(kServiceTitle), message, {"OK"}, registry_->activeTerminalWindow().get());
+}
+
 void AppDelegate::newOrvaneWorkspaceHere(const std::vector<std::string>& paths) {
   auto requests = filesWorkspaceRequests(paths);
   if (!requests) {
     // The desktop waits for its request to be taken: the refusal shows after.
     platform::DispatchQueue::main().async([weak = weak_from_this(), message = requests.error().message] {
-      if (auto self = weak.lock()) self->application_->alert(std::string(kServiceTitle), message, {"OK"}, nullptr);
+      if (auto self = weak.lock()) self->serviceAlert(message);
     });
     return;
   }
   for (TerminalLaunchRequest& request : *requests) {
     enqueueTerminalLaunch(std::move(request), [weak = weak_from_this()](TerminalLaunchQueue::Result result) {
       auto self = weak.lock();
-      if (self && !result)
-        self->application_->alert(std::string(kServiceTitle), result.error().message, {"OK"}, nullptr);
+      if (self && !result) self->serviceAlert(result.error().message);
     });
   }
 }

@@ -3,6 +3,8 @@
 // mail, and the update checks.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
@@ -23,11 +25,16 @@ void AppDelegate::showOrvaneHelp() {
   if (!book || !commands_->openHelpBook(*book)) application_->beep();
 }
 
+platform::Window* AppDelegate::menuWindow() const {
+  if (platform::Window* key = platform::Window::keyWindow()) return key;
+  return registry_->activeTerminalWindow().get();
+}
+
 void AppDelegate::sendFeedback() {
   if (application_->openURL(commands_->feedbackURL())) return;
   const std::string address = commands_->feedbackAddress();
   const size_t answer = application_->alert("No mail app is set up", "Write to " + address + " from any mail account.",
-                                            {"Copy Address", "Cancel"}, nullptr);
+                                            {"Copy Address", "Cancel"}, menuWindow());
   if (answer == 0) environment_.pasteboard->write({{"text/plain", address}});
 }
 

@@ -23,15 +23,17 @@ void AppDelegate::launchSlot(int slot) {
   auto request = launcherRequest(launchers[size_t(slot)], StartupShell::load(environment_.defaults.get()),
                                  terminal->workingDirectory());
   if (!request) {
-    application_->alert(title, request.error().message, {"OK"}, nullptr);
+    application_->alert(title, request.error().message, {"OK"}, window.get());
     return;
   }
-  enqueueTerminalLaunch(std::move(*request),
-                        [weak = weak_from_this(), title](TerminalLaunchQueue::Result result) {
-                          auto self = weak.lock();
-                          if (self && !result)
-                            self->application_->alert(title, result.error().message, {"OK"}, nullptr);
-                        });
+  // The launch may fail after the keyboard went elsewhere: the alert stays
+  // with the window the launcher ran from.
+  enqueueTerminalLaunch(std::move(*request), [weak = weak_from_this(), weakWindow = std::weak_ptr(window),
+                                              title](TerminalLaunchQueue::Result result) {
+    auto self = weak.lock();
+    if (self && !result)
+      self->application_->alert(title, result.error().message, {"OK"}, weakWindow.lock().get());
+  });
 }
 
 }  // namespace orvane

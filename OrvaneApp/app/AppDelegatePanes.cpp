@@ -11,9 +11,12 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   auto window = registry_->terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
   if (confirm && terminal.needsCloseConfirmation() &&
-      !closeConfirmation_("Close terminal?", "A process is still running in this terminal.")) {
+      !closeConfirmation_("Close terminal?", "A process is still running in this terminal.", window.get())) {
     return;
   }
+  // The question ran the main loop: the terminal may have ended meanwhile.
+  if (confirm && (terminal.surface() == nullptr || registry_->terminalWindow(paneWindow(terminal).get()) != window))
+    return;
   // The pane may be removed below; keep it alive to the end.
   auto keep = terminal.sharedSelf();
   commands_->goToSourceWillClose(&terminal, nullptr);

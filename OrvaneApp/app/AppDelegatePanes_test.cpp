@@ -158,6 +158,28 @@ TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
   EXPECT_EQ(d.application->alerts.size(), 1u);
 }
 
+// The question waits in the main loop, where the terminal, or the workspace
+// it was the last of, may end meanwhile: the allowed close then closes
+// nothing more and records nothing to undo.
+TEST(AppDelegatePanes, WhatEndsWhileItsCloseIsAskedAboutIsNotClosedAgain) {
+  PaneDesk d;
+  d.runScript("exec sleep 600\n");
+  const auto b = d.append(*d.canvas);
+  ASSERT_TRUE(d.a->needsCloseConfirmation());
+  d.application->whileAsking = [&] { d.delegate->closePane(*d.a, false, false); };
+  d.delegate->closeTerminal(*d.a);
+  EXPECT_EQ(d.canvas->paneCount(), 1);
+  EXPECT_EQ(d.closed(), Calls{}) << "an ended terminal is no close to undo";
+
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  const auto second = d.w->workspaceList().at(1);
+  ASSERT_TRUE(second->canvas->terminalFaces().at(0)->needsCloseConfirmation());
+  d.application->whileAsking = [&] { d.delegate->closeWorkspace(second, *d.w, false, false); };
+  d.delegate->closeWorkspace(second, *d.w, true, true);
+  EXPECT_EQ(d.w->workspaceList().size(), 1u);
+  EXPECT_EQ(d.closed(), Calls{}) << "an ended workspace is no close to undo";
+}
+
 TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
   PaneDesk d;
   ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));

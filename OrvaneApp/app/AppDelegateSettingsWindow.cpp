@@ -24,6 +24,11 @@
 
 namespace orvane {
 
+platform::Window* AppDelegate::shownSettingsWindow() const {
+  const auto& host = settingsWindow_ ? settingsWindow_->window() : nullptr;
+  return host ? &host->window() : nullptr;
+}
+
 SettingsModels AppDelegate::makeSettingsModel() {
   platform::UserDefaults& defaults =
       environment_.windowDefaults ? *environment_.windowDefaults : *environment_.defaults;
@@ -125,7 +130,8 @@ void AppDelegate::makeSettingsWindow() {
     return self && self->commands_->confirmProtected(name, changes);
   };
   callbacks.alert = [weak](const std::string& title, const std::string& message) {
-    if (auto self = weak.lock(); self && self->application_) self->application_->alert(title, message, {"OK"}, nullptr);
+    if (auto self = weak.lock(); self && self->application_)
+      self->application_->alert(title, message, {"OK"}, self->shownSettingsWindow());
   };
   settingsWindow_ = SettingsWindowPresenter::make(std::move(callbacks));
 }

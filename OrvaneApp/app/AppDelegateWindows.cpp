@@ -29,8 +29,10 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
   }
   const bool asks =
       std::any_of(terminal.begin(), terminal.end(), [](const auto& w) { return anyNeedsConfirmation(*w); });
-  if (asks &&
-      !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.")) {
+  // Over the one window it is about; several share the key window.
+  platform::Window* about = terminal.size() == 1 ? terminal.front().get() : nullptr;
+  if (asks && !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.",
+                                  about)) {
     return;
   }
   for (const auto& w : terminal) closedItems_.recordWindowClose(*w);

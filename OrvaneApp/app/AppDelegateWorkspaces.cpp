@@ -27,9 +27,11 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (confirm && asks &&
-      !closeConfirmation_("Close workspace?", "A process is still running in this workspace.")) {
+      !closeConfirmation_("Close workspace?", "A process is still running in this workspace.", &window)) {
     return;
   }
+  // The question ran the main loop: the workspace may have closed meanwhile.
+  if (!holds(window, workspace)) return;
   // The window may leave the list below; keep it to the end.
   auto keep = registry_->terminalWindow(&window);
   if (workspace->canvas) {

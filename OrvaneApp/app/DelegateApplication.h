@@ -41,9 +41,10 @@ class DelegateApplication {
   // Sends an action along the responder chain, from `terminal` when one is
   // given; true when something performed it.
   virtual bool sendAction(std::string_view selector, TerminalView* terminal) = 0;
-  // A modal alert with the action's button and "Cancel"; true for the
-  // action.
-  virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) = 0;
+  // A modal alert with the action's button and "Cancel" over `parent` (the
+  // window it is about; none for the key window); true for the action.
+  virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action,
+                       platform::Window* parent) = 0;
   // Asks the desktop to open a URL; false when nothing handles it.
   virtual bool openURL(std::string_view url) = 0;
   // A modal alert over `parent` (the window it is about; none for the key

@@ -61,12 +61,13 @@ bool DesktopApplication::sendAction(std::string_view selector, TerminalView* ter
   return view != nullptr && view->performAction(selector);
 }
 
-bool DesktopApplication::confirm(const std::string& title, const std::string& detail, const std::string& action) {
+bool DesktopApplication::confirm(const std::string& title, const std::string& detail, const std::string& action,
+                                 Window* parent) {
   Alert alert;
   alert.messageText = title;
   alert.informativeText = detail;
   alert.buttons = {action, "Cancel"};
-  return alert.runModal() == 0;
+  return alert.runModal(parent) == 0;
 }
 
 bool DesktopApplication::openURL(std::string_view url) { return platform::Workspace::openURL(std::string(url)); }

@@ -24,7 +24,8 @@ class DesktopApplication final : public DelegateApplication {
   // A text field of the key window has the keyboard.
   bool editingText() const override;
   bool sendAction(std::string_view selector, TerminalView* terminal) override;
-  bool confirm(const std::string& title, const std::string& detail, const std::string& action) override;
+  bool confirm(const std::string& title, const std::string& detail, const std::string& action,
+               platform::Window* parent) override;
   bool openURL(std::string_view url) override;
   size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons,
                platform::Window* parent) override;

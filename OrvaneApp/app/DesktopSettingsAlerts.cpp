@@ -16,7 +16,11 @@ std::string trimmed(std::string text) {
   return out;
 }
 
-bool confirmProtected(const std::filesystem::path& file, const std::string& changes) {
+using Parent = std::function<platform::Window*()>;
+
+size_t run(platform::Alert& alert, const Parent& parent) { return alert.runModal(parent ? parent() : nullptr); }
+
+bool confirmProtected(const Parent& parent, const std::filesystem::path& file, const std::string& changes) {
   platform::Alert alert;
   alert.style = platform::Alert::Style::warning;
   alert.messageText = SettingsTransferActions::confirmTitle(file);
@@ -26,32 +30,42 @@ bool confirmProtected(const std::filesystem::path& file, const std::string& chan
   alert.buttons = {std::string(SettingsTransferActions::cancelButton),
                    std::string(SettingsTransferActions::importButton)};
   alert.escapeButton = 0;
-  return alert.runModal() == 1;
+  return run(alert, parent) == 1;
 }
 
-std::optional<std::string> askName(std::string_view suggestion, const std::string& informative) {
+std::optional<std::string> askName(const Parent& parent, std::string_view suggestion, const std::string& informative) {
   platform::Alert alert;
   alert.style = platform::Alert::Style::informational;
   alert.messageText = "Name Imported Theme";
   alert.informativeText = informative;
   alert.buttons = {"Import", "Cancel"};
   alert.fieldText = std::string(suggestion);
-  if (alert.runModal() != 0) return std::nullopt;
+  if (run(alert, parent) != 0) return std::nullopt;
   return trimmed(alert.fieldText.value_or(""));
 }
 
-bool confirmDelete(const std::string& message, std::string_view informative) {
+bool confirmDelete(const Parent& parent, const std::string& message, std::string_view informative) {
   platform::Alert alert;
   alert.style = platform::Alert::Style::warning;
   alert.messageText = message;
   alert.informativeText = std::string(informative);
   alert.buttons = {"Delete", "Cancel"};
   alert.destructiveButton = 0;
-  return alert.runModal() == 0;
+  return run(alert, parent) == 0;
 }
 
 }  // namespace
 
-SettingsWindowAlerts desktopSettingsAlerts() { return {confirmProtected, askName, confirmDelete}; }
+SettingsWindowAlerts desktopSettingsAlerts(std::function<platform::Window*()> parent) {
+  return {[parent](const std::filesystem::path& file, const std::string& changes) {
+            return confirmProtected(parent, file, changes);
+          },
+          [parent](std::string_view suggestion, const std::string& informative) {
+            return askName(parent, suggestion, informative);
+          },
+          [parent](const std::string& message, std::string_view informative) {
+            return confirmDelete(parent, message, informative);
+          }};
+}
 
 }  // namespace orvane

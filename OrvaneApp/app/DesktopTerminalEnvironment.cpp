@@ -83,8 +83,8 @@ void DesktopTerminalEnvironment::invalidateCursorRects(platform::View& view) {
   if (platform::Window* window = view.window()) window->invalidateCursorRects(view);
 }
 
-void DesktopTerminalEnvironment::setCursor(platform::Cursor cursor) {
-  if (platform::Window* key = platform::Window::keyWindow()) key->setCursor(cursor);
+void DesktopTerminalEnvironment::setCursor(platform::View& view, platform::Cursor cursor) {
+  if (platform::Window* window = view.window()) window->setCursor(cursor);
 }
 
 void DesktopTerminalEnvironment::beep() { platform::Workspace::beep(); }

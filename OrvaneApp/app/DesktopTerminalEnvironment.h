@@ -42,7 +42,7 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   platform::Pasteboard& pasteboard() const override { return platform::Pasteboard::general(); }
   TerminalLinkDesktop* linkDesktop() const override { return &links_; }
   void invalidateCursorRects(platform::View& view) override;
-  void setCursor(platform::Cursor cursor) override;
+  void setCursor(platform::View& view, platform::Cursor cursor) override;
   void beep() override;
   bool startSpeaking(std::string_view text) override;
   void stopSpeaking() override;

@@ -3,6 +3,7 @@
 // application's own commands.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class FakeApplication : public DelegateApplication {
   bool dark = false;
   bool quitting = false;
   bool confirms = true;
+  // What happens while a confirmation waits for its answer, as the main
+  // loop runs under a modal alert.
+  std::function<void()> whileAsking;
   std::pair<bool, bool> quitAnswer{true, true};
   struct Alert {
     std::string kind, title, detail, action;
@@ -42,8 +46,10 @@ class FakeApplication : public DelegateApplication {
   void terminate() override {}
   bool sendAction(std::string_view, TerminalView*) override { return false; }
   bool openURL(std::string_view) override { return false; }
-  bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
+  bool confirm(const std::string& title, const std::string& detail, const std::string& action,
+               platform::Window*) override {
     alerts.push_back({"confirm", title, detail, action});
+    if (whileAsking) whileAsking();
     return confirms;
   }
   std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,

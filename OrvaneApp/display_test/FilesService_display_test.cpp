@@ -157,11 +157,15 @@ TEST_F(FilesServiceDisplay, AFolderTheFileManagerHandsOverOpensANewWorkspaceTher
 }
 
 // What the desktop hands over that is no file of this computer (a web
-// address) opens nothing; the user is told what to select instead.
+// address) opens nothing; the user is told what to select instead, over
+// the window the workspace was to open in, though the file manager has
+// the keyboard.
 TEST_F(AutomationSettingsDisplay, AnAddressThatIsNoFileOpensNothingAndSaysWhatToSelect) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  x.focus(None);
+  ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(window); }));
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   ASSERT_NE(bus, nullptr);
   const char* uris[] = {"https://example.com/project", nullptr};
@@ -177,6 +181,7 @@ TEST_F(AutomationSettingsDisplay, AnAddressThatIsNoFileOpensNothingAndSaysWhatTo
 
   const std::optional<::Window> message = dialog(app.pid(), window);
   ASSERT_TRUE(message) << "nothing was said";
+  EXPECT_EQ(x.transientFor(*message), window);
   EXPECT_TRUE(waitFor([&] {
     return atspi("tree " + std::to_string(app.pid())).find("Select a folder to open in Orvane.") != std::string::npos;
   }, 20s)) << atspi("tree " + std::to_string(app.pid()));

@@ -1,10 +1,13 @@
 // The alert a link in a terminal's output brings up belongs to the window
 // of that terminal, whichever window has the keyboard, or none: the
 // desktop keeps it over that window, and GTK has a parent to map it on.
-// So does the alert of a terminal that cannot start.
+// So do the alert of a terminal that cannot start and the question a
+// busy window's closing asks.
 #include <sys/resource.h>
 
 #include <set>
+#include <sstream>
+#include <string_view>
 
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -22,6 +25,29 @@ class LinkAlertDisplay : public OrvaneDisplay {
       return found.has_value();
     }, 20s);
     return found;
+  }
+
+  // A process of the application's tree runs `command` (its words joined
+  // by NULs, as /proc gives them).
+  bool runs(pid_t app, std::string_view command) {
+    const auto parentOf = [](pid_t pid) {
+      const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) return pid_t{0};
+      std::istringstream fields(stat.substr(close + 2));
+      std::string state;
+      pid_t parent = 0;
+      fields >> state >> parent;
+      return parent;
+    };
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (readFile(entry.path() / "cmdline") != command) continue;
+      for (pid_t pid = std::stoi(name); pid > 1; pid = parentOf(pid))
+        if (pid == app) return true;
+    }
+    return false;
   }
 };
 
@@ -65,6 +91,33 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
     x.key(XK_Escape, false);
     ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "the alert stayed";
   }
+}
+
+// A window closed while another has the keyboard, a program still running
+// in it: the question is about that window and stands over it, and Cancel
+// keeps it.
+TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWindow) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(settledTopText(x, first));
+  x.type("sleep 600\n");
+  using namespace std::string_view_literals;
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  const std::optional<::Window> second = newWindow(app.pid(), {first});
+  ASSERT_TRUE(second && x.settle(*second)) << "no second window";
+  x.focus(*second);
+  ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); }));
+
+  x.closeWindow(first);
+  const std::optional<::Window> question = newWindow(app.pid(), {first, *second});
+  ASSERT_TRUE(question) << "closing asked nothing";
+  EXPECT_EQ(x.transientFor(*question), first);
+  ASSERT_TRUE(x.settle(*question));
+  x.focus(*question);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "cancelled, the window went";
 }
 
 // The process runs out of file descriptors while a new window makes its

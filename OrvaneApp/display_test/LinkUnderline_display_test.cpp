@@ -165,6 +165,41 @@ TEST_F(OrvaneDisplay, ACtrlClickOnALinkOpensItInTheBrowser) {
   }
 }
 
+// The window behind the one with the keyboard hears the pointer as well:
+// Ctrl held over its link shows the hand there, and the pointer moved off
+// the link shows the text cursor again.
+TEST_F(OrvaneDisplay, ALinkInAWindowWithoutTheKeyboardShowsTheHandWhileCtrlHoldsThePointerOnIt) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const std::optional<CellGrid> grid = printLinks(x, first);
+  ASSERT_TRUE(grid);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : x.windowsOf(app.pid()))
+      if (window != first) second = window;
+    return second.has_value();
+  }, 20s)) << "no second window";
+  ASSERT_TRUE(x.settle(*second));
+  // The new window opened over the first; no window manager raises the
+  // first for the pointer.
+  XRaiseWindow(x.display, first);
+  XSync(x.display, False);
+  ASSERT_TRUE(x.settle(first));
+  x.focus(*second);
+  ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); }));
+
+  holdKey(x, XK_Control_L, true);
+  const auto [linkX, linkY] = grid->at(8, 7);
+  moveTo(x, linkX, linkY);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "pointer"; }, 20s)) << "over the link: " << pointerShape(x);
+  const auto [offX, offY] = grid->at(40, 12);
+  moveTo(x, offX, offY);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "text"; }, 20s)) << "off the link: " << pointerShape(x);
+  holdKey(x, XK_Control_L, false);
+}
+
 // The hovered link's target shows at the bottom of the pane on a
 // background of its own, so that it reads over the terminal's text there.
 TEST_F(OrvaneDisplay, TheHoveredLinksTargetShowsOnItsOwnBackground) {

@@ -1,8 +1,8 @@
 // The pointer as a user of the running application meets it: a program
 // that turns on mouse reporting hears a click at the cell under it, a
 // click on the line a marked prompt is typing reaches the shell, the
-// right button opens the terminal's menu, and its Look Up hands the word
-// to the desktop's dictionary; the wheel scrolls the history, or sends
+// right button, or Ctrl where no link is, opens the terminal's menu, and
+// its Look Up hands the word to the desktop's dictionary; the wheel scrolls the history, or sends
 // arrows to a full-screen program.
 #include <utility>
 
@@ -114,6 +114,28 @@ TEST_F(OrvaneDisplay, AClickOnTheLineBeingTypedReachesTheShellAsItsPromptAsks) {
   }
 }
 
+// The middle of the window, in root coordinates.
+std::pair<int, int> middleOf(XServer& x, ::Window window) {
+  const XServer::Size size = x.sizeOf(window);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
+                        &rootY, &child);
+  return {rootX, rootY};
+}
+
+// A menu opened over the window; Escape closes it, and the keyboard goes
+// back to the window (the server has no window manager to give it back).
+::testing::AssertionResult menuOpenedAndClosed(XServer& x, pid_t pid, ::Window window) {
+  if (!waitFor([&] { return x.windowsOf(pid).size() == 2; }, 20s))
+    return ::testing::AssertionFailure() << "no menu opened";
+  x.key(XK_Escape, false);
+  if (!waitFor([&] { return x.windowsOf(pid).size() == 1; }, 20s))
+    return ::testing::AssertionFailure() << "the menu stayed";
+  x.focus(window);
+  return ::testing::AssertionSuccess();
+}
+
 // A program names the pointer's shape (OSC 22); the desktop's own cursor
 // of that name shows over the terminal.
 TEST_F(OrvaneDisplay, AProgramsPointerShapeShowsAsTheDesktopsCursor) {
@@ -157,6 +179,29 @@ TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
 }
 
+// Ctrl-click where no link is: the terminal's menu, as a secondary click;
+// a program that reports the mouse hears the Ctrl-click itself instead.
+TEST_F(OrvaneDisplay, ACtrlClickOffALinkOpensTheTerminalsMenuUnlessAProgramTakesTheMouse) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [rootX, rootY] = middleOf(x, window);
+  moveTo(x, rootX, rootY);
+  ctrlClickHere(x);
+  ASSERT_TRUE(menuOpenedAndClosed(x, app.pid(), window));
+
+  writeMouseRecorder(home);
+  const fs::path heard = home / "heard.txt";
+  x.type("python3 $HOME/mouse.py " + heard.string() + " \"$(printf '\\e[?1000h\\e[?1006h')\"\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(heard); }));
+  moveTo(x, rootX + 1, rootY);
+  ctrlClickHere(x);
+  // Ctrl with the left button is 16 in the report.
+  EXPECT_TRUE(waitFor([&] { return readFile(heard).find("\x1b[<16;") != std::string::npos; })) << readFile(heard);
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a menu opened over the program's click";
+  x.type("q");
+}
+
 // The menu takes the right button's release, and the terminal hears it
 // all the same: a program that later asks for drags hears the pointer's
 // moves only while a button is down.
@@ -164,16 +209,9 @@ TEST_F(OrvaneDisplay, AfterTheTerminalsMenuAProgramHearsNoButtonHeld) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const XServer::Size size = x.sizeOf(window);
-  int rootX = 0, rootY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), size.width / 2, size.height / 2, &rootX,
-                        &rootY, &child);
+  const auto [rootX, rootY] = middleOf(x, window);
   click(x, rootX, rootY, Button3);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
-  x.key(XK_Escape, false);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
-  x.focus(window);
+  ASSERT_TRUE(menuOpenedAndClosed(x, app.pid(), window));
 
   // The X it prints stands at row 4, column 6.
   writeMouseRecorder(home);

@@ -713,8 +713,10 @@ TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
 }
 
 // A file that changes a protected setting is applied only after the user
-// chose Import in the question that follows the chooser: Escape or Return
-// there applies none of it, the settings left as they were.
+// chose Import in the question that follows the chooser, which stands over
+// the settings window though the closed chooser left no window the
+// keyboard: Escape or Return there applies none of it, the settings left
+// as they were.
 TEST_F(SettingsAppDisplay, AProtectedSettingIsImportedOnlyWhenTheUserChoosesImport) {
   App app(home);
   const auto [terminal, before, settings] = openFromTerminal(app);
@@ -724,7 +726,10 @@ TEST_F(SettingsAppDisplay, AProtectedSettingIsImportedOnlyWhenTheUserChoosesImpo
   std::ofstream(file) << "macos-auto-secure-input = false\nfont-size = 20\n";
   for (KeySym refusal : {XK_Escape, XK_Return}) {
     reveal(settings, "import settings");
-    choose(app, settings, kImportButton, file, [&](::Window) { x.key(refusal, false); });
+    choose(app, settings, kImportButton, file, [&](::Window question) {
+      EXPECT_EQ(x.transientFor(question), settings);
+      x.key(refusal, false);
+    });
     statusSays(settings, "Import cancelled.");
     EXPECT_EQ(readFile(defaultsFile(home)).find("importedTerminalSettings"), std::string::npos);
   }

@@ -83,6 +83,35 @@ TEST_F(TextPromptDisplay, TheAnswerReachesTheCommandAndCancelChangesNothing) {
   EXPECT_EQ(workspaces["workspaces"][0].value("title", ""), "Tools") << workspaces.dump();
 }
 
+// An answer the command refuses is told in a second alert over the window
+// that asked, though the closed prompt left no window the keyboard.
+TEST_F(TextPromptDisplay, ARefusedAnswerIsToldOverTheWindowThatAsked) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]},)"
+                R"( "web-new": {"array": [{"string": "ctrl+alt+o"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  struct Case {
+    KeySym key;
+    const char* message;
+    const char* action;
+    const char* refused;
+  };
+  for (const Case& c : {Case{XK_y, "Set Alias", "Set", "@taken"}, Case{XK_o, "New Preview", "Open", "ftp://host/x"}}) {
+    SCOPED_TRACE(c.message);
+    const std::optional<::Window> prompt = ask(app, window, c.key, c.message, c.action);
+    ASSERT_TRUE(prompt) << "nothing was asked";
+    answer(app, *prompt, [&] { x.type(std::string(c.refused) + "\n"); });
+    const std::optional<::Window> told = dialog(app.pid(), window);
+    ASSERT_TRUE(told) << "the refusal was not told";
+    EXPECT_EQ(x.transientFor(*told), window);
+    ASSERT_TRUE(x.settle(*told));
+    x.focus(*told);
+    answer(app, *told, [&] { x.key(XK_Return, false); });
+  }
+}
+
 // Name Window's answer, trimmed, titles the window; only blanks remove the
 // name, and the title goes back to the workspace's.
 TEST_F(TextPromptDisplay, NameWindowTitlesTheWindowAndBlanksRemoveTheName) {

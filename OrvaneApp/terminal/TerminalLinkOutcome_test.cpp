@@ -210,7 +210,7 @@ TEST(TerminalViewLinks, PointerShapesBecomeCursorsAndOnlyChangesApply) {
     int invalidated = 0;
     std::vector<platform::Cursor> set;
     void invalidateCursorRects(platform::View&) override { ++invalidated; }
-    void setCursor(platform::Cursor c) override { set.push_back(c); }
+    void setCursor(platform::View&, platform::Cursor c) override { set.push_back(c); }
   };
   EXPECT_EQ(TerminalView::cursor(15), platform::Cursor::openHand);
   EXPECT_EQ(TerminalView::cursor(5), platform::Cursor::wait) << "the desktop has a wait cursor";

@@ -117,7 +117,9 @@ class TerminalViewEnvironment {
   // Opening links, alerts about them; none where links cannot be opened.
   virtual TerminalLinkDesktop* linkDesktop() const = 0;
   virtual void invalidateCursorRects(platform::View& view) = 0;
-  virtual void setCursor(platform::Cursor cursor) = 0;
+  // Shows the cursor at once over the view's own window, which has the
+  // pointer whether or not it has the keyboard.
+  virtual void setCursor(platform::View& view, platform::Cursor cursor) = 0;
   virtual void beep() = 0;
   // The application's one voice: says the text in place of what it was
   // saying (false when it cannot), stops, and whether it is speaking.
@@ -591,6 +593,8 @@ class TerminalView : public CanvasTerminalPane,
   std::function<bool(const platform::Pasteboard&)> onUploadDrop;
 
   // Whether a click shows the context menu, and the engine's side of it.
+  // Ctrl is also the link's modifier here: a Ctrl-click on a link opens
+  // it, anywhere else it is the secondary click it is under AppKit.
   bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
   // Where nothing else takes it, the view shows its own menu at the click.
   std::function<void(const platform::MouseEvent&)> onContextMenu;
@@ -859,6 +863,9 @@ class TerminalView : public CanvasTerminalPane,
   platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
   std::optional<platform::Point> lastMousePoint_;
   bool linkHoverCommandHeld_ = false;
+  // The engine names a link under the pointer, as it said last; the label
+  // and preview hear of it a turn later.
+  bool overLink_ = false;
   std::shared_ptr<LinkHoverPreview> linkHoverPreview_;  // made on first use
 
   struct ProcessIdentity {

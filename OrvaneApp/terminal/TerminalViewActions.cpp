@@ -95,6 +95,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       if (a.mouse_over_link.ptr != nullptr && a.mouse_over_link.len > 0) {
         target = terminalRepairUtf8(std::string_view(a.mouse_over_link.ptr, a.mouse_over_link.len));
       }
+      overLink_ = target.has_value();
       later([target = std::move(target)](TerminalView& view) { view.showLinkTarget(target); });
       return true;
     }

@@ -163,7 +163,7 @@ void TerminalView::setPointer(Cursor cursor) {
   if (cursor == pointerCursor_) return;
   pointerCursor_ = cursor;
   environment_->invalidateCursorRects(*this);
-  if (lastMousePoint_ && bounds().contains(*lastMousePoint_)) environment_->setCursor(cursor);
+  if (lastMousePoint_ && bounds().contains(*lastMousePoint_)) environment_->setCursor(*this, cursor);
 }
 
 }  // namespace orvane

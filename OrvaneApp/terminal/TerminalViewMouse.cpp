@@ -9,8 +9,13 @@ using platform::MouseEvent;
 
 namespace {
 
+// Active in every window, not only the key one: on this desktop the
+// window under the pointer hears it whether or not it has the keyboard
+// (a click need not focus it), and its motion carries the modifiers held,
+// so a link under a held Ctrl and a pointer that moves off it again show
+// in a window behind the key one as in the key one.
 constexpr uint32_t kInVisibleRectTracking = platform::kTrackingMouseEnteredAndExited |
-                                            platform::kTrackingMouseMoved | platform::kTrackingActiveInKeyWindow |
+                                            platform::kTrackingMouseMoved | platform::kTrackingActiveAlways |
                                             platform::kTrackingInVisibleRect;
 
 plinket_input_mods_e engineMods(uint32_t flags) { return static_cast<plinket_input_mods_e>(terminalMods(flags)); }
@@ -56,6 +61,7 @@ void TerminalView::primaryPress(const MouseEvent& event, plinket_input_mouse_but
 void TerminalView::mouseDown(const MouseEvent& event) {
   acknowledgeNavigatorAttention();
   if (surface_ == nullptr) return;
+  if (menuForEvent(event, false)) return;
   primaryPress(event, PLINKET_MOUSE_LEFT);
 }
 
@@ -114,7 +120,14 @@ bool TerminalView::menuForEvent(const MouseEvent& event, bool secondaryButton) {
     // A program that tracks the mouse gets the Control-click itself.
     if (surface_ == nullptr || plinket_surface_mouse_captured(surface_)) return false;
     if (window() != nullptr) window()->makeFirstResponder(this);
+    dismissLinkHoverPreview();
+    // Whether a link is under the press, with the press's modifiers: a
+    // window without the keyboard never heard Ctrl go down, and the engine
+    // takes no new modifiers without a move, so the pointer leaves and
+    // comes back for it.
+    clearMouseHover();
     pointerMoved(event);
+    if (overLink_) return false;
     // No release follows: the menu takes it, as with a secondary click.
     terminalSurfaceCalls().mouse_button(surface_, PLINKET_MOUSE_PRESS, PLINKET_MOUSE_RIGHT, engineMods(event.modifierFlags));
   }

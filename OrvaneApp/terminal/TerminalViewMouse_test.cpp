@@ -188,11 +188,11 @@ TEST(TerminalViewMouse, TheTrackingAreaAndCursorCoverTheView) {
   // Installed with the view: the one area the window tracks.
   const auto installed = f.view->trackingAreas();
   ASSERT_EQ(installed.size(), 1u);
-  EXPECT_EQ(installed[0].options, 547u);
+  EXPECT_EQ(installed[0].options, 643u);
   EXPECT_EQ(installed[0].owner, f.view.get());
   f.view->updateTrackingAreas();
   ASSERT_TRUE(f.view->trackingArea().has_value());
-  EXPECT_EQ(f.view->trackingArea()->options, 547u);
+  EXPECT_EQ(f.view->trackingArea()->options, 643u);
   EXPECT_EQ(f.view->trackingArea()->owner, f.view.get());
   const auto rects = f.view->cursorRects();
   ASSERT_EQ(rects.size(), 1u);

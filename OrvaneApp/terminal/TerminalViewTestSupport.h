@@ -74,7 +74,7 @@ class TestEnvironment : public TerminalViewEnvironment {
   // and no user to answer prompts, unless a test's own says otherwise.
   TerminalLinkDesktop* linkDesktop() const override { return nullptr; }
   void invalidateCursorRects(platform::View&) override {}
-  void setCursor(platform::Cursor) override {}
+  void setCursor(platform::View&, platform::Cursor) override {}
   void bringForward(platform::Window&) override {}
   void postAccessibilityNotification(platform::View&, AccessibilityNotification) override {}
   std::optional<std::string> promptForText(const std::string&, const std::string&, const std::string&,

@@ -29,8 +29,9 @@ void PaneAliases::prompt(const std::shared_ptr<DelegatePane>& pane, std::shared_
                           auto target = weakPane.lock();
                           if (!self || !target || !text) return;
                           if (auto stored = self->set(*text, *target); !stored)
-                            self->alert("Set Alias", TerminalAlias::errorDescription(stored.error().first,
-                                                                                     stored.error().second));
+                            self->alert("Set Alias",
+                                        TerminalAlias::errorDescription(stored.error().first, stored.error().second),
+                                        self->registry_->terminalWindow(paneWindow(*target).get()).get());
                         });
 }
 

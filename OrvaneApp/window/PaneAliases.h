@@ -16,6 +16,10 @@
 
 namespace orvane {
 
+namespace platform {
+class Window;
+}  // namespace platform
+
 class DelegatePane;
 class TerminalWindow;
 class WindowRegistry;
@@ -28,10 +32,10 @@ class PaneAliases : public std::enable_shared_from_this<PaneAliases> {
 
   // Set by the owner: a pane whose alias changed, a pane whose alias was
   // set, changed or not, and an alert with a title and a message for an
-  // alias refused.
+  // alias refused, over the pane's window.
   std::function<void(DelegatePane&)> changed;
   std::function<void(DelegatePane&)> stored;
-  std::function<void(const std::string& title, const std::string& message)> alert;
+  std::function<void(const std::string& title, const std::string& message, platform::Window* parent)> alert;
 
   // Sets, changes or clears a pane's alias, trimmed; the error is the alias
   // used.

@@ -48,7 +48,7 @@ void PreviewCommands::promptForPreview(bool below) {
         auto c = weakCanvas.lock();
         if (!self || !w || !c || !text || !holdsCanvas(*w, c.get())) return;
         auto placed = self->placeTypedPreview(*text, below, *w, *c, weakFocused.lock(), folder);
-        if (!placed) self->alert("Unable to open the page", placed.error().message);
+        if (!placed) self->alert("Unable to open the page", placed.error().message, w.get());
       },
       std::string(kNewPreviewPlaceholder));
 }

@@ -14,6 +14,10 @@
 
 namespace orvane {
 
+namespace platform {
+class Window;
+}  // namespace platform
+
 class DelegatePane;
 class TerminalCanvasView;
 class TerminalWindow;
@@ -25,12 +29,12 @@ class PreviewCommands : public std::enable_shared_from_this<PreviewCommands> {
 
   // Set by the owner: a new preview of a page, none when it could not be
   // made; the width of a new preview column at a zoom in a canvas; the
-  // refusal of a command that cannot run; an alert; and a window that
+  // refusal of a command that cannot run; an alert over a window; and a window that
   // gained a preview.
   std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Preview&)> makePreview;
   std::function<double(double zoom, const TerminalCanvasView&)> columnWidth;
   std::function<void()> beep;
-  std::function<void(const std::string& title, const std::string& message)> alert;
+  std::function<void(const std::string& title, const std::string& message, platform::Window* parent)> alert;
   std::function<void(TerminalWindow&)> placed;
 
   void promptForPreview(bool below);
