@@ -556,6 +556,29 @@ FrameState* slot_holding(FrameDraw& draw, Renderer& renderer, uint64_t key, uint
   return nullptr;
 }
 
+// Two frames shown by turns (a cursor blinking on a still screen) need
+// only their own slots: a third holds a screen gone, as many pixels as the
+// frame, and lets them go; drawn into again, it makes a new target. A
+// frame someone still holds stays. Whether one went.
+template <typename Current>
+bool release_unshown_slots(FrameDraw& draw, const FrameState& shown, uint64_t shown_before, Current& current) {
+  bool released = false;
+  for (FrameState& slot : draw.chain.slots) {
+    const iosurface::Frame* frame = slot.target.surface;
+    if (&slot == &shown || slot.in_flight || frame == nullptr || iosurface::frame_serial(frame) == shown_before ||
+        iosurface::frame_retain_count(frame) != 1) {
+      continue;
+    }
+    // Its texture or framebuffer goes with it.
+    if (!current()) return released;
+    render_target_deinit(slot.target);
+    slot.content_key.reset();
+    rows_of(draw, slot).known = false;
+    released = true;
+  }
+  return released;
+}
+
 }  // namespace
 
 bool frame_custom_animation_active(const Renderer& renderer) {
@@ -673,8 +696,11 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   if (FrameState* same = key ? slot_holding(draw, renderer, *key, width, height) : nullptr) {
     // A cursor's blink shows another frame; cells rebuilt to the same
     // screen show none.
-    if (!frame_layer_holds(draw.layer, same->target.surface)) renderer.last_frame_ns.store(renderer_uptime_ns());
+    const bool switched = !frame_layer_holds(draw.layer, same->target.surface);
+    if (switched) renderer.last_frame_ns.store(renderer_uptime_ns());
+    const uint64_t shown_before = draw.presented_serial;
     show(draw, renderer, *same, false);
+    if (switched && release_unshown_slots(draw, *same, shown_before, current)) renderer.marks.blocks_freed = true;
     post_surface_report(renderer);
     return DrawResult{};
   }

@@ -343,6 +343,64 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   iosurface::frame_release(frame);
 }
 
+// Shown again (a cursor's blink, an erased echo), a frame and the one shown
+// before it are all the screen goes back and forth between: a third slot's
+// frame goes, unless someone holds it, and its slot is drawn into again
+// only when no other slot is free, with a target of its own.
+TEST_F(FrameDrawTest, AFrameShownAgainLetsTheSlotsOfScreensGoneReleaseTheirFrames) {
+  start(6, 1);
+  const auto draw_and_show = [&](std::string_view bytes) {
+    update(bytes);
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    iosurface::Frame* frame = shown();
+    iosurface::frame_release(frame);
+    return frame;
+  };
+  const auto slot_of = [&](const iosurface::Frame* frame) -> const FrameState* {
+    for (const FrameState& slot : draw_.chain.slots) {
+      if (slot.target.surface == frame) return &slot;
+    }
+    return nullptr;
+  };
+  const auto emptied = [&] {
+    return std::count_if(std::begin(draw_.chain.slots), std::end(draw_.chain.slots),
+                         [](const FrameState& slot) { return slot.target.surface == nullptr; });
+  };
+  iosurface::Frame* gone = draw_and_show("\x1b[38;2;255;0;0mX\x1b[0m");
+  iosurface::Frame* on = draw_and_show("\x1b[C");
+  iosurface::Frame* off = draw_and_show("\x1b[C");
+  ASSERT_EQ(emptied(), 0);
+  // Held by someone (a miniature), the first screen's frame stays.
+  iosurface::frame_retain(gone);
+  EXPECT_EQ(draw_and_show("\x1b[D"), on);
+  EXPECT_EQ(emptied(), 0);
+  iosurface::frame_release(gone);
+  EXPECT_EQ(draw_and_show("\x1b[C"), off);
+  EXPECT_EQ(emptied(), 1);
+  EXPECT_EQ(slot_of(gone), nullptr);
+  EXPECT_NE(slot_of(on), nullptr);
+
+  // A new screen draws into a slot that kept its target: the blinking pair's.
+  const uint64_t submitted = draw_.chain.submitted;
+  iosurface::Frame* typed = draw_and_show("\x1b[38;2;255;0;0mY");
+  EXPECT_EQ(draw_.chain.submitted, submitted + 1);
+  EXPECT_EQ(emptied(), 1);
+  EXPECT_EQ(typed, on);
+  EXPECT_GT(red_pixels(typed, 3, 0), 4u);
+  // With the other two held, the emptied slot draws the next screen whole.
+  iosurface::Frame* held = shown();
+  iosurface::Frame* before = iosurface::frame_retain(off);
+  iosurface::Frame* next = draw_and_show("\x1b[38;2;255;0;0mZ");
+  EXPECT_EQ(emptied(), 0);
+  EXPECT_NE(next, typed);
+  EXPECT_NE(next, off);
+  EXPECT_GT(red_pixels(next, 0, 0), 4u) << "the emptied slot's frame is not whole";
+  EXPECT_GT(red_pixels(next, 4, 0), 4u);
+  iosurface::frame_release(before);
+  iosurface::frame_release(held);
+}
+
 // A letter typed and erased again and again: the empty screen's frame is
 // shown again each time and stays as it was drawn, and once each slot has
 // a target of the screen's size every letter's frame draws and reads back
