@@ -343,11 +343,11 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   iosurface::frame_release(frame);
 }
 
-// Shown again (a cursor's blink, an erased echo), a frame and the one shown
-// before it are all the screen goes back and forth between: a third slot's
-// frame goes, unless someone holds it, and its slot is drawn into again
-// only when no other slot is free, with a target of its own.
-TEST_F(FrameDrawTest, AFrameShownAgainLetsTheSlotsOfScreensGoneReleaseTheirFrames) {
+// Shown again (a cursor's blink, an erased echo) or settled, a frame and
+// the one shown before it are all the screen goes back and forth between:
+// a third slot's frame goes, unless someone holds it, and its slot is drawn
+// into again only when no other slot is free, with a target of its own.
+TEST_F(FrameDrawTest, TheSlotsOfScreensGoneReleaseTheirFramesOnceOneIsShownAgainOrDrawingSettles) {
   start(6, 1);
   const auto draw_and_show = [&](std::string_view bytes) {
     update(bytes);
@@ -371,8 +371,10 @@ TEST_F(FrameDrawTest, AFrameShownAgainLetsTheSlotsOfScreensGoneReleaseTheirFrame
   iosurface::Frame* on = draw_and_show("\x1b[C");
   iosurface::Frame* off = draw_and_show("\x1b[C");
   ASSERT_EQ(emptied(), 0);
-  // Held by someone (a miniature), the first screen's frame stays.
+  // Held by someone (a miniature), the first screen's frame stays, settled
+  // or not.
   iosurface::frame_retain(gone);
+  EXPECT_FALSE(frame_draw_release_unshown_frames(draw_));
   EXPECT_EQ(draw_and_show("\x1b[D"), on);
   EXPECT_EQ(emptied(), 0);
   iosurface::frame_release(gone);
@@ -380,6 +382,7 @@ TEST_F(FrameDrawTest, AFrameShownAgainLetsTheSlotsOfScreensGoneReleaseTheirFrame
   EXPECT_EQ(emptied(), 1);
   EXPECT_EQ(slot_of(gone), nullptr);
   EXPECT_NE(slot_of(on), nullptr);
+  EXPECT_FALSE(frame_draw_release_unshown_frames(draw_)) << "the blink's other frame went";
 
   // A new screen draws into a slot that kept its target: the blinking pair's.
   const uint64_t submitted = draw_.chain.submitted;
@@ -399,6 +402,12 @@ TEST_F(FrameDrawTest, AFrameShownAgainLetsTheSlotsOfScreensGoneReleaseTheirFrame
   EXPECT_GT(red_pixels(next, 4, 0), 4u);
   iosurface::frame_release(before);
   iosurface::frame_release(held);
+  // Settled with no blink (an unfocused window): the frame before the last
+  // two goes.
+  EXPECT_TRUE(frame_draw_release_unshown_frames(draw_));
+  EXPECT_EQ(slot_of(off), nullptr);
+  EXPECT_NE(slot_of(typed), nullptr);
+  EXPECT_NE(slot_of(next), nullptr);
 }
 
 // A letter typed and erased again and again: the empty screen's frame is
