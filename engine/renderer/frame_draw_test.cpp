@@ -84,6 +84,16 @@ class FrameDrawTest : public testing::CellRebuildTest {
   // The frame the layer shows, retained for the caller.
   iosurface::Frame* shown() { return frame_layer_copy_contents(draw_.layer); }
 
+  // Output drawn, its frames completed: the frame shown then, not retained.
+  iosurface::Frame* draw_and_show(std::string_view bytes) {
+    update(bytes);
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    iosurface::Frame* frame = shown();
+    iosurface::frame_release(frame);
+    return frame;
+  }
+
   static Bgra pixel(const iosurface::Frame* frame, uint32_t x, uint32_t y) {
     std::span<const uint8_t> p = iosurface::frame_pixels(frame);
     const size_t i = (size_t(y) * iosurface::frame_width(frame) + x) * 4;
@@ -349,14 +359,6 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
 // into again only when no other slot is free, with a target of its own.
 TEST_F(FrameDrawTest, TheSlotsOfScreensGoneReleaseTheirFramesOnceOneIsShownAgainOrDrawingSettles) {
   start(6, 1);
-  const auto draw_and_show = [&](std::string_view bytes) {
-    update(bytes);
-    EXPECT_TRUE(draw(false));
-    frame_draw_complete_in_flight(draw_, renderer_);
-    iosurface::Frame* frame = shown();
-    iosurface::frame_release(frame);
-    return frame;
-  };
   const auto slot_of = [&](const iosurface::Frame* frame) -> const FrameState* {
     for (const FrameState& slot : draw_.chain.slots) {
       if (slot.target.surface == frame) return &slot;
@@ -416,14 +418,6 @@ TEST_F(FrameDrawTest, TheSlotsOfScreensGoneReleaseTheirFramesOnceOneIsShownAgain
 // only its row, in a target that was there, never in a whole new one.
 TEST_F(FrameDrawTest, ALetterTypedAndErasedOverAndOverDrawsOnlyItsRow) {
   start(6, 3);
-  const auto draw_and_show = [&](std::string_view bytes) {
-    update(bytes);
-    EXPECT_TRUE(draw(false));
-    frame_draw_complete_in_flight(draw_, renderer_);
-    iosurface::Frame* frame = shown();
-    iosurface::frame_release(frame);
-    return frame;
-  };
   const uint32_t ch = renderer_.size.cell_height;
   draw_and_show("");
   iosurface::Frame* empty = shown();
