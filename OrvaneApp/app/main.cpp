@@ -66,6 +66,17 @@ void separateAllocationArenasForTheStart() {
   if (kGlibcAllocator) mallopt(M_ARENA_TEST, 1 << 20);
 }
 
+// A block of at least 512 KiB (a frame's pixels, the driver's textures and
+// its binning of a frame) is a mapping of its own: pages never written are
+// never resident, and all of it goes back as it is freed. glibc would
+// raise that bound to the largest block freed, and later such blocks would
+// come from the arenas, zeroed in full and kept there once freed: about
+// 1.5 MiB of a window with one terminal. Smaller blocks made and freed
+// often (the view's 128 KiB tiles) stay in the arenas.
+void mapLargeBlocksApart() {
+  if (kGlibcAllocator) mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+}
+
 void shareAllocationArenas() {
   if (kGlibcAllocator) mallopt(M_ARENA_MAX, 2);
 }
@@ -138,6 +149,7 @@ std::string currentDirectory() {
 
 int main(int argc, char** argv) {
   separateAllocationArenasForTheStart();
+  mapLargeBlocksApart();
   // An executable whose own path cannot be read has no resource folder.
   const auto bundle = orvane::platform::Bundle::main();
   if (!bundle.executablePath().empty()) {

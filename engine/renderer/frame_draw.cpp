@@ -421,7 +421,9 @@ void show(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronou
                                                 static_cast<double>(renderer.size.screen_height), 1})) {
     return;
   }
-  draw.presented_serial = iosurface::frame_serial(frame);
+  const uint64_t serial = iosurface::frame_serial(frame);
+  if (serial != draw.presented_serial) draw.presented_before_serial = draw.presented_serial;
+  draw.presented_serial = serial;
   (void)frame_rows_copy(draw.presented_rows, draw.allocator, rows);
 }
 
@@ -430,6 +432,7 @@ void forget_frames_rows(FrameDraw& draw) {
   draw.spare_rows.known = false;
   draw.presented_rows.known = false;
   draw.presented_serial = 0;
+  draw.presented_before_serial = 0;
 }
 
 void complete_one(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
@@ -675,6 +678,8 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     // screen show none.
     if (!frame_layer_holds(draw.layer, same->target.surface)) renderer.last_frame_ns.store(renderer_uptime_ns());
     show(draw, renderer, *same, false);
+    // Going back and forth between two frames, the screen needs no third.
+    if (frame_draw_release_unshown_frames(draw)) renderer.marks.blocks_freed = true;
     post_surface_report(renderer);
     return DrawResult{};
   }
@@ -716,6 +721,26 @@ void frame_draw_font_grid_changed(FrameDraw& draw) {
   draw.chain.grayscale_modified = 0;
   draw.chain.color_modified = 0;
   for (FrameState& slot : draw.chain.slots) slot.content_key.reset();
+}
+
+bool frame_draw_release_unshown_frames(FrameDraw& draw) {
+  if (draw.device.device == nullptr || !draw.chain.built) return false;
+  std::optional<gl::DrawingScope> scope;
+  bool released = false;
+  for (FrameState& slot : draw.chain.slots) {
+    const iosurface::Frame* frame = slot.target.surface;
+    if (slot.in_flight || frame == nullptr || iosurface::frame_retain_count(frame) != 1) continue;
+    const uint64_t serial = iosurface::frame_serial(frame);
+    if (serial == draw.presented_serial || serial == draw.presented_before_serial) continue;
+    // Its texture or framebuffer goes with it.
+    if (!scope) scope.emplace(draw.device.device);
+    if (!scope->current()) return released;
+    render_target_deinit(slot.target);
+    slot.content_key.reset();
+    rows_of(draw, slot).known = false;
+    released = true;
+  }
+  return released;
 }
 
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {

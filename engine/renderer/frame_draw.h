@@ -69,6 +69,8 @@ struct FrameDraw {
   FrameRows spare_rows;
   FrameRows presented_rows;
   uint64_t presented_serial = 0;
+  // The frame shown before the one presented (a blink's other frame).
+  uint64_t presented_before_serial = 0;
   std::atomic<bool> unhealthy{false};
   bool device_chosen = false;  // a device was looked for (once)
   // Pipelines were built since the last frame completed: the compiler's
@@ -101,6 +103,12 @@ void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer);
 // With draw_mutex held: waits out the frames in flight and frees the swap
 // chain; the pipelines too once the renderer is no longer active.
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer);
+
+// With draw_mutex held, once drawing settled (and as a frame is shown
+// again): the slots whose frames are shown neither now nor just before,
+// and that nobody else holds, let their targets go; drawn into again, each
+// makes a new one. Whether one went.
+bool frame_draw_release_unshown_frames(FrameDraw& draw);
 
 // With draw_mutex held, after the font grid was replaced: every slot
 // uploads both atlases again.

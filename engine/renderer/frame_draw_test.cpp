@@ -84,6 +84,16 @@ class FrameDrawTest : public testing::CellRebuildTest {
   // The frame the layer shows, retained for the caller.
   iosurface::Frame* shown() { return frame_layer_copy_contents(draw_.layer); }
 
+  // Output drawn, its frames completed: the frame shown then, not retained.
+  iosurface::Frame* draw_and_show(std::string_view bytes) {
+    update(bytes);
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    iosurface::Frame* frame = shown();
+    iosurface::frame_release(frame);
+    return frame;
+  }
+
   static Bgra pixel(const iosurface::Frame* frame, uint32_t x, uint32_t y) {
     std::span<const uint8_t> p = iosurface::frame_pixels(frame);
     const size_t i = (size_t(y) * iosurface::frame_width(frame) + x) * 4;
@@ -343,20 +353,71 @@ TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
   iosurface::frame_release(frame);
 }
 
+// Shown again (a cursor's blink, an erased echo) or settled, a frame and
+// the one shown before it are all the screen goes back and forth between:
+// a third slot's frame goes, unless someone holds it, and its slot is drawn
+// into again only when no other slot is free, with a target of its own.
+TEST_F(FrameDrawTest, TheSlotsOfScreensGoneReleaseTheirFramesOnceOneIsShownAgainOrDrawingSettles) {
+  start(6, 1);
+  const auto slot_of = [&](const iosurface::Frame* frame) -> const FrameState* {
+    for (const FrameState& slot : draw_.chain.slots) {
+      if (slot.target.surface == frame) return &slot;
+    }
+    return nullptr;
+  };
+  const auto emptied = [&] {
+    return std::count_if(std::begin(draw_.chain.slots), std::end(draw_.chain.slots),
+                         [](const FrameState& slot) { return slot.target.surface == nullptr; });
+  };
+  iosurface::Frame* gone = draw_and_show("\x1b[38;2;255;0;0mX\x1b[0m");
+  iosurface::Frame* on = draw_and_show("\x1b[C");
+  iosurface::Frame* off = draw_and_show("\x1b[C");
+  ASSERT_EQ(emptied(), 0);
+  // Held by someone (a miniature), the first screen's frame stays, settled
+  // or not.
+  iosurface::frame_retain(gone);
+  EXPECT_FALSE(frame_draw_release_unshown_frames(draw_));
+  EXPECT_EQ(draw_and_show("\x1b[D"), on);
+  EXPECT_EQ(emptied(), 0);
+  iosurface::frame_release(gone);
+  EXPECT_EQ(draw_and_show("\x1b[C"), off);
+  EXPECT_EQ(emptied(), 1);
+  EXPECT_EQ(slot_of(gone), nullptr);
+  EXPECT_NE(slot_of(on), nullptr);
+  EXPECT_FALSE(frame_draw_release_unshown_frames(draw_)) << "the blink's other frame went";
+
+  // A new screen draws into a slot that kept its target: the blinking pair's.
+  const uint64_t submitted = draw_.chain.submitted;
+  iosurface::Frame* typed = draw_and_show("\x1b[38;2;255;0;0mY");
+  EXPECT_EQ(draw_.chain.submitted, submitted + 1);
+  EXPECT_EQ(emptied(), 1);
+  EXPECT_EQ(typed, on);
+  EXPECT_GT(red_pixels(typed, 3, 0), 4u);
+  // With the other two held, the emptied slot draws the next screen whole.
+  iosurface::Frame* held = shown();
+  iosurface::Frame* before = iosurface::frame_retain(off);
+  iosurface::Frame* next = draw_and_show("\x1b[38;2;255;0;0mZ");
+  EXPECT_EQ(emptied(), 0);
+  EXPECT_NE(next, typed);
+  EXPECT_NE(next, off);
+  EXPECT_GT(red_pixels(next, 0, 0), 4u) << "the emptied slot's frame is not whole";
+  EXPECT_GT(red_pixels(next, 4, 0), 4u);
+  iosurface::frame_release(before);
+  iosurface::frame_release(held);
+  // Settled with no blink (an unfocused window): the frame before the last
+  // two goes.
+  EXPECT_TRUE(frame_draw_release_unshown_frames(draw_));
+  EXPECT_EQ(slot_of(off), nullptr);
+  EXPECT_NE(slot_of(typed), nullptr);
+  EXPECT_NE(slot_of(next), nullptr);
+}
+
 // A letter typed and erased again and again: the empty screen's frame is
 // shown again each time and stays as it was drawn, and once each slot has
 // a target of the screen's size every letter's frame draws and reads back
 // only its row, in a target that was there, never in a whole new one.
 TEST_F(FrameDrawTest, ALetterTypedAndErasedOverAndOverDrawsOnlyItsRow) {
   start(6, 3);
-  const auto draw_and_show = [&](std::string_view bytes) {
-    update(bytes);
-    EXPECT_TRUE(draw(false));
-    frame_draw_complete_in_flight(draw_, renderer_);
-    iosurface::Frame* frame = shown();
-    iosurface::frame_release(frame);
-    return frame;
-  };
   const uint32_t ch = renderer_.size.cell_height;
   draw_and_show("");
   iosurface::Frame* empty = shown();

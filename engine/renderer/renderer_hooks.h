@@ -53,6 +53,9 @@ struct RendererHooks {
   // With draw_mutex held: waits out frames in flight and frees the swap
   // chain; with the renderer no longer active, the pipelines too.
   void (*release_frame_resources)(void* ctx, Renderer& renderer) = nullptr;
+  // With draw_mutex held, once drawing settled: the frames shown neither
+  // now nor just before go.
+  void (*release_unshown_frames)(void* ctx, Renderer& renderer) = nullptr;
   // At thread exit, with draw_mutex held: image textures and the background
   // image's texture.
   void (*release_images)(void* ctx, Renderer& renderer) = nullptr;

@@ -206,11 +206,19 @@ CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, 
   return CallbackAction::disarm;
 }
 
-// malloc keeps the blocks a draw freed in the drawing thread's arena (a
-// start-up's shader builds and frame targets: about 10 MiB on the software
-// driver) unless asked to give them back.
-CallbackAction renderer_settle_timer_callback(void*, Loop*, Completion*, CompletionResult result) {
+// Settled, the screen needs the frame shown and the one before it (a
+// blink's), not the other slots' frames of screens gone; and malloc keeps
+// the blocks a draw freed in the drawing thread's arena (a start-up's
+// shader builds and frame targets: about 10 MiB on the software driver)
+// unless asked to give them back.
+CallbackAction renderer_settle_timer_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
   if (timer_ended(result, "error in settle timer err=")) return CallbackAction::disarm;
+  if (userdata != nullptr) {
+    Renderer& renderer = *static_cast<RendererThread*>(userdata)->renderer;
+    if (renderer.hooks.release_unshown_frames != nullptr) {
+      renderer_with_draw_mutex(renderer, [&] { renderer.hooks.release_unshown_frames(renderer.hooks.ctx, renderer); });
+    }
+  }
   renderer_trim_freed_memory();
   return CallbackAction::disarm;
 }

@@ -117,12 +117,17 @@ FrameState& swap_chain_take_slot(SwapChain& chain) {
     const orvane::iosurface::Frame* frame = slot.target.surface;
     return !slot.in_flight && (frame == nullptr || orvane::iosurface::frame_retain_count(frame) == 1);
   };
+  // A slot that let its target go makes a whole new one: it comes last.
+  const auto emptied = [](const FrameState& slot) { return slot.target.surface == nullptr; };
   uint8_t taken = chain.index;
-  for (uint32_t n = 0; n < kSwapChainSlots; ++n) {
-    const auto i = static_cast<uint8_t>((chain.index + n) % kSwapChainSlots);
-    if (free(chain.slots[i])) {
-      taken = i;
-      break;
+  bool found = false;
+  for (const bool take_emptied : {false, true}) {
+    for (uint32_t n = 0; !found && n < kSwapChainSlots; ++n) {
+      const auto i = static_cast<uint8_t>((chain.index + n) % kSwapChainSlots);
+      if (free(chain.slots[i]) && emptied(chain.slots[i]) == take_emptied) {
+        taken = i;
+        found = true;
+      }
     }
   }
   chain.index = static_cast<uint8_t>((taken + 1) % kSwapChainSlots);

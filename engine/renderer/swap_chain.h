@@ -90,8 +90,9 @@ void frame_semaphore_wait(SwapChain& chain);
 FrameState* swap_chain_oldest_in_flight(SwapChain& chain);
 
 // Takes the current slot (after a permit was taken), or the first after it
-// that is not in flight and whose frame no view holds, and advances the
-// index past the slot taken.
+// that is not in flight and whose frame no view holds, one that let its
+// target go only when no other is, and advances the index past the slot
+// taken.
 FrameState& swap_chain_take_slot(SwapChain& chain);
 
 // Releases every slot's objects and clears the chain; frames in flight must

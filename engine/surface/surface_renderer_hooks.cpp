@@ -94,6 +94,8 @@ void release_frame_resources(void* ctx, Renderer& renderer) {
   renderer::renderer_gpu_release_frame_resources(gpu_of(ctx), renderer);
 }
 
+void release_unshown_frames(void* ctx, Renderer&) { (void)renderer::frame_draw_release_unshown_frames(gpu_of(ctx).draw); }
+
 bool display_link_running(void* ctx, Renderer&) { return renderer::display_link_running(gpu_of(ctx).link); }
 
 void display_link_sync(void* ctx, Renderer& renderer) {
@@ -142,6 +144,7 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   cells.gpu.draw.images = renderer::frame_image_draw_hooks();
   hooks.draw_now = draw_now;
   hooks.release_frame_resources = release_frame_resources;
+  hooks.release_unshown_frames = release_unshown_frames;
   hooks.display_link_running = display_link_running;
   hooks.display_link_sync = display_link_sync;
   hooks.display_link_stop = display_link_stop;
