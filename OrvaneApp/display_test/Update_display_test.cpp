@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,47 @@ class UpdateDisplay : public AutomationDisplay {
     if (IsSkipped()) return;
     root = home / "opt/orvane";
     link(ORVANE_STAGE_DIR, root);
+  }
+  void TearDown() override {
+    openGate();
+    if (own != 0) XDestroyWindow(x.display, own);
+    AutomationDisplay::TearDown();
+  }
+
+  // Holds a route's answer back until the test opens the gate.
+  void waitAtGate() {
+    std::unique_lock lock(gateMutex);
+    gateChanged.wait(lock, [&] { return gateOpen; });
+  }
+  void openGate() {
+    {
+      std::lock_guard guard(gateMutex);
+      gateOpen = true;
+    }
+    gateChanged.notify_all();
+  }
+
+  // Gives the keyboard to a window of the test's own, as another
+  // application would take it, and returns once the application has heard
+  // it: two of its main loop's turns after the focus moved, each a question
+  // over the session bus.
+  void focusElsewhere() {
+    if (own == 0) {
+      own = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 64, 64, 0, 0, 0);
+      XMapWindow(x.display, own);
+      XSync(x.display, False);
+      ASSERT_TRUE(waitFor([&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(x.display, own, &attributes) && attributes.map_state == IsViewable;
+      }));
+    }
+    x.focus(own);
+    ASSERT_TRUE(x.focusIsIn(own));
+    turnsOfTheMainLoop();
+  }
+  void turnsOfTheMainLoop() {
+    ASSERT_NE(terminalList(), "");
+    ASSERT_NE(terminalList(), "");
   }
 
   // The stage's tree at `to`, its files linked, not copied.
@@ -136,6 +178,10 @@ class UpdateDisplay : public AutomationDisplay {
   }
 
   fs::path root;
+  ::Window own = 0;
+  std::mutex gateMutex;
+  std::condition_variable gateChanged;
+  bool gateOpen = false;
   FeedServer server;
   SigningKey key;
 };
@@ -385,6 +431,36 @@ TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
   const auto offer = dialog(app.pid(), terminal);
   ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
   EXPECT_EQ(feedRequests(), 1u) << "the feed was asked at start too";
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// The check at start finds the update while another application has the
+// keys: it is held back, nothing shows, and it is offered once the
+// application is active again, through a check of the user's own, which
+// asks the feed a second time.
+TEST_F(UpdateDisplay, AnUpdateFoundWhileTheApplicationIsInactiveIsOfferedWhenItIsActiveAgain) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] {
+    waitAtGate();
+    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+  });
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  focusElsewhere();
+  openGate();
+  // The feed's answer has reached the application's main loop.
+  ASSERT_TRUE(waitFor([&] { return server.ended() == 1; })) << output();
+  turnsOfTheMainLoop();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the update was offered to an inactive application";
+  EXPECT_EQ(feedRequests(), 1u);
+
+  x.focus(terminal);
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the held update was not offered on activation; " << output();
+  EXPECT_EQ(feedRequests(), 2u) << "offered without the check the activation asks for";
   clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
   quitIdle(app, terminal);
 }
