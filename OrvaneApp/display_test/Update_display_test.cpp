@@ -465,6 +465,45 @@ TEST_F(UpdateDisplay, AnUpdateFoundWhileTheApplicationIsInactiveIsOfferedWhenItI
   quitIdle(app, terminal);
 }
 
+// Found while the application asks the user something, the update waits
+// for the question to end and is then offered through the user's check.
+TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionEnds) {
+  writeInfo(root, "1.4.1");
+  server.route("/feed.xml", [&] {
+    waitAtGate();
+    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+  });
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  x.type("sleep 300\n");
+  ASSERT_TRUE(commandStarted());
+  x.closeWindow(terminal);
+  const auto question = dialog(app.pid(), terminal);
+  ASSERT_TRUE(question.has_value()) << "closing asked nothing while sleep runs";
+  openGate();
+  ASSERT_TRUE(waitFor([&] { return server.ended() == 1; })) << output();
+  turnsOfTheMainLoop();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the update was offered over the question";
+  EXPECT_EQ(feedRequests(), 1u);
+
+  x.focus(*question);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*question); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] {
+    const auto windows = x.windowsOf(app.pid());
+    return std::find(windows.begin(), windows.end(), *question) == windows.end();
+  })) << "the question stayed";
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the held update was not offered when the question ended; " << output();
+  EXPECT_EQ(feedRequests(), 2u) << "offered without the check the question's end asks for";
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  x.focus(terminal);
+  x.chord({XK_Control_L}, XK_c);
+  quitIdle(app, terminal);
+}
+
 // With no server at the feed's address the check at start fails quietly,
 // in the log alone; the check the user asks for says so in an alert.
 TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
