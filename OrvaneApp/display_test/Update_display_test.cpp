@@ -96,6 +96,32 @@ class UpdateDisplay : public AutomationDisplay {
     ASSERT_NE(terminalList(), "");
   }
 
+  // A newer version whose feed answers the check at start only once the
+  // test calls `answerTheFeed`.
+  App launchWithTheFeedHeld() {
+    writeInfo(root, "1.4.1");
+    server.route("/feed.xml", [&] {
+      waitAtGate();
+      return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+    });
+    return launch();
+  }
+  // Returns once the answer has reached the application's main loop.
+  void answerTheFeed() {
+    openGate();
+    ASSERT_TRUE(waitFor([&] { return server.ended() == 1; })) << output();
+    turnsOfTheMainLoop();
+    EXPECT_EQ(feedRequests(), 1u);
+  }
+  // A held update is offered through a check of the user's own, which asks
+  // the feed again; it is then put off.
+  void offeredByTheUsersCheck(pid_t pid, ::Window terminal) {
+    const auto offer = dialog(pid, terminal);
+    ASSERT_TRUE(offer.has_value()) << "the held update was not offered; " << output();
+    EXPECT_EQ(feedRequests(), 2u) << "offered without the check that presents a held update";
+    clickButton(pid, *offer, 0, 3);  // Remind Me Later
+  }
+
   // The stage's tree at `to`, its files linked, not copied.
   static void link(const fs::path& from, const fs::path& to) {
     fs::create_directories(to.parent_path());
@@ -440,40 +466,23 @@ TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
 // application is active again, through a check of the user's own, which
 // asks the feed a second time.
 TEST_F(UpdateDisplay, AnUpdateFoundWhileTheApplicationIsInactiveIsOfferedWhenItIsActiveAgain) {
-  writeInfo(root, "1.4.1");
-  server.route("/feed.xml", [&] {
-    waitAtGate();
-    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
-  });
-  App app = launch();
+  App app = launchWithTheFeedHeld();
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
   focusElsewhere();
-  openGate();
-  // The feed's answer has reached the application's main loop.
-  ASSERT_TRUE(waitFor([&] { return server.ended() == 1; })) << output();
-  turnsOfTheMainLoop();
+  answerTheFeed();
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the update was offered to an inactive application";
-  EXPECT_EQ(feedRequests(), 1u);
 
   x.focus(terminal);
-  const auto offer = dialog(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "the held update was not offered on activation; " << output();
-  EXPECT_EQ(feedRequests(), 2u) << "offered without the check the activation asks for";
-  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  offeredByTheUsersCheck(app.pid(), terminal);
   quitIdle(app, terminal);
 }
 
 // Found while the application asks the user something, the update waits
 // for the question to end and is then offered through the user's check.
 TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionEnds) {
-  writeInfo(root, "1.4.1");
-  server.route("/feed.xml", [&] {
-    waitAtGate();
-    return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
-  });
-  App app = launch();
+  App app = launchWithTheFeedHeld();
   const ::Window terminal = start(app);
   ASSERT_NE(terminal, 0u);
   ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
@@ -482,11 +491,8 @@ TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionE
   x.closeWindow(terminal);
   const auto question = dialog(app.pid(), terminal);
   ASSERT_TRUE(question.has_value()) << "closing asked nothing while sleep runs";
-  openGate();
-  ASSERT_TRUE(waitFor([&] { return server.ended() == 1; })) << output();
-  turnsOfTheMainLoop();
+  answerTheFeed();
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the update was offered over the question";
-  EXPECT_EQ(feedRequests(), 1u);
 
   x.focus(*question);
   ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*question); }));
@@ -495,10 +501,7 @@ TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionE
     const auto windows = x.windowsOf(app.pid());
     return std::find(windows.begin(), windows.end(), *question) == windows.end();
   })) << "the question stayed";
-  const auto offer = dialog(app.pid(), terminal);
-  ASSERT_TRUE(offer.has_value()) << "the held update was not offered when the question ended; " << output();
-  EXPECT_EQ(feedRequests(), 2u) << "offered without the check the question's end asks for";
-  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  offeredByTheUsersCheck(app.pid(), terminal);
   x.focus(terminal);
   x.chord({XK_Control_L}, XK_c);
   quitIdle(app, terminal);
