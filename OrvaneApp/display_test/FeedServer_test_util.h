@@ -44,6 +44,8 @@ class FeedServer {
     std::lock_guard guard(mutex_);
     return requests_;
   }
+  // Requests whose client has read the whole answer and hung up.
+  size_t ended() const { return ended_; }
 
   static std::string http(int status, std::string_view body) { return platform::updater_test::httpResponse(status, body); }
 
@@ -71,6 +73,12 @@ class FeedServer {
         sent += static_cast<size_t>(n);
       }
       ::shutdown(client, SHUT_WR);
+      // The client hangs up once it has read the answer.
+      for (char drain[512];;) {
+        pollfd c{client, POLLIN, 0};
+        if (::poll(&c, 1, 10000) <= 0 || ::recv(client, drain, sizeof drain, 0) <= 0) break;
+      }
+      ++ended_;
       ::close(client);
     }
   }
@@ -78,6 +86,7 @@ class FeedServer {
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<size_t> ended_{0};
   std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, Route> routes_;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,73 @@ class UpdateDisplay : public AutomationDisplay {
     if (IsSkipped()) return;
     root = home / "opt/orvane";
     link(ORVANE_STAGE_DIR, root);
+  }
+  void TearDown() override {
+    openGate();
+    if (own != 0) XDestroyWindow(x.display, own);
+    AutomationDisplay::TearDown();
+  }
+
+  // Holds a route's answer back until the test opens the gate.
+  void waitAtGate() {
+    std::unique_lock lock(gateMutex);
+    gateChanged.wait(lock, [&] { return gateOpen; });
+  }
+  void openGate() {
+    {
+      std::lock_guard guard(gateMutex);
+      gateOpen = true;
+    }
+    gateChanged.notify_all();
+  }
+
+  // Gives the keyboard to a window of the test's own, as another
+  // application would take it, and returns once the application has heard
+  // it: two of its main loop's turns after the focus moved, each a question
+  // over the session bus.
+  void focusElsewhere() {
+    if (own == 0) {
+      own = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 64, 64, 0, 0, 0);
+      XMapWindow(x.display, own);
+      XSync(x.display, False);
+      ASSERT_TRUE(waitFor([&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(x.display, own, &attributes) && attributes.map_state == IsViewable;
+      }));
+    }
+    x.focus(own);
+    ASSERT_TRUE(x.focusIsIn(own));
+    turnsOfTheMainLoop();
+  }
+  void turnsOfTheMainLoop() {
+    ASSERT_NE(terminalList(), "");
+    ASSERT_NE(terminalList(), "");
+  }
+
+  // A newer version whose feed answers the check at start only once the
+  // test calls `answerTheFeed`.
+  App launchWithTheFeedHeld() {
+    writeInfo(root, "1.4.1");
+    server.route("/feed.xml", [&] {
+      waitAtGate();
+      return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+    });
+    return launch();
+  }
+  // Returns once the answer has reached the application's main loop.
+  void answerTheFeed() {
+    openGate();
+    ASSERT_TRUE(waitFor([&] { return server.ended() == 1; })) << output();
+    turnsOfTheMainLoop();
+    EXPECT_EQ(feedRequests(), 1u);
+  }
+  // A held update is offered through a check of the user's own, which asks
+  // the feed again; it is then put off.
+  void offeredByTheUsersCheck(pid_t pid, ::Window terminal) {
+    const auto offer = dialog(pid, terminal);
+    ASSERT_TRUE(offer.has_value()) << "the held update was not offered; " << output();
+    EXPECT_EQ(feedRequests(), 2u) << "offered without the check that presents a held update";
+    clickButton(pid, *offer, 0, 3);  // Remind Me Later
   }
 
   // The stage's tree at `to`, its files linked, not copied.
@@ -136,6 +204,10 @@ class UpdateDisplay : public AutomationDisplay {
   }
 
   fs::path root;
+  ::Window own = 0;
+  std::mutex gateMutex;
+  std::condition_variable gateChanged;
+  bool gateOpen = false;
   FeedServer server;
   SigningKey key;
 };
@@ -386,6 +458,52 @@ TEST_F(UpdateDisplay, WithAutomaticChecksOffOnlyTheUserAsksTheFeed) {
   ASSERT_TRUE(offer.has_value()) << "the check the user asked for offered nothing; " << output();
   EXPECT_EQ(feedRequests(), 1u) << "the feed was asked at start too";
   clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  quitIdle(app, terminal);
+}
+
+// The check at start finds the update while another application has the
+// keys: it is held back, nothing shows, and it is offered once the
+// application is active again, through a check of the user's own, which
+// asks the feed a second time.
+TEST_F(UpdateDisplay, AnUpdateFoundWhileTheApplicationIsInactiveIsOfferedWhenItIsActiveAgain) {
+  App app = launchWithTheFeedHeld();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  focusElsewhere();
+  answerTheFeed();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the update was offered to an inactive application";
+
+  x.focus(terminal);
+  offeredByTheUsersCheck(app.pid(), terminal);
+  quitIdle(app, terminal);
+}
+
+// Found while the application asks the user something, the update waits
+// for the question to end and is then offered through the user's check.
+TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionEnds) {
+  App app = launchWithTheFeedHeld();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  x.type("sleep 300\n");
+  ASSERT_TRUE(commandStarted());
+  x.closeWindow(terminal);
+  const auto question = dialog(app.pid(), terminal);
+  ASSERT_TRUE(question.has_value()) << "closing asked nothing while sleep runs";
+  answerTheFeed();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the update was offered over the question";
+
+  x.focus(*question);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*question); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] {
+    const auto windows = x.windowsOf(app.pid());
+    return std::find(windows.begin(), windows.end(), *question) == windows.end();
+  })) << "the question stayed";
+  offeredByTheUsersCheck(app.pid(), terminal);
+  x.focus(terminal);
+  x.chord({XK_Control_L}, XK_c);
   quitIdle(app, terminal);
 }
 
