@@ -5,6 +5,8 @@
 // a screen reader hears and presses as a button; and no control or label
 // of any page is given less than its text needs, at the desktop's font
 // and at a large one.
+#include <tuple>
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -292,6 +294,40 @@ TEST_F(SettingsWindowDisplay, AScreenReaderHearsTheThemeRowsAndPressesOne) {
   ASSERT_TRUE(night->press && night->press());
   ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
   EXPECT_TRUE(displayTestRunUntil([&] { return (night = row("Night")) && night->properties.selected; }));
+}
+
+// The theme list is one stop of Tab: the keyboard lands on the theme in
+// force, the arrows choose the next one and the keyboard goes along, and
+// Return presses the row, which hands the keyboard back to the search.
+TEST_F(SettingsWindowDisplay, TheKeyboardReachesTheThemeListAndMovesWithIt) {
+  ASSERT_TRUE(importNightAndDay());
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  auto* search = named<platform::SearchField>(window->content(), std::string(ThemeSettingsPane::searchLabel));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(click(*search));
+  ASSERT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  const auto focused = [&] {
+    auto* row = dynamic_cast<settings_ui::ThemeRowView*>(window->firstResponder());
+    return row != nullptr ? row->title() : std::string();
+  };
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return focused() == "Day"; })) << "Tab went to " << focused();
+  const std::string alpha = "light:Alpha Light,dark:Alpha Dark", night = (themes.imported / "Night.orvane").string();
+  for (const auto& [key, theme, row] : std::vector<std::tuple<KeySym, std::string, std::string>>{
+           {XK_Down, night, "Night"}, {XK_Right, alpha, "Alpha"}, {XK_Up, night, "Night"}}) {
+    x.tap(key);
+    ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == theme && focused() == row; }))
+        << XKeysymToString(key) << ": " << settings->effectiveTheme() << ", the keyboard on " << focused();
+  }
+  // Tab goes on from the list, and Shift-Tab comes back to the theme in
+  // force.
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window->firstResponder() != nullptr && focused().empty(); }));
+  chord({XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return focused() == "Night"; })) << "Shift-Tab went to " << focused();
+  x.tap(XK_Return);
+  EXPECT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  EXPECT_EQ(settings->effectiveTheme(), night);
 }
 
 // What the desktop draws narrower than it measures itself under the
@@ -620,9 +656,9 @@ TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThem
   const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
-  // From the search field on to the first button below the list.
+  // From the search field on past the list to the first button below it.
   ASSERT_TRUE(x.shows(settings, [&] { x.click(settings, 600, 196); }));
-  tab(settings, 1);
+  tab(settings, 2);
   // System, the theme in force, comes first and Paper after it.
   const std::string paper = "light:Paper Light,dark:Paper Dark", system = "light:System Light,dark:System Dark";
   for (const auto& [key, theme] : std::vector<std::pair<KeySym, std::string>>{
