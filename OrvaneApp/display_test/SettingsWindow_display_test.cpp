@@ -2,9 +2,9 @@
 // reaches the settings, Tab walks on from there, the arrow keys move the
 // highlight of the search results, the recorder takes a chord pressed on
 // the keyboard, and a click on a drawn theme row chooses the theme, which
-// a screen reader hears and presses as a button; and no control or label
-// of any page is given less than its text needs, at the desktop's font
-// and at a large one.
+// a screen reader hears and presses as a button and the keyboard reaches
+// as one stop of Tab; and no control or label of any page is given less
+// than its text needs, at the desktop's font and at a large one.
 #include <tuple>
 
 #include <gtest/gtest.h>
