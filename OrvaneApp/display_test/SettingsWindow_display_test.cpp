@@ -330,6 +330,39 @@ TEST_F(SettingsWindowDisplay, TheKeyboardReachesTheThemeListAndMovesWithIt) {
   EXPECT_EQ(settings->effectiveTheme(), night);
 }
 
+// The theme in force, scrolled out of sight by the wheel, comes back into
+// view when Tab gives it the keyboard.
+TEST_F(SettingsWindowDisplay, TabBringsTheThemeInForceBackIntoView) {
+  for (std::string name : {"A1", "A2", "A3", "A4", "A5", "A6"}) {
+    const auto source = themes.root / (name + ".orvane");
+    theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
+    ASSERT_TRUE(settings->importTheme(source, std::nullopt)) << settings->message();
+  }
+  ASSERT_TRUE(settings->setValue((themes.imported / "A1.orvane").string(), "theme"));
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  settings_ui::ThemeRowView* first = nullptr;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    for (auto* row : all<settings_ui::ThemeRowView>(window->content()))
+      if (row->title() == "A1") first = row;
+    return first != nullptr && first->visibleRect().size.height > 0;
+  }));
+  const platform::Point over = first->convertPointTo({20, 20}, nullptr);
+  GtkWidget* root = window->backend()->widget();
+  x.moveTo(root, over.x, window->contentView()->frame().size.height - over.y);
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    x.button(5);
+    return first->visibleRect().size.height <= 0;
+  })) << "the wheel does not scroll the list";
+  auto* search = named<platform::SearchField>(window->content(), std::string(ThemeSettingsPane::searchLabel));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(click(*search));
+  ASSERT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window->firstResponder() == first; }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return first->visibleRect().size.height == first->bounds().size.height; }))
+      << first->visibleRect().size.height << " of " << first->bounds().size.height << " in view";
+}
+
 // What the desktop draws narrower than it measures itself under the
 // widget: a widget given less than its least width, a label of one line
 // given less than its text (each with the page and the text).

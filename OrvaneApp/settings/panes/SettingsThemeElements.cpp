@@ -256,7 +256,36 @@ class ThemesPaneView final : public platform::View {
                       {.identifier = "theme-export"})),
         spacer(),
     });
+    linkKeyStop();
     setNeedsLayout();
+  }
+
+  // The list's stop comes after the search field and leads on to its own
+  // delete button or to the buttons below, wherever the list is scrolled:
+  // the loop's order by place would put a row scrolled away elsewhere.
+  void linkKeyStop() {
+    ThemeRowView* stop = findRow([](const ThemeRowView& row) { return row.keyStop(); });
+    if (stop == nullptr) {
+      search_->setNextKeyView(nullptr);
+      return;
+    }
+    search_->setNextKeyView(stop->shared_from_this());
+    View* after = nullptr;
+    if (View* holder = stop->superview(); holder != nullptr && holder != rows_.get()) {
+      for (const auto& sibling : holder->subviews())
+        if (dynamic_cast<platform::Button*>(sibling.get()) != nullptr) after = sibling.get();
+    }
+    if (after == nullptr) after = control(*buttons_, "theme-import");
+    stop->setNextKeyView(after != nullptr ? after->shared_from_this() : nullptr);
+  }
+
+  static View* control(View& root, std::string_view identifier) {
+    for (const auto& child : root.subviews()) {
+      if (auto* found = dynamic_cast<platform::Control*>(child.get()); found && found->identifier() == identifier)
+        return found;
+      if (View* found = control(*child, identifier)) return found;
+    }
+    return nullptr;
   }
 
   void layout() override {
@@ -280,13 +309,19 @@ class ThemesPaneView final : public platform::View {
   }
 
   ThemeRowView* selectedRow() const {
+    return findRow([](const ThemeRowView& row) { return row.selected(); });
+  }
+
+  // Concept rows stand in the list, imported ones beside their button.
+  template <typename Test>
+  ThemeRowView* findRow(Test test) const {
     for (View* row : rows_->arrangedSubviews()) {
       if (auto* theme = dynamic_cast<ThemeRowView*>(row)) {
-        if (theme->selected()) return theme;
+        if (test(*theme)) return theme;
         continue;
       }
       for (const auto& inner : row->subviews()) {
-        if (auto* nested = dynamic_cast<ThemeRowView*>(inner.get()); nested && nested->selected()) return nested;
+        if (auto* nested = dynamic_cast<ThemeRowView*>(inner.get()); nested && test(*nested)) return nested;
       }
     }
     return nullptr;
@@ -381,6 +416,13 @@ bool ThemeRowView::isFocused() const { return window() != nullptr && window()->f
 bool ThemeRowView::becomeFirstResponder() {
   if (!View::becomeFirstResponder()) return false;
   setNeedsDisplay();
+  // The list may have been scrolled away from it by hand.
+  for (View* up = superview(); up != nullptr; up = up->superview()) {
+    if (auto* scroll = dynamic_cast<platform::ScrollView*>(up)) {
+      scroll->scrollToView(*this, false);
+      break;
+    }
+  }
   return true;
 }
 

@@ -28,6 +28,7 @@ class ThemeRowView final : public platform::View {
   void setRow(const ThemeRow& row, bool keyStop);
   const std::string& title() const;
   bool selected() const;
+  bool keyStop() const { return keyStop_; }
 
   bool isFlipped() const override { return true; }
   platform::Size sizeThatFits(platform::Size proposal) const override;
