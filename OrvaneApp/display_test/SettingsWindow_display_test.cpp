@@ -2,9 +2,11 @@
 // reaches the settings, Tab walks on from there, the arrow keys move the
 // highlight of the search results, the recorder takes a chord pressed on
 // the keyboard, and a click on a drawn theme row chooses the theme, which
-// a screen reader hears and presses as a button; and no control or label
-// of any page is given less than its text needs, at the desktop's font
-// and at a large one.
+// a screen reader hears and presses as a button and the keyboard reaches
+// as one stop of Tab; and no control or label of any page is given less
+// than its text needs, at the desktop's font and at a large one.
+#include <tuple>
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -292,6 +294,73 @@ TEST_F(SettingsWindowDisplay, AScreenReaderHearsTheThemeRowsAndPressesOne) {
   ASSERT_TRUE(night->press && night->press());
   ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == (themes.imported / "Night.orvane").string(); }));
   EXPECT_TRUE(displayTestRunUntil([&] { return (night = row("Night")) && night->properties.selected; }));
+}
+
+// The theme list is one stop of Tab: the keyboard lands on the theme in
+// force, the arrows choose the next one and the keyboard goes along, and
+// Return presses the row, which hands the keyboard back to the search.
+TEST_F(SettingsWindowDisplay, TheKeyboardReachesTheThemeListAndMovesWithIt) {
+  ASSERT_TRUE(importNightAndDay());
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  auto* search = named<platform::SearchField>(window->content(), std::string(ThemeSettingsPane::searchLabel));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(click(*search));
+  ASSERT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  const auto focused = [&] {
+    auto* row = dynamic_cast<settings_ui::ThemeRowView*>(window->firstResponder());
+    return row != nullptr ? row->title() : std::string();
+  };
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return focused() == "Day"; })) << "Tab went to " << focused();
+  const std::string alpha = "light:Alpha Light,dark:Alpha Dark", night = (themes.imported / "Night.orvane").string();
+  for (const auto& [key, theme, row] : std::vector<std::tuple<KeySym, std::string, std::string>>{
+           {XK_Down, night, "Night"}, {XK_Right, alpha, "Alpha"}, {XK_Up, night, "Night"}}) {
+    x.tap(key);
+    ASSERT_TRUE(displayTestRunUntil([&] { return settings->effectiveTheme() == theme && focused() == row; }))
+        << XKeysymToString(key) << ": " << settings->effectiveTheme() << ", the keyboard on " << focused();
+  }
+  // Tab goes on from the list, and Shift-Tab comes back to the theme in
+  // force.
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window->firstResponder() != nullptr && focused().empty(); }));
+  chord({XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return focused() == "Night"; })) << "Shift-Tab went to " << focused();
+  x.tap(XK_Return);
+  EXPECT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  EXPECT_EQ(settings->effectiveTheme(), night);
+}
+
+// The theme in force, scrolled out of sight by the wheel, comes back into
+// view when Tab gives it the keyboard.
+TEST_F(SettingsWindowDisplay, TabBringsTheThemeInForceBackIntoView) {
+  for (std::string name : {"A1", "A2", "A3", "A4", "A5", "A6"}) {
+    const auto source = themes.root / (name + ".orvane");
+    theme_test::ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
+    ASSERT_TRUE(settings->importTheme(source, std::nullopt)) << settings->message();
+  }
+  ASSERT_TRUE(settings->setValue((themes.imported / "A1.orvane").string(), "theme"));
+  ASSERT_TRUE(open(SettingsDestination::themes));
+  settings_ui::ThemeRowView* first = nullptr;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    for (auto* row : all<settings_ui::ThemeRowView>(window->content()))
+      if (row->title() == "A1") first = row;
+    return first != nullptr && first->visibleRect().size.height > 0;
+  }));
+  const platform::Point over = first->convertPointTo({20, 20}, nullptr);
+  GtkWidget* root = window->backend()->widget();
+  x.moveTo(root, over.x, window->contentView()->frame().size.height - over.y);
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    x.button(5);
+    return first->visibleRect().size.height <= 0;
+  })) << "the wheel does not scroll the list";
+  auto* search = named<platform::SearchField>(window->content(), std::string(ThemeSettingsPane::searchLabel));
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(click(*search));
+  ASSERT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window->firstResponder() == first; }));
+  EXPECT_TRUE(displayTestRunUntil([&] { return first->visibleRect().size.height == first->bounds().size.height; }))
+      << first->visibleRect().size.height << " of " << first->bounds().size.height << " in view";
 }
 
 // What the desktop draws narrower than it measures itself under the
@@ -620,9 +689,9 @@ TEST_F(SettingsAppDisplay, TheArrowKeysOnTheThemesPagesButtonsStepThroughTheThem
   const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
   const ::Window settings = openSettings(app, terminal);
   ASSERT_NE(settings, 0u);
-  // From the search field on to the first button below the list.
+  // From the search field on past the list to the first button below it.
   ASSERT_TRUE(x.shows(settings, [&] { x.click(settings, 600, 196); }));
-  tab(settings, 1);
+  tab(settings, 2);
   // System, the theme in force, comes first and Paper after it.
   const std::string paper = "light:Paper Light,dark:Paper Dark", system = "light:System Light,dark:System Dark";
   for (const auto& [key, theme] : std::vector<std::pair<KeySym, std::string>>{

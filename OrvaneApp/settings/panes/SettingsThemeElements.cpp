@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "OrvaneApp/settings/panes/ThemeRow.h"
 #include "OrvaneApp/settings/panes/ThemeSearchField.h"
@@ -206,6 +207,8 @@ class ThemesPaneView final : public platform::View {
       return text(std::move(key), std::string(title), Font{10, Font::Weight::semibold}, Color::secondary)
           .with({.margin = {4, 0, 0, 0}});
     };
+    const auto ids = pane.rowIDs();
+    const std::string keyStop = pane.scrollTarget().value_or(ids.empty() ? std::string() : ids.front());
     const auto imported = pane.importedRows();
     if (!imported.empty()) {
       rows.push_back(sectionTitle("imported-title", ThemeSettingsPane::importedTitle));
@@ -213,7 +216,9 @@ class ThemesPaneView final : public platform::View {
         const ThemeCatalog::Entry entry = row.entry;
         rows.push_back(platform::hstack(
             "imported-" + entry.id, across(8),
-            {Element::of<ThemeRowView>("row", [row = row.row](ThemeRowView& view) { view.setRow(row); })
+            {Element::of<ThemeRowView>("row", [row = row.row, stop = entry.id == keyStop](ThemeRowView& view) {
+               view.setRow(row, stop);
+             })
                  .with({.flexible = true}),
              button("delete", {}, [model, entry, invalidate] {
                model->deleteTheme(entry);
@@ -229,13 +234,17 @@ class ThemesPaneView final : public platform::View {
     const auto concepts = pane.conceptRows();
     if (!concepts.empty() && pane.showsIncludedTitle()) rows.push_back(sectionTitle("included-title", ThemeSettingsPane::includedTitle));
     for (const auto& row : concepts) {
-      rows.push_back(Element::of<ThemeRowView>("concept-" + row.title, [row](ThemeRowView& view) { view.setRow(row); }));
+      rows.push_back(Element::of<ThemeRowView>("concept-" + row.title, [row, stop = row.title == keyStop](ThemeRowView& view) {
+        view.setRow(row, stop);
+      }));
     }
     rows_->setElements(rows);
     // The list follows the theme in force when it changes.
     if (const auto scroll = pane.scrollTarget(); scroll && scroll != shownTarget_) {
       shownTarget_ = scroll;
       pendingScroll_ = true;
+    } else {
+      focusFollows_ = false;
     }
 
     buttons_->setElements({
@@ -247,7 +256,36 @@ class ThemesPaneView final : public platform::View {
                       {.identifier = "theme-export"})),
         spacer(),
     });
+    linkKeyStop();
     setNeedsLayout();
+  }
+
+  // The list's stop comes after the search field and leads on to its own
+  // delete button or to the buttons below, wherever the list is scrolled:
+  // the loop's order by place would put a row scrolled away elsewhere.
+  void linkKeyStop() {
+    ThemeRowView* stop = findRow([](const ThemeRowView& row) { return row.keyStop(); });
+    if (stop == nullptr) {
+      search_->setNextKeyView(nullptr);
+      return;
+    }
+    search_->setNextKeyView(stop->shared_from_this());
+    View* after = nullptr;
+    if (View* holder = stop->superview(); holder != nullptr && holder != rows_.get()) {
+      for (const auto& sibling : holder->subviews())
+        if (dynamic_cast<platform::Button*>(sibling.get()) != nullptr) after = sibling.get();
+    }
+    if (after == nullptr) after = control(*buttons_, "theme-import");
+    stop->setNextKeyView(after != nullptr ? after->shared_from_this() : nullptr);
+  }
+
+  static View* control(View& root, std::string_view identifier) {
+    for (const auto& child : root.subviews()) {
+      if (auto* found = dynamic_cast<platform::Control*>(child.get()); found && found->identifier() == identifier)
+        return found;
+      if (View* found = control(*child, identifier)) return found;
+    }
+    return nullptr;
   }
 
   void layout() override {
@@ -262,19 +300,31 @@ class ThemesPaneView final : public platform::View {
     list_->layout();
     if (pendingScroll_ && shownTarget_) {
       pendingScroll_ = false;
-      for (View* row : rows_->arrangedSubviews()) {
-        auto* theme = dynamic_cast<ThemeRowView*>(row);
-        if (theme == nullptr) {
-          for (const auto& inner : row->subviews()) {
-            if (auto* nested = dynamic_cast<ThemeRowView*>(inner.get()); nested && nested->selected()) theme = nested;
-          }
-        }
-        if (theme != nullptr && theme->selected()) {
-          list_->scrollToView(*theme, true);
-          break;
-        }
+      const bool focus = std::exchange(focusFollows_, false);
+      if (ThemeRowView* theme = selectedRow()) {
+        list_->scrollToView(*theme, true);
+        if (focus && window() != nullptr) window()->makeFirstResponder(theme);
       }
     }
+  }
+
+  ThemeRowView* selectedRow() const {
+    return findRow([](const ThemeRowView& row) { return row.selected(); });
+  }
+
+  // Concept rows stand in the list, imported ones beside their button.
+  template <typename Test>
+  ThemeRowView* findRow(Test test) const {
+    for (View* row : rows_->arrangedSubviews()) {
+      if (auto* theme = dynamic_cast<ThemeRowView*>(row)) {
+        if (test(*theme)) return theme;
+        continue;
+      }
+      for (const auto& inner : row->subviews()) {
+        if (auto* nested = dynamic_cast<ThemeRowView*>(inner.get()); nested && test(*nested)) return nested;
+      }
+    }
+    return nullptr;
   }
 
   // An arrow key on one of the pane's controls steps through the themes.
@@ -298,6 +348,8 @@ class ThemesPaneView final : public platform::View {
       case kRight: direction = Direction::right; break;
       default: return false;
     }
+    // From a row the keyboard goes along with the theme it chooses.
+    focusFollows_ = dynamic_cast<const ThemeRowView*>(&focused) != nullptr;
     pane_->move(direction);
     if (invalidate_) invalidate_();
     return true;
@@ -321,12 +373,14 @@ class ThemesPaneView final : public platform::View {
   std::function<void()> invalidate_;
   std::optional<std::string> shownTarget_;
   bool pendingScroll_ = false;
+  bool focusFollows_ = false;
 };
 
 }  // namespace
 
-void ThemeRowView::setRow(const ThemeRow& row) {
+void ThemeRowView::setRow(const ThemeRow& row, bool keyStop) {
   row_ = std::make_shared<ThemeRow>(row);
+  keyStop_ = keyStop;
   setNeedsDisplay();
 }
 
@@ -347,11 +401,47 @@ void ThemeRowView::mouseUp(const platform::MouseEvent& event) {
   const bool inside = bounds().contains(convertPointFrom(event.locationInWindow, nullptr));
   const bool click = pressed_ && inside;
   pressed_ = false;
+  if (click) choose();
+}
+
+void ThemeRowView::choose() {
+  if (!row_) return;
   // The row may go with the rebuild its click asks for.
-  if (click && row_) {
-    const auto row = row_;
-    row->click();
+  const auto row = row_;
+  row->click();
+}
+
+bool ThemeRowView::isFocused() const { return window() != nullptr && window()->firstResponder() == this; }
+
+bool ThemeRowView::becomeFirstResponder() {
+  if (!View::becomeFirstResponder()) return false;
+  setNeedsDisplay();
+  // The list may have been scrolled away from it by hand.
+  for (View* up = superview(); up != nullptr; up = up->superview()) {
+    if (auto* scroll = dynamic_cast<platform::ScrollView*>(up)) {
+      scroll->scrollToView(*this, false);
+      break;
+    }
   }
+  return true;
+}
+
+bool ThemeRowView::resignFirstResponder() {
+  if (!View::resignFirstResponder()) return false;
+  setNeedsDisplay();
+  return true;
+}
+
+void ThemeRowView::keyDown(const platform::KeyEvent& event) {
+  constexpr uint16_t kReturn = 36, kSpace = 65, kKeypadEnter = 104;  // XKB
+  const uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
+                         platform::kModifierCommand;
+  const bool press = event.keyCode == kReturn || event.keyCode == kSpace || event.keyCode == kKeypadEnter;
+  if (press && (event.modifierFlags & chord) == 0 && !event.isRepeat) {
+    choose();
+    return;
+  }
+  View::keyDown(event);
 }
 
 platform::AccessibilityProperties ThemeRowView::accessibilityProperties() const {
@@ -365,9 +455,7 @@ platform::AccessibilityProperties ThemeRowView::accessibilityProperties() const 
 
 bool ThemeRowView::performAccessibilityPress() {
   if (!row_) return false;
-  // The row may go with the rebuild its press asks for.
-  const auto row = row_;
-  row->click();
+  choose();
   return true;
 }
 
@@ -382,6 +470,13 @@ void ThemeRowView::draw(const Rect&) {
     platform::GraphicsContext::addRoundedRect(cr, b.insetBy(1, 1), ThemeRow::rowRadius - 1);
     cairo_set_source_rgb(cr, kAccent[0], kAccent[1], kAccent[2]);
     cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+  // The keyboard's place: a wider, softer ring outside the selection's.
+  if (isFocused()) {
+    platform::GraphicsContext::addRoundedRect(cr, b.insetBy(2.5, 2.5), ThemeRow::rowRadius - 2);
+    cairo_set_source_rgba(cr, kAccent[0], kAccent[1], kAccent[2], 0.5);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
   }
   const Rect strip{{b.origin.x + ThemeRow::padding, b.origin.y + ThemeRow::padding},

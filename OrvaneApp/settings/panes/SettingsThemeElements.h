@@ -23,9 +23,12 @@ class ThemeRowView final : public platform::View {
  public:
   static constexpr double kHeight = 104 + 2 * 12;
 
-  void setRow(const ThemeRow& row);
+  // `keyStop`: the row the Tab key reaches, the one in force or else the
+  // first; the arrows go on from there.
+  void setRow(const ThemeRow& row, bool keyStop);
   const std::string& title() const;
   bool selected() const;
+  bool keyStop() const { return keyStop_; }
 
   bool isFlipped() const override { return true; }
   platform::Size sizeThatFits(platform::Size proposal) const override;
@@ -36,10 +39,21 @@ class ThemeRowView final : public platform::View {
   // while the theme is in force; a press chooses it as a click does.
   platform::AccessibilityProperties accessibilityProperties() const override;
   bool performAccessibilityPress() override;
+  // The list is one stop of the key-view loop: Space or Return chooses
+  // the theme, the arrows step through the list (the pane's move command)
+  // and the keyboard goes along.
+  bool acceptsFirstResponder() const override { return row_ != nullptr && keyStop_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  void keyDown(const platform::KeyEvent& event) override;
+  bool isFocused() const;
 
  private:
+  void choose();
+
   std::shared_ptr<ThemeRow> row_;
   bool pressed_ = false;
+  bool keyStop_ = false;
 };
 
 }  // namespace settings_ui
