@@ -196,7 +196,6 @@ bool AppDelegate::applicationShouldHandleReopen() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-  const TerminalSession session = capturedSession(*registry_);
   const auto views = registry_->terminalViews();
   const bool running =
       std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });
@@ -229,6 +228,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
       environment_.defaults->set(KeptOutputController::kQuitChoiceKey, platform::DefaultsValue{checked});
     }
   }
+  // Taken after the answer: windows open and close while the question waits.
+  const TerminalSession session = capturedSession(*registry_);
   // The kept output first: the saved session names the files.
   keptOutput().saveAtQuit();
   saveSession(session);

@@ -386,6 +386,27 @@ TEST(AppDelegateTerminate, TheQuitQuestionsCheckboxDecidesWhatOutputIsKept) {
   }
 }
 
+// The session saved at quit is the one the answer finds: a window opened
+// while the question waited is restored next time too.
+TEST(AppDelegateTerminate, TheSessionSavedAtQuitHoldsWhatOpenedWhileAsking) {
+  for (const char* mode : {"ask", "always"}) {
+    Launch l;
+    l.defaults->set(KeptOutputController::kModeKey, mode);
+    l.application->active = true;
+    const fs::path program = l.home.path / "program.sh";
+    std::ofstream(program) << "exec sleep 600\n";
+    l.delegate->sharedTerminalSettings()->fallbackShell = "sh " + program.string();
+    l.delegate->applicationDidFinishLaunching();
+    const auto terminal = l.onlyTerminal();
+    ASSERT_NE(terminal, nullptr) << mode;
+    ASSERT_TRUE(waitFor([&] { return terminal->needsCloseConfirmation(); })) << mode;
+    l.application->whileAsking = [&] { l.delegate->windowMaker().newWindow(); };
+    EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now) << mode;
+    EXPECT_EQ(l.application->alerts.size(), 1u) << mode;
+    EXPECT_EQ(l.storedGroups(), 2) << mode;
+  }
+}
+
 TEST(AppDelegateTerminate, ACancelledQuitChangesNothing) {
   Launch l;
   l.delegate->applicationDidFinishLaunching();

@@ -10,6 +10,9 @@ namespace orvane {
 void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable) {
   auto window = registry_->terminalWindow(paneWindow(terminal).get());
   if (!window || terminal.surface() == nullptr) return;
+  // The question may end the pane, and the pane below may be removed: keep
+  // it alive to the end.
+  auto keep = terminal.sharedSelf();
   if (confirm && terminal.needsCloseConfirmation() &&
       !closeConfirmation_("Close terminal?", "A process is still running in this terminal.", window.get())) {
     return;
@@ -17,8 +20,6 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   // The question ran the main loop: the terminal may have ended meanwhile.
   if (confirm && (terminal.surface() == nullptr || registry_->terminalWindow(paneWindow(terminal).get()) != window))
     return;
-  // The pane may be removed below; keep it alive to the end.
-  auto keep = terminal.sharedSelf();
   commands_->goToSourceWillClose(&terminal, nullptr);
   auto canvas = terminal.canvasView();
   if (canvas && canvas->paneCount() > 1) {

@@ -180,6 +180,36 @@ TEST(AppDelegatePanes, WhatEndsWhileItsCloseIsAskedAboutIsNotClosedAgain) {
   EXPECT_EQ(d.closed(), Calls{}) << "an ended workspace is no close to undo";
 }
 
+// What the question is about may close by another way while it waits: its
+// window closes, or the canvas drops the last hold on the terminal. The
+// allowed close then touches nothing freed and records no second close.
+TEST(AppDelegatePanes, WhatClosesAnotherWayWhileItsCloseIsAskedAboutIsLeftAlone) {
+  PaneDesk d;
+  d.runScript("exec sleep 600\n");
+  std::weak_ptr<TerminalView> weak = d.append(*d.canvas);
+  TerminalView& held = *weak.lock();
+  ASSERT_TRUE(held.needsCloseConfirmation());
+  d.application->whileAsking = [&] { d.delegate->closePane(held, false, false); };
+  d.delegate->closeTerminal(held);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(d.canvas->paneCount(), 1);
+  EXPECT_EQ(d.closed(), Calls{});
+
+  ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+  const auto second = d.w->workspaceList().at(1);
+  std::weak_ptr<TerminalWindow> window = d.w;
+  d.application->whileAsking = [&] {
+    d.application->whileAsking = nullptr;
+    d.delegate->closeTerminals({d.w});
+    d.w.reset();
+    d.canvas.reset();
+    d.a.reset();
+  };
+  d.delegate->closeWorkspace(second, *window.lock(), true, true);
+  EXPECT_TRUE(d.delegate->terminalWindows().empty());
+  EXPECT_EQ(d.closed(), Calls{"window"}) << "the window's close is the one to undo";
+}
+
 TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
   PaneDesk d;
   ASSERT_TRUE(d.delegate->workspaceCommands().add(*d.w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));

@@ -22,6 +22,9 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
                                  bool confirm, bool undoable) {
   const std::shared_ptr<DelegateWorkspace> workspace = closing;  // may point into the window's list
   if (!workspace || !window.hasWorkspaceHost() || !holds(window, workspace)) return;
+  // The question may close the window, and the window may leave the list
+  // below: keep it to the end.
+  auto keep = registry_->terminalWindow(&window);
   const auto terminals =
       workspace->canvas ? workspace->canvas->terminalFaces() : std::vector<std::shared_ptr<TerminalView>>{};
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
@@ -30,10 +33,9 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
       !closeConfirmation_("Close workspace?", "A process is still running in this workspace.", &window)) {
     return;
   }
-  // The question ran the main loop: the workspace may have closed meanwhile.
-  if (!holds(window, workspace)) return;
-  // The window may leave the list below; keep it to the end.
-  auto keep = registry_->terminalWindow(&window);
+  // The question ran the main loop: the workspace or its window may have
+  // closed meanwhile.
+  if (registry_->terminalWindow(&window) != keep || !holds(window, workspace)) return;
   if (workspace->canvas) {
     for (const auto& pane : workspace->canvas->paneFaces()) commands_->goToSourceWillClose(pane.get(), nullptr);
   }

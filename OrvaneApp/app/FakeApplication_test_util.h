@@ -55,6 +55,7 @@ class FakeApplication : public DelegateApplication {
   std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
                                   const std::string& action, bool checked) override {
     alerts.push_back({"question", title, detail, action, checked});
+    if (whileAsking) whileAsking();
     return quitAnswer;
   }
   int activations = 0;

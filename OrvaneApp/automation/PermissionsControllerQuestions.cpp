@@ -65,6 +65,10 @@ void PermissionsController::waiterTimedOut(const std::weak_ptr<PermissionQuestio
 
 void PermissionsController::presentNextQuestion() {
   if (questions_.empty()) return;
+  // A sheet goes unanswered with its window: its question ends so.
+  const auto orphaned = std::find_if(questions_.begin(), questions_.end(),
+                                     [](const auto& q) { return q->alert && q->sheetWindow.expired(); });
+  if (orphaned != questions_.end()) return finish(*orphaned, std::nullopt, Answer::unanswered());
   if (std::any_of(questions_.begin(), questions_.end(), [](const auto& q) { return q->alert.has_value(); }))
     return;
   std::shared_ptr<PermissionQuestion> question = questions_.front();

@@ -128,6 +128,28 @@ TEST(PermissionQuestions, ABusyWindowIsRetriedAndNoWindowLeavesItUnanswered) {
   EXPECT_EQ(w.answers.back(), Answer::unanswered());
 }
 
+// A sheet goes unanswered with its window; the next question is then shown
+// on another window rather than waiting behind it for ever.
+TEST(PermissionQuestions, AQuestionWhoseWindowClosedGivesWayToTheNext) {
+  platform::TestClock clock;
+  Fixture f;
+  Waiters w;
+  f.controller->requestPermission(P::readPanes, kSigned, f.pane(1), std::nullopt, w.next());
+  ASSERT_EQ(f.window->sheetsShown, 1);
+  auto other = std::make_shared<FakeWindow>();
+  f.host->windows = {other};
+  f.host->active = other;
+  f.window.reset();
+  clock.advance(120s);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(w.answers, std::vector<Answer>{Answer::unanswered()});
+  f.controller->requestPermission(P::typeIntoPanes, kSigned, {}, std::nullopt, w.next());
+  ASSERT_TRUE(other->sheet);
+  EXPECT_EQ(f.controller->questions().size(), 1u) << "the question of the gone sheet is over";
+  other->click("Once");
+  EXPECT_EQ(w.answers.back(), Answer::allowed(true));
+}
+
 TEST(PermissionQuestions, AQuestionWhosePaneClosedIsShownWithoutThePane) {
   Fixture f;
   Waiters w;

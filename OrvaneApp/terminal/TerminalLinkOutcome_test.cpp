@@ -2,6 +2,7 @@
 // and the hovered link's label and pointer shapes.
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 
+#include <functional>
 #include <map>
 
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
@@ -30,6 +31,7 @@ struct RecordingDesktop : TerminalLinkDesktop {
   std::vector<std::string> events;
   size_t answer = 0;
   bool opens = true;
+  std::function<void()> whileAsking;
   std::optional<std::string> app = "Browser";
   bool open(const std::string& url) override {
     events.push_back("open " + url);
@@ -42,6 +44,7 @@ struct RecordingDesktop : TerminalLinkDesktop {
   size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>& buttons,
                bool, platform::Window*) override {
     events.push_back("alert " + message + " | " + information + " | " + buttons[0] + "/" + buttons[1]);
+    if (whileAsking) whileAsking();
     return answer;
   }
   bool isFolder(const std::string& url) override { return url.back() == '/'; }
@@ -153,6 +156,21 @@ TEST(TerminalViewLinks, CopyLinkPutsTheShownLinkOnThePasteboard) {
   failing.env->desktop.opens = false;
   failing.f.view->openLink("https://example.com", true, false);
   EXPECT_EQ(failing.events().back(), "beep");
+}
+
+// The alert runs the main loop, where the terminal may close: the answer
+// is still carried out, with nothing of the closed terminal touched.
+TEST(TerminalViewLinks, AnAlertAnsweredAfterItsTerminalClosedStillCopiesTheLink) {
+  LinkFixture l;
+  TerminalView::Options options{.app = testing::testEngineApp(), .settings = l.f.settings, .environment = l.env};
+  auto closing = TerminalView::make(options);
+  std::weak_ptr<TerminalView> weak = closing;
+  l.env->desktop.answer = 1;
+  l.env->desktop.whileAsking = [&] { closing.reset(); };
+  TerminalView* view = closing.get();
+  view->openLink("mailto:", true, false);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(l.env->board.data(platform::kPasteboardTypeString), "shown:mailto:");
 }
 
 TEST(TerminalViewLinks, TheHoveredLinkBelongsToTheLastTerminalThatReportedOne) {

@@ -56,6 +56,8 @@ void TerminalView::openLink(const std::string& target, bool isHyperlink, bool pr
 
 void TerminalView::performLinkOutcome(const TerminalLinkOutcome& outcome, const std::string& display) {
   using Kind = TerminalLinkOutcome::Kind;
+  // An alert runs the main loop, where the pane may close.
+  const auto keep = weakSelf().lock();
   TerminalLinkDesktop* desktop = environment_->linkDesktop();
   if (desktop == nullptr) return;
   switch (outcome.kind) {

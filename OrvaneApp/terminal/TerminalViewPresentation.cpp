@@ -52,6 +52,8 @@ void TerminalView::refreshSurface() {
 }
 
 void TerminalView::promptForTitle() {
+  // The prompt runs the main loop, where the pane may close.
+  const auto keep = weakSelf().lock();
   const std::optional<std::string> entered = environment_->promptForText(
       "Set Title", "The title is for display only; programs will not change it. Leave it empty to use the program title.",
       paneTitle(), "Set", window());

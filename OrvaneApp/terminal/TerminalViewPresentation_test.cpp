@@ -1,4 +1,6 @@
 // A pane's title, zoom, dimming and colours.
+#include <functional>
+
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 
 namespace orvane {
@@ -46,6 +48,28 @@ TEST(TerminalViewPresentation, TheUsersTitleWinsUntilCleared) {
   env->answer = "deploy";
   f.view->promptForTitle();
   EXPECT_EQ(f.view->paneTitle(), "deploy");
+}
+
+// The pane may close while its title prompt waits; the answer then lands
+// on nothing freed.
+TEST(TerminalViewPresentation, ATitleAnsweredAfterItsPaneClosedTouchesNothingFreed) {
+  struct Env : testing::TestEnvironment {
+    std::function<void()> whileAsking;
+    std::optional<std::string> promptForText(const std::string&, const std::string&, const std::string&,
+                                             const std::string&, platform::Window*) override {
+      whileAsking();
+      return "deploy";
+    }
+  };
+  auto env = std::make_shared<Env>();
+  ViewFixture f("sleep 600", [&](TerminalView::Options& o) { o.environment = env; });
+  TerminalView::Options options{.app = testing::testEngineApp(), .settings = f.settings, .environment = env};
+  auto closing = TerminalView::make(options);
+  std::weak_ptr<TerminalView> weak = closing;
+  env->whileAsking = [&] { closing.reset(); };
+  TerminalView* view = closing.get();
+  view->promptForTitle();
+  EXPECT_TRUE(weak.expired());
 }
 
 TEST(TerminalViewPresentation, OnlyRealChangesRestyleButDimmingAlwaysDoes) {
