@@ -570,5 +570,27 @@ TEST_F(WindowBlurDisplay, ATranslucentWindowIsBlurredBehindUnlessThePowerSaverIs
   EXPECT_TRUE(pumpUntil([&] { return blurred(window); }, 30s)) << "the blur did not come back once it cooled";
 }
 
+// Made opaque while it runs, the window asks for no blur any more; made
+// translucent again, it asks for it again.
+TEST_F(WindowBlurDisplay, AWindowMadeOpaqueWhileRunningIsNoLongerBlurred) {
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--background-opacity=0.9\", \"--background-blur=true\"]"})");
+  announceBlur();
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(pumpUntil([&] { return blurred(window); }, 30s)) << "no blur was asked for";
+  for (const auto& [line, blur] : std::vector<std::pair<std::string, bool>>{
+           {"background-opacity = 1", false}, {"background-opacity = 0.8", true}}) {
+    fs::remove(home / "imported.txt");
+    x.focus(window);
+    x.type("$Q settingsImport 'text=" + line + "' >$HOME/imported.txt\n");
+    ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+        << readFile(home / "imported.txt");
+    EXPECT_TRUE(pumpUntil([&] { return blurred(window) == blur; }, 30s)) << line;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -91,8 +91,14 @@ std::pair<WindowColor, double> TerminalWindow::backgroundColor() const {
 // Saving power turns the blur off; it comes back when the policy relaxes.
 void TerminalWindow::applyBackgroundBlur() {
   const bool saves = chrome_->savesPower();
-  if (!isVisible() || opaque_ || app_ == nullptr) {
+  if (!isVisible() || app_ == nullptr) {
     blurSuspended_ = saves;
+    return;
+  }
+  // A window made opaque drops the blur it asked for while translucent.
+  if (opaque_) {
+    blurSuspended_ = saves;
+    chrome_->clearBlur(*this);
     return;
   }
   if (saves == blurSuspended_) {

@@ -45,6 +45,9 @@ TEST_F(SettingsPanesImportTest, AnExportedFileBringsThePanesSettingsBack) {
   notifications.enabled = true;
   notifications.minimumCommandSeconds = 45;
   notifications.events.insert(NotificationEvent::bell);
+  notifications.sound = !notifications.sound;
+  notifications.includeDetails = !notifications.includeDetails;
+  notifications.delivery = NotificationSettings::Delivery::always;
   panes->setNotifications(notifications);
   ASSERT_FALSE(panes->setShortcuts({}, ShortcutAction::launcher1));
   auto restoration = panes->outputRestoration();
@@ -52,6 +55,7 @@ TEST_F(SettingsPanesImportTest, AnExportedFileBringsThePanesSettingsBack) {
   panes->setOutputRestoration(restoration);
   const auto file = defaults.folder / "all.orvane";
   ASSERT_TRUE(model->exportSettings(file)) << model->message();
+  const auto exported = panes->exportedFields();
 
   panes->resetToDefaults();
   ASSERT_NE(panes->notifications(), notifications);
@@ -66,6 +70,10 @@ TEST_F(SettingsPanesImportTest, AnExportedFileBringsThePanesSettingsBack) {
   EXPECT_EQ(panes->notifications(), notifications);
   EXPECT_TRUE(panes->shortcuts().exportedBindings(ShortcutAction::launcher1) == "[]");
   EXPECT_EQ(panes->outputRestoration().lines, 10000);
+  // Every field, not only those checked above, reads back as written.
+  const auto imported = panes->exportedFields();
+  ASSERT_EQ(imported.size(), exported.size());
+  for (size_t i = 0; i < exported.size(); ++i) EXPECT_EQ(imported[i], exported[i]) << exported[i].key;
 }
 
 TEST_F(SettingsPanesImportTest, TheCompanionsOwnExportChangesNothing) {
