@@ -374,6 +374,36 @@ TEST_F(AutomationDisplay, AQuestionGoesWhenItsProgramEnds) {
   EXPECT_FALSE(fs::exists(home / "one.txt"));
 }
 
+// A question over a window that its shell ends goes with it, and its asker hears
+// the refusal then, not when the question would have timed out.
+TEST_F(AutomationDisplay, AQuestionOverAWindowItsShellEndsRefusesItsAskerAtOnce) {
+  App app(home, environment());
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != first) second = w;
+    return second.has_value();
+  })) << "no second window opened";
+  ASSERT_TRUE(x.settle(*second));
+  x.focus(*second);
+  // Deaf to the hangup, the asker outlives the shell, which ends its
+  // window once the question shows.
+  x.type("nohup $Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/closed.txt 2>/dev/null & "
+         "until [ -e $HOME/shown ]; do sleep 0.1; done; exit\n");
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }))
+      << "no question was asked: " << readFile(home / "closed.txt");
+  std::ofstream(home / "shown").flush();
+  const std::vector<json> closed = replies(home / "closed.txt", 1);
+  ASSERT_EQ(closed.size(), 1u) << "the asker heard nothing; windows: " << x.windowsOf(app.pid()).size();
+  EXPECT_EQ(closed[0]["ok"], false) << closed[0].dump();
+  EXPECT_EQ(closed[0]["code"], -10005) << closed[0].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()), std::vector<::Window>{first});
+  EXPECT_FALSE(fs::exists(home / "one.txt")) << "the closed question let the command run";
+}
+
 // Each answer the user gives is logged with the permission and how long
 // it holds, as the program's in its pane.
 TEST_F(AutomationDisplay, TheUsersAnswersAreLoggedAsAccessEvents) {

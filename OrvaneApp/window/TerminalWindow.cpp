@@ -46,8 +46,8 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
 // The views leave while the window's attention schedule still exists: a
 // status ring with a reminder releases into it as it leaves.
 TerminalWindow::~TerminalWindow() {
-  // A question's sheet still shown must not answer into a window that is gone.
-  endSheet();
+  // A question's sheet still shown goes with the window and answers
+  // declined, so its asker learns of it.
   leaveOpenWindows();
   detachViews();
 }

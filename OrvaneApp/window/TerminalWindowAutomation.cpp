@@ -29,10 +29,11 @@ void TerminalWindow::beginSheet(const PermissionAlert& question, std::function<v
   alert.style = platform::Alert::Style::informational;
   // Set before the sheet runs: an alert that cannot be shown answers at once.
   auto ended = std::make_shared<bool>(false);
-  auto end = alert.beginSheet(*this, [this, ended, completion = std::move(completion)](size_t button,
-                                                                                     const platform::Alert&) {
+  // A sheet gone with its window answers after the window has gone.
+  auto end = alert.beginSheet(*this, [this, alive = std::weak_ptr<bool>(alive_), ended,
+                                      completion = std::move(completion)](size_t button, const platform::Alert&) {
     *ended = true;
-    endSheet_ = nullptr;
+    if (alive.lock()) endSheet_ = nullptr;
     completion(static_cast<int64_t>(button));
   });
   if (!*ended) endSheet_ = std::move(end);

@@ -219,6 +219,15 @@ ShownAlert* show(Alert& alert, Window* parent) {
     }
     adw_message_dialog_set_extra_child(dialog, box);
   }
+  if (GtkWindow* over = gtk_window_get_transient_for(GTK_WINDOW(dialog))) {
+    // A question over a window that closes or goes ends with it, declined:
+    // whoever waits for it must still learn its end.
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect_object(over, "hide", G_CALLBACK(+[](GtkWidget*, gpointer gone) {
+                              gtk_window_destroy(GTK_WINDOW(gone));
+                            }),
+                            dialog, G_CONNECT_DEFAULT);
+  }
   g_signal_connect(dialog, "response", G_CALLBACK(responded), shown);
   g_object_set_data(G_OBJECT(dialog), "orvane-alert", shown);
   // The dialog destroys itself after its response; the record goes with it.
@@ -226,8 +235,15 @@ ShownAlert* show(Alert& alert, Window* parent) {
       G_OBJECT(dialog),
       +[](gpointer data, GObject*) {
         --g_shown;
-        announceEnded();
         auto* gone = static_cast<ShownAlert*>(data);
+        // Unanswered and not ended by the program: it answers as Escape
+        // would, on a later turn, before its end is announced.
+        if (gone->done) {
+          const size_t answer = gone->copy.keyEquivalents ? declining(gone->copy) : gone->copy.buttons.size();
+          DispatchQueue::main().async([done = std::move(gone->done), copy = gone->copy, answer] { done(answer, copy); });
+          gone->done = nullptr;
+        }
+        announceEnded();
         // Destroyed unanswered (its window went): the wait ends declined.
         if (gone->loop != nullptr && g_main_loop_is_running(gone->loop)) g_main_loop_quit(gone->loop);
         if (gone->awaitingKeyboard) --g_awaitingKeyboard;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
@@ -39,6 +43,39 @@ TEST(AlertDisplay, ItsEndIsAnnouncedOnceTheDialogHasGone) {
   ASSERT_TRUE(displayTestRunUntil([&] { return ended == 1; })) << "the end was never announced";
   EXPECT_EQ(shownWhenAnnounced, 0u);
   EXPECT_FALSE(answered);
+}
+
+// However its window goes, a sheet over it answers once, as Escape would,
+// and only then is its end announced.
+TEST(AlertDisplay, ASheetAnswersDeclinedWhenItsWindowGoes) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "window destroyed" : "window closed");
+    auto window = std::make_unique<Window>(makeRect(0, 0, 300, 200));
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window->backend()->widget()); }));
+    std::vector<size_t> answers;
+    std::optional<bool> answeredBeforeEnd;
+    const auto observing = Alert::observeEnded([&] { answeredBeforeEnd = !answers.empty(); });
+    Alert question;
+    question.messageText = "Paste 3 lines?";
+    question.buttons = {"Paste", "Keep", "Cancel"};
+    question.escapeButton = 1;
+    const auto end = question.beginSheet(*window, [&](size_t button, const Alert&) { answers.push_back(button); });
+    ASSERT_EQ(Alert::shownCount(), 1u);
+    if (destroyed) {
+      window.reset();
+    } else {
+      window->close();
+    }
+    ASSERT_TRUE(displayTestRunUntil([&] { return answeredBeforeEnd.has_value(); })) << "the end was never announced";
+    EXPECT_TRUE(*answeredBeforeEnd);
+    EXPECT_EQ(Alert::shownCount(), 0u);
+    // Ending it from the program's side afterwards changes nothing.
+    end();
+    EXPECT_EQ(answers, std::vector<size_t>{1});
+  }
 }
 
 }  // namespace
