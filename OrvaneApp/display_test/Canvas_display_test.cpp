@@ -398,10 +398,15 @@ TEST_F(CanvasDisplay, AClosedPaneGivesTheKeysToTheNeighbourItsPlaceNames) {
   ASSERT_FALSE(last.empty()) << "no third column";
   ASSERT_TRUE(waitFor([&] { return focusedShell() == last; }));
 
+  // Each close once the shell is known to wait at its prompt again: with
+  // the command that named it still taken for running, the close would
+  // ask first, and the question would take the keys.
+  ASSERT_TRUE(commandRunningIs(false)) << terminalList();
   chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == lower; })) << "the keys went to " << focusedShell();
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Left);
   ASSERT_EQ(focusedShell(), left);
+  ASSERT_TRUE(commandRunningIs(false)) << terminalList();
   chord({XK_Control_L, XK_Shift_L}, XK_w);
   EXPECT_TRUE(waitFor([&] { return focusedShell() == upper; })) << "the keys went to " << focusedShell();
 }
