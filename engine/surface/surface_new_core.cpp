@@ -210,6 +210,7 @@ Result<void> terminal_init(SurfaceRecord& record, const config::Config& config) 
     options.history_max_bytes = config.scrollback_limit_bytes;
   if (config.scrollback_limit_lines != config::kUnlimited)
     options.history_max_rows = config.scrollback_limit_lines;
+  options.image_limit = config.image_storage_limit;
   // Grapheme clustering (mode 2027) starts as the width method says, and a
   // reset goes back to it.
   const terminal::ModePacked clusters = terminal::mode_bit(terminal::Mode::grapheme_cluster);
