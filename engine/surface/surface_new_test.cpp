@@ -430,10 +430,10 @@ TEST_F(SurfaceNewTest, IdleHistoryIsCompressedOnlyWhereTheConfigurationAllows) {
   plinket_surface_free(off);
 }
 
-// The configured image storage limit holds from the terminal's creation,
-// before the io thread first applies the configuration: output read
-// before then is held to it too.
-TEST_F(SurfaceNewTest, ANewTerminalKeepsImagesWithinTheConfiguredLimit) {
+// The configured image storage limit and media hold from the terminal's
+// creation, before the io thread first applies the configuration: output
+// read before then is held to them too.
+TEST_F(SurfaceNewTest, ANewTerminalTakesImagesAsConfiguredBeforeItsIoThreadRuns) {
   const Allocator arena = config::config_arena_allocator(embedded_->config);
   ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "image-storage-limit", "100"));
   plinket_surface_t handle = make("sh -c 'exec cat'");
@@ -441,8 +441,10 @@ TEST_F(SurfaceNewTest, ANewTerminalKeepsImagesWithinTheConfiguredLimit) {
   Surface& surface = *surface_from_handle(handle);
   futex_mutex_lock(&surface.mutex);
   const uint64_t limit = surface.terminal->screens.primary->images.limit;
+  const terminal::KittyLoadingLimits media = surface.terminal->screens.primary->images.loading_limits;
   futex_mutex_unlock(&surface.mutex);
   EXPECT_EQ(limit, 100u);
+  EXPECT_TRUE(media.file && media.shared_memory) << "images from files and shared memory are refused";
   plinket_surface_free(handle);
 }
 
