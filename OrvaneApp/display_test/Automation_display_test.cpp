@@ -851,6 +851,32 @@ TEST_F(TerminalTextDisplay, AReadOfTheScreenWhileScrolledBackGivesTheRowsShown) 
   EXPECT_NE(text.find("\nrow-1\n"), std::string::npos) << text;
 }
 
+// Output that arrives while the user reads back through the history leaves
+// the rows shown where they are; a key typed brings the newest rows back.
+TEST_F(TerminalTextDisplay, OutputWhileScrolledBackKeepsTheRowsShownUntilAKeyIsTyped) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; "
+         "seq -f 'late-%g' 50; $Q cat id=. screen=true >$HOME/shown.txt) &\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed") && x.settle(window); }));
+  const std::vector<unsigned long> bottom = x.pixels(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
+  std::ofstream(home / "go");
+  std::vector<json> read = replies(home / "shown.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "shown.txt");
+  std::string text = "\n" + read[0].value("data", "") + "\n";
+  EXPECT_NE(text.find("\nrow-1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("late-"), std::string::npos) << text;
+  x.type(": >$HOME/typed; $Q cat id=. screen=true >$HOME/typed.txt\n");
+  read = replies(home / "typed.txt", 1);
+  ASSERT_EQ(read.size(), 1u) << readFile(home / "typed.txt");
+  text = "\n" + read[0].value("data", "") + "\n";
+  EXPECT_NE(text.find("\nlate-50\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\nrow-1\n"), std::string::npos) << text;
+}
+
 // tmux in control mode talks to the terminal through one control stream:
 // the terminal asks it for its version, its windows and its panes' text,
 // none of which shows on the screen, and once tmux has ended the shell's
