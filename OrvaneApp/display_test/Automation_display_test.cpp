@@ -705,8 +705,25 @@ class TerminalTextDisplay : public AutomationDisplay {
   std::string textAfter(const std::string& command) {
     fs::remove(home / "read.txt");
     x.type(command + "; $Q cat id=. >$HOME/read.txt\n");
-    const std::vector<json> read = replies(home / "read.txt", 1);
-    EXPECT_EQ(read.size(), 1u) << readFile(home / "read.txt");
+    return readIn("read.txt");
+  }
+
+  // Prints 300 numbered rows, scrolls the pane back to the first of them,
+  // and then runs `afterwards` in the background.
+  void scrolledBackThen(::Window window, const std::string& afterwards) {
+    x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; " +
+           afterwards + ") &\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed") && x.settle(window); }));
+    const std::vector<unsigned long> bottom = x.pixels(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
+    ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
+    std::ofstream(home / "go");
+  }
+
+  // The text a `$Q cat` wrote to `file`, between line feeds.
+  std::string readIn(const std::string& file) {
+    const std::vector<json> read = replies(home / file, 1);
+    EXPECT_EQ(read.size(), 1u) << readFile(home / file);
     return read.size() == 1 ? "\n" + read[0].value("data", "") + "\n" : "";
   }
 };
@@ -837,18 +854,27 @@ TEST_F(TerminalTextDisplay, AReadOfTheScreenWhileScrolledBackGivesTheRowsShown) 
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("clear; seq -f 'row-%g' 300; : >$HOME/printed; (until [ -e $HOME/go ]; do sleep 0.1; done; "
-         "$Q cat id=. screen=true >$HOME/shown.txt) &\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed") && x.settle(window); }));
-  const std::vector<unsigned long> bottom = x.pixels(window);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_Home);
-  ASSERT_TRUE(waitFor([&] { return x.pixels(window) != bottom && x.settle(window); })) << "the pane did not scroll";
-  std::ofstream(home / "go");
-  const std::vector<json> read = replies(home / "shown.txt", 1);
-  ASSERT_EQ(read.size(), 1u) << readFile(home / "shown.txt");
-  const std::string text = "\n" + read[0].value("data", "") + "\n";
+  ASSERT_NO_FATAL_FAILURE(scrolledBackThen(window, "$Q cat id=. screen=true >$HOME/shown.txt"));
+  const std::string text = readIn("shown.txt");
   EXPECT_EQ(text.find("\nrow-300\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nrow-1\n"), std::string::npos) << text;
+}
+
+// Output that arrives while the user reads back through the history leaves
+// the rows shown where they are; a key typed brings the newest rows back.
+TEST_F(TerminalTextDisplay, OutputWhileScrolledBackKeepsTheRowsShownUntilAKeyIsTyped) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_NO_FATAL_FAILURE(
+      scrolledBackThen(window, "seq -f 'late-%g' 50; $Q cat id=. screen=true >$HOME/shown.txt"));
+  std::string text = readIn("shown.txt");
+  EXPECT_NE(text.find("\nrow-1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("late-"), std::string::npos) << text;
+  x.type(": >$HOME/typed; $Q cat id=. screen=true >$HOME/typed.txt\n");
+  text = readIn("typed.txt");
+  EXPECT_NE(text.find("\nlate-50\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\nrow-1\n"), std::string::npos) << text;
 }
 
 // tmux in control mode talks to the terminal through one control stream:

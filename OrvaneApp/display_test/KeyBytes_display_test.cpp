@@ -433,6 +433,16 @@ TEST_F(KeyBytesDisplay, KittyDisambiguate) {
   });
 }
 
+// Each screen keeps its own keyboard flags: those pushed on the alternate
+// screen stay there once the program leaves it without popping them.
+TEST_F(KeyBytesDisplay, KittyFlagsPushedOnTheAlternateScreenStayThere) {
+  record("\x1b[?1049h\x1b[>1u\x1b[?1049l");
+  expectBytes({
+      {{}, XK_Escape, "\x1b"},
+      {{kCtrl}, XK_a, "\x01"},
+  });
+}
+
 TEST_F(KeyBytesDisplay, KittyEventTypes) {
   record("\x1b[>3u");
   expectBytes(

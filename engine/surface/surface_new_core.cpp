@@ -300,9 +300,11 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config, Sur
     termio::termio_config_free(*change);
     return made;
   }
-  // The renderer may draw before the io thread runs: the terminal has its
-  // configured colours from the start, not black.
+  // The renderer may draw and the program's output be read before the io
+  // thread runs: the terminal has its configured colours from the start,
+  // not black, and its images their configured limits.
   termio::termio_apply_colors(record.terminal, *change->config);
+  termio::termio_apply_images(record.terminal, *change->config);
   termio_queue_write(surface.io, termio::termio_message(termio::TermioMessageTag::config_change, *change), nullptr);
   surface.search.allocator = surface.allocator;
   surface.search.mutex = &surface.mutex;

@@ -430,6 +430,24 @@ TEST_F(SurfaceNewTest, IdleHistoryIsCompressedOnlyWhereTheConfigurationAllows) {
   plinket_surface_free(off);
 }
 
+// The configured image storage limit and media hold from the terminal's
+// creation, before the io thread first applies the configuration: output
+// read before then is held to them too.
+TEST_F(SurfaceNewTest, ANewTerminalTakesImagesAsConfiguredBeforeItsIoThreadRuns) {
+  const Allocator arena = config::config_arena_allocator(embedded_->config);
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "image-storage-limit", "100"));
+  plinket_surface_t handle = make("sh -c 'exec cat'");
+  ASSERT_NE(handle, nullptr);
+  Surface& surface = *surface_from_handle(handle);
+  futex_mutex_lock(&surface.mutex);
+  const uint64_t limit = surface.terminal->screens.primary->images.limit;
+  const terminal::KittyLoadingLimits media = surface.terminal->screens.primary->images.loading_limits;
+  futex_mutex_unlock(&surface.mutex);
+  EXPECT_EQ(limit, 100u);
+  EXPECT_TRUE(media.file && media.shared_memory) << "images from files and shared memory are refused";
+  plinket_surface_free(handle);
+}
+
 TEST_F(SurfaceNewTest, FocusAndColorSchemeReachTheTerminalAndHost) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);

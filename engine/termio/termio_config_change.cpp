@@ -57,6 +57,13 @@ void apply_images(terminal::Screen& screen, uint64_t limit) {
 
 }  // namespace
 
+void termio_apply_images(terminal::Terminal& terminal, const TermioConfig& config) {
+  apply_images(*terminal.screens.primary, config.image_storage_limit);
+  if ((terminal.screens.present & terminal::kScreenAlternateBit) != 0) {
+    apply_images(*terminal.screens.alternate, config.image_storage_limit);
+  }
+}
+
 Result<void> termio_config_change(IoThreadData& data, const ConfigChange& change) {
   Termio& termio = *data.termio;
   terminal::Terminal& terminal = *data.renderer_state->terminal;
@@ -70,10 +77,7 @@ Result<void> termio_config_change(IoThreadData& data, const ConfigChange& change
   terminal.default_checksum_flags = config.terminal_option & 0x1F;
   terminal.flags.checksum_flags = config.terminal_option & 0x1F;
   termio_apply_colors(terminal, config);
-  apply_images(*terminal.screens.primary, config.image_storage_limit);
-  if ((terminal.screens.present & terminal::kScreenAlternateBit) != 0) {
-    apply_images(*terminal.screens.alternate, config.image_storage_limit);
-  }
+  termio_apply_images(terminal, config);
   if (auto reported = termio_color_scheme_report(data, false); !reported) {
     log_warn(kScope, "error sending color scheme report err={}", reported.error());
   }

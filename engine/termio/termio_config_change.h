@@ -18,6 +18,10 @@ struct IoThreadData;
 // any thread shares the terminal).
 void termio_apply_colors(terminal::Terminal& terminal, const TermioConfig& config);
 
+// The image storage limit and the media images may come from, on each
+// screen, under the same lock (or before any thread shares the terminal).
+void termio_apply_images(terminal::Terminal& terminal, const TermioConfig& config);
+
 // Takes the record's contents (its arena becomes the termio's) and leaves
 // the record for the caller to free. A palette that cannot be installed
 // falls back to the built-in one with the program's changes kept.
