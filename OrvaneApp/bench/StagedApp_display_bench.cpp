@@ -12,7 +12,9 @@
 //
 // (`make bench` runs it so). ORVANE_BENCH_PROGRAM names another build of the
 // executable to measure, for a figure before and after a change in one
-// run. A benchmark, not a test: CTest never runs it.
+// run; ORVANE_BENCH_SMAPS names a file that gets the process's smaps with
+// one idle terminal, mapping by mapping. A benchmark, not a test: CTest
+// never runs it.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -194,6 +196,9 @@ void BM_ResidentMemory(benchmark::State& state) {
     const double one = settledResidentMiB(pid);
     std::printf("  threads with one idle terminal: %ld\n", threadCount(pid));
     const std::map<std::string, double> mappedOne = residentByMapping(pid);
+    if (const char* smaps = std::getenv("ORVANE_BENCH_SMAPS")) {
+      std::ofstream(smaps) << readFile("/proc/" + std::to_string(pid) + "/smaps");
+    }
     printLargest("largest with one terminal", mappedOne, 1);
     const size_t shells = childrenOf(pid).size();
     for (int i = 1; i <= kFurtherTerminals; ++i) {

@@ -2,6 +2,9 @@
 
 #include <oniguruma.h>
 
+#include <cstring>
+#include <mutex>
+
 #include "engine/base/process_services.h"
 
 namespace plinket::runtime {
@@ -10,7 +13,27 @@ namespace {
 
 constexpr unsigned long kLinkRetryLimit = 100000;
 
-Result<OnigRegex> link_regex_compile(std::string_view pattern) {
+// Every terminal holds the same rules twice (its own and its renderer's),
+// and a compiled URL pattern takes about 0.3 MiB: one compiled expression
+// per pattern serves them all. Searches only read it, from any thread.
+struct SharedRegex {
+  SharedRegex* next = nullptr;
+  std::span<char> pattern;  // from the C heap
+  OnigRegex regex = nullptr;
+  size_t users = 0;
+};
+
+struct SharedRegexes {
+  std::mutex lock;
+  SharedRegex* first = nullptr;
+};
+
+SharedRegexes& shared_regexes() {
+  static auto* regexes = new SharedRegexes;  // never destroyed: surfaces may be freed during exit
+  return *regexes;
+}
+
+Result<OnigRegex> link_regex_new(std::string_view pattern) {
   OnigRegex regex = nullptr;
   OnigErrorInfo info{};
   const auto* start = reinterpret_cast<const OnigUChar*>(pattern.data());
@@ -21,6 +44,51 @@ Result<OnigRegex> link_regex_compile(std::string_view pattern) {
     return fail(checked.error() == Error::Memory ? Error::OutOfMemory : checked.error());
   }
   return regex;
+}
+
+Result<OnigRegex> link_regex_compile(std::string_view pattern) {
+  SharedRegexes& shared = shared_regexes();
+  std::lock_guard guard(shared.lock);
+  for (SharedRegex* entry = shared.first; entry != nullptr; entry = entry->next) {
+    if (std::string_view(entry->pattern.data(), entry->pattern.size()) == pattern) {
+      ++entry->users;
+      return entry->regex;
+    }
+  }
+  const Allocator heap = c_allocator();
+  auto* entry = heap.create<SharedRegex>();
+  if (entry == nullptr) return fail(Error::OutOfMemory);
+  entry->pattern = heap.alloc_array<char>(pattern.size());
+  if (entry->pattern.size() != pattern.size()) {
+    heap.destroy(entry);
+    return fail(Error::OutOfMemory);
+  }
+  if (!pattern.empty()) std::memcpy(entry->pattern.data(), pattern.data(), pattern.size());
+  Result<OnigRegex> regex = link_regex_new(pattern);
+  if (!regex) {
+    heap.free_array(entry->pattern);
+    heap.destroy(entry);
+    return regex;
+  }
+  *entry = {.next = shared.first, .pattern = entry->pattern, .regex = *regex, .users = 1};
+  shared.first = entry;
+  return *regex;
+}
+
+void link_regex_release(OnigRegex regex) {
+  SharedRegexes& shared = shared_regexes();
+  std::lock_guard guard(shared.lock);
+  for (SharedRegex** at = &shared.first; *at != nullptr; at = &(*at)->next) {
+    SharedRegex* entry = *at;
+    if (entry->regex != regex) continue;
+    if (--entry->users > 0) return;
+    *at = entry->next;
+    onig_free(entry->regex);
+    const Allocator heap = c_allocator();
+    heap.free_array(entry->pattern);
+    heap.destroy(entry);
+    return;
+  }
 }
 
 }  // namespace
@@ -69,7 +137,7 @@ Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& lin
 
 void surface_links_free(config::List<SurfaceLink>& links) {
   for (SurfaceLink& link : links.span()) {
-    onig_free(static_cast<OnigRegex>(link.regex));
+    link_regex_release(static_cast<OnigRegex>(link.regex));
     link.regex = nullptr;
   }
   links.count = 0;

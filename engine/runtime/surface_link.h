@@ -1,7 +1,8 @@
 // The configured link rules compiled for matching: what the pointer code
-// searches the text under the pointer with, and what a match does. The
-// compiled expressions belong to whoever holds the list; the list itself
-// lives in its holder's arena.
+// searches the text under the pointer with, and what a match does. A
+// pattern is compiled once for the process and shared by every list that
+// holds it, until the last of them is freed; the list itself lives in its
+// holder's arena.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,8 @@ namespace plinket::runtime {
 
 // Invariant: `regex` is a compiled expression (the library's handle, kept
 // opaque so that its header, which clashes with the C library's regex.h,
-// stays in this module), freed only by `surface_links_free`.
+// stays in this module), possibly shared with other lists, searched from
+// any thread and let go only by `surface_links_free`.
 struct SurfaceLink {
   void* regex = nullptr;
   config::LinkHighlight highlight;
@@ -46,7 +48,8 @@ struct SurfaceLinkMatch {
 Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& link, std::string_view text,
                                                           size_t from = 0);
 
-// Frees every expression; the list's memory is the arena's.
+// Lets every expression go (freed with its last list); the list's memory
+// is the arena's.
 void surface_links_free(config::List<SurfaceLink>& links);
 
 }  // namespace plinket::runtime

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,30 @@ TEST(SurfaceLinkTest, PatternErrors) {
     ASSERT_FALSE(compiled) << c.pattern;
     EXPECT_EQ(compiled.error(), c.error) << c.pattern << ": " << error_name(compiled.error());
   }
+}
+
+TEST(SurfaceLinkTest, ListsShareAPatternUntilTheLastIsFreed) {
+  config::LinkRule url[] = {{.regex = "[a-z]+://\\S+"}};
+  config::LinkRule both[] = {{.regex = "\\d+"}, {.regex = "[a-z]+://\\S+"}};
+  auto first = std::make_unique<Links>();
+  Links second;
+  auto compiled = surface_links_compile(config::arena_allocator(first->arena), both);
+  ASSERT_TRUE(compiled);
+  first->links = *compiled;
+  compiled = surface_links_compile(config::arena_allocator(second.arena), url);
+  ASSERT_TRUE(compiled);
+  second.links = *compiled;
+  EXPECT_EQ(first->links[1].regex, second.links[0].regex);
+  EXPECT_NE(first->links[0].regex, second.links[0].regex);
+  // The other holder's expression outlives the first list.
+  first.reset();
+  EXPECT_EQ(find_text(second.links[0], "see http://x.org"), "4-16");
+  surface_links_free(second.links);
+  Links again;
+  compiled = surface_links_compile(config::arena_allocator(again.arena), url);
+  ASSERT_TRUE(compiled);
+  again.links = *compiled;
+  EXPECT_EQ(find_text(again.links[0], "ftp://y"), "0-7");
 }
 
 TEST(SurfaceLinkTest, ListOutOfMemory) {

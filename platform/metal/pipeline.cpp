@@ -93,6 +93,11 @@ GLuint link_program(std::string_view vertex_source, std::string_view fragment_so
       append_info_log(program, true, log);
       glDeleteProgram(program);
       program = 0;
+    } else {
+      // A stage still attached lives as long as its program, with the
+      // compiler's whole intermediate form of it.
+      glDetachShader(program, vertex);
+      glDetachShader(program, fragment);
     }
   }
   // The program keeps what it needs; the stages go once it is linked.
