@@ -132,6 +132,38 @@ TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRo
   EXPECT_EQ(rows("restarted"), spaced);
 }
 
+// A setting imported from a second window reaches the terminal of the
+// first as well.
+TEST_F(EngineSettingsDisplay, ALineSpacingImportedInASecondWindowSpacesTheFirstWindowsTerminalToo) {
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const int before = rows("before");
+  ASSERT_GT(before, 0);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != first) second = w;
+    return second && x.settle(*second) && x.settle(first);
+  })) << "no second window";
+  // Its shell has the keys once it answers; a new window may have a size
+  // of its own.
+  const int secondBefore = rows("second-before");
+  ASSERT_GT(secondBefore, 0);
+  fs::remove(home / "imported.txt");
+  x.type("$Q settingsImport 'text=adjust-cell-height = 50%' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {first, *second}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(*second);
+  int spaced = 0;
+  EXPECT_TRUE(waitFor([&] { return (spaced = rows("second-spaced")) < secondBefore; })) << spaced << " rows";
+  x.focus(first);
+  EXPECT_TRUE(waitFor([&] { return (spaced = rows("first-spaced")) < before; }))
+      << "the first window's terminal kept " << spaced << " rows";
+}
+
 // Unbalanced, the padding is the configured one alone: a wider one leaves
 // fewer columns.
 TEST_F(EngineSettingsDisplay, AnUnbalancedPaddingSetWhileRunningGivesTheTerminalFewerColumns) {
