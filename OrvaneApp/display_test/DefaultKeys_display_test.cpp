@@ -1,6 +1,6 @@
 // The engine's printed default bindings as a user of the running
 // application meets them: each chord that `orvane +list-keybinds --default`
-// prints for undo, for the first and last tab, for full screen and for the
+// prints for undo, for the tabs, for full screen and for the
 // prompts, the ends of the scrollback, the font size and the selection,
 // pressed in the terminal window, does what the line says. Undo reopens the
 // pane just closed, a tab is a workspace, the prompts are the ones the shell
@@ -133,6 +133,20 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     press(last.front());
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << last.front().printed << " did not go to the last";
+  }
+  // From the second of two, the previous and the next workspace is the
+  // first either way.
+  const std::vector<Chord> previous = printedChords("previous_tab");
+  const std::vector<Chord> next = printedChords("next_tab");
+  ASSERT_FALSE(previous.empty()) << "nothing printed for previous_tab";
+  ASSERT_FALSE(next.empty()) << "nothing printed for next_tab";
+  for (const auto* chords : {&previous, &next}) {
+    for (const Chord& chord : *chords) {
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << chord.printed << " stayed";
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s)) << chord.printed << " did not come back";
+    }
   }
 }
 
