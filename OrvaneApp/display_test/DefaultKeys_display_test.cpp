@@ -221,12 +221,11 @@ TEST_F(DefaultKeysDisplay, EachPrintedFontSizeChordResizesTheTerminalsGrid) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  // The terminal's rows and columns, as its shell reads them.
   const auto grid = [&] {
     fs::remove(home / "size.txt");
-    x.type("stty size >$HOME/size.tmp; mv $HOME/size.tmp $HOME/size.txt\n");
     std::pair<int, int> size;
-    EXPECT_TRUE(waitFor([&] { return fs::exists(home / "size.txt"); }, 30s)) << "the shell did not answer";
-    std::istringstream(readFile(home / "size.txt")) >> size.first >> size.second;
+    if (runTyped("stty size >$HOME/size.txt")) std::istringstream(readFile(home / "size.txt")) >> size.first >> size.second;
     return size;
   };
   // The shell hears of a new size once the window has drawn it.
