@@ -195,7 +195,12 @@ plinket_config_t AppCommands::loadSavedConfig() {
   const auto& defaults = !environment                 ? nullptr
                          : environment->windowDefaults ? environment->windowDefaults
                                                        : environment->defaults;
-  if (defaults) return SettingsConfig::loadSaved(*defaults);
+  if (defaults) {
+    // Values written into the file from outside count as saved: this
+    // desktop has no tool of its own for them but an editor.
+    defaults->readAgainIfChangedOutside();
+    return SettingsConfig::loadSaved(*defaults);
+  }
   // Nothing saved: the engine's defaults.
   plinket_config_t config = plinket_config_new();
   if (config != nullptr) plinket_config_finalize(config);

@@ -1,13 +1,15 @@
 // The engine's printed default bindings as a user of the running
 // application meets them: each chord that `orvane +list-keybinds --default`
-// prints for undo, for the first and last tab, for full screen and for the
-// prompts and ends of the scrollback, pressed in the terminal window, does
-// what the line says. Undo reopens the pane just closed, a tab is a
-// workspace, the prompts are the ones the shell integration marks, and full
-// screen is the desktop's to grant, so a window manager runs for those
-// presses; a window left or ended in full screen keeps its windowed size.
+// prints for undo, for the tabs, for full screen and for the
+// prompts, the ends of the scrollback, the font size and the selection,
+// pressed in the terminal window, does what the line says. Undo reopens the
+// pane just closed, a tab is a workspace, the prompts are the ones the shell
+// integration marks, and full screen is the desktop's to grant, so a window
+// manager runs for those presses; a window left or ended in full screen
+// keeps its windowed size.
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 
@@ -132,6 +134,20 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << last.front().printed << " did not go to the last";
   }
+  // From the second of two, the previous and the next workspace is the
+  // first either way.
+  const std::vector<Chord> previous = printedChords("previous_tab");
+  const std::vector<Chord> next = printedChords("next_tab");
+  ASSERT_FALSE(previous.empty()) << "nothing printed for previous_tab";
+  ASSERT_FALSE(next.empty()) << "nothing printed for next_tab";
+  for (const auto* chords : {&previous, &next}) {
+    for (const Chord& chord : *chords) {
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << chord.printed << " stayed";
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s)) << chord.printed << " did not come back";
+    }
+  }
 }
 
 // A bar of pure red right below the first command's prompt, which a
@@ -191,6 +207,96 @@ TEST_F(DefaultKeysDisplay, EachPrintedPageChordScrollsByAScreenful) {
     press(down.front());
     EXPECT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }, 20s))
         << down.front().printed << " did not scroll a page down";
+  }
+}
+
+// Each printed font-size chord changes the terminal's letters, as the rows
+// and columns the shell is given show: a larger size gives fewer of both,
+// and the reset gives back the grid the terminal started with.
+TEST_F(DefaultKeysDisplay, EachPrintedFontSizeChordResizesTheTerminalsGrid) {
+  const std::vector<Chord> larger = printedChords("increase_font_size:1");
+  const std::vector<Chord> smaller = printedChords("decrease_font_size:1");
+  const std::vector<Chord> reset = printedChords("reset_font_size");
+  for (const auto* chords : {&larger, &smaller, &reset}) ASSERT_FALSE(chords->empty()) << "a chord is not printed";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The terminal's rows and columns, as its shell reads them.
+  const auto grid = [&] {
+    fs::remove(home / "size.txt");
+    std::pair<int, int> size;
+    if (runTyped("stty size >$HOME/size.txt")) std::istringstream(readFile(home / "size.txt")) >> size.first >> size.second;
+    return size;
+  };
+  // The shell hears of a new size once the window has drawn it.
+  const auto gridAfter = [&](const Chord& chord) {
+    press(chord);
+    EXPECT_TRUE(x.settle(window));
+    return grid();
+  };
+  const std::pair<int, int> normal = grid();
+  ASSERT_GT(normal.first, 0);
+  for (const Chord& up : larger) {
+    // Two points, since letters a point apart may be as wide in whole
+    // pixels, never as tall.
+    press(up);
+    const std::pair<int, int> bigger = gridAfter(up);
+    EXPECT_LT(bigger.first, normal.first) << up.printed;
+    EXPECT_LT(bigger.second, normal.second) << up.printed;
+    for (const Chord& down : smaller) {
+      const std::pair<int, int> less = gridAfter(down);
+      EXPECT_GT(less.first, bigger.first) << down.printed;
+      EXPECT_LT(less.first, normal.first) << down.printed;
+    }
+    for (const Chord& back : reset) EXPECT_EQ(gridAfter(back), normal) << back.printed;
+  }
+}
+
+// After Select All the selection's chords reach it from the keyboard: the
+// scroll chord brings its first row back into sight from the bottom of the
+// scrollback, and Shift+Up takes its end off the prompt onto the row above,
+// so that a copy ends there.
+TEST_F(DefaultKeysDisplay, ThePrintedSelectionChordsShowAndMoveTheSelection) {
+  const std::vector<Chord> all = printedChords("select_all");
+  const std::vector<Chord> show = printedChords("scroll_to_selection");
+  const std::vector<Chord> up = printedChords("adjust_selection:up");
+  const std::vector<Chord> copy = printedChords("copy_to_clipboard:mixed");
+  for (const auto* chords : {&all, &show, &up, &copy}) ASSERT_FALSE(chords->empty()) << "a chord is not printed";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display for the other program";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The bar's blank cells come before the first text, so that no selection
+  // covers them.
+  ASSERT_TRUE(runTyped("clear; printf '\\e[48;2;255;0;0m%*s\\e[0m first\\n' 40 ''; seq 100"));
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); })) << "the bar is in sight";
+  const auto copied = [&] {
+    other.offer("before");
+    EXPECT_TRUE(other.pumpUntil([&] { return other.readText() == "before"; }));
+    press(copy.front());
+    std::optional<std::string> text;
+    other.pumpUntil([&] { return (text = other.readText()) && *text != "before"; });
+    return text.value_or("");
+  };
+  press(all.front());
+  const std::string whole = copied();
+  ASSERT_TRUE(whole.starts_with("first\n1\n")) << whole;
+  for (const Chord& chord : show) {
+    EXPECT_TRUE(x.settle(window));
+    EXPECT_FALSE(redBarShown(window)) << "Select All scrolled";
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return x.settle(window) && redBarShown(window); }, 20s))
+        << chord.printed << " did not show the selection's first row";
+    press(printedChords("scroll_to_bottom").front());
+    ASSERT_TRUE(waitFor([&] { return x.settle(window) && !redBarShown(window); }));
+  }
+  ASSERT_FALSE(whole.ends_with("100\n")) << "the copy should end at the prompt: " << whole;
+  for (const Chord& chord : up) {
+    press(all.front());
+    press(chord);
+    const std::string moved = copied();
+    EXPECT_TRUE(moved.starts_with("first\n1\n") && moved.ends_with("\n100")) << chord.printed << ": " << moved;
   }
 }
 

@@ -4,13 +4,16 @@
 // alternates, a family's named italic face, and the thickening, the
 // family, the regular, bold and bold italic faces, the bold axis and the
 // blending of the letters shown, each changed while the application runs
-// by a program in the terminal importing it, as the companion does; and a
+// by a program in the terminal importing it, as the companion does, or in
+// the settings file by hand and taken at the reload chord; and a
 // command's window that stays once the command ended, whatever changed
 // while it ran.
 #include <algorithm>
 #include <functional>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include <nlohmann/json.hpp>
+
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -130,6 +133,65 @@ TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRo
   App again(home);
   ASSERT_NE(start(again), 0u);
   EXPECT_EQ(rows("restarted"), spaced);
+}
+
+// A setting imported from a second window reaches the terminal of the
+// first as well.
+TEST_F(EngineSettingsDisplay, ALineSpacingImportedInASecondWindowSpacesTheFirstWindowsTerminalToo) {
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const int before = rows("before");
+  ASSERT_GT(before, 0);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> second;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (w != first) second = w;
+    return second && x.settle(*second) && x.settle(first);
+  })) << "no second window";
+  // Its shell has the keys once it answers; a new window may have a size
+  // of its own.
+  const int secondBefore = rows("second-before");
+  ASSERT_GT(secondBefore, 0);
+  fs::remove(home / "imported.txt");
+  x.type("$Q settingsImport 'text=adjust-cell-height = 50%' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {first, *second}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(*second);
+  int spaced = 0;
+  EXPECT_TRUE(waitFor([&] { return (spaced = rows("second-spaced")) < secondBefore; })) << spaced << " rows";
+  x.focus(first);
+  EXPECT_TRUE(waitFor([&] { return (spaced = rows("first-spaced")) < before; }))
+      << "the first window's terminal kept " << spaced << " rows";
+}
+
+// A line spacing written into the settings file with an editor while the
+// application runs is taken at the engine's reload chord, and the file keeps
+// it, whatever the application saved meanwhile.
+TEST_F(EngineSettingsDisplay, ALineSpacingEditedIntoTheSettingsFileComesInAtTheReloadChord) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = rows("before");
+  ASSERT_GT(before, 0);
+  // As an editor saves: the whole file anew, in place of the old one.
+  const fs::path file = defaultsFile(home);
+  nlohmann::json settings = nlohmann::json::parse(fs::exists(file) ? readFile(file) : "{}", nullptr, false);
+  ASSERT_TRUE(settings.is_object()) << readFile(file);
+  settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
+  std::ofstream(home / "edited.json") << settings.dump();
+  fs::rename(home / "edited.json", file);
+  // A command changes the title, which the application saves.
+  ASSERT_EQ(rows("edited"), before) << "taken before the reload";
+  x.chord(reload.front().modifiers, reload.front().key);
+  int spaced = 0;
+  EXPECT_TRUE(waitFor([&] { return (spaced = rows("spaced")) < before; }))
+      << spaced << " rows, as many as the " << before << " before";
+  EXPECT_NE(readFile(file).find("adjust-cell-height"), std::string::npos) << readFile(file);
 }
 
 // Unbalanced, the padding is the configured one alone: a wider one leaves

@@ -124,14 +124,23 @@ UserDefaults::UserDefaults(std::filesystem::path path)
 
 UserDefaults::~UserDefaults() { flush(); }
 
+std::optional<UserDefaults::FileVersion> UserDefaults::versionOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileVersion{info.st_dev, info.st_ino, info.st_size,
+                     int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 void UserDefaults::load() {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path_, error))) return;
   removeStaleTemporaries(path_);
+  const std::optional<FileVersion> version = versionOf(path_);
   if (auto text = readBounded(path_)) {
     std::vector<std::string> leftOut;
     if (auto decoded = defaultsDecode(*text, &leftOut)) {
       values_ = std::move(*decoded);
+      known_ = version;
       // The next write would lose the values it cannot read: a copy keeps them.
       if (!leftOut.empty()) {
         std::string keys;
@@ -236,6 +245,7 @@ void UserDefaults::set(std::string_view key, DefaultsValue value) {
   {
     std::lock_guard lock(mutex_);
     values_.insert_or_assign(std::string(key), std::move(value));
+    unwritten_.emplace(key);
     ++changes_;
   }
   scheduleWrite();
@@ -247,6 +257,7 @@ void UserDefaults::remove(std::string_view key) {
     auto found = values_.find(key);
     if (found == values_.end()) return;
     values_.erase(found);
+    unwritten_.emplace(key);
     ++changes_;
   }
   scheduleWrite();
@@ -276,7 +287,9 @@ void UserDefaults::queueSnapshot() {
     std::lock_guard lock(mutex_);
     writeScheduled_ = false;
     if (!writable_ || queued_ == changes_) return;
+    takeOutsideValues();
     text = defaultsEncode(values_);
+    unwritten_.clear();
     count = queued_ = changes_;
   }
   writer_->async([path = path_, text = std::move(text), count, weak = self_] {
@@ -285,10 +298,51 @@ void UserDefaults::queueSnapshot() {
   });
 }
 
+// On the writer's queue, or with it waited for: no other write of this
+// instance lands between the file's replacement and this.
 void UserDefaults::recordWrite(uint64_t count, bool ok) {
+  const std::optional<FileVersion> version = ok ? versionOf(path_) : std::nullopt;
   std::lock_guard lock(mutex_);
-  if (ok) written_ = std::max(written_, count);
-  else lastWriteFailed_ = true;
+  if (ok) {
+    written_ = std::max(written_, count);
+    known_ = version;
+  } else {
+    lastWriteFailed_ = true;
+  }
+}
+
+bool UserDefaults::readAgainIfChangedOutside() {
+  std::lock_guard lock(mutex_);
+  return takeOutsideValues();
+}
+
+bool UserDefaults::takeOutsideValues() {
+  if (!writable_) return false;
+  const std::optional<FileVersion> version = versionOf(path_);
+  if (!version || version == known_) return false;
+  // Not looked at again until it changes once more.
+  known_ = version;
+  const std::optional<std::string> text = readBounded(path_);
+  std::vector<std::string> leftOut;
+  std::optional<DefaultsDictionary> decoded;
+  if (text) decoded = defaultsDecode(*text, &leftOut);
+  if (!decoded || !leftOut.empty()) {
+    const auto copy = text ? asideName(path_) : std::nullopt;
+    if (copy && replaceFile(*copy, *text)) {
+      std::fprintf(stderr, "Orvane: could not read %s as it was changed; kept a copy of it as %s\n", path_.c_str(),
+                   copy->c_str());
+    } else {
+      std::fprintf(stderr, "Orvane: could not read %s as it was changed\n", path_.c_str());
+    }
+    return false;
+  }
+  for (auto kept = values_.begin(); kept != values_.end();) {
+    kept = !decoded->contains(kept->first) && !unwritten_.contains(kept->first) ? values_.erase(kept) : ++kept;
+  }
+  for (auto& [key, value] : *decoded) {
+    if (!unwritten_.contains(key)) values_.insert_or_assign(key, std::move(value));
+  }
+  return true;
 }
 
 void UserDefaults::flush() {
@@ -297,7 +351,9 @@ void UserDefaults::flush() {
   {
     std::lock_guard lock(mutex_);
     if (!writable_ || written_ == changes_) return;
+    takeOutsideValues();
     text = defaultsEncode(values_);
+    unwritten_.clear();
     count = queued_ = changes_;
   }
   // After any write already queued, so the newest text lands last.

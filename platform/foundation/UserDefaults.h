@@ -8,10 +8,13 @@
 // domain.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +62,13 @@ class UserDefaults {
 
   // Writes pending changes now and waits for the file.
   void flush();
+  // Takes in the file's values when something other than this instance
+  // (the user's editor) has written it since it was last read or written:
+  // true when it did. A key changed here since the last write keeps this
+  // instance's value; a file that no longer reads whole leaves the values in
+  // use, and a copy of it is kept beside it. Every write takes such values
+  // in first, so that no write loses them.
+  bool readAgainIfChangedOutside();
   const std::filesystem::path& path() const { return path_; }
   // Where an unreadable file was moved, when one was. Both it and a copy
   // of a file with values that could not be read are named on standard
@@ -78,6 +88,15 @@ class UserDefaults {
   void scheduleWrite();
   void queueSnapshot();
   void recordWrite(uint64_t count, bool ok);
+  // What tells one version of the file from another.
+  struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+    bool operator==(const FileVersion&) const = default;
+  };
+  static std::optional<FileVersion> versionOf(const std::filesystem::path& path);
   // The value when it is stored as a T.
   template <typename T>
   std::optional<T> exactly(std::string_view key) const {
@@ -98,6 +117,9 @@ class UserDefaults {
   bool writeScheduled_ = false;
   bool writable_ = true;
   bool lastWriteFailed_ = false;
+  std::optional<FileVersion> known_;  // the version last read or written here
+  std::set<std::string, std::less<>> unwritten_;  // keys changed since the last write was queued
+  bool takeOutsideValues();                        // with the lock held
   std::shared_ptr<DispatchQueue> writer_;
   std::weak_ptr<UserDefaults> self_;
 };

@@ -263,5 +263,42 @@ TEST(UserDefaults, AFailedWriteIsReportedAndLosesNothingInMemory) {
   EXPECT_EQ(defaults->integer("kept"), 9);
 }
 
+// The file edited by hand while the domain is open: its values come in when
+// asked for, once, and before every write, so that no write loses them;
+// a key changed here since the last write keeps this instance's value, and
+// an edit that no longer reads leaves the values in use and is kept aside.
+TEST(UserDefaults, AFileEditedOutsideIsTakenInAndNoWriteLosesIt) {
+  Folder folder;
+  const std::string name = "dev.orvane.Test.json";
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+  EXPECT_FALSE(defaults->readAgainIfChangedOutside()) << "no file yet";
+  defaults->set("size", 12);
+  defaults->flush();
+  EXPECT_FALSE(defaults->readAgainIfChangedOutside()) << "its own write is not an outside one";
+
+  folder.write(name, R"({"size": {"integer": 14}, "theme": {"string": "Dark"}})");
+  EXPECT_TRUE(defaults->readAgainIfChangedOutside());
+  EXPECT_EQ(defaults->integer("size"), 14);
+  EXPECT_EQ(defaults->string("theme"), "Dark");
+  EXPECT_FALSE(defaults->readAgainIfChangedOutside()) << "read twice";
+
+  folder.write(name, R"({"size": {"integer": 16}, "theme": {"string": "Dark"}, "extra": {"integer": 1}})");
+  defaults->set("theme", "Light");
+  defaults->flush();
+  EXPECT_EQ(defaults->integer("size"), 16);
+  EXPECT_EQ(defaults->string("theme"), "Light");
+  const std::string written = folder.read(name);
+  for (const char* kept : {"{\"integer\":16}", "Light", "extra"})
+    EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << written;
+
+  folder.write(name, R"({"size": {"integer": 18)");
+  EXPECT_FALSE(defaults->readAgainIfChangedOutside());
+  EXPECT_EQ(defaults->integer("size"), 16);
+  size_t copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+    copies += entry.path().filename().string().starts_with(name + ".unreadable-");
+  EXPECT_EQ(copies, 1u) << "the edit that does not read is not kept";
+}
+
 }  // namespace
 }  // namespace orvane::platform
