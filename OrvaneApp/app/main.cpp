@@ -72,9 +72,16 @@ void separateAllocationArenasForTheStart() {
 // raise that bound to the largest block freed, and later such blocks would
 // come from the arenas, zeroed in full and kept there once freed: about
 // 1.5 MiB of a window with one terminal. Smaller blocks made and freed
-// often (the view's 128 KiB tiles) stay in the arenas.
+// often (the view's 128 KiB tiles, GTK's picture of a frame's changed
+// part) stay in the arenas. Setting the bound fixes glibc's trim bound at
+// 128 KiB, so the free top such a block leaves went back to the system at
+// each free, and the next block's pages were mapped and faulted in again
+// (a moving welcome window: a tenth of its time); the top is kept up to a
+// largest such block and glibc's top pad.
 void mapLargeBlocksApart() {
-  if (kGlibcAllocator) mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+  if (!kGlibcAllocator) return;
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
 void shareAllocationArenas() {
