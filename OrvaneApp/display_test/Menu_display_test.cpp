@@ -94,6 +94,14 @@ class MenuDisplay : public OrvaneDisplay {
   }
 
   // The question that `ask` brings up beside the application's one window.
+  // The window once `sleep 300` runs in its terminal; 0 when either failed.
+  ::Window startBusy(App& app) {
+    const ::Window window = startApp(app);
+    if (window == 0) return 0;
+    x.type("sleep 300\n");
+    return waitFor([&] { return runs(app.pid(), "sleep 300"); }) ? window : 0;
+  }
+
   std::optional<::Window> questionAfter(pid_t pid, ::Window window, const std::function<void()>& ask) {
     ask();
     if (!waitFor([&] { return managedWindows(pid).size() == 2; })) return std::nullopt;
@@ -289,11 +297,9 @@ TEST_F(MenuDisplay, TheSessionsEndAfterATurnedDownQuestionQuitsTheApplication) {
     SessionManagerStandIn session;
     ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
     App app(home);
-    const ::Window window = startApp(app);
+    const ::Window window = startBusy(app);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(session.registered()) << "the application did not join the session";
-    x.type("sleep 300\n");
-    ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
     const std::vector<pid_t> children = descendants(app.pid());
     const std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
     ASSERT_TRUE(question) << "the log-out asked nothing";
@@ -350,10 +356,8 @@ TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
 TEST_F(MenuDisplay, ClosingABusyWindowUnderAPromptEndsThePromptAndAsks) {
   presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home);
-  const ::Window window = startApp(app);
+  const ::Window window = startBusy(app);
   ASSERT_NE(window, 0u);
-  x.type("sleep 300\n");
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
   const std::optional<::Window> prompt = questionAfter(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); });
   ASSERT_TRUE(prompt) << "no prompt";
   ASSERT_TRUE(x.settle(*prompt));
@@ -382,11 +386,9 @@ TEST_F(MenuDisplay, TheQuitQuestionStandsOverTheWindow) {
   SessionManagerStandIn session;
   ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
   App app(home);
-  const ::Window window = startApp(app);
+  const ::Window window = startBusy(app);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(session.registered()) << "the application did not join the session";
-  x.type("sleep 300\n");
-  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
   struct Case {
     const char* keyboard;
     ::Window focus;
