@@ -55,14 +55,6 @@ AppDelegate::AppDelegate(Parts parts)
       iconDesktop_(std::move(parts.iconDesktop)),
       bundle_(std::move(parts.bundle)) {
   keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
-  quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
-                                           const std::string& action) {
-    return app->confirm(title, detail, action, nullptr);
-  };
-  closeConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
-                                            platform::Window* parent) {
-    return app->confirm(title, detail, "Allow", parent);
-  };
   alertApplication() = application_;
   EngineClipboard::confirmation() = &AppDelegate::confirm;
   // The engine's standard clipboard is the environment's, taken once.

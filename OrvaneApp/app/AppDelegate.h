@@ -92,14 +92,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static constexpr platform::DispatchDuration kTickRestThreshold = std::chrono::microseconds(250);
   static constexpr platform::DispatchDuration kTickRestLimit = std::chrono::milliseconds(4);
 
-  // (title, detail, action title) -> confirmed.
-  using QuitConfirmation = std::function<bool(const std::string&, const std::string&, const std::string&)>;
-  // (message, detail) -> confirmed.
-  // (message, detail, the window the closing is in) -> allowed.
-  using CloseConfirmation = std::function<bool(const std::string&, const std::string&, platform::Window*)>;
-  // (title, detail, action title, checked) -> (confirmed, checked).
-  using QuitQuestion =
-      std::function<std::pair<bool, bool>(const std::string&, const std::string&, const std::string&, bool)>;
 
   // What the delegate works with; each is required but the icon's
   // desktop, without which no chosen icon is applied.
@@ -310,9 +302,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
   bool pendingWelcome() const { return pendingWelcome_; }
   bool readyToOpenFiles() const { return readyToOpenFiles_; }
-  void setQuitConfirmation(QuitConfirmation f) { quitConfirmation_ = std::move(f); }
-  void setCloseConfirmation(CloseConfirmation f) { closeConfirmation_ = std::move(f); }
-  void setQuitQuestion(std::optional<QuitQuestion> f) { quitQuestion_ = std::move(f); }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
   void holdTerminals(std::set<std::string> ids) { closedItems_.hold(std::move(ids)); }
 
@@ -411,9 +400,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool restoringSession_ = false;
   int pendingRestoreDiscards_ = 0;
   bool hasUpdateService_ = false;
-  QuitConfirmation quitConfirmation_;
-  CloseConfirmation closeConfirmation_;
-  std::optional<QuitQuestion> quitQuestion_;
+  // The quit question with its check box is asked once launching has
+  // finished; before, only a running program is asked about.
+  bool asksQuitQuestion_ = false;
   bool preservingFailedSession_ = false;
   bool terminating_ = false;
   bool pendingDefaultTerminal_ = false;

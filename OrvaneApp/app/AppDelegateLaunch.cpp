@@ -62,9 +62,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   c.loadDirectoryStore();
   keptOutput().apply(environment_.outputRestoration.value_or(KeptOutputController::load(environment_.defaults.get())),
                      true);
-  quitQuestion_ = [app = application_](const std::string& title, const std::string& detail,
-                                       const std::string& action,
-                                       bool checked) { return app->askToQuit(title, detail, action, checked); };
+  asksQuitQuestion_ = true;
   c.startNotifications();
   writeDiagnostics(runtime);
 
@@ -202,13 +200,13 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
   const bool relaunching = hasUpdateService_ && commands_->isRelaunchingForUpdate();
   const std::string title(relaunching ? kRelaunchTitle : kQuitTitle);
   const bool asks = keptShared_->outputRestoration.mode == KeptOutputSetting::Mode::ask &&
-                    !application_->systemIsQuitting() && quitQuestion_.has_value();
+                    !application_->systemIsQuitting() && asksQuitQuestion_;
   if (!asks) {
     if (running) {
       const std::string detail =
           relaunching ? fmt::format("{} Running terminal processes will end; {}", kProcessRuns, kRestoresAfterRelaunch)
                       : std::string(kProcessRuns);
-      if (!quitConfirmation_(title, detail, relaunching ? "Install and Relaunch" : "Allow")) {
+      if (!application_->confirm(title, detail, relaunching ? "Install and Relaunch" : "Allow", menuWindow())) {
         return TerminateReply::cancel;
       }
     }
@@ -221,7 +219,8 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
       detail = running ? kProcessRuns : kRestores;
     }
     const std::string action = relaunching ? "Install and Relaunch" : running ? "Allow" : "Quit";
-    const auto [confirmed, checked] = (*quitQuestion_)(title, detail, action, keptOutput().restoresAtQuit());
+    const auto [confirmed, checked] =
+        application_->askToQuit(title, detail, action, keptOutput().restoresAtQuit(), menuWindow());
     if (!confirmed) return TerminateReply::cancel;
     keptOutput().setRestoresAtQuit(checked);
     if (environment_.defaults) {

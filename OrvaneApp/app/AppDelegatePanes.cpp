@@ -14,7 +14,7 @@ void AppDelegate::closePane(TerminalView& terminal, bool confirm, bool undoable)
   // it alive to the end.
   auto keep = terminal.sharedSelf();
   if (confirm && terminal.needsCloseConfirmation() &&
-      !closeConfirmation_("Close terminal?", "A process is still running in this terminal.", window.get())) {
+      !application_->confirm("Close terminal?", "A process is still running in this terminal.", "Allow", window.get())) {
     return;
   }
   // The question ran the main loop: the terminal may have ended meanwhile.

@@ -17,7 +17,7 @@ bool AppDelegate::windowShouldClose(TerminalWindow& w) {
   const auto terminals = window->terminalViews();
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
-  if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal.", window.get()))
+  if (asks && !application_->confirm("Close this window?", "A process is still running in a terminal.", "Allow", window.get()))
     return false;
   // The question ran the main loop: the window may have closed meanwhile.
   if (asks && !registry_->terminalWindow(&w)) return false;

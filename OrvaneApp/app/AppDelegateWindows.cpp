@@ -31,7 +31,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<TerminalWindo
       std::any_of(terminal.begin(), terminal.end(), [](const auto& w) { return anyNeedsConfirmation(*w); });
   // Over the one window it is about; several share the key window.
   platform::Window* about = terminal.size() == 1 ? terminal.front().get() : nullptr;
-  if (asks && !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.",
+  if (asks && !application_->confirm("Close these terminals?", "A process is still running in one or more terminals.", "Allow",
                                   about)) {
     return;
   }

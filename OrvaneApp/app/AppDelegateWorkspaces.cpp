@@ -30,7 +30,7 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
   const bool asks = std::any_of(terminals.begin(), terminals.end(),
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (confirm && asks &&
-      !closeConfirmation_("Close workspace?", "A process is still running in this workspace.", &window)) {
+      !application_->confirm("Close workspace?", "A process is still running in this workspace.", "Allow", &window)) {
     return;
   }
   // The question ran the main loop: the workspace or its window may have

@@ -51,10 +51,10 @@ class DelegateApplication {
   // window); the index of the button that ended it.
   virtual size_t alert(const std::string& message, const std::string& detail,
                        const std::vector<std::string>& buttons, platform::Window* parent) = 0;
-  // The quit question: an alert with a checkbox "Restore terminal output
-  // when Orvane reopens"; answers (confirmed, checked).
+  // The quit question over `parent`: an alert with a checkbox "Restore
+  // terminal output when Orvane reopens"; answers (confirmed, checked).
   virtual std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
-                                          const std::string& action, bool checked) = 0;
+                                          const std::string& action, bool checked, platform::Window* parent) = 0;
 };
 
 }  // namespace orvane

@@ -82,14 +82,14 @@ size_t DesktopApplication::alert(const std::string& message, const std::string& 
 }
 
 std::pair<bool, bool> DesktopApplication::askToQuit(const std::string& title, const std::string& detail,
-                                                    const std::string& action, bool checked) {
+                                                    const std::string& action, bool checked, Window* parent) {
   Alert alert;
   alert.messageText = title;
   alert.informativeText = detail;
   alert.buttons = {action, "Cancel"};
   alert.checkboxTitle = kRestoreOutputTitle;
   alert.checkboxChecked = checked;
-  const bool confirmed = alert.runModal() == 0;
+  const bool confirmed = alert.runModal(parent) == 0;
   return {confirmed, alert.checkboxChecked};
 }
 

@@ -30,7 +30,7 @@ class DesktopApplication final : public DelegateApplication {
   size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons,
                platform::Window* parent) override;
   std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail, const std::string& action,
-                                  bool checked) override;
+                                  bool checked, platform::Window* parent) override;
 
   static constexpr const char* kRestoreOutputTitle = "Restore terminal output when Orvane reopens";
 };

@@ -53,7 +53,7 @@ class FakeApplication : public DelegateApplication {
     return confirms;
   }
   std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
-                                  const std::string& action, bool checked) override {
+                                  const std::string& action, bool checked, platform::Window*) override {
     alerts.push_back({"question", title, detail, action, checked});
     if (whileAsking) whileAsking();
     return quitAnswer;

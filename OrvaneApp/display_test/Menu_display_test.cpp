@@ -2,8 +2,9 @@
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
 // program is ended, also after a log-out the user turned down, and the
-// session's end then quits all the same, closing a window ends even a
-// shell that ignores the hang-up, Ctrl+Shift+comma opens the settings,
+// session's end then quits all the same, the quit question stands over
+// the window, the desktop's close of a window reaches it under a prompt,
+// closing a window ends even a shell that ignores the hang-up, Ctrl+Shift+comma opens the settings,
 // Orvane Help opens the help book in the desktop's browser, Send Feedback
 // writes to the makers or shows their address, and Start Speaking says the
 // selection through the desktop's speech service; keys typed right after
@@ -93,6 +94,14 @@ class MenuDisplay : public OrvaneDisplay {
   }
 
   // The question that `ask` brings up beside the application's one window.
+  // The window once `sleep 300` runs in its terminal; 0 when either failed.
+  ::Window startBusy(App& app) {
+    const ::Window window = startApp(app);
+    if (window == 0) return 0;
+    x.type("sleep 300\n");
+    return waitFor([&] { return runs(app.pid(), "sleep 300"); }) ? window : 0;
+  }
+
   std::optional<::Window> questionAfter(pid_t pid, ::Window window, const std::function<void()>& ask) {
     ask();
     if (!waitFor([&] { return managedWindows(pid).size() == 2; })) return std::nullopt;
@@ -288,11 +297,9 @@ TEST_F(MenuDisplay, TheSessionsEndAfterATurnedDownQuestionQuitsTheApplication) {
     SessionManagerStandIn session;
     ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
     App app(home);
-    const ::Window window = startApp(app);
+    const ::Window window = startBusy(app);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(session.registered()) << "the application did not join the session";
-    x.type("sleep 300\n");
-    ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
     const std::vector<pid_t> children = descendants(app.pid());
     const std::optional<::Window> question = questionAfter(app.pid(), window, [&] { session.askToEnd(); });
     ASSERT_TRUE(question) << "the log-out asked nothing";
@@ -340,6 +347,70 @@ TEST_F(MenuDisplay, ClosingAWindowWithAProgramRunningAsksFirst) {
   EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()).empty(); })) << "the window stays";
   for (pid_t child : children)
     EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+// The desktop's close of a busy window while a prompt stands over it is
+// not lost under the prompt: the prompt goes as Escape would close it, and
+// the window's close question comes over the window; Escape there keeps
+// the window and its program.
+TEST_F(MenuDisplay, ClosingABusyWindowUnderAPromptEndsThePromptAndAsks) {
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home);
+  const ::Window window = startBusy(app);
+  ASSERT_NE(window, 0u);
+  const std::optional<::Window> prompt = questionAfter(app.pid(), window, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_y); });
+  ASSERT_TRUE(prompt) << "no prompt";
+  ASSERT_TRUE(x.settle(*prompt));
+
+  x.closeWindow(window);
+  std::optional<::Window> question;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = managedWindows(app.pid());
+    question.reset();
+    for (::Window w : shown)
+      if (w != window && w != *prompt) question = w;
+    return shown.size() == 2 && question.has_value();
+  })) << "the prompt stayed, or the close asked nothing";
+  EXPECT_EQ(x.transientFor(*question), window);
+  ASSERT_TRUE(x.settle(*question));
+  x.focus(*question);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return managedWindows(app.pid()) == std::vector<::Window>{window}; }))
+      << "cancelled, the window went";
+  EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+}
+
+// The quit question stands over the key window, and over the terminal
+// window when no window has the keyboard.
+TEST_F(MenuDisplay, TheQuitQuestionStandsOverTheWindow) {
+  SessionManagerStandIn session;
+  ASSERT_TRUE(session.start()) << "the test's bus has another session manager";
+  App app(home);
+  const ::Window window = startBusy(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.registered()) << "the application did not join the session";
+  struct Case {
+    const char* keyboard;
+    ::Window focus;
+    std::function<void()> ask;
+  };
+  const Case cases[] = {
+      {"the window", window, [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_q); }},
+      {"no window", None, [&] { session.askToEnd(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyboard);
+    x.focus(c.focus);
+    const std::optional<::Window> question = questionAfter(app.pid(), window, c.ask);
+    ASSERT_TRUE(question) << "the quit asked nothing";
+    EXPECT_EQ(x.transientFor(*question), window);
+    ASSERT_TRUE(x.settle(*question));
+    x.focus(*question);
+    x.key(XK_Escape, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+    if (c.focus == None) session.cancelEnd();
+  }
+  EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
 }
 
 // A shell that ignores the hang-up its terminal's close sends still ends,

@@ -152,10 +152,7 @@ TerminalActivity::Effects TerminalActivity::receiveOther(const ProgramStatusMess
   }
   if (event == "prompt") recordedCommandStart_ = false;
   const bool metadataChanged = withProgressCheck([&](auto& model) { return model.receiveLifecycle(event); });
-  if (metadataChanged) {
-    effects.push_back({Effect::MetadataChanged{}});
-    effects.push_back({Effect::Refresh{}});
-  }
+  if (metadataChanged) effects.push_back({Effect::Refresh{}});
   if (event == "alternate_screen") shellCommandActivity_.markInteractive();
   const uint64_t changes = programStatus_.changeCount();
   bool accepted =
@@ -200,7 +197,6 @@ TerminalActivity::Effects TerminalActivity::finishCommand(std::optional<int> exi
   effects.push_back({Effect::Notify{TerminalNotificationEvent::CommandFinished{exitCode, durationNs, hadTaskReports}, command}});
   integratedRemoteInLocalCommand_ = false;
   if (withProgressCheck([&](auto& model) { return model.finishCommand(exitCode, durationNs, at); })) {
-    effects.push_back({Effect::MetadataChanged{}});
     effects.push_back({Effect::Refresh{}});
   }
   lastFinishedCommand_ = sessionMetadata_.snapshot().lastCommand;

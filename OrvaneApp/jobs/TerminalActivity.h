@@ -86,13 +86,10 @@ class TerminalActivity {
       std::optional<Command> command;
       friend bool operator==(const Notify&, const Notify&) = default;
     };
-    struct MetadataChanged {
-      friend bool operator==(const MetadataChanged&, const MetadataChanged&) = default;
-    };
     struct Refresh {
       friend bool operator==(const Refresh&, const Refresh&) = default;
     };
-    std::variant<CloseForwards, Record, Notify, MetadataChanged, Refresh> value;
+    std::variant<CloseForwards, Record, Notify, Refresh> value;
     friend bool operator==(const Effect&, const Effect&) = default;
   };
   using Effects = std::vector<Effect>;

@@ -31,7 +31,7 @@ ProgramStatusMessage contextReport(const std::string& action, const std::string&
 // C close forwards, R record, N notify, M metadata changed, F refresh.
 std::string shape(const TerminalActivity::Effects& effects) {
   std::string out;
-  for (const auto& effect : effects) out += "CRNMF"[effect.value.index()];
+  for (const auto& effect : effects) out += "CRNF"[effect.value.index()];
   return out;
 }
 
@@ -135,15 +135,15 @@ TEST_F(ActivityTest, RemoteCommandsAreLoggedOnceAndNotifiedWhenTheyShould) {
 }
 
 TEST_F(ActivityTest, OneCommandStartIsLoggedOnce) {
-  EXPECT_EQ(shape(send(R"({"event":"command_start"})")), "RMFF");
+  EXPECT_EQ(shape(send(R"({"event":"command_start"})")), "RFF");
   EXPECT_EQ(shape(send(R"({"event":"command_start"})")), "F");
   send(R"({"event":"prompt"})");
-  EXPECT_EQ(shape(send(R"({"event":"command_start"})")), "RMFF");
+  EXPECT_EQ(shape(send(R"({"event":"command_start"})")), "RFF");
 }
 
 TEST_F(ActivityTest, FinishingACommand) {
   auto effects = activity.finishCommand(3, 1'999'999, Date{} + 50s);
-  ASSERT_EQ(shape(effects), "RNMF");
+  ASSERT_EQ(shape(effects), "RNF");
   EXPECT_EQ(eventAt(effects, 0).durationMs, 1u);
   auto source = std::get<TerminalNotificationEvent::CommandFinished>(notifyAt(effects, 1).source);
   EXPECT_EQ(source.exitCode, 3);

@@ -82,9 +82,8 @@ struct TerminalActivityEffect {
     PaneNotificationSource source;
     std::optional<TerminalView::NotificationCommand> command;
   };
-  struct MetadataChanged {};
   struct Refresh {};
-  std::variant<CloseForwards, Record, Notify, MetadataChanged, Refresh> value;
+  std::variant<CloseForwards, Record, Notify, Refresh> value;
 };
 
 struct PaneNotificationContext {

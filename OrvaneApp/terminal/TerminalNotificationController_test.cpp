@@ -251,17 +251,15 @@ TEST(TerminalViewActivity, EffectsAreCarriedOutInTheirOrder) {
   panel->addSubview(f.view);
   f.settings->onActivity = [&](const TerminalEvent& e, TerminalView&) { steps.push_back("record " + e.kind); };
   f.view->onCloseForwards = [&](const std::string& command) { steps.push_back("close " + command); };
-  f.view->onSessionMetadataChange = [&](TerminalView&) { steps.push_back("metadata"); };
   steps.clear();
   const TerminalActivityEffect effects[] = {
       {TerminalActivityEffect::CloseForwards{"c1"}},
       {TerminalActivityEffect::Record{{.kind = "command.finished"}}},
       {TerminalActivityEffect::Notify{{PaneNotificationSource::Program{"t", "b"}}, std::nullopt}},
-      {TerminalActivityEffect::MetadataChanged{}},
       {TerminalActivityEffect::Refresh{}},
   };
   f.view->perform(effects);
-  EXPECT_EQ(steps, (std::vector<std::string>{"close c1", "record command.finished", "metadata", "refresh"}))
+  EXPECT_EQ(steps, (std::vector<std::string>{"close c1", "record command.finished", "refresh"}))
       << "a notified program request is not recorded twice";
   MainLoop::runUntilIdle();
   EXPECT_EQ(f.sink->delivered.size(), 1u);

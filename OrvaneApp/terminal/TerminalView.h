@@ -500,8 +500,8 @@ class TerminalView : public CanvasTerminalPane,
   // A remote shell reported itself, or the foreground program is a remote
   // client (ssh, mosh...).
   bool isRemoteSession() override;
-  // Changes the activity's session metadata; a change is reported and
-  // refreshes the status, no change does nothing more.
+  // Changes the activity's session metadata; a change refreshes the
+  // status, no change does nothing more.
   void updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change);
   // Expires reported progress at its deadline (a passed one next turn).
   void scheduleProgressExpiry();
@@ -534,7 +534,6 @@ class TerminalView : public CanvasTerminalPane,
   // What the canvas navigator shows of the terminal's attention.
   std::optional<std::string> navigatorAttention() const override;
   std::function<void(const std::string& command)> onCloseForwards;
-  std::function<void(TerminalView&)> onSessionMetadataChange;
   // A remote shell, or the engine's view of a running program.
   bool needsCloseConfirmation() const;
 

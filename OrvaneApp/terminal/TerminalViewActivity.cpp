@@ -65,8 +65,6 @@ std::vector<TerminalActivityEffect> paneEffects(const TerminalActivity::Effects&
       std::optional<TerminalView::NotificationCommand> command;
       if (notify->command) command = TerminalView::NotificationCommand{notify->command->text, notify->command->directory};
       out.push_back({TerminalActivityEffect::Notify{paneSource(notify->source), std::move(command)}});
-    } else if (std::holds_alternative<Effect::MetadataChanged>(effect.value)) {
-      out.push_back({TerminalActivityEffect::MetadataChanged{}});
     } else {
       out.push_back({TerminalActivityEffect::Refresh{}});
     }
@@ -170,8 +168,6 @@ void TerminalView::perform(std::span<const TerminalActivityEffect> effects) {
     } else if (const auto* notify = std::get_if<TerminalActivityEffect::Notify>(&effect.value)) {
       // The model has made its own records of the event.
       postNotification(notify->source, notify->command, std::nullopt, true);
-    } else if (std::holds_alternative<TerminalActivityEffect::MetadataChanged>(effect.value)) {
-      if (onSessionMetadataChange) onSessionMetadataChange(*this);
     } else {
       scheduleControlsRefresh();
     }
@@ -220,9 +216,7 @@ void TerminalView::receiveStatus(const ProgramStatusMessage& message, bool focus
 std::optional<std::string> TerminalView::navigatorAttention() const { return activity_->navigatorAttention(); }
 
 void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change) {
-  if (!activity_->updateMetadata(change)) return;
-  if (onSessionMetadataChange) onSessionMetadataChange(*this);
-  scheduleControlsRefresh();
+  if (activity_->updateMetadata(change)) scheduleControlsRefresh();
 }
 
 void TerminalView::scheduleProgressExpiry() {

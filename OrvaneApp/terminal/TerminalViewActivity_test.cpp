@@ -134,8 +134,12 @@ TEST(TerminalViewActivity, ARemoteSessionIsAReportedRemoteShellOrARemoteClientIn
 TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported) {
   TestClock clock;
   ActivityFixture f;
-  int reported = 0;
-  f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
+  // A change of the metadata refreshes the pane's status; no change does not.
+  auto panel = std::make_shared<ActivityPanel>();
+  f.window->contentView()->addSubview(panel);
+  panel->addSubview(f.view);
+  const int& reported = panel->refreshes;
+  panel->refreshes = 0;
   const auto progress = [&] { return f.view->activity().sessionSnapshot().progress; };
 
   f.progress(1, 40);
@@ -227,8 +231,11 @@ TEST(TerminalViewActivity, ARepeatedReportRefreshesNothingAndAChangeDoes) {
 TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
   ViewFixture f;
   f.enter();
-  int reported = 0;
-  f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
+  auto panel = std::make_shared<ActivityPanel>();
+  f.window->contentView()->addSubview(panel);
+  panel->addSubview(f.view);
+  const int& reported = panel->refreshes;
+  panel->refreshes = 0;
   TerminalView& terminal = *f.view;
   EXPECT_EQ(terminal.lastCommand(), std::nullopt);
 

@@ -58,10 +58,15 @@ inline constexpr size_t kRendererThreadGuardSize = 16u << 10;
 enum class QosClass : uint8_t { utility = 0x11, user_initiated = 0x19, user_interactive = 0x21 };
 
 // A one-shot timer of the thread and the cancel that moves or ends it.
+// A cancel that has landed is out of the loop's sight until its callback
+// runs: a reset or cancel asked meanwhile waits in `then` for that callback.
 struct RendererTimer {
+  enum class Then : uint8_t { nothing, reset, cancel };
   Completion timer;
   Completion cancel;
   bool cancelling = false;  // the pending cancel ends the timer rather than moving it
+  Then then = Then::nothing;
+  Timespec then_deadline;
 };
 
 struct RendererThreadFlags {

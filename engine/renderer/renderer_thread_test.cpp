@@ -512,6 +512,63 @@ TEST_F(RendererPaceTest, ACancelAskedWhileAnOlderOneIsOnItsWayEndsTheNewTimer) {
   EXPECT_EQ(fired.expirations, 0);
 }
 
+// A timer's move lands, and before the move's own callback runs another
+// timer's callback moves it again, sooner, or ends it: neither is lost
+// while the loop no longer looks at the landed cancel.
+TEST_F(RendererPaceTest, AResetOrCancelAskedWhileACancelHasLandedIsKept) {
+  struct Moving {
+    RendererThread* thread = nullptr;
+    RendererTimer moved;
+    RendererTimer mover;
+    bool cancels = false;
+    int expirations = 0;
+  };
+  static Moving m;
+  m = {.thread = thread};
+  constexpr int64_t kHour = 3600'000'000'000;
+  const CompletionCallback count = [](void*, Loop*, Completion*, CompletionResult result) {
+    if (result.value && completion_result_trigger(result) == TimerTrigger::expiration) ++m.expirations;
+    return CallbackAction::disarm;
+  };
+  const CompletionCallback moveIt = [](void*, Loop*, Completion*, CompletionResult result) {
+    if (!result.value || completion_result_trigger(result) != TimerTrigger::expiration) return CallbackAction::disarm;
+    EXPECT_EQ(m.moved.cancel.state, CompletionState::active) << "the move's callback was to be still waiting";
+    if (m.cancels) {
+      renderer_timer_cancel(*m.thread, m.moved, nullptr);
+    } else {
+      renderer_timer_reset(*m.thread, m.moved, 0, [](void*, Loop*, Completion*, CompletionResult result) {
+        if (result.value && completion_result_trigger(result) == TimerTrigger::expiration) ++m.expirations;
+        return CallbackAction::disarm;
+      });
+    }
+    return CallbackAction::disarm;
+  };
+  for (const bool cancels : {false, true}) {
+    SCOPED_TRACE(cancels ? "ended" : "moved sooner");
+    m.cancels = cancels;
+    m.expirations = 0;
+    renderer_timer_reset(*thread, m.moved, kHour, count);
+    ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+    // The move's cancel is queued; the next pass lands it, then fires the
+    // mover, which is due by then.
+    renderer_timer_reset(*thread, m.moved, kHour, count);
+    ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+    renderer_timer_reset(*thread, m.mover, 0, moveIt);
+    ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+    const bool settled = [&] {
+      for (int pass = 0; pass < 100'000; ++pass) {
+        if (!loop_run_once(&thread->loop, 0)) return false;
+        if (cancels ? !renderer_timer_armed(m.moved) : m.expirations == 1) return true;
+      }
+      return false;
+    }();
+    EXPECT_TRUE(settled) << (cancels ? "the timer still runs" : "the sooner deadline was lost");
+    EXPECT_EQ(m.expirations, cancels ? 0 : 1);
+    renderer_timer_cancel(*thread, m.moved, nullptr);
+    for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(loop_run_once(&thread->loop, 0));
+  }
+}
+
 // The compression timer's decisions, driven by hand on a thread that never
 // runs: a moving change count only records it, an unchanged one steps, a
 // busy terminal waits.

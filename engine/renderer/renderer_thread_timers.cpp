@@ -29,10 +29,6 @@ Timespec deadline_in(Loop* loop, int64_t ns) {
   return timespec_add_ns(loop->now, ns);
 }
 
-CallbackAction cancel_done(void* userdata, Loop*, Completion*, CompletionResult) {
-  static_cast<RendererTimer*>(userdata)->cancelling = false;
-  return CallbackAction::disarm;
-}
 
 // Whether a timer's result ends its callback: an error (logged with
 // `warning` unless it is the cancellation) or the cancel trigger.
@@ -76,20 +72,32 @@ bool cancel_on_its_way(RendererTimer& timer) {
   return true;
 }
 
-}  // namespace
+// The cancel has done its work and waits for its callback to run.
+bool cancel_landed(const RendererTimer& timer) {
+  return timer.cancel.state == CompletionState::active && timer.cancel.result.present;
+}
 
-bool renderer_timer_armed(const RendererTimer& timer) { return timer.timer.state != CompletionState::dead; }
+void submit_cancel(Loop* loop, RendererTimer& timer, CompletionCallback callback) {
+  timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
+                            .userdata = &timer,
+                            .callback = callback};
+  loop_add(loop, &timer.cancel);
+}
 
-bool renderer_timer_running(const RendererTimer& timer) { return renderer_timer_armed(timer) && !timer.cancelling; }
+CallbackAction cancel_done(void* userdata, Loop* loop, Completion* completion, CompletionResult);
 
-void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns,
-                          CompletionCallback callback) {
-  Timespec deadline = deadline_in(&thread.loop, ns);
+void reset_at(Loop* loop, RendererTimer& timer, Timespec deadline, void* userdata, CompletionCallback callback) {
+  if (cancel_landed(timer)) {
+    timer.then = RendererTimer::Then::reset;
+    timer.then_deadline = deadline;
+    timer.cancelling = false;
+    return;
+  }
   if (!renderer_timer_armed(timer)) {
     timer.cancelling = false;
     timer.timer = Completion{
-        .op = {.tag = OperationTag::timer, .timer = {.next = deadline}}, .userdata = &thread, .callback = callback};
-    loop_add(&thread.loop, &timer.timer);
+        .op = {.tag = OperationTag::timer, .timer = {.next = deadline}}, .userdata = userdata, .callback = callback};
+    loop_add(loop, &timer.timer);
     return;
   }
   const bool cancel_pending = cancel_on_its_way(timer);
@@ -102,22 +110,49 @@ void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t 
   timer.timer.op.timer.has_reset = true;
   timer.timer.op.timer.reset = deadline;
   timer.cancelling = false;
-  if (cancel_pending) return;
-  timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
-                            .userdata = &timer,
-                            .callback = cancel_done};
-  loop_add(&thread.loop, &timer.cancel);
+  if (!cancel_pending) submit_cancel(loop, timer, cancel_done);
 }
 
-void renderer_timer_cancel(RendererThread& thread, RendererTimer& timer, CompletionCallback callback) {
+void cancel_in(Loop* loop, RendererTimer& timer, CompletionCallback callback) {
+  if (cancel_landed(timer)) {
+    timer.then = RendererTimer::Then::cancel;
+    timer.cancelling = true;
+    return;
+  }
   if (!renderer_timer_armed(timer) || timer.cancelling) return;
   timer.timer.op.timer.has_reset = false;
   timer.cancelling = true;
-  if (cancel_on_its_way(timer)) return;
-  timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
-                            .userdata = &timer,
-                            .callback = callback != nullptr ? callback : cancel_done};
-  loop_add(&thread.loop, &timer.cancel);
+  if (!cancel_on_its_way(timer)) submit_cancel(loop, timer, callback);
+}
+
+// The last step of every cancel: what was asked while it had landed is
+// done now, with the cancel's own callback for a further cancel.
+CallbackAction cancel_done(void* userdata, Loop* loop, Completion* completion, CompletionResult) {
+  auto& timer = *static_cast<RendererTimer*>(userdata);
+  timer.cancelling = false;
+  switch (std::exchange(timer.then, RendererTimer::Then::nothing)) {
+    case RendererTimer::Then::nothing: break;
+    case RendererTimer::Then::reset:
+      reset_at(loop, timer, timer.then_deadline, timer.timer.userdata, timer.timer.callback);
+      break;
+    case RendererTimer::Then::cancel: cancel_in(loop, timer, completion->callback); break;
+  }
+  return CallbackAction::disarm;
+}
+
+}  // namespace
+
+bool renderer_timer_armed(const RendererTimer& timer) { return timer.timer.state != CompletionState::dead; }
+
+bool renderer_timer_running(const RendererTimer& timer) { return renderer_timer_armed(timer) && !timer.cancelling; }
+
+void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns,
+                          CompletionCallback callback) {
+  reset_at(&thread.loop, timer, deadline_in(&thread.loop, ns), &thread, callback);
+}
+
+void renderer_timer_cancel(RendererThread& thread, RendererTimer& timer, CompletionCallback callback) {
+  cancel_in(&thread.loop, timer, callback != nullptr ? callback : cancel_done);
 }
 
 // --- cursor blink -----------------------------------------------------------

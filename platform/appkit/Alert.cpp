@@ -121,6 +121,10 @@ size_t declining(const Alert& alert) {
                                                                           : alert.buttons.size() - 1;
 }
 
+// The answer of an alert that ends without a button: as Escape, or none
+// at all when no key answers it.
+size_t unanswered(const Alert& alert) { return alert.keyEquivalents ? declining(alert) : alert.buttons.size(); }
+
 void readAccessories(ShownAlert& shown, Alert& into) {
   if (shown.checkbox != nullptr) into.checkboxChecked = gtk_check_button_get_active(GTK_CHECK_BUTTON(shown.checkbox));
   if (shown.field != nullptr) into.fieldText = gtk_editable_get_text(GTK_EDITABLE(shown.field));
@@ -239,7 +243,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
         // Unanswered and not ended by the program: it answers as Escape
         // would, on a later turn, before its end is announced.
         if (gone->done) {
-          const size_t answer = gone->copy.keyEquivalents ? declining(gone->copy) : gone->copy.buttons.size();
+          const size_t answer = unanswered(gone->copy);
           DispatchQueue::main().async([done = std::move(gone->done), copy = gone->copy, answer] { done(answer, copy); });
           gone->done = nullptr;
         }
@@ -286,16 +290,18 @@ std::shared_ptr<void> Alert::observeEnded(std::function<void()> observer) {
 }
 
 size_t Alert::runModal(Window* parent) {
-  const size_t decline = declining(*this);
+  // Also the answer when the dialog goes with its window: that answer
+  // comes on a later turn, after this has returned.
+  const size_t none = unanswered(*this);
   if (!canShow()) {
     announceEnded();
-    return decline;
+    return none;
   }
   ShownAlert* shown = show(*this, parent);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   shown->loop = loop;
   // Held so the answer can be read after the dialog has gone.
-  auto answer = std::make_shared<size_t>(decline);
+  auto answer = std::make_shared<size_t>(none);
   shown->done = [answer](size_t button, const Alert&) { *answer = button; };
   GWeakRef dialog;
   g_weak_ref_init(&dialog, shown->dialog);
@@ -322,7 +328,7 @@ void Alert::endModal(size_t level) {
 std::function<void()> Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {
   if (!canShow()) {
     Alert declined = *this;
-    done(keyEquivalents ? declining(*this) : buttons.size(), declined);
+    done(unanswered(*this), declined);
     announceEnded();
     return [] {};
   }

@@ -2,8 +2,8 @@
 // optionally a check box or a text field. On a desktop it is a libadwaita
 // message dialog over the given window (or the key window); while it runs
 // the main loop goes on turning, as the engine's terminals need. Without an
-// open display nothing can be asked, and the answer is the last button:
-// the one that declines.
+// open display nothing can be asked, and the answer is the one that
+// declines (none, for an alert that no key answers).
 #pragma once
 
 #include <cstddef>

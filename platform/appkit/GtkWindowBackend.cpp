@@ -43,6 +43,45 @@ bool desktopAnswersFullScreen(GdkDisplay* display) {
 
 class GtkWindowBackend;
 
+// GTK drops the desktop's close of a window while a modal dialog holds the
+// window's group: the title bar's close button would do nothing under a
+// question. Before GTK looks, each modal dialog over that window is closed
+// as Escape would close it, and the window's own close then goes ahead.
+gboolean closeDialogsOverClosingWindow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 2) return TRUE;
+  auto* event = static_cast<GdkEvent*>(g_value_peek_pointer(&values[1]));
+  if (event == nullptr || gdk_event_get_event_type(event) != GDK_DELETE) return TRUE;
+  GtkNative* native = gtk_native_get_for_surface(GDK_SURFACE(g_value_get_object(&values[0])));
+  if (native == nullptr || !GTK_IS_WINDOW(native) || g_object_get_data(G_OBJECT(native), "orvane-backend") == nullptr)
+    return TRUE;
+  std::vector<GtkWindow*> dialogs;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0, n = g_list_model_get_n_items(toplevels); i < n; ++i) {
+    auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    if (gtk_window_get_transient_for(window) == GTK_WINDOW(native) && gtk_window_get_modal(window) &&
+        gtk_widget_get_visible(GTK_WIDGET(window))) {
+      dialogs.push_back(window);
+    } else {
+      g_object_unref(window);
+    }
+  }
+  for (GtkWindow* dialog : dialogs) {
+    gtk_window_close(dialog);
+    g_object_unref(dialog);
+  }
+  return TRUE;
+}
+
+void closeDialogsWhenTheirWindowCloses() {
+  // The signal exists once the class does, which no surface may have made yet.
+  static const gulong hook = [] {
+    g_type_class_ref(GDK_TYPE_SURFACE);
+    return g_signal_add_emission_hook(g_signal_lookup("event", GDK_TYPE_SURFACE), 0, closeDialogsOverClosingWindow,
+                                      nullptr, nullptr);
+  }();
+  (void)hook;
+}
+
 }  // namespace
 
 }  // namespace orvane::platform
@@ -326,6 +365,7 @@ void GtkWindowBackend::makeWindow() {
   // when the focus moves inside a window before it is realized, and a
   // window shown while a screen reader listened reached AT-SPI as a filler.
   window_ = GTK_WINDOW(g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_WINDOW, nullptr));
+  closeDialogsWhenTheirWindowCloses();
   // Held until the destructor, whoever else lets go first.
   g_object_ref_sink(window_);
   if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);

@@ -14,6 +14,9 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/dispatch/DispatchQueue.h"
+// Xlib's macros last.
+#include "platform/appkit/display_test/display_test_window.h"
 
 namespace orvane::platform {
 namespace {
@@ -76,6 +79,69 @@ TEST(AlertDisplay, ASheetAnswersDeclinedWhenItsWindowGoes) {
     end();
     EXPECT_EQ(answers, std::vector<size_t>{1});
   }
+}
+
+// A question that waits in runModal and goes with its window answers as
+// its close button would: the Escape button, or none (the button count)
+// when no key answers it.
+TEST(AlertDisplay, AWaitingQuestionAnswersUnansweredWhenItsWindowGoes) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  for (const bool keys : {true, false}) {
+    SCOPED_TRACE(keys ? "keys answer" : "only a click answers");
+    Window window(makeRect(0, 0, 300, 200));
+    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window.backend()->widget()); }));
+    Alert question;
+    question.messageText = "Allow the program to read the screen?";
+    question.buttons = {"Allow", "Deny", "Later"};
+    question.escapeButton = 1;
+    question.keyEquivalents = keys;
+    DispatchQueue::main().async([&] { window.close(); });
+    EXPECT_EQ(question.runModal(&window), keys ? 1u : 3u);
+  }
+}
+
+// The desktop's close of a window under a sheet is not lost beneath the
+// sheet: the sheet answers as Escape would, and the window is asked to
+// close.
+TEST(AlertDisplay, TheDesktopsCloseOfAWindowUnderASheetEndsTheSheetAndReachesTheWindow) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  struct ClosingWindow : Window {
+    using Window::Window;
+    bool windowShouldClose() override {
+      ++asked;
+      return true;
+    }
+    int asked = 0;
+  };
+  ClosingWindow window(makeRect(0, 0, 300, 200));
+  window.makeKeyAndOrderFront();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window.backend()->widget()); }));
+  Alert question;
+  question.messageText = "Paste 3 lines?";
+  question.buttons = {"Paste", "Keep", "Cancel"};
+  question.escapeButton = 1;
+  std::vector<size_t> answers;
+  const auto end = question.beginSheet(window, [&](size_t button, const Alert&) { answers.push_back(button); });
+  ASSERT_TRUE(displayTestRunUntil([&] { return Alert::holdsKeyboard() && Alert::shownCount() == 1; }));
+
+  ::Display* display = gdk_x11_display_get_xdisplay(gtk_widget_get_display(window.backend()->widget()));
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = displayTestXWindow(window);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XFlush(display);
+
+  ASSERT_TRUE(displayTestRunUntil([&] { return window.asked == 1; })) << "the close never reached the window";
+  EXPECT_TRUE(displayTestRunUntil([&] { return !answers.empty() && Alert::shownCount() == 0; }));
+  EXPECT_EQ(answers, std::vector<size_t>{1});
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
