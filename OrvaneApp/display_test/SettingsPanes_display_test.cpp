@@ -1,7 +1,8 @@
 // The settings panes as a screen reader and the keyboard meet them in the
 // running application: a shortcut recorder keeps its action's name through
 // every recording, and a row says why it refused a chord until the table
-// takes one, on the launchers page as on the shortcuts page, where a
+// takes one; the quit chord and Escape pressed while it records are its
+// own, on the launchers page as on the shortcuts page, where a
 // launcher's chord then runs it from a terminal and its Clear button shows
 // a minus beside its shortcut's cross; a row's options menu clears its
 // shortcut, whose chord then reaches the terminal's program, and restores
@@ -101,6 +102,30 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
   })) << read;
   EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
   EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+// While a recorder records, the quit chord and Escape are the recorder's:
+// the quit chord is refused as a standard command's and quits nothing,
+// and Escape ends the recording, leaving the refusal and the settings
+// window where they were.
+TEST_F(SettingsPanesDisplay, TheQuitChordAndEscapeWhileRecordingAreTheRecorders) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string reserved = "Ctrl+Shift+Q is reserved for a standard command.";
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), reserved); })) << read;
+  EXPECT_TRUE(alive(app.pid()));
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !labelled(read = tree(app), "Press shortcut · Esc to cancel"); })) << read;
+  EXPECT_TRUE(labelled(read, reserved)) << read;
+  EXPECT_TRUE(x.windowTitled(app.pid(), "Settings").has_value());
+  EXPECT_EQ(readFile(defaultsFile(home)).find("secure-input"), std::string::npos);
 }
 
 // A row's options menu clears its shortcut, whose chord then reaches the
