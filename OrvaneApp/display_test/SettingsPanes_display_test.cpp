@@ -1,12 +1,14 @@
 // The settings panes as a screen reader and the keyboard meet them in the
 // running application: a shortcut recorder keeps its action's name through
 // every recording, and a row says why it refused a chord until the table
-// takes one; the quit chord and Escape pressed while it records are its
-// own, on the launchers page as on the shortcuts page, where a
+// takes one, on the launchers page as on the shortcuts page, where a
 // launcher's chord then runs it from a terminal and its Clear button shows
-// a minus beside its shortcut's cross; a row's options menu clears its
+// a minus beside its shortcut's cross; the quit chord and Escape pressed
+// while a recorder records are its own; a row's options menu clears its
 // shortcut, whose chord then reaches the terminal's program, and restores
-// its default; a width typed for new terminals is taken whole, pulled into
+// its default; a shell picked on the Startup pane starts the next window's
+// terminal with the options typed beside it, and options over two lines
+// are refused; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns.
 #include <regex>
 
@@ -265,6 +267,57 @@ TEST_F(SettingsPanesDisplay, ALaunchersClearButtonShowsAMinusAndEmptiesTheLaunch
     const std::string stored = readFile(defaultsFile(home));
     return std::regex_search(stored, unbound) && stored.find("\"mark\"") == std::string::npos;
   })) << readFile(defaultsFile(home));
+}
+
+// A shell picked in the Startup pane, with options typed beside it,
+// starts the next window's terminal while the pane names it and says it
+// cannot integrate it; options pasted over two lines are refused with the
+// reason, and the options stored before stay.
+TEST_F(SettingsPanesDisplay, AShellPickedWithItsOptionsStartsTheNextWindowsTerminal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  std::optional<Box> picker, options;
+  ASSERT_TRUE(waitFor([&] {
+    return (picker = extents(app, "push button", "Shell")) && (options = extents(app, "text", "Shell startup options"));
+  })) << tree(app);
+  x.click(settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '/bin/dash'") == "done\n"; })) << tree(app);
+  treeWith(app, {"label\tNew terminals start dash as a login shell.",
+                 "label\tOrvane cannot load shell integration into dash automatically. Directory reporting, prompt "
+                 "navigation, and sidebar activity need it set up in the shell's startup files."});
+
+  const auto storedOptions = [&](const std::string& text) {
+    const std::regex kept(R"("startupShellArguments":\s*\{\s*"string":\s*")" + text + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); });
+  };
+  x.click(settings, options->midX(), options->midY());
+  x.type("-f");
+  ASSERT_TRUE(storedOptions("-f")) << readFile(defaultsFile(home));
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  other.offer("-a\n-b");
+  x.chord({XK_Control_L}, XK_a);
+  x.chord({XK_Control_L}, XK_v);
+  const std::string refused = "Startup options must be on one line.";
+  EXPECT_TRUE(other.pumpUntil([&] { return labelled(tree(app), refused); })) << tree(app);
+  EXPECT_TRUE(storedOptions("-f")) << readFile(defaultsFile(home));
+
+  x.focus(terminal);
+  const std::vector<::Window> before = x.windowsOf(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> next;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
+    return next && x.markedPixels(*next) > 50;
+  })) << "no new window";
+  x.focus(*next);
+  // Without globbing (-f) the star stays a star.
+  const fs::path shell = home / "shell.txt";
+  ASSERT_TRUE(runTyped("echo * $(readlink /proc/$$/exe) >" + shell.string()));
+  EXPECT_EQ(readFile(shell), "* /usr/bin/dash\n");
 }
 
 // Typed as a user types it, digit by digit, then Return: the width is
