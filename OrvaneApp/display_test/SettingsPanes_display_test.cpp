@@ -6,7 +6,8 @@
 // a minus beside its shortcut's cross; the quit chord and Escape pressed
 // while a recorder records are its own; a row's options menu clears its
 // shortcut, whose chord then reaches the terminal's program, and restores
-// its default; a shell picked on the Startup pane starts the next window's
+// its default; ligatures turned off redraw the arrows shown as their two
+// characters; a shell picked on the Startup pane starts the next window's
 // terminal with the options typed beside it, and options over two lines
 // are refused; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns.
@@ -318,6 +319,44 @@ TEST_F(SettingsPanesDisplay, AShellPickedWithItsOptionsStartsTheNextWindowsTermi
   const fs::path shell = home / "shell.txt";
   ASSERT_TRUE(runTyped("echo * $(readlink /proc/$$/exe) >" + shell.string()));
   EXPECT_EQ(readFile(shell), "* /usr/bin/dash\n");
+}
+
+// Ligatures turned off on the Text & Cursor page redraw the arrows the
+// terminal shows as the two characters they are made of.
+TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
+  App app(home, environment());
+  terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.focus(terminal);
+  // The shell waits at its prompt, so that nothing but the letters can
+  // change; the cursor stays hidden.
+  x.type("clear; printf '\\e[?25l-> => -> => -> => -> =>\\n'; : >$HOME/shown\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto shown = [&] { return x.pixels(terminal, 0, 0, size.width, size.height); };
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Text & Cursor"));
+  ASSERT_TRUE(press(app, "More text options"));
+  std::optional<Box> picker;
+  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Ligatures")).has_value(); })) << tree(app);
+  std::vector<unsigned long> before;
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (before = shown()).size() == size_t(size.width) * size.height; }));
+
+  x.click(*settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Off'") == "done\n"; })) << tree(app);
+  ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("-calt") != std::string::npos; }))
+      << readFile(defaultsFile(home));
+  size_t differing = 0;
+  EXPECT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> now = shown();
+    if (now.size() != before.size()) return false;
+    differing = 0;
+    for (size_t i = 0; i < now.size(); ++i) differing += now[i] != before[i];
+    return differing > 40;
+  })) << differing << " pixels changed";
 }
 
 // Typed as a user types it, digit by digit, then Return: the width is
