@@ -9,7 +9,8 @@
 // its default; ligatures turned off redraw the arrows shown as their two
 // characters; a shell picked on the Startup pane starts the next window's
 // terminal with the options typed beside it, and options over two lines
-// are refused; a width typed for new terminals is taken whole, pulled into
+// are refused; Alt chosen as Alt for one side changes what the running
+// shell reads; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns.
 #include <regex>
 
@@ -357,6 +358,36 @@ TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
     for (size_t i = 0; i < now.size(); ++i) differing += now[i] != before[i];
     return differing > 40;
   })) << differing << " pixels changed";
+}
+
+// Option as Alt chosen for the left key on the Terminal page reaches the
+// shell already running: its Alt sends Escape before the letter, the
+// right Alt the letter alone.
+TEST_F(SettingsPanesDisplay, OptionAsAltChosenForOneSideChangesWhatTheRunningShellReads) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  // The search's result takes the keyboard; the picker is the next stop.
+  x.focus(settings);
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("option as alt"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+    ASSERT_TRUE(x.shows(settings, step));
+  x.key(XK_space, false);
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Left Alt'") == "done\n"; })) << tree(app);
+  const std::regex stored(R"("macos-option-as-alt":\s*\{\s*"string":\s*"left")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
+      << readFile(defaultsFile(home));
+
+  x.focus(terminal);
+  const fs::path read = home / "read.txt";
+  x.type("IFS= read -rs line; printf %s \"$line\" | od -An -tx1 >" + read.string() + "\n");
+  x.chord({XK_Alt_L}, XK_b);
+  x.chord({XK_Alt_R}, XK_b);
+  x.type(".\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(read).ends_with('\n'); }));
+  EXPECT_EQ(readFile(read), " 1b 62 62 2e\n");
 }
 
 // Typed as a user types it, digit by digit, then Return: the width is
