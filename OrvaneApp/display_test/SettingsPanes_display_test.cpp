@@ -45,6 +45,21 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
   }
 
+  // Opens a window with the keys from the first terminal and waits until
+  // it shows its terminal; 0 when none came.
+  ::Window newWindow(const App& app) {
+    x.focus(terminal);
+    const std::vector<::Window> before = x.windowsOf(app.pid());
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+    std::optional<::Window> made;
+    EXPECT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+      return made && x.markedPixels(*made) > 50;
+    })) << "no new window";
+    return made.value_or(0);
+  }
+
   // The ink of the symbol a button shows: its pixels far from the colour
   // of its corner, cropped to where they lie, row by row; empty while the
   // button is not there.
@@ -306,16 +321,9 @@ TEST_F(SettingsPanesDisplay, AShellPickedWithItsOptionsStartsTheNextWindowsTermi
   EXPECT_TRUE(other.pumpUntil([&] { return labelled(tree(app), refused); })) << tree(app);
   EXPECT_TRUE(storedOptions("-f")) << readFile(defaultsFile(home));
 
-  x.focus(terminal);
-  const std::vector<::Window> before = x.windowsOf(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> next;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
-    return next && x.markedPixels(*next) > 50;
-  })) << "no new window";
-  x.focus(*next);
+  const ::Window next = newWindow(app);
+  ASSERT_NE(next, 0u);
+  x.focus(next);
   // Without globbing (-f) the star stays a star.
   const fs::path shell = home / "shell.txt";
   ASSERT_TRUE(runTyped("echo * $(readlink /proc/$$/exe) >" + shell.string()));
@@ -424,16 +432,9 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
         << typed.text << " typed, the field shows " << now;
   }
 
-  x.focus(terminal);
-  const std::vector<::Window> before = x.windowsOf(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> next;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
-    return next && x.markedPixels(*next) > 50;
-  })) << "no new window";
-  x.focus(*next);
+  const ::Window next = newWindow(app);
+  ASSERT_NE(next, 0u);
+  x.focus(next);
   const fs::path size = home / "size.txt";
   ASSERT_TRUE(runTyped("stty size >" + size.string()));
   EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");
