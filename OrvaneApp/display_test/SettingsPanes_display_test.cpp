@@ -327,7 +327,7 @@ TEST_F(SettingsPanesDisplay, AShellPickedWithItsOptionsStartsTheNextWindowsTermi
   // Without globbing (-f) the star stays a star.
   const fs::path shell = home / "shell.txt";
   ASSERT_TRUE(runTyped("echo * $(readlink /proc/$$/exe) >" + shell.string()));
-  EXPECT_EQ(readFile(shell), "* /usr/bin/dash\n");
+  EXPECT_EQ(readFile(shell), "* " + fs::canonical("/bin/dash").string() + "\n");
 }
 
 // Ligatures turned off on the Text & Cursor page redraw the arrows the
