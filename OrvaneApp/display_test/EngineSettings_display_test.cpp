@@ -313,8 +313,8 @@ TEST_F(EngineSettingsDisplay, AnItalicFaceSetWhileRunningDrawsTheItalicLettersIn
 
 // Each of these settings, imported while the application runs, redraws
 // the letters already shown: thicker strokes, another family, another
-// face for regular, bold or bold italic text, another axis for bold text,
-// another way of blending the edges.
+// face for regular, bold or bold italic text, another axis for bold,
+// italic or bold italic text, another way of blending the edges.
 TEST_F(EngineSettingsDisplay, DrawingSettingsImportedWhileRunningRedrawTheLettersShown) {
   const auto more = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
     return count(now) > count(before) * 11 / 10;
@@ -347,6 +347,10 @@ TEST_F(EngineSettingsDisplay, DrawingSettingsImportedWhileRunningRedrawTheLetter
        "\\e[1;3m" + letters, "font-style-bold-italic = ExtraBold Italic", more},
       {"bold axis", {"--font-family=Inter", "--font-variation-bold=wght=300"}, "\\e[1m" + letters,
        "font-variation-bold = wght=900", more},
+      {"italic axis", {"--font-family=Inter", "--font-variation-italic=wght=300"}, "\\e[3m" + letters,
+       "font-variation-italic = wght=900", more},
+      {"bold italic axis", {"--font-family=Inter", "--font-variation-bold-italic=wght=300"}, "\\e[1;3m" + letters,
+       "font-variation-bold-italic = wght=900", more},
       {"blending", {"--alpha-blending=native"}, letters, "alpha-blending = linear", changed, 60},
   };
   for (const Case& c : cases) {

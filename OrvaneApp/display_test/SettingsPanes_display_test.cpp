@@ -3,9 +3,14 @@
 // every recording, and a row says why it refused a chord until the table
 // takes one, on the launchers page as on the shortcuts page, where a
 // launcher's chord then runs it from a terminal and its Clear button shows
-// a minus beside its shortcut's cross; a row's options menu clears its
+// a minus beside its shortcut's cross; the quit chord and Escape pressed
+// while a recorder records are its own; a row's options menu clears its
 // shortcut, whose chord then reaches the terminal's program, and restores
-// its default; a width typed for new terminals is taken whole, pulled into
+// its default; ligatures turned off redraw the arrows shown as their two
+// characters; a shell picked on the Startup pane starts the next window's
+// terminal with the options typed beside it, and options over two lines
+// are refused; Alt chosen as Alt for one side changes what the running
+// shell reads; a width typed for new terminals is taken whole, pulled into
 // range, and gives the next window's terminal its columns.
 #include <regex>
 
@@ -38,6 +43,21 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
     if (!press(app, name)) return false;
     x.focus(settings);
     return waitFor([&] { return labelled(tree(app), "Press shortcut · Esc to cancel"); });
+  }
+
+  // Opens a window with the keys from the first terminal and waits until
+  // it shows its terminal; 0 when none came.
+  ::Window newWindow(const App& app) {
+    x.focus(terminal);
+    const std::vector<::Window> before = x.windowsOf(app.pid());
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+    std::optional<::Window> made;
+    EXPECT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+      return made && x.markedPixels(*made) > 50;
+    })) << "no new window";
+    return made.value_or(0);
   }
 
   // The ink of the symbol a button shows: its pixels far from the colour
@@ -101,6 +121,30 @@ TEST_F(SettingsPanesDisplay, ARecorderKeepsItsNameAndARefusalSaysWhy) {
   })) << read;
   EXPECT_NE(read.find("\tpush button\t" + std::string(kSecureInput) + "\t"), std::string::npos) << read;
   EXPECT_TRUE(labelled(read, "Ctrl+Alt+Y")) << read;
+}
+
+// While a recorder records, the quit chord and Escape are the recorder's:
+// the quit chord is refused as a standard command's and quits nothing,
+// and Escape ends the recording, leaving the refusal and the settings
+// window where they were.
+TEST_F(SettingsPanesDisplay, TheQuitChordAndEscapeWhileRecordingAreTheRecorders) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Shortcuts");
+  ASSERT_NE(settings, 0u);
+  const std::string reserved = "Ctrl+Shift+Q is reserved for a standard command.";
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  std::string read;
+  ASSERT_TRUE(waitFor([&] { return labelled(read = tree(app), reserved); })) << read;
+  EXPECT_TRUE(alive(app.pid()));
+
+  ASSERT_TRUE(startRecording(app, settings, kSecureInput));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return !labelled(read = tree(app), "Press shortcut · Esc to cancel"); })) << read;
+  EXPECT_TRUE(labelled(read, reserved)) << read;
+  EXPECT_TRUE(x.windowTitled(app.pid(), "Settings").has_value());
+  EXPECT_EQ(readFile(defaultsFile(home)).find("secure-input"), std::string::npos);
 }
 
 // A row's options menu clears its shortcut, whose chord then reaches the
@@ -242,6 +286,118 @@ TEST_F(SettingsPanesDisplay, ALaunchersClearButtonShowsAMinusAndEmptiesTheLaunch
   })) << readFile(defaultsFile(home));
 }
 
+// A shell picked in the Startup pane, with options typed beside it,
+// starts the next window's terminal while the pane names it and says it
+// cannot integrate it; options pasted over two lines are refused with the
+// reason, and the options stored before stay.
+TEST_F(SettingsPanesDisplay, AShellPickedWithItsOptionsStartsTheNextWindowsTerminal) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  std::optional<Box> picker, options;
+  ASSERT_TRUE(waitFor([&] {
+    return (picker = extents(app, "push button", "Shell")) && (options = extents(app, "text", "Shell startup options"));
+  })) << tree(app);
+  x.click(settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' '/bin/dash'") == "done\n"; })) << tree(app);
+  treeWith(app, {"label\tNew terminals start dash as a login shell.",
+                 "label\tOrvane cannot load shell integration into dash automatically. Directory reporting, prompt "
+                 "navigation, and sidebar activity need it set up in the shell's startup files."});
+
+  const auto storedOptions = [&](const std::string& text) {
+    const std::regex kept(R"("startupShellArguments":\s*\{\s*"string":\s*")" + text + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); });
+  };
+  x.click(settings, options->midX(), options->midY());
+  x.type("-f");
+  ASSERT_TRUE(storedOptions("-f")) << readFile(defaultsFile(home));
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  other.offer("-a\n-b");
+  x.chord({XK_Control_L}, XK_a);
+  x.chord({XK_Control_L}, XK_v);
+  const std::string refused = "Startup options must be on one line.";
+  EXPECT_TRUE(other.pumpUntil([&] { return labelled(tree(app), refused); })) << tree(app);
+  EXPECT_TRUE(storedOptions("-f")) << readFile(defaultsFile(home));
+
+  const ::Window next = newWindow(app);
+  ASSERT_NE(next, 0u);
+  x.focus(next);
+  // Without globbing (-f) the star stays a star.
+  const fs::path shell = home / "shell.txt";
+  ASSERT_TRUE(runTyped("echo * $(readlink /proc/$$/exe) >" + shell.string()));
+  EXPECT_EQ(readFile(shell), "* " + fs::canonical("/bin/dash").string() + "\n");
+}
+
+// Ligatures turned off on the Text & Cursor page redraw the arrows the
+// terminal shows as the two characters they are made of.
+TEST_F(SettingsPanesDisplay, LigaturesTurnedOffRedrawTheArrowsShown) {
+  App app(home, environment());
+  terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.focus(terminal);
+  // The shell waits at its prompt, so that nothing but the letters can
+  // change; the cursor stays hidden.
+  x.type("clear; printf '\\e[?25l-> => -> => -> => -> =>\\n'; : >$HOME/shown\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto shown = [&] { return x.pixels(terminal, 0, 0, size.width, size.height); };
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Text & Cursor"));
+  ASSERT_TRUE(press(app, "More text options"));
+  std::optional<Box> picker;
+  ASSERT_TRUE(waitFor([&] { return (picker = extents(app, "push button", "Ligatures")).has_value(); })) << tree(app);
+  std::vector<unsigned long> before;
+  ASSERT_TRUE(waitFor([&] { return x.settle(terminal) && (before = shown()).size() == size_t(size.width) * size.height; }));
+
+  x.click(*settings, picker->midX(), picker->midY());
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Off'") == "done\n"; })) << tree(app);
+  ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("-calt") != std::string::npos; }))
+      << readFile(defaultsFile(home));
+  size_t differing = 0;
+  EXPECT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> now = shown();
+    if (now.size() != before.size()) return false;
+    differing = 0;
+    for (size_t i = 0; i < now.size(); ++i) differing += now[i] != before[i];
+    return differing > 40;
+  })) << differing << " pixels changed";
+}
+
+// Option as Alt chosen for the left key on the Terminal page reaches the
+// shell already running: its Alt sends Escape before the letter, the
+// right Alt the letter alone.
+TEST_F(SettingsPanesDisplay, OptionAsAltChosenForOneSideChangesWhatTheRunningShellReads) {
+  App app(home, environment());
+  const ::Window settings = openPage(app, "Terminal");
+  ASSERT_NE(settings, 0u);
+  // The search's result takes the keyboard; the picker is the next stop.
+  x.focus(settings);
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("option as alt"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+    ASSERT_TRUE(x.shows(settings, step));
+  x.key(XK_space, false);
+  const std::string pid = std::to_string(app.pid());
+  ASSERT_TRUE(waitFor([&] { return atspi("press " + pid + " 'menu item' 'Left Alt'") == "done\n"; })) << tree(app);
+  const std::regex stored(R"("macos-option-as-alt":\s*\{\s*"string":\s*"left")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), stored); }))
+      << readFile(defaultsFile(home));
+
+  x.focus(terminal);
+  const fs::path read = home / "read.txt";
+  x.type("IFS= read -rs line; printf %s \"$line\" | od -An -tx1 >" + read.string() + "\n");
+  x.chord({XK_Alt_L}, XK_b);
+  x.chord({XK_Alt_R}, XK_b);
+  x.type(".\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(read).ends_with('\n'); }));
+  EXPECT_EQ(readFile(read), " 1b 62 62 2e\n");
+}
+
 // Typed as a user types it, digit by digit, then Return: the width is
 // the number typed, or its nearest bound, which the field then shows.
 TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledIntoRange) {
@@ -276,16 +432,9 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
         << typed.text << " typed, the field shows " << now;
   }
 
-  x.focus(terminal);
-  const std::vector<::Window> before = x.windowsOf(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> next;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
-    return next && x.markedPixels(*next) > 50;
-  })) << "no new window";
-  x.focus(*next);
+  const ::Window next = newWindow(app);
+  ASSERT_NE(next, 0u);
+  x.focus(next);
   const fs::path size = home / "size.txt";
   ASSERT_TRUE(runTyped("stty size >" + size.string()));
   EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");

@@ -764,21 +764,39 @@ TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
   EXPECT_EQ(columns(terminal, "imported"), before);
 }
 
+// Each bad file names what is wrong, whichever family of settings it is
+// in, and none of it is kept: not the size it also sets, nor its shell.
 TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
   App app(home);
   const auto [terminal, before, settings] = openFromTerminal(app);
   ASSERT_GT(before, 0);
   ASSERT_NE(settings, 0u);
+  const struct {
+    const char* lines;
+    std::string says;
+  } cases[] = {
+      {"no-such-setting = 1\n", "Unsupported or invalid setting: no-such-setting."},
+      {"cursor-style = triangle\n",
+       "cursor-style: invalid value \"triangle\", valid values are: bar, block, underline, block_hollow"},
+      {"layout.chrome-width = 100\n", "Unsupported or invalid setting: layout.chrome-width."},
+      {"shell.path = \"/no/such/shell\"\n",
+       "shell.path: /no/such/shell is not an executable file. New terminals would not start."},
+      {"theme = No Such Theme\n", "The theme No Such Theme is not installed. Import it as a theme first."},
+  };
   const fs::path file = home / "Bad.orvane";
-  std::ofstream(file) << "font-size = 20\nno-such-setting = 1\n";
-  reveal(settings, "import settings");
-  choose(app, settings, kImportButton, file);
-  statusSays(settings, "Could not import settings: Unsupported or invalid setting: no-such-setting.");
-  // Neither the file's size nor anything else of it is kept.
-  const std::string kept = readFile(defaultsFile(home));
-  EXPECT_EQ(kept.find("font-size"), std::string::npos);
-  EXPECT_EQ(kept.find("importedTerminalSettings"), std::string::npos);
-  EXPECT_EQ(columns(terminal, "after"), before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::ofstream(file) << "font-size = 20\n" << c.lines;
+    x.focus(settings);
+    reveal(settings, "import settings");
+    choose(app, settings, kImportButton, file);
+    statusSays(settings, "Could not import settings: " + c.says);
+    const std::string kept = readFile(defaultsFile(home));
+    EXPECT_EQ(kept.find("font-size"), std::string::npos);
+    EXPECT_EQ(kept.find("importedTerminalSettings"), std::string::npos);
+    EXPECT_EQ(kept.find("startupShell"), std::string::npos);
+    EXPECT_EQ(columns(terminal, "after"), before);
+  }
 }
 
 // A file that changes a protected setting is applied only after the user

@@ -839,7 +839,7 @@ Element shell(SettingsBuild& build, ShellSettingsView& pane) {
   if (auto notice = pane.notice()) {
     std::vector<Element> lines;
     if (notice->error) lines.push_back(errorNote("error", *notice->error));
-    if (notice->integration) lines.push_back(symbolNote("integration", "exclamationmark.triangle", *notice->integration));
+    if (notice->integration) lines.push_back(symbolNote("integration", "info.circle", *notice->integration));
     items.push_back(platform::vstack("notice", column(4), std::move(lines)));
   }
   return group("shell", std::string(ShellSettingsView::heading), {card("card", {block("block", std::move(items))})});
