@@ -2,6 +2,7 @@
 // the desktop to open them with Orvane) hands over open as new workspaces,
 // through the same launch queue as automation's launch requests.
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
