@@ -336,7 +336,12 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
       !built) {
     return built;
   }
-  auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}), rows);
+  // The plain background pass writes every pixel without blending, so
+  // nothing is cleared under it: a clear limited to the changed rows costs
+  // a software rasterizer a drawn quad of its own.
+  std::optional<gl::ClearColor> cleared = clear.value_or(gl::ClearColor{});
+  if (!clear && background == BackgroundState::none) cleared.reset();
+  auto pass = gl::render_pass_begin(attachment, cleared, rows);
   if (!pass) return fail(Error::OpenGLFailed);
   // Bound before anything is drawn: image placements below the cell
   // backgrounds read the uniforms too, also when no background is drawn.

@@ -648,5 +648,38 @@ TEST_F(FrameDrawTest, UnloadedImagesAreFreedAndMissingOnesSkipped) {
   frame_images_deinit(images, c_allocator(), false);
 }
 
+// Rows drawn over the frame drawn last, in every way of blending and with
+// a translucent background: a letter typed then erased there paints what a
+// whole frame of the same screen paints, nothing of the letter left.
+class FrameDrawBlendingTest : public FrameDrawTest,
+                              public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(FrameDrawBlendingTest, ARowDrawnOverTheLastFramePaintsWhatAWholeFrameDoes) {
+  if (draw_.device.frames_shared) GTEST_SKIP() << "frames are the toolkit's textures here";
+  start(6, 3, {{"alpha-blending", GetParam().first}, {"background-opacity", GetParam().second}});
+  renderer_.uniforms.bg_color = {20, 40, 60, 255};
+  draw_and_show("\x1b[38;2;255;0;0maaaaa\r\nbbbbb\x1b[0m\x1b[H");
+  draw_and_show("\x1b[3;1Hccccc\x1b[H");
+  draw_and_show("\x1b[2;2H\x1b[38;2;0;255;0mWWW\x1b[0m\x1b[H");
+  iosurface::Frame* erased = draw_and_show("\x1b[2;2H   \x1b[H");
+  const auto slot = std::find_if(std::begin(draw_.chain.slots), std::end(draw_.chain.slots),
+                                 [&](const FrameState& each) { return each.target.surface == erased; });
+  ASSERT_NE(slot, std::end(draw_.chain.slots));
+  ASSERT_TRUE(slot->drawn_rows) << "drawn whole";
+  const std::span<const uint8_t> drawn = iosurface::frame_pixels(erased);
+  const std::vector<uint8_t> pixels(drawn.begin(), drawn.end());
+  frame_draw_font_grid_changed(draw_);
+  ASSERT_TRUE(draw(true));
+  iosurface::Frame* whole = shown();
+  const std::span<const uint8_t> expected = iosurface::frame_pixels(whole);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin(), expected.end()));
+  iosurface::frame_release(whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blendings, FrameDrawBlendingTest,
+                         ::testing::Values(std::pair{"native", "1"}, std::pair{"linear", "1"},
+                                           std::pair{"linear-corrected", "1"}, std::pair{"native", "0.5"},
+                                           std::pair{"linear", "0.5"}));
+
 }  // namespace
 }  // namespace plinket::renderer
