@@ -5,7 +5,9 @@
 // program sends, pauses and clears that list, copies it and saves it to a
 // file the user picks; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; the same key, or the terminal's end, closes it again.
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <sstream>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -143,6 +145,99 @@ class InspectorDisplay : public OrvaneDisplay {
       for (int down = 0; down < side - 1 && square; ++down)
         square = XServer::distance(at(left + 1, y + down), fill) < 10;
       if (square) return std::pair{left + side / 2, y + side / 2};
+    }
+    return std::nullopt;
+  }
+
+  // The checkboxes in the window, in reading order: squares of one fill
+  // whose top and left edges stand apart from what is around them. Only
+  // those of the commonest size count. The popup's frames let the list
+  // behind them show through a little.
+  struct Box {
+    int left = 0, top = 0, side = 0;
+    int middleX() const { return left + side / 2; }
+    int middleY() const { return top + side / 2; }
+  };
+  static constexpr int kSameFill = 20;
+  std::vector<Box> checkboxes(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window);
+    if (shown.size() != size_t(size.width) * size_t(size.height)) return {};
+    const auto at = [&](int px, int py) { return shown[size_t(py) * size_t(size.width) + size_t(px)]; };
+    const auto same = [&](unsigned long a, unsigned long b) { return XServer::distance(a, b) < kSameFill; };
+    std::vector<Box> found;
+    std::map<int, size_t> sides;
+    for (int y = 1; y + 12 < size.height; ++y) {
+      for (int left = 1; left + 12 < size.width;) {
+        const unsigned long fill = at(left, y);
+        if (XServer::distance(fill, at(left - 1, y)) < 40 || XServer::distance(fill, at(left, y - 1)) < 40) {
+          ++left;
+          continue;
+        }
+        int side = 0;
+        while (left + side < size.width && same(at(left + side, y), fill)) ++side;
+        bool square = side >= 12 && side <= 60 && y + side < size.height;
+        for (int down = 0; down < side && square; ++down) square = same(at(left, y + down), fill);
+        if (square && !same(at(left, y + side), fill)) {
+          found.push_back({left, y, side});
+          ++sides[side];
+        }
+        left += std::max(side, 1);
+      }
+    }
+    if (sides.empty()) return {};
+    const int common = std::max_element(sides.begin(), sides.end(), [](auto& a, auto& b) {
+                         return a.second < b.second;
+                       })->first;
+    std::erase_if(found, [&](const Box& box) { return box.side != common; });
+    return found;
+  }
+  // Whether a checkbox shows its tick: pixels well apart from its fill.
+  bool ticked(::Window window, const Box& box) {
+    const std::vector<unsigned long> shown = x.pixels(window, box.left, box.top, box.side, box.side);
+    if (shown.empty()) return false;
+    return std::count_if(shown.begin(), shown.end(), [&](unsigned long p) {
+             return XServer::distance(p, shown[0]) > 100;
+           }) > box.side;
+  }
+
+  // The Filter popup's parts: its nine checkboxes, one per kind of
+  // sequence from print to apc_end, and the middles of its text field and
+  // of its Close button, found down the left edge of its first column.
+  struct FilterPopup {
+    std::vector<Box> kinds;
+    std::pair<int, int> field, close;
+  };
+  std::optional<FilterPopup> filterPopup(::Window window) {
+    FilterPopup popup;
+    popup.kinds = checkboxes(window);
+    if (popup.kinds.size() != 9) return std::nullopt;
+    const Box& first = popup.kinds.front();
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window);
+    if (shown.size() != size_t(size.width) * size_t(size.height)) return std::nullopt;
+    const auto at = [&](int px, int py) { return shown[size_t(py) * size_t(size.width) + size_t(px)]; };
+    const unsigned long fill = at(first.left, first.top);
+    // Between a checkbox and its label.
+    const unsigned long background = at(first.left + first.side + 2, first.top + 1);
+    const int column = first.left + 2;
+    int y = popup.kinds.back().top + first.side;
+    while (y < size.height && XServer::distance(at(column, y), fill) >= kSameFill) ++y;
+    const int fieldTop = y;
+    while (y < size.height && XServer::distance(at(column, y), fill) < kSameFill) ++y;
+    if (y >= size.height) return std::nullopt;
+    popup.field = {column + 3 * first.side, (fieldTop + y) / 2};
+    for (; y < size.height; ++y) {
+      const unsigned long here = at(column, y);
+      if (XServer::distance(here, background) < kSameFill) continue;
+      int height = 0;
+      while (y + height < size.height && XServer::distance(at(column, y + height), here) < kSameFill) ++height;
+      // Separators are thin.
+      if (height >= first.side / 2) {
+        popup.close = {column, y + height / 2};
+        return popup;
+      }
+      y += height;
     }
     return std::nullopt;
   }
@@ -429,6 +524,71 @@ TEST_F(InspectorDisplay, PauseResumeAndClearInTheTerminalIoPanel) {
   EXPECT_FALSE(seqOf(*listed, "33 m")) << *listed;
   EXPECT_TRUE(listed->starts_with("Seq\tKind\tDescription\n1\t")) << *listed;
   EXPECT_TRUE(seqOf(*listed, "34 m")) << *listed;
+}
+
+// The Filter popup of the Terminal IO panel: a kind of sequence unticked
+// there, or text it is told to look for, decides what is recorded from
+// then on; what was listed before stays.
+TEST_F(InspectorDisplay, TheFilterPopupsKindsAndTextDecideWhatIsRecordedFromThenOn) {
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mbefore\\e[m\\n'", tabRow));
+  int toolRow = 0;
+  std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  const auto open = [&] {
+    x.click(inspector, tools[1], toolRow + 4);
+    std::optional<FilterPopup> popup;
+    EXPECT_TRUE(waitFor([&] { return x.settle(inspector) && (popup = filterPopup(inspector)); })) << "no popup";
+    return popup;
+  };
+  const auto close = [&](const FilterPopup& popup) {
+    x.click(inspector, popup.close.first, popup.close.second);
+    EXPECT_TRUE(waitFor([&] { return checkboxes(inspector).size() < 9; })) << "Close left it open";
+  };
+  const auto listed = [&] {
+    tools = ioTools(inspector, tabRow, toolRow);
+    EXPECT_GE(tools.size(), 5u);
+    return tools.size() < 5 ? std::optional<std::string>() : copied(other, inspector, tools[3], toolRow);
+  };
+
+  std::optional<FilterPopup> popup = open();
+  ASSERT_TRUE(popup);
+  // Only print is left out at first.
+  for (size_t i = 0; i < popup->kinds.size(); ++i) EXPECT_EQ(ticked(inspector, popup->kinds[i]), i != 0) << i;
+  const Box csi = popup->kinds[2];
+  x.click(inspector, csi.middleX(), csi.middleY());
+  ASSERT_TRUE(waitFor([&] { return !ticked(inspector, csi); })) << "csi_dispatch stayed ticked";
+  close(*popup);
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[32mleft-out\\e[m\\e7\\n'", tabRow));
+  std::optional<std::string> shown = listed();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find("\tcsi\t31 m\n"), std::string::npos) << *shown;
+  EXPECT_EQ(shown->find("\tcsi\t32 m\n"), std::string::npos) << *shown;
+  EXPECT_NE(shown->find("\tesc\t7\n"), std::string::npos) << *shown;
+
+  popup = open();
+  ASSERT_TRUE(popup);
+  x.click(inspector, csi.middleX(), csi.middleY());
+  ASSERT_TRUE(waitFor([&] { return ticked(inspector, csi); })) << "csi_dispatch stayed unticked";
+  x.focus(inspector);
+  x.click(inspector, popup->field.first, popup->field.second);
+  ASSERT_TRUE(x.settle(inspector));
+  x.type("33");
+  ASSERT_TRUE(x.settle(inspector));
+  close(*popup);
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[33mkept\\e[m\\e[34mdropped\\e[m\\n'", tabRow));
+  shown = listed();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find("\tcsi\t33 m\n"), std::string::npos) << *shown;
+  EXPECT_EQ(shown->find("\tcsi\t34 m\n"), std::string::npos) << *shown;
+  EXPECT_NE(shown->find("\tcsi\t31 m\n"), std::string::npos) << *shown;
 }
 
 // Each key typed in the terminal shows in the Keyboard panel as a press,
