@@ -214,6 +214,47 @@ TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
   EXPECT_EQ(app.waitForExit(), 0);
 }
 
+// With the mouse: Continue and Back step through the slides, a dot shows
+// its slide, and "Get Started" on the last slide closes the window; Return
+// is Continue.
+TEST_F(WelcomeDisplay, TheButtonsDotsAndReturnMoveThroughTheSlides) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  // The navigation row's middle, and where its parts lie along it.
+  const int rowY = l.top + 648 + 14;
+  const int back = l.left + 80, primary = l.left + 705;
+  const auto dot = [&](int slide) { return l.left + 283 + 26 * slide; };
+  const auto changes = [&](const std::function<void()>& act) {
+    const std::vector<unsigned long> before = dots(*welcome, l);
+    act();
+    return waitFor([&] { return dots(*welcome, l) != before; }, 10s);
+  };
+  const std::vector<unsigned long> first = dots(*welcome, l);
+  ASSERT_TRUE(changes([&] { x.click(*welcome, primary, rowY); })) << "Continue did not advance";
+  const std::vector<unsigned long> second = dots(*welcome, l);
+  ASSERT_TRUE(changes([&] { x.click(*welcome, back, rowY); })) << "Back did not go back";
+  EXPECT_EQ(dots(*welcome, l), first);
+  ASSERT_TRUE(changes([&] { x.click(*welcome, dot(1), rowY); })) << "the second dot did nothing";
+  EXPECT_EQ(dots(*welcome, l), second);
+
+  x.focus(*welcome);
+  ASSERT_TRUE(changes([&] { x.key(XK_Return, false); })) << "Return did not advance";
+  ASSERT_TRUE(changes([&] { x.key(XK_Left, false); }));
+  EXPECT_EQ(dots(*welcome, l), second) << "Return went further than the next slide";
+
+  ASSERT_TRUE(changes([&] { x.click(*welcome, dot(9), rowY); })) << "the last dot did nothing";
+  x.click(*welcome, primary, rowY);
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s))
+      << "Get Started left the window open";
+  const std::optional<::Window> terminal = x.windowOf(app.pid());
+  ASSERT_TRUE(terminal.has_value());
+  closeIdle(*terminal);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
 // The play/pause button in the top right corner says in a tool tip what
 // a click on it does: pause while the demonstration plays, play once it
 // is paused.
