@@ -45,13 +45,27 @@ class WelcomeDisplay : public OrvaneDisplay {
     }
     return true;
   }
-  // The welcome window, once its demonstration is drawn.
+  // The welcome window, once its demonstration and its dots are drawn: a
+  // window not drawn yet shows what lay under it.
   std::optional<::Window> drawnWelcome(const App& app) {
     std::optional<::Window> welcome;
     if (!waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); })) return {};
     const WelcomeLayout l = layoutOf(*welcome);
-    if (!waitFor([&] { return varied(stage(*welcome, l)); })) return {};
+    if (!waitFor([&] { return varied(stage(*welcome, l)) && varied(dots(*welcome, l)); })) return {};
     return welcome;
+  }
+  // Help's third item, "Welcome to Orvane", chosen from the keyboard once
+  // its menu is open.
+  void chooseWelcome(const App& app, ::Window window) {
+    constexpr size_t kHelpMenu = 7;
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), kHelpMenu) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[kHelpMenu], 11);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
+    for (KeySym key : {XK_Down, XK_Up, XK_Down, XK_Down, XK_Return}) x.key(key, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
   }
   static bool varied(const std::vector<unsigned long>& pixels) {
     for (unsigned long p : pixels) {
@@ -253,6 +267,29 @@ TEST_F(WelcomeDisplay, TheButtonsDotsAndReturnMoveThroughTheSlides) {
   ASSERT_TRUE(terminal.has_value());
   closeIdle(*terminal);
   EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// Once the welcome is not to show at start, Help's "Welcome to Orvane"
+// still opens it; chosen again while it shows a later slide, the same
+// window starts over from the first, playing.
+TEST_F(WelcomeDisplay, TheHelpMenuOpensItAndChosenAgainStartsItOver) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  EXPECT_FALSE(x.windowTitled(app.pid(), kWelcomeTitle).has_value()) << "shown at start";
+  chooseWelcome(app, terminal);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "the menu did not open it";
+  const WelcomeLayout l = layoutOf(*welcome);
+  const std::vector<unsigned long> first = dots(*welcome, l);
+  ASSERT_TRUE(walkTo(*welcome, l, 3)) << "Right did not advance";
+
+  x.focus(terminal);
+  chooseWelcome(app, terminal);
+  EXPECT_TRUE(waitFor([&] { return dots(*welcome, l) == first; }, 10s)) << "not back on the first slide";
+  EXPECT_EQ(x.windowTitled(app.pid(), kWelcomeTitle), welcome) << "not the same window";
+  const std::vector<unsigned long> shown = stage(*welcome, l);
+  EXPECT_TRUE(waitFor([&] { return stage(*welcome, l) != shown; }, 8s)) << "the demonstration stands still";
 }
 
 // The play/pause button in the top right corner says in a tool tip what
