@@ -3,7 +3,7 @@
 // which the inspector's panels are drawn; its Keyboard panel lists the keys
 // typed in the terminal; its Terminal IO panel shows the sequences a
 // program sends, pauses and clears that list, copies it and saves it to a
-// file the user picks; its Renderer panel boxes a hyperlink's cells in the
+// file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; the same key, or the terminal's end, closes it again.
 #include <algorithm>
 #include <cctype>
@@ -589,6 +589,40 @@ TEST_F(InspectorDisplay, TheFilterPopupsKindsAndTextDecideWhatIsRecordedFromThen
   EXPECT_NE(shown->find("\tcsi\t33 m\n"), std::string::npos) << *shown;
   EXPECT_EQ(shown->find("\tcsi\t34 m\n"), std::string::npos) << *shown;
   EXPECT_NE(shown->find("\tcsi\t31 m\n"), std::string::npos) << *shown;
+}
+
+// Escape in the Filter popup first leaves its text field, then closes the
+// popup, and only then the window: what was recorded stays until then.
+TEST_F(InspectorDisplay, EscapeLeavesTheFilterFieldThenThePopupThenTheWindow) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mrecorded\\e[m\\n'", tabRow));
+  int toolRow = 0;
+  const std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  x.click(inspector, tools[1], toolRow + 4);
+  std::optional<FilterPopup> popup;
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (popup = filterPopup(inspector)); })) << "no popup";
+  x.focus(inspector);
+  x.click(inspector, popup->field.first, popup->field.second);
+  ASSERT_TRUE(x.shows(inspector, [&] { x.type("3"); })) << "the field took no text";
+
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(x.settle(inspector));
+  EXPECT_TRUE(inspectorOf(app.pid()).has_value()) << "Escape in the field closed the window";
+  EXPECT_EQ(checkboxes(inspector).size(), 9u) << "Escape in the field closed the popup";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return checkboxes(inspector).size() < 9; })) << "the popup stayed";
+  ASSERT_TRUE(x.settle(inspector));
+  EXPECT_TRUE(inspectorOf(app.pid()).has_value()) << "Escape in the popup closed the window";
+  // The list is still there: Clear, Copy and Export to file show.
+  EXPECT_GE(ioTools(inspector, tabRow, toolRow).size(), 5u);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "the window stayed";
 }
 
 // Each key typed in the terminal shows in the Keyboard panel as a press,

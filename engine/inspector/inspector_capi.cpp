@@ -73,6 +73,11 @@ extern "C" void plinket_inspector_key(plinket_inspector_t inspector, uint32_t ac
   }
 }
 
+extern "C" bool zindle_inspector_takes_escape(plinket_inspector_t inspector) {
+  inspector_handle_make_current(handle_from(inspector));
+  return ImGui::GetIO().WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+}
+
 extern "C" void plinket_inspector_mouse_scroll(plinket_inspector_t inspector, double dx, double dy,
                                                plinket_input_scroll_mods_t scroll_mods) {
   ImGuiIO& io = input_io(handle_from(inspector));
