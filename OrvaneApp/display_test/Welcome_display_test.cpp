@@ -292,6 +292,35 @@ TEST_F(WelcomeDisplay, TheHelpMenuOpensItAndChosenAgainStartsItOver) {
   EXPECT_TRUE(waitFor([&] { return stage(*welcome, l) != shown; }, 8s)) << "the demonstration stands still";
 }
 
+// With the desktop's wish for less motion the demonstration shows each
+// slide's still frame and no play/pause button; the slides still change.
+TEST_F(WelcomeDisplay, WithLessMotionEachSlideStandsStillWithoutAPlayPauseButton) {
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  // Where the button would be: 26 points square, 22 from the right edge
+  // and 34 from the top.
+  const std::vector<unsigned long> corner = x.pixels(*welcome, l.left + 800 - 22 - 26, l.top + 34, 26, 26);
+  ASSERT_FALSE(corner.empty());
+  EXPECT_FALSE(varied(corner)) << "a play/pause button shows";
+  for (int slide = 0; slide < 2; ++slide) {
+    SCOPED_TRACE("slide " + std::to_string(slide + 1));
+    const std::vector<unsigned long> first = stage(*welcome, l);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(stage(*welcome, l), first) << "the demonstration moves";
+    x.focus(*welcome);
+    const std::vector<unsigned long> dotsBefore = dots(*welcome, l);
+    x.key(XK_Right, false);
+    ASSERT_TRUE(waitFor([&] { return dots(*welcome, l) != dotsBefore; }, 10s)) << "Right did not advance";
+    EXPECT_TRUE(waitFor([&] { return stage(*welcome, l) != first; }, 10s)) << "the next slide looks the same";
+  }
+}
+
 // The play/pause button in the top right corner says in a tool tip what
 // a click on it does: pause while the demonstration plays, play once it
 // is paused.
