@@ -201,6 +201,23 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
   EXPECT_EQ(again.waitForExit(), 0);
 }
 
+// A first start asked to open a folder puts its terminal there and shows
+// no welcome window for that start.
+TEST_F(WelcomeDisplay, AFirstStartThatOpensAFolderShowsNoWelcome) {
+  const fs::path project = home / "project";
+  fs::create_directories(project);
+  App app(home, {.firstStart = true, .arguments = {project.string()}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(runTyped("pwd >$HOME/where.txt"));
+  EXPECT_EQ(readFile(home / "where.txt"), project.string() + "\n");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(x.windowTitled(app.pid(), kWelcomeTitle).has_value()) << "the welcome window showed";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
+  // Its one workspace: no default terminal opened beside the folder's.
+  EXPECT_EQ(x.titleOf(terminal), "Workspace 1");
+}
+
 // Left on the first slide stays there, an arrow with Shift held is no
 // navigation key, and Escape closes the window; the terminal stays.
 TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
