@@ -428,6 +428,49 @@ TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {
   EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "it outlived its terminal";
 }
 
+// Each window's terminal has an inspector of its own: the key opens a
+// second one for the second window's terminal, and that terminal's end
+// closes only its own; the first goes on recording.
+TEST_F(InspectorDisplay, ASecondWindowsTerminalHasAnInspectorOfItsOwn) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  const auto inspectors = [&] {
+    std::vector<::Window> found;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window).starts_with("Terminal Inspector \u2014 ")) found.push_back(window);
+    return found;
+  };
+  const auto terminals = [&] {
+    std::vector<::Window> found;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (!x.titleOf(window).starts_with("Terminal Inspector")) found.push_back(window);
+    return found;
+  };
+  x.focus(first);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  ::Window second = 0;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : terminals())
+      if (window != first) second = window;
+    return second != 0 && x.markedPixels(second) > 50;
+  })) << "no second window";
+  x.focus(second);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_i);
+  ASSERT_TRUE(waitFor([&] { return inspectors().size() == 2; }, 30s)) << "no second inspector";
+
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+  x.focus(second);
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return inspectors() == std::vector<::Window>{inspector}; }, 30s))
+      << inspectors().size() << " inspectors";
+  int tabRow = 0;
+  EXPECT_TRUE(ioPanelAfter(first, inspector, "printf '\\e[35mstill\\e[m\\n'", tabRow))
+      << "the first inspector stopped";
+}
+
 // With the keys, the inspector closes on Escape and on the close chords,
 // Ctrl+Shift+W and Close Window's Ctrl+Alt+W; the terminal stays.
 TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
