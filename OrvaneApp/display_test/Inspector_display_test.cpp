@@ -471,6 +471,42 @@ TEST_F(InspectorDisplay, ASecondWindowsTerminalHasAnInspectorOfItsOwn) {
       << "the first inspector stopped";
 }
 
+// The Terminal panel's screen table says which screen is active, in green,
+// as the program in the terminal switches between them.
+TEST_F(InspectorDisplay, TheTerminalPanelShowsWhichScreenIsActive) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  const std::vector<int> tab = tabs(inspector, tabRow);
+  ASSERT_GE(tab.size(), 5u);
+  x.click(inspector, tab[0], tabRow + 8);
+  // How far down the panel's green text lies, on average; none without.
+  const auto green = [&]() -> std::optional<int> {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> shown = x.pixels(inspector, 0, 0, size.width, size.height / 2);
+    long sum = 0, count = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int r = int(shown[i] >> 16 & 0xff), g = int(shown[i] >> 8 & 0xff), b = int(shown[i] & 0xff);
+      if (g > 180 && g - r > 80 && g - b > 80) sum += long(i / size_t(size.width)), ++count;
+    }
+    if (count < 20) return std::nullopt;
+    return int(sum / count);
+  };
+  std::optional<int> primary;
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (primary = green()).has_value(); }))
+      << "no active screen shown";
+  x.focus(terminal);
+  ASSERT_TRUE(runTyped("printf '\\e[?1049h'"));
+  std::optional<int> alternate;
+  EXPECT_TRUE(waitFor([&] { return (alternate = green()) && *alternate > *primary + 10; }))
+      << "the alternate screen is not shown active";
+  ASSERT_TRUE(runTyped("printf '\\e[?1049l'"));
+  EXPECT_TRUE(waitFor([&] { return green() == primary; })) << "the primary screen is not shown active again";
+}
+
 // With the keys, the inspector closes on Escape and on the close chords,
 // Ctrl+Shift+W and Close Window's Ctrl+Alt+W; the terminal stays.
 TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
