@@ -507,6 +507,87 @@ TEST_F(InspectorDisplay, TheTerminalPanelShowsWhichScreenIsActive) {
   EXPECT_TRUE(waitFor([&] { return green() == primary; })) << "the primary screen is not shown active again";
 }
 
+// The Terminal panel's Layout section edits the terminal's scroll region:
+// a bottom typed into its field is the region the terminal then reports;
+// one above the top changes nothing.
+TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegion) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  const std::vector<int> tab = tabs(inspector, tabRow);
+  ASSERT_GE(tab.size(), 5u);
+  x.click(inspector, tab[0], tabRow + 8);
+  ASSERT_TRUE(x.settle(inspector));
+  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
+  // The sections' headers, bands across the window below the tabs: their
+  // tops and bottoms.
+  const auto headers = [&] {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = tabRow + 20; y < int(column.size()); ++y) {
+      if (!bluish(column[size_t(y)])) continue;
+      const int top = y;
+      while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
+      if (y - top > 8) bands.emplace_back(top, y);
+    }
+    return bands;
+  };
+  std::vector<std::pair<int, int>> bands = headers();
+  ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
+  x.click(inspector, 200, (bands[1].first + bands[1].second) / 2);
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (bands = headers()).size() == 5 &&
+                                   bands[2].first - bands[1].second > 60; }))
+      << "Layout did not open";
+  // The fields of the Scroll Region row, the last row of the section, and
+  // the middle of the rows they span.
+  const auto fieldsAt = [&](int y) {
+    const std::vector<unsigned long> row = x.pixels(inspector, 0, y, x.sizeOf(inspector).width, 1);
+    std::vector<std::pair<int, int>> found;
+    for (int px = 0; px < int(row.size());) {
+      if (!bluish(row[size_t(px)])) {
+        ++px;
+        continue;
+      }
+      const int left = px;
+      while (px < int(row.size()) && XServer::distance(row[size_t(px)], row[size_t(left)]) < 20) ++px;
+      if (px - left >= 30) found.emplace_back(left, px);
+    }
+    return found;
+  };
+  std::vector<std::pair<int, int>> fields;
+  int bottom = bands[2].first - 4;
+  while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 3) --bottom;
+  ASSERT_GE(fields.size(), 3u) << "no scroll region fields";
+  int top = bottom;
+  while (top > bands[1].second && fieldsAt(top - 1).size() >= 3) --top;
+  const int fieldY = (top + bottom) / 2;
+  const auto region = [&] {
+    fs::remove(home / "region.txt");
+    x.focus(terminal);
+    EXPECT_TRUE(runTyped("stty -echo; printf '\\eP$qr\\e\\\\'; IFS= read -r -d '\\' -t 5 r; stty echo; "
+                         "printf '%s' \"${r#*\\$r}\" >$HOME/region.txt"));
+    return readFile(home / "region.txt");
+  };
+  ASSERT_TRUE(region().starts_with("1;24r")) << readFile(home / "region.txt");
+  const auto typeBottom = [&](const std::string& value) {
+    x.focus(inspector);
+    x.click(inspector, (fields[1].first + fields[1].second) / 2, fieldY);
+    ASSERT_TRUE(x.settle(inspector));
+    x.chord({XK_Control_L}, XK_a);
+    x.type(value);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(x.settle(inspector));
+  };
+  typeBottom("5");
+  EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+  typeBottom("0");
+  EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+}
+
 // With the keys, the inspector closes on Escape and on the close chords,
 // Ctrl+Shift+W and Close Window's Ctrl+Alt+W; the terminal stays.
 TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {

@@ -59,7 +59,7 @@ extern "C" void plinket_inspector_set_focus(plinket_inspector_t inspector, bool 
 }
 
 extern "C" void plinket_inspector_text(plinket_inspector_t inspector, const char* text) {
-  input_io(handle_from(inspector)).AddInputCharactersUTF8(text);
+  dcimgui::add_text_event(input_io(handle_from(inspector)), text);
 }
 
 extern "C" void plinket_inspector_key(plinket_inspector_t inspector, uint32_t action, uint32_t key, uint32_t mods) {
