@@ -51,6 +51,14 @@ class InspectorDisplay : public OrvaneDisplay {
     return found;
   }
 
+  // Shows the panel of tab `index` (from Terminal, 0, to Renderer, 4); the
+  // tabs' row.
+  bool showTab(::Window inspector, size_t index, int& tabRow) {
+    const std::vector<int> tab = tabs(inspector, tabRow);
+    if (tab.size() < 5) return false;
+    x.click(inspector, tab[index], tabRow + 8);
+    return x.settle(inspector);
+  }
   // The middles of the controls along a row that stand apart from the
   // window's background at its right edge: tabs, or buttons.
   std::vector<int> controlsAt(::Window window, int y) {
@@ -82,6 +90,22 @@ class InspectorDisplay : public OrvaneDisplay {
     int below = tabRow;
     while (controlsAt(inspector, below).size() >= 5) ++below;
     return controlsRow(inspector, below, 5, toolRow);
+  }
+  // The Terminal IO panel of the first terminal's inspector, opened with
+  // its key once the application is up, when it lists what `command`
+  // sent; the Pause to Export to file buttons and their row.
+  struct IoPanel {
+    ::Window terminal = 0, inspector = 0;
+    int tabRow = 0, toolRow = 0;
+    std::vector<int> tools;
+  };
+  std::optional<IoPanel> ioPanel(App& app, const std::string& command) {
+    IoPanel panel;
+    if ((panel.terminal = start(app)) == 0 || (panel.inspector = openWithKey(app)) == 0) return std::nullopt;
+    if (!ioPanelAfter(panel.terminal, panel.inspector, command, panel.tabRow)) return std::nullopt;
+    panel.tools = ioTools(panel.inspector, panel.tabRow, panel.toolRow);
+    if (panel.tools.size() < 5) return std::nullopt;
+    return panel;
   }
   // What the Copy button at `copy` puts on the clipboard.
   std::optional<std::string> copied(OtherProgram& other, ::Window inspector, int copy, int toolRow) {
@@ -480,9 +504,7 @@ TEST_F(InspectorDisplay, TheTerminalPanelShowsWhichScreenIsActive) {
   const ::Window inspector = openWithKey(app);
   ASSERT_NE(inspector, 0u);
   int tabRow = 0;
-  const std::vector<int> tab = tabs(inspector, tabRow);
-  ASSERT_GE(tab.size(), 5u);
-  x.click(inspector, tab[0], tabRow + 8);
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
   // How far down the panel's green text lies, on average; none without.
   const auto green = [&]() -> std::optional<int> {
     const XServer::Size size = x.sizeOf(inspector);
@@ -517,10 +539,7 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   const ::Window inspector = openWithKey(app);
   ASSERT_NE(inspector, 0u);
   int tabRow = 0;
-  const std::vector<int> tab = tabs(inspector, tabRow);
-  ASSERT_GE(tab.size(), 5u);
-  x.click(inspector, tab[0], tabRow + 8);
-  ASSERT_TRUE(x.settle(inspector));
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
   const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
   // The sections' headers, bands across the window below the tabs: their
   // tops and bottoms.
@@ -621,15 +640,11 @@ TEST_F(InspectorDisplay, PauseResumeAndClearInTheTerminalIoPanel) {
   OtherProgram other;
   ASSERT_TRUE(other.ready());
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mbefore\\e[m\\n'", tabRow));
-  int toolRow = 0;
-  std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
-  ASSERT_GE(tools.size(), 5u);
+  const std::optional<IoPanel> io = ioPanel(app, "printf '\\e[31mbefore\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window terminal = io->terminal, inspector = io->inspector;
+  int tabRow = io->tabRow, toolRow = io->toolRow;
+  std::vector<int> tools = io->tools;
   // A line of the list whose description is `description`, and its number.
   const auto seqOf = [](const std::string& listed, const std::string& description) -> std::optional<int> {
     const size_t at = listed.find("\tcsi\t" + description + "\n");
@@ -693,15 +708,11 @@ TEST_F(InspectorDisplay, TheFilterPopupsKindsAndTextDecideWhatIsRecordedFromThen
   OtherProgram other;
   ASSERT_TRUE(other.ready());
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mbefore\\e[m\\n'", tabRow));
-  int toolRow = 0;
-  std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
-  ASSERT_GE(tools.size(), 5u);
+  const std::optional<IoPanel> io = ioPanel(app, "printf '\\e[31mbefore\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window terminal = io->terminal, inspector = io->inspector;
+  int tabRow = io->tabRow, toolRow = io->toolRow;
+  std::vector<int> tools = io->tools;
   const auto open = [&] {
     x.click(inspector, tools[1], toolRow + 4);
     std::optional<FilterPopup> popup;
@@ -755,15 +766,11 @@ TEST_F(InspectorDisplay, TheFilterPopupsKindsAndTextDecideWhatIsRecordedFromThen
 // popup, and only then the window: what was recorded stays until then.
 TEST_F(InspectorDisplay, EscapeLeavesTheFilterFieldThenThePopupThenTheWindow) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mrecorded\\e[m\\n'", tabRow));
-  int toolRow = 0;
-  const std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
-  ASSERT_GE(tools.size(), 5u);
+  const std::optional<IoPanel> io = ioPanel(app, "printf '\\e[31mrecorded\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window inspector = io->inspector;
+  int tabRow = io->tabRow, toolRow = io->toolRow;
+  const std::vector<int> tools = io->tools;
   x.click(inspector, tools[1], toolRow + 4);
   std::optional<FilterPopup> popup;
   ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (popup = filterPopup(inspector)); })) << "no popup";
@@ -794,10 +801,7 @@ TEST_F(InspectorDisplay, TheKeyboardPanelListsTheKeysTypedInTheTerminal) {
   const ::Window inspector = openWithKey(app);
   ASSERT_NE(inspector, 0u);
   int tabRow = 0;
-  const std::vector<int> tab = tabs(inspector, tabRow);
-  ASSERT_GE(tab.size(), 5u);
-  x.click(inspector, tab[2], tabRow + 8);
-  ASSERT_TRUE(x.settle(inspector));
+  ASSERT_TRUE(showTab(inspector, 2, tabRow));
   // The inspector's own key left its releases; Clear is the first control
   // under the tabs and the line beneath them.
   int below = tabRow;

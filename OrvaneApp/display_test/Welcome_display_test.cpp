@@ -54,19 +54,8 @@ class WelcomeDisplay : public OrvaneDisplay {
     if (!waitFor([&] { return varied(stage(*welcome, l)) && varied(dots(*welcome, l)); })) return {};
     return welcome;
   }
-  // Help's third item, "Welcome to Orvane", chosen from the keyboard once
-  // its menu is open.
-  void chooseWelcome(const App& app, ::Window window) {
-    constexpr size_t kHelpMenu = 7;
-    const std::vector<int> titles = x.menuTitles(window);
-    ASSERT_GT(titles.size(), kHelpMenu) << "the menu bar shows " << titles.size() << " titles";
-    x.click(window, titles[kHelpMenu], 11);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
-    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
-    for (KeySym key : {XK_Down, XK_Up, XK_Down, XK_Down, XK_Return}) x.key(key, false);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s))
-        << "the menu stays open";
-  }
+  // Help's third item, "Welcome to Orvane".
+  void chooseWelcome(const App& app, ::Window window) { chooseMenuItem(app.pid(), window, 7, 2); }
   static bool varied(const std::vector<unsigned long>& pixels) {
     for (unsigned long p : pixels) {
       if (p != pixels.front()) return true;
