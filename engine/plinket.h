@@ -975,6 +975,9 @@ void plinket_inspector_mouse_scroll(plinket_inspector_t inspector, double dx, do
 void plinket_inspector_mouse_pos(plinket_inspector_t inspector, double x, double y);
 void plinket_inspector_mouse_button(plinket_inspector_t inspector, plinket_input_mouse_state_e state,
                                     plinket_input_mouse_button_e button, plinket_input_mods_e mods);
+/* Whether the panels, as last drawn, take Escape themselves: a text field
+ * is being edited or a popup is open. Otherwise Escape is the host's. */
+bool zindle_inspector_takes_escape(plinket_inspector_t inspector);
 /* Drawing, with the host view's OpenGL device current: init binds the
  * backend (false when the driver refuses it), render builds one frame and
  * draws it into the OpenGL layer's texture `target`, shutdown unbinds. */

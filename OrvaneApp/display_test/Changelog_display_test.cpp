@@ -39,16 +39,9 @@ class ChangelogDisplay : public AutomationSettingsDisplay {
     return App(home, AppOptions{.program = root / "bin/orvane", .environment = environment()});
   }
 
-  // Help's second item, chosen from the keyboard once its menu is open.
+  // Help's second item.
   void openChangelog(App& app, ::Window window) {
-    constexpr size_t kHelpMenu = 7;
-    const std::vector<int> titles = x.menuTitles(window);
-    ASSERT_GT(titles.size(), kHelpMenu) << "the menu bar shows " << titles.size() << " titles";
-    x.click(window, titles[kHelpMenu], 11);
-    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
-    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
-    x.key(XK_Down, false);
-    x.key(XK_Return, false);
+    chooseMenuItem(app.pid(), window, 7, 1);
     ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Changelog").has_value(); }, 20s))
         << "no changelog window";
   }

@@ -3,9 +3,11 @@
 // which the inspector's panels are drawn; its Keyboard panel lists the keys
 // typed in the terminal; its Terminal IO panel shows the sequences a
 // program sends, pauses and clears that list, copies it and saves it to a
-// file the user picks; its Renderer panel boxes a hyperlink's cells in the
+// file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; the same key, or the terminal's end, closes it again.
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <sstream>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -49,6 +51,14 @@ class InspectorDisplay : public OrvaneDisplay {
     return found;
   }
 
+  // Shows the panel of tab `index` (from Terminal, 0, to Renderer, 4); the
+  // tabs' row.
+  bool showTab(::Window inspector, size_t index, int& tabRow) {
+    const std::vector<int> tab = tabs(inspector, tabRow);
+    if (tab.size() < 5) return false;
+    x.click(inspector, tab[index], tabRow + 8);
+    return x.settle(inspector);
+  }
   // The middles of the controls along a row that stand apart from the
   // window's background at its right edge: tabs, or buttons.
   std::vector<int> controlsAt(::Window window, int y) {
@@ -80,6 +90,22 @@ class InspectorDisplay : public OrvaneDisplay {
     int below = tabRow;
     while (controlsAt(inspector, below).size() >= 5) ++below;
     return controlsRow(inspector, below, 5, toolRow);
+  }
+  // The Terminal IO panel of the first terminal's inspector, opened with
+  // its key once the application is up, when it lists what `command`
+  // sent; the Pause to Export to file buttons and their row.
+  struct IoPanel {
+    ::Window terminal = 0, inspector = 0;
+    int tabRow = 0, toolRow = 0;
+    std::vector<int> tools;
+  };
+  std::optional<IoPanel> ioPanel(App& app, const std::string& command) {
+    IoPanel panel;
+    if ((panel.terminal = start(app)) == 0 || (panel.inspector = openWithKey(app)) == 0) return std::nullopt;
+    if (!ioPanelAfter(panel.terminal, panel.inspector, command, panel.tabRow)) return std::nullopt;
+    panel.tools = ioTools(panel.inspector, panel.tabRow, panel.toolRow);
+    if (panel.tools.size() < 5) return std::nullopt;
+    return panel;
   }
   // What the Copy button at `copy` puts on the clipboard.
   std::optional<std::string> copied(OtherProgram& other, ::Window inspector, int copy, int toolRow) {
@@ -143,6 +169,99 @@ class InspectorDisplay : public OrvaneDisplay {
       for (int down = 0; down < side - 1 && square; ++down)
         square = XServer::distance(at(left + 1, y + down), fill) < 10;
       if (square) return std::pair{left + side / 2, y + side / 2};
+    }
+    return std::nullopt;
+  }
+
+  // The checkboxes in the window, in reading order: squares of one fill
+  // whose top and left edges stand apart from what is around them. Only
+  // those of the commonest size count. The popup's frames let the list
+  // behind them show through a little.
+  struct Box {
+    int left = 0, top = 0, side = 0;
+    int middleX() const { return left + side / 2; }
+    int middleY() const { return top + side / 2; }
+  };
+  static constexpr int kSameFill = 20;
+  std::vector<Box> checkboxes(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window);
+    if (shown.size() != size_t(size.width) * size_t(size.height)) return {};
+    const auto at = [&](int px, int py) { return shown[size_t(py) * size_t(size.width) + size_t(px)]; };
+    const auto same = [&](unsigned long a, unsigned long b) { return XServer::distance(a, b) < kSameFill; };
+    std::vector<Box> found;
+    std::map<int, size_t> sides;
+    for (int y = 1; y + 12 < size.height; ++y) {
+      for (int left = 1; left + 12 < size.width;) {
+        const unsigned long fill = at(left, y);
+        if (XServer::distance(fill, at(left - 1, y)) < 40 || XServer::distance(fill, at(left, y - 1)) < 40) {
+          ++left;
+          continue;
+        }
+        int side = 0;
+        while (left + side < size.width && same(at(left + side, y), fill)) ++side;
+        bool square = side >= 12 && side <= 60 && y + side < size.height;
+        for (int down = 0; down < side && square; ++down) square = same(at(left, y + down), fill);
+        if (square && !same(at(left, y + side), fill)) {
+          found.push_back({left, y, side});
+          ++sides[side];
+        }
+        left += std::max(side, 1);
+      }
+    }
+    if (sides.empty()) return {};
+    const int common = std::max_element(sides.begin(), sides.end(), [](auto& a, auto& b) {
+                         return a.second < b.second;
+                       })->first;
+    std::erase_if(found, [&](const Box& box) { return box.side != common; });
+    return found;
+  }
+  // Whether a checkbox shows its tick: pixels well apart from its fill.
+  bool ticked(::Window window, const Box& box) {
+    const std::vector<unsigned long> shown = x.pixels(window, box.left, box.top, box.side, box.side);
+    if (shown.empty()) return false;
+    return std::count_if(shown.begin(), shown.end(), [&](unsigned long p) {
+             return XServer::distance(p, shown[0]) > 100;
+           }) > box.side;
+  }
+
+  // The Filter popup's parts: its nine checkboxes, one per kind of
+  // sequence from print to apc_end, and the middles of its text field and
+  // of its Close button, found down the left edge of its first column.
+  struct FilterPopup {
+    std::vector<Box> kinds;
+    std::pair<int, int> field, close;
+  };
+  std::optional<FilterPopup> filterPopup(::Window window) {
+    FilterPopup popup;
+    popup.kinds = checkboxes(window);
+    if (popup.kinds.size() != 9) return std::nullopt;
+    const Box& first = popup.kinds.front();
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window);
+    if (shown.size() != size_t(size.width) * size_t(size.height)) return std::nullopt;
+    const auto at = [&](int px, int py) { return shown[size_t(py) * size_t(size.width) + size_t(px)]; };
+    const unsigned long fill = at(first.left, first.top);
+    // Between a checkbox and its label.
+    const unsigned long background = at(first.left + first.side + 2, first.top + 1);
+    const int column = first.left + 2;
+    int y = popup.kinds.back().top + first.side;
+    while (y < size.height && XServer::distance(at(column, y), fill) >= kSameFill) ++y;
+    const int fieldTop = y;
+    while (y < size.height && XServer::distance(at(column, y), fill) < kSameFill) ++y;
+    if (y >= size.height) return std::nullopt;
+    popup.field = {column + 3 * first.side, (fieldTop + y) / 2};
+    for (; y < size.height; ++y) {
+      const unsigned long here = at(column, y);
+      if (XServer::distance(here, background) < kSameFill) continue;
+      int height = 0;
+      while (y + height < size.height && XServer::distance(at(column, y + height), here) < kSameFill) ++height;
+      // Separators are thin.
+      if (height >= first.side / 2) {
+        popup.close = {column, y + height / 2};
+        return popup;
+      }
+      y += height;
     }
     return std::nullopt;
   }
@@ -333,6 +452,161 @@ TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {
   EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "it outlived its terminal";
 }
 
+// Each window's terminal has an inspector of its own: the key opens a
+// second one for the second window's terminal, and that terminal's end
+// closes only its own; the first goes on recording.
+TEST_F(InspectorDisplay, ASecondWindowsTerminalHasAnInspectorOfItsOwn) {
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  const auto inspectors = [&] {
+    std::vector<::Window> found;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window).starts_with("Terminal Inspector \u2014 ")) found.push_back(window);
+    return found;
+  };
+  const auto terminals = [&] {
+    std::vector<::Window> found;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (!x.titleOf(window).starts_with("Terminal Inspector")) found.push_back(window);
+    return found;
+  };
+  x.focus(first);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  ::Window second = 0;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window window : terminals())
+      if (window != first) second = window;
+    return second != 0 && x.markedPixels(second) > 50;
+  })) << "no second window";
+  x.focus(second);
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_i);
+  ASSERT_TRUE(waitFor([&] { return inspectors().size() == 2; }, 30s)) << "no second inspector";
+
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+  x.focus(second);
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return inspectors() == std::vector<::Window>{inspector}; }, 30s))
+      << inspectors().size() << " inspectors";
+  int tabRow = 0;
+  EXPECT_TRUE(ioPanelAfter(first, inspector, "printf '\\e[35mstill\\e[m\\n'", tabRow))
+      << "the first inspector stopped";
+}
+
+// The Terminal panel's screen table says which screen is active, in green,
+// as the program in the terminal switches between them.
+TEST_F(InspectorDisplay, TheTerminalPanelShowsWhichScreenIsActive) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
+  // How far down the panel's green text lies, on average; none without.
+  const auto green = [&]() -> std::optional<int> {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> shown = x.pixels(inspector, 0, 0, size.width, size.height / 2);
+    long sum = 0, count = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int r = int(shown[i] >> 16 & 0xff), g = int(shown[i] >> 8 & 0xff), b = int(shown[i] & 0xff);
+      if (g > 180 && g - r > 80 && g - b > 80) sum += long(i / size_t(size.width)), ++count;
+    }
+    if (count < 20) return std::nullopt;
+    return int(sum / count);
+  };
+  std::optional<int> primary;
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (primary = green()).has_value(); }))
+      << "no active screen shown";
+  x.focus(terminal);
+  ASSERT_TRUE(runTyped("printf '\\e[?1049h'"));
+  std::optional<int> alternate;
+  EXPECT_TRUE(waitFor([&] { return (alternate = green()) && *alternate > *primary + 10; }))
+      << "the alternate screen is not shown active";
+  ASSERT_TRUE(runTyped("printf '\\e[?1049l'"));
+  EXPECT_TRUE(waitFor([&] { return green() == primary; })) << "the primary screen is not shown active again";
+}
+
+// The Terminal panel's Layout section edits the terminal's scroll region:
+// a bottom typed into its field is the region the terminal then reports;
+// one above the top changes nothing.
+TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegion) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(showTab(inspector, 0, tabRow));
+  const auto bluish = [](unsigned long p) { return int(p & 0xff) - int(p >> 16 & 0xff) > 30; };
+  // The sections' headers, bands across the window below the tabs: their
+  // tops and bottoms.
+  const auto headers = [&] {
+    const XServer::Size size = x.sizeOf(inspector);
+    const std::vector<unsigned long> column = x.pixels(inspector, size.width - 60, 0, 1, size.height);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = tabRow + 20; y < int(column.size()); ++y) {
+      if (!bluish(column[size_t(y)])) continue;
+      const int top = y;
+      while (y < int(column.size()) && bluish(column[size_t(y)])) ++y;
+      if (y - top > 8) bands.emplace_back(top, y);
+    }
+    return bands;
+  };
+  std::vector<std::pair<int, int>> bands = headers();
+  ASSERT_EQ(bands.size(), 5u) << "Misc, Layout, Mouse, Color and Modes";
+  x.click(inspector, 200, (bands[1].first + bands[1].second) / 2);
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (bands = headers()).size() == 5 &&
+                                   bands[2].first - bands[1].second > 60; }))
+      << "Layout did not open";
+  // The fields of the Scroll Region row, the last row of the section, and
+  // the middle of the rows they span.
+  const auto fieldsAt = [&](int y) {
+    const std::vector<unsigned long> row = x.pixels(inspector, 0, y, x.sizeOf(inspector).width, 1);
+    std::vector<std::pair<int, int>> found;
+    for (int px = 0; px < int(row.size());) {
+      if (!bluish(row[size_t(px)])) {
+        ++px;
+        continue;
+      }
+      const int left = px;
+      while (px < int(row.size()) && XServer::distance(row[size_t(px)], row[size_t(left)]) < 20) ++px;
+      if (px - left >= 30) found.emplace_back(left, px);
+    }
+    return found;
+  };
+  std::vector<std::pair<int, int>> fields;
+  int bottom = bands[2].first - 4;
+  while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 3) --bottom;
+  ASSERT_GE(fields.size(), 3u) << "no scroll region fields";
+  int top = bottom;
+  while (top > bands[1].second && fieldsAt(top - 1).size() >= 3) --top;
+  const int fieldY = (top + bottom) / 2;
+  const auto region = [&] {
+    fs::remove(home / "region.txt");
+    x.focus(terminal);
+    EXPECT_TRUE(runTyped("stty -echo; printf '\\eP$qr\\e\\\\'; IFS= read -r -d '\\' -t 5 r; stty echo; "
+                         "printf '%s' \"${r#*\\$r}\" >$HOME/region.txt"));
+    return readFile(home / "region.txt");
+  };
+  ASSERT_TRUE(region().starts_with("1;24r")) << readFile(home / "region.txt");
+  const auto typeBottom = [&](const std::string& value) {
+    x.focus(inspector);
+    x.click(inspector, (fields[1].first + fields[1].second) / 2, fieldY);
+    ASSERT_TRUE(x.settle(inspector));
+    x.chord({XK_Control_L}, XK_a);
+    x.type(value);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(x.settle(inspector));
+  };
+  typeBottom("5");
+  EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+  typeBottom("0");
+  EXPECT_TRUE(region().starts_with("1;6r")) << readFile(home / "region.txt");
+}
+
 // With the keys, the inspector closes on Escape and on the close chords,
 // Ctrl+Shift+W and Close Window's Ctrl+Alt+W; the terminal stays.
 TEST_F(InspectorDisplay, EscapeAndTheCloseChordsCloseIt) {
@@ -366,15 +640,11 @@ TEST_F(InspectorDisplay, PauseResumeAndClearInTheTerminalIoPanel) {
   OtherProgram other;
   ASSERT_TRUE(other.ready());
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  const ::Window inspector = openWithKey(app);
-  ASSERT_NE(inspector, 0u);
-  int tabRow = 0;
-  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[31mbefore\\e[m\\n'", tabRow));
-  int toolRow = 0;
-  std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
-  ASSERT_GE(tools.size(), 5u);
+  const std::optional<IoPanel> io = ioPanel(app, "printf '\\e[31mbefore\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window terminal = io->terminal, inspector = io->inspector;
+  int tabRow = io->tabRow, toolRow = io->toolRow;
+  std::vector<int> tools = io->tools;
   // A line of the list whose description is `description`, and its number.
   const auto seqOf = [](const std::string& listed, const std::string& description) -> std::optional<int> {
     const size_t at = listed.find("\tcsi\t" + description + "\n");
@@ -431,6 +701,97 @@ TEST_F(InspectorDisplay, PauseResumeAndClearInTheTerminalIoPanel) {
   EXPECT_TRUE(seqOf(*listed, "34 m")) << *listed;
 }
 
+// The Filter popup of the Terminal IO panel: a kind of sequence unticked
+// there, or text it is told to look for, decides what is recorded from
+// then on; what was listed before stays.
+TEST_F(InspectorDisplay, TheFilterPopupsKindsAndTextDecideWhatIsRecordedFromThenOn) {
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home);
+  const std::optional<IoPanel> io = ioPanel(app, "printf '\\e[31mbefore\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window terminal = io->terminal, inspector = io->inspector;
+  int tabRow = io->tabRow, toolRow = io->toolRow;
+  std::vector<int> tools = io->tools;
+  const auto open = [&] {
+    x.click(inspector, tools[1], toolRow + 4);
+    std::optional<FilterPopup> popup;
+    EXPECT_TRUE(waitFor([&] { return x.settle(inspector) && (popup = filterPopup(inspector)); })) << "no popup";
+    return popup;
+  };
+  const auto close = [&](const FilterPopup& popup) {
+    x.click(inspector, popup.close.first, popup.close.second);
+    EXPECT_TRUE(waitFor([&] { return checkboxes(inspector).size() < 9; })) << "Close left it open";
+  };
+  const auto listed = [&] {
+    tools = ioTools(inspector, tabRow, toolRow);
+    EXPECT_GE(tools.size(), 5u);
+    return tools.size() < 5 ? std::optional<std::string>() : copied(other, inspector, tools[3], toolRow);
+  };
+
+  std::optional<FilterPopup> popup = open();
+  ASSERT_TRUE(popup);
+  // Only print is left out at first.
+  for (size_t i = 0; i < popup->kinds.size(); ++i) EXPECT_EQ(ticked(inspector, popup->kinds[i]), i != 0) << i;
+  const Box csi = popup->kinds[2];
+  x.click(inspector, csi.middleX(), csi.middleY());
+  ASSERT_TRUE(waitFor([&] { return !ticked(inspector, csi); })) << "csi_dispatch stayed ticked";
+  close(*popup);
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[32mleft-out\\e[m\\e7\\n'", tabRow));
+  std::optional<std::string> shown = listed();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find("\tcsi\t31 m\n"), std::string::npos) << *shown;
+  EXPECT_EQ(shown->find("\tcsi\t32 m\n"), std::string::npos) << *shown;
+  EXPECT_NE(shown->find("\tesc\t7\n"), std::string::npos) << *shown;
+
+  popup = open();
+  ASSERT_TRUE(popup);
+  x.click(inspector, csi.middleX(), csi.middleY());
+  ASSERT_TRUE(waitFor([&] { return ticked(inspector, csi); })) << "csi_dispatch stayed unticked";
+  x.focus(inspector);
+  x.click(inspector, popup->field.first, popup->field.second);
+  ASSERT_TRUE(x.settle(inspector));
+  x.type("33");
+  ASSERT_TRUE(x.settle(inspector));
+  close(*popup);
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[33mkept\\e[m\\e[34mdropped\\e[m\\n'", tabRow));
+  shown = listed();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find("\tcsi\t33 m\n"), std::string::npos) << *shown;
+  EXPECT_EQ(shown->find("\tcsi\t34 m\n"), std::string::npos) << *shown;
+  EXPECT_NE(shown->find("\tcsi\t31 m\n"), std::string::npos) << *shown;
+}
+
+// Escape in the Filter popup first leaves its text field, then closes the
+// popup, and only then the window: what was recorded stays until then.
+TEST_F(InspectorDisplay, EscapeLeavesTheFilterFieldThenThePopupThenTheWindow) {
+  App app(home);
+  const std::optional<IoPanel> io = ioPanel(app, "printf '\\e[31mrecorded\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window inspector = io->inspector;
+  int tabRow = io->tabRow, toolRow = io->toolRow;
+  const std::vector<int> tools = io->tools;
+  x.click(inspector, tools[1], toolRow + 4);
+  std::optional<FilterPopup> popup;
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && (popup = filterPopup(inspector)); })) << "no popup";
+  x.focus(inspector);
+  x.click(inspector, popup->field.first, popup->field.second);
+  ASSERT_TRUE(x.shows(inspector, [&] { x.type("3"); })) << "the field took no text";
+
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(x.settle(inspector));
+  EXPECT_TRUE(inspectorOf(app.pid()).has_value()) << "Escape in the field closed the window";
+  EXPECT_EQ(checkboxes(inspector).size(), 9u) << "Escape in the field closed the popup";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return checkboxes(inspector).size() < 9; })) << "the popup stayed";
+  ASSERT_TRUE(x.settle(inspector));
+  EXPECT_TRUE(inspectorOf(app.pid()).has_value()) << "Escape in the popup closed the window";
+  // The list is still there: Clear, Copy and Export to file show.
+  EXPECT_GE(ioTools(inspector, tabRow, toolRow).size(), 5u);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !inspectorOf(app.pid()).has_value(); }, 30s)) << "the window stayed";
+}
+
 // Each key typed in the terminal shows in the Keyboard panel as a press,
 // its text green, and a release, blue, newest first; Clear empties it.
 TEST_F(InspectorDisplay, TheKeyboardPanelListsTheKeysTypedInTheTerminal) {
@@ -440,10 +801,7 @@ TEST_F(InspectorDisplay, TheKeyboardPanelListsTheKeysTypedInTheTerminal) {
   const ::Window inspector = openWithKey(app);
   ASSERT_NE(inspector, 0u);
   int tabRow = 0;
-  const std::vector<int> tab = tabs(inspector, tabRow);
-  ASSERT_GE(tab.size(), 5u);
-  x.click(inspector, tab[2], tabRow + 8);
-  ASSERT_TRUE(x.settle(inspector));
+  ASSERT_TRUE(showTab(inspector, 2, tabRow));
   // The inspector's own key left its releases; Clear is the first control
   // under the tabs and the line beneath them.
   int below = tabRow;

@@ -1075,6 +1075,22 @@ class OrvaneDisplay : public ::testing::Test {
     if (!home.empty()) fs::remove_all(home, ignored);
   }
 
+  // Opens menu `menu` of the window's menu bar and chooses its item `item`
+  // (counted from 0) from the keyboard.
+  void chooseMenuItem(pid_t pid, ::Window window, size_t menu, size_t item) {
+    const std::vector<int> titles = x.menuTitles(window);
+    ASSERT_GT(titles.size(), menu) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[menu], 11);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(pid).size() == 1; }, 20s)) << "no menu opened";
+    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
+    x.key(XK_Down, false);
+    x.key(XK_Up, false);
+    for (size_t i = 0; i < item; ++i) x.key(XK_Down, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  }
+
   // Starts the application and waits for its terminal window with a
   // prompt drawn in it.
   ::Window start(App& app) {

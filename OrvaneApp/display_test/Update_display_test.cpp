@@ -293,7 +293,7 @@ TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersi
   quitIdle(app, *relaunched);
 }
 
-TEST_F(UpdateDisplay, ABadSignatureATruncatedArchiveAndAnOversizedFeedAreRefusedAndChangeNothing) {
+TEST_F(UpdateDisplay, ABadSignatureATruncatedOrMissingArchiveAndAnOversizedFeedAreRefusedAndChangeNothing) {
   writeInfo(root, "1.4.1");
   const auto before = snapshot(root);
   const auto archive = std::make_shared<std::string>(512 * 1024, 'x');
@@ -313,6 +313,9 @@ TEST_F(UpdateDisplay, ABadSignatureATruncatedArchiveAndAnOversizedFeedAreRefused
        [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), archive->size(), key.sign(*archive))); },
        [archive] { return FeedServer::http(200, archive->substr(0, archive->size() / 2)); },
        "The downloaded update has the wrong size.", true},
+      {"an archive the server does not have",
+       [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), archive->size(), key.sign(*archive))); },
+       [] { return FeedServer::http(404, ""); }, "The update could not be downloaded.", true},
       {"a feed over the size bound",
        [] { return FeedServer::http(200, std::string(5u << 20, ' ')); }, [] { return FeedServer::http(404, ""); },
        "The server sent more data than expected.", false},

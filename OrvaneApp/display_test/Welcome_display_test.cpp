@@ -45,14 +45,17 @@ class WelcomeDisplay : public OrvaneDisplay {
     }
     return true;
   }
-  // The welcome window, once its demonstration is drawn.
+  // The welcome window, once its demonstration and its dots are drawn: a
+  // window not drawn yet shows what lay under it.
   std::optional<::Window> drawnWelcome(const App& app) {
     std::optional<::Window> welcome;
     if (!waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); })) return {};
     const WelcomeLayout l = layoutOf(*welcome);
-    if (!waitFor([&] { return varied(stage(*welcome, l)); })) return {};
+    if (!waitFor([&] { return varied(stage(*welcome, l)) && varied(dots(*welcome, l)); })) return {};
     return welcome;
   }
+  // Help's third item, "Welcome to Orvane".
+  void chooseWelcome(const App& app, ::Window window) { chooseMenuItem(app.pid(), window, 7, 2); }
   static bool varied(const std::vector<unsigned long>& pixels) {
     for (unsigned long p : pixels) {
       if (p != pixels.front()) return true;
@@ -187,6 +190,23 @@ TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoe
   EXPECT_EQ(again.waitForExit(), 0);
 }
 
+// A first start asked to open a folder puts its terminal there and shows
+// no welcome window for that start.
+TEST_F(WelcomeDisplay, AFirstStartThatOpensAFolderShowsNoWelcome) {
+  const fs::path project = home / "project";
+  fs::create_directories(project);
+  App app(home, {.firstStart = true, .arguments = {project.string()}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(runTyped("pwd >$HOME/where.txt"));
+  EXPECT_EQ(readFile(home / "where.txt"), project.string() + "\n");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(x.windowTitled(app.pid(), kWelcomeTitle).has_value()) << "the welcome window showed";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
+  // Its one workspace: no default terminal opened beside the folder's.
+  EXPECT_EQ(x.titleOf(terminal), "Workspace 1");
+}
+
 // Left on the first slide stays there, an arrow with Shift held is no
 // navigation key, and Escape closes the window; the terminal stays.
 TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
@@ -212,6 +232,99 @@ TEST_F(WelcomeDisplay, EscapeClosesAndOnlyPlainArrowsMoveThroughTheSlides) {
   ASSERT_TRUE(terminal.has_value());
   closeIdle(*terminal);
   EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// With the mouse: Continue and Back step through the slides, a dot shows
+// its slide, and "Get Started" on the last slide closes the window; Return
+// is Continue.
+TEST_F(WelcomeDisplay, TheButtonsDotsAndReturnMoveThroughTheSlides) {
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  // The navigation row's middle, and where its parts lie along it.
+  const int rowY = l.top + 648 + 14;
+  const int back = l.left + 80, primary = l.left + 705;
+  const auto dot = [&](int slide) { return l.left + 283 + 26 * slide; };
+  const auto changes = [&](const std::function<void()>& act) {
+    const std::vector<unsigned long> before = dots(*welcome, l);
+    act();
+    return waitFor([&] { return dots(*welcome, l) != before; }, 10s);
+  };
+  const std::vector<unsigned long> first = dots(*welcome, l);
+  ASSERT_TRUE(changes([&] { x.click(*welcome, primary, rowY); })) << "Continue did not advance";
+  const std::vector<unsigned long> second = dots(*welcome, l);
+  ASSERT_TRUE(changes([&] { x.click(*welcome, back, rowY); })) << "Back did not go back";
+  EXPECT_EQ(dots(*welcome, l), first);
+  ASSERT_TRUE(changes([&] { x.click(*welcome, dot(1), rowY); })) << "the second dot did nothing";
+  EXPECT_EQ(dots(*welcome, l), second);
+
+  x.focus(*welcome);
+  ASSERT_TRUE(changes([&] { x.key(XK_Return, false); })) << "Return did not advance";
+  ASSERT_TRUE(changes([&] { x.key(XK_Left, false); }));
+  EXPECT_EQ(dots(*welcome, l), second) << "Return went further than the next slide";
+
+  ASSERT_TRUE(changes([&] { x.click(*welcome, dot(9), rowY); })) << "the last dot did nothing";
+  x.click(*welcome, primary, rowY);
+  EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s))
+      << "Get Started left the window open";
+  const std::optional<::Window> terminal = x.windowOf(app.pid());
+  ASSERT_TRUE(terminal.has_value());
+  closeIdle(*terminal);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
+// Once the welcome is not to show at start, Help's "Welcome to Orvane"
+// still opens it; chosen again while it shows a later slide, the same
+// window starts over from the first, playing.
+TEST_F(WelcomeDisplay, TheHelpMenuOpensItAndChosenAgainStartsItOver) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  EXPECT_FALSE(x.windowTitled(app.pid(), kWelcomeTitle).has_value()) << "shown at start";
+  chooseWelcome(app, terminal);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "the menu did not open it";
+  const WelcomeLayout l = layoutOf(*welcome);
+  const std::vector<unsigned long> first = dots(*welcome, l);
+  ASSERT_TRUE(walkTo(*welcome, l, 3)) << "Right did not advance";
+
+  x.focus(terminal);
+  chooseWelcome(app, terminal);
+  EXPECT_TRUE(waitFor([&] { return dots(*welcome, l) == first; }, 10s)) << "not back on the first slide";
+  EXPECT_EQ(x.windowTitled(app.pid(), kWelcomeTitle), welcome) << "not the same window";
+  const std::vector<unsigned long> shown = stage(*welcome, l);
+  EXPECT_TRUE(waitFor([&] { return stage(*welcome, l) != shown; }, 8s)) << "the demonstration stands still";
+}
+
+// With the desktop's wish for less motion the demonstration shows each
+// slide's still frame and no play/pause button; the slides still change.
+TEST_F(WelcomeDisplay, WithLessMotionEachSlideStandsStillWithoutAPlayPauseButton) {
+  fs::create_directories(home / ".config/gtk-4.0");
+  std::ofstream(home / ".config/gtk-4.0/settings.ini")
+      << "[Settings]\ngtk-cursor-blink=false\ngtk-enable-animations=false\n";
+  App app(home, {.firstStart = true});
+  ASSERT_GT(app.pid(), 0);
+  const std::optional<::Window> welcome = drawnWelcome(app);
+  ASSERT_TRUE(welcome) << "no welcome window, or its demonstration was not drawn";
+  const WelcomeLayout l = layoutOf(*welcome);
+  // Where the button would be: 26 points square, 22 from the right edge
+  // and 34 from the top.
+  const std::vector<unsigned long> corner = x.pixels(*welcome, l.left + 800 - 22 - 26, l.top + 34, 26, 26);
+  ASSERT_FALSE(corner.empty());
+  EXPECT_FALSE(varied(corner)) << "a play/pause button shows";
+  for (int slide = 0; slide < 2; ++slide) {
+    SCOPED_TRACE("slide " + std::to_string(slide + 1));
+    const std::vector<unsigned long> first = stage(*welcome, l);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(stage(*welcome, l), first) << "the demonstration moves";
+    x.focus(*welcome);
+    const std::vector<unsigned long> dotsBefore = dots(*welcome, l);
+    x.key(XK_Right, false);
+    ASSERT_TRUE(waitFor([&] { return dots(*welcome, l) != dotsBefore; }, 10s)) << "Right did not advance";
+    EXPECT_TRUE(waitFor([&] { return stage(*welcome, l) != first; }, 10s)) << "the next slide looks the same";
+  }
 }
 
 // The play/pause button in the top right corner says in a tool tip what

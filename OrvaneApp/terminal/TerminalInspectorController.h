@@ -18,13 +18,11 @@ namespace orvane {
 class TerminalView;
 class TerminalInspectorController;
 
-// Tells its controller what happens to the window. Escape closes it, before
-// the panels see the key.
+// Tells its controller what happens to the window. Escape closes it unless
+// the panels take it (the view decides).
 class TerminalInspectorWindow final : public platform::Window {
  public:
-  explicit TerminalInspectorWindow(platform::Rect contentRect) : platform::Window(contentRect) {
-    setClosesOnEscape(true);
-  }
+  explicit TerminalInspectorWindow(platform::Rect contentRect) : platform::Window(contentRect) {}
   std::weak_ptr<TerminalInspectorController> controller;
 
   void windowWillClose() override;

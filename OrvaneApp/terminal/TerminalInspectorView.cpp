@@ -242,6 +242,15 @@ void TerminalInspectorView::key(const platform::KeyEvent& event, uint32_t action
 }
 
 void TerminalInspectorView::keyDown(const platform::KeyEvent& event) {
+  constexpr uint32_t modifiers =
+      platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+  // A plain Escape closes the window, unless a filter being typed or a
+  // popup of the panels takes it: closing would lose what was recorded.
+  if (event.keyCode == kXkbOffset + KEY_ESC && (event.modifierFlags & modifiers) == 0 &&
+      (inspector_ == nullptr || !zindle_inspector_takes_escape(inspector_))) {
+    if (platform::Window* shown = window()) shown->performClose();
+    return;
+  }
   key(event, event.isRepeat ? PLINKET_INPUT_ACTION_REPEAT : PLINKET_INPUT_ACTION_PRESS);
   const uint32_t commandKeys = platform::kModifierControl | platform::kModifierCommand;
   const std::string& text = event.characters;

@@ -311,8 +311,12 @@ void inspector_send_io_events(Inspector& inspector, runtime::Surface& surface) {
 
 namespace {
 
+bool pressed(dcimgui::Key key) { return ImGui::IsKeyPressed(dcimgui::key_index(key)); }
+
 void filter_popup(Inspector& inspector) {
   if (!ImGui::BeginPopupModal("Filter", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  // Escape first leaves the text field, then the popup.
+  const bool editing = ImGui::IsAnyItemActive();
   ImGui::TextUnformatted("Changed filter settings will only affect future events.");
   ImGui::Separator();
   using T = terminal::ParserActionTag;
@@ -339,7 +343,9 @@ void filter_popup(Inspector& inspector) {
       "containing \"abc\"\nor \"xyz\", \"-abc\" excludes lines containing \"abc\".");
   inspector.text_filter.Draw("##filter_text");
   ImGui::Separator();
-  if (ImGui::Button("Close")) ImGui::CloseCurrentPopup();
+  if (ImGui::Button("Close") || (!editing && pressed(dcimgui::Key::Escape))) {
+    ImGui::CloseCurrentPopup();
+  }
   ImGui::EndPopup();
 }
 
@@ -405,8 +411,6 @@ void event_table(Inspector& inspector, runtime::Surface& surface) {
   }
   ImGui::EndTable();
 }
-
-bool pressed(dcimgui::Key key) { return ImGui::IsKeyPressed(dcimgui::key_index(key)); }
 
 }  // namespace
 

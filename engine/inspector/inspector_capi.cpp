@@ -59,7 +59,7 @@ extern "C" void plinket_inspector_set_focus(plinket_inspector_t inspector, bool 
 }
 
 extern "C" void plinket_inspector_text(plinket_inspector_t inspector, const char* text) {
-  input_io(handle_from(inspector)).AddInputCharactersUTF8(text);
+  dcimgui::add_text_event(input_io(handle_from(inspector)), text);
 }
 
 extern "C" void plinket_inspector_key(plinket_inspector_t inspector, uint32_t action, uint32_t key, uint32_t mods) {
@@ -71,6 +71,11 @@ extern "C" void plinket_inspector_key(plinket_inspector_t inspector, uint32_t ac
   if (std::optional<dcimgui::Key> ui = inspector_ui_key(plinket::input::Key(key))) {
     dcimgui::add_key_event(io, *ui, action == PLINKET_INPUT_ACTION_PRESS || action == PLINKET_INPUT_ACTION_REPEAT);
   }
+}
+
+extern "C" bool zindle_inspector_takes_escape(plinket_inspector_t inspector) {
+  inspector_handle_make_current(handle_from(inspector));
+  return ImGui::GetIO().WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
 }
 
 extern "C" void plinket_inspector_mouse_scroll(plinket_inspector_t inspector, double dx, double dy,

@@ -61,10 +61,16 @@ void add_mouse_pos_event(ImGuiIO& io, float x, float y);
 // Buttons 0 left, 1 right, 2 middle, 3 and 4; others are ignored.
 void add_mouse_button_event(ImGuiIO& io, int button, bool down);
 void add_mouse_wheel_event(ImGuiIO& io, float wheel_x, float wheel_y);
+// Typed text (UTF-8), a character at a time.
+void add_text_event(ImGuiIO& io, const char* utf8);
 
 // Applies queued events to the io's state, before NewFrame: in order, up
 // to the first event that would change a key or button already changed in
-// this pass; the rest waits for the next frame. Wheel deltas add up.
+// this pass; the rest waits for the next frame. Wheel deltas add up. The
+// library reads a frame's text before its keys, and with the frame's
+// modifiers, so a pass takes either text or key and button changes: a
+// field that a click or Ctrl+A has just readied takes what follows, in
+// order.
 void input_queue_apply(ImGuiIO& io);
 
 // Events still queued, for tests.

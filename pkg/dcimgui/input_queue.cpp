@@ -1,6 +1,9 @@
 // The queue lives in the io's platform backend data, allocated through the
 // library's own allocator like the rest of the context.
+#include <imgui_internal.h>
+
 #include <array>
+#include <cstring>
 
 #include "pkg/dcimgui/dcimgui.h"
 
@@ -8,11 +11,11 @@ namespace dcimgui {
 
 namespace {
 
-enum class EventKind : uint8_t { key, mouse_pos, mouse_button, mouse_wheel };
+enum class EventKind : uint8_t { key, mouse_pos, mouse_button, mouse_wheel, text };
 
 struct InputEvent {
   EventKind kind = EventKind::key;
-  int index = 0;  // key slot or button
+  int index = 0;  // key slot, button or character
   bool down = false;
   float x = 0;
   float y = 0;
@@ -101,24 +104,41 @@ void add_mouse_wheel_event(ImGuiIO& io, float wheel_x, float wheel_y) {
   push(io, InputEvent{.kind = EventKind::mouse_wheel, .x = wheel_x, .y = wheel_y});
 }
 
+void add_text_event(ImGuiIO& io, const char* utf8) {
+  if (utf8 == nullptr) return;
+  const char* end = utf8 + std::strlen(utf8);
+  while (utf8 < end) {
+    unsigned int character = 0;
+    utf8 += ImTextCharFromUtf8(&character, utf8, end);
+    if (character == 0) break;
+    push(io, InputEvent{.kind = EventKind::text, .index = int(character)});
+  }
+}
+
 void input_queue_apply(ImGuiIO& io) {
   InputQueue* queue = queue_of(io);
   if (queue == nullptr) return;
   std::array<bool, IM_ARRAYSIZE(io.KeysDown)> key_changed{};
   std::array<bool, IM_ARRAYSIZE(io.MouseDown)> button_changed{};
+  // A frame takes either text or key and button changes.
+  bool changed = false, typed = false;
   int used = 0;
   for (; used < queue->events.Size; ++used) {
     const InputEvent& event = queue->events[used];
     if (event.kind == EventKind::key) {
       if (io.KeysDown[event.index] == event.down) continue;
-      if (key_changed[size_t(event.index)]) break;
-      key_changed[size_t(event.index)] = true;
+      if (key_changed[size_t(event.index)] || typed) break;
+      key_changed[size_t(event.index)] = changed = true;
       io.KeysDown[event.index] = event.down;
     } else if (event.kind == EventKind::mouse_button) {
       if (io.MouseDown[event.index] == event.down) continue;
-      if (button_changed[size_t(event.index)]) break;
-      button_changed[size_t(event.index)] = true;
+      if (button_changed[size_t(event.index)] || typed) break;
+      button_changed[size_t(event.index)] = changed = true;
       io.MouseDown[event.index] = event.down;
+    } else if (event.kind == EventKind::text) {
+      if (changed) break;
+      typed = true;
+      io.AddInputCharacter(unsigned(event.index));
     } else if (event.kind == EventKind::mouse_pos) {
       io.MousePos = ImVec2(event.x, event.y);
     } else {

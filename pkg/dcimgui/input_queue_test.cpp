@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pkg/dcimgui/dcimgui.h"
 
 namespace dcimgui {
@@ -43,6 +45,37 @@ TEST_F(ContextFixture, KeysSetTheirSlotAndTheModifiers) {
   EXPECT_EQ(io.KeyMap[ImGuiKey_A], key_index(Key::A));
   EXPECT_EQ(io.MouseWheelH, 2);
   EXPECT_EQ(io.MouseWheel, -4);
+}
+
+// The library reads a frame's text before its keys, and with the frame's
+// modifiers: a frame takes text or key and button changes, in order.
+TEST_F(ContextFixture, TextKeepsItsPlaceAmongKeysAndButtons) {
+  add_text_event(io, "a\xC3\xA9");
+  add_key_event(io, Key::LeftCtrl, true);
+  add_key_event(io, Key::A, true);
+  add_key_event(io, Key::A, false);
+  add_key_event(io, Key::LeftCtrl, false);
+  add_text_event(io, "5");
+  add_mouse_button_event(io, 0, true);
+  struct Frame {
+    std::vector<ImWchar> text;
+    bool ctrl, a, button;
+  } frames[] = {
+      {{'a', 0xE9}, false, false, false},
+      {{}, true, true, false},
+      {{}, false, false, false},
+      {{'5'}, false, false, false},
+      {{}, false, false, true},
+  };
+  for (const Frame& frame : frames) {
+    io.InputQueueCharacters.resize(0);
+    input_queue_apply(io);
+    EXPECT_EQ(std::vector<ImWchar>(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end()), frame.text);
+    EXPECT_EQ(io.KeyCtrl, frame.ctrl);
+    EXPECT_EQ(io.KeysDown[key_index(Key::A)], frame.a);
+    EXPECT_EQ(io.MouseDown[0], frame.button);
+  }
+  EXPECT_EQ(input_queue_size(io), 0);
 }
 
 TEST_F(ContextFixture, ButtonsOutsideTheLibrarysFiveAreDropped) {

@@ -180,9 +180,11 @@ bool Application::startGtk() {
   };
   g_signal_connect(gtk_, "activate", G_CALLBACK(onActivate), this);
   // Items that are not on this computer's file system are not offered.
+  // Files a start was given arrive before it finishes launching, as a
+  // desktop launch hands documents over: the terminals they ask for are
+  // then its first, and no default one opens beside them.
   auto onOpen = +[](GApplication*, GFile** files, gint count, const gchar*, gpointer self) {
     auto* application = static_cast<Application*>(self);
-    if (!g_finishedLaunching) application->finishLaunching();
     std::vector<std::string> paths;
     for (gint i = 0; i < count; ++i) {
       if (char* path = g_file_get_path(files[i])) {
@@ -191,6 +193,7 @@ bool Application::startGtk() {
       }
     }
     if (application->delegate_ != nullptr) application->delegate_->applicationOpenFiles(paths);
+    if (!g_finishedLaunching) application->finishLaunching();
   };
   g_signal_connect(gtk_, "open", G_CALLBACK(onOpen), this);
   // The session manager's question at log-out comes as a quit of its own.
@@ -278,8 +281,11 @@ void Application::run() {
     }
     if (delegate_ != nullptr) delegate_->applicationWillFinishLaunching();
     if (gtk_ != nullptr) {
-      g_application_activate(G_APPLICATION(gtk_));
-      if (!filesToOpen_.empty()) openFiles(G_APPLICATION(gtk_), filesToOpen_);
+      if (filesToOpen_.empty()) {
+        g_application_activate(G_APPLICATION(gtk_));
+      } else {
+        openFiles(G_APPLICATION(gtk_), filesToOpen_);
+      }
     } else {
       finishLaunching();
     }
