@@ -293,12 +293,10 @@ TEST_F(WindowDisplay, ANewWindowFromALargeOneLiesWhollyOnTheScreen) {
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
   ASSERT_TRUE(waitFor([&] { return x.sizeOf(first).width >= screen->width - 20; }, 20s)) << placeText(first);
-  const std::vector<::Window> known = managedWindows(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  const std::optional<::Window> opened = newWindow(app.pid(), known);
-  ASSERT_TRUE(opened) << "Ctrl+Shift+N opened no window";
-  ASSERT_TRUE(x.settle(*opened));
-  EXPECT_TRUE(whollyOnScreen(*opened)) << placeText(*opened);
+  const ::Window opened = openWindow(app);
+  ASSERT_NE(opened, 0u) << "Ctrl+Shift+N opened no window";
+  ASSERT_TRUE(x.settle(opened));
+  EXPECT_TRUE(whollyOnScreen(opened)) << placeText(opened);
 }
 
 // The first window's terminal takes its size before the window shows: its
