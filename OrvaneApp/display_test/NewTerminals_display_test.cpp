@@ -57,8 +57,7 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
   App again(home, AppOptions{.output = home / "again.txt", .arguments = {file.string()}});
   EXPECT_EQ(again.waitForExit(), 0) << readFile(home / "again.txt");
   const std::optional<::Window> question = windowBesides(app.pid(), shown);
-  ASSERT_TRUE(question) << "no question about the import";
-  ASSERT_TRUE(x.settle(*question));
+  ASSERT_TRUE(question && x.settle(*question)) << "no question about the import";
   x.focus(*question);
   x.key(XK_Return, false);  // Allow, the first button
   const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*50\s*\})");

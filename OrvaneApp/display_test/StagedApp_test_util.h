@@ -1200,12 +1200,8 @@ class OrvaneDisplay : public ::testing::Test {
   void openPreview(pid_t pid, ::Window window, const std::function<void()>& ask, const std::string& page) {
     ask();
     // The question takes the keys once it has drawn itself.
-    std::optional<::Window> question;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(pid))
-        if (w != window) question = w;
-      return question && x.settle(*question);
-    })) << "New Preview asked nothing";
+    const std::optional<::Window> question = windowBesides(pid, {window});
+    ASSERT_TRUE(question && x.settle(*question)) << "New Preview asked nothing";
     x.focus(*question);
     x.type(page + "\n");
     ASSERT_TRUE(waitFor([&] { return x.windowsOf(pid).size() == 1; }, 20s)) << "the question stayed";
@@ -1224,12 +1220,8 @@ class OrvaneDisplay : public ::testing::Test {
   // Exits", the last of its three buttons: the question is the one window
   // of the application besides `shown`.
   void allowUntilItExits(App& app, const std::vector<::Window>& shown) {
-    std::optional<::Window> question;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (std::find(shown.begin(), shown.end(), w) == shown.end()) question = w;
-      return question && x.settle(*question);
-    })) << "no question about the program";
+    const std::optional<::Window> question = windowBesides(app.pid(), shown);
+    ASSERT_TRUE(question && x.settle(*question)) << "no question about the program";
     const XServer::Size asked = x.sizeOf(*question);
     x.click(*question, asked.width * 5 / 6, asked.height - 24);
   }

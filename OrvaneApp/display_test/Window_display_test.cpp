@@ -484,12 +484,8 @@ TEST_F(WindowDisplay, DecorationsSetToNoneLeaveTheWindowWithoutAFrameUntilTheyAr
   const std::vector<::Window> shown = x.windowsOf(app.pid());
   App again(home, AppOptions{.output = home / "again.txt", .arguments = {file.string()}});
   EXPECT_EQ(again.waitForExit(), 0) << readFile(home / "again.txt");
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (std::find(shown.begin(), shown.end(), w) == shown.end()) question = w;
-    return question && x.settle(*question);
-  })) << "no question about the import";
+  const std::optional<::Window> question = windowBesides(app.pid(), shown);
+  ASSERT_TRUE(question && x.settle(*question)) << "no question about the import";
   x.focus(*question);
   x.key(XK_Return, false);  // Allow, the first button
   EXPECT_TRUE(waitFor([&] { return (top = frameTop(x, window)).value_or(0) > 0; })) << "no title bar came back";
