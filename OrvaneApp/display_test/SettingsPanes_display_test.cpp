@@ -277,9 +277,15 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
   }
 
   x.focus(terminal);
-  const ::Window next = openWindow(app);
-  ASSERT_NE(next, 0u);
-  x.focus(next);
+  const std::vector<::Window> before = x.windowsOf(app.pid());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  std::optional<::Window> next;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      if (std::find(before.begin(), before.end(), w) == before.end()) next = w;
+    return next && x.markedPixels(*next) > 50;
+  })) << "no new window";
+  x.focus(*next);
   const fs::path size = home / "size.txt";
   ASSERT_TRUE(runTyped("stty size >" + size.string()));
   EXPECT_EQ(readFile(size).substr(readFile(size).find(' ') + 1), "120\n");
