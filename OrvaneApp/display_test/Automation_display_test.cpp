@@ -380,15 +380,10 @@ TEST_F(AutomationDisplay, AQuestionOverAWindowItsShellEndsRefusesItsAskerAtOnce)
   App app(home, environment());
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> second;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (w != first) second = w;
-    return second.has_value();
-  })) << "no second window opened";
-  ASSERT_TRUE(x.settle(*second));
-  x.focus(*second);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(x.settle(second));
+  x.focus(second);
   // Deaf to the hangup, the asker outlives the shell, which ends its
   // window once the question shows.
   x.type("nohup $Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/closed.txt 2>/dev/null & "

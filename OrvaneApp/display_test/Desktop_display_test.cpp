@@ -606,20 +606,9 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   x.type("printf '%s-%s\\n' zebra stripes; seq 1 400; echo $ORVANE_TERMINAL_ID >$HOME/first.id\n");
   ASSERT_TRUE(waitFor([&] { return written("first.id"); }));
 
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  const auto another = [&](std::vector<::Window> known) {
-    std::optional<::Window> found;
-    waitFor([&] {
-      for (const ::Window w : x.windowsOf(app.pid()))
-        if (std::find(known.begin(), known.end(), w) == known.end()) found = w;
-      return found.has_value();
-    });
-    return found;
-  };
-  const std::optional<::Window> second = another({first});
-  ASSERT_TRUE(second) << "no second window";
-  x.focus(*second);
-  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*second) > 50; }));
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  x.focus(second);
   x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
   ASSERT_TRUE(waitFor([&] { return written("second.id"); }));
   ASSERT_NE(readFile(home / "first.id"), readFile(home / "second.id"));
@@ -627,18 +616,18 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
 
   // Find in All Panes, from the terminal that never printed the word, with
   // the word its find bar holds.
-  const XServer::Size size = x.sizeOf(*second);
+  const XServer::Size size = x.sizeOf(second);
   std::vector<unsigned long> shell, now;
   ASSERT_TRUE(waitFor([&] {
     std::this_thread::sleep_for(300ms);
-    return !(now = x.pixels(*second, 0, 0, size.width, size.height)).empty() && std::exchange(shell, now) == now;
+    return !(now = x.pixels(second, 0, 0, size.width, size.height)).empty() && std::exchange(shell, now) == now;
   }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_f);
-  ASSERT_TRUE(waitFor([&] { return x.pixels(*second, 0, 0, size.width, size.height) != shell; }, 20s))
+  ASSERT_TRUE(waitFor([&] { return x.pixels(second, 0, 0, size.width, size.height) != shell; }, 20s))
       << "no find bar";
   x.type("zebra-stripes");
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
-  const std::optional<::Window> panel = another({first, *second});
+  const std::optional<::Window> panel = windowBesides(app.pid(), {first, second});
   ASSERT_TRUE(panel) << "the switcher did not open";
   x.focus(*panel);
   // Return opens the selected result once the search has shown one.

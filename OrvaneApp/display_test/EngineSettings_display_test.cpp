@@ -143,23 +143,19 @@ TEST_F(EngineSettingsDisplay, ALineSpacingImportedInASecondWindowSpacesTheFirstW
   ASSERT_NE(first, 0u);
   const int before = rows("before");
   ASSERT_GT(before, 0);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> second;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (w != first) second = w;
-    return second && x.settle(*second) && x.settle(first);
-  })) << "no second window";
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(x.settle(second) && x.settle(first));
   // Its shell has the keys once it answers; a new window may have a size
   // of its own.
   const int secondBefore = rows("second-before");
   ASSERT_GT(secondBefore, 0);
   fs::remove(home / "imported.txt");
   x.type("$Q settingsImport 'text=adjust-cell-height = 50%' >$HOME/imported.txt\n");
-  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {first, *second}));
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {first, second}));
   ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
       << readFile(home / "imported.txt");
-  x.focus(*second);
+  x.focus(second);
   int spaced = 0;
   EXPECT_TRUE(waitFor([&] { return (spaced = rows("second-spaced")) < secondBefore; })) << spaced << " rows";
   x.focus(first);

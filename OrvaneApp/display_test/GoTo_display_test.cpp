@@ -462,19 +462,15 @@ TEST_F(GoToDisplay, TheSwitcherClosesWithTheWindowItWasOpenedOver) {
   App app(home);
   const ::Window first = startWithShell(app);
   ASSERT_NE(first, 0u);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> second;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(appPid))
-      if (w != first) second = w;
-    return second && shells().size() == 2 && x.settle(*second);
-  }, 20s)) << "no second window";
-  x.focus(*second);
-  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(*second); }));
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(waitFor([&] { return shells().size() == 2 && x.settle(second); }, 20s)) << "no second shell";
+  x.focus(second);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(second); }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_p);
   ASSERT_TRUE(waitFor([&] { return x.windowsOf(appPid).size() == 3; }, 20s)) << "no switcher";
 
-  x.closeWindow(*second);
+  x.closeWindow(second);
   std::vector<::Window> left;
   EXPECT_TRUE(waitFor([&] { return (left = x.windowsOf(appPid)).size() == 1; }, 20s))
       << left.size() << " windows stayed";

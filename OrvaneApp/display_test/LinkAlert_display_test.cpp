@@ -16,17 +16,6 @@ namespace {
 
 class LinkAlertDisplay : public OrvaneDisplay {
  protected:
-  // The one window of the process that is not among `known`, once there is one.
-  std::optional<::Window> newWindow(pid_t pid, const std::vector<::Window>& known) {
-    std::optional<::Window> found;
-    waitFor([&] {
-      for (::Window window : x.windowsOf(pid))
-        if (std::find(known.begin(), known.end(), window) == known.end()) found = window;
-      return found.has_value();
-    }, 20s);
-    return found;
-  }
-
   // A process of the application's tree runs `command` (its words joined
   // by NULs, as /proc gives them).
   bool runs(pid_t app, std::string_view command) {
@@ -60,9 +49,8 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
   // A mail hyperlink with no address, which the alert refuses, on row 8.
   x.type("clear; printf '\\e[8;1H\\e]8;;mailto:\\e\\\\mail me\\e]8;;\\e\\\\\\n'; sleep 600\n");
   ASSERT_TRUE(settledTopText(x, first));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  const std::optional<::Window> second = newWindow(app.pid(), {first});
-  ASSERT_TRUE(second && x.settle(*second)) << "no second window";
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
   // The new window opened over the first; no window manager here raises
   // the first for the pointer.
   XRaiseWindow(x.display, first);
@@ -73,7 +61,7 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
     const char* keyboard;
     ::Window focus;
   };
-  for (const Case& c : {Case{"the other window", *second}, Case{"no window", None}}) {
+  for (const Case& c : {Case{"the other window", second}, Case{"no window", None}}) {
     x.focus(c.focus);
     ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); })) << c.keyboard;
     // The window without the keyboard hears of Ctrl from the click itself.
@@ -83,7 +71,7 @@ TEST_F(LinkAlertDisplay, ALinksAlertBelongsToTheWindowOfItsTerminal) {
     XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
     XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
     holdKey(x, XK_Control_L, false);
-    const std::optional<::Window> alert = newWindow(app.pid(), {first, *second});
+    const std::optional<::Window> alert = windowBesides(app.pid(), {first, second}, 20s);
     ASSERT_TRUE(alert) << c.keyboard << ": the link asked nothing";
     EXPECT_EQ(x.transientFor(*alert), first) << "with the keyboard in " << c.keyboard;
     ASSERT_TRUE(x.settle(*alert));
@@ -104,14 +92,13 @@ TEST_F(LinkAlertDisplay, ClosingABusyWindowThatHasNotTheKeyboardAsksOverThatWind
   x.type("sleep 600\n");
   using namespace std::string_view_literals;
   ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep\0" "600\0"sv); })) << "the program did not start";
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  const std::optional<::Window> second = newWindow(app.pid(), {first});
-  ASSERT_TRUE(second && x.settle(*second)) << "no second window";
-  x.focus(*second);
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_TRUE(second != 0 && x.settle(second)) << "no second window";
+  x.focus(second);
   ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); }));
 
   x.closeWindow(first);
-  const std::optional<::Window> question = newWindow(app.pid(), {first, *second});
+  const std::optional<::Window> question = windowBesides(app.pid(), {first, second}, 20s);
   ASSERT_TRUE(question) << "closing asked nothing";
   EXPECT_EQ(x.transientFor(*question), first);
   ASSERT_TRUE(x.settle(*question));

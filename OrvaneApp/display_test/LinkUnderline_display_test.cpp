@@ -174,20 +174,15 @@ TEST_F(OrvaneDisplay, ALinkInAWindowWithoutTheKeyboardShowsTheHandWhileCtrlHolds
   ASSERT_NE(first, 0u);
   const std::optional<CellGrid> grid = printLinks(x, first);
   ASSERT_TRUE(grid);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  std::optional<::Window> second;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window window : x.windowsOf(app.pid()))
-      if (window != first) second = window;
-    return second.has_value();
-  }, 20s)) << "no second window";
-  ASSERT_TRUE(x.settle(*second));
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(x.settle(second));
   // The new window opened over the first; no window manager raises the
   // first for the pointer.
   XRaiseWindow(x.display, first);
   XSync(x.display, False);
   ASSERT_TRUE(x.settle(first));
-  x.focus(*second);
+  x.focus(second);
   ASSERT_TRUE(waitFor([&] { return !x.focusIsIn(first); }));
 
   holdKey(x, XK_Control_L, true);

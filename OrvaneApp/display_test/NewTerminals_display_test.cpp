@@ -41,29 +41,6 @@ class NewTerminalsDisplay : public OrvaneDisplay {
   std::string cellSize(::Window terminal, const std::string& name) {
     return shellWrote(terminal, "IFS=';' read -rs -d t -p $'\\e[16t' _ h w; echo \"$w x $h\"", name);
   }
-  // Opens a new window with the keys and waits for its prompt.
-  ::Window newWindow(App& app, ::Window from) {
-    const std::vector<::Window> before = x.windowsOf(app.pid());
-    x.focus(from);
-    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-    std::optional<::Window> made;
-    EXPECT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
-      return made && x.markedPixels(*made) > 50;
-    })) << "no new window";
-    return made.value_or(0);
-  }
-  // A window of the application that was not there before: a question.
-  std::optional<::Window> newDialog(App& app, const std::vector<::Window>& before) {
-    std::optional<::Window> found;
-    waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
-      return found && x.settle(*found);
-    });
-    return found;
-  }
 };
 
 TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnImportedOneTheNextWindows) {
@@ -79,15 +56,16 @@ TEST_F(NewTerminalsDisplay, TheStoredWidthGivesTheFirstTerminalItsColumnsAndAnIm
   const std::vector<::Window> shown = x.windowsOf(app.pid());
   App again(home, AppOptions{.output = home / "again.txt", .arguments = {file.string()}});
   EXPECT_EQ(again.waitForExit(), 0) << readFile(home / "again.txt");
-  const std::optional<::Window> question = newDialog(app, shown);
-  ASSERT_TRUE(question) << "no question about the import";
+  const std::optional<::Window> question = windowBesides(app.pid(), shown);
+  ASSERT_TRUE(question && x.settle(*question)) << "no question about the import";
   x.focus(*question);
   x.key(XK_Return, false);  // Allow, the first button
   const std::regex kept(R"("newTerminalColumns":\s*\{\s*"integer":\s*50\s*\})");
   ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), kept); }))
       << "the file's width was not kept";
 
-  const ::Window next = newWindow(app, first);
+  x.focus(first);
+  const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(columns(next, "next.txt"), 50);
 }
@@ -140,7 +118,8 @@ TEST_P(NewWorkspaceFolderDisplay, ANewWindowsShellStartsInTheFolderTheSettingNam
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
   ASSERT_EQ(shellWrote(first, "pwd", "first.txt"), (home / "elsewhere").string());
-  const ::Window next = newWindow(app, first);
+  x.focus(first);
+  const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), expected.string());
 }
@@ -162,7 +141,8 @@ TEST_F(NewTerminalsDisplay, ANewWindowAndWorkspaceStartInTheFolderTheFocusedShel
   // The folder is the one the shell reported at its next prompt.
   const std::string reported = "\"workingDirectory\":\"" + went.string() + "\"";
   ASSERT_TRUE(commandRunningIs(false, reported)) << terminalList();
-  const ::Window next = newWindow(app, first);
+  x.focus(first);
+  const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   EXPECT_EQ(shellWrote(next, "pwd", "next.txt"), went.string());
   // The new workspace's shell, known by its terminal's own id, answers.
@@ -260,7 +240,8 @@ TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcross
     for (int i = 0; i < 4; ++i) x.chord({XK_Control_L, XK_Shift_L}, XK_equal);
     ASSERT_TRUE(waitFor([&] { return (enlarged = cellSize(first, "enlarged.txt")) != before; }))
         << "the keys did not enlarge the font";
-    const ::Window next = newWindow(app, first);
+    x.focus(first);
+    const ::Window next = openWindow(app);
     ASSERT_NE(next, 0u);
     EXPECT_EQ(cellSize(next, "next.txt"), enlarged);
     // Quit as the desktop's session ends it; both windows are kept.
@@ -326,7 +307,8 @@ TEST_F(NewTerminalsDisplay, AShellReadsItsPanesSizeAsItStarts) {
     EXPECT_EQ(then, now) << name;
   };
   startedWith(first, "first");
-  const ::Window next = newWindow(app, first);
+  x.focus(first);
+  const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   startedWith(next, "next");
   // New Terminal Below: the keys go to the new terminal.

@@ -52,16 +52,6 @@ class SessionDisplay : public OrvaneDisplay {
       if (!known.contains(id)) return id;
     return {};
   }
-  // A window of the process other than `than`, once it shows.
-  std::optional<::Window> otherWindow(pid_t pid, ::Window than) {
-    std::optional<::Window> other;
-    waitFor([&] {
-      for (::Window w : x.windowsOf(pid))
-        if (w != than) other = w;
-      return other.has_value();
-    });
-    return other;
-  }
   void forgetShells() {
     fs::remove_all(home / "started");
     fs::create_directories(home / "started");
@@ -157,12 +147,11 @@ TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeB
 
     // A second window.
     const auto three = shells();
-    chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+    const ::Window second = openWindow(app);
+    ASSERT_NE(second, 0u);
     ASSERT_TRUE(waitForShells(4)) << "no second window";
     const std::string fourth = newShell(three);
-    const std::optional<::Window> second = otherWindow(app.pid(), first);
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(typeInto(*second, fourth));
+    ASSERT_TRUE(typeInto(second, fourth));
     run("cd $HOME/four && printf '\\033[31mout-%s\\033[0m\\n' four");
     // The saver's schedule has the last folder.
     EXPECT_TRUE(savedHas("/four\""));
@@ -655,17 +644,16 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
 
   // A second window, closed by the desktop's close button.
   known = shells();
-  chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
   ASSERT_TRUE(waitForShells(4));
   const std::string inSecond = newShell(known);
-  const std::optional<::Window> second = otherWindow(app.pid(), window);
-  ASSERT_TRUE(second);
-  ASSERT_TRUE(typeInto(*second, inSecond));
+  ASSERT_TRUE(typeInto(second, inSecond));
   run("cd $HOME/three");
   ASSERT_TRUE(savedHas("/three\""));
   const json both = layout(savedSession());
   ASSERT_EQ(both.size(), 2u);
-  x.closeWindow(*second);
+  x.closeWindow(second);
   ASSERT_TRUE(waitFor([&] { return layout(savedSession()).size() == 1; })) << "the window did not close";
   fs::remove(home / "started" / inSecond);
   ASSERT_TRUE(typeInto(window, middle));
@@ -748,15 +736,14 @@ TEST_F(SessionDisplay, ClosedPaneWorkspaceAndWindowComeBackNewestFirst) {
   ASSERT_TRUE(waitFor([&] { return workspaces() == 1; })) << "the workspace did not close";
 
   known = shells();
-  chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
   ASSERT_TRUE(waitForShells(4));
   const std::string inWindow = newShell(known);
-  const std::optional<::Window> second = otherWindow(app.pid(), window);
-  ASSERT_TRUE(second);
-  ASSERT_TRUE(typeInto(*second, inWindow));
+  ASSERT_TRUE(typeInto(second, inWindow));
   run("cd $HOME/three");
   ASSERT_TRUE(savedHas("/three\""));
-  x.closeWindow(*second);
+  x.closeWindow(second);
   ASSERT_TRUE(waitFor([&] { return layout(savedSession()).size() == 1; })) << "the window did not close";
   fs::remove(home / "gone");
 

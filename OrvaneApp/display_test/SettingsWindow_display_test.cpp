@@ -625,16 +625,11 @@ TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStay
     const ::Window first = start(app);
     ASSERT_NE(first, 0u);
     x.focus(first);
-    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-    std::optional<::Window> second;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (w != first) second = w;
-      return second && x.markedPixels(*second) > 50;
-    }));
+    const ::Window second = openWindow(app);
+    ASSERT_NE(second, 0u);
     const int before = columns(first, "first-before");
     ASSERT_GT(before, 0);
-    EXPECT_EQ(columns(*second, "second-before"), before);
+    EXPECT_EQ(columns(second, "second-before"), before);
 
     const ::Window settings = openSettings(app, first);
     ASSERT_NE(settings, 0u);
@@ -646,7 +641,7 @@ TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStay
     ASSERT_TRUE(saved("font-size", "20"));
     changed = columns(first, "first-after");
     EXPECT_LT(changed, before);
-    EXPECT_EQ(columns(*second, "second-after"), changed);
+    EXPECT_EQ(columns(second, "second-after"), changed);
   }
   App again(home);
   const ::Window restarted = start(again);

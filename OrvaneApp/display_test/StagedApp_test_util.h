@@ -1103,6 +1103,33 @@ class OrvaneDisplay : public ::testing::Test {
     return *window;
   }
 
+  // Opens a new window with its chord, Ctrl+Shift+N, from the window that
+  // has the keys, and waits for it to show with its shell's prompt drawn;
+  // 0 when it did not in time.
+  ::Window openWindow(App& app, std::chrono::seconds limit = 60s) {
+    const std::vector<::Window> before = x.windowsOf(app.pid());
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+    const std::optional<::Window> made = windowBesides(app.pid(), before, limit);
+    EXPECT_TRUE(made) << "no new window appeared";
+    if (!made) return 0;
+    const bool drawn = waitFor([&] { return x.markedPixels(*made) > 50; }, limit);
+    EXPECT_TRUE(drawn) << "nothing was drawn in the new window";
+    return drawn ? *made : 0;
+  }
+
+  // A window of the process that is not among `known`, once one shows:
+  // the topmost, when several do.
+  std::optional<::Window> windowBesides(pid_t pid, const std::vector<::Window>& known,
+                                        std::chrono::seconds limit = 60s) {
+    std::optional<::Window> found;
+    waitFor([&] {
+      for (::Window w : x.windowsOf(pid))
+        if (std::find(known.begin(), known.end(), w) == known.end()) found = w;
+      return found.has_value();
+    }, limit);
+    return found;
+  }
+
   // Closes a terminal window once its shell has run a command, so that
   // nothing runs that the close would ask about.
   void closeIdle(::Window terminal) {
@@ -1189,12 +1216,8 @@ class OrvaneDisplay : public ::testing::Test {
   void openPreview(pid_t pid, ::Window window, const std::function<void()>& ask, const std::string& page) {
     ask();
     // The question takes the keys once it has drawn itself.
-    std::optional<::Window> question;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(pid))
-        if (w != window) question = w;
-      return question && x.settle(*question);
-    })) << "New Preview asked nothing";
+    const std::optional<::Window> question = windowBesides(pid, {window});
+    ASSERT_TRUE(question && x.settle(*question)) << "New Preview asked nothing";
     x.focus(*question);
     x.type(page + "\n");
     ASSERT_TRUE(waitFor([&] { return x.windowsOf(pid).size() == 1; }, 20s)) << "the question stayed";
@@ -1213,12 +1236,8 @@ class OrvaneDisplay : public ::testing::Test {
   // Exits", the last of its three buttons: the question is the one window
   // of the application besides `shown`.
   void allowUntilItExits(App& app, const std::vector<::Window>& shown) {
-    std::optional<::Window> question;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (std::find(shown.begin(), shown.end(), w) == shown.end()) question = w;
-      return question && x.settle(*question);
-    })) << "no question about the program";
+    const std::optional<::Window> question = windowBesides(app.pid(), shown);
+    ASSERT_TRUE(question && x.settle(*question)) << "no question about the program";
     const XServer::Size asked = x.sizeOf(*question);
     x.click(*question, asked.width * 5 / 6, asked.height - 24);
   }

@@ -293,12 +293,10 @@ TEST_F(WindowDisplay, ANewWindowFromALargeOneLiesWhollyOnTheScreen) {
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
   ASSERT_TRUE(waitFor([&] { return x.sizeOf(first).width >= screen->width - 20; }, 20s)) << placeText(first);
-  const std::vector<::Window> known = managedWindows(app.pid());
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  const std::optional<::Window> opened = newWindow(app.pid(), known);
-  ASSERT_TRUE(opened) << "Ctrl+Shift+N opened no window";
-  ASSERT_TRUE(x.settle(*opened));
-  EXPECT_TRUE(whollyOnScreen(*opened)) << placeText(*opened);
+  const ::Window opened = openWindow(app);
+  ASSERT_NE(opened, 0u) << "Ctrl+Shift+N opened no window";
+  ASSERT_TRUE(x.settle(opened));
+  EXPECT_TRUE(whollyOnScreen(opened)) << placeText(opened);
 }
 
 // The first window's terminal takes its size before the window shows: its
@@ -486,12 +484,8 @@ TEST_F(WindowDisplay, DecorationsSetToNoneLeaveTheWindowWithoutAFrameUntilTheyAr
   const std::vector<::Window> shown = x.windowsOf(app.pid());
   App again(home, AppOptions{.output = home / "again.txt", .arguments = {file.string()}});
   EXPECT_EQ(again.waitForExit(), 0) << readFile(home / "again.txt");
-  std::optional<::Window> question;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window w : x.windowsOf(app.pid()))
-      if (std::find(shown.begin(), shown.end(), w) == shown.end()) question = w;
-    return question && x.settle(*question);
-  })) << "no question about the import";
+  const std::optional<::Window> question = windowBesides(app.pid(), shown);
+  ASSERT_TRUE(question && x.settle(*question)) << "no question about the import";
   x.focus(*question);
   x.key(XK_Return, false);  // Allow, the first button
   EXPECT_TRUE(waitFor([&] { return (top = frameTop(x, window)).value_or(0) > 0; })) << "no title bar came back";

@@ -243,19 +243,12 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
   const std::string moving = before[1];
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  ::Window second = 0;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window shown : x.windowsOf(app.pid())) {
-      if (shown != window) second = shown;
-    }
-    return second != 0;
-  }, 20s)) << "no second window opened";
+  const ::Window second = openWindow(app, 20s);
+  ASSERT_NE(second, 0u);
   // The application places the new window itself, cascaded over the first,
   // and may place it again while it starts; the first, long settled, goes to
   // the screen's far corner (no window manager places it), out of the new
   // one's way.
-  ASSERT_TRUE(waitFor([&] { return x.markedPixels(second) > 50; })) << "nothing was drawn in the second window";
   const XServer::Size size = x.sizeOf(second);
   const XServer::Size firstSize = x.sizeOf(window);
   const XServer::Place corner{std::max(0, 1280 - firstSize.width), std::max(0, 1024 - firstSize.height)};
