@@ -111,16 +111,19 @@ UserDefaults& UserDefaults::standard() {
   return **domain;
 }
 
-std::shared_ptr<UserDefaults> UserDefaults::open(std::string_view domain, std::filesystem::path folder) {
+std::shared_ptr<UserDefaults> UserDefaults::open(std::string_view domain, std::filesystem::path folder,
+                                                 std::shared_ptr<DispatchQueue> writer) {
   if (!usableAsFileName(domain)) return nullptr;
-  std::shared_ptr<UserDefaults> defaults(new UserDefaults(folder / (std::string(domain) + ".json")));
+  if (writer == nullptr) writer = DispatchQueue::serial("dev.orvane.Orvane.defaults-writer");
+  std::shared_ptr<UserDefaults> defaults(
+      new UserDefaults(folder / (std::string(domain) + ".json"), std::move(writer)));
   defaults->self_ = defaults;
   defaults->load();
   return defaults;
 }
 
-UserDefaults::UserDefaults(std::filesystem::path path)
-    : path_(std::move(path)), writer_(DispatchQueue::serial("dev.orvane.Orvane.defaults-writer")) {}
+UserDefaults::UserDefaults(std::filesystem::path path, std::shared_ptr<DispatchQueue> writer)
+    : path_(std::move(path)), writer_(std::move(writer)) {}
 
 UserDefaults::~UserDefaults() { flush(); }
 
@@ -281,21 +284,31 @@ void UserDefaults::scheduleWrite() {
 }
 
 void UserDefaults::queueSnapshot() {
-  std::string text;
-  uint64_t count = 0;
   {
     std::lock_guard lock(mutex_);
     writeScheduled_ = false;
     if (!writable_ || queued_ == changes_) return;
+    queued_ = changes_;
+  }
+  writer_->async([weak = self_] {
+    if (auto defaults = weak.lock()) defaults->writeSnapshot();
+  });
+}
+
+// On the writer's queue. The text is made only now: one made when the write
+// was queued would replace what an editor saved before the writer got to it.
+void UserDefaults::writeSnapshot() {
+  std::string text;
+  uint64_t count = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!writable_ || written_ == changes_) return;
     takeOutsideValues();
     text = defaultsEncode(values_);
     unwritten_.clear();
-    count = queued_ = changes_;
+    count = changes_;
   }
-  writer_->async([path = path_, text = std::move(text), count, weak = self_] {
-    const bool ok = replaceFile(path, text);
-    if (auto defaults = weak.lock()) defaults->recordWrite(count, ok);
-  });
+  recordWrite(count, replaceFile(path_, text));
 }
 
 // On the writer's queue, or with it waited for: no other write of this
@@ -346,20 +359,13 @@ bool UserDefaults::takeOutsideValues() {
 }
 
 void UserDefaults::flush() {
-  std::string text;
-  uint64_t count = 0;
   {
     std::lock_guard lock(mutex_);
     if (!writable_ || written_ == changes_) return;
-    takeOutsideValues();
-    text = defaultsEncode(values_);
-    unwritten_.clear();
-    count = queued_ = changes_;
+    queued_ = changes_;
   }
   // After any write already queued, so the newest text lands last.
-  bool ok = false;
-  writer_->sync([&] { ok = replaceFile(path_, text); });
-  recordWrite(count, ok);
+  writer_->sync([this] { writeSnapshot(); });
 }
 
 bool UserDefaults::lastWriteFailed() const {

@@ -32,7 +32,10 @@ class UserDefaults {
   static UserDefaults& standard();
   // A domain's file in `folder` (standard() uses $XDG_CONFIG_HOME/orvane).
   // None when the name cannot be a file name.
-  static std::shared_ptr<UserDefaults> open(std::string_view domain, std::filesystem::path folder);
+  // `writer` is the queue the file is written on; a serial queue of its own
+  // when null.
+  static std::shared_ptr<UserDefaults> open(std::string_view domain, std::filesystem::path folder,
+                                            std::shared_ptr<DispatchQueue> writer = nullptr);
 
   ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;
@@ -83,10 +86,11 @@ class UserDefaults {
   bool lastWriteFailed() const;
 
  private:
-  UserDefaults(std::filesystem::path path);
+  UserDefaults(std::filesystem::path path, std::shared_ptr<DispatchQueue> writer);
   void load();
   void scheduleWrite();
   void queueSnapshot();
+  void writeSnapshot();
   void recordWrite(uint64_t count, bool ok);
   // What tells one version of the file from another.
   struct FileVersion {

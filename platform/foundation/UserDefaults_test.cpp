@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -298,6 +299,27 @@ TEST(UserDefaults, AFileEditedOutsideIsTakenInAndNoWriteLosesIt) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path))
     copies += entry.path().filename().string().starts_with(name + ".unreadable-");
   EXPECT_EQ(copies, 1u) << "the edit that does not read is not kept";
+}
+
+// An edit saved after a write was asked for but before the writer got to
+// it is not replaced by a text made before the edit.
+TEST(UserDefaults, AnEditSavedWhileAWriteWaitsForTheWriterIsKept) {
+  Folder folder;
+  const std::string name = "dev.orvane.Test.json";
+  auto writer = DispatchQueue::serial("test.defaults-writer");
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path, writer);
+  defaults->set("size", 12);
+  defaults->flush();
+  std::promise<void> release;
+  writer->async([held = release.get_future().share()] { held.wait(); });
+  defaults->set("title", "one");
+  MainLoop::runUntilIdle();  // the write is handed to the writer, which is busy
+  folder.write(name, R"({"size": {"integer": 14}, "theme": {"string": "Dark"}})");
+  release.set_value();
+  defaults->flush();
+  const std::string written = folder.read(name);
+  for (const char* kept : {"{\"integer\":14}", "Dark", "one"})
+    EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << written;
 }
 
 }  // namespace
