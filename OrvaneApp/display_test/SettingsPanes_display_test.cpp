@@ -47,19 +47,6 @@ class SettingsPanesDisplay : public AutomationSettingsDisplay {
 
   // Opens a window with the keys from the first terminal and waits until
   // it shows its terminal; 0 when none came.
-  ::Window newWindow(const App& app) {
-    x.focus(terminal);
-    const std::vector<::Window> before = x.windowsOf(app.pid());
-    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-    std::optional<::Window> made;
-    EXPECT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
-      return made && x.markedPixels(*made) > 50;
-    })) << "no new window";
-    return made.value_or(0);
-  }
-
   // The ink of the symbol a button shows: its pixels far from the colour
   // of its corner, cropped to where they lie, row by row; empty while the
   // button is not there.
@@ -321,7 +308,8 @@ TEST_F(SettingsPanesDisplay, AShellPickedWithItsOptionsStartsTheNextWindowsTermi
   EXPECT_TRUE(other.pumpUntil([&] { return labelled(tree(app), refused); })) << tree(app);
   EXPECT_TRUE(storedOptions("-f")) << readFile(defaultsFile(home));
 
-  const ::Window next = newWindow(app);
+  x.focus(terminal);
+  const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   x.focus(next);
   // Without globbing (-f) the star stays a star.
@@ -432,7 +420,8 @@ TEST_F(SettingsPanesDisplay, AWidthTypedForNewTerminalsIsTakenWholeAndPulledInto
         << typed.text << " typed, the field shows " << now;
   }
 
-  const ::Window next = newWindow(app);
+  x.focus(terminal);
+  const ::Window next = openWindow(app);
   ASSERT_NE(next, 0u);
   x.focus(next);
   const fs::path size = home / "size.txt";
