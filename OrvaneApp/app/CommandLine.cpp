@@ -26,7 +26,15 @@ std::expected<std::string, std::string> fileToOpen(std::string_view argument,
                                                    const std::string& currentDirectory,
                                                    const std::string& home) {
   if (argument.starts_with("file://")) return std::string(argument);
-  const std::string path = (std::filesystem::path(currentDirectory) / argument).lexically_normal().string();
+  // A quoted "~/project" reaches us as typed, as --working-directory's does.
+  std::filesystem::path typed;
+  if (argument == "~")
+    typed = home;
+  else if (argument.starts_with("~/"))
+    typed = std::filesystem::path(home) / argument.substr(2);
+  else
+    typed = std::filesystem::path(currentDirectory) / argument;
+  const std::string path = typed.lexically_normal().string();
   if (CommandLine::isSettingsFile(path)) return platform::URL::fileURL(path).absoluteString();
   auto folder = TerminalLaunchRequest{.directory = path}.validated(std::nullopt, home);
   if (!folder) return std::unexpected(missing(argument, path, folder.error().message));

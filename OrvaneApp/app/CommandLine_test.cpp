@@ -31,6 +31,22 @@ TEST(CommandLine, FoldersAndSettingsFilesOpenAndTheRestAreTerminalOptions) {
                                       "gone"}));
 }
 
+// A tilde the shell left as typed names the home, not a folder "~" here.
+TEST(CommandLine, ATildeFolderIsInTheHome) {
+  testing::TempFolder home;
+  const std::string here = home.path.string();
+  std::filesystem::create_directories(home.path / "elsewhere");
+  std::filesystem::create_directories(home.path / "project");
+  std::ofstream(home.path / "theme.orvane") << "{}";
+  const std::string words[] = {"~", "~/project", "~/theme.orvane"};
+  std::vector<char*> arguments;
+  for (const std::string& word : words) arguments.push_back(const_cast<char*>(word.c_str()));
+  auto line = CommandLine::read(arguments, here + "/elsewhere", here);
+  ASSERT_TRUE(line) << line.error();
+  EXPECT_EQ(line->files, (std::vector<std::string>{"file://" + here, "file://" + here + "/project",
+                                                   "file://" + here + "/theme.orvane"}));
+}
+
 // Whatever it cannot take is refused before anything is handed on: the
 // sentence names what was wrong.
 TEST(CommandLine, RefusesWhatItCannotTakeWithTheReason) {

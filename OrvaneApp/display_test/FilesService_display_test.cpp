@@ -14,6 +14,7 @@
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/FileManagerStandIn_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/foundation/SessionBusTestService.h"
 
@@ -156,6 +157,51 @@ TEST_F(FilesServiceDisplay, AFolderTheFileManagerHandsOverOpensANewWorkspaceTher
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a folder opened a window of its own";
 }
 
+// Folders a first start is given each open as a workspace of the one
+// window, in the order given, and no default terminal opens beside them.
+TEST_F(FilesServiceDisplay, SeveralFoldersGivenAtStartOpenAsWorkspacesOfOneWindow) {
+  const fs::path one = home / "one", two = home / "two";
+  fs::create_directories(one);
+  fs::create_directories(two);
+  App app(home, AppOptions{.arguments = {one.string(), "file://" + two.string()}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return shellIn(one) && shellIn(two); })) << "a folder's shell did not start";
+  // The last folder's workspace is the one shown, the second.
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == shellIn(two); })) << "another shell has the keys";
+  EXPECT_EQ(x.titleOf(window), "Workspace 2");
+  EXPECT_EQ(startedIn().size(), 2u) << "a default terminal opened beside the folders";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
+}
+
+// A saved session comes back and the folder a start is given opens beside
+// it, a new workspace of the window in front; the folder's terminal has
+// the keys.
+TEST_F(FilesServiceDisplay, AFolderGivenAtStartOpensBesideTheRestoredSession) {
+  const fs::path project = home / "project";
+  fs::create_directories(project);
+  {
+    App app(home);
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitFor([&] { return startedIn().size() == 1; })) << "the first shell did not start";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+  ASSERT_TRUE(savedSessionIn(home).is_object()) << "no session was saved";
+  const std::string restored = startedIn().front();
+  fs::remove_all(home / "started");
+  fs::create_directories(home / "started");
+
+  App app(home, AppOptions{.arguments = {project.string()}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return startedIn().size() == 2; })) << "the restored and the folder's shells did not start";
+  EXPECT_TRUE(shellIn(project).has_value());
+  EXPECT_TRUE(shellIn(restored).has_value()) << "the restored terminal did not come back";
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == shellIn(project); })) << "another shell has the keys";
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u);
+}
+
 // What the desktop hands over that is no file of this computer (a web
 // address) opens nothing; the user is told what to select instead, over
 // the window the workspace was to open in, though the file manager has
@@ -188,6 +234,30 @@ TEST_F(AutomationSettingsDisplay, AnAddressThatIsNoFileOpensNothingAndSaysWhatTo
   // Its one button, OK.
   clickButton(app.pid(), *message, 0, 1);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the message stayed";
+}
+
+// A start handed the address of a folder that is gone says so, and still
+// opens its first terminal.
+TEST_F(AutomationSettingsDisplay, AFirstStartHandedAMissingFolderSaysSoAndOpensItsTerminal) {
+  const fs::path gone = home / "gone";
+  App app(home, AppOptions{.environment = environment(), .arguments = {"file://" + gone.string()}});
+  std::optional<::Window> terminal, message;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app.pid()))
+      (x.titleOf(w).starts_with("Workspace") ? terminal : message) = w;
+    return terminal && message;
+  })) << "no terminal and message";
+  EXPECT_TRUE(waitFor([&] {
+    return atspi("tree " + std::to_string(app.pid()))
+               .find("Working directory does not exist or is not a directory: " + gone.string()) != std::string::npos;
+  }, 20s)) << atspi("tree " + std::to_string(app.pid()));
+  x.focus(*message);
+  ASSERT_TRUE(x.settle(*message));
+  x.key(XK_Return, false);  // OK
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "the message stayed";
+  x.focus(*terminal);
+  ASSERT_TRUE(runTyped("pwd >$HOME/where.txt"));
+  EXPECT_EQ(readFile(home / "where.txt"), home.string() + "\n");
 }
 
 // Ctrl-click on a file opens it in its app until the settings' Links
