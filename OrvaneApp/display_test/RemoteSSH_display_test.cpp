@@ -35,6 +35,19 @@ class RemoteSSHDisplay : public OrvaneDisplay {
            readFile(home / "status.txt") == "0\n";
   }
   std::string cache() { return readFile(home / ".local/state/plinket/ssh_cache"); }
+  // Whether a plinket of this test's login is stopped.
+  bool loginStopped() {
+    const std::string config = (home / "ssh" / "ssh_config").string();
+    for (const auto& process : fs::directory_iterator("/proc")) {
+      const std::string line = readFile(process.path() / "cmdline");
+      const std::string stat = readFile(process.path() / "stat");
+      const size_t state = stat.rfind(") ");
+      if (line.starts_with("plinket") && line.find(config) != std::string::npos && state != std::string::npos &&
+          stat.substr(state + 2, 1) == "T")
+        return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) {
@@ -123,6 +136,35 @@ TEST_F(RemoteSSHDisplay, SshFromATerminalFallsBackToAKnownTermWhenTheEntryCannot
   EXPECT_NE(readFile(home / "ssh.err").find("Warning: failed to install terminfo: "), std::string::npos)
       << readFile(home / "ssh.err");
   EXPECT_EQ(cache(), "");
+}
+
+// ssh's own suspend escape (Enter, ~, Ctrl-Z) stops the login as if ssh
+// had been typed alone: the shell gets the terminal back with the login a
+// stopped job, and fg resumes it.
+TEST_F(RemoteSSHDisplay, SshFromATerminalSuspendsWithItsEscapeAndResumesWithFg) {
+  const auto sshd = hostWithHome();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("plinket +ssh -F \"$HOME/ssh/ssh_config\" -t loop 'touch \"$HOME/in\"; "
+         "cat >\"$HOME/typed.txt\"'\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "host" / "in"); }, 40s));
+  x.type("\n~");
+  x.chord({XK_Control_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return loginStopped(); }, 20s)) << "the login did not stop";
+  x.type("jobs >\"$HOME/jobs.txt\"\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "jobs.txt").ends_with("\n"); }, 20s))
+      << "the shell did not get the terminal back";
+  EXPECT_NE(readFile(home / "jobs.txt").find("Stopped"), std::string::npos) << readFile(home / "jobs.txt");
+  // The status fg gives is the login's.
+  x.type("fg; echo $? >\"$HOME/status.txt\"\n");
+  x.type("back\n");
+  x.chord({XK_Control_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "status.txt").ends_with("\n"); }, 20s));
+  EXPECT_EQ(readFile(home / "status.txt"), "0\n");
+  EXPECT_EQ(readFile(home / "host" / "typed.txt"), "\nback\n");
 }
 
 }  // namespace
