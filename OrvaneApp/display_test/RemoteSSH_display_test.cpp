@@ -30,9 +30,15 @@ class RemoteSSHDisplay : public OrvaneDisplay {
       "plinket +ssh -F \"$HOME/ssh/ssh_config\" -t loop 'echo \"$TERM $COLORTERM $TERM_PROGRAM\" >\"$HOME/login.txt\"; "
       "infocmp -x xterm-plinket >/dev/null 2>&1 && echo known >>\"$HOME/login.txt\"; true' 2>\"$HOME/ssh.err\"; "
       "echo $? >\"$HOME/status.txt\"\n";
-  bool loggedIn() {
-    return waitFor([&] { return readFile(home / "status.txt").ends_with("\n"); }, 40s) &&
+  // Types the login and waits for it to end: true when +ssh gave 0; what
+  // it printed in `err`.
+  bool logIn(std::string& err) {
+    fs::remove(home / "status.txt");
+    x.type(kLogin);
+    const bool ended = waitFor([&] { return readFile(home / "status.txt").ends_with("\n"); }, 40s) &&
            readFile(home / "status.txt") == "0\n";
+    err = readFile(home / "status.txt") + readFile(home / "ssh.err");
+    return ended;
   }
   std::string cache() { return readFile(home / ".local/state/plinket/ssh_cache"); }
   // Whether a plinket of this test's login is stopped.
@@ -98,8 +104,8 @@ TEST_F(RemoteSSHDisplay, SshFromATerminalInstallsItsEntryOnceAndKeepsTheRemoteCo
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  x.type(kLogin);
-  ASSERT_TRUE(loggedIn()) << readFile(home / "status.txt") << readFile(home / "ssh.err");
+  std::string err;
+  ASSERT_TRUE(logIn(err)) << err;
   EXPECT_EQ(readFile(home / "host" / "login.txt"), "xterm-plinket truecolor plinket\nknown\n");
   const fs::path entry = home / "host" / ".terminfo" / "x" / "xterm-plinket";
   ASSERT_TRUE(fs::exists(entry));
@@ -109,10 +115,8 @@ TEST_F(RemoteSSHDisplay, SshFromATerminalInstallsItsEntryOnceAndKeepsTheRemoteCo
 
   // Installed again, the entry would come back.
   fs::remove(entry);
-  fs::remove(home / "status.txt");
   fs::remove(home / "host" / "login.txt");
-  x.type(kLogin);
-  ASSERT_TRUE(loggedIn()) << readFile(home / "status.txt") << readFile(home / "ssh.err");
+  ASSERT_TRUE(logIn(err)) << err;
   EXPECT_EQ(readFile(home / "host" / "login.txt"), "xterm-plinket truecolor plinket\n");
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_EQ(cache(), recorded);
@@ -130,11 +134,10 @@ TEST_F(RemoteSSHDisplay, SshFromATerminalFallsBackToAKnownTermWhenTheEntryCannot
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  x.type(kLogin);
-  ASSERT_TRUE(loggedIn()) << readFile(home / "status.txt") << readFile(home / "ssh.err");
+  std::string err;
+  ASSERT_TRUE(logIn(err)) << err;
   EXPECT_EQ(readFile(home / "host" / "login.txt"), "xterm-256color truecolor plinket\n");
-  EXPECT_NE(readFile(home / "ssh.err").find("Warning: failed to install terminfo: "), std::string::npos)
-      << readFile(home / "ssh.err");
+  EXPECT_NE(err.find("Warning: failed to install terminfo: "), std::string::npos) << err;
   EXPECT_EQ(cache(), "");
 }
 
