@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -86,10 +87,17 @@ Result<pid_t> ssh_child_spawn(std::span<const std::string> argv, const std::vect
 
 Result<int> ssh_child_wait(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return fail(Error::ProcessNotFound);
+  while (true) {
+    if (waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      return fail(Error::ProcessNotFound);
+    }
+    if (!WIFSTOPPED(status)) return status;
+    // ssh stopped itself (its ~^Z escape): this process stops too, so that
+    // the shell gets the terminal back, and ssh goes on when it does.
+    raise(SIGTSTP);
+    kill(pid, SIGCONT);
   }
-  return status;
 }
 
 Result<SshChildOutput> ssh_child_collect(std::span<const std::string> argv) {

@@ -125,13 +125,12 @@ class ShellSessionTest : public testing::TestWithParam<Shell> {};
 // Stand-ins on PATH that record how the integration called them.
 void write_stand_ins(const TempDir& home) {
   home.write("bin/sudo", "#!/bin/sh\necho \"$*\" >> \"$HOME/sudo.log\"\n");
-  home.write("bin/infocmp", "#!/bin/sh\necho fake-terminfo\n");
   home.write("bin/ssh",
              "#!/bin/sh\n"
              "if [ \"$1\" = -G ]; then printf 'user u\\nhostname h\\n'; exit 0; fi\n"
              "case \"$*\" in *tic*) echo \"install $(cat) $*\" >> \"$HOME/ssh.log\"; exit 0;; esac\n"
              "echo \"TERM=$TERM $*\" >> \"$HOME/ssh.log\"\n");
-  for (const char* tool : {"sudo", "infocmp", "ssh"}) {
+  for (const char* tool : {"sudo", "ssh"}) {
     std::filesystem::permissions(home.path / "bin" / tool, std::filesystem::perms::owner_all);
   }
 }
@@ -152,7 +151,7 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   home.write(".config/elvish/rc.elv", "use plinket\necho ran > $E:HOME/rc-ran\n");
 
   // xterm-plinket's entry is not built here: the shells get xterm-256color's
-  // under our name, so that ssh-terminfo has an entry to send.
+  // under our name.
   TempDir terminfo;
   std::string tic = "infocmp -x xterm-256color | sed 's/^xterm-256color|/xterm-plinket|/' | tic -x -o " +
                     terminfo.str() + " - 2>/dev/null";
@@ -168,14 +167,14 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   options.command = config::ConfigCommand{config::CommandKind::shell, shell.name, {}};
   options.features.bits = 63;
   std::string terminfo_dir = terminfo.str();
-  const config::EnvEntry extra[] = {{"TERMINFO", terminfo_dir}};
+  const config::EnvEntry extra[] = {{"TERMINFO", terminfo_dir}, {"PLINKET_BIN_DIR", PLINKET_TEST_TOOL_DIR}};
   options.extra_environment = extra;
   auto exec = exec_init(c_allocator(), std::move(options));
   ASSERT_TRUE(exec.has_value());
   // bash's history file reaches the shell, which keeps it to itself.
   EXPECT_EQ(exec->environment->get("HISTFILE") != nullptr, shell.name == "bash");
 
-  std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h", "ssh h", shell.check,
+  std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h uptime", "ssh h", shell.check,
                                     "sh -c 'echo \"path=$PATH.\"'"};
   lines.insert(lines.end(), shell.extra.begin(), shell.extra.end());
   for (const Redirected& r : shell.redirected) lines.push_back(r.line);
@@ -218,12 +217,17 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   }
   EXPECT_EQ(read_file(home.path / "sudo.log"), "--preserve-env=TERMINFO -n true\n")
       << testing::PrintToString(out);
+  // The entry goes to the host once, without the user's remote command,
+  // which the login itself keeps.
   std::string ssh = read_file(home.path / "ssh.log");
-  EXPECT_EQ(count(ssh, "install fake-terminfo"), 1u) << ssh;
-  EXPECT_EQ(count(ssh, "TERM=xterm-plinket -o SetEnv COLORTERM=truecolor TERM_PROGRAM=plinket "
-                       "TERM_PROGRAM_VERSION=1.4.1-dev h"),
-            2u)
-      << ssh;
+  EXPECT_EQ(count(ssh, "install xterm-plinket|"), 1u) << ssh;
+  const size_t install = ssh.find("ControlMaster=yes");
+  ASSERT_NE(install, std::string::npos) << ssh;
+  EXPECT_EQ(ssh.substr(install, ssh.find('\n', install) - install).find("uptime"), std::string::npos) << ssh;
+  const std::string login = "TERM=xterm-plinket -o SendEnv=COLORTERM -o SendEnv=TERM_PROGRAM "
+                            "-o SendEnv=TERM_PROGRAM_VERSION h";
+  EXPECT_EQ(count(ssh, login + " uptime\n"), 1u) << ssh;
+  EXPECT_EQ(count(ssh, login + "\n"), 1u) << ssh;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,24 +84,17 @@ if [[ "$_plinket_features" == *,sudo,* ]]; then
 fi
 
 if [[ "$_plinket_features" == *,ssh-env,* || "$_plinket_features" == *,ssh-terminfo,* ]]; then
+  # +ssh finds where the arguments lead and keeps the user's remote command
+  # out of the installation, which a wrapper of its own could not.
   ssh() {
     emulate -L zsh
-    local term=xterm-256color cache target
-    local -a opts
-    if [[ "$_plinket_features" == *,ssh-env,* ]]; then
-      opts+=(-o "SetEnv COLORTERM=${COLORTERM-truecolor} TERM_PROGRAM=${TERM_PROGRAM-plinket} TERM_PROGRAM_VERSION=${TERM_PROGRAM_VERSION-}")
+    local terminfo=false env=false
+    [[ "$_plinket_features" == *,ssh-terminfo,* && "$TERM" == xterm-plinket ]] && terminfo=true
+    [[ "$_plinket_features" == *,ssh-env,* ]] && env=true
+    if [[ -x "${PLINKET_BIN_DIR-}/plinket" ]]; then
+      "$PLINKET_BIN_DIR/plinket" +ssh --terminfo="$terminfo" --forward-env="$env" -- "$@"
+    else
+      TERM=xterm-256color command ssh "$@"
     fi
-    if [[ "$_plinket_features" == *,ssh-terminfo,* && "$TERM" == xterm-plinket ]]; then
-      cache="${XDG_CACHE_HOME:-$HOME/.cache}/plinket/ssh-terminfo"
-      target="$(command ssh -G "$@" 2>/dev/null | command awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}')"
-      if [[ -n "$target" ]] && command grep -qxF "$target" "$cache" 2>/dev/null; then
-        term=xterm-plinket
-      elif [[ -n "$target" ]] && command infocmp -0 -x xterm-plinket 2>/dev/null |
-          command ssh "$@" 'tic -x - >/dev/null 2>&1'; then
-        command mkdir -p "${cache:h}" && print -r -- "$target" >> "$cache"
-        term=xterm-plinket
-      fi
-    fi
-    TERM="$term" command ssh "${opts[@]}" "$@"
   }
 fi

@@ -84,32 +84,20 @@ if (has sudo) {
   }
 }
 
+# +ssh finds where the arguments lead and keeps the user's remote command
+# out of the installation, which a wrapper of its own could not.
 if (or (has ssh-env) (has ssh-terminfo)) {
   edit:add-var ssh~ {|@args|
-    var term = xterm-256color
-    var opts = []
-    if (has ssh-env) {
-      set opts = [-o 'SetEnv COLORTERM='$E:COLORTERM' TERM_PROGRAM='$E:TERM_PROGRAM' TERM_PROGRAM_VERSION='$E:TERM_PROGRAM_VERSION]
+    var terminfo = false
+    var env = false
+    if (and (has ssh-terminfo) (==s $E:TERM xterm-plinket)) { set terminfo = true }
+    if (has ssh-env) { set env = true }
+    var bin = $E:PLINKET_BIN_DIR/plinket
+    if (and (!=s $E:PLINKET_BIN_DIR '') ?(e:test -x $bin)) {
+      (external $bin) +ssh --terminfo=$terminfo --forward-env=$env -- $@args
+    } else {
+      tmp E:TERM = xterm-256color
+      e:ssh $@args
     }
-    if (and (has ssh-terminfo) (==s (get-env TERM) xterm-plinket)) {
-      var base = $E:HOME/.cache
-      if (has-env XDG_CACHE_HOME) { set base = (get-env XDG_CACHE_HOME) }
-      var cache = $base/plinket/ssh-terminfo
-      var target = ''
-      try {
-        set target = (str:trim-space (e:ssh -G $@args 2>/dev/null | e:awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}' | slurp))
-      } catch { }
-      if (!=s $target '') {
-        if ?(e:grep -qxF -- $target $cache 2>/dev/null) {
-          set term = xterm-plinket
-        } elif ?(e:infocmp -0 -x xterm-plinket 2>/dev/null | e:ssh $@args 'tic -x - >/dev/null 2>&1') {
-          e:mkdir -p $base/plinket
-          echo $target >> $cache
-          set term = xterm-plinket
-        }
-      }
-    }
-    tmp E:TERM = $term
-    e:ssh $@opts $@args
   }
 }

@@ -82,24 +82,17 @@ if _plinket_has sudo
 end
 
 if _plinket_has ssh-env; or _plinket_has ssh-terminfo
+    # +ssh finds where the arguments lead and keeps the user's remote command
+    # out of the installation, which a wrapper of its own could not.
     function ssh --wraps ssh
-        set --local term xterm-256color
-        set --local opts
-        if _plinket_has ssh-env
-            set opts -o "SetEnv COLORTERM=$COLORTERM TERM_PROGRAM=$TERM_PROGRAM TERM_PROGRAM_VERSION=$TERM_PROGRAM_VERSION"
+        set --local terminfo false
+        set --local env false
+        _plinket_has ssh-terminfo; and test "$TERM" = xterm-plinket; and set terminfo true
+        _plinket_has ssh-env; and set env true
+        if test -n "$PLINKET_BIN_DIR"; and test -x "$PLINKET_BIN_DIR/plinket"
+            "$PLINKET_BIN_DIR/plinket" +ssh --terminfo=$terminfo --forward-env=$env -- $argv
+        else
+            TERM=xterm-256color command ssh $argv
         end
-        if _plinket_has ssh-terminfo; and test "$TERM" = xterm-plinket
-            set --local base $XDG_CACHE_HOME
-            test -n "$base"; or set base $HOME/.cache
-            set --local cache $base/plinket/ssh-terminfo
-            set --local target (command ssh -G $argv 2>/dev/null | command awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}')
-            if test -n "$target"; and command grep -qxF -- $target $cache 2>/dev/null
-                set term xterm-plinket
-            else if test -n "$target"; and command infocmp -0 -x xterm-plinket 2>/dev/null | command ssh $argv 'tic -x - >/dev/null 2>&1'
-                command mkdir -p $base/plinket; and echo $target >>$cache
-                set term xterm-plinket
-            end
-        end
-        TERM=$term command ssh $opts $argv
     end
 end
