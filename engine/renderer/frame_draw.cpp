@@ -1,7 +1,8 @@
 // renderer_draw_frame in its steps. On the OpenGL layer a commit is a fence
 // after the frame's commands; a frame completes when its fence has
 // signalled, and the completion runs on the drawing thread, which has the
-// context current for the read-back into the frame.
+// context current for the read-back into the frame. The wait for the fence
+// comes before, outside the drawing scope, where the fence allows it.
 #include "engine/renderer/frame_draw.h"
 
 
@@ -440,9 +441,22 @@ void forget_frames_rows(FrameDraw& draw) {
   draw.presented_before_serial = 0;
 }
 
+// With no drawing scope held: a frame's GPU work (a full screen of a
+// flooding terminal, milliseconds on a software rasterizer) then leaves
+// the one context free for every other renderer until it is read back.
+void wait_unlocked(FrameState& slot) {
+  if (!slot.in_flight || slot.in_flight->waited || !gl::fence_waits_anywhere(slot.in_flight->fence)) return;
+  slot.in_flight->waited = gl::fence_wait(slot.in_flight->fence, kFrameWaitNs);
+}
+
+void complete_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous, bool gl_failed) {
+  const gl::FenceStatus status =
+      slot.in_flight->waited ? *slot.in_flight->waited : gl::fence_wait(slot.in_flight->fence, kFrameWaitNs);
+  frame_completed(draw, renderer, slot, synchronous, gl_failed || status != gl::FenceStatus::completed);
+}
+
 void complete_one(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
-  gl::FenceStatus status = gl::fence_wait(slot.in_flight->fence, kFrameWaitNs);
-  frame_completed(draw, renderer, slot, false, status != gl::FenceStatus::completed);
+  complete_slot(draw, renderer, slot, false, false);
 }
 
 // Step 7: a slot whose frame has completed; the oldest frame in flight is
@@ -459,18 +473,21 @@ FrameState& take_slot(FrameDraw& draw, Renderer& renderer) {
   return swap_chain_take_slot(draw.chain);
 }
 
-// Steps 8 to 21 on a slot already taken.
-Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous) {
+// Steps 8 to 21 on a slot already taken, up to the commit; whether the GL
+// raised an error.
+Result<bool> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
   if (renderer.marks.shaders_stale || !draw.pipelines) {
-    if (auto built = build_pipelines(draw, renderer); !built) return built;
+    if (auto built = build_pipelines(draw, renderer); !built) return fail(built.error());
   }
   const uint32_t max = draw.device.max_texture_size;
   const uint32_t width = std::min(renderer.size.screen_width, max);
   const uint32_t height = std::min(renderer.size.screen_height, max);
   FrameRows& held = rows_of(draw, slot);
   const iosurface::Frame* before = slot.target.surface;
-  if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared) return prepared;
-  if (auto claimed = render_target_claim(slot.target, draw.device, draw.blending); !claimed) return claimed;
+  if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared)
+    return fail(prepared.error());
+  if (auto claimed = render_target_claim(slot.target, draw.device, draw.blending); !claimed)
+    return fail(claimed.error());
   // A new target holds nothing drawn.
   if (slot.target.surface != before) held.known = false;
   auto lent = render_target_reclaim_texture(slot.target, draw.device, draw.blending, draw.chain.spare);
@@ -486,25 +503,19 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   if (draw.images.upload != nullptr) draw.images.upload(draw.images.ctx, renderer, draw.device);
   if (draw.images.upload_background != nullptr) {
     if (auto uploaded = draw.images.upload_background(draw.images.ctx, renderer, draw.device); !uploaded)
-      return uploaded;
+      return fail(uploaded.error());
   }
   auto text_count = sync_slot(draw, renderer, slot);
   if (!text_count) return fail(text_count.error());
-  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count, slot.drawn_rows); !encoded) return encoded;
+  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count, slot.drawn_rows); !encoded)
+    return fail(encoded.error());
   if (slot.custom) {
-    if (auto encoded = encode_custom_passes(draw, slot); !encoded) return encoded;
+    if (auto encoded = encode_custom_passes(draw, slot); !encoded) return fail(encoded.error());
   }
   (void)frame_rows_copy(held, draw.allocator, draw.next_rows);
   const bool gl_failed = gl::device_take_error(draw.device.device) != 0;
-  gl::Fence fence = gl::fence_insert();
-  if (!synchronous) {
-    slot.in_flight = FrameInFlight{fence, ++draw.chain.submitted};
-    return {};
-  }
-  const gl::FenceStatus status = gl::fence_wait(fence, kFrameWaitNs);
-  gl::fence_release(fence);
-  frame_completed(draw, renderer, slot, true, gl_failed || status != gl::FenceStatus::completed);
-  return {};
+  slot.in_flight = FrameInFlight{gl::fence_insert(), ++draw.chain.submitted};
+  return gl_failed;
 }
 
 void complete_all(FrameDraw& draw, Renderer& renderer) {
@@ -691,7 +702,8 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   if (!current()) return fail(Error::OpenGLFailed);
   FrameState& slot = take_slot(draw, renderer);
   slot.content_key.reset();
-  if (auto drawn = draw_slot(draw, renderer, slot, synchronous); !drawn) {
+  auto drawn = draw_slot(draw, renderer, slot);
+  if (!drawn) {
     rows_of(draw, slot).known = false;
     if (slot.in_flight) {
       gl::fence_release(slot.in_flight->fence);
@@ -699,6 +711,15 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     }
     frame_semaphore_post(draw.chain);
     return fail(drawn.error());
+  }
+  if (synchronous) {
+    if (gl::fence_waits_anywhere(slot.in_flight->fence)) {
+      scope.reset();
+      wait_unlocked(slot);
+    }
+    // Without the context the frame cannot be read back: it failed.
+    const bool lost = !current();
+    complete_slot(draw, renderer, slot, true, *drawn || lost);
   }
   renderer.last_frame_ns.store(renderer_uptime_ns());
   // Now drawn at this size with pipelines built, which the key and the rows
@@ -715,6 +736,7 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
 void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer) {
   // A skipped frame leaves nothing in flight: no need to make the context current.
   if (draw.device.device == nullptr || swap_chain_oldest_in_flight(draw.chain) == nullptr) return;
+  for (FrameState& slot : draw.chain.slots) wait_unlocked(slot);
   gl::DrawingScope scope(draw.device.device);
   complete_all(draw, renderer);
 }

@@ -144,6 +144,23 @@ TEST_F(FrameDrawTest, TheTerminalsTextReachesTheShownPixels) {
   iosurface::frame_release(frame);
 }
 
+// A synchronous frame gives up the context while its GPU work runs; drawn
+// inside a drawing of the same thread, that drawing goes on around it.
+TEST_F(FrameDrawTest, ASynchronousFrameInsideAnOuterDrawingShowsItsTextAndLeavesTheContextCurrent) {
+  start(4, 2);
+  update("\x1b[38;2;255;0;0mX\x1b[0m");
+  orvane::metal::DrawingScope outer(draw_.device.device);
+  ASSERT_TRUE(outer.current());
+  auto drawn = draw(true);
+  ASSERT_TRUE(drawn) << error_name(drawn.error());
+  EXPECT_NE(orvane::metal::device_current_context().context, nullptr);
+  iosurface::Frame* frame = shown();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_GT(red_pixels(frame, 0, 0), 4u);
+  EXPECT_EQ(red_pixels(frame, 1, 0), 0u);
+  iosurface::frame_release(frame);
+}
+
 // The slots draw with one copy of each atlas. The colour atlas of a screen
 // without colour glyphs is all zero, and keeps its 1 x 1 texture until
 // something is written there; a glyph first drawn in one slot's frame is

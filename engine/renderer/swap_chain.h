@@ -24,10 +24,12 @@ namespace plinket::renderer {
 inline constexpr uint32_t kSwapChainSlots = 3;
 
 // A frame committed and not yet completed: the fence after its commands,
-// and the submission order, so that the oldest completes first.
+// and the submission order, so that the oldest completes first. `waited`:
+// how the wait on the fence ended, once waited on outside a drawing scope.
 struct FrameInFlight {
   orvane::metal::Fence fence;
   uint64_t order = 0;
+  std::optional<orvane::metal::FenceStatus> waited;
 };
 
 struct FrameState {
