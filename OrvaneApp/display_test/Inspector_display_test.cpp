@@ -529,9 +529,9 @@ TEST_F(InspectorDisplay, TheTerminalPanelShowsWhichScreenIsActive) {
   EXPECT_TRUE(waitFor([&] { return green() == primary; })) << "the primary screen is not shown active again";
 }
 
-// The Terminal panel's Layout section edits the terminal's scroll region:
-// a bottom typed into its field is the region the terminal then reports;
-// one above the top changes nothing.
+// The Terminal panel's Layout section shows all four scroll region fields
+// and edits the terminal's region: a bottom typed into its field is the
+// region the terminal then reports; one above the top changes nothing.
 TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegion) {
   App app(home);
   const ::Window terminal = start(app);
@@ -579,10 +579,12 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   };
   std::vector<std::pair<int, int>> fields;
   int bottom = bands[2].first - 4;
-  while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 3) --bottom;
-  ASSERT_GE(fields.size(), 3u) << "no scroll region fields";
+  while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 4) --bottom;
+  // At the window's first size, the right edge's field ends inside it.
+  ASSERT_EQ(fields.size(), 4u) << "not every scroll region field shows";
+  EXPECT_LT(fields[3].second, x.sizeOf(inspector).width - 4) << "the R: field runs off the window";
   int top = bottom;
-  while (top > bands[1].second && fieldsAt(top - 1).size() >= 3) --top;
+  while (top > bands[1].second && fieldsAt(top - 1).size() >= 4) --top;
   const int fieldY = (top + bottom) / 2;
   const auto region = [&] {
     fs::remove(home / "region.txt");
