@@ -2,7 +2,8 @@
 // a window of its own for the focused terminal, titled after the pane, in
 // which the inspector's panels are drawn; its Keyboard panel lists the keys
 // typed in the terminal; its Terminal IO panel shows the sequences a
-// program sends, pauses and clears that list, copies it and saves it to a
+// program sends, moves a selection through it with J, K and the arrows,
+// pauses and clears that list, copies it and saves it to a
 // file the user picks, and its Filter popup chooses what is recorded; its Renderer panel boxes a hyperlink's cells in the
 // terminal's frames; the same key, or the terminal's end, closes it again.
 #include <algorithm>
@@ -529,9 +530,9 @@ TEST_F(InspectorDisplay, TheTerminalPanelShowsWhichScreenIsActive) {
   EXPECT_TRUE(waitFor([&] { return green() == primary; })) << "the primary screen is not shown active again";
 }
 
-// The Terminal panel's Layout section edits the terminal's scroll region:
-// a bottom typed into its field is the region the terminal then reports;
-// one above the top changes nothing.
+// The Terminal panel's Layout section shows all four scroll region fields
+// and edits the terminal's region: a bottom typed into its field is the
+// region the terminal then reports; one above the top changes nothing.
 TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegion) {
   App app(home);
   const ::Window terminal = start(app);
@@ -579,10 +580,12 @@ TEST_F(InspectorDisplay, TheLayoutSectionsScrollRegionFieldsSetTheTerminalsRegio
   };
   std::vector<std::pair<int, int>> fields;
   int bottom = bands[2].first - 4;
-  while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 3) --bottom;
-  ASSERT_GE(fields.size(), 3u) << "no scroll region fields";
+  while (bottom > bands[1].second && (fields = fieldsAt(bottom)).size() < 4) --bottom;
+  // At the window's first size, the right edge's field ends inside it.
+  ASSERT_EQ(fields.size(), 4u) << "not every scroll region field shows";
+  EXPECT_LT(fields[3].second, x.sizeOf(inspector).width - 4) << "the R: field runs off the window";
   int top = bottom;
-  while (top > bands[1].second && fieldsAt(top - 1).size() >= 3) --top;
+  while (top > bands[1].second && fieldsAt(top - 1).size() >= 4) --top;
   const int fieldY = (top + bottom) / 2;
   const auto region = [&] {
     fs::remove(home / "region.txt");
@@ -845,6 +848,72 @@ TEST_F(InspectorDisplay, TheKeyboardPanelListsTheKeysTypedInTheTerminal) {
   EXPECT_TRUE(waitFor([&] { return (listed = actions()) == "rprp"; })) << listed;
   x.key(XK_Left, false);
   EXPECT_TRUE(waitFor([&] { return (listed = actions()) == "rprprp"; })) << listed;
+}
+
+// In the Terminal IO panel, J and Down select the next older sequence, the
+// row below, K and Up the next newer; the selected row shows its details
+// under it, and the list scrolls to keep the row itself in sight. Without
+// a selection K picks the oldest, at the list's foot, brought to the
+// window's middle.
+TEST_F(InspectorDisplay, JKAndTheArrowsMoveTheTerminalIoSelection) {
+  App app(home);
+  const std::optional<IoPanel> io =
+      ioPanel(app, "for i in $(seq 1 40); do printf '\\e[%dm' $i; done; printf '\\e[m\\n'");
+  ASSERT_TRUE(io);
+  const ::Window inspector = io->inspector;
+  const XServer::Size size = x.sizeOf(inspector);
+  // The middle of the selected row: the one band below the tools that
+  // spans most of the window in the selection's blue; none without.
+  const auto selected = [&]() -> std::optional<int> {
+    const std::vector<unsigned long> shown = x.pixels(inspector);
+    if (shown.size() != size_t(size.width) * size_t(size.height)) return std::nullopt;
+    const auto blueAcross = [&](int y) {
+      int blue = 0;
+      for (int px = 0; px < size.width; ++px) {
+        const unsigned long p = shown[size_t(y * size.width + px)];
+        blue += int(p & 0xff) - int(p >> 16 & 0xff) > 30;
+      }
+      return blue;
+    };
+    // Below the tool buttons, their labels too.
+    int y = io->toolRow;
+    while (y < size.height && blueAcross(y) > size.width / 8) ++y;
+    std::vector<int> rows;
+    for (; y < size.height; ++y)
+      if (blueAcross(y) > size.width / 2) rows.push_back(y);
+    if (rows.size() < 8 || rows.back() - rows.front() > 60) return std::nullopt;
+    return (rows.front() + rows.back()) / 2;
+  };
+  const auto after = [&](KeySym key) {
+    x.key(key, false);
+    std::optional<int> row;
+    EXPECT_TRUE(waitFor([&] { return x.settle(inspector) && (row = selected()).has_value(); }))
+        << XKeysymToString(key) << " left no row selected";
+    return row.value_or(-1);
+  };
+  // A row under the pointer lights up too: it rests on the right edge,
+  // clear of the rows.
+  const auto pointerAway = [&] { x.pointerAt(inspector, size.width - 10, io->toolRow + 4); };
+  x.focus(inspector);
+  pointerAway();
+  ASSERT_TRUE(x.settle(inspector));
+  ASSERT_FALSE(selected()) << "a row was selected before any key";
+  // The newest is the first row.
+  const int newest = after(XK_j);
+  EXPECT_LT(newest, io->toolRow + 120);
+  const int below = after(XK_Down);
+  EXPECT_GT(below, newest + 20) << "Down did not select the row below";
+  EXPECT_EQ(after(XK_k), newest) << "K did not select the row above";
+  EXPECT_EQ(after(XK_Up), newest) << "Up at the top moved the selection";
+  EXPECT_EQ(after(XK_j), below);
+
+  // A click on the selected row clears the selection.
+  x.click(inspector, size.width / 2, below);
+  pointerAway();
+  ASSERT_TRUE(waitFor([&] { return x.settle(inspector) && !selected(); })) << "the click left it selected";
+  const int oldest = after(XK_k);
+  EXPECT_GT(oldest, size.height / 3);
+  EXPECT_LT(oldest, size.height * 2 / 3) << "the oldest row was not brought to the middle";
 }
 
 }  // namespace

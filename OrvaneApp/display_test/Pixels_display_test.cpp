@@ -1537,6 +1537,31 @@ TEST_F(PixelsDisplay, TheBackgroundImageFollowsItsSettingsChangedWhileRunning) {
       << redCount() << " red pixels";
 }
 
+// At its own size and placed top-left, a half-opaque image shows in the
+// pane's top-left corner, its colour halfway to the background's in
+// linear light.
+TEST_F(PixelsDisplay, TheBackgroundImagesPositionAndOpacityShowInItsPixels) {
+  static constexpr unsigned long kBackground = 0x102030, kHalfRed = 0xbc1421;
+  std::ofstream(home / "red.png") << png(8, 8, [](uint32_t, uint32_t) { return kRed; });
+  importSettings({"--background=#102030", "--background-image=" + (home / "red.png").string(),
+                  "--background-image-fit=none", "--background-image-position=top-left",
+                  "--background-image-opacity=0.5"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  // Nothing drawn over the corner; the pane's rounding takes a little of
+  // it.
+  run("printf '\\e[?25l\\e[2J\\e[9;9H'");
+  Picture shown;
+  ASSERT_TRUE(waitFor([&] { return (shown = picture(window)).near(kHalfRed, 24).count >= 24; }))
+      << "no half-opaque image";
+  EXPECT_EQ(shown.near(kRed, 40).count, 0u) << "the image is drawn opaque";
+  const Region image = shown.near(kHalfRed, 24), pane = shown.near(kBackground, 12);
+  EXPECT_LE(image.width(), 12);
+  EXPECT_LE(image.left - pane.left, 12) << "not at the pane's left";
+  EXPECT_LE(image.top - pane.top, 12) << "not at the pane's top";
+}
+
 // A line whose background runs to the window's edges lends its colour to
 // the padding around it while the padding colour says so; set back to the
 // background while the application runs, the padding shows the terminal's

@@ -349,7 +349,7 @@ void filter_popup(Inspector& inspector) {
   ImGui::EndPopup();
 }
 
-void selected_details(Inspector& inspector, runtime::Surface& surface, const InspectorVtEvent& event) {
+void selected_details(const runtime::Surface& surface, const InspectorVtEvent& event) {
   CursorView cursor{.x = event.cursor.x,
                     .y = event.cursor.y,
                     .style = event.cursor.style,
@@ -376,10 +376,6 @@ void selected_details(Inspector& inspector, runtime::Surface& surface, const Ins
     }
     ImGui::EndTable();
   }
-  if (inspector.scroll_to_selection && inspector.selected_by_keyboard) {
-    ImGui::SetScrollHereY(0.5f);
-    inspector.scroll_to_selection = false;
-  }
 }
 
 void event_table(Inspector& inspector, runtime::Surface& surface) {
@@ -399,6 +395,12 @@ void event_table(Inspector& inspector, runtime::Surface& surface) {
       inspector.selected_seq = event->selected ? std::nullopt : std::optional<uint64_t>(event->seq);
       inspector.selected_by_keyboard = false;
     }
+    // The row itself, not the end of its details: those are taller than
+    // half the window and would carry the row out of sight.
+    if (event->selected && inspector.scroll_to_selection && inspector.selected_by_keyboard) {
+      ImGui::SetScrollHereY(0.5f);
+      inspector.scroll_to_selection = false;
+    }
     ImGui::SameLine();
     ImGui::Text("%llu", (unsigned long long)event->seq);
     ImGui::TableSetColumnIndex(1);
@@ -406,7 +408,7 @@ void event_table(Inspector& inspector, runtime::Surface& surface) {
     ImGui::Text("%.*s", int(kind.size()), kind.data());
     ImGui::TableSetColumnIndex(2);
     ImGui::TextUnformatted(event->description, event->description + event->description_len);
-    if (event->selected) selected_details(inspector, surface, *event);
+    if (event->selected) selected_details(surface, *event);
     ImGui::PopID();
   }
   ImGui::EndTable();

@@ -70,6 +70,10 @@ bool edge_field(const char* label, const char* id, uint16_t& value) {
 
 void layout(Terminal& terminal) {
   if (!ImGui::BeginTable("table_layout", 2)) return;
+  // Halves would leave the four edge fields too little room at the
+  // window's default width; the labels need only their own.
+  ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed);
+  ImGui::TableSetupColumn("##value", ImGuiTableColumnFlags_WidthStretch);
   widgets_property_row("Grid", "The size of the terminal grid in columns and rows.");
   ImGui::Text("%dc x %dr", int(terminal.cols), int(terminal.rows));
   widgets_property_row("Pixels", "The size of the terminal grid in pixels.");
