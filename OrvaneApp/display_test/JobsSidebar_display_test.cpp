@@ -213,6 +213,13 @@ TEST_F(JobsSidebarDisplay, AFoldedWorkspacesStatusDotsAreSpeltOutUnderThePointer
   ASSERT_TRUE(waitFor([&] { return (dots = spot(app, "push button", status)).has_value(); }))
       << "the folded header shows no error:\n"
       << joined(named(app, "push button"));
+  // The header may still be laid out anew as its status comes in: the
+  // dots are pointed at where two reads of a settled window agree.
+  ASSERT_TRUE(waitFor([&] {
+    const std::optional<Spot> before = dots;
+    dots = x.settle(window) ? spot(app, "push button", status) : std::nullopt;
+    return before && dots && before->x == dots->x && before->y == dots->y;
+  })) << "the dots did not keep their place";
   // The panel, told from a tool tip by the red of the error's dot.
   const auto panel = [&]() -> std::optional<::Window> {
     for (::Window shown : x.popUpWindows(app.pid())) {

@@ -557,8 +557,16 @@ namespace {
 TEST_F(KeyBytesDisplay, KittyModifiersOfAChordThatOpensAWindowComeUpOnce) {
   record("\x1b[>11u");
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_i);
-  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app_->pid()).size() >= 2; })) << "the inspector did not open";
+  // The inspector takes the keyboard as it shows, which may be after its
+  // window exists: only then is the keyboard given back to the terminal.
+  std::optional<::Window> inspector;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window w : x.windowsOf(app_->pid()))
+      if (w != window_) inspector = w;
+    return inspector && x.settle(*inspector) && x.focusIsIn(*inspector);
+  })) << "the inspector did not open with the keyboard";
   x.focus(window_);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window_); }));
   x.key(XK_period, false);
   const std::string marker = hex("\x1b[46;1:3u");
   std::string all;
