@@ -31,12 +31,24 @@ FenceStatus egl_status(EGLint waited) {
   }
 }
 
+// Asked once a display on each thread: otherwise every frame searched the
+// display's extension list.
+bool egl_fences_on(EGLDisplay display) {
+  thread_local EGLDisplay asked = EGL_NO_DISPLAY;
+  thread_local bool supported = false;
+  if (display != asked) {
+    asked = display;
+    supported = display != EGL_NO_DISPLAY && epoxy_has_egl_extension(display, "EGL_KHR_fence_sync") &&
+                egl_sync_calls().client_wait != nullptr && egl_sync_calls().destroy != nullptr;
+  }
+  return supported;
+}
+
 }  // namespace
 
 Fence fence_insert() {
   const EGLDisplay display = eglGetCurrentDisplay();
-  if (display != EGL_NO_DISPLAY && epoxy_has_egl_extension(display, "EGL_KHR_fence_sync") &&
-      egl_sync_calls().client_wait != nullptr && egl_sync_calls().destroy != nullptr) {
+  if (egl_fences_on(display)) {
     if (EGLSyncKHR sync = eglCreateSyncKHR(display, EGL_SYNC_FENCE_KHR, nullptr); sync != EGL_NO_SYNC_KHR) {
       // The waiter may have no context current to flush for it.
       glFlush();
