@@ -821,6 +821,9 @@ TEST_F(PixelsDisplay, DraggedOverTextShowsTheSelectionColours) {
     std::ofstream(home / "letters.sh") << "printf '\\e[?25l\\e[2J'\nuntil [ -e \"$HOME/go\" ]; do sleep 0.1; done\n"
                                        << "printf '\\e[3;3HHHHHHHHHHH'\nexec sleep 600\n";
     fs::remove(home / "go");
+    // The prompt first: a screen without green before it is drawn is not
+    // the cleared one, and the line typed at it would pass for the letters.
+    shownWhen(window, [](const Picture& now) { return now.near(kGreen, 60).count > 0; });
     x.type("bash $HOME/letters.sh\n");
     shownWhen(window, [](const Picture& now) {
       return now.near(0x000000, 12).count > now.pixels.size() / 3 && now.near(kGreen, 60).count == 0;
