@@ -124,12 +124,17 @@ TEST_P(ShellIntegrationDisplay, JumpingFromPromptToPromptShowsEachCommand) {
   ASSERT_TRUE(commandRunningIs(false));
   const auto barShown = [&] { return redBarShown(x, window); };
   ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); })) << "the bar is in sight from the start";
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Up);
-  ASSERT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }));
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Up);
-  EXPECT_TRUE(waitFor([&] { return x.settle(window) && barShown(); }, 20s)) << "not at the first command";
-  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_Down);
-  EXPECT_TRUE(waitFor([&] { return x.settle(window) && !barShown(); }, 20s)) << "not on at the next command";
+  // Each chord is seen to move the rows before the next is typed: the bar
+  // stays out of sight at the last command, so its absence shows nothing.
+  const auto jump = [&](KeySym arrow) {
+    return x.shows(window, [&] { x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, arrow); });
+  };
+  ASSERT_TRUE(jump(XK_Up)) << "the rows did not move to the last command";
+  ASSERT_FALSE(barShown()) << "past the last command";
+  ASSERT_TRUE(jump(XK_Up)) << "the rows did not move to the first command";
+  EXPECT_TRUE(barShown()) << "not at the first command";
+  ASSERT_TRUE(jump(XK_Down)) << "the rows did not move to the next command";
+  EXPECT_FALSE(barShown()) << "not on at the next command";
 }
 
 // Bash draws again only the last line of a prompt of several lines after

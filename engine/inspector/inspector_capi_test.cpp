@@ -116,6 +116,8 @@ TEST_F(CapiFixture, PointerScrollAndButtons) {
   plinket_inspector_mouse_pos(inspector, -1, -1);
   apply();
   EXPECT_EQ(io().MouseWheel, 3);
+  EXPECT_EQ(io().MousePos.x, 21) << "the wheel turned where the pointer was";
+  apply();
   EXPECT_EQ(io().MousePos.x, -2);
 }
 

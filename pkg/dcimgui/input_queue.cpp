@@ -120,8 +120,10 @@ void input_queue_apply(ImGuiIO& io) {
   if (queue == nullptr) return;
   std::array<bool, IM_ARRAYSIZE(io.KeysDown)> key_changed{};
   std::array<bool, IM_ARRAYSIZE(io.MouseDown)> button_changed{};
-  // A frame takes either text or key and button changes.
-  bool changed = false, typed = false;
+  // A frame takes either text or key and button changes, and a move after
+  // a press or a wheel waits for the next frame: each lands where it was
+  // made.
+  bool changed = false, clicked = false, wheeled = false, typed = false;
   int used = 0;
   for (; used < queue->events.Size; ++used) {
     const InputEvent& event = queue->events[used];
@@ -133,15 +135,18 @@ void input_queue_apply(ImGuiIO& io) {
     } else if (event.kind == EventKind::mouse_button) {
       if (io.MouseDown[event.index] == event.down) continue;
       if (button_changed[size_t(event.index)] || typed) break;
-      button_changed[size_t(event.index)] = changed = true;
+      button_changed[size_t(event.index)] = changed = clicked = true;
       io.MouseDown[event.index] = event.down;
     } else if (event.kind == EventKind::text) {
       if (changed) break;
       typed = true;
       io.AddInputCharacter(unsigned(event.index));
     } else if (event.kind == EventKind::mouse_pos) {
+      if (io.MousePos.x == event.x && io.MousePos.y == event.y) continue;
+      if (clicked || wheeled) break;
       io.MousePos = ImVec2(event.x, event.y);
     } else {
+      wheeled = true;
       io.MouseWheelH += event.x;
       io.MouseWheel += event.y;
     }

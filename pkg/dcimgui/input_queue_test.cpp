@@ -20,16 +20,37 @@ struct ContextFixture : ::testing::Test {
 
 TEST_F(ContextFixture, PressAndReleaseInOneFrameTakeTwoFrames) {
   input_queue_apply(io);  // nothing queued
+  add_mouse_pos_event(io, 1, 2);
   add_mouse_button_event(io, 0, true);
   add_mouse_button_event(io, 0, false);
-  add_mouse_pos_event(io, 3, 4);
   input_queue_apply(io);
   EXPECT_TRUE(io.MouseDown[0]);
-  EXPECT_EQ(input_queue_size(io), 2);
+  EXPECT_EQ(io.MousePos.x, 1);
+  EXPECT_EQ(input_queue_size(io), 1);
   input_queue_apply(io);
   EXPECT_FALSE(io.MouseDown[0]);
-  EXPECT_EQ(io.MousePos.x, 3);
-  EXPECT_EQ(io.MousePos.y, 4);
+  EXPECT_EQ(input_queue_size(io), 0);
+}
+
+// A move queued behind a press or a wheel waits a frame, so each is read
+// where it was made.
+TEST_F(ContextFixture, APressOrAWheelIsReadWhereItWasMade) {
+  add_mouse_pos_event(io, 1, 2);
+  add_mouse_button_event(io, 0, true);
+  add_mouse_pos_event(io, 1, 2);  // where it already is
+  add_mouse_pos_event(io, 30, 40);
+  add_mouse_wheel_event(io, 0, 1);
+  add_mouse_pos_event(io, 50, 60);
+  add_mouse_button_event(io, 0, false);
+  input_queue_apply(io);
+  EXPECT_TRUE(io.MouseDown[0]);
+  EXPECT_EQ(io.MousePos.x, 1);
+  input_queue_apply(io);
+  EXPECT_EQ(io.MousePos.x, 30);
+  EXPECT_EQ(io.MouseWheel, 1);
+  input_queue_apply(io);
+  EXPECT_EQ(io.MousePos.x, 50);
+  EXPECT_FALSE(io.MouseDown[0]);
   EXPECT_EQ(input_queue_size(io), 0);
 }
 
