@@ -135,6 +135,45 @@ TEST_F(TextPromptDisplay, NameWindowTitlesTheWindowAndBlanksRemoveTheName) {
   EXPECT_TRUE(waitFor([&] { return x.titleOf(window) == before; })) << "titled " << x.titleOf(window);
 }
 
+// A terminal that closes while a question about it is open (its title,
+// its alias) takes the question with it; the pane beside it has the keys
+// again.
+TEST_F(TextPromptDisplay, AQuestionAboutATerminalGoesWhenTheTerminalCloses) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string kept = focusedShell();
+  ASSERT_FALSE(kept.empty());
+  struct Case {
+    const char* question;
+    std::vector<KeySym> modifiers;
+    KeySym key;
+  };
+  for (const Case& c : {Case{"Set Title", {XK_Control_L, XK_Shift_L}, XK_i},
+                        Case{"Set Alias", {XK_Control_L, XK_Alt_L}, XK_y}}) {
+    SCOPED_TRACE(c.question);
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    std::string closing;
+    ASSERT_TRUE(waitFor([&] { return !(closing = focusedShell()).empty() && closing != kept; })) << "no second pane";
+    fs::remove(home / "go");
+    x.type("until [ -e $HOME/go ]; do sleep 0.1; done; exit\n");
+    ASSERT_TRUE(commandStarted());
+    x.chord(c.modifiers, c.key);
+    const std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "nothing was asked";
+    std::ofstream(home / "go");
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(app.pid());
+      return std::find(shown.begin(), shown.end(), *question) == shown.end();
+    })) << "the question stayed after its terminal closed";
+    x.focus(window);
+    EXPECT_EQ(focusedShell(), kept);
+  }
+}
+
 // The address field of New Preview, empty, hints at what it takes: a web
 // address, then after "or" a file.
 TEST_F(TextPromptDisplay, NewPreviewsEmptyFieldShowsAWebAddressOrAFile) {

@@ -12,6 +12,7 @@
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/appkit/Alert.h"
 
 namespace orvane {
 
@@ -52,12 +53,19 @@ void TerminalView::refreshSurface() {
 }
 
 void TerminalView::promptForTitle() {
-  // The prompt runs the main loop, where the pane may close.
+  // The prompt runs the main loop, where the pane may close: the question
+  // goes with it, unanswered.
   const auto keep = weakSelf().lock();
+  const size_t level = platform::Alert::modalLevel();
+  bool closed = false;
+  const auto untilClosed = untilShutdown([&closed, level] {
+    closed = true;
+    platform::Alert::endModal(level);
+  });
   const std::optional<std::string> entered = environment_->promptForText(
       "Set Title", "The title is for display only; programs will not change it. Leave it empty to use the program title.",
       paneTitle(), "Set", window());
-  if (entered) setCustomTitle(*entered);
+  if (entered && !closed) setCustomTitle(*entered);
 }
 
 void TerminalView::setZoomFactor(double factor) {

@@ -42,10 +42,10 @@ int64_t response(size_t button) { return TextPromptAlert::firstButtonReturn + in
 
 }  // namespace
 
-void TextPromptAlert::beginSheet(platform::Window& window,
-                                 std::function<void(std::optional<std::string>)> done) const {
-  alert().beginSheet(window, [prompt = *this, done = std::move(done)](size_t button,
-                                                                      const platform::Alert& answered) mutable {
+std::function<void()> TextPromptAlert::beginSheet(
+    platform::Window& window, std::function<void(std::optional<std::string>)> done) const {
+  return alert().beginSheet(window, [prompt = *this, done = std::move(done)](
+                                        size_t button, const platform::Alert& answered) mutable {
     prompt.field = answered.fieldText.value_or("");
     done(prompt.answer(response(button)));
   });

@@ -46,7 +46,9 @@ struct TextPromptAlert {
   // Escape answers.
   platform::Alert alert() const;
   // Attached to `window`; `done` gets answer() of the button chosen, later.
-  void beginSheet(platform::Window& window, std::function<void(std::optional<std::string>)> done) const;
+  // The result ends the sheet unanswered: `done` is then never called.
+  std::function<void()> beginSheet(platform::Window& window,
+                                   std::function<void(std::optional<std::string>)> done) const;
   // The desktop's alert run modally over `parent` (none for the key
   // window): answer() of the button chosen.
   std::optional<std::string> runModal(platform::Window* parent = nullptr) const;

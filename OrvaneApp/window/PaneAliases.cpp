@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/ui/DelegatePane.h"
 #include "OrvaneApp/ui/Pane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
@@ -22,17 +23,24 @@ void PaneAliases::promptForFront() {
 void PaneAliases::prompt(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<TerminalWindow> window) {
   if (!window && pane) window = registry_->terminalWindow(paneWindow(*pane).get());
   if (!pane || !window) return;
-  window->promptForText("Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
-                        [weak = weak_from_this(),
-                         weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
-                          auto self = weak.lock();
-                          auto target = weakPane.lock();
-                          if (!self || !target || !text) return;
-                          if (auto stored = self->set(*text, *target); !stored)
-                            self->alert("Set Alias",
-                                        TerminalAlias::errorDescription(stored.error().first, stored.error().second),
-                                        self->registry_->terminalWindow(paneWindow(*target).get()).get());
-                        });
+  // A terminal that closes while it is asked about takes the question
+  // with it; the answer holds the hook until it comes.
+  auto untilClosed = std::make_shared<std::shared_ptr<void>>();
+  const std::function<void()> end = window->promptForText(
+      "Set Alias", Pane::aliasDetail(pane->paneKind()), pane->alias().value_or(""), "Set",
+      [weak = weak_from_this(), untilClosed,
+       weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
+        untilClosed->reset();
+        auto self = weak.lock();
+        auto target = weakPane.lock();
+        if (!self || !target || !text) return;
+        if (auto stored = self->set(*text, *target); !stored)
+          self->alert("Set Alias",
+                      TerminalAlias::errorDescription(stored.error().first, stored.error().second),
+                      self->registry_->terminalWindow(paneWindow(*target).get()).get());
+      });
+  if (auto* terminal = dynamic_cast<TerminalView*>(pane.get()); terminal != nullptr && end)
+    *untilClosed = terminal->untilShutdown(end);
 }
 
 std::expected<void, TerminalAlias::Refusal> PaneAliases::set(std::optional<std::string> alias, DelegatePane& pane) {

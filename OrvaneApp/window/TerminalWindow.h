@@ -314,9 +314,11 @@ class TerminalWindow : public platform::Window,
   void setWindowPreferences(const WindowPreferences& preferences);
   // Asks for a text in a sheet whose first button is `action`; none when
   // cancelled. An empty detail shows none, an empty placeholder no hint.
-  void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                     const std::string& action, std::function<void(std::optional<std::string>)> done,
-                     const std::string& placeholder = {});
+  // The result ends the sheet unanswered, `done` uncalled.
+  std::function<void()> promptForText(const std::string& message, const std::string& detail,
+                                      const std::string& text, const std::string& action,
+                                      std::function<void(std::optional<std::string>)> done,
+                                      const std::string& placeholder = {});
   // Where the window's questions for a line of text are answered in place
   // of its sheet, by a run without a display, which can show none; unset,
   // the sheet asks.

@@ -345,15 +345,18 @@ void TerminalWindow::setWindowPreferences(const WindowPreferences& preferences) 
   if (changed && onPreferencesChange) onPreferencesChange(preferences_);
 }
 
-void TerminalWindow::promptForText(const std::string& message, const std::string& detail,
-                                   const std::string& text, const std::string& action,
-                                   std::function<void(std::optional<std::string>)> done,
-                                   const std::string& placeholder) {
+std::function<void()> TerminalWindow::promptForText(const std::string& message, const std::string& detail,
+                                                    const std::string& text, const std::string& action,
+                                                    std::function<void(std::optional<std::string>)> done,
+                                                    const std::string& placeholder) {
   TextPromptAlert prompt =
       TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action);
   prompt.placeholder = placeholder;
-  if (answerTextPrompt) return answerTextPrompt(prompt, std::move(done));
-  prompt.beginSheet(*this, std::move(done));
+  if (answerTextPrompt) {
+    answerTextPrompt(prompt, std::move(done));
+    return [] {};
+  }
+  return prompt.beginSheet(*this, std::move(done));
 }
 
 // ---- Workspaces ----
