@@ -189,6 +189,7 @@ TEST(AppDelegateWorkspaces, MenuCommandsReachTheActiveWindow) {
                             std::function<void(std::optional<std::string>)> done) {
     asked = message + " " + text;
     done("Servers");
+    return std::function<void()>();
   };
   d.delegate->workspaceCommands().renameCurrent();
   EXPECT_EQ(asked, "Rename Workspace Workspace 2");

@@ -136,11 +136,12 @@ TEST_F(TextPromptDisplay, NameWindowTitlesTheWindowAndBlanksRemoveTheName) {
 }
 
 // A terminal that closes while a question about it is open (its title,
-// its alias) takes the question with it; the pane beside it has the keys
-// again.
+// its alias, its workspace's name) takes the question with it; the pane
+// beside it has the keys again.
 TEST_F(TextPromptDisplay, AQuestionAboutATerminalGoesWhenTheTerminalCloses) {
   presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]}}})");
+                R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]}, )"
+                R"("workspace-rename": {"array": [{"string": "ctrl+alt+u"}]}}})");
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -150,12 +151,14 @@ TEST_F(TextPromptDisplay, AQuestionAboutATerminalGoesWhenTheTerminalCloses) {
     const char* question;
     std::vector<KeySym> modifiers;
     KeySym key;
+    KeySym opening = XK_d;  // with Ctrl+Shift: a split, or a workspace
   };
   for (const Case& c : {Case{"Set Title", {XK_Control_L, XK_Shift_L}, XK_i},
-                        Case{"Set Alias", {XK_Control_L, XK_Alt_L}, XK_y}}) {
+                        Case{"Set Alias", {XK_Control_L, XK_Alt_L}, XK_y},
+                        Case{"Rename Workspace", {XK_Control_L, XK_Alt_L}, XK_u, XK_t}}) {
     SCOPED_TRACE(c.question);
     x.focus(window);
-    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    x.chord({XK_Control_L, XK_Shift_L}, c.opening);
     std::string closing;
     ASSERT_TRUE(waitFor([&] { return !(closing = focusedShell()).empty() && closing != kept; })) << "no second pane";
     fs::remove(home / "go");

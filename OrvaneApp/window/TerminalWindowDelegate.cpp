@@ -80,10 +80,13 @@ void TerminalWindow::setWorkspaces(const std::shared_ptr<TerminalWorkspacesView>
   };
   workspaces->promptForText = [weak](const std::string& message, const std::string& text,
                                      const std::string& action,
-                                     std::function<void(std::optional<std::string>)> done) {
+                                     std::function<void(std::optional<std::string>)> done) -> std::function<void()> {
     auto self = weak.lock();
-    if (!self) return done(std::nullopt);
-    self->promptForText(message, "", text, action, std::move(done));
+    if (!self) {
+      done(std::nullopt);
+      return {};
+    }
+    return self->promptForText(message, "", text, action, std::move(done));
   };
 }
 

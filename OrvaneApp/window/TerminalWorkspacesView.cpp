@@ -3,6 +3,7 @@
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "OrvaneApp/canvas/NavigationRevealView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
@@ -338,6 +339,8 @@ void TerminalWorkspacesView::remove(const std::shared_ptr<TerminalWorkspace>& wo
   if (!at || workspaces_.size() == 1) return;
   const size_t oldSelected = selectedIndex_;
   if (onWorkspaceActivity) onWorkspaceActivity("workspace.closed", workspace);
+  // A workspace that goes takes the question naming it with it.
+  if (endRename_ && renaming_.lock() == workspace) std::exchange(endRename_, nullptr)();
   WorkspaceCanvas& canvas = *workspace->canvas();
   canvas.setHidden(true);
   canvas.refreshNavigationPlacement(false);
@@ -379,13 +382,15 @@ void TerminalWorkspacesView::setTitle(const std::string& title, size_t index) {
 void TerminalWorkspacesView::rename(size_t index) {
   if (index >= workspaces_.size() || window() == nullptr || !promptForText) return;
   std::weak_ptr<TerminalWorkspace> target = workspaces_[index];
-  promptForText("Rename Workspace", displayName(index), "Save",
-                [weak = weakSelf(), target](std::optional<std::string> answer) {
-                  auto self = weak.lock();
-                  auto workspace = target.lock();
-                  if (!self || !workspace || !answer) return;
-                  if (const auto now = self->indexOf(workspace)) self->setTitle(*answer, *now);
-                });
+  renaming_ = target;
+  endRename_ = promptForText("Rename Workspace", displayName(index), "Save",
+                             [weak = weakSelf(), target](std::optional<std::string> answer) {
+                               auto self = weak.lock();
+                               if (self) self->endRename_ = nullptr;
+                               auto workspace = target.lock();
+                               if (!self || !workspace || !answer) return;
+                               if (const auto now = self->indexOf(workspace)) self->setTitle(*answer, *now);
+                             });
 }
 
 // A refresh that costs more than the pace waits twice its cost, so that a

@@ -208,9 +208,10 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::function<void(const std::shared_ptr<TerminalWorkspace>&)> onClose;
   std::function<void(const std::shared_ptr<TerminalWorkspace>&)> onArranged;
   // Shows the rename prompt (message, field text, action button) and
-  // answers the field's text, or none when cancelled.
-  std::function<void(const std::string& message, const std::string& text, const std::string& action,
-                     std::function<void(std::optional<std::string>)> done)>
+  // answers the field's text, or none when cancelled; the result ends the
+  // prompt unanswered.
+  std::function<std::function<void()>(const std::string& message, const std::string& text, const std::string& action,
+                                      std::function<void(std::optional<std::string>)> done)>
       promptForText;
   // Replaces the pasteboard's contents with plain text.
   std::function<void(const std::string&)> copyToPasteboard;
@@ -288,6 +289,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::vector<std::shared_ptr<TerminalWorkspace>> workspaces_;
   size_t selectedIndex_ = 0;
   bool isRestoringFocus_ = false;
+  // The workspace the open rename prompt names, and how to end the prompt.
+  std::weak_ptr<TerminalWorkspace> renaming_;
+  std::function<void()> endRename_;
   std::shared_ptr<WorkspaceOverview> overview_;
   std::shared_ptr<WorkspaceOverview> closingOverview_;
   // Each preview's thumbnail as the overview's miniatures show pictures,

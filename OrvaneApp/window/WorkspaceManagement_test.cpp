@@ -169,6 +169,7 @@ TEST(WorkspaceMenu, CopiesTheIDAndRenamesTheSameWorkspace) {
     EXPECT_EQ(action, "Save");
     shownText = text;
     answer = std::move(done);
+    return std::function<void()>();
   };
   w.item(workspaceMenu(view, first), "Rename Workspace\u2026").invoke();
   EXPECT_EQ(shownText, "Workspace 1");
