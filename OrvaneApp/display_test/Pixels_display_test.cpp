@@ -1290,6 +1290,63 @@ TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
   EXPECT_LT(triangle.count, block.count / 2) << "more than a triangle";
 }
 
+// The runs of columns (or rows) of a region where pixels near a colour are.
+std::vector<std::pair<int, int>> runsOf(const Picture& shown, const Region& within, unsigned long colour,
+                                        bool columns) {
+  std::vector<std::pair<int, int>> runs;
+  const int from = columns ? within.left : within.top, to = columns ? within.right : within.bottom;
+  for (int i = from; i <= to; ++i) {
+    bool inked = false;
+    for (int j = columns ? within.top : within.left; j <= (columns ? within.bottom : within.right) && !inked; ++j)
+      inked = XServer::distance(columns ? shown.at(i, j) : shown.at(j, i), colour) <= 6;
+    if (!inked) continue;
+    if (!runs.empty() && runs.back().second == i - 1) runs.back().second = i;
+    else runs.emplace_back(i, i);
+  }
+  return runs;
+}
+
+// A full braille pattern is eight square dots of one size, two columns by
+// four rows inside the cell; a medium shade covers the whole cell at half
+// strength, the same in every pixel.
+TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  runBesideABlock("\\xe2\\xa3\\xbf", "\\xe2\\x96\\x92");
+  Region block, dots;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    block = now.near(kRed, 6);
+    dots = now.near(kBlue, 6);
+    return block.count > 20 && dots.count > 0;
+  });
+  const int cell = block.width();
+  EXPECT_GE(dots.left, block.left + 4 * cell);
+  EXPECT_LE(dots.right, block.right + 4 * cell);
+  EXPECT_GE(dots.top, block.top);
+  EXPECT_LE(dots.bottom, block.bottom);
+  const auto columns = runsOf(shown, dots, kBlue, true), rows = runsOf(shown, dots, kBlue, false);
+  ASSERT_EQ(columns.size(), 2u);
+  ASSERT_EQ(rows.size(), 4u);
+  const int size = columns[0].second - columns[0].first + 1;
+  for (const auto& run : columns) EXPECT_EQ(run.second - run.first + 1, size) << "a column of another width";
+  for (const auto& run : rows) EXPECT_EQ(run.second - run.first + 1, size) << "dots that are not square";
+  EXPECT_EQ(dots.count, size_t(8 * size * size)) << "the dots are not eight solid squares";
+
+  // The shade, four cells beyond the dots' cell, spans the block's cell.
+  const unsigned long shade = shown.at(block.left + 8 * cell + cell / 2, (block.top + block.bottom) / 2);
+  const int green = int(shade >> 8 & 0xff);
+  EXPECT_GT(green, 192 / 4) << std::hex << shade;
+  EXPECT_LT(green, 192 * 3 / 4) << std::hex << shade;
+  EXPECT_EQ(shade & 0xff00ff, 0u) << std::hex << shade;
+  size_t same = 0;
+  for (int y = block.top; y <= block.bottom; ++y)
+    for (int x0 = block.left + 8 * cell; x0 <= block.right + 8 * cell; ++x0) same += shown.at(x0, y) == shade;
+  EXPECT_EQ(same, block.count) << "the shade does not cover its cell evenly";
+  EXPECT_NE(shown.at(block.left + 8 * cell - 1, (block.top + block.bottom) / 2), shade) << "the shade runs over";
+}
+
 // Bold text is drawn with the bold face, heavier than the regular one,
 // unless the bold style is turned off: then it is drawn as regular text.
 TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
