@@ -1347,6 +1347,34 @@ TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
   EXPECT_NE(shown.at(block.left + 8 * cell - 1, (block.top + block.bottom) / 2), shade) << "the shade runs over";
 }
 
+// A combining accent is drawn over the letter it follows, in that letter's
+// cell, and takes no cell of its own.
+TEST_F(PixelsDisplay, ACombiningAccentIsDrawnOverItsLetterInTheSameCell) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // The accented letter, then a plain one in the text colour after it.
+  runBesideABlock("e", "e\\xcc\\x81\\e[39me");
+  Region block, plain, accented;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    block = now.near(kRed, 6);
+    plain = now.near(kBlue, 40);
+    accented = now.near(kGreen, 40);
+    return block.count > 20 && plain.count > 20 && accented.count > plain.count;
+  });
+  const int cell = block.width();
+  EXPECT_EQ(accented.bottom, plain.bottom);
+  EXPECT_LT(accented.top, plain.top - 2) << "no accent above the letter";
+  EXPECT_GE(accented.left, block.left + 8 * cell);
+  EXPECT_LE(accented.right, block.right + 8 * cell) << "the accent leaves the letter's cell";
+  // The plain letter after it stands in the very next cell.
+  size_t inked = 0;
+  for (int y = block.top; y <= block.bottom; ++y)
+    for (int x0 = block.left + 9 * cell; x0 <= block.right + 9 * cell; ++x0) inked += shown.at(x0, y) != 0;
+  EXPECT_GT(inked, 20u) << "the accent took a cell of its own";
+}
+
 // Bold text is drawn with the bold face, heavier than the regular one,
 // unless the bold style is turned off: then it is drawn as regular text.
 TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
