@@ -1778,6 +1778,36 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
       << output;
 }
 
+// Two shaders set while the application runs take effect in the order
+// given: the first reads the terminal's frame and the second the first's
+// output. Here the first turns red full on, the second swaps red and blue.
+TEST_F(CustomShaderDisplay, TwoShadersSetWhileRunningApplyOneAfterTheOther) {
+  importSettings({"--background=#d0a060"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "red.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
+                                      "  vec4 c = texture(iChannel0, at / iResolution.xy);\n"
+                                      "  colour = vec4(1.0, c.g, c.b, 1.0);\n"
+                                      "}\n";
+  std::ofstream(home / "swap.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
+                                       "  colour = vec4(texture(iChannel0, at / iResolution.xy).bgr, 1.0);\n"
+                                       "}\n";
+  std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=custom-shader = " << (home / "red.glsl").string()
+                                    << "\ncustom-shader = " << (home / "swap.glsl").string()
+                                    << "' >\"$HOME/imported.txt\"\nexec sleep 600\n";
+  x.type("bash $HOME/import.sh\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(window);
+  // Red full on, then swapped into blue; the other order would leave red.
+  const unsigned long expected = (kBackground & 0xff) << 16 | (kBackground & 0xff00) | 0xff;
+  const Picture shown = shownWhen(
+      window, [&](const Picture& now) { return now.near(expected, 12).count > now.pixels.size() / 2; });
+  EXPECT_EQ(shown.near(kBackground, 12).count, 0u) << "some of the frame is left as it was";
+}
+
 // A shader's time runs on its own while the window has the keyboard, and
 // with the animation set to always also while another program has it; the
 // shader is told which of the two it is.
