@@ -1347,6 +1347,54 @@ TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
   EXPECT_NE(shown.at(block.left + 8 * cell - 1, (block.top + block.bottom) / 2), shade) << "the shade runs over";
 }
 
+// A commit graph's glyphs: an outlined node with lanes on all four sides
+// reaches each edge of its cell and is hollow in the middle; a lane that
+// fades out is strongest at its left end and weakest at its right.
+TEST_F(PixelsDisplay, BranchNodesReachTheirCellsEdgesAndFadingLanesFade) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  runBesideABlock("\\xef\\x98\\x8d", "\\xef\\x97\\x92");
+  Region block;
+  const Picture shown = shownWhen(window, [&](const Picture& now) {
+    block = now.near(kRed, 6);
+    return block.count > 20 && now.near(kBlue, 6).count > 20 && now.near(kGreen, 6).count > 0;
+  });
+  const int cell = block.width();
+  // Any blue in the node's cell and the cells beside it.
+  Region node;
+  for (int y = block.top - block.height(); y <= block.bottom + block.height(); ++y) {
+    for (int x0 = block.left + 3 * cell; x0 <= block.right + 5 * cell; ++x0) {
+      if ((shown.at(x0, y) & 0xff) < 40) continue;
+      node.left = std::min(node.left, x0);
+      node.right = std::max(node.right, x0);
+      node.top = std::min(node.top, y);
+      node.bottom = std::max(node.bottom, y);
+    }
+  }
+  EXPECT_EQ(node.left, block.left + 4 * cell);
+  EXPECT_EQ(node.right, block.right + 4 * cell);
+  EXPECT_EQ(node.top, block.top);
+  EXPECT_EQ(node.bottom, block.bottom);
+  const int middleY = (block.top + block.bottom) / 2;
+  // The lanes stop at the circle: its middle is left open.
+  const int middleX = node.left + cell / 2;
+  EXPECT_EQ(shown.at(middleX, middleY) & 0xff, 0u) << "the outlined node is filled";
+  EXPECT_TRUE(shown.at(middleX, node.top) & 0xff) << "no lane up";
+  EXPECT_TRUE(shown.at(middleX, node.bottom) & 0xff) << "no lane down";
+
+  // Along the fading lane's row of strongest green.
+  const int left = block.left + 8 * cell, right = block.right + 8 * cell;
+  int lane = block.top;
+  for (int y = block.top; y <= block.bottom; ++y)
+    if ((shown.at(left, y) >> 8 & 0xff) > (shown.at(left, lane) >> 8 & 0xff)) lane = y;
+  const auto green = [&](int x0) { return int(shown.at(x0, lane) >> 8 & 0xff); };
+  EXPECT_GT(green(left), 150) << "the lane does not start opaque";
+  EXPECT_LT(green(right), green(left) / 4) << "the lane does not fade";
+  for (int x0 = left + 1; x0 <= right; ++x0) EXPECT_LE(green(x0), green(x0 - 1)) << "brighter again at " << x0;
+}
+
 // A combining accent is drawn over the letter it follows, in that letter's
 // cell, and takes no cell of its own.
 TEST_F(PixelsDisplay, ACombiningAccentIsDrawnOverItsLetterInTheSameCell) {
