@@ -1905,6 +1905,41 @@ TEST_F(CustomShaderDisplay, AShadersTimeRunsWhileTheWindowHasTheKeyboardOrAlways
   }
 }
 
+// A pane closed while its shader animates takes its frames with it: the
+// pane left beside it takes the keyboard and goes on animating.
+TEST_F(CustomShaderDisplay, APaneClosedWhileItsShaderAnimatesLeavesTheOtherAnimating) {
+  // Red runs with the time, blue tells the focus.
+  App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                           "  colour = vec4(fract(iTime * 0.5), 0.0, float(iFocus), 1.0);\n"
+                           "}\n",
+                           {"--custom-shader-animation=always"}));
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  x.focus(*window);
+  // At a height of the window, in eighths, in its middle column.
+  const auto pixel = [&](int eighths) {
+    const XServer::Size size = x.sizeOf(*window);
+    const std::vector<unsigned long> one = x.pixels(*window, size.width / 2, size.height * eighths / 8, 1, 1);
+    return one.empty() ? 0ul : one[0];
+  };
+  ASSERT_TRUE(waitFor([&] { return (pixel(4) & 0xff) == 0xff; })) << "the shader does not draw";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  // The new pane below has the keyboard, the first one above not (and is
+  // veiled as an unfocused pane is).
+  ASSERT_TRUE(waitFor([&] { return (pixel(6) & 0xff) == 0xff && (pixel(2) & 0xff) < 0x80; }))
+      << "no split: " << std::hex << pixel(2) << " " << pixel(6);
+  // A shell that ends at once would leave its pane open with the reason.
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return (pixel(6) & 0xff) == 0xff && (pixel(2) & 0xff) == 0xff; }))
+      << "the first pane does not take the keyboard back: " << std::hex << pixel(2) << " " << pixel(6) << " "
+      << alive(app.pid());
+  ASSERT_TRUE(alive(app.pid()));
+  const unsigned long first = pixel(4);
+  EXPECT_TRUE(waitFor([&] { return XServer::distance(pixel(4), first) > 20; }))
+      << "the time stands still: " << std::hex << first;
+}
+
 // A shader is told the cursor's rectangle where the cursor is drawn, and
 // again when the cursor moves: painted red, the rectangle hides the green
 // block cursor wholly.
