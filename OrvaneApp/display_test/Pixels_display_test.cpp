@@ -1395,6 +1395,30 @@ TEST_F(PixelsDisplay, BranchNodesReachTheirCellsEdgesAndFadingLanesFade) {
   for (int x0 = left + 1; x0 <= right; ++x0) EXPECT_LE(green(x0), green(x0 - 1)) << "brighter again at " << x0;
 }
 
+// A character that no installed font has is drawn as the replacement
+// character, never as an empty cell.
+TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
+  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+  App app(home);
+  const ::Window window = showing(app, 0x000000);
+  ASSERT_NE(window, 0u);
+  // U+10FFFD, the last private-use codepoint, beside U+FFFD itself.
+  runBesideABlock("\\xf4\\x8f\\xbf\\xbd", "\\xef\\xbf\\xbd");
+  Region block, missing, replacement;
+  shownWhen(window, [&](const Picture& now) {
+    block = now.near(kRed, 6);
+    missing = now.near(kBlue, 40);
+    replacement = now.near(kGreen, 40);
+    return block.count > 20 && replacement.count > 20 && missing.count > 20;
+  });
+  const int cell = block.width();
+  EXPECT_EQ(missing.left + 4 * cell, replacement.left);
+  EXPECT_EQ(missing.top, replacement.top);
+  EXPECT_EQ(missing.width(), replacement.width());
+  EXPECT_EQ(missing.height(), replacement.height());
+  EXPECT_NEAR(double(missing.count), double(replacement.count), replacement.count / 10.0);
+}
+
 // A combining accent is drawn over the letter it follows, in that letter's
 // cell, and takes no cell of its own.
 TEST_F(PixelsDisplay, ACombiningAccentIsDrawnOverItsLetterInTheSameCell) {
