@@ -158,6 +158,29 @@ class PixelsDisplay : public OrvaneDisplay {
         "\\e[3;7H\\e[38;2;0;0;255m" + blue + "\\e[3;11H\\e[38;2;0;192;0m" + green + "\\e[m'");
   }
 
+  // runBesideABlock's picture on a black terminal at 24 points, once
+  // `done` holds for it: the red block and what is near the blue and the
+  // green (within `limit`).
+  struct BesideABlock {
+    Picture shown;
+    Region block, blue, green;
+    int cell() const { return block.width(); }
+  };
+  BesideABlock shownBesideABlock(const std::string& blue, const std::string& green, int limit,
+                                 const std::function<bool(const BesideABlock&)>& done) {
+    importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    BesideABlock seen;
+    if (window == 0) return seen;
+    runBesideABlock(blue, green);
+    shownWhen(window, [&](const Picture& now) {
+      seen = {now, now.near(kRed, 6), now.near(kBlue, limit), now.near(kGreen, limit)};
+      return seen.block.count > 20 && done(seen);
+    });
+    return seen;
+  }
+
   // Runs a script in the terminal's shell and waits until it wrote its
   // mark; the script then waits, so no prompt draws over what it showed.
   void run(const std::string& script) {
@@ -1310,18 +1333,11 @@ std::vector<std::pair<int, int>> runsOf(const Picture& shown, const Region& with
 // four rows inside the cell; a medium shade covers the whole cell at half
 // strength, the same in every pixel.
 TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  runBesideABlock("\\xe2\\xa3\\xbf", "\\xe2\\x96\\x92");
-  Region block, dots;
-  const Picture shown = shownWhen(window, [&](const Picture& now) {
-    block = now.near(kRed, 6);
-    dots = now.near(kBlue, 6);
-    return block.count > 20 && dots.count > 0;
-  });
-  const int cell = block.width();
+  const BesideABlock seen = shownBesideABlock("\\xe2\\xa3\\xbf", "\\xe2\\x96\\x92", 6,
+                                              [](const BesideABlock& now) { return now.blue.count > 0; });
+  const Picture& shown = seen.shown;
+  const Region &block = seen.block, &dots = seen.blue;
+  const int cell = seen.cell();
   EXPECT_GE(dots.left, block.left + 4 * cell);
   EXPECT_LE(dots.right, block.right + 4 * cell);
   EXPECT_GE(dots.top, block.top);
@@ -1351,17 +1367,12 @@ TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
 // reaches each edge of its cell and is hollow in the middle; a lane that
 // fades out is strongest at its left end and weakest at its right.
 TEST_F(PixelsDisplay, BranchNodesReachTheirCellsEdgesAndFadingLanesFade) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
-  runBesideABlock("\\xef\\x98\\x8d", "\\xef\\x97\\x92");
-  Region block;
-  const Picture shown = shownWhen(window, [&](const Picture& now) {
-    block = now.near(kRed, 6);
-    return block.count > 20 && now.near(kBlue, 6).count > 20 && now.near(kGreen, 6).count > 0;
-  });
-  const int cell = block.width();
+  const BesideABlock seen =
+      shownBesideABlock("\\xef\\x98\\x8d", "\\xef\\x97\\x92", 6,
+                        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 0; });
+  const Picture& shown = seen.shown;
+  const Region& block = seen.block;
+  const int cell = seen.cell();
   // Any blue in the node's cell and the cells beside it.
   Region node;
   for (int y = block.top - block.height(); y <= block.bottom + block.height(); ++y) {
@@ -1398,20 +1409,12 @@ TEST_F(PixelsDisplay, BranchNodesReachTheirCellsEdgesAndFadingLanesFade) {
 // A character that no installed font has is drawn as the replacement
 // character, never as an empty cell.
 TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
   // U+10FFFD, the last private-use codepoint, beside U+FFFD itself.
-  runBesideABlock("\\xf4\\x8f\\xbf\\xbd", "\\xef\\xbf\\xbd");
-  Region block, missing, replacement;
-  shownWhen(window, [&](const Picture& now) {
-    block = now.near(kRed, 6);
-    missing = now.near(kBlue, 40);
-    replacement = now.near(kGreen, 40);
-    return block.count > 20 && replacement.count > 20 && missing.count > 20;
-  });
-  const int cell = block.width();
+  const BesideABlock seen =
+      shownBesideABlock("\\xf4\\x8f\\xbf\\xbd", "\\xef\\xbf\\xbd", 40,
+                        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 20; });
+  const Region &missing = seen.blue, &replacement = seen.green;
+  const int cell = seen.cell();
   EXPECT_EQ(missing.left + 4 * cell, replacement.left);
   EXPECT_EQ(missing.top, replacement.top);
   EXPECT_EQ(missing.width(), replacement.width());
@@ -1422,20 +1425,13 @@ TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
 // A combining accent is drawn over the letter it follows, in that letter's
 // cell, and takes no cell of its own.
 TEST_F(PixelsDisplay, ACombiningAccentIsDrawnOverItsLetterInTheSameCell) {
-  importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
-  App app(home);
-  const ::Window window = showing(app, 0x000000);
-  ASSERT_NE(window, 0u);
   // The accented letter, then a plain one in the text colour after it.
-  runBesideABlock("e", "e\\xcc\\x81\\e[39me");
-  Region block, plain, accented;
-  const Picture shown = shownWhen(window, [&](const Picture& now) {
-    block = now.near(kRed, 6);
-    plain = now.near(kBlue, 40);
-    accented = now.near(kGreen, 40);
-    return block.count > 20 && plain.count > 20 && accented.count > plain.count;
+  const BesideABlock seen = shownBesideABlock("e", "e\\xcc\\x81\\e[39me", 40, [](const BesideABlock& now) {
+    return now.blue.count > 20 && now.green.count > now.blue.count;
   });
-  const int cell = block.width();
+  const Picture& shown = seen.shown;
+  const Region &block = seen.block, &plain = seen.blue, &accented = seen.green;
+  const int cell = seen.cell();
   EXPECT_EQ(accented.bottom, plain.bottom);
   EXPECT_LT(accented.top, plain.top - 2) << "no accent above the letter";
   EXPECT_GE(accented.left, block.left + 8 * cell);
