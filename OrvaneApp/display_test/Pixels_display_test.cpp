@@ -1363,6 +1363,33 @@ TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
   EXPECT_NE(shown.at(block.left + 8 * cell - 1, (block.top + block.bottom) / 2), shade) << "the shade runs over";
 }
 
+// The legacy computing supplement's mosaics: an octant of seven eighths
+// leaves only its upper left eighth out; the separated quadrants are four
+// blocks apart from each other and from the cell's edges.
+TEST_F(PixelsDisplay, OctantsAndSeparatedQuadrantsAreDrawnToTheirPlaceInTheCell) {
+  const BesideABlock seen =
+      shownBesideABlock("\\xf0\\x9c\\xb7\\xa5", "\\xf0\\x9c\\xb0\\xaf", 6,
+                        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 20; });
+  const Region &block = seen.block, &octant = seen.blue, &quadrants = seen.green;
+  const int cell = seen.cell();
+  EXPECT_EQ(octant.left, block.left + 4 * cell);
+  EXPECT_EQ(octant.right, block.right + 4 * cell);
+  EXPECT_EQ(octant.top, block.top);
+  EXPECT_EQ(octant.bottom, block.bottom);
+  // The eighth left out: half the cell's width and a quarter of its height.
+  const int outWidth = (cell + 1) / 2, outHeight = (block.height() + 2) / 4;
+  EXPECT_EQ(octant.count, block.count - size_t(outWidth * outHeight));
+  EXPECT_GT(seen.shown.at(octant.left + outWidth, octant.top) & 0xff, 0u) << "the upper right eighth is missing";
+  EXPECT_EQ(seen.shown.at(octant.left, octant.top) & 0xff, 0u) << "the upper left eighth is drawn";
+
+  EXPECT_GT(quadrants.left, block.left + 8 * cell) << "no margin at the left";
+  EXPECT_LT(quadrants.right, block.right + 8 * cell) << "no margin at the right";
+  EXPECT_GT(quadrants.top, block.top);
+  EXPECT_LT(quadrants.bottom, block.bottom);
+  EXPECT_EQ(runsOf(seen.shown, quadrants, kGreen, true).size(), 2u) << "the columns are not apart";
+  EXPECT_EQ(runsOf(seen.shown, quadrants, kGreen, false).size(), 2u) << "the rows are not apart";
+}
+
 // A commit graph's glyphs: an outlined node with lanes on all four sides
 // reaches each edge of its cell and is hollow in the middle; a lane that
 // fades out is strongest at its left end and weakest at its right.
