@@ -158,6 +158,29 @@ class PixelsDisplay : public OrvaneDisplay {
         "\\e[3;7H\\e[38;2;0;0;255m" + blue + "\\e[3;11H\\e[38;2;0;192;0m" + green + "\\e[m'");
   }
 
+  // runBesideABlock's picture on a black terminal at 24 points, once
+  // `done` holds for it: the red block and what is near the blue and the
+  // green (within `limit`).
+  struct BesideABlock {
+    Picture shown;
+    Region block, blue, green;
+    int cell() const { return block.width(); }
+  };
+  BesideABlock shownBesideABlock(const std::string& blue, const std::string& green, int limit,
+                                 const std::function<bool(const BesideABlock&)>& done) {
+    importSettings({"--background=#000000", "--cursor-style-blink=false", "--font-size=24"});
+    App app(home);
+    const ::Window window = showing(app, 0x000000);
+    BesideABlock seen;
+    if (window == 0) return seen;
+    runBesideABlock(blue, green);
+    shownWhen(window, [&](const Picture& now) {
+      seen = {now, now.near(kRed, 6), now.near(kBlue, limit), now.near(kGreen, limit)};
+      return seen.block.count > 20 && done(seen);
+    });
+    return seen;
+  }
+
   // Runs a script in the terminal's shell and waits until it wrote its
   // mark; the script then waits, so no prompt draws over what it showed.
   void run(const std::string& script) {
@@ -1290,6 +1313,163 @@ TEST_F(PixelsDisplay, LegacyMosaicsAreDrawnToTheirPlaceInTheCell) {
   EXPECT_LT(triangle.count, block.count / 2) << "more than a triangle";
 }
 
+// The runs of columns (or rows) of a region where pixels near a colour are.
+std::vector<std::pair<int, int>> runsOf(const Picture& shown, const Region& within, unsigned long colour,
+                                        bool columns) {
+  std::vector<std::pair<int, int>> runs;
+  const int from = columns ? within.left : within.top, to = columns ? within.right : within.bottom;
+  for (int i = from; i <= to; ++i) {
+    bool inked = false;
+    for (int j = columns ? within.top : within.left; j <= (columns ? within.bottom : within.right) && !inked; ++j)
+      inked = XServer::distance(columns ? shown.at(i, j) : shown.at(j, i), colour) <= 6;
+    if (!inked) continue;
+    if (!runs.empty() && runs.back().second == i - 1) runs.back().second = i;
+    else runs.emplace_back(i, i);
+  }
+  return runs;
+}
+
+// A full braille pattern is eight square dots of one size, two columns by
+// four rows inside the cell; a medium shade covers the whole cell at half
+// strength, the same in every pixel.
+TEST_F(PixelsDisplay, BrailleDotsAndShadesFillTheirCellAsTheirPatternSays) {
+  const BesideABlock seen = shownBesideABlock("\\xe2\\xa3\\xbf", "\\xe2\\x96\\x92", 6,
+                                              [](const BesideABlock& now) { return now.blue.count > 0; });
+  const Picture& shown = seen.shown;
+  const Region &block = seen.block, &dots = seen.blue;
+  const int cell = seen.cell();
+  EXPECT_GE(dots.left, block.left + 4 * cell);
+  EXPECT_LE(dots.right, block.right + 4 * cell);
+  EXPECT_GE(dots.top, block.top);
+  EXPECT_LE(dots.bottom, block.bottom);
+  const auto columns = runsOf(shown, dots, kBlue, true), rows = runsOf(shown, dots, kBlue, false);
+  ASSERT_EQ(columns.size(), 2u);
+  ASSERT_EQ(rows.size(), 4u);
+  const int size = columns[0].second - columns[0].first + 1;
+  for (const auto& run : columns) EXPECT_EQ(run.second - run.first + 1, size) << "a column of another width";
+  for (const auto& run : rows) EXPECT_EQ(run.second - run.first + 1, size) << "dots that are not square";
+  EXPECT_EQ(dots.count, size_t(8 * size * size)) << "the dots are not eight solid squares";
+
+  // The shade, four cells beyond the dots' cell, spans the block's cell.
+  const unsigned long shade = shown.at(block.left + 8 * cell + cell / 2, (block.top + block.bottom) / 2);
+  const int green = int(shade >> 8 & 0xff);
+  EXPECT_GT(green, 192 / 4) << std::hex << shade;
+  EXPECT_LT(green, 192 * 3 / 4) << std::hex << shade;
+  EXPECT_EQ(shade & 0xff00ff, 0u) << std::hex << shade;
+  size_t same = 0;
+  for (int y = block.top; y <= block.bottom; ++y)
+    for (int x0 = block.left + 8 * cell; x0 <= block.right + 8 * cell; ++x0) same += shown.at(x0, y) == shade;
+  EXPECT_EQ(same, block.count) << "the shade does not cover its cell evenly";
+  EXPECT_NE(shown.at(block.left + 8 * cell - 1, (block.top + block.bottom) / 2), shade) << "the shade runs over";
+}
+
+// The legacy computing supplement's mosaics: an octant of seven eighths
+// leaves only its upper left eighth out; the separated quadrants are four
+// blocks apart from each other and from the cell's edges.
+TEST_F(PixelsDisplay, OctantsAndSeparatedQuadrantsAreDrawnToTheirPlaceInTheCell) {
+  const BesideABlock seen =
+      shownBesideABlock("\\xf0\\x9c\\xb7\\xa5", "\\xf0\\x9c\\xb0\\xaf", 6,
+                        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 20; });
+  const Region &block = seen.block, &octant = seen.blue, &quadrants = seen.green;
+  const int cell = seen.cell();
+  EXPECT_EQ(octant.left, block.left + 4 * cell);
+  EXPECT_EQ(octant.right, block.right + 4 * cell);
+  EXPECT_EQ(octant.top, block.top);
+  EXPECT_EQ(octant.bottom, block.bottom);
+  // The eighth left out: half the cell's width and a quarter of its height.
+  const int outWidth = (cell + 1) / 2, outHeight = (block.height() + 2) / 4;
+  EXPECT_EQ(octant.count, block.count - size_t(outWidth * outHeight));
+  EXPECT_GT(seen.shown.at(octant.left + outWidth, octant.top) & 0xff, 0u) << "the upper right eighth is missing";
+  EXPECT_EQ(seen.shown.at(octant.left, octant.top) & 0xff, 0u) << "the upper left eighth is drawn";
+
+  EXPECT_GT(quadrants.left, block.left + 8 * cell) << "no margin at the left";
+  EXPECT_LT(quadrants.right, block.right + 8 * cell) << "no margin at the right";
+  EXPECT_GT(quadrants.top, block.top);
+  EXPECT_LT(quadrants.bottom, block.bottom);
+  EXPECT_EQ(runsOf(seen.shown, quadrants, kGreen, true).size(), 2u) << "the columns are not apart";
+  EXPECT_EQ(runsOf(seen.shown, quadrants, kGreen, false).size(), 2u) << "the rows are not apart";
+}
+
+// A commit graph's glyphs: an outlined node with lanes on all four sides
+// reaches each edge of its cell and is hollow in the middle; a lane that
+// fades out is strongest at its left end and weakest at its right.
+TEST_F(PixelsDisplay, BranchNodesReachTheirCellsEdgesAndFadingLanesFade) {
+  const BesideABlock seen =
+      shownBesideABlock("\\xef\\x98\\x8d", "\\xef\\x97\\x92", 6,
+                        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 0; });
+  const Picture& shown = seen.shown;
+  const Region& block = seen.block;
+  const int cell = seen.cell();
+  // Any blue in the node's cell and the cells beside it.
+  Region node;
+  for (int y = block.top - block.height(); y <= block.bottom + block.height(); ++y) {
+    for (int x0 = block.left + 3 * cell; x0 <= block.right + 5 * cell; ++x0) {
+      if ((shown.at(x0, y) & 0xff) < 40) continue;
+      node.left = std::min(node.left, x0);
+      node.right = std::max(node.right, x0);
+      node.top = std::min(node.top, y);
+      node.bottom = std::max(node.bottom, y);
+    }
+  }
+  EXPECT_EQ(node.left, block.left + 4 * cell);
+  EXPECT_EQ(node.right, block.right + 4 * cell);
+  EXPECT_EQ(node.top, block.top);
+  EXPECT_EQ(node.bottom, block.bottom);
+  const int middleY = (block.top + block.bottom) / 2;
+  // The lanes stop at the circle: its middle is left open.
+  const int middleX = node.left + cell / 2;
+  EXPECT_EQ(shown.at(middleX, middleY) & 0xff, 0u) << "the outlined node is filled";
+  EXPECT_TRUE(shown.at(middleX, node.top) & 0xff) << "no lane up";
+  EXPECT_TRUE(shown.at(middleX, node.bottom) & 0xff) << "no lane down";
+
+  // Along the fading lane's row of strongest green.
+  const int left = block.left + 8 * cell, right = block.right + 8 * cell;
+  int lane = block.top;
+  for (int y = block.top; y <= block.bottom; ++y)
+    if ((shown.at(left, y) >> 8 & 0xff) > (shown.at(left, lane) >> 8 & 0xff)) lane = y;
+  const auto green = [&](int x0) { return int(shown.at(x0, lane) >> 8 & 0xff); };
+  EXPECT_GT(green(left), 150) << "the lane does not start opaque";
+  EXPECT_LT(green(right), green(left) / 4) << "the lane does not fade";
+  for (int x0 = left + 1; x0 <= right; ++x0) EXPECT_LE(green(x0), green(x0 - 1)) << "brighter again at " << x0;
+}
+
+// A character that no installed font has is drawn as the replacement
+// character, never as an empty cell.
+TEST_F(PixelsDisplay, ACharacterNoFontHasShowsAsTheReplacementCharacter) {
+  // U+10FFFD, the last private-use codepoint, beside U+FFFD itself.
+  const BesideABlock seen =
+      shownBesideABlock("\\xf4\\x8f\\xbf\\xbd", "\\xef\\xbf\\xbd", 40,
+                        [](const BesideABlock& now) { return now.blue.count > 20 && now.green.count > 20; });
+  const Region &missing = seen.blue, &replacement = seen.green;
+  const int cell = seen.cell();
+  EXPECT_EQ(missing.left + 4 * cell, replacement.left);
+  EXPECT_EQ(missing.top, replacement.top);
+  EXPECT_EQ(missing.width(), replacement.width());
+  EXPECT_EQ(missing.height(), replacement.height());
+  EXPECT_NEAR(double(missing.count), double(replacement.count), replacement.count / 10.0);
+}
+
+// A combining accent is drawn over the letter it follows, in that letter's
+// cell, and takes no cell of its own.
+TEST_F(PixelsDisplay, ACombiningAccentIsDrawnOverItsLetterInTheSameCell) {
+  // The accented letter, then a plain one in the text colour after it.
+  const BesideABlock seen = shownBesideABlock("e", "e\\xcc\\x81\\e[39me", 40, [](const BesideABlock& now) {
+    return now.blue.count > 20 && now.green.count > now.blue.count;
+  });
+  const Picture& shown = seen.shown;
+  const Region &block = seen.block, &plain = seen.blue, &accented = seen.green;
+  const int cell = seen.cell();
+  EXPECT_EQ(accented.bottom, plain.bottom);
+  EXPECT_LT(accented.top, plain.top - 2) << "no accent above the letter";
+  EXPECT_GE(accented.left, block.left + 8 * cell);
+  EXPECT_LE(accented.right, block.right + 8 * cell) << "the accent leaves the letter's cell";
+  // The plain letter after it stands in the very next cell.
+  size_t inked = 0;
+  for (int y = block.top; y <= block.bottom; ++y)
+    for (int x0 = block.left + 9 * cell; x0 <= block.right + 9 * cell; ++x0) inked += shown.at(x0, y) != 0;
+  EXPECT_GT(inked, 20u) << "the accent took a cell of its own";
+}
+
 // Bold text is drawn with the bold face, heavier than the regular one,
 // unless the bold style is turned off: then it is drawn as regular text.
 TEST_F(PixelsDisplay, BoldTextTakesTheRegularFaceWhenTheBoldStyleIsOff) {
@@ -1693,6 +1873,36 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
       << output;
 }
 
+// Two shaders set while the application runs take effect in the order
+// given: the first reads the terminal's frame and the second the first's
+// output. Here the first turns red full on, the second swaps red and blue.
+TEST_F(CustomShaderDisplay, TwoShadersSetWhileRunningApplyOneAfterTheOther) {
+  importSettings({"--background=#d0a060"});
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "red.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
+                                      "  vec4 c = texture(iChannel0, at / iResolution.xy);\n"
+                                      "  colour = vec4(1.0, c.g, c.b, 1.0);\n"
+                                      "}\n";
+  std::ofstream(home / "swap.glsl") << "void mainImage(out vec4 colour, in vec2 at) {\n"
+                                       "  colour = vec4(texture(iChannel0, at / iResolution.xy).bgr, 1.0);\n"
+                                       "}\n";
+  std::ofstream(home / "import.sh") << "\"$Q\" settingsImport 'text=custom-shader = " << (home / "red.glsl").string()
+                                    << "\ncustom-shader = " << (home / "swap.glsl").string()
+                                    << "' >\"$HOME/imported.txt\"\nexec sleep 600\n";
+  x.type("bash $HOME/import.sh\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {window}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(window);
+  // Red full on, then swapped into blue; the other order would leave red.
+  const unsigned long expected = (kBackground & 0xff) << 16 | (kBackground & 0xff00) | 0xff;
+  const Picture shown = shownWhen(
+      window, [&](const Picture& now) { return now.near(expected, 12).count > now.pixels.size() / 2; });
+  EXPECT_EQ(shown.near(kBackground, 12).count, 0u) << "some of the frame is left as it was";
+}
+
 // A shader's time runs on its own while the window has the keyboard, and
 // with the animation set to always also while another program has it; the
 // shader is told which of the two it is.
@@ -1740,6 +1950,41 @@ TEST_F(CustomShaderDisplay, AShadersTimeRunsWhileTheWindowHasTheKeyboardOrAlways
     runs(0);
     XDestroyWindow(x.display, other);
   }
+}
+
+// A pane closed while its shader animates takes its frames with it: the
+// pane left beside it takes the keyboard and goes on animating.
+TEST_F(CustomShaderDisplay, APaneClosedWhileItsShaderAnimatesLeavesTheOtherAnimating) {
+  // Red runs with the time, blue tells the focus.
+  App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                           "  colour = vec4(fract(iTime * 0.5), 0.0, float(iFocus), 1.0);\n"
+                           "}\n",
+                           {"--custom-shader-animation=always"}));
+  std::optional<::Window> window;
+  ASSERT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  x.focus(*window);
+  // At a height of the window, in eighths, in its middle column.
+  const auto pixel = [&](int eighths) {
+    const XServer::Size size = x.sizeOf(*window);
+    const std::vector<unsigned long> one = x.pixels(*window, size.width / 2, size.height * eighths / 8, 1, 1);
+    return one.empty() ? 0ul : one[0];
+  };
+  ASSERT_TRUE(waitFor([&] { return (pixel(4) & 0xff) == 0xff; })) << "the shader does not draw";
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  // The new pane below has the keyboard, the first one above not (and is
+  // veiled as an unfocused pane is).
+  ASSERT_TRUE(waitFor([&] { return (pixel(6) & 0xff) == 0xff && (pixel(2) & 0xff) < 0x80; }))
+      << "no split: " << std::hex << pixel(2) << " " << pixel(6);
+  // A shell that ends at once would leave its pane open with the reason.
+  ASSERT_TRUE(shellsPastQuickExit(app.pid()));
+  x.type("exit\n");
+  ASSERT_TRUE(waitFor([&] { return (pixel(6) & 0xff) == 0xff && (pixel(2) & 0xff) == 0xff; }))
+      << "the first pane does not take the keyboard back: " << std::hex << pixel(2) << " " << pixel(6) << " "
+      << alive(app.pid());
+  ASSERT_TRUE(alive(app.pid()));
+  const unsigned long first = pixel(4);
+  EXPECT_TRUE(waitFor([&] { return XServer::distance(pixel(4), first) > 20; }))
+      << "the time stands still: " << std::hex << first;
 }
 
 // A shader is told the cursor's rectangle where the cursor is drawn, and

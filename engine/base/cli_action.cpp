@@ -1,7 +1,5 @@
 #include "engine/base/cli_action.h"
 
-#include <fmt/core.h>
-
 #include <algorithm>
 
 namespace plinket {
@@ -57,8 +55,7 @@ Result<CliAction> cli_action_lookup(std::string_view name) {
   return fail(Error::InvalidAction);
 }
 
-Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments,
-                                                   std::string_view* refused) {
+Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments) {
   bool help_seen = false;
   std::optional<CliAction> pending;
   for (const char* raw : arguments) {
@@ -70,7 +67,6 @@ Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> 
     }
     if (!pending && arg == "-e") return std::optional<CliAction>();
     if (!arg.starts_with('+')) continue;
-    if (refused != nullptr) *refused = arg;
     if (pending) return fail(Error::MultipleActions);
     auto action = cli_action_lookup(arg.substr(1));
     if (!action) return fail(action.error());
@@ -79,12 +75,6 @@ Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> 
   if (pending) return pending;
   if (help_seen) return CliAction::help;
   return std::optional<CliAction>();
-}
-
-std::string cli_action_refusal(Error error, std::string_view argument) {
-  if (error == Error::MultipleActions)
-    return fmt::format("\"{}\" is a second action; give one action at a time", argument);
-  return fmt::format("\"{}\" is not an action; +help lists the actions", argument);
 }
 
 }  // namespace plinket

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "engine/base/error.h"
@@ -34,14 +33,7 @@ std::string_view cli_action_name(CliAction action);
 // The action named after "+" (the name without it), exact and case-sensitive.
 Result<CliAction> cli_action_lookup(std::string_view name);
 
-// Walks the argument vector (element 0 included) for an action. On
-// InvalidAction or MultipleActions, `refused` (when given) is set to the
-// argument that was refused.
-Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments,
-                                                   std::string_view* refused = nullptr);
-
-// Why detection refused `argument` with `error`, as a clause for the line
-// that reports the failure.
-std::string cli_action_refusal(Error error, std::string_view argument);
+// Walks the argument vector (element 0 included) for an action.
+Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> arguments);
 
 }  // namespace plinket

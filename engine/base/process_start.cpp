@@ -23,12 +23,6 @@ namespace {
 
 void ignore_signal(int) {}
 
-// Why start-up failed, beyond the error's name, for the failure's line.
-std::string& init_failure_reason() {
-  static std::string reason;
-  return reason;
-}
-
 void io_context_init(IoContext& context) {
   long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   if (cpus > 0) context.worker_limit = static_cast<uint32_t>(cpus - 1);
@@ -84,15 +78,9 @@ Result<void> init_steps(GlobalState& state) {
   io_context_init(state.io_context);
   state.tmp_dir = tmp_dir(state.environment);
 
-  std::string_view refused;
-  auto action =
-      cli_action_detect(std::span<const char* const>(const_cast<const char* const*>(state.arguments.data()),
-                                                     state.arguments.size()),
-                        &refused);
-  if (!action) {
-    init_failure_reason() = cli_action_refusal(action.error(), refused);
-    return fail(action.error());
-  }
+  auto action = cli_action_detect(std::span<const char* const>(
+      const_cast<const char* const*>(state.arguments.data()), state.arguments.size()));
+  if (!action) return fail(action.error());
   state.action = *action;
   if (state.action) state.log_destinations.bits &= ~LogDestinations::kStderr;
 
@@ -147,21 +135,9 @@ void global_state_deinit(GlobalState& state) {
 extern "C" int plinket_init(uintptr_t argc, char** argv) {
   std::span<char*> arguments(argv, argc);
   auto environment = plinket::process_environment();
-  std::string& reason = plinket::init_failure_reason();
-  reason.clear();
   if (auto result = plinket::global_state_init(arguments, environment); !result) {
-    const std::string suffix = reason.empty() ? std::string() : ": " + reason;
-    plinket::log_error(plinket::kDefaultScope, "failed to initialize plinket error={}{}", result.error(),
-                       suffix);
-    // The host's own line says only that start-up failed; this one says why,
-    // also where the log does not reach the terminal.
-    if (!plinket::global_state().log_destinations.has_stderr()) {
-      const std::string line = "failed to initialize plinket error=error." +
-                               std::string(plinket::error_name(result.error())) + suffix + "\n";
-      plinket::stderr_lock();
-      [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-      plinket::stderr_unlock();
-    }
+    // Only the log says why: the host's own line is the one the terminal shows.
+    plinket::log_error(plinket::kDefaultScope, "failed to initialize plinket error={}", result.error());
     return 1;
   }
   return 0;

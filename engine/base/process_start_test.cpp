@@ -48,24 +48,29 @@ testing::ChildResult init_in_child(std::vector<std::string> args, const char* pl
   return result;
 }
 
-// The refused argument is named in the log and, since the log does not
-// reach the terminal, once more on standard error.
-TEST(PlinketInit, ARefusedActionFailsStartUpSayingWhy) {
+// A refused action fails start-up with one line in the system log and
+// nothing on standard error, where the host prints its own line. Actions are
+// read before PLINKET_LOG, so it cannot send this line to standard error.
+TEST(PlinketInit, ARefusedActionFailsStartUpInTheLogAlone) {
   struct Case {
     std::vector<std::string> args;
-    std::string line;
+    const char* plinket_log;
+    std::string stderr_text;
   } cases[] = {
       {{"orvane", "+version", "+help"},
-       "failed to initialize plinket error=error.MultipleActions: \"+help\" is a second action; "
-       "give one action at a time\n"},
+       nullptr,
+       "syslog[default,17] failed to initialize plinket error=error.MultipleActions\n"},
       {{"orvane", "--font-size=3", "+bench"},
-       "failed to initialize plinket error=error.InvalidAction: \"+bench\" is not an action; +help lists the "
-       "actions\n"},
+       nullptr,
+       "syslog[default,17] failed to initialize plinket error=error.InvalidAction\n"},
+      {{"orvane", "+bench"},
+       "stderr,no-macos",
+       "syslog[default,17] failed to initialize plinket error=error.InvalidAction\n"},
   };
   for (const Case& c : cases) {
-    auto result = init_in_child(c.args, nullptr);
+    auto result = init_in_child(c.args, c.plinket_log);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.stderr_text, "syslog[default,17] " + c.line + c.line);
+    EXPECT_EQ(result.stderr_text, c.stderr_text);
   }
 }
 

@@ -61,7 +61,6 @@ TEST(CliTool, EntryStatusAndBytes) {
 TEST(CliTool, FailuresSayWhatWentWrong) {
   Home home;
   const std::string missing = (home.root / "missing.conf").string();
-  const std::string unknown_action = "\"+bench\" is not an action; +help lists the actions\n";
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -96,16 +95,8 @@ TEST(CliTool, FailuresSayWhatWentWrong) {
        "",
        "CLI action failed error=error.InvalidField: \"extra\" is not an option of +edit-config; options are "
        "written --name or --name=value\n"},
-      {{"+bench"},
-       1,
-       "",
-       "failed to initialize plinket error=error.InvalidAction: " + unknown_action +
-           "Unable to initialize libplinket\n"},
-      {{"+bogus", "--font-size=3"},
-       1,
-       "",
-       "failed to initialize plinket error=error.InvalidAction: \"+bogus\" is not an action; +help lists the "
-       "actions\nUnable to initialize libplinket\n"},
+      // Why start-up failed goes to the system log only.
+      {{"+bogus", "--font-size=3"}, 1, "", "Unable to initialize libplinket\n"},
       // This folder holds no resources and the home no themes.
       {{"+list-themes"},
        1,

@@ -145,7 +145,7 @@ void* metal_warmup_thread_main(void* argument) {
   // Quiet when there is no device or a surface has it already: the
   // warm-up is only ever a head start.
   if (gl::device_work_on_first(warm_up, &work) && !work.result) {
-    log_warn(kMetalScope, "metal warmup shader init failed err={}", work.result.error());
+    log_warn(kMetalScope, "opengl warmup shader init failed err={}", work.result.error());
   }
   signal_stack_remove(stack);
   return nullptr;
