@@ -430,7 +430,8 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
 // font size typed into its field changes every terminal's columns and
 // stays after a restart, one edited into the settings file shows in the
 // open window at the reload chord and is not written back over by the
-// window's next change, a recorded shortcut runs its command, a chosen
+// window's next change, one imported by a program shows in the field that
+// has the keyboard, a recorded shortcut runs its command, a chosen
 // theme colours the terminal, Undo Close's key beeps with nothing closed,
 // exported settings come back on import, and a bad file says what is wrong
 // and changes nothing.
@@ -699,6 +700,34 @@ TEST_F(SettingsAppDisplay, AFontSizeEditedIntoTheFileShowsInTheOpenWindowAndItsN
   x.focus(settings);
   typeFontSize(settings, "19");
   EXPECT_TRUE(saved("adjust-cell-height", "50%")) << readFile(defaultsFile(home));
+}
+
+// A font size imported by a program in a terminal reaches the size field
+// that has the keyboard in the open window, and leaving the field keeps it.
+TEST_F(SettingsAppDisplay, AFontSizeImportedFromATerminalShowsInTheFieldWithTheKeyboardAndLeavingItKeepsIt) {
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "font size");
+  tab(settings, 2);
+
+  x.focus(terminal);
+  x.type("$Q settingsImport 'text=font-size = 21' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal, settings}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(settings);
+  std::string shown;
+  EXPECT_TRUE(waitFor([&] {
+    x.chord({XK_Control_L}, XK_a);
+    return (shown = primarySelection()) == "21";
+  })) << "the field shows " << shown;
+  tab(settings, 1);
+  // Leaving the field is seen by the application before the terminal's keys.
+  const int after = columns(terminal, "after");
+  EXPECT_LT(after, before) << "leaving the field put the size back";
+  EXPECT_TRUE(saved("font-size", "21")) << readFile(defaultsFile(home));
 }
 
 TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
