@@ -192,6 +192,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // follows when the options it was built with did.
   void screensChanged();
   void displayOptionsChanged();
+  // The engine's reload request: a soft one applies the configuration in
+  // force again, any other the saved settings with what the file took in.
+  void reloadSettings(bool soft);
   // The settings the application applies itself, as their stored texts.
   HostSettingsApplier& hostSettings() { return hostSettings_; }
   void applyShortcuts(const ShortcutSettings& shortcuts);

@@ -24,9 +24,7 @@ bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, pli
   };
   switch (action.tag) {
     case PLINKET_ACTION_RELOAD_CONFIG:
-      return later([soft = action.action.reload_config_soft](AppDelegate& self) {
-        self.engineSettings().reload(soft);
-      });
+      return later([soft = action.action.reload_config_soft](AppDelegate& self) { self.reloadSettings(soft); });
     case PLINKET_ACTION_QUIT:
       return later([](AppDelegate& self) { self.application_->terminate(); });
     case PLINKET_ACTION_OPEN_CONFIG:

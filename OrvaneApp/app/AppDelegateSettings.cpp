@@ -43,6 +43,15 @@ void AppDelegate::displayOptionsChanged() {
   engineSettings_.displayOptionsChanged();
 }
 
+void AppDelegate::reloadSettings(bool soft) {
+  engineSettings_.reload(soft);
+  if (soft) return;
+  // Host settings edited into the file come in with the engine's; the open
+  // settings window shows both and writes neither back stale.
+  hostSettings_.load(environment_.defaults.get());
+  if (const auto& model = settingsWindow_->models().settings) model->takeOutsideEdits();
+}
+
 std::string AppDelegate::newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
                                                const std::optional<std::string>& inherited) const {
   return NewWorkspaceDirectory::load(environment_.defaults.get())

@@ -66,6 +66,10 @@ SettingsModels AppDelegate::makeSettingsModel() {
   callbacks.resetApplicationSettings = [panesHolder] {
     if (auto panes = panesHolder->lock()) panes->resetToDefaults();
   };
+  // The window reports its own changes, not what the file brought.
+  callbacks.onOutsideEdits = [weak](const SettingsModel& model) {
+    if (auto self = weak.lock()) self->settingsWindow_->modelImported(model);
+  };
   auto settings = std::make_shared<SettingsModel>(defaults, std::move(callbacks));
 
   SettingsPanesCallbacks paneCallbacks;

@@ -144,6 +144,21 @@ TEST(AppDelegateSettings, ReloadSoftReusesTheRuntimeOrLoadsFromDefaults) {
   EXPECT_EQ(engine.count("size"), 2u) << "a full reload applies its new runtime";
 }
 
+// A host setting edited into the settings file by hand comes in with the
+// engine's at a full reload; a soft one leaves it for later.
+TEST(AppDelegateSettings, AFullReloadTakesInAHostSettingEditedIntoTheFile) {
+  SettingsDesk d;
+  const int before = d.delegate->terminalSettings().chromeWidth;
+  ASSERT_NE(before, 30);
+  std::filesystem::create_directories(d.defaults->path().parent_path());
+  std::ofstream(d.defaults->path().string() + ".edited") << R"({"chromeWidth": {"integer": 30}})";
+  std::filesystem::rename(d.defaults->path().string() + ".edited", d.defaults->path());
+  d.delegate->reloadSettings(true);
+  EXPECT_EQ(d.delegate->terminalSettings().chromeWidth, before);
+  d.delegate->reloadSettings(false);
+  EXPECT_EQ(d.delegate->terminalSettings().chromeWidth, 30);
+}
+
 TEST(AppDelegateSettings, ScreenChangesRebuildOnlyWhenTheDisplayOptionsDiffer) {
   SettingsDesk d;
   d.apply("");

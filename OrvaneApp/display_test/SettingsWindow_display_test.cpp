@@ -428,12 +428,18 @@ TEST_F(SettingsWindowDisplay, NoControlOrLabelOfAnyPageIsDrawnNarrowerThanItsTex
 
 // The settings window as a user of the running application meets it: a
 // font size typed into its field changes every terminal's columns and
-// stays after a restart, a recorded shortcut runs its command, a chosen
+// stays after a restart, one edited into the settings file shows in the
+// open window at the reload chord and is not written back over by the
+// window's next change, one imported by a program shows in the field that
+// has the keyboard, a recorded shortcut runs its command, a chosen
 // theme colours the terminal, Undo Close's key beeps with nothing closed,
 // exported settings come back on import, and a bad file says what is wrong
 // and changes nothing.
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -611,6 +617,26 @@ class SettingsAppDisplay : public OrvaneDisplay {
     const std::regex entry("\"" + key + "\":\\s*\\{\\s*\"string\":\\s*\"" + value + "\"");
     return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), entry); });
   }
+  // Writes engine settings into the settings file as an editor saves it:
+  // the whole file anew, in place of the old one.
+  void editOverrides(const nlohmann::json& overrides) {
+    const fs::path file = defaultsFile(home);
+    nlohmann::json settings = nlohmann::json::parse(fs::exists(file) ? readFile(file) : "{}", nullptr, false);
+    ASSERT_TRUE(settings.is_object()) << readFile(file);
+    nlohmann::json dictionary = nlohmann::json::object();
+    for (const auto& [key, value] : overrides.items()) dictionary[key] = {{"string", value}};
+    settings["terminalSettingOverrides"] = {{"dictionary", dictionary}};
+    std::ofstream(home / "edited.json") << settings.dump();
+    fs::rename(home / "edited.json", file);
+  }
+  // The text of the font size field, selected whole as a user would and
+  // read as another program pastes it.
+  std::string fontSizeShown(::Window settings) {
+    reveal(settings, "font size");
+    tab(settings, 2);
+    x.chord({XK_Control_L}, XK_a);
+    return primarySelection();
+  }
   // Types into the field that has the focus in place of its text.
   void retype(const std::string& text) {
     x.chord({XK_Control_L}, XK_a);
@@ -647,6 +673,61 @@ TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStay
   const ::Window restarted = start(again);
   ASSERT_NE(restarted, 0u);
   EXPECT_EQ(columns(restarted, "restarted"), changed);
+}
+
+TEST_F(SettingsAppDisplay, AFontSizeEditedIntoTheFileShowsInTheOpenWindowAndItsNextChangeKeepsTheEdit) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  App app(home);
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  ASSERT_NE(fontSizeShown(settings), "21");
+
+  ASSERT_NO_FATAL_FAILURE(editOverrides({{"font-size", "21"}}));
+  x.focus(terminal);
+  x.chord(reload.front().modifiers, reload.front().key);
+  int columns = before;
+  ASSERT_TRUE(waitFor([&] { return (columns = this->columns(terminal, "reloaded")) < before; }))
+      << "the reload left " << columns << " columns";
+  x.focus(settings);
+  std::string shown;
+  EXPECT_TRUE(waitFor([&] { return (shown = fontSizeShown(settings)) == "21"; })) << "the window shows " << shown;
+
+  // Edited again without the chord, then a change in the window: the file
+  // keeps the edit beside the change, and the terminal takes both.
+  ASSERT_NO_FATAL_FAILURE(editOverrides({{"font-size", "21"}, {"adjust-cell-height", "50%"}}));
+  x.focus(settings);
+  typeFontSize(settings, "19");
+  EXPECT_TRUE(saved("adjust-cell-height", "50%")) << readFile(defaultsFile(home));
+}
+
+// A font size imported by a program in a terminal reaches the size field
+// that has the keyboard in the open window, and leaving the field keeps it.
+TEST_F(SettingsAppDisplay, AFontSizeImportedFromATerminalShowsInTheFieldWithTheKeyboardAndLeavingItKeepsIt) {
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const auto [terminal, before, settings] = openFromTerminal(app);
+  ASSERT_GT(before, 0);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "font size");
+  tab(settings, 2);
+
+  x.focus(terminal);
+  x.type("$Q settingsImport 'text=font-size = 21' >$HOME/imported.txt\n");
+  ASSERT_NO_FATAL_FAILURE(allowUntilItExits(app, {terminal, settings}));
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "imported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "imported.txt");
+  x.focus(settings);
+  std::string shown;
+  EXPECT_TRUE(waitFor([&] {
+    x.chord({XK_Control_L}, XK_a);
+    return (shown = primarySelection()) == "21";
+  })) << "the field shows " << shown;
+  tab(settings, 1);
+  // Leaving the field is seen by the application before the terminal's keys.
+  const int after = columns(terminal, "after");
+  EXPECT_LT(after, before) << "leaving the field put the size back";
+  EXPECT_TRUE(saved("font-size", "21")) << readFile(defaultsFile(home));
 }
 
 TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {

@@ -65,6 +65,7 @@ size_t characters(const std::string& text) { return size_t(g_utf8_strlen(text.c_
 TextField::TextField(Rect frame) : Control(frame) {}
 
 void TextField::setStringValue(std::string text) {
+  editedByUser_ = false;
   if (text_ == text) return;
   text_ = std::move(text);
   refreshWidget();
@@ -96,6 +97,7 @@ void TextField::setEditable(bool editable) {
 void TextField::textDidChange(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  editedByUser_ = true;
   if (onChange) onChange(text_);
 }
 

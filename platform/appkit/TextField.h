@@ -24,6 +24,8 @@ class TextField : public Control {
   explicit TextField(Rect frame = {});
 
   const std::string& stringValue() const { return text_; }
+  // Whether the user changed the text since the program last set it.
+  bool isEditedByUser() const { return editedByUser_; }
   // An equal text changes nothing, so the insertion point stays put.
   void setStringValue(std::string text);
   const std::string& placeholder() const { return placeholder_; }
@@ -110,6 +112,7 @@ class TextField : public Control {
   void syncAppearance();
 
   std::string text_;
+  bool editedByUser_ = false;
   std::string placeholder_;
   Font font_;
   Alignment alignment_ = Alignment::leading;

@@ -355,7 +355,13 @@ bool UserDefaults::takeOutsideValues() {
   for (auto& [key, value] : *decoded) {
     if (!unwritten_.contains(key)) values_.insert_or_assign(key, std::move(value));
   }
+  ++outsideIntakes_;
   return true;
+}
+
+uint64_t UserDefaults::outsideIntakes() const {
+  std::lock_guard lock(mutex_);
+  return outsideIntakes_;
 }
 
 void UserDefaults::flush() {

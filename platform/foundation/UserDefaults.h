@@ -72,6 +72,10 @@ class UserDefaults {
   // use, and a copy of it is kept beside it. Every write takes such values
   // in first, so that no write loses them.
   bool readAgainIfChangedOutside();
+  // How many times values written from outside were taken in, by a write
+  // or by readAgainIfChangedOutside: a reader that keeps values of its own
+  // reads them again when the count moved.
+  uint64_t outsideIntakes() const;
   const std::filesystem::path& path() const { return path_; }
   // Where an unreadable file was moved, when one was. Both it and a copy
   // of a file with values that could not be read are named on standard
@@ -118,6 +122,7 @@ class UserDefaults {
   uint64_t changes_ = 0;  // bumped by every set and remove
   uint64_t queued_ = 0;   // the change count handed to the writer last
   uint64_t written_ = 0;  // the change count the file holds
+  uint64_t outsideIntakes_ = 0;
   bool writeScheduled_ = false;
   bool writable_ = true;
   bool lastWriteFailed_ = false;

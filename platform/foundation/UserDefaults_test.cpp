@@ -282,12 +282,14 @@ TEST(UserDefaults, AFileEditedOutsideIsTakenInAndNoWriteLosesIt) {
   EXPECT_EQ(defaults->integer("size"), 14);
   EXPECT_EQ(defaults->string("theme"), "Dark");
   EXPECT_FALSE(defaults->readAgainIfChangedOutside()) << "read twice";
+  EXPECT_EQ(defaults->outsideIntakes(), 1u);
 
   folder.write(name, R"({"size": {"integer": 16}, "theme": {"string": "Dark"}, "extra": {"integer": 1}})");
   defaults->set("theme", "Light");
   defaults->flush();
   EXPECT_EQ(defaults->integer("size"), 16);
   EXPECT_EQ(defaults->string("theme"), "Light");
+  EXPECT_EQ(defaults->outsideIntakes(), 2u) << "taken in by the write";
   const std::string written = folder.read(name);
   for (const char* kept : {"{\"integer\":16}", "Light", "extra"})
     EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << written;
@@ -295,6 +297,7 @@ TEST(UserDefaults, AFileEditedOutsideIsTakenInAndNoWriteLosesIt) {
   folder.write(name, R"({"size": {"integer": 18)");
   EXPECT_FALSE(defaults->readAgainIfChangedOutside());
   EXPECT_EQ(defaults->integer("size"), 16);
+  EXPECT_EQ(defaults->outsideIntakes(), 2u) << "nothing taken from a file that does not read";
   size_t copies = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path))
     copies += entry.path().filename().string().starts_with(name + ".unreadable-");

@@ -24,6 +24,7 @@ struct OwnedConfig {
 SettingsModel::SettingsModel(platform::UserDefaults& defaults, SettingsModelCallbacks callbacks)
     : defaults_(defaults), callbacks_(std::move(callbacks)) {
   host = hostSettingDefaults();
+  storeIntakes_ = defaults_.outsideIntakes();
   overrides_ = SettingsConfig::savedOverrides(defaults_);
   snapshot_ = SettingsConfig::savedSnapshot(defaults_);
   snapshotKeys_ = SettingsConfig::keys(snapshot_);
@@ -65,6 +66,23 @@ void SettingsModel::reload() {
   errors_.clear();
   willChange();
   message_.clear();
+}
+
+bool SettingsModel::takeOutsideEdits() {
+  defaults_.readAgainIfChangedOutside();
+  const uint64_t intakes = defaults_.outsideIntakes();
+  if (intakes == storeIntakes_) return false;
+  storeIntakes_ = intakes;
+  const HostSettingMap before = host;
+  overrides_ = SettingsConfig::savedOverrides(defaults_);
+  setSnapshot(SettingsConfig::savedSnapshot(defaults_));
+  reload();
+  if (callbacks_.onHostSettingChange)
+    for (const auto& [setting, value] : host)
+      if (auto old = before.find(setting); old == before.end() || old->second != value)
+        callbacks_.onHostSettingChange(setting, value);
+  if (callbacks_.onOutsideEdits) callbacks_.onOutsideEdits(*this);
+  return true;
 }
 
 std::set<std::string, std::less<>> SettingsModel::explicitKeys() const {
@@ -171,6 +189,7 @@ const std::set<std::string>& SettingsModel::baseDiagnostics(bool dark) {
 }
 
 bool SettingsModel::apply(const SettingChanges& changes, bool preservingDrafts) {
+  takeOutsideEdits();
   willChange();
   message_.clear();
   SettingValues working = overrides_;
@@ -241,6 +260,8 @@ void SettingsModel::storeEngineSettings() {
 }
 
 bool SettingsModel::setValue(const std::string& value, const std::string& key) {
+  // Before the draft goes in: taking the edits in empties the drafts.
+  takeOutsideEdits();
   willChange();
   values_[key] = value;
   drafts_[key] = value;

@@ -65,6 +65,8 @@ class SettingsThemes {
 };
 
 // What the owner does when the model's settings change.
+class SettingsModel;
+
 struct SettingsModelCallbacks {
   std::function<void(HostSetting, const std::string&)> onHostSettingChange;
   std::function<AccessibilityDisplayOptions()> accessibility;
@@ -77,6 +79,8 @@ struct SettingsModelCallbacks {
   // shortcuts, output restoration, folder, shell, notifications, agent
   // rules): read again on reload, returned to defaults on reset.
   std::function<void()> reloadApplicationSettings;
+  // The model took in settings written into its store from outside.
+  std::function<void(const SettingsModel&)> onOutsideEdits;
   std::function<void()> resetApplicationSettings;
   // Those settings as settings-file fields, in file order (kept output,
   // shell, folder, launchers, notifications, shortcuts).
@@ -119,6 +123,12 @@ class SettingsModel : public HostSettingValues {
   platform::UserDefaults& presentationDefaults() const { return defaults_; }
 
   void reload();
+  // Settings written into the store from outside (the settings file edited
+  // by hand) since the model read it replace the ones it holds, and host
+  // settings that changed are handed to the owner; true when there were
+  // any. Every change of engine settings takes them in first, so that it
+  // never writes back values the file no longer holds.
+  bool takeOutsideEdits();
   std::set<std::string, std::less<>> explicitKeys() const;
   bool isAutomatic(std::string_view key) const;
   std::string effectiveTheme() const;
@@ -275,6 +285,7 @@ class SettingsModel : public HostSettingValues {
 
   SettingValues overrides_;
   std::optional<std::string> snapshot_;
+  uint64_t storeIntakes_ = 0;  // the store's count of outside intakes when read
   std::set<std::string, std::less<>> snapshotKeys_;
   std::optional<BaseDiagnostics> baseDiagnostics_;
   SettingValues drafts_;

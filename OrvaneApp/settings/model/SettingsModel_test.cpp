@@ -123,6 +123,36 @@ TEST_F(SettingsModelTest, ReloadKeepsTheEngineSettingsItRead) {
   EXPECT_EQ(model->chromeWidth(), 30);
 }
 
+// The settings file edited by hand while the model is open: a change made
+// in the model afterwards keeps the edit instead of writing its old
+// overrides back, and a changed host setting reaches the owner once.
+TEST_F(SettingsModelTest, AChangeAfterTheFileWasEditedKeepsTheEdit) {
+  store->set(SettingsModel::storageKey, platform::DefaultsDictionary{{"font-size", "14"}});
+  store->flush();
+  auto model = make();
+  EXPECT_FALSE(model->takeOutsideEdits()) << "nothing edited yet";
+  int notified = 0;
+  model->addObserver([&] { ++notified; });
+
+  const std::string edited = R"({"terminalSettingOverrides": {"dictionary": {"font-size": {"string": "20"}}},)"
+                             R"( "chromeWidth": {"integer": 30}})";
+  std::ofstream(folder / "edited") << edited;
+  std::filesystem::rename(folder / "edited", store->path());
+  ASSERT_TRUE(model->setValue("bar", "cursor-style"));
+  EXPECT_GT(notified, 0);
+  EXPECT_EQ(model->values().at("font-size"), "20");
+  EXPECT_EQ(model->chromeWidth(), 30);
+  EXPECT_EQ(model->overrides(), (SettingValues{{"cursor-style", "bar"}, {"font-size", "20"}}));
+  ASSERT_FALSE(applied.empty());
+  EXPECT_NE(applied.back().find("--font-size=20"), std::string::npos) << applied.back();
+  EXPECT_EQ(hostChanges, (std::vector<std::pair<HostSetting, std::string>>{{HostSetting::chromeWidth, "30"}}));
+  store->flush();
+  auto stored = store->dictionary(SettingsModel::storageKey);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->at("font-size"), platform::DefaultsValue("20"));
+  EXPECT_FALSE(model->takeOutsideEdits()) << "taken in once";
+}
+
 TEST_F(SettingsModelTest, HostSettings) {
   auto model = make();
   model->setChromeWidth(1000);

@@ -235,8 +235,11 @@ Element popUp(std::string key, std::vector<PopUpItem> items, const std::string& 
 Element field(std::string key, std::string content, std::function<void(const std::string&)> onChange,
               FieldOptions options) {
   return Element::of<platform::TextField>(std::move(key), [=](platform::TextField& field) {
-    const bool editing = field.window() != nullptr && field.window()->firstResponder() == &field;
-    if (!options.onCommit || !editing) field.setStringValue(content);
+    // A value that changed elsewhere (the file, another window) replaces
+    // the text the field holds unless the user is typing over it.
+    const bool typing = field.isEditedByUser() && field.window() != nullptr &&
+                        field.window()->firstResponder() == &field;
+    if (!options.onCommit || !typing) field.setStringValue(content);
     field.setPlaceholder(options.placeholder);
     field.setAlignment(options.alignment);
     field.setEnabled(options.enabled);
