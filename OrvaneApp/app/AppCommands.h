@@ -33,6 +33,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/webkit/WebView.h"
 
+typedef struct _GDBusConnection GDBusConnection;
+
 namespace orvane {
 
 class AppDelegate;
@@ -245,9 +247,11 @@ class AppCommands final : public TerminalViewHost, public GoToHost, public Previ
   ShortcutSettings shortcutSettings() const override;
 
   // ---- Automation: the query socket, the D-Bus route and permissions ----
-  // The D-Bus route's object, whose launch event works from here on and
-  // its queries once automation starts.
-  void registerLaunchEvent();
+  // The objects the session bus reaches: the query and launch events and
+  // the engine's window requests. Put up before the application owns its
+  // name; they answer once automation starts.
+  void registerBusObjects(GDBusConnection* bus);
+  void unregisterBusObjects();
   void startAutomation();
   void stopAutomation();
   std::optional<std::any> queryActor() const;

@@ -45,12 +45,15 @@ std::vector<std::string> titles(const std::vector<Permissions::Permission>& perm
   return out;
 }
 
-// Each request read, then opened as its caller may have it.
-platform::WindowRequestBus::Handler windowRequestHandler(std::weak_ptr<AppDelegate> delegate,
-                                                         std::weak_ptr<PermissionsController> controller) {
-  return [delegate, controller](platform::WindowRequestBus::Request request, platform::BusCaller caller,
-                                platform::WindowRequestBus::Reply reply) {
-    auto permissions = controller.lock();
+// Each request read, then opened as its caller may have it. The
+// permissions are read at each request: until automation has started,
+// every request is refused as not ready.
+platform::WindowRequestBus::Handler windowRequestHandler(std::weak_ptr<AppCommands> commands,
+                                                         std::weak_ptr<AppDelegate> delegate) {
+  return [commands, delegate](platform::WindowRequestBus::Request request, platform::BusCaller caller,
+                              platform::WindowRequestBus::Reply reply) {
+    auto live = commands.lock();
+    std::shared_ptr<PermissionsController> permissions = live ? live->permissionsController() : nullptr;
     if (!permissions || delegate.expired())
       return reply(std::string("Orvane is not ready to create terminals."));
     const char* home = std::getenv("HOME");
@@ -141,16 +144,9 @@ void AppCommands::startAutomation() {
   if (bus == nullptr) return;
   // Each caller on the bus is read as it joins, before it could exec.
   permissions_->watchBus(bus);
-  auto windows = platform::WindowRequestBus::registerOn(bus, windowRequestHandler(delegate_, permissions_));
-  if (windows)
-    windowRequests_ = std::move(*windows);
-  else
-    std::fprintf(stderr, "Orvane: +new-window and +new-tab cannot reach Orvane through D-Bus: %s\n",
-                 windows.error().c_str());
 }
 
-void AppCommands::registerLaunchEvent() {
-  GDBusConnection* bus = applicationBus();
+void AppCommands::registerBusObjects(GDBusConnection* bus) {
   if (bus == nullptr || appleEvents_) return;
   // The permissions are read at each event: they exist once automation
   // has started, and until then every event is refused as not ready.
@@ -171,11 +167,21 @@ void AppCommands::registerLaunchEvent() {
   else
     std::fprintf(stderr, "Orvane: the orvane command cannot reach Orvane through D-Bus: %s\n",
                  registered.error().c_str());
+  auto windows = platform::WindowRequestBus::registerOn(bus, windowRequestHandler(self_, delegate_));
+  if (windows)
+    windowRequests_ = std::move(*windows);
+  else
+    std::fprintf(stderr, "Orvane: +new-window and +new-tab cannot reach Orvane through D-Bus: %s\n",
+                 windows.error().c_str());
+}
+
+void AppCommands::unregisterBusObjects() {
+  windowRequests_.reset();
+  appleEvents_.reset();
 }
 
 void AppCommands::stopAutomation() {
-  windowRequests_.reset();
-  appleEvents_.reset();
+  unregisterBusObjects();
   if (permissions_) permissions_->stopListening();
 }
 

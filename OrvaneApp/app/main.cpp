@@ -100,7 +100,10 @@ void trimAllocationsOnceSettled() {
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
  public:
-  explicit DelegateLifecycle(AppDelegate& delegate) : delegate_(delegate) {}
+  DelegateLifecycle(AppDelegate& delegate, orvane::AppCommands& commands)
+      : delegate_(delegate), commands_(commands) {}
+  void applicationWillOwnBusName(GDBusConnection* bus) override { commands_.registerBusObjects(bus); }
+  void applicationLeftBus() override { commands_.unregisterBusObjects(); }
   void applicationDidFinishLaunching() override {
     delegate_.applicationDidFinishLaunching();
     shareAllocationArenas();
@@ -130,6 +133,7 @@ class DelegateLifecycle final : public ApplicationDelegate {
 
  private:
   AppDelegate& delegate_;
+  orvane::AppCommands& commands_;
 };
 
 // The engine's general help: "--help" or "-h" before any "-e", and no
@@ -249,7 +253,7 @@ int main(int argc, char** argv) {
   application.setFilesToOpen(commandLine->files);
   const std::vector<std::string>& options = commandLine->options;
   delegate->setLaunchArguments(options);
-  DelegateLifecycle lifecycle(*delegate);
+  DelegateLifecycle lifecycle(*delegate, *commands);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
   application.setActivatesRunningInstance(options.empty() && commandLine->files.empty());

@@ -493,6 +493,56 @@ AppOptions withTheClientAsCompanion(const fs::path& home, std::map<std::string, 
   return AppOptions{.program = stageWithTheClientAsCompanion(tree), .environment = std::move(environment)};
 }
 
+// At most 32 follow the events at once: of 33 companions that one script
+// starts once the user has let it read, one is told so and the others
+// stream; once they have had their event and gone, a new follower is taken
+// again.
+TEST_F(AutomationDisplay, TheThirtyThirdFollowerIsRefusedUntilTheOthersHaveGone) {
+  const AppOptions options = withTheClientAsCompanion(home, environment());
+  const std::string companion = options.environment.at("C");
+  App app(home, options);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  constexpr int kFollowers = 33;
+  const auto output = [&](int i) { return home / ("f" + std::to_string(i) + ".txt"); };
+  // The script's first read is asked; the answer holds for the followers
+  // it starts after it.
+  std::ofstream(home / "follow.sh") << "\"$C\" events >\"$HOME/asked.txt\"; for i in $(seq 0 " << kFollowers - 1
+                                    << "); do \"$C\" --frames=2 events follow=true newOnly=true "
+                                       "types=pane.opened >\"$HOME/f$i.txt\" & done; wait; touch \"$HOME/done\"\n";
+  x.type("bash $HOME/follow.sh\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked";
+  clickButton(app.pid(), *question, 2, 3);
+
+  int streaming = 0;
+  std::vector<std::string> refusals;
+  for (int i = 0; i < kFollowers; ++i) {
+    const std::vector<json> lines = replies(output(i), 1);
+    ASSERT_EQ(lines.size(), 1u) << "follower " << i << ": " << readFile(output(i));
+    if (lines[0].contains("stream")) {
+      ++streaming;
+      continue;
+    }
+    EXPECT_EQ(lines[0].value("code", 0), -1708) << lines[0].dump();
+    refusals.push_back(lines[0].value("message", ""));
+  }
+  EXPECT_EQ(streaming, 32);
+  EXPECT_EQ(refusals, std::vector<std::string>{"Orvane has 32 followers already."});
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "a follower asked again";
+
+  // A new pane is the event they wait for; then they leave.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "done"); })) << "the followers did not end";
+  // Typed at the prompt, the companion is the user's, who is asked nothing.
+  x.type(companion + " --frames=1 events follow=true newOnly=true >$HOME/again.txt\n");
+  const std::vector<json> again = replies(home / "again.txt", 1);
+  ASSERT_EQ(again.size(), 1u) << readFile(home / "again.txt");
+  EXPECT_TRUE(again[0].contains("stream")) << again[0].dump();
+}
+
 // The companion typed at a prompt is the user, who is asked nothing; run
 // in a program's place, after that program reached Orvane, or with a
 // shell in its own place, it is no user.

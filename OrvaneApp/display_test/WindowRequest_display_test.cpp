@@ -4,6 +4,8 @@
 // that terminal's window, and with no application running the command
 // says so. The desktop entry's New Window opens a window whether or not
 // the application runs.
+#include <gio/gio.h>
+
 #include <set>
 #include <sstream>
 
@@ -125,6 +127,113 @@ TEST_F(AutomationDisplay, ARefusedCommandLineEndsWithStatusOneAndItsReasonAndOpe
       << "the window's command did not run";
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "a dialog opened";
+}
+
+// A connection of the test's own to the session bus that sees the moment
+// the application's name gets an owner.
+class NameWatch {
+ public:
+  NameWatch() {
+    g_main_context_push_thread_default(context_);
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    bus_ = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    if (bus_ != nullptr) {
+      subscription_ = g_dbus_connection_signal_subscribe(
+          bus_, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+          "dev.orvane.Orvane", G_DBUS_SIGNAL_FLAGS_NONE,
+          +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+              gpointer self) {
+            const gchar* owner = nullptr;
+            g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &owner);
+            if (owner != nullptr && *owner != '\0') static_cast<NameWatch*>(self)->owned_ = true;
+          },
+          this, nullptr);
+      // A round trip after the subscription: the bus has its match rule
+      // before anything starts.
+      call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", nullptr);
+    }
+    g_main_context_pop_thread_default(context_);
+  }
+  ~NameWatch() {
+    if (bus_ != nullptr) {
+      g_dbus_connection_signal_unsubscribe(bus_, subscription_);
+      g_object_unref(bus_);
+    }
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    g_main_context_unref(context_);
+  }
+  bool connected() const { return bus_ != nullptr; }
+
+  bool waitForOwner() {
+    bool late = false;
+    GSource* limit = g_timeout_source_new_seconds(60);
+    g_source_set_callback(
+        limit,
+        +[](gpointer late) {
+          *static_cast<bool*>(late) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &late, nullptr);
+    g_source_attach(limit, context_);
+    while (!owned_ && !late) g_main_context_iteration(context_, TRUE);
+    g_source_destroy(limit);
+    g_source_unref(limit);
+    return owned_;
+  }
+
+  // The reply's text form, or the D-Bus error's name and message.
+  std::string call(const char* destination, const char* path, const char* interface, const char* method,
+                   GVariant* parameters) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus_, destination, path, interface, method, parameters, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 60000, nullptr, &error);
+    if (reply == nullptr) {
+      gchar* name = g_dbus_error_get_remote_error(error);
+      g_dbus_error_strip_remote_error(error);
+      std::string said = std::string(name != nullptr ? name : "") + ": " + error->message;
+      g_free(name);
+      g_error_free(error);
+      return said;
+    }
+    gchar* text = g_variant_print(reply, FALSE);
+    std::string said = text;
+    g_free(text);
+    g_variant_unref(reply);
+    return said;
+  }
+
+ private:
+  GMainContext* context_ = g_main_context_new();
+  GDBusConnection* bus_ = nullptr;
+  guint subscription_ = 0;
+  bool owned_ = false;
+};
+
+// The application's methods are on the bus before its name is: a call made
+// the moment the name has an owner is answered by Orvane, never turned away
+// by the bus for want of an object.
+TEST_F(AutomationDisplay, ACallMadeAsSoonAsTheNameHasAnOwnerIsAnswered) {
+  NameWatch watch;
+  ASSERT_TRUE(watch.connected());
+  App app(home);
+  ASSERT_TRUE(watch.waitForOwner()) << "Orvane never owned its name";
+  const std::string window = watch.call("dev.orvane.Orvane", "/dev/orvane/Orvane/Windows",
+                                        "dev.orvane.Orvane.Windows", "NewWindow",
+                                        g_variant_new_parsed("(['--bogus'],)"));
+  const std::string launch =
+      watch.call("dev.orvane.Orvane", "/dev/orvane/Orvane/AppleEvents", "dev.orvane.Orvane.AppleEvents", "Send",
+                 g_variant_new_parsed("('Orvn', 'OpTr', {'argv': <'echo'>})"));
+  EXPECT_EQ(window,
+            "dev.orvane.Orvane.Error.Refused: A new window takes --working-directory, --command, --title and -e, "
+            "not --bogus.");
+  EXPECT_NE(launch.find("'Command must be a list of text.'"), std::string::npos) << launch;
+  EXPECT_NE(launch.find("-1700"), std::string::npos) << launch;
 }
 
 // The application's version, the one About and the package give, without

@@ -27,6 +27,38 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
 
+// GLib calls dbus_register before it asks the bus for the application's
+// name, and dbus_unregister once this instance gives the name up or finds
+// another holding it: objects put up there are in place for every caller
+// that can reach the name.
+struct _OrvaneApplication {
+  GtkApplication parent_instance;
+};
+G_DECLARE_FINAL_TYPE(OrvaneApplication, orvane_application, ORVANE, APPLICATION, GtkApplication)
+G_DEFINE_TYPE(OrvaneApplication, orvane_application, GTK_TYPE_APPLICATION)
+
+static gboolean orvane_application_dbus_register(GApplication* application, GDBusConnection* connection,
+                                                 const gchar* path, GError** error) {
+  if (!G_APPLICATION_CLASS(orvane_application_parent_class)->dbus_register(application, connection, path, error))
+    return FALSE;
+  if (auto* delegate = orvane::platform::Application::shared().delegate())
+    delegate->applicationWillOwnBusName(connection);
+  return TRUE;
+}
+
+static void orvane_application_dbus_unregister(GApplication* application, GDBusConnection* connection,
+                                               const gchar* path) {
+  if (auto* delegate = orvane::platform::Application::shared().delegate()) delegate->applicationLeftBus();
+  G_APPLICATION_CLASS(orvane_application_parent_class)->dbus_unregister(application, connection, path);
+}
+
+static void orvane_application_class_init(OrvaneApplicationClass* type) {
+  G_APPLICATION_CLASS(type)->dbus_register = orvane_application_dbus_register;
+  G_APPLICATION_CLASS(type)->dbus_unregister = orvane_application_dbus_unregister;
+}
+
+static void orvane_application_init(OrvaneApplication*) {}
+
 namespace orvane::platform {
 
 namespace {
@@ -166,7 +198,8 @@ void Application::setMainMenu(std::shared_ptr<Menu> menu) {
 
 bool Application::startGtk() {
   if (gtk_ != nullptr) return true;
-  gtk_ = gtk_application_new(kIdentifier, G_APPLICATION_HANDLES_OPEN);
+  gtk_ = GTK_APPLICATION(g_object_new(orvane_application_get_type(), "application-id", kIdentifier, "flags",
+                                      G_APPLICATION_HANDLES_OPEN, nullptr));
   auto onActivate = +[](GApplication*, gpointer self) {
     auto* application = static_cast<Application*>(self);
     if (!g_finishedLaunching) {

@@ -19,6 +19,7 @@
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GSimpleActionGroup GSimpleActionGroup;
+typedef struct _GDBusConnection GDBusConnection;
 
 namespace orvane::platform {
 
@@ -44,6 +45,11 @@ class ApplicationDelegate {
   // The desktop asks the application to open these local files and
   // folders (the file manager's "Open With"), in the order given.
   virtual void applicationOpenFiles(const std::vector<std::string>& /*paths*/) {}
+  // The application's own objects go on the bus here, before its name is
+  // asked for, so that a caller who sees the name never misses them; they
+  // come off when this instance leaves the bus (another one runs).
+  virtual void applicationWillOwnBusName(GDBusConnection* /*bus*/) {}
+  virtual void applicationLeftBus() {}
 };
 
 class Application {
