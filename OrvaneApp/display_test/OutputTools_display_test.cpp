@@ -241,6 +241,13 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
   // The command as typed and what it printed.
   EXPECT_NE(text.find("echo saved-$((6 * 7))"), std::string::npos) << text;
   EXPECT_TRUE(hasLine(text, "saved-42")) << text;
+  // Readable as any new file of the user's is, under the mask the
+  // application was started with.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(saved.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 }
 
 // The engine's default chord that writes the screen to a file types the
