@@ -511,6 +511,59 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   EXPECT_TRUE(x.windowTitled(app.pid(), kTitle).has_value());
 }
 
+// Four image export windows are the most: the fifth chord says so in an
+// alert over the terminal's window and opens none, and once one of the four
+// has closed the chord opens a window again.
+TEST_F(OutputToolsAlertDisplay, TheFifthImageExportSaysToCloseOneAndOpensNone) {
+  stillTextCursor();
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  App app(home, environment());
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("clear; echo pictured; : >$HOME/shown; read\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  const std::string kTitle = "Export Selection as Image";
+  const auto images = [&] {
+    std::vector<::Window> shown;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) == kTitle) shown.push_back(window);
+    return shown;
+  };
+  // No window manager hands the keys back to the terminal's window.
+  const auto exportImage = [&] {
+    x.focus(terminal);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  };
+  for (size_t count = 1; count <= 4; ++count) {
+    exportImage();
+    ASSERT_TRUE(waitFor([&] { return images().size() == count; }, 20s)) << "window " << count << " did not open";
+  }
+
+  exportImage();
+  std::optional<::Window> alert;
+  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), "Could not export terminal output")).has_value(); },
+                      20s))
+      << "the fifth export said nothing";
+  EXPECT_EQ(x.transientFor(*alert), terminal);
+  treeWith(app, {"label\tClose an image preview before opening another."});
+  EXPECT_EQ(images().size(), 4u);
+  x.focus(*alert);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Could not export terminal output"); }, 20s));
+
+  const ::Window first = images().front();
+  x.focus(first);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return images().size() == 3; }, 20s)) << "Escape left the image window open";
+  exportImage();
+  EXPECT_TRUE(waitFor([&] { return images().size() == 4; }, 20s)) << "no window opened once one had closed";
+  EXPECT_FALSE(x.windowTitled(app.pid(), "Could not export terminal output"));
+}
+
 // The alert of a table export that fails belongs to the viewer, also when
 // the keyboard went to the terminal's window as the save dialog was
 // answered.
