@@ -211,7 +211,7 @@ TEST(TerminalOutputExportTest, AtomicWritesReplaceAndReportFailures) {
 
 // A saved file is readable as the user's other new files are, not kept to
 // its owner as the temporary file it was written to; a file it replaces
-// keeps the mode the user gave it.
+// keeps the permissions the user gave it, but no set-id bit.
 TEST(TerminalOutputExportTest, AtomicWritesGiveNewFilesTheCreationMaskAndKeepAReplacedFilesMode) {
   testing::TempDir dir;
   const auto mode = [](const std::filesystem::path& file) {
@@ -226,7 +226,7 @@ TEST(TerminalOutputExportTest, AtomicWritesGiveNewFilesTheCreationMaskAndKeepARe
 
   const auto kept = dir.path / "kept.txt";
   std::ofstream(kept) << "old";
-  ASSERT_EQ(::chmod(kept.c_str(), 0604), 0);
+  ASSERT_EQ(::chmod(kept.c_str(), 04604), 0);
   ASSERT_TRUE(terminalWriteFileAtomically(kept, "new"));
   EXPECT_EQ(mode(kept), 0604u);
   EXPECT_EQ(testing::readFile(kept), "new");

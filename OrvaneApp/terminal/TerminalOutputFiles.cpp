@@ -47,12 +47,13 @@ mode_t creationMask() {
   return 022;
 }
 
-// The mode a saved file is given: a file it replaces keeps its own, a new
-// one gets what any program's new file would. The temporary file it is
-// written to starts as the owner's alone.
+// The mode a saved file is given: a file it replaces keeps its permissions
+// (never a set-id bit, which new contents must not inherit), a new one gets
+// what any program's new file would. The temporary file it is written to
+// starts as the owner's alone.
 mode_t savedMode(const std::filesystem::path& destination) {
   struct stat existing {};
-  if (::lstat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+  if (::lstat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 0777;
   return 0666 & ~creationMask();
 }
 
