@@ -350,6 +350,20 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
     x.focus(*viewer);
     return viewer;
   }
+  // The chord of Export Selection as Image, before the start.
+  void imageShortcut() {
+    stillTextCursor();
+    presetDefault(home, "keyboardShortcuts",
+                  R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  }
+  // The terminal's window once the shell has printed `word` alone on its
+  // cleared screen and waits; 0 when it did not.
+  ::Window startShowing(App& app, const std::string& word) {
+    const ::Window terminal = start(app);
+    if (terminal == 0) return 0;
+    x.type("clear; echo " + word + "; : >$HOME/shown; read\n");
+    return waitFor([&] { return fs::exists(home / "shown"); }) ? terminal : 0;
+  }
   void viewTableShortcut() {
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
@@ -396,15 +410,11 @@ TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirName
 // named, and Copy Image hands the desktop a PNG of the size the window
 // states, and nothing else.
 TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDesktopOnlyAPNG) {
-  stillTextCursor();
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  imageShortcut();
   OtherProgram other;
   ASSERT_TRUE(other.ready());
   App app(home, environment());
-  ASSERT_NE(start(app), 0u);
-  x.type("clear; echo pictured-$((6 * 7)); : >$HOME/shown; read\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_NE(startShowing(app, "pictured-$((6 * 7))"), 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   x.chord({XK_Control_L, XK_Alt_L}, XK_e);
   const std::string tree = treeWith(app, {"image\tTerminal image preview", "push button\tCopy Image"});
@@ -429,14 +439,10 @@ TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDeskt
 // wider padding widens and heightens the image by the same amount, and
 // the next window starts with the padding chosen last.
 TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemembered) {
-  stillTextCursor();
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  imageShortcut();
   App app(home, environment());
-  const ::Window terminal = start(app);
+  const ::Window terminal = startShowing(app, "framed");
   ASSERT_NE(terminal, 0u);
-  x.type("clear; echo framed; : >$HOME/shown; read\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
   const std::string pid = std::to_string(app.pid());
   const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
   const auto size = [&](const std::string& tree) -> std::pair<int, int> {
@@ -515,14 +521,10 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
 // alert over the terminal's window and opens none, and once one of the four
 // has closed the chord opens a window again.
 TEST_F(OutputToolsAlertDisplay, TheFifthImageExportSaysToCloseOneAndOpensNone) {
-  stillTextCursor();
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  imageShortcut();
   App app(home, environment());
-  const ::Window terminal = start(app);
+  const ::Window terminal = startShowing(app, "pictured");
   ASSERT_NE(terminal, 0u);
-  x.type("clear; echo pictured; : >$HOME/shown; read\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   const std::string kTitle = "Export Selection as Image";
   const auto images = [&] {
