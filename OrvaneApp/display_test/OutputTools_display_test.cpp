@@ -9,6 +9,7 @@
 // own and types the file's path.
 
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -433,6 +434,35 @@ TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDeskt
   ASSERT_TRUE(image) << "not a PNG: " << png->size() << " bytes";
   EXPECT_EQ(image->width, std::stoi(size[1]));
   EXPECT_EQ(image->height, std::stoi(size[2]));
+}
+
+// A selection that is no table opens the viewer on its parsing controls
+// with the reason under them in full: the status wraps onto as many lines
+// as the reason takes.
+TEST_F(OutputToolsReaderDisplay, TheReasonASelectionIsNoTableShowsInFull) {
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "just one line of prose\n");
+  ASSERT_TRUE(viewer);
+  const std::string reason =
+      "Select at least two records with two columns. For space-aligned output, adjust the minimum gap; single "
+      "spaces and empty fixed-width columns cannot be recovered. Producing CSV output is more reliable.";
+  treeWith(app, {"label\t" + reason});
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "label", reason)).has_value(); }));
+  // The box is two lines high, and each half holds letters: dark rows.
+  ASSERT_GE(box->height, 2 * 12);
+  const auto inkedRows = [&](int from, int to) {
+    const std::vector<unsigned long> shown = x.pixels(*viewer, box->x, box->y + from, box->width, to - from);
+    std::set<size_t> rows;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const unsigned long p = shown[i];
+      if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 128) rows.insert(i / size_t(box->width));
+    }
+    return rows.size();
+  };
+  EXPECT_TRUE(waitFor([&] { return inkedRows(0, box->height / 2) > 4 && inkedRows(box->height / 2, box->height) > 4; }))
+      << "the second line is blank in a box of " << box->width << "x" << box->height;
 }
 
 // The padding chosen in the image export window frames the picture: a
