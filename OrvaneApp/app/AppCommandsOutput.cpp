@@ -52,7 +52,8 @@ bool AppCommands::validateOutputCommand(std::string_view selector, const Termina
   if (terminal == nullptr) return false;
   if (selector == kViewAsTable) return terminalCanCaptureOutput(*terminal, TerminalOutputScope::selection);
   if (selector != kExportImage) return false;
-  return imageCoordinator().canShow() && terminalCanCaptureOutput(*terminal, TerminalOutputScope::selection);
+  // Not the image windows' limit: at the limit the command says so.
+  return terminalCanCaptureOutput(*terminal, TerminalOutputScope::selection);
 }
 
 void AppCommands::performOutputCommand(std::string_view selector, TerminalView* terminal) {

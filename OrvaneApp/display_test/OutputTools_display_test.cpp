@@ -9,6 +9,7 @@
 // own and types the file's path.
 
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -241,6 +242,13 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
   // The command as typed and what it printed.
   EXPECT_NE(text.find("echo saved-$((6 * 7))"), std::string::npos) << text;
   EXPECT_TRUE(hasLine(text, "saved-42")) << text;
+  // Readable as any new file of the user's is, under the mask the
+  // application was started with.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(saved.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 }
 
 // The engine's default chord that writes the screen to a file types the
@@ -343,6 +351,20 @@ class OutputToolsReaderDisplay : public AutomationSettingsDisplay {
     x.focus(*viewer);
     return viewer;
   }
+  // The chord of Export Selection as Image, before the start.
+  void imageShortcut() {
+    stillTextCursor();
+    presetDefault(home, "keyboardShortcuts",
+                  R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  }
+  // The terminal's window once the shell has printed `word` alone on its
+  // cleared screen and waits; 0 when it did not.
+  ::Window startShowing(App& app, const std::string& word) {
+    const ::Window terminal = start(app);
+    if (terminal == 0) return 0;
+    x.type("clear; echo " + word + "; : >$HOME/shown; read\n");
+    return waitFor([&] { return fs::exists(home / "shown"); }) ? terminal : 0;
+  }
   void viewTableShortcut() {
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {"terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}}})");
@@ -389,15 +411,11 @@ TEST_F(OutputToolsReaderDisplay, TheParsingRowsLabelsAndPopUpsAreReadByTheirName
 // named, and Copy Image hands the desktop a PNG of the size the window
 // states, and nothing else.
 TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDesktopOnlyAPNG) {
-  stillTextCursor();
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  imageShortcut();
   OtherProgram other;
   ASSERT_TRUE(other.ready());
   App app(home, environment());
-  ASSERT_NE(start(app), 0u);
-  x.type("clear; echo pictured-$((6 * 7)); : >$HOME/shown; read\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
+  ASSERT_NE(startShowing(app, "pictured-$((6 * 7))"), 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   x.chord({XK_Control_L, XK_Alt_L}, XK_e);
   const std::string tree = treeWith(app, {"image\tTerminal image preview", "push button\tCopy Image"});
@@ -418,18 +436,43 @@ TEST_F(OutputToolsReaderDisplay, TheImagePreviewIsNamedAndCopyImageGivesTheDeskt
   EXPECT_EQ(image->height, std::stoi(size[2]));
 }
 
+// A selection that is no table opens the viewer on its parsing controls
+// with the reason under them in full: the status wraps onto as many lines
+// as the reason takes.
+TEST_F(OutputToolsReaderDisplay, TheReasonASelectionIsNoTableShowsInFull) {
+  viewTableShortcut();
+  App app(home, environment());
+  const std::optional<::Window> viewer = viewTable(app, "just one line of prose\n");
+  ASSERT_TRUE(viewer);
+  const std::string reason =
+      "Select at least two records with two columns. For space-aligned output, adjust the minimum gap; single "
+      "spaces and empty fixed-width columns cannot be recovered. Producing CSV output is more reliable.";
+  treeWith(app, {"label\t" + reason});
+  std::optional<Box> box;
+  ASSERT_TRUE(waitFor([&] { return (box = extents(app, "label", reason)).has_value(); }));
+  // The box is two lines high, and each half holds letters: dark rows.
+  ASSERT_GE(box->height, 2 * 12);
+  const auto inkedRows = [&](int from, int to) {
+    const std::vector<unsigned long> shown = x.pixels(*viewer, box->x, box->y + from, box->width, to - from);
+    std::set<size_t> rows;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const unsigned long p = shown[i];
+      if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 3 * 128) rows.insert(i / size_t(box->width));
+    }
+    return rows.size();
+  };
+  EXPECT_TRUE(waitFor([&] { return inkedRows(0, box->height / 2) > 4 && inkedRows(box->height / 2, box->height) > 4; }))
+      << "the second line is blank in a box of " << box->width << "x" << box->height;
+}
+
 // The padding chosen in the image export window frames the picture: a
 // wider padding widens and heightens the image by the same amount, and
 // the next window starts with the padding chosen last.
 TEST_F(OutputToolsReaderDisplay, ThePaddingChosenForAnImageFramesItAndIsRemembered) {
-  stillTextCursor();
-  presetDefault(home, "keyboardShortcuts",
-                R"({"dictionary": {"terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}}})");
+  imageShortcut();
   App app(home, environment());
-  const ::Window terminal = start(app);
+  const ::Window terminal = startShowing(app, "framed");
   ASSERT_NE(terminal, 0u);
-  x.type("clear; echo framed; : >$HOME/shown; read\n");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); }));
   const std::string pid = std::to_string(app.pid());
   const std::regex sizeLabel("\tlabel\t([0-9]+) \u00d7 ([0-9]+) px\t");
   const auto size = [&](const std::string& tree) -> std::pair<int, int> {
@@ -502,6 +545,55 @@ TEST_F(OutputToolsAlertDisplay, ATableExportThatCannotBeWrittenSaysSoAndWhy) {
   EXPECT_NE(tree.find("\tlabel\tCould not save the file: "), std::string::npos) << "no reason is given:\n" << tree;
   EXPECT_FALSE(fs::exists("/proc/sorted.csv"));
   EXPECT_TRUE(x.windowTitled(app.pid(), kTitle).has_value());
+}
+
+// Four image export windows are the most: the fifth chord says so in an
+// alert over the terminal's window and opens none, and once one of the four
+// has closed the chord opens a window again.
+TEST_F(OutputToolsAlertDisplay, TheFifthImageExportSaysToCloseOneAndOpensNone) {
+  imageShortcut();
+  App app(home, environment());
+  const ::Window terminal = startShowing(app, "pictured");
+  ASSERT_NE(terminal, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  const std::string kTitle = "Export Selection as Image";
+  const auto images = [&] {
+    std::vector<::Window> shown;
+    for (::Window window : x.windowsOf(app.pid()))
+      if (x.titleOf(window) == kTitle) shown.push_back(window);
+    return shown;
+  };
+  // No window manager hands the keys back to the terminal's window.
+  const auto exportImage = [&] {
+    x.focus(terminal);
+    EXPECT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  };
+  for (size_t count = 1; count <= 4; ++count) {
+    exportImage();
+    ASSERT_TRUE(waitFor([&] { return images().size() == count; }, 20s)) << "window " << count << " did not open";
+  }
+
+  exportImage();
+  std::optional<::Window> alert;
+  ASSERT_TRUE(waitFor([&] { return (alert = x.windowTitled(app.pid(), "Could not export terminal output")).has_value(); },
+                      20s))
+      << "the fifth export said nothing";
+  EXPECT_EQ(x.transientFor(*alert), terminal);
+  treeWith(app, {"label\tClose an image preview before opening another."});
+  EXPECT_EQ(images().size(), 4u);
+  x.focus(*alert);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Could not export terminal output"); }, 20s));
+
+  const ::Window first = images().front();
+  x.focus(first);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(first); }));
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return images().size() == 3; }, 20s)) << "Escape left the image window open";
+  exportImage();
+  EXPECT_TRUE(waitFor([&] { return images().size() == 4; }, 20s)) << "no window opened once one had closed";
+  EXPECT_FALSE(x.windowTitled(app.pid(), "Could not export terminal output"));
 }
 
 // The alert of a table export that fails belongs to the viewer, also when

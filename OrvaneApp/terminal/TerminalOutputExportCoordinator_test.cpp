@@ -209,6 +209,29 @@ TEST(TerminalOutputExportTest, AtomicWritesReplaceAndReportFailures) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "no temporary file stays";
 }
 
+// A saved file is readable as the user's other new files are, not kept to
+// its owner as the temporary file it was written to; a file it replaces
+// keeps the permissions the user gave it, but no set-id bit.
+TEST(TerminalOutputExportTest, AtomicWritesGiveNewFilesTheCreationMaskAndKeepAReplacedFilesMode) {
+  testing::TempDir dir;
+  const auto mode = [](const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  const mode_t before = ::umask(027);
+  auto made = terminalWriteFileAtomically(dir.path / "new.txt", "x");
+  ::umask(before);
+  ASSERT_TRUE(made) << made.error();
+  EXPECT_EQ(mode(dir.path / "new.txt"), 0640u);
+
+  const auto kept = dir.path / "kept.txt";
+  std::ofstream(kept) << "old";
+  ASSERT_EQ(::chmod(kept.c_str(), 04604), 0);
+  ASSERT_TRUE(terminalWriteFileAtomically(kept, "new"));
+  EXPECT_EQ(mode(kept), 0604u);
+  EXPECT_EQ(testing::readFile(kept), "new");
+}
+
 }  // namespace
 }  // namespace output_export_test
 }  // namespace orvane

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "OrvaneApp/base/Uuid.h"
@@ -26,6 +29,32 @@ bool writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(written));
   }
   return true;
+}
+
+// The process's file-creation mask, read without setting it: umask(2) can
+// only be read by changing it, which races every other thread making files.
+mode_t creationMask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Umask:")) continue;
+    const size_t digits = line.find_first_not_of(" \t", 6);
+    unsigned mask = 0;
+    if (digits != std::string::npos &&
+        std::from_chars(line.data() + digits, line.data() + line.size(), mask, 8).ec == std::errc())
+      return static_cast<mode_t>(mask & 0777);
+    break;
+  }
+  return 022;
+}
+
+// The mode a saved file is given: a file it replaces keeps its permissions
+// (never a set-id bit, which new contents must not inherit), a new one gets
+// what any program's new file would. The temporary file it is written to
+// starts as the owner's alone.
+mode_t savedMode(const std::filesystem::path& destination) {
+  struct stat existing {};
+  if (::lstat(destination.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 0777;
+  return 0666 & ~creationMask();
 }
 
 }  // namespace
@@ -86,7 +115,7 @@ std::expected<void, std::string> terminalWriteFileAtomically(const std::filesyst
   buffer.push_back('\0');
   int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
   if (fd < 0) return std::unexpected(systemError("Could not save the file", errno));
-  bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool written = ::fchmod(fd, savedMode(destination)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   int error = errno;
   ::close(fd);
   if (!written || ::rename(buffer.data(), destination.c_str()) != 0) {

@@ -234,12 +234,17 @@ void SidebarLabel::draw(const platform::Rect&) {
   if (background) sidebarFillRoundedRect(cr, b, cornerRadius, *background, sidebarDrawsDark(*this));
   const Layout layout = layoutFor(pango_cairo_create_context(cr), runs, sidebarDrawsDark(*this));
   pango_layout_set_width(layout.get(), static_cast<int>(b.size.width * PANGO_SCALE));
+  // A wrapping label without a line limit shows every line, as its
+  // cellHeight measured them: Pango ellipsizes after the first line of a
+  // paragraph unless it is given no ellipsis at all.
+  const bool unlimited = lineBreak == LineBreak::wordWrap && maximumLines <= 0;
   if (lineBreak == LineBreak::wordWrap) {
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_height(layout.get(), -std::max(maximumLines, 1));
+    if (!unlimited) pango_layout_set_height(layout.get(), -maximumLines);
   }
-  pango_layout_set_ellipsize(
-      layout.get(), lineBreak == LineBreak::truncateMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+  if (!unlimited)
+    pango_layout_set_ellipsize(
+        layout.get(), lineBreak == LineBreak::truncateMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
   pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
   cairo_save(cr);
   cairo_move_to(cr, b.origin.x, b.origin.y);
