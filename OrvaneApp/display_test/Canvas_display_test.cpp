@@ -2,7 +2,8 @@
 // shell of its own, the focus keys move between panes and what is typed
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
-// their programs read them, a column's edge dragged narrows it and a
+// their programs read them, which the equalize chord or a double click on
+// the divider shares out evenly again, a column's edge dragged narrows it and a
 // double click on it fits it to the viewport, Escape during a divider's
 // drag puts the divider back, a press with Super and Alt held drags the
 // canvas along, a column chosen in the navigator takes the focus and
@@ -429,7 +430,7 @@ TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
       << savedCanvas().dump();
 }
 
-TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingTakesThemBack) {
+TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingOrADoubleClickTakesThemBack) {
   App app(home);
   ::Window window = 0;
   const std::string upper = startWithOneShell(app, window);
@@ -478,6 +479,18 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
   // The engine's equalize action shares the column out evenly again.
   chord({XK_Control_L, XK_Alt_L}, XK_equal);
   EXPECT_TRUE(waitFor([&] { return gridOf(lower) == lowerBefore; }, 20s));
+
+  // So does a double click on the divider, once dragged again.
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  drag(window, across, *divider, across, *divider + 80);
+  ASSERT_TRUE(waitFor([&] { return gridOf(lower).first < lowerBefore.first; }, 20s)) << "the drag did not resize";
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  x.click(window, across, *divider);
+  x.click(window, across, *divider);
+  EXPECT_TRUE(waitFor([&] { return gridOf(lower) == lowerBefore; }, 20s))
+      << gridOf(lower).first << " rows below, " << lowerBefore.first << " before the drags";
 }
 
 TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) {

@@ -3,9 +3,10 @@
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
 // shortcut, a workspace chosen in it by keyboard or the tile under the
 // pointer, the application's shortcuts at work while it has the keys and
-// its own chords that resize a pane, and the pane focus keys going on to
-// the next workspace when cycling is on, also once it is turned on in the
-// settings while the application runs.
+// its own chords that resize a pane, a pane moved by its keys into another
+// workspace or put down as its terminal ends, and the pane focus keys
+// going on to the next workspace when cycling is on, also once it is
+// turned on in the settings while the application runs.
 #include <functional>
 #include <future>
 #include <regex>
@@ -627,6 +628,74 @@ TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
   x.key(XK_Return, false);
   ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
   EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
+}
+
+// Moved by the keys into the first workspace, the second one's only pane
+// leaves its workspace empty, which goes; the pane keeps the keys, above
+// the first one's pane in its column.
+TEST_F(WorkspaceDisplay, APaneMovedByKeysIntoAnotherWorkspaceKeepsTheKeysAndItsEmptiedWorkspaceGoes) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoWorkspaces(window);
+  // The terminals of each saved workspace, column by column, top down.
+  const auto saved = [&] {
+    std::vector<std::vector<std::string>> workspaces;
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups")) return workspaces;
+    for (const json& workspace : session["groups"][0]["workspaces"]) {
+      workspaces.emplace_back();
+      for (const json& column : workspace["canvas"].value("columns", json::array()))
+        for (const std::string& id : terminalsOf(column)) workspaces.back().push_back(id + "\n");
+    }
+    return workspaces;
+  };
+  using Layout = std::vector<std::vector<std::string>>;
+  ASSERT_TRUE(waitFor([&] { return saved() == Layout{{first}, {second}}; })) << savedSessionIn(home).dump();
+
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  // From its own column, past the gaps of both workspaces, to the place
+  // above the first workspace's pane.
+  x.key(XK_space, false);
+  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
+  x.key(XK_space, false);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  EXPECT_TRUE(waitFor([&] { return saved() == Layout{{second, first}}; })) << savedSessionIn(home).dump();
+  EXPECT_EQ(focusedTerminal(window), second);
+}
+
+// A pane picked up in the overview whose terminal ends meanwhile is put
+// down with it: the overview is back to choosing, so Escape closes it, and
+// the pane left takes the keys.
+TEST_F(WorkspaceDisplay, APickedUpPaneWhoseTerminalEndsLeavesTheOverviewChoosing) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string second = newTerminal(window, {first});
+  fs::remove(home / "go");
+  x.type("until [ -e \"$HOME/go\" ]; do sleep 0.1; done; exit\n");
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  // The focused pane is the one selected, and picked up.
+  x.key(XK_space, false);
+  const auto columns = [&] {
+    const json session = savedSessionIn(home);
+    return session.is_object() && session.contains("groups")
+               ? session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array()).size()
+               : size_t(0);
+  };
+  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << savedSessionIn(home).dump();
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return columns() == 1; }, 20s)) << savedSessionIn(home).dump();
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "Escape only put the pane back";
+  EXPECT_EQ(focusedTerminal(window), first);
 }
 
 // In the overview the pointer chooses too: the tile under it shows the
