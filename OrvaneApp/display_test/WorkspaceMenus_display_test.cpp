@@ -3,8 +3,8 @@
 // dragged above another moves it there (dragged out of the window it
 // opens a window of its own, dropped on another window it moves there),
 // and a header's menu renames, moves, closes and copies the identifier of
-// workspaces. What changed is read back from the session the application
-// saves.
+// workspaces, or moves one into a new window or another one. What changed
+// is read back from the session the application saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -112,7 +112,7 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
 
 // The workspace menu of a collapsed workspace, one line per item.
 constexpr size_t kMenuLines = 10;
-constexpr size_t kRename = 3, kMoveDown = 5, kClose = 8, kCopyID = 9;
+constexpr size_t kRename = 3, kMoveDown = 5, kMoveToNewWindow = 6, kMoveToWindow = 7, kClose = 8, kCopyID = 9;
 
 TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheTop) {
   App app(home);
@@ -332,6 +332,60 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceDownAndCopiesItsID) {
   std::erase(id, '-');
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   EXPECT_EQ(copied.value_or(""), id);
+}
+
+// A header's menu moves its workspace into a new window; another header's
+// Move to Window lists that window by its number and selected workspace
+// and moves the workspace there.
+TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceToANewWindowAndToAnother) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const std::vector<::Window> alone = x.windowsOf(app.pid());
+  choose(app.pid(), window, 130, rows[2], kMoveToNewWindow, kMenuLines);
+  const std::optional<::Window> second = windowBesides(app.pid(), alone);
+  ASSERT_TRUE(second) << "no new window";
+  // The workspaces' ids in the window whose first workspace is `id`.
+  const auto savedWith = [&](const std::string& id) {
+    std::vector<std::string> found;
+    const json session = savedSessionIn(home);
+    for (const json& group : session.is_object() ? session.value("groups", json::array()) : json::array()) {
+      const std::vector<std::string> in = ids(group["workspaces"]);
+      if (!in.empty() && in[0] == id) found = in;
+    }
+    return found;
+  };
+  ASSERT_TRUE(waitFor([&] { return savedWith(before[2]).size() == 1; })) << savedSessionIn(home).dump();
+
+  // The new window is cascaded over the first, which goes out of its way.
+  const XServer::Size size = x.sizeOf(window);
+  const XServer::Place corner{std::max(0, 1280 - size.width), std::max(0, 1024 - size.height)};
+  XMoveWindow(x.display, window, corner.x, corner.y);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return x.placeOf(window) == corner; }, 20s)) << "the first window did not move";
+  x.focus(window);
+  x.pointerAt(window, 130, rows[0]);
+  x.button(3, true);
+  x.button(3, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+  const ::Window menu = x.popUpWindows(app.pid()).front();
+  std::vector<int> lines;
+  ASSERT_TRUE(waitFor([&] { return (lines = menuLines(menu)).size() == kMenuLines; }, 20s))
+      << "the menu shows " << lines.size() << " lines, not " << kMenuLines;
+  // The submenu takes the menu's place, shorter: its title's line, then
+  // one line for the one other window.
+  x.click(menu, x.sizeOf(menu).width / 2, lines[kMoveToWindow]);
+  ::Window submenu = 0;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> open = x.popUpWindows(app.pid());
+    if (open.size() != 1) return false;
+    submenu = open.front();
+    return x.settle(submenu) && (lines = menuLines(submenu)).size() != kMenuLines;
+  }, 20s)) << "the submenu did not open";
+  ASSERT_GE(lines.size(), 2u);
+  x.click(submenu, x.sizeOf(submenu).width / 2, lines[1]);
+  EXPECT_TRUE(waitFor([&] { return savedWith(before[2]) == std::vector<std::string>{before[2], before[0]}; }))
+      << savedSessionIn(home).dump();
+  EXPECT_EQ(savedWith(before[1]), std::vector<std::string>{before[1]}) << savedSessionIn(home).dump();
 }
 
 // The full sidebar's edge dragged towards the terminals narrows it, and

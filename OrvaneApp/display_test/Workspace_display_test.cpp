@@ -85,6 +85,16 @@ class WorkspaceDisplay : public AutomationDisplay {
     })) << "no shell answers";
     return answer.empty() ? 0 : std::stoi(answer);
   }
+  // The terminals of a saved column's layout, top down, each as its
+  // shell's identifier reads.
+  static void topDown(const json& layout, std::vector<std::string>& ids) {
+    if (layout.contains("split")) {
+      topDown(layout["split"].value("first", json::object()), ids);
+      topDown(layout["split"].value("second", json::object()), ids);
+    } else if (layout.contains("terminal")) {
+      for (const std::string& id : terminalsOf(layout)) ids.push_back(id + "\n");
+    }
+  }
   // The accent pixels once two readings a moment apart agree.
   size_t settledAccentPixels(::Window window) {
     size_t now = 0, before = 1;
@@ -647,7 +657,7 @@ TEST_F(WorkspaceDisplay, APaneMovedByKeysIntoAnotherWorkspaceKeepsTheKeysAndItsE
     for (const json& workspace : session["groups"][0]["workspaces"]) {
       workspaces.emplace_back();
       for (const json& column : workspace["canvas"].value("columns", json::array()))
-        for (const std::string& id : terminalsOf(column)) workspaces.back().push_back(id + "\n");
+        topDown(column.value("layout", json::object()), workspaces.back());
     }
     return workspaces;
   };
