@@ -43,6 +43,14 @@ class WorkspaceDisplay : public AutomationDisplay {
     return {first, newTerminal(window, {first})};
   }
 
+  // The shells of the window's first column and of a second one made with
+  // Ctrl+Shift+D, which has the keys then.
+  std::pair<std::string, std::string> twoColumns(::Window window) {
+    const std::string first = focusedTerminal(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    return {first, newTerminal(window, {first})};
+  }
+
   // A terminal other than those already seen has the keys.
   std::string newTerminal(::Window window, const std::set<std::string>& seen) {
     std::string id;
@@ -84,6 +92,18 @@ class WorkspaceDisplay : public AutomationDisplay {
       return true;
     })) << "no shell answers";
     return answer.empty() ? 0 : std::stoi(answer);
+  }
+  // In the overview opened by its chord, the selected pane picked up with
+  // Space, stepped `steps` times left, dropped with Space, and the
+  // overview closed with Return.
+  void moveInTheOverview(::Window window, int steps) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+    x.key(XK_space, false);
+    for (int step = 0; step < steps; ++step) x.key(XK_Left, false);
+    x.key(XK_space, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
   }
   // The terminals of a saved column's layout, top down, each as its
   // shell's identifier reads.
@@ -571,10 +591,7 @@ TEST_F(WorkspaceDisplay, TheOverviewsResizeChordsResizeTheSelectedPane) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string first = focusedTerminal(window);
-  // Ctrl+Shift+D: a column to the right, with the keys.
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  const std::string second = newTerminal(window, {first});
+  const auto [first, second] = twoColumns(window);
   const int before = cells(window, "cols");
 
   const auto resize = [&](KeySym arrow, KeySym closing) {
@@ -630,13 +647,7 @@ TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
   };
   ASSERT_TRUE(waitFor([&] { return order() == std::vector{first, second}; })) << savedSessionIn(home).dump();
 
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
-  x.key(XK_space, false);
-  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
-  x.key(XK_space, false);
-  x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  ASSERT_NO_FATAL_FAILURE(moveInTheOverview(window, 3));
   EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
 }
 
@@ -664,15 +675,9 @@ TEST_F(WorkspaceDisplay, APaneMovedByKeysIntoAnotherWorkspaceKeepsTheKeysAndItsE
   using Layout = std::vector<std::vector<std::string>>;
   ASSERT_TRUE(waitFor([&] { return saved() == Layout{{first}, {second}}; })) << savedSessionIn(home).dump();
 
-  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
-  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
   // From its own column, past the gaps of both workspaces, to the place
   // above the first workspace's pane.
-  x.key(XK_space, false);
-  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
-  x.key(XK_space, false);
-  x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  ASSERT_NO_FATAL_FAILURE(moveInTheOverview(window, 3));
   EXPECT_TRUE(waitFor([&] { return saved() == Layout{{second, first}}; })) << savedSessionIn(home).dump();
   EXPECT_EQ(focusedTerminal(window), second);
 }
@@ -685,9 +690,7 @@ TEST_F(WorkspaceDisplay, APickedUpPaneWhoseTerminalEndsLeavesTheOverviewChoosing
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string first = focusedTerminal(window);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  const std::string second = newTerminal(window, {first});
+  const std::string first = twoColumns(window).first;
   fs::remove(home / "go");
   x.type("until [ -e \"$HOME/go\" ]; do sleep 0.1; done; exit\n");
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
