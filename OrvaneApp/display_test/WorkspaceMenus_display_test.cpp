@@ -3,8 +3,10 @@
 // dragged above another moves it there (dragged out of the window it
 // opens a window of its own, dropped on another window it moves there),
 // and a header's menu renames, moves, closes and copies the identifier of
-// workspaces, or moves one into a new window or another one. What changed
-// is read back from the session the application saves.
+// workspaces, or moves one into a new window or another one; the full
+// list's edge dragged narrows it, and pulled far enough turns it into the
+// rail and back. What changed is read back from the session the
+// application saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -103,6 +105,37 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
     ASSERT_TRUE(waitFor([&] { return (rows = headers(window)).size() == 3; }, 20s))
         << "the full sidebar shows " << rows.size() << " workspace headers";
     before = ids(savedWorkspaces(3));
+  }
+
+  // The sidebar's settings the session keeps for the first window; null
+  // while there are none to read.
+  json savedSidebar() {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return nullptr;
+    const json& group = session["groups"][0];
+    if (!group.contains("preferences")) return nullptr;
+    json preferences = group["preferences"];
+    if (preferences.is_string()) preferences = json::parse(preferences.get<std::string>(), nullptr, false);
+    if (!preferences.is_object() || !preferences.contains("sidebar")) return nullptr;
+    return preferences["sidebar"];
+  }
+  int savedWidth() {
+    const json sidebar = savedSidebar();
+    return sidebar.is_object() ? sidebar.value("width", -1) : -1;
+  }
+  std::string savedStyle() {
+    const json sidebar = savedSidebar();
+    return sidebar.is_object() ? sidebar.value("style", "") : "";
+  }
+  // A press at the sidebar's edge, at `from` across the window's middle,
+  // moved to `to` in steps of 10 and released.
+  void dragEdge(int from, int to) {
+    const int y = x.sizeOf(window).height / 2;
+    x.pointerAt(window, from, y);
+    x.button(1, true);
+    const int step = to < from ? -10 : 10;
+    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) x.pointerAt(window, at, y);
+    x.button(1, false);
   }
 
   ::Window window = 0;
@@ -394,24 +427,6 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceToANewWindowAndToAnot
 TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgeDraggedNarrowsItAndSpringsBackAtItsLeastWidth) {
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
-  const auto savedWidth = [&] {
-    const json session = savedSessionIn(home);
-    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return -1;
-    const json& group = session["groups"][0];
-    if (!group.contains("preferences")) return -1;
-    json preferences = group["preferences"];
-    if (preferences.is_string()) preferences = json::parse(preferences.get<std::string>(), nullptr, false);
-    if (!preferences.is_object() || !preferences.contains("sidebar")) return -1;
-    return preferences["sidebar"].value("width", -1);
-  };
-  const auto dragEdge = [&](int from, int to) {
-    const int y = x.sizeOf(window).height / 2;
-    x.pointerAt(window, from, y);
-    x.button(1, true);
-    const int step = to < from ? -10 : 10;
-    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) x.pointerAt(window, at, y);
-    x.button(1, false);
-  };
   ASSERT_TRUE(waitFor([&] { return savedWidth() == 260; }, 20s)) << "the saved width is " << savedWidth();
   dragEdge(259, 199);
   EXPECT_TRUE(waitFor([&] { return savedWidth() == 200; }, 20s)) << "the saved width is " << savedWidth();
@@ -420,6 +435,26 @@ TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgeDraggedNarrowsItAndSpringsBackAtIts
   dragEdge(199, 149);
   EXPECT_TRUE(waitFor([&] { return savedWidth() == 180; }, 20s)) << "the saved width is " << savedWidth();
   EXPECT_EQ(headers(window).size(), 3u) << "the sidebar left its full style";
+}
+
+// Dragged 40 points past its least width, the full sidebar's edge pulls
+// it all the way to the rail, which it turns into once released, keeping
+// the width it had; the rail's edge dragged 40 points out pulls it back
+// to the full list.
+TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgePulledFarEnoughSwitchesBetweenTheListAndTheRail) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  ASSERT_TRUE(waitFor([&] { return savedWidth() == 260 && savedStyle() == "full"; }, 20s))
+      << savedSidebar().dump();
+  dragEdge(259, 129);
+  EXPECT_TRUE(waitFor([&] { return savedStyle() == "minimal"; }, 20s)) << savedSidebar().dump();
+  EXPECT_EQ(savedWidth(), 260);
+  ASSERT_TRUE(waitFor([&] { return headers(window).empty(); }, 20s)) << "the full list still shows";
+
+  // The rail is the gap, its caret and its card inset wide: 46 points.
+  dragEdge(45, 95);
+  EXPECT_TRUE(waitFor([&] { return savedStyle() == "full"; }, 20s)) << savedSidebar().dump();
+  EXPECT_TRUE(waitFor([&] { return headers(window).size() == 3; }, 20s)) << "the full list did not come back";
 }
 
 }  // namespace
