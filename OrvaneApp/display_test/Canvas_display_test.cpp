@@ -2,7 +2,8 @@
 // shell of its own, the focus keys move between panes and what is typed
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
-// their programs read them, a column's edge dragged narrows it and a
+// their programs read them, which the equalize chord or a double click on
+// the divider shares out evenly again, a column's edge dragged narrows it and a
 // double click on it fits it to the viewport, Escape during a divider's
 // drag puts the divider back, a press with Super and Alt held drags the
 // canvas along, a column chosen in the navigator takes the focus and
@@ -14,7 +15,8 @@
 // the rings around panes a divider resizes, a notification's mark and the
 // pointer's highlight on the navigator, and the secure-input badge show;
 // pan mode shows an open hand over the panes; with the sidebar hidden the
-// window's left edge points right, and a drag from it shows the sidebar.
+// window's left edge points right, and a drag from it shows the sidebar;
+// the space beside a lone narrowed column shows the logo.
 // Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -105,6 +107,18 @@ class CanvasDisplay : public OrvaneDisplay {
   void chord(std::initializer_list<KeySym> modifiers, KeySym key) {
     x.chord(modifiers, key);
     std::this_thread::sleep_for(100ms);
+  }
+
+  // The right edge of a column filling the window's right half, at row
+  // `down`: where the pointer, walked from the right, first says it
+  // resizes sideways; -1 when it never does.
+  int columnEdge(::Window window, int down) {
+    const int width = x.sizeOf(window).width;
+    for (int across = width - 2; across > width / 2; across -= 3) {
+      x.pointerAt(window, across, down);
+      if (pointerShape(x) == "col-resize") return across;
+    }
+    return -1;
   }
 
   // The saved width of the canvas's one column; 0 while it has not one.
@@ -429,7 +443,7 @@ TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
       << savedCanvas().dump();
 }
 
-TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingTakesThemBack) {
+TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingOrADoubleClickTakesThemBack) {
   App app(home);
   ::Window window = 0;
   const std::string upper = startWithOneShell(app, window);
@@ -478,6 +492,18 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
   // The engine's equalize action shares the column out evenly again.
   chord({XK_Control_L, XK_Alt_L}, XK_equal);
   EXPECT_TRUE(waitFor([&] { return gridOf(lower) == lowerBefore; }, 20s));
+
+  // So does a double click on the divider, once dragged again.
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  drag(window, across, *divider, across, *divider + 80);
+  ASSERT_TRUE(waitFor([&] { return gridOf(lower).first < lowerBefore.first; }, 20s)) << "the drag did not resize";
+  ASSERT_TRUE(waitFor([&] { return x.settle(window) && (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  x.click(window, across, *divider);
+  x.click(window, across, *divider);
+  EXPECT_TRUE(waitFor([&] { return gridOf(lower) == lowerBefore; }, 20s))
+      << gridOf(lower).first << " rows below, " << lowerBefore.first << " before the drags";
 }
 
 TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) {
@@ -619,15 +645,8 @@ TEST_F(CanvasDisplay, AColumnsEdgeDraggedNarrowsItAndADoubleClickFitsItToTheView
   double before = 0;
   ASSERT_TRUE(waitFor([&] { return (before = width()) > 0; })) << savedCanvas().dump();
 
-  // The column's right edge is where the pointer, walked from the right
-  // across the middle of the window, first says it resizes sideways.
-  const XServer::Size size = x.sizeOf(window);
-  const int down = size.height / 2;
-  int edge = -1;
-  for (int across = size.width - 2; across > size.width / 2 && edge < 0; across -= 3) {
-    x.pointerAt(window, across, down);
-    if (pointerShape(x) == "col-resize") edge = across;
-  }
+  const int down = x.sizeOf(window).height / 2;
+  const int edge = columnEdge(window, down);
   ASSERT_GT(edge, 0) << "no column edge under the pointer";
   drag(window, edge, down, edge - 150, down);
   ASSERT_TRUE(waitFor([&] { return width() < before - 100; }, 20s)) << savedCanvas().dump();
@@ -888,6 +907,40 @@ TEST_F(CanvasDisplay, FitWindowToPaneNarrowsTheWindowToTheFocusedColumn) {
       << x.sizeOf(window).width << " wide, " << size.width << " before, the column " << before - narrowed
       << " narrower";
   EXPECT_EQ(x.sizeOf(window).height, size.height);
+}
+
+// The space a lone narrowed column leaves beside it shows the logo; a new
+// column filling the space takes it away.
+TEST_F(CanvasDisplay, TheSpaceBesideALoneNarrowedColumnShowsTheLogoUntilAColumnFillsIt) {
+  App app(home);
+  ::Window window = 0;
+  const std::string first = startWithOneShell(app, window);
+  ASSERT_FALSE(first.empty()) << "no shell took the keys";
+  const double before = onlyColumnWidth();
+  ASSERT_GT(before, 0) << savedCanvas().dump();
+  const XServer::Size size = x.sizeOf(window);
+  const int down = size.height / 2;
+  const int edge = columnEdge(window, down);
+  ASSERT_GT(edge, 0) << "no column edge under the pointer";
+  drag(window, edge, down, edge - 300, down);
+  ASSERT_TRUE(waitFor([&] { return onlyColumnWidth() < before - 250; }, 20s)) << savedCanvas().dump();
+  x.pointerAt(window, 5, size.height - 5);
+
+  // The lower half of the space right of the column: chrome, and the
+  // logo's dots darker than it.
+  const auto dots = [&] {
+    const int left = edge - 300 + 20;
+    const std::vector<unsigned long> area = x.pixels(window, left, down, size.width - left - 10, size.height / 2 - 10);
+    const unsigned long chrome = area.empty() ? 0 : area.front();
+    return size_t(std::count_if(area.begin(), area.end(),
+                                [&](unsigned long p) { return XServer::distance(p, chrome) > 20; }));
+  };
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && dots() > 300; }, 20s)) << dots() << " pixels of the logo";
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_FALSE(newShell({first}).empty()) << "no second column";
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && savedCanvas().value("columns", json::array()).size() == 2 &&
+                                   onlyColumnWidth() == 0 && dots() < 50; }, 20s))
+      << dots() << " pixels of the logo are left";
 }
 
 // With the navigation bar hidden, the band above the panes offers the

@@ -3,8 +3,10 @@
 // dragged above another moves it there (dragged out of the window it
 // opens a window of its own, dropped on another window it moves there),
 // and a header's menu renames, moves, closes and copies the identifier of
-// workspaces. What changed is read back from the session the application
-// saves.
+// workspaces, or moves one into a new window or another one; the full
+// list's edge dragged narrows it, and pulled far enough turns it into the
+// rail and back. What changed is read back from the session the
+// application saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -105,6 +107,37 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
     before = ids(savedWorkspaces(3));
   }
 
+  // The sidebar's settings the session keeps for the first window; null
+  // while there are none to read.
+  json savedSidebar() {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return nullptr;
+    const json& group = session["groups"][0];
+    if (!group.contains("preferences")) return nullptr;
+    json preferences = group["preferences"];
+    if (preferences.is_string()) preferences = json::parse(preferences.get<std::string>(), nullptr, false);
+    if (!preferences.is_object() || !preferences.contains("sidebar")) return nullptr;
+    return preferences["sidebar"];
+  }
+  int savedWidth() {
+    const json sidebar = savedSidebar();
+    return sidebar.is_object() ? sidebar.value("width", -1) : -1;
+  }
+  std::string savedStyle() {
+    const json sidebar = savedSidebar();
+    return sidebar.is_object() ? sidebar.value("style", "") : "";
+  }
+  // A press at the sidebar's edge, at `from` across the window's middle,
+  // moved to `to` in steps of 10 and released.
+  void dragEdge(int from, int to) {
+    const int y = x.sizeOf(window).height / 2;
+    x.pointerAt(window, from, y);
+    x.button(1, true);
+    const int step = to < from ? -10 : 10;
+    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) x.pointerAt(window, at, y);
+    x.button(1, false);
+  }
+
   ::Window window = 0;
   std::vector<int> rows;
   std::vector<std::string> before;
@@ -112,7 +145,7 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
 
 // The workspace menu of a collapsed workspace, one line per item.
 constexpr size_t kMenuLines = 10;
-constexpr size_t kRename = 3, kMoveDown = 5, kClose = 8, kCopyID = 9;
+constexpr size_t kRename = 3, kMoveDown = 5, kMoveToNewWindow = 6, kMoveToWindow = 7, kClose = 8, kCopyID = 9;
 
 TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheTop) {
   App app(home);
@@ -334,30 +367,66 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceDownAndCopiesItsID) {
   EXPECT_EQ(copied.value_or(""), id);
 }
 
+// A header's menu moves its workspace into a new window; another header's
+// Move to Window lists that window by its number and selected workspace
+// and moves the workspace there.
+TEST_F(WorkspaceMenusDisplay, AHeadersMenuMovesItsWorkspaceToANewWindowAndToAnother) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const std::vector<::Window> alone = x.windowsOf(app.pid());
+  choose(app.pid(), window, 130, rows[2], kMoveToNewWindow, kMenuLines);
+  const std::optional<::Window> second = windowBesides(app.pid(), alone);
+  ASSERT_TRUE(second) << "no new window";
+  // The workspaces' ids in the window whose first workspace is `id`.
+  const auto savedWith = [&](const std::string& id) {
+    std::vector<std::string> found;
+    const json session = savedSessionIn(home);
+    for (const json& group : session.is_object() ? session.value("groups", json::array()) : json::array()) {
+      const std::vector<std::string> in = ids(group["workspaces"]);
+      if (!in.empty() && in[0] == id) found = in;
+    }
+    return found;
+  };
+  ASSERT_TRUE(waitFor([&] { return savedWith(before[2]).size() == 1; })) << savedSessionIn(home).dump();
+
+  // The new window is cascaded over the first, which goes out of its way.
+  const XServer::Size size = x.sizeOf(window);
+  const XServer::Place corner{std::max(0, 1280 - size.width), std::max(0, 1024 - size.height)};
+  XMoveWindow(x.display, window, corner.x, corner.y);
+  XSync(x.display, False);
+  ASSERT_TRUE(waitFor([&] { return x.placeOf(window) == corner; }, 20s)) << "the first window did not move";
+  x.focus(window);
+  x.pointerAt(window, 130, rows[0]);
+  x.button(3, true);
+  x.button(3, false);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s)) << "no menu opened";
+  const ::Window menu = x.popUpWindows(app.pid()).front();
+  std::vector<int> lines;
+  ASSERT_TRUE(waitFor([&] { return (lines = menuLines(menu)).size() == kMenuLines; }, 20s))
+      << "the menu shows " << lines.size() << " lines, not " << kMenuLines;
+  // The submenu takes the menu's place, shorter: its title's line, then
+  // one line for the one other window.
+  x.click(menu, x.sizeOf(menu).width / 2, lines[kMoveToWindow]);
+  ::Window submenu = 0;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> open = x.popUpWindows(app.pid());
+    if (open.size() != 1) return false;
+    submenu = open.front();
+    return x.settle(submenu) && (lines = menuLines(submenu)).size() != kMenuLines;
+  }, 20s)) << "the submenu did not open";
+  ASSERT_GE(lines.size(), 2u);
+  x.click(submenu, x.sizeOf(submenu).width / 2, lines[1]);
+  EXPECT_TRUE(waitFor([&] { return savedWith(before[2]) == std::vector<std::string>{before[2], before[0]}; }))
+      << savedSessionIn(home).dump();
+  EXPECT_EQ(savedWith(before[1]), std::vector<std::string>{before[1]}) << savedSessionIn(home).dump();
+}
+
 // The full sidebar's edge dragged towards the terminals narrows it, and
 // dragged past its least width and released there springs back: the
 // width the window keeps is read from the saved session.
 TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgeDraggedNarrowsItAndSpringsBackAtItsLeastWidth) {
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
-  const auto savedWidth = [&] {
-    const json session = savedSessionIn(home);
-    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return -1;
-    const json& group = session["groups"][0];
-    if (!group.contains("preferences")) return -1;
-    json preferences = group["preferences"];
-    if (preferences.is_string()) preferences = json::parse(preferences.get<std::string>(), nullptr, false);
-    if (!preferences.is_object() || !preferences.contains("sidebar")) return -1;
-    return preferences["sidebar"].value("width", -1);
-  };
-  const auto dragEdge = [&](int from, int to) {
-    const int y = x.sizeOf(window).height / 2;
-    x.pointerAt(window, from, y);
-    x.button(1, true);
-    const int step = to < from ? -10 : 10;
-    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) x.pointerAt(window, at, y);
-    x.button(1, false);
-  };
   ASSERT_TRUE(waitFor([&] { return savedWidth() == 260; }, 20s)) << "the saved width is " << savedWidth();
   dragEdge(259, 199);
   EXPECT_TRUE(waitFor([&] { return savedWidth() == 200; }, 20s)) << "the saved width is " << savedWidth();
@@ -366,6 +435,26 @@ TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgeDraggedNarrowsItAndSpringsBackAtIts
   dragEdge(199, 149);
   EXPECT_TRUE(waitFor([&] { return savedWidth() == 180; }, 20s)) << "the saved width is " << savedWidth();
   EXPECT_EQ(headers(window).size(), 3u) << "the sidebar left its full style";
+}
+
+// Dragged 40 points past its least width, the full sidebar's edge pulls
+// it all the way to the rail, which it turns into once released, keeping
+// the width it had; the rail's edge dragged 40 points out pulls it back
+// to the full list.
+TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgePulledFarEnoughSwitchesBetweenTheListAndTheRail) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  ASSERT_TRUE(waitFor([&] { return savedWidth() == 260 && savedStyle() == "full"; }, 20s))
+      << savedSidebar().dump();
+  dragEdge(259, 129);
+  EXPECT_TRUE(waitFor([&] { return savedStyle() == "minimal"; }, 20s)) << savedSidebar().dump();
+  EXPECT_EQ(savedWidth(), 260);
+  ASSERT_TRUE(waitFor([&] { return headers(window).empty(); }, 20s)) << "the full list still shows";
+
+  // The rail is the gap, its caret and its card inset wide: 46 points.
+  dragEdge(45, 95);
+  EXPECT_TRUE(waitFor([&] { return savedStyle() == "full"; }, 20s)) << savedSidebar().dump();
+  EXPECT_TRUE(waitFor([&] { return headers(window).size() == 3; }, 20s)) << "the full list did not come back";
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // wheel with Ctrl+Shift held, the overview of all workspaces opened by its
 // shortcut, a workspace chosen in it by keyboard or the tile under the
 // pointer, the application's shortcuts at work while it has the keys and
-// its own chords that resize a pane, and the pane focus keys going on to
-// the next workspace when cycling is on, also once it is turned on in the
-// settings while the application runs.
+// its own chords that resize a pane, a pane moved by its keys into another
+// workspace or put down as its terminal ends, and the pane focus keys
+// going on to the next workspace when cycling is on, also once it is
+// turned on in the settings while the application runs.
 #include <functional>
 #include <future>
 #include <regex>
@@ -39,6 +40,14 @@ class WorkspaceDisplay : public AutomationDisplay {
   std::pair<std::string, std::string> twoWorkspaces(::Window window) {
     const std::string first = focusedTerminal(window);
     x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    return {first, newTerminal(window, {first})};
+  }
+
+  // The shells of the window's first column and of a second one made with
+  // Ctrl+Shift+D, which has the keys then.
+  std::pair<std::string, std::string> twoColumns(::Window window) {
+    const std::string first = focusedTerminal(window);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
     return {first, newTerminal(window, {first})};
   }
 
@@ -83,6 +92,28 @@ class WorkspaceDisplay : public AutomationDisplay {
       return true;
     })) << "no shell answers";
     return answer.empty() ? 0 : std::stoi(answer);
+  }
+  // In the overview opened by its chord, the selected pane picked up with
+  // Space, stepped `steps` times left, dropped with Space, and the
+  // overview closed with Return.
+  void moveInTheOverview(::Window window, int steps) {
+    x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+    ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+    x.key(XK_space, false);
+    for (int step = 0; step < steps; ++step) x.key(XK_Left, false);
+    x.key(XK_space, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+  }
+  // The terminals of a saved column's layout, top down, each as its
+  // shell's identifier reads.
+  static void topDown(const json& layout, std::vector<std::string>& ids) {
+    if (layout.contains("split")) {
+      topDown(layout["split"].value("first", json::object()), ids);
+      topDown(layout["split"].value("second", json::object()), ids);
+    } else if (layout.contains("terminal")) {
+      for (const std::string& id : terminalsOf(layout)) ids.push_back(id + "\n");
+    }
   }
   // The accent pixels once two readings a moment apart agree.
   size_t settledAccentPixels(::Window window) {
@@ -560,10 +591,7 @@ TEST_F(WorkspaceDisplay, TheOverviewsResizeChordsResizeTheSelectedPane) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  const std::string first = focusedTerminal(window);
-  // Ctrl+Shift+D: a column to the right, with the keys.
-  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
-  const std::string second = newTerminal(window, {first});
+  const auto [first, second] = twoColumns(window);
   const int before = cells(window, "cols");
 
   const auto resize = [&](KeySym arrow, KeySym closing) {
@@ -619,14 +647,68 @@ TEST_F(WorkspaceDisplay, APanePickedUpInTheOverviewGoesWhereTheArrowsTookIt) {
   };
   ASSERT_TRUE(waitFor([&] { return order() == std::vector{first, second}; })) << savedSessionIn(home).dump();
 
+  ASSERT_NO_FATAL_FAILURE(moveInTheOverview(window, 3));
+  EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
+}
+
+// Moved by the keys into the first workspace, the second one's only pane
+// leaves its workspace empty, which goes; the pane keeps the keys, above
+// the first one's pane in its column.
+TEST_F(WorkspaceDisplay, APaneMovedByKeysIntoAnotherWorkspaceKeepsTheKeysAndItsEmptiedWorkspaceGoes) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const auto [first, second] = twoWorkspaces(window);
+  // The terminals of each saved workspace, column by column, top down.
+  const auto saved = [&] {
+    std::vector<std::vector<std::string>> workspaces;
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups")) return workspaces;
+    for (const json& workspace : session["groups"][0]["workspaces"]) {
+      workspaces.emplace_back();
+      for (const json& column : workspace["canvas"].value("columns", json::array()))
+        topDown(column.value("layout", json::object()), workspaces.back());
+    }
+    return workspaces;
+  };
+  using Layout = std::vector<std::vector<std::string>>;
+  ASSERT_TRUE(waitFor([&] { return saved() == Layout{{first}, {second}}; })) << savedSessionIn(home).dump();
+
+  // From its own column, past the gaps of both workspaces, to the place
+  // above the first workspace's pane.
+  ASSERT_NO_FATAL_FAILURE(moveInTheOverview(window, 3));
+  EXPECT_TRUE(waitFor([&] { return saved() == Layout{{second, first}}; })) << savedSessionIn(home).dump();
+  EXPECT_EQ(focusedTerminal(window), second);
+}
+
+// A pane picked up in the overview whose terminal ends meanwhile is put
+// down with it: the overview is back to choosing, so Escape closes it, and
+// the pane left takes the keys.
+TEST_F(WorkspaceDisplay, APickedUpPaneWhoseTerminalEndsLeavesTheOverviewChoosing) {
+  preferLessMotion();
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = twoColumns(window).first;
+  fs::remove(home / "go");
+  x.type("until [ -e \"$HOME/go\" ]; do sleep 0.1; done; exit\n");
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
   ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  // The focused pane is the one selected, and picked up.
   x.key(XK_space, false);
-  for (int step = 0; step < 3; ++step) x.key(XK_Left, false);
-  x.key(XK_space, false);
-  x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
-  EXPECT_TRUE(waitFor([&] { return order() == std::vector{second, first}; })) << savedSessionIn(home).dump();
+  const auto columns = [&] {
+    const json session = savedSessionIn(home);
+    return session.is_object() && session.contains("groups")
+               ? session["groups"][0]["workspaces"][0]["canvas"].value("columns", json::array()).size()
+               : size_t(0);
+  };
+  ASSERT_TRUE(waitFor([&] { return columns() == 2; })) << savedSessionIn(home).dump();
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return columns() == 1; }, 20s)) << savedSessionIn(home).dump();
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "Escape only put the pane back";
+  EXPECT_EQ(focusedTerminal(window), first);
 }
 
 // In the overview the pointer chooses too: the tile under it shows the
