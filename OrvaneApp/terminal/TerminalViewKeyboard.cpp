@@ -269,10 +269,13 @@ void TerminalView::setMarkedText(std::string_view text, platform::TextRange sele
   if (surface_ != nullptr) terminalSurfaceCalls().preedit(surface_, marked_.data(), marked_.size());
 }
 
+// The engine holds a composition only while marked text was given to it:
+// a committed key with none would wake its renderer for nothing.
 void TerminalView::unmarkText() {
+  const bool composed = !marked_.empty();
   marked_.clear();
   markedSelection_ = {};
-  if (surface_ != nullptr) terminalSurfaceCalls().preedit(surface_, nullptr, 0);
+  if (composed && surface_ != nullptr) terminalSurfaceCalls().preedit(surface_, nullptr, 0);
 }
 
 platform::TextRange TerminalView::markedRange() const {

@@ -117,6 +117,11 @@ TEST(TerminalViewKeyboard, TheUnshiftedCodepointIsTheKeyWithNoModifiers) {
 TEST(TerminalViewKeyboard, ADeadKeyComposesAndTheNextKeyCommits) {
   KeyFixture f;
   CallRecorder r;
+  // Typing with nothing composed has no composition to clear.
+  f.view->keyDown(key(kKeyX, "x", "x"));
+  f.view->insertText("typed");
+  EXPECT_EQ(r.count("preedit"), 0u);
+  r.clear();
   f.view->keyDown(key(kKeyApostrophe, "", "'"));
   EXPECT_TRUE(f.view->hasMarkedText());
   EXPECT_EQ(f.view->markedRange(), (platform::TextRange{0, 1}));

@@ -247,6 +247,9 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
     return reader;
   }
   data.pty_fd = exec.pty->master;
+  // The reader makes it non-blocking too, but later, on its own thread.
+  const int flags = fcntl(data.pty_fd, F_GETFL);
+  data.writes_at_once = flags >= 0 && fcntl(data.pty_fd, F_SETFL, flags | O_NONBLOCK) == 0;
   data.pid = pid;
   data.exited = false;
   data.focused = true;

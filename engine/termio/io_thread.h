@@ -80,6 +80,8 @@ struct IoThreadData {
   bool reader_started = false;
   int quit_pipe = -1;  // write end
   int pty_fd = -1;
+  // The pty is non-blocking: a write with nothing queued is tried at once.
+  bool writes_at_once = false;
   pid_t pid = 0;
   bool exited = false;
   bool focused = true;

@@ -1,6 +1,9 @@
 #include "engine/termio/io_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/base/log.h"
 #include "engine/base/loop.h"
@@ -65,6 +68,42 @@ PtyWriteRequest* request_of(Completion* completion) {
                                             offsetof(PtyWriteRequest, completion));
 }
 
+// The head is done with (written, or failed): it goes back to the pool.
+void pop_head(IoThreadData* data, const Result<uint64_t>& written) {
+  IoWriter& writer = data->writer;
+  PtyWriteRequest* request = writer.head;
+  if (!written) log_error(kScope, "write error: {}", written.error());
+  macos::os_signpost_emit(macos::Signpost::pty_write, data->termio->renderer_state);
+  writer.head = request->next;
+  if (writer.head == nullptr) writer.tail = nullptr;
+  request->next = writer.free_list;
+  writer.free_list = request;
+}
+
+// A head with nothing before it is written now rather than on the loop's
+// next pass (a registration and two waits later); what the pty does not
+// take, the loop writes when it has room.
+void write_head(IoThreadData* data) {
+  PtyWriteRequest* head = data->writer.head;
+  const std::span<const uint8_t> bytes(head->buffer, head->len);
+  if (!data->writes_at_once) {
+    submit(data, head, bytes);
+    return;
+  }
+  ssize_t n;
+  do {
+    n = ::write(data->pty_fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && errno == EAGAIN) {
+    submit(data, head, bytes);
+  } else if (n >= 0 && size_t(n) < bytes.size()) {
+    submit(data, head, bytes.subspan(size_t(n)));
+  } else {
+    pop_head(data,
+             n < 0 ? Result<uint64_t>(fail(completion_errno_error(errno))) : Result<uint64_t>(uint64_t(n)));
+  }
+}
+
 }  // namespace
 
 Result<void> io_writer_queue_bytes(const Allocator& allocator, IoThreadData* data,
@@ -80,26 +119,20 @@ Result<void> io_writer_queue_bytes(const Allocator& allocator, IoThreadData* dat
     if (was_empty) writer.head = request;
     else writer.tail->next = request;
     writer.tail = request;
-    if (was_empty) submit_head(data);
+    if (was_empty) write_head(data);
   }
   return {};
 }
 
 CallbackAction io_write_callback(void* userdata, Loop*, Completion* completion, CompletionResult result) {
   auto* data = static_cast<IoThreadData*>(userdata);
-  IoWriter& writer = data->writer;
   PtyWriteRequest* request = request_of(completion);
   std::span<const uint8_t> pending = completion->op.write.buffer.bytes();
   if (result.value && *result.value < pending.size()) {
     submit(data, request, pending.subspan(*result.value));
     return CallbackAction::disarm;
   }
-  if (!result.value) log_error(kScope, "write error: {}", result.value.error());
-  macos::os_signpost_emit(macos::Signpost::pty_write, data->termio->renderer_state);
-  writer.head = request->next;
-  if (writer.head == nullptr) writer.tail = nullptr;
-  request->next = writer.free_list;
-  writer.free_list = request;
+  pop_head(data, result.value);
   submit_head(data);
   return CallbackAction::disarm;
 }

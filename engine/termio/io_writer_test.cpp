@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct WriterFixture : ::testing::Test {
     data.termio = &termio;
     data.renderer_state = &renderer;
     data.pty_fd = pipe_fds[1];
+    data.writes_at_once = true;
   }
   void TearDown() override {
     io_thread_deinit(io.get());
@@ -56,15 +58,36 @@ struct WriterFixture : ::testing::Test {
     return lengths;
   }
 
-  // Runs the loop until the queue is written, then reads the pipe.
-  std::string written() {
-    for (int i = 0; i < 1000 && data.writer.head != nullptr; ++i) EXPECT_TRUE(loop_run_once(&io->loop, 0));
+  // Fills the pipe, as a program that reads none of its input leaves the
+  // pty, so that writes wait in the queue; `written` skips the filler.
+  void fill_pipe() {
+    const std::string filler(4096, '.');
+    ssize_t n;
+    while ((n = write(pipe_fds[1], filler.data(), filler.size())) > 0) filled += size_t(n);
+    while ((n = write(pipe_fds[1], filler.data(), 1)) > 0) filled += size_t(n);
+  }
+
+  std::string read_pipe() {
     std::string out;
     char buffer[4096];
     ssize_t n;
     while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) out.append(buffer, static_cast<size_t>(n));
     return out;
   }
+
+  // Runs the loop until the queue is written, reading the pipe meanwhile.
+  std::string written() {
+    std::string out = read_pipe();
+    for (int i = 0; i < 1000 && data.writer.head != nullptr; ++i) {
+      EXPECT_TRUE(loop_run_once(&io->loop, 0));
+      out += read_pipe();
+    }
+    out += read_pipe();
+    const size_t skipped = std::min(filled, out.size());
+    filled -= skipped;
+    return out.substr(skipped);
+  }
+  size_t filled = 0;
 
   // The one completion the writer submitted, taken from the loop unrun.
   Completion* take_submission() {
@@ -78,6 +101,7 @@ struct WriterFixture : ::testing::Test {
 };
 
 TEST_F(WriterFixture, BytesAreCutIntoRequestsOf64) {
+  fill_pipe();
   std::string text(200, 'a');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('!' + i % 90);
   ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of(text), false));
@@ -86,6 +110,7 @@ TEST_F(WriterFixture, BytesAreCutIntoRequestsOf64) {
 }
 
 TEST_F(WriterFixture, LinefeedModeStopsARequestAt63OrMore) {
+  fill_pipe();
   std::string crs(63, '\r');
   ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of(crs), true));
   std::vector<size_t> lengths = queued_lengths();
@@ -101,6 +126,7 @@ TEST_F(WriterFixture, LinefeedModeStopsARequestAt63OrMore) {
 }
 
 TEST_F(WriterFixture, PartialWriteIsFinishedBeforeTheNextRequest) {
+  fill_pipe();
   std::string text(100, 'p');
   ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of(text), false));
   PtyWriteRequest* first = data.writer.head;
@@ -122,10 +148,39 @@ TEST_F(WriterFixture, PartialWriteIsFinishedBeforeTheNextRequest) {
 }
 
 TEST_F(WriterFixture, FailedWriteDropsThatRequestOnly) {
+  fill_pipe();
   ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of(std::string(70, 'f')), false));
   Completion* c = take_submission();
   io_write_callback(&data, &io->loop, c, CompletionResult{OperationTag::write, true, fail(Error::InputOutput)});
   EXPECT_EQ(written(), std::string(6, 'f'));
+}
+
+// With nothing queued and room in the pty the bytes go at once, without the
+// loop; once one waits for room, later ones go behind it.
+TEST_F(WriterFixture, WritesGoAtOnceUnlessOneWaits) {
+  ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of(std::string(100, 'n')), false));
+  EXPECT_EQ(data.writer.head, nullptr);
+  EXPECT_EQ(io->loop.submissions.head, nullptr);
+  EXPECT_EQ(read_pipe(), std::string(100, 'n'));
+
+  fill_pipe();
+  ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of("first"), false));
+  ASSERT_NE(data.writer.head, nullptr);
+  // Room again, but the queue holds one: this waits behind it.
+  std::string drained = read_pipe();
+  filled -= drained.size();
+  ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of("second"), false));
+  EXPECT_EQ(queued_lengths(), (std::vector<size_t>{5, 6}));
+  EXPECT_EQ(written(), "firstsecond");
+  EXPECT_EQ(data.writer.head, nullptr);
+}
+
+// A pty that the reader has not made non-blocking yet is left to the loop.
+TEST_F(WriterFixture, ABlockingPtyIsWrittenByTheLoop) {
+  data.writes_at_once = false;
+  ASSERT_TRUE(io_writer_queue_bytes(data.allocator, &data, bytes_of("later"), false));
+  EXPECT_EQ(read_pipe(), "");
+  EXPECT_EQ(written(), "later");
 }
 
 TEST_F(WriterFixture, NothingIsQueuedAfterTheChildExited) {
@@ -136,6 +191,7 @@ TEST_F(WriterFixture, NothingIsQueuedAfterTheChildExited) {
 }
 
 TEST_F(WriterFixture, OutOfMemoryKeepsWhatWasQueued) {
+  fill_pipe();
   allocator.fail_index = 1;
   EXPECT_EQ(io_writer_queue_bytes(data.allocator, &data, bytes_of(std::string(100, 'm')), false),
             fail(Error::OutOfMemory));

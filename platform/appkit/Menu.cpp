@@ -275,7 +275,11 @@ void Menu::willOpen() {
 const MenuEntry* Menu::keyEquivalentOf(const std::vector<MenuEntry>& entries, uint32_t modifiers,
                                        const std::vector<guint>& typed) const {
   for (const MenuEntry& entry : entries) {
-    if (entry.kind == MenuEntry::Kind::item && !entry.command.empty()) {
+    // Only Shift can come from the key itself (an upper-case letter): an
+    // entry held with other modifiers is passed over before its key is
+    // read, which every typed letter would pay for every entry.
+    const bool held = ((entry.modifierFlags ^ modifiers) & kKeyModifiers & ~uint32_t(kModifierShift)) == 0;
+    if (held && entry.kind == MenuEntry::Kind::item && !entry.command.empty()) {
       if (const auto key = keyOf(entry.key)) {
         const uint32_t wanted =
             (entry.modifierFlags | (key->second ? uint32_t(kModifierShift) : 0u)) & kKeyModifiers;

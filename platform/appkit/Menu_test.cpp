@@ -103,5 +103,41 @@ TEST(Menu, KeyEquivalentsBecomeGtkAccelerators) {
   EXPECT_EQ(Menu::actionName("a-b.c:d"), "a-2db.c-3ad");
 }
 
+// A key equivalent runs with exactly its modifiers, Shift coming from an
+// upper-case key, also from a submenu; keyCode 0 leaves the key to its
+// characters.
+TEST(Menu, AKeyEquivalentNeedsExactlyItsModifiers) {
+  std::vector<MenuEntry> entries{
+      {.title = "Copy", .command = "copy:", .key = "c", .modifierFlags = kModifierControl | kModifierShift},
+      {.title = "Tab", .command = "newTab:", .key = "T", .modifierFlags = kModifierControl},
+      {.title = "View",
+       .submenu = {{.title = "Up", .command = "up:", .key = "u", .modifierFlags = kModifierOption}}},
+  };
+  std::string ran;
+  Menu menu(
+      entries, [&](const std::string& command) { ran = command; }, Menu::Actions::own);
+  struct Case {
+    const char* typed;
+    uint32_t flags;
+    const char* command;  // empty: none runs
+  } cases[] = {
+      {"c", kModifierControl | kModifierShift, "copy:"},
+      {"c", kModifierControl, ""},
+      {"c", 0, ""},
+      {"t", kModifierControl | kModifierShift, "newTab:"},
+      {"t", kModifierControl, ""},
+      {"u", kModifierOption, "up:"},
+      {"u", kModifierOption | kModifierShift, ""},
+      {"u", 0, ""},
+  };
+  for (const Case& c : cases) {
+    ran.clear();
+    const KeyEvent event{
+        .characters = c.typed, .charactersIgnoringModifiers = c.typed, .modifierFlags = c.flags};
+    EXPECT_EQ(menu.performKeyEquivalent(event), *c.command != 0) << c.typed << " " << c.flags;
+    EXPECT_EQ(ran, c.command) << c.typed << " " << c.flags;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::platform
