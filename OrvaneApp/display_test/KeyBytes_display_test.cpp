@@ -430,6 +430,8 @@ TEST_F(KeyBytesDisplay, KittyDisambiguate) {
       {{kCtrl}, XK_Up, "\x1b[1;5A"},
       {{}, XK_F1, "\x1b[P"},
       {{}, XK_F5, "\x1b[15~"},
+      {{}, XK_Menu, "\x1b[57363u"},
+      {{kCtrl}, XK_Menu, "\x1b[57363;5u"},
   });
 }
 

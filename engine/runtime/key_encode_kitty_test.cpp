@@ -51,6 +51,8 @@ TEST(KeyEncodeKittyTest, Disambiguate) {
       {"f5", key_press(Key::f5), flags(k1), "\x1b[15~"},
       {"alt+f5", key_press(Key::f5, {}, kModAlt), flags(k1), "\x1b[15;3~"},
       {"f13", key_press(Key::f13), flags(k1), "\x1b[57376u"},
+      {"menu", key_press(Key::context_menu), flags(k1), "\x1b[57363u"},
+      {"ctrl+menu", key_press(Key::context_menu, {}, kModCtrl), flags(k1), "\x1b[57363;5u"},
       {"numpad 1", key_press(Key::numpad_1, "1"), flags(k1), "1"},
       {"shift alone", key_press(Key::shift_left, {}, kModShift), flags(k1), ""},
       {"shifted text was typed",

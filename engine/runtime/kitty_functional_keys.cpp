@@ -28,6 +28,7 @@ namespace {
   X(num_lock, 57360, 'u', true) \
   X(print_screen, 57361, 'u', false) \
   X(pause, 57362, 'u', false) \
+  X(context_menu, 57363, 'u', false) \
   X(f1, 1, 'P', false) \
   X(f2, 1, 'Q', false) \
   X(f3, 13, '~', false) \
@@ -99,7 +100,9 @@ constexpr KittyFunctionalKey kKittyFunctionalKeys[] = {
     PLINKET_KITTY_FUNCTIONAL_KEYS(PLINKET_KITTY_KEY_ROW)
 #undef PLINKET_KITTY_KEY_ROW
 };
-static_assert(std::size(kKittyFunctionalKeys) == 81);
+// The protocol's Menu key is kept: without its row the key, which has a
+// legacy sequence, would send nothing once a program asks for the protocol.
+static_assert(std::size(kKittyFunctionalKeys) == 82);
 
 // Row index + 1 by key; 0 for keys without a row.
 constexpr std::array<uint8_t, input::kKeyCount> kRowByKey = [] {
