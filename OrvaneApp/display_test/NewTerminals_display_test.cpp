@@ -11,8 +11,6 @@
 // as it starts.
 #include <regex>
 
-#include <nlohmann/json.hpp>
-
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -248,15 +246,12 @@ TEST_F(NewTerminalsDisplay, StartupShellOptionsEditedIntoTheSettingsFileStartThe
   };
   const int before = rows("rows.txt");
   ASSERT_GT(before, 0);
-  // As an editor saves: the whole file anew. The line spacing beside the
-  // options shows when the reload has been taken.
-  const fs::path file = defaultsFile(home);
-  nlohmann::json settings = nlohmann::json::parse(fs::exists(file) ? readFile(file) : "{}", nullptr, false);
-  ASSERT_TRUE(settings.is_object()) << readFile(file);
-  settings["startupShellArguments"] = {{"string", "-O globstar"}};
-  settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
-  std::ofstream(home / "edited.json") << settings.dump();
-  fs::rename(home / "edited.json", file);
+  // The line spacing beside the options shows when the reload has been
+  // taken.
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["startupShellArguments"] = {{"string", "-O globstar"}};
+    settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
+  }));
   x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_comma);
   int spaced = before;
   ASSERT_TRUE(waitFor([&] { return (spaced = rows("spaced.txt")) < before; })) << spaced << " rows, as before";
