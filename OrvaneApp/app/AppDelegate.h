@@ -81,6 +81,7 @@ class QueryAnswers;
 class SettingsModel;
 class SettingsPanesModel;
 class ShortcutSettings;
+struct StartupShell;
 class TerminalCanvasView;
 class TerminalSettings;
 class TerminalView;
@@ -198,6 +199,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The settings the application applies itself, as their stored texts.
   HostSettingsApplier& hostSettings() { return hostSettings_; }
   void applyShortcuts(const ShortcutSettings& shortcuts);
+  // The shell new terminals start.
+  void setStartupShell(const StartupShell& shell);
   TerminalSettings& terminalSettings() const;
   // The same settings as a handle that terminal views keep.
   std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
@@ -361,6 +364,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   PreviewCommands& previewCommands() const { return *previewCommands_; }
 
  private:
+  // The application's own settings, as the user defaults hold them now.
+  void applyStoredApplicationSettings();
   explicit AppDelegate(Parts parts);
   // The query answers with their callbacks into the delegate.
   void makeQueryAnswers();

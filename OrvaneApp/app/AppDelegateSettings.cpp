@@ -11,14 +11,24 @@
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/settings/model/ClampedPreference.h"
+#include "OrvaneApp/settings/model/NotificationSettings.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/terminal/ProcessInspector.h"
+#include "OrvaneApp/terminal/TerminalNotificationDecider.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {
+namespace {
+
+void useStartupShell(TerminalSettings& settings, const StartupShell& shell) {
+  settings.startupShellCommand = [shell] { return shell.usableCommand(); };
+  settings.startupShellPath = shell.path;
+}
+
+}  // namespace
 
 TerminalSettings& AppDelegate::terminalSettings() const {
   if (!terminalSettings_) {
@@ -28,12 +38,12 @@ TerminalSettings& AppDelegate::terminalSettings() const {
     terminalSettings_->remoteDownloadStore = std::make_shared<RemoteDownloadStore>(
         environment_.remoteDownloads, remoteDownloadDefaults(environment_.defaults));
     // Until the settings change it, the saved startup shell.
-    StartupShell saved = StartupShell::load(environment_.defaults.get());
-    terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };
-    terminalSettings_->startupShellPath = saved.path;
+    useStartupShell(*terminalSettings_, StartupShell::load(environment_.defaults.get()));
   }
   return *terminalSettings_;
 }
+
+void AppDelegate::setStartupShell(const StartupShell& shell) { useStartupShell(terminalSettings(), shell); }
 
 void AppDelegate::screensChanged() { displayOptionsChanged(); }
 
@@ -49,6 +59,7 @@ void AppDelegate::reloadSettings(bool soft) {
   // Host settings edited into the file come in with the engine's; the open
   // settings window shows both and writes neither back stale.
   hostSettings_.load(environment_.defaults.get());
+  applyStoredApplicationSettings();
   if (const auto& model = settingsWindow_->models().settings) model->takeOutsideEdits();
 }
 
@@ -56,6 +67,19 @@ std::string AppDelegate::newWorkspaceDirectory(const std::optional<std::string>&
                                                const std::optional<std::string>& inherited) const {
   return NewWorkspaceDirectory::load(environment_.defaults.get())
       .resolve(explicitDirectory, inherited, commands_->startingDirectory());
+}
+
+void AppDelegate::applyStoredApplicationSettings() {
+  const platform::UserDefaults* defaults = environment_.defaults.get();
+  // Also the launchers' menu items, which read the launchers anew.
+  applyShortcuts(ShortcutSettings::load(defaults));
+  setStartupShell(StartupShell::load(defaults));
+  if (const auto& controller = terminalSettings().notifications)
+    controller->update(paneNotificationPreferences(NotificationSettings::load(defaults)));
+  // One given at launch holds for the whole run.
+  if (environment_.outputRestoration) return;
+  const KeptOutputSetting kept = KeptOutputController::load(defaults);
+  if (kept != keptShared_->outputRestoration) keptOutput().apply(kept, true);
 }
 
 void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {

@@ -80,10 +80,7 @@ SettingsModels AppDelegate::makeSettingsModel() {
     if (auto self = weak.lock()) self->updateShortcutMenus();
   };
   paneCallbacks.onStartupShellChange = [weak](const StartupShell& shell) {
-    if (auto self = weak.lock()) {
-      self->terminalSettings().startupShellCommand = [shell] { return shell.usableCommand(); };
-      self->terminalSettings().startupShellPath = shell.path;
-    }
+    if (auto self = weak.lock()) self->setStartupShell(shell);
   };
   paneCallbacks.onNotificationsChange = [weak](const NotificationSettings& notifications) {
     auto self = weak.lock();

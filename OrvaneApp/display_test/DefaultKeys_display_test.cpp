@@ -6,7 +6,9 @@
 // pane just closed, a tab is a workspace, the prompts are the ones the shell
 // integration marks, and full screen is the desktop's to grant, so a window
 // manager runs for those presses; a window left or ended in full screen
-// keeps its windowed size.
+// keeps its windowed size. A shortcut moved in the settings takes its
+// chord, also when edited into the settings file by hand and taken in at
+// the reload chord.
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -459,6 +461,37 @@ TEST_F(DefaultKeysDisplay, ANewWindowShortcutMovedElsewhereLeavesItsDefaultChord
   EXPECT_EQ(x.windowsOf(app.pid()).size(), before) << "the default chord still opened a window";
   press({"ctrl+alt+n", {XK_Control_L, XK_Alt_L}, XK_n});
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == before + 1; })) << "the new chord opened none";
+}
+
+// A shortcut written into the settings file with an editor while the
+// application runs works once the reload chord takes the file in.
+TEST_F(DefaultKeysDisplay, AShortcutEditedIntoTheSettingsFileWorksAfterTheReloadChord) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.focus(window);
+  const auto rows = [&] {
+    fs::remove(home / "rows.txt");
+    if (!runTyped("stty size >$HOME/rows.txt")) return 0;
+    const std::string size = readFile(home / "rows.txt");
+    return size.empty() ? 0 : std::stoi(size);
+  };
+  const int before = rows();
+  ASSERT_GT(before, 0);
+  // The line spacing beside the shortcut shows when the reload has been
+  // taken.
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["keyboardShortcuts"] = {{"dictionary", {{"window-new", {{"array", {{{"string", "ctrl+alt+n"}}}}}}}}};
+    settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
+  }));
+  press(reload.front());
+  int spaced = before;
+  ASSERT_TRUE(waitFor([&] { return (spaced = rows()) < before; })) << spaced << " rows, as before";
+  const size_t windows = x.windowsOf(app.pid()).size();
+  press({"ctrl+alt+n", {XK_Control_L, XK_Alt_L}, XK_n});
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == windows + 1; })) << "the edited chord opened none";
 }
 
 }  // namespace

@@ -174,13 +174,10 @@ TEST_F(EngineSettingsDisplay, ALineSpacingEditedIntoTheSettingsFileComesInAtTheR
   ASSERT_NE(terminal, 0u);
   const int before = rows("before");
   ASSERT_GT(before, 0);
-  // As an editor saves: the whole file anew, in place of the old one.
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
+  }));
   const fs::path file = defaultsFile(home);
-  nlohmann::json settings = nlohmann::json::parse(fs::exists(file) ? readFile(file) : "{}", nullptr, false);
-  ASSERT_TRUE(settings.is_object()) << readFile(file);
-  settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
-  std::ofstream(home / "edited.json") << settings.dump();
-  fs::rename(home / "edited.json", file);
   // A command changes the title, which the application saves.
   ASSERT_EQ(rows("edited"), before) << "taken before the reload";
   x.chord(reload.front().modifiers, reload.front().key);

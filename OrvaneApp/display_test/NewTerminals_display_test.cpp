@@ -5,8 +5,10 @@
 // with the keys carries to a new window and across a restart, whether the
 // key is the menu's or the keypad's plus, which the engine binds itself
 // and which a terminal made below the enlarged one takes on; a chosen
-// startup shell's exit closes its terminal unless the shell ended at once;
-// a shell reads its pane's size as it starts.
+// startup shell's exit closes its terminal unless the shell ended at once,
+// and its options edited into the settings file by hand start the next
+// shell once the reload chord takes them in; a shell reads its pane's size
+// as it starts.
 #include <regex>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -225,6 +227,45 @@ TEST_F(NewTerminalsDisplay, AChosenStartupShellsExitClosesItsTerminalUnlessItEnd
   EXPECT_TRUE(listed() && listed()) << "the terminal closed without showing why its shell ended";
   x.key(XK_a, false);
   EXPECT_EQ(app.waitForExit(), 0) << "a key did not close the terminal";
+}
+
+// Startup shell options written into the settings file with an editor
+// while the application runs start the next workspace's shell once the
+// reload chord takes the file in; the running shell keeps its own.
+TEST_F(NewTerminalsDisplay, StartupShellOptionsEditedIntoTheSettingsFileStartTheNextShellAfterTheReloadChord) {
+  App app(home, {{"SHELL", "/bin/bash"}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto globstar = [&](const std::string& name) {
+    return shellWrote(terminal, "{ shopt -q globstar && echo on || echo off; }", name);
+  };
+  ASSERT_EQ(globstar("before.txt"), "off");
+  const auto rows = [&](const std::string& name) {
+    const std::string size = shellWrote(terminal, "stty size", name);
+    return size.empty() ? 0 : std::stoi(size);
+  };
+  const int before = rows("rows.txt");
+  ASSERT_GT(before, 0);
+  // The line spacing beside the options shows when the reload has been
+  // taken.
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["startupShellArguments"] = {{"string", "-O globstar"}};
+    settings["terminalSettingOverrides"] = {{"dictionary", {{"adjust-cell-height", {{"string", "50%"}}}}}};
+  }));
+  x.chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_comma);
+  int spaced = before;
+  ASSERT_TRUE(waitFor([&] { return (spaced = rows("spaced.txt")) < before; })) << spaced << " rows, as before";
+  EXPECT_EQ(globstar("running.txt"), "off");
+
+  const std::string first = shellWrote(terminal, "echo $ORVANE_TERMINAL_ID", "first.txt");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string answer;
+  EXPECT_TRUE(waitFor([&] {
+    answer = shellWrote(terminal, "{ echo $ORVANE_TERMINAL_ID; shopt -q globstar && echo on || echo off; }",
+                        "next.txt");
+    return !answer.starts_with(first + "\n");
+  })) << "no new terminal answers";
+  EXPECT_TRUE(answer.ends_with("\non")) << answer;
 }
 
 TEST_F(NewTerminalsDisplay, AFontEnlargedWithTheKeysCarriesToANewWindowAndAcrossARestart) {

@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "OrvaneApp/display_test/Stillness.h"
 #include "orvane_stage_dir.h"
 #include "pkg/sentry/crash_record.h"
@@ -172,6 +174,17 @@ inline void endIconHelpers(const fs::path& home) {
 
 // The application's own user defaults in a home, as JSON text.
 inline fs::path defaultsFile(const fs::path& home) { return home / ".config/orvane/dev.orvane.Orvane.json"; }
+
+// Rewrites the application's defaults as an editor saves them while it
+// runs: the whole file anew, in place of the old one.
+inline void editDefaultsFile(const fs::path& home, const std::function<void(nlohmann::json&)>& edit) {
+  const fs::path file = defaultsFile(home);
+  nlohmann::json settings = nlohmann::json::parse(fs::exists(file) ? readFile(file) : "{}", nullptr, false);
+  ASSERT_TRUE(settings.is_object()) << readFile(file);
+  edit(settings);
+  std::ofstream(home / "edited.json") << settings.dump();
+  fs::rename(home / "edited.json", file);
+}
 
 // Sets a default in a home before the application starts, keeping what the
 // file holds already; `value` is the stored form, e.g. {"boolean": true}.

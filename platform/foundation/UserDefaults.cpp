@@ -43,33 +43,46 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Replaces the file whole, so that a crash leaves the old text or the new,
-// never a mix.
-bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+// The text in a synced temporary beside the file, which stays as it was.
+std::optional<std::string> writeBeside(const std::filesystem::path& path, std::string_view text) {
   const std::filesystem::path folder = path.parent_path();
   std::error_code error;
   if (!std::filesystem::exists(folder, error)) {
     std::filesystem::create_directories(folder, error);
-    if (error) return false;
+    if (error) return std::nullopt;
   }
   // The domain's folder is the user's alone, also when it was made before.
   chmod(folder.c_str(), 0700);
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {
+    unlink(temporary.c_str());
+    return std::nullopt;
+  }
+  return temporary;
+}
+
+bool putInPlace(const std::string& temporary, const std::filesystem::path& path) {
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
   }
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
   }
   return true;
+}
+
+// Replaces the file whole, so that a crash leaves the old text or the new,
+// never a mix.
+bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+  const std::optional<std::string> temporary = writeBeside(path, text);
+  return temporary && putInPlace(*temporary, path);
 }
 
 std::optional<std::string> readBounded(const std::filesystem::path& path) {
@@ -297,18 +310,35 @@ void UserDefaults::queueSnapshot() {
 
 // On the writer's queue. The text is made only now: one made when the write
 // was queued would replace what an editor saved before the writer got to it.
+// An editor's save that lands while the text is being synced is taken in
+// and the text made again, a bounded number of times; the last text is put
+// in place whatever, so the changes made here are never held back.
 void UserDefaults::writeSnapshot() {
-  std::string text;
-  uint64_t count = 0;
-  {
-    std::lock_guard lock(mutex_);
-    if (!writable_ || written_ == changes_) return;
-    takeOutsideValues();
-    text = defaultsEncode(values_);
-    unwritten_.clear();
-    count = changes_;
+  static constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    std::string text;
+    uint64_t count = 0;
+    std::set<std::string, std::less<>> written;
+    {
+      std::lock_guard lock(mutex_);
+      if (!writable_ || written_ == changes_) return;
+      takeOutsideValues();
+      text = defaultsEncode(values_);
+      written.swap(unwritten_);
+      count = changes_;
+    }
+    const std::optional<std::string> temporary = writeBeside(path_, text);
+    std::unique_lock lock(mutex_);
+    if (temporary && attempt < kAttempts && versionOf(path_) != known_) {
+      unlink(temporary->c_str());
+      // Still ours against what the editor saved.
+      unwritten_.merge(written);
+      continue;
+    }
+    lock.unlock();
+    recordWrite(count, temporary && putInPlace(*temporary, path_));
+    return;
   }
-  recordWrite(count, replaceFile(path_, text));
 }
 
 // On the writer's queue, or with it waited for: no other write of this
