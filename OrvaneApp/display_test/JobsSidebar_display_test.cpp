@@ -187,7 +187,8 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Hide activity"}); }))
       << "the key did not open the card";
   std::vector<std::string> rows;
-  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Command", "Error", "Exit 1"}); }))
+  // The shell integration names the command.
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"false · Error · Exit 1 · "}); }))
       << "the failed command is not listed:\n" << joined(rows);
   // The folded workspace's header says so, and its open terminal row too.
   EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Workspace 1: error."}); }))
@@ -585,13 +586,14 @@ TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsN
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("sleep 300\n");
+  x.type("cat\n");
   showActivity(app);
   std::vector<std::string> rows;
-  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"sleep"}); }))
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"cat"}); }))
       << "the running command is not listed:\n" << joined(rows);
-  x.chord({XK_Control_L}, XK_c);
-  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"sleep"}); }))
+  // It succeeds: an interrupted one that ran a while would stay listed.
+  x.chord({XK_Control_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"cat"}); }))
       << "the ended command is still listed:\n" << joined(rows);
 }
 

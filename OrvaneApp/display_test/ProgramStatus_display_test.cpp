@@ -1,7 +1,7 @@
 // What programs report about themselves, in the running application: a
 // job's states reach the desktop's notifications through a notification
 // server of the test's own on the session bus, a failed command under the
-// staged shell integration is reported as failed, a bell names the
+// staged shell integration is reported as failed and named, a bell names the
 // program that rang it, and a flood of status reports keeps the window
 // drawing with its memory bounded. The notification settings take effect
 // as set: a command notifies only once it has run the minimum, in sight
@@ -126,7 +126,7 @@ TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsF
   runUnfocused("fail.sh", "", "sleep 1\nexit 1\n");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   const std::string body = server.received()[0].body;
-  EXPECT_NE(body.find("failed with exit status 1"), std::string::npos) << body;
+  EXPECT_TRUE(body.starts_with("\u201cbash fail.sh\u201d failed with exit status 1 after ")) << body;
   EXPECT_EQ(server.received().size(), 1u);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ProgramStatusDisplay, ACommandNotifiesInSightWhenSetToAlwaysOnlyPastTheMi
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   // The quick failure ended first: had it notified, it would be first.
   const platform::NotificationTestServer::Received failed = server.received()[0];
-  EXPECT_GE(ranFor(failed.body, "A command failed with exit status 1 after ", "~"), 1) << failed.body;
+  EXPECT_GE(ranFor(failed.body, "\u201csleep 2; false\u201d failed with exit status 1 after ", "~"), 1) << failed.body;
   EXPECT_TRUE(failed.hints.contains("suppress-sound") && failed.hints.at("suppress-sound") == "true")
       << "the notification plays a sound";
   EXPECT_TRUE(x.focusIsIn(window));
@@ -178,7 +178,7 @@ TEST_F(ProgramStatusDisplay, AnEventLeftOutOfTheNotificationEventsNotifiesNobody
   x.type("sleep 2; false\n");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   const std::string body = server.received()[0].body;
-  EXPECT_GE(ranFor(body, "A command failed with exit status 1 after ", "~"), 1) << body;
+  EXPECT_GE(ranFor(body, "\u201csleep 2; false\u201d failed with exit status 1 after ", "~"), 1) << body;
   EXPECT_EQ(server.received().size(), 1u);
 }
 
