@@ -201,6 +201,26 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   })) << "the terminal's row is not marked:\n" << tree;
 }
 
+// Return at an empty prompt after a failed command takes the failure as
+// seen: the terminal's row and the activity list no longer show it.
+TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const auto marked = [&] {
+    return client("tree " + std::to_string(app.pid())).find("Last command failed with exit code 1") != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor(marked)) << "the terminal's row is not marked:\n" << client("tree " + std::to_string(app.pid()));
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return !marked(); })) << "the failure is still shown";
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+}
+
 // A folded workspace's status dots are spelt out in a panel below them
 // while the pointer rests on them, one line a dot, each led by a dot of
 // its colour; the panel goes when the pointer leaves.
