@@ -130,6 +130,30 @@ TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsF
   EXPECT_EQ(server.received().size(), 1u);
 }
 
+// Zsh and fish name their commands too.
+class ShellCommandNotificationDisplay : public ProgramStatusDisplay, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShellCommandNotificationDisplay, AFailedCommandIsNamedInItsNotification) {
+  const std::string shell = GetParam();
+  if (access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << shell << " is not installed";
+  std::ofstream(home / ".zshrc") << "PS1='%% '\n";
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "set -g fish_greeting ''\n";
+  presetDefault(home, "startupShellPath", "{\"string\": \"" + shell + "\"}");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  runUnfocused("fail.sh", "", "sleep 1\nexit 1\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  const std::string body = server.received()[0].body;
+  EXPECT_TRUE(body.starts_with("\u201cbash fail.sh\u201d failed with exit status 1 after ")) << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellCommandNotificationDisplay, ::testing::Values("/usr/bin/zsh", "/usr/bin/fish"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return fs::path(info.param).filename().string();
+                         });
+
 // The bell of a terminal out of sight notifies, naming the program that
 // rang it: here a script, named after its file, which runs on until the
 // notification has come.

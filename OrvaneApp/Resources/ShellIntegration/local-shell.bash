@@ -11,7 +11,7 @@ for _orvane_part in 1 2 3 4; do
 done
 builtin unset _orvane_part
 _orvane_sequence=0
-_orvane_state=prompt
+_orvane_state=""
 
 # Appends one key=value field to REPLY; ";" and "\" are the report's own
 # separators, and a value with control characters would end the report.
@@ -33,22 +33,17 @@ _orvane_prompt() {
   if [[ "$_orvane_state" == running ]]; then
     _orvane_report "end=orvane1-c-$_orvane_nonce-$_orvane_sequence;status=$status"
   fi
-  _orvane_state=prompt
+  _orvane_state=""
   builtin local REPLY="start=orvane1-l-$_orvane_nonce;type=shell"
   _orvane_field cwd "$PWD"
   _orvane_report "$REPLY"
   builtin return "$status"
 }
-_orvane_prompt_end() {
-  builtin local status=$?
-  _orvane_state=idle
-  builtin return "$status"
-}
 
-# Runs after the engine's own hook in the DEBUG trap, once per command line.
+# Runs after the engine's own hook in the DEBUG trap: a command line starts
+# when that hook has just marked one, whatever hooks the user adds.
 _orvane_preexec() {
-  [[ "$_orvane_state" != idle || -n "${COMP_LINE-}" ]] && builtin return 0
-  [[ "$BASH_COMMAND" == _orvane_* || "$BASH_COMMAND" == _plinket_* ]] && builtin return 0
+  [[ -z "$_orvane_before" && "$_plinket_ran" == 1 ]] || builtin return 0
   _orvane_state=running
   ((_orvane_sequence++))
   builtin local REPLY line number
@@ -66,15 +61,13 @@ _orvane_preexec() {
 
 _orvane_exit() { _orvane_report "end=orvane1-l-$_orvane_nonce"; }
 
-# The engine's hooks stay first and last: its own starts a command at the
-# first command the trap sees after the last hook, which must be its own.
+# After the engine's prompt hook, which leaves the exit status as it was
+# and has already set its own state when the trap sees this one.
 if [[ "$(builtin declare -p PROMPT_COMMAND 2>/dev/null)" == "declare -a"* ]]; then
-  PROMPT_COMMAND=("${PROMPT_COMMAND[0]}" _orvane_prompt "${PROMPT_COMMAND[@]:1:${#PROMPT_COMMAND[@]}-2}"
-    _orvane_prompt_end "${PROMPT_COMMAND[@]: -1}")
+  PROMPT_COMMAND=("${PROMPT_COMMAND[0]}" _orvane_prompt "${PROMPT_COMMAND[@]:1}")
 else
   PROMPT_COMMAND="${PROMPT_COMMAND/#_plinket_prompt/_plinket_prompt; _orvane_prompt}"
-  PROMPT_COMMAND="${PROMPT_COMMAND/%_plinket_prompt_end/_orvane_prompt_end; _plinket_prompt_end}"
 fi
-builtin trap '_plinket_preexec; _orvane_preexec' DEBUG
+builtin trap '_orvane_before=$_plinket_ran; _plinket_preexec; _orvane_preexec' DEBUG
 # A trap of the user's own is left alone.
 [[ -z "$(builtin trap -p EXIT)" ]] && builtin trap '_orvane_exit' EXIT
