@@ -1,7 +1,7 @@
 // What programs report about themselves, in the running application: a
 // job's states reach the desktop's notifications through a notification
 // server of the test's own on the session bus, a failed command under the
-// staged shell integration is reported as failed and named, a bell names the
+// staged integration of each shell is reported as failed and named, a bell names the
 // program that rang it, and a flood of status reports keeps the window
 // drawing with its memory bounded. The notification settings take effect
 // as set: a command notifies only once it has run the minimum, in sight
@@ -119,18 +119,8 @@ TEST_F(ProgramStatusDisplay, AJobsDoneSendsOneNotificationWithItsTextEscapedAndI
   EXPECT_EQ(server.received().size(), 1u) << "the repeated done and the script's end notify nobody";
 }
 
-TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsFailed) {
-  App app(home);
-  const ::Window window = startServing(app);
-  ASSERT_NE(window, 0u);
-  runUnfocused("fail.sh", "", "sleep 1\nexit 1\n");
-  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
-  const std::string body = server.received()[0].body;
-  EXPECT_TRUE(body.starts_with("\u201cbash fail.sh\u201d failed with exit status 1 after ")) << body;
-  EXPECT_EQ(server.received().size(), 1u);
-}
-
-// Zsh and fish name their commands too.
+// A failed command under each shell's staged integration is reported as
+// failed, and named.
 class ShellCommandNotificationDisplay : public ProgramStatusDisplay, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ShellCommandNotificationDisplay, AFailedCommandIsNamedInItsNotification) {
@@ -147,9 +137,10 @@ TEST_P(ShellCommandNotificationDisplay, AFailedCommandIsNamedInItsNotification) 
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   const std::string body = server.received()[0].body;
   EXPECT_TRUE(body.starts_with("\u201cbash fail.sh\u201d failed with exit status 1 after ")) << body;
+  EXPECT_EQ(server.received().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, ShellCommandNotificationDisplay, ::testing::Values("/usr/bin/zsh", "/usr/bin/fish"),
+INSTANTIATE_TEST_SUITE_P(Shells, ShellCommandNotificationDisplay, ::testing::Values("/bin/bash", "/usr/bin/zsh", "/usr/bin/fish"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return fs::path(info.param).filename().string();
                          });
