@@ -32,12 +32,13 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     presetNotifications({"task-done", "task-error", "task-blocked", "command-failed", "command-succeeded", "bell"});
   }
 
-  // Notifications on, with details, for commands of a second or more and
-  // the kinds of event given, in place of the defaults stored so far.
-  void presetNotifications(const std::vector<std::string>& events) {
+  // Notifications on, with details unless told otherwise, for commands of
+  // a second or more and the kinds of event given, in place of the
+  // defaults stored so far.
+  void presetNotifications(const std::vector<std::string>& events, bool details = true) {
     fs::remove(defaultsFile(home));
     presetBoolean(home, "notifications.enabled", true);
-    presetBoolean(home, "notifications.details", true);
+    presetBoolean(home, "notifications.details", details);
     presetDefault(home, "notifications.minimumCommandSeconds", R"({"integer": 1})");
     std::string list;
     for (const std::string& event : events)
@@ -195,6 +196,20 @@ TEST_F(ProgramStatusDisplay, AnEventLeftOutOfTheNotificationEventsNotifiesNobody
   const std::string body = server.received()[0].body;
   EXPECT_GE(ranFor(body, "\u201csleep 2; false\u201d failed with exit status 1 after ", "~"), 1) << body;
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// Without details a notification says only that a command failed: no
+// command, folder or terminal.
+TEST_F(ProgramStatusDisplay, WithoutDetailsAFailedCommandsNotificationNamesNothing) {
+  presetNotifications({"command-failed"}, false);
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 2; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_EQ(server.received()[0].summary, "Orvane");
+  EXPECT_EQ(server.received()[0].body, "A long-running command failed.");
 }
 
 // Delivered while the terminal is unfocused: of two terminals side by
