@@ -221,6 +221,29 @@ TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
   EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
 }
 
+// A terminal that closes while its failure is listed takes it out of the
+// activity list and off its workspace's header; the terminal left keeps
+// the window.
+TEST_F(JobsSidebarDisplay, ATerminalClosedWithItsFailureListedTakesItAlong) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("touch ~/second; false\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second"); })) << "the second terminal took no keys";
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Workspace 1: error").empty(); }))
+      << joined(named(app, "push button"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Workspace 1: error").empty(); }))
+      << joined(named(app, "push button"));
+  x.type("echo left >~/left.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == "left\n"; })) << "the terminal left took no keys";
+}
+
 // A folded workspace's status dots are spelt out in a panel below them
 // while the pointer rests on them, one line a dot, each led by a dot of
 // its colour; the panel goes when the pointer leaves.
