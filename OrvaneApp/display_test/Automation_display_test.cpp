@@ -247,29 +247,39 @@ TEST_F(AutomationDisplay, AProgramOnItsPromptsLineIsListedAsRunning) {
 
 // A remote shell's report, as the integration on another host sends it,
 // makes the terminal's record name that host, its user, directory and
-// machine kind, lower-cased; its end takes the host away again.
+// machine kind, lower-cased; its end takes the host away again. The
+// reports come while a command runs, as they do from an SSH session (the
+// local shell's next prompt ends whatever ran above it), and the command
+// lists the terminals until it is told to go on.
 TEST_F(AutomationDisplay, ARemoteShellsReportGivesTheTerminalsRecordItsHost) {
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  int serial = 0;
+  const std::string report = "printf '\\e]3008;%s\\e\\\\' ";
+  const std::string shell = "orvane1-r-0123456789abcdef0123456789abcdef";
+  std::ofstream(home / "session.sh")
+      << "list() { while [ ! -e \"$HOME/$1\" ]; do \"$Q\" list >\"$HOME/list.tmp\"; "
+         "mv \"$HOME/list.tmp\" \"$HOME/list.txt\"; sleep 0.1; done; }\n"
+      << "list start; " << report << "'start=" << shell
+      << ";type=shell;user=ada;hostname=box;cwd=/srv;orvanekind=MacBook'\n"
+      << "list end; " << report << "'end=" << shell << "'\nlist done; read line\n";
+  x.type("bash session.sh\n");
   const auto remote = [&] {
-    const fs::path file = home / ("list-" + std::to_string(++serial) + ".txt");
-    x.type("$Q list >" + file.string() + "\n");
-    const std::vector<json> lists = replies(file, 1);
+    const std::vector<json> lists = replies(home / "list.txt", 1);
     const json listed = lists.empty() ? json() : data(lists[0]);
     if (!listed.is_object() || listed["terminals"].size() != 1) return json("no list");
     return listed["terminals"][0].value("remote", json());
   };
-  ASSERT_TRUE(remote().is_null());
-
-  x.type("printf '\\e]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;user=ada;hostname=box;cwd=/srv;orvanekind=MacBook\\e\\\\'\n");
-  const json host = {{"host", "box"}, {"user", "ada"}, {"workingDirectory", "/srv"}, {"kind", "macbook"}};
   json seen;
+  ASSERT_TRUE(waitFor([&] { return (seen = remote()).is_null(); })) << seen.dump();
+
+  std::ofstream(home / "start");
+  const json host = {{"host", "box"}, {"user", "ada"}, {"workingDirectory", "/srv"}, {"kind", "macbook"}};
   EXPECT_TRUE(waitFor([&] { return (seen = remote()) == host; })) << seen.dump();
 
-  x.type("printf '\\e]3008;end=orvane1-r-0123456789abcdef0123456789abcdef\\e\\\\'\n");
+  std::ofstream(home / "end");
   EXPECT_TRUE(waitFor([&] { return (seen = remote()).is_null(); })) << seen.dump();
+  std::ofstream(home / "done");
 }
 
 // Options that do not fit their verb are refused before anything is done,

@@ -870,7 +870,8 @@ TEST_F(CanvasDisplay, TheSecureInputBadgeExplainsItselfAtEveryClick) {
       const std::vector<::Window> open = menus(app);
       if (open.size() != 1) return false;
       menu = open[0];
-      lines = x.menuRows(*menu);
+      // Its lines are greyed, and fainter still while a command's line runs.
+      lines = x.menuRows(*menu, 300);
       const int tall = x.sizeOf(*menu).height;
       std::erase_if(lines, [&](int line) { return line < 30 || line > tall - 30; });
       return lines.size() == 2;

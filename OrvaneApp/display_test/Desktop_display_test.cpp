@@ -4,7 +4,7 @@
 // the focus kept off the desktop, one with a blank title headed by its
 // terminal alone, those of a closed terminal taken off the desktop,
 // notifications turned on in the settings reaching the
-// desktop at once, the primary selection filled by the pointer (a whole
+// desktop at once and turned off leaving it, the primary selection filled by the pointer (a whole
 // link at a double click) and pasted by the middle button, the pointer's
 // shape over a link, find in the scrollback and
 // across all terminals, a theme starting in the desktop's dark or light
@@ -194,6 +194,35 @@ TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) 
       << "no notification";
   // Without the details switch, in generic words.
   EXPECT_EQ(server.received()[0].body, "A program sent a notification.");
+}
+
+// Turned off in the settings, by keys alone, notifications leave the
+// desktop: the one shown is taken off.
+TEST_F(DesktopDisplay, NotificationsTurnedOffInTheSettingsLeaveTheDesktop) {
+  platform::NotificationTestServer server({"body"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetEveryNotificationWithDetails();
+  App app(home);
+  const ::Window window = focusedWhileServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("printf '\\e]9;shown\\a'\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() == 1; })) << "no notification";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  x.focus(*settings);
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("enable desktop notifications"); },
+           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+    ASSERT_TRUE(x.shows(*settings, step));
+  EXPECT_TRUE(server.closed().empty());
+  x.key(XK_space, false);
+  const std::regex disabled(R"("notifications\.enabled":\s*\{\s*"boolean":\s*false)");
+  ASSERT_TRUE(other.pumpUntil([&] { return std::regex_search(readFile(defaultsFile(home)), disabled); }))
+      << "the switch did not turn notifications off";
+  ASSERT_TRUE(other.pumpUntil([&] { return !server.closed().empty(); })) << "the notification stayed";
+  EXPECT_EQ(server.closed(), std::vector<uint32_t>{server.received()[0].id});
 }
 
 // A program's request while its terminal has the focus stays off the

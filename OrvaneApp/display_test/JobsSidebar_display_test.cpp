@@ -187,7 +187,8 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Hide activity"}); }))
       << "the key did not open the card";
   std::vector<std::string> rows;
-  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Command", "Error", "Exit 1"}); }))
+  // The shell integration names the command.
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"false · Error · Exit 1 · "}); }))
       << "the failed command is not listed:\n" << joined(rows);
   // The folded workspace's header says so, and its open terminal row too.
   EXPECT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Workspace 1: error."}); }))
@@ -198,6 +199,49 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
     tree = client("tree " + std::to_string(app.pid()));
     return tree.find("Last command failed with exit code 1") != std::string::npos;
   })) << "the terminal's row is not marked:\n" << tree;
+}
+
+// Return at an empty prompt after a failed command takes the failure as
+// seen: the terminal's row and the activity list no longer show it.
+TEST_F(JobsSidebarDisplay, ReturnAtAnEmptyPromptAfterAFailureTakesItAsSeen) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("false\n");
+  ASSERT_TRUE(press(app, "Expand Workspace 1"));
+  const auto marked = [&] {
+    return client("tree " + std::to_string(app.pid())).find("Last command failed with exit code 1") != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor(marked)) << "the terminal's row is not marked:\n" << client("tree " + std::to_string(app.pid()));
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+  x.type("\n");
+  EXPECT_TRUE(waitFor([&] { return !marked(); })) << "the failure is still shown";
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+}
+
+// A terminal that closes while its failure is listed takes it out of the
+// activity list and off its workspace's header; the terminal left keeps
+// the window.
+TEST_F(JobsSidebarDisplay, ATerminalClosedWithItsFailureListedTakesItAlong) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  x.type("touch ~/second; false\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "second"); })) << "the second terminal took no keys";
+  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  std::vector<std::string> rows;
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+  ASSERT_TRUE(waitFor([&] { return !buttonStarting(app, "Workspace 1: error").empty(); }))
+      << joined(named(app, "push button"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"false · Error"}); })) << joined(rows);
+  EXPECT_TRUE(waitFor([&] { return buttonStarting(app, "Workspace 1: error").empty(); }))
+      << joined(named(app, "push button"));
+  x.type("echo left >~/left.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "left.txt") == "left\n"; })) << "the terminal left took no keys";
 }
 
 // A folded workspace's status dots are spelt out in a panel below them
@@ -585,13 +629,14 @@ TEST_F(JobsSidebarDisplay, ACommandRunningInAPlainShellIsListedUnderItsProgramsN
   App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.type("sleep 300\n");
+  x.type("cat\n");
   showActivity(app);
   std::vector<std::string> rows;
-  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"sleep"}); }))
+  ASSERT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"cat"}); }))
       << "the running command is not listed:\n" << joined(rows);
-  x.chord({XK_Control_L}, XK_c);
-  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"sleep"}); }))
+  // It succeeds: an interrupted one that ran a while would stay listed.
+  x.chord({XK_Control_L}, XK_d);
+  EXPECT_TRUE(waitFor([&] { return !anyHas(rows = jobRows(app), {"cat"}); }))
       << "the ended command is still listed:\n" << joined(rows);
 }
 

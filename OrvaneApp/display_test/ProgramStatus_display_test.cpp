@@ -1,7 +1,7 @@
 // What programs report about themselves, in the running application: a
 // job's states reach the desktop's notifications through a notification
 // server of the test's own on the session bus, a failed command under the
-// staged shell integration is reported as failed, a bell names the
+// staged integration of each shell is reported as failed and named, a bell names the
 // program that rang it, and a flood of status reports keeps the window
 // drawing with its memory bounded. The notification settings take effect
 // as set: a command notifies only once it has run the minimum, in sight
@@ -32,12 +32,13 @@ class ProgramStatusDisplay : public OrvaneDisplay {
     presetNotifications({"task-done", "task-error", "task-blocked", "command-failed", "command-succeeded", "bell"});
   }
 
-  // Notifications on, with details, for commands of a second or more and
-  // the kinds of event given, in place of the defaults stored so far.
-  void presetNotifications(const std::vector<std::string>& events) {
+  // Notifications on, with details unless told otherwise, for commands of
+  // a second or more and the kinds of event given, in place of the
+  // defaults stored so far.
+  void presetNotifications(const std::vector<std::string>& events, bool details = true) {
     fs::remove(defaultsFile(home));
     presetBoolean(home, "notifications.enabled", true);
-    presetBoolean(home, "notifications.details", true);
+    presetBoolean(home, "notifications.details", details);
     presetDefault(home, "notifications.minimumCommandSeconds", R"({"integer": 1})");
     std::string list;
     for (const std::string& event : events)
@@ -119,16 +120,31 @@ TEST_F(ProgramStatusDisplay, AJobsDoneSendsOneNotificationWithItsTextEscapedAndI
   EXPECT_EQ(server.received().size(), 1u) << "the repeated done and the script's end notify nobody";
 }
 
-TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsFailed) {
+// A failed command under each shell's staged integration is reported as
+// failed, and named.
+class ShellCommandNotificationDisplay : public ProgramStatusDisplay, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShellCommandNotificationDisplay, AFailedCommandIsNamedInItsNotification) {
+  const std::string shell = GetParam();
+  if (access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << shell << " is not installed";
+  std::ofstream(home / ".zshrc") << "PS1='%% '\n";
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "set -g fish_greeting ''\n";
+  presetDefault(home, "startupShellPath", "{\"string\": \"" + shell + "\"}");
   App app(home);
   const ::Window window = startServing(app);
   ASSERT_NE(window, 0u);
   runUnfocused("fail.sh", "", "sleep 1\nexit 1\n");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   const std::string body = server.received()[0].body;
-  EXPECT_NE(body.find("failed with exit status 1"), std::string::npos) << body;
+  EXPECT_TRUE(body.starts_with("\u201cbash fail.sh\u201d failed with exit status 1 after ")) << body;
   EXPECT_EQ(server.received().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellCommandNotificationDisplay, ::testing::Values("/bin/bash", "/usr/bin/zsh", "/usr/bin/fish"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return fs::path(info.param).filename().string();
+                         });
 
 // The bell of a terminal out of sight notifies, naming the program that
 // rang it: here a script, named after its file, which runs on until the
@@ -158,7 +174,7 @@ TEST_F(ProgramStatusDisplay, ACommandNotifiesInSightWhenSetToAlwaysOnlyPastTheMi
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   // The quick failure ended first: had it notified, it would be first.
   const platform::NotificationTestServer::Received failed = server.received()[0];
-  EXPECT_GE(ranFor(failed.body, "A command failed with exit status 1 after ", "~"), 1) << failed.body;
+  EXPECT_GE(ranFor(failed.body, "\u201csleep 2; false\u201d failed with exit status 1 after ", "~"), 1) << failed.body;
   EXPECT_TRUE(failed.hints.contains("suppress-sound") && failed.hints.at("suppress-sound") == "true")
       << "the notification plays a sound";
   EXPECT_TRUE(x.focusIsIn(window));
@@ -178,8 +194,22 @@ TEST_F(ProgramStatusDisplay, AnEventLeftOutOfTheNotificationEventsNotifiesNobody
   x.type("sleep 2; false\n");
   ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
   const std::string body = server.received()[0].body;
-  EXPECT_GE(ranFor(body, "A command failed with exit status 1 after ", "~"), 1) << body;
+  EXPECT_GE(ranFor(body, "\u201csleep 2; false\u201d failed with exit status 1 after ", "~"), 1) << body;
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// Without details a notification says only that a command failed: no
+// command, folder or terminal.
+TEST_F(ProgramStatusDisplay, WithoutDetailsAFailedCommandsNotificationNamesNothing) {
+  presetNotifications({"command-failed"}, false);
+  presetDefault(home, "notifications.delivery", R"({"string": "always"})");
+  App app(home);
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 2; false\n");
+  ASSERT_TRUE(pumpUntil([&] { return !server.received().empty(); })) << "no notification";
+  EXPECT_EQ(server.received()[0].summary, "Orvane");
+  EXPECT_EQ(server.received()[0].body, "A long-running command failed.");
 }
 
 // Delivered while the terminal is unfocused: of two terminals side by

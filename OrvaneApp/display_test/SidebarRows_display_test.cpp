@@ -589,10 +589,11 @@ TEST_F(SidebarRowsDisplay, ATerminalsReportedProgressFillsTheBarUnderItsRow) {
 
   // A program's full reset withdraws its progress too. The program goes on
   // reporting until just before it resets (the next command, or a report
-  // left unrenewed for a while, would take the bar as well).
+  // left unrenewed for a while, would take the bar as well). It runs in the
+  // background: a running command's progress shows on the command's line.
   std::ofstream(home / "reset.sh") << "until [ -e \"$HOME/go\" ]; do printf '\\e]9;4;1;60\\a'; sleep 0.2; done\n"
                                       "printf '\\ec'\nexec sleep 600\n";
-  x.type("bash $HOME/reset.sh\n");
+  x.type("bash $HOME/reset.sh &\n");
   EXPECT_TRUE(waitFor([&] { return accent() > none + 100; }, 20s)) << "no filled bar the second time";
   std::ofstream(home / "go");
   EXPECT_TRUE(waitFor([&] { return accent() < none + 20; }, 10s)) << "the bar stayed after a full reset";

@@ -21,6 +21,7 @@
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Bundle.h"
 
 namespace orvane {
 
@@ -194,6 +195,12 @@ bool TerminalView::createSurface() {
       {"_ORVANE_LOCAL_ROOT", ""},
   };
   if (settings_->querySocket) environment.emplace("ORVANE_SOCKET", *settings_->querySocket);
+  // A local bash, zsh or fish announces itself and its commands from these
+  // files, so that job rows and notifications can name the commands.
+  static const std::string shellReports = platform::Bundle::main().resourcePath() + "/ShellIntegration/local-shell";
+  environment.emplace("PLINKET_BASH_HOST_FILE", shellReports + ".bash");
+  environment.emplace("PLINKET_ZSH_HOST_FILE", shellReports + ".zsh");
+  environment.emplace("PLINKET_FISH_HOST_FILE", shellReports + ".fish");
   std::vector<plinket_env_var_s> vars;
   vars.reserve(environment.size());
   for (const auto& [key, value] : environment) vars.push_back({key.c_str(), value.c_str()});

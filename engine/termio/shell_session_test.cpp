@@ -149,6 +149,10 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   home.write(".config/fish/config.fish",
              "function fish_prompt; echo -n '> '; end\necho ran > $HOME/rc-ran\n");
   home.write(".config/elvish/rc.elv", "use plinket\necho ran > $E:HOME/rc-ran\n");
+  // A host's own file, read once the integration is in place.
+  home.write("host.bash", "echo \"host=${PLINKET_BASH_HOST_FILE-read}.\"\n");
+  home.write("host.zsh", "echo \"host=${PLINKET_ZSH_HOST_FILE-read}.\"\n");
+  home.write("host.fish", "set -q PLINKET_FISH_HOST_FILE; or echo host=read.\n");
 
   // xterm-plinket's entry is not built here: the shells get xterm-256color's
   // under our name.
@@ -162,7 +166,10 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
                                 {"PATH", (home.path / "bin").string() + ":/usr/bin:/bin"},
                                 {"XDG_CONFIG_HOME", (home.path / ".config").string()},
                                 {"XDG_DATA_HOME", (home.path / ".local/share").string()},
-                                {"LANG", "C.UTF-8"}}};
+                                {"LANG", "C.UTF-8"},
+                                {"PLINKET_BASH_HOST_FILE", (home.path / "host.bash").string()},
+                                {"PLINKET_ZSH_HOST_FILE", (home.path / "host.zsh").string()},
+                                {"PLINKET_FISH_HOST_FILE", (home.path / "host.fish").string()}}};
   options.resources_dir = PLINKET_TEST_RESOURCES_DIR;
   options.command = config::ConfigCommand{config::CommandKind::shell, shell.name, {}};
   options.features.bits = 63;
@@ -191,6 +198,9 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
                                 "\x1b[0 q", "leaks=0"}) {
     EXPECT_NE(out.find(mark), std::string::npos) << testing::PrintToString(std::string(mark)) << "\n"
                                                  << testing::PrintToString(out);
+  }
+  if (shell.name == "bash" || shell.name == "zsh" || shell.name == "fish") {
+    EXPECT_NE(out.find("host=read."), std::string::npos) << testing::PrintToString(out);
   }
   for (const std::string& text : shell.expect) {
     EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << testing::PrintToString(out);

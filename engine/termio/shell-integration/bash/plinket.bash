@@ -170,3 +170,12 @@ if [[ "$_plinket_features" == *,ssh-env,* || "$_plinket_features" == *,ssh-termi
     fi
   }
 fi
+
+# A host with reports of its own names a bash file of them here; it is read
+# last, once the marks are in place, and nested shells do not read it again.
+if [[ -n "${PLINKET_BASH_HOST_FILE-}" ]]; then
+  _plinket_file="$PLINKET_BASH_HOST_FILE"
+  builtin unset PLINKET_BASH_HOST_FILE
+  [[ -r "$_plinket_file" ]] && builtin source "$_plinket_file"
+  builtin unset _plinket_file
+fi

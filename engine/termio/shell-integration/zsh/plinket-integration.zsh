@@ -98,3 +98,12 @@ if [[ "$_plinket_features" == *,ssh-env,* || "$_plinket_features" == *,ssh-termi
     fi
   }
 fi
+
+# A host with reports of its own names a zsh file of them here; it is read
+# last, and nested shells do not read it again.
+if [[ -n "${PLINKET_ZSH_HOST_FILE-}" ]]; then
+  builtin typeset _plinket_file="$PLINKET_ZSH_HOST_FILE"
+  builtin unset PLINKET_ZSH_HOST_FILE
+  [[ ! -r "$_plinket_file" ]] || builtin source -- "$_plinket_file"
+  builtin unset _plinket_file
+fi

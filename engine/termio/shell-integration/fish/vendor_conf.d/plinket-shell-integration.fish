@@ -96,3 +96,11 @@ if _plinket_has ssh-env; or _plinket_has ssh-terminfo
         end
     end
 end
+
+# A host with reports of its own names a fish file of them here; it is read
+# last, and nested shells do not read it again.
+if set -q PLINKET_FISH_HOST_FILE
+    set --local file $PLINKET_FISH_HOST_FILE
+    set --erase PLINKET_FISH_HOST_FILE
+    test -r "$file"; and source $file
+end
