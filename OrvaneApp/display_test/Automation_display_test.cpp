@@ -962,5 +962,27 @@ TEST_F(TerminalTextDisplay, ATmuxControlSessionIsAskedAboutItsPanesAndShowsNothi
   EXPECT_EQ(text.find("pane-42"), std::string::npos) << text;
 }
 
+// A question that comes up while the application is busy, with a flood of
+// output in the terminal and many connections arriving on its socket,
+// takes the user's first click.
+TEST_F(AutomationDisplay, AQuestionShownWhileTheApplicationIsBusyTakesTheFirstClick) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "busy.sh") << "for i in $(seq 32); do \"$Q\" list >/dev/null & done\n"
+                                     "head -c 4000000 /dev/urandom | base64 &\n"
+                                     "\"$Q\" insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/denied.txt\n"
+                                     "wait; touch $HOME/done\n";
+  x.type("bash $HOME/busy.sh\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "denied.txt");
+  // Buttons from the left: Never, Once, Until It Exits.
+  clickButton(app.pid(), *question, 0, 3);
+  const std::vector<json> denied = replies(home / "denied.txt", 1);
+  ASSERT_EQ(denied.size(), 1u);
+  EXPECT_EQ(denied[0]["code"], -10005) << denied[0].dump();
+  EXPECT_TRUE(waitFor([&] { return fs::exists(home / "done"); }));
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -98,13 +98,23 @@ class AutomationDisplay : public OrvaneDisplay {
   }
 
   // Clicks the dialog's button `index` of `count`, counted from the left
-  // (the buttons share the bottom row of the dialog equally), and waits
-  // for the dialog to go, so that the next question is not taken for it.
+  // (the buttons share the bottom row of the dialog equally), once it
+  // lights under the pointer, and waits for the dialog to go, so that the
+  // next question is not taken for it.
   void clickButton(pid_t pid, ::Window dialog, size_t index, size_t count) {
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(x.display, dialog, &attributes));
     const int width = attributes.width / static_cast<int>(count);
-    x.click(dialog, width * static_cast<int>(index) + width / 2, attributes.height - 24);
+    const int left = width * static_cast<int>(index), top = attributes.height - 40;
+    // On a busy machine a press sent straight after the pointer reached a
+    // freshly shown dialog's button was now and then lost; once the button
+    // lights under the pointer, GTK has taken the motion and the press lands.
+    x.pointerAt(dialog, 4, 4);
+    x.settle(dialog, left, top, width, 32);
+    const std::vector<unsigned long> away = x.pixels(dialog, left, top, width, 32);
+    x.pointerAt(dialog, left + width / 2, attributes.height - 24);
+    EXPECT_TRUE(waitFor([&] { return x.pixels(dialog, left, top, width, 32) != away; })) << "the button did not light";
+    x.click(dialog, left + width / 2, attributes.height - 24);
     EXPECT_TRUE(waitFor([&] {
       const std::vector<::Window> shown = x.windowsOf(pid);
       return std::find(shown.begin(), shown.end(), dialog) == shown.end();
