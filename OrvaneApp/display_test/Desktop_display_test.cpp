@@ -47,6 +47,18 @@ class DesktopDisplay : public OrvaneDisplay {
   // The application's window once it has the focus and shows its prompt,
   // waited for while the test serves the bus (a test's notification
   // server answers only then); 0 when it never did.
+  // Opens the settings and gives the keyboard to the switch that turns
+  // desktop notifications on and off, by keys alone: the search's result
+  // takes the keyboard, and the switch is the next stop.
+  void reachTheNotificationsSwitch(const App& app, std::optional<::Window>& settings) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+    x.focus(*settings);
+    for (const auto& step : std::vector<std::function<void()>>{
+             [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("enable desktop notifications"); },
+             [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
+      ASSERT_TRUE(x.shows(*settings, step));
+  }
   ::Window focusedWhileServing(const App& app) {
     std::optional<::Window> shown;
     if (!other.pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); })) return 0;
@@ -172,15 +184,8 @@ TEST_F(DesktopDisplay, NotificationsTurnedOnInTheSettingsReachTheDesktopAtOnce) 
   const ::Window window = focusedWhileServing(app);
   ASSERT_NE(window, 0u);
 
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
   std::optional<::Window> settings;
-  ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
-  x.focus(*settings);
-  // The search's result takes the keyboard; the switch is the next stop.
-  for (const auto& step : std::vector<std::function<void()>>{
-           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("enable desktop notifications"); },
-           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
-    ASSERT_TRUE(x.shows(*settings, step));
+  ASSERT_NO_FATAL_FAILURE(reachTheNotificationsSwitch(app, settings));
   x.key(XK_space, false);
   const std::regex enabled(R"("notifications\.enabled":\s*\{\s*"boolean":\s*true)");
   ASSERT_TRUE(other.pumpUntil([&] { return std::regex_search(readFile(defaultsFile(home)), enabled); }))
@@ -208,14 +213,8 @@ TEST_F(DesktopDisplay, NotificationsTurnedOffInTheSettingsLeaveTheDesktop) {
   x.type("printf '\\e]9;shown\\a'\n");
   ASSERT_TRUE(other.pumpUntil([&] { return server.received().size() == 1; })) << "no notification";
 
-  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
   std::optional<::Window> settings;
-  ASSERT_TRUE(other.pumpUntil([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
-  x.focus(*settings);
-  for (const auto& step : std::vector<std::function<void()>>{
-           [&] { x.chord({XK_Control_L, XK_Shift_L}, XK_f); }, [&] { x.type("enable desktop notifications"); },
-           [&] { x.key(XK_Return, false); }, [&] { x.key(XK_Tab, false); }})
-    ASSERT_TRUE(x.shows(*settings, step));
+  ASSERT_NO_FATAL_FAILURE(reachTheNotificationsSwitch(app, settings));
   EXPECT_TRUE(server.closed().empty());
   x.key(XK_space, false);
   const std::regex disabled(R"("notifications\.enabled":\s*\{\s*"boolean":\s*false)");
