@@ -937,7 +937,19 @@ TEST_F(CanvasDisplay, TheSpaceBesideALoneNarrowedColumnShowsTheLogoUntilAColumnF
                                 [&](unsigned long p) { return XServer::distance(p, chrome) > 20; }));
   };
   EXPECT_TRUE(waitFor([&] { return x.settle(window) && dots() > 300; }, 20s)) << dots() << " pixels of the logo";
-  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  // The hint under it names the chord that fills the space, edited into
+  // the settings file and taken in by the reload chord.
+  const int left = edge - 300 + 20;
+  const auto space = [&] { return x.pixels(window, left, down, size.width - left - 10, size.height / 2 - 10); };
+  const std::vector<unsigned long> hinted = space();
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["keyboardShortcuts"] = {
+        {"dictionary", {{"column-new-right", {{"array", {{{"string", "ctrl+alt+shift+k"}}}}}}}}};
+  }));
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_comma);
+  EXPECT_TRUE(waitFor([&] { return x.settle(window) && space() != hinted && dots() > 300; }, 20s))
+      << "the hint kept the old chord";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_k);
   ASSERT_FALSE(newShell({first}).empty()) << "no second column";
   EXPECT_TRUE(waitFor([&] { return x.settle(window) && savedCanvas().value("columns", json::array()).size() == 2 &&
                                    onlyColumnWidth() == 0 && dots() < 50; }, 20s))
