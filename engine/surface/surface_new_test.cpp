@@ -452,12 +452,19 @@ TEST_F(SurfaceNewTest, FocusAndColorSchemeReachTheTerminalAndHost) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);
   Surface& s = *surface_from_handle(surface);
+  // The io thread writes the flags' neighbours under the lock.
+  const auto flags = [&] {
+    futex_mutex_lock(&s.mutex);
+    const auto read = s.terminal->flags;
+    futex_mutex_unlock(&s.mutex);
+    return read;
+  };
   plinket_surface_set_focus(surface, false);
-  EXPECT_EQ(s.terminal->flags.focused, 0u);
+  EXPECT_EQ(flags().focused, 0u);
   plinket_surface_set_focus(surface, true);
   EXPECT_EQ(embedded_->app->focused_surface, &s);
   plinket_surface_set_occlusion(surface, false);
-  EXPECT_EQ(s.terminal->flags.visible, 0u);
+  EXPECT_EQ(flags().visible, 0u);
   plinket_surface_set_color_scheme(surface, 2);
   EXPECT_TRUE(host_.of(PLINKET_ACTION_RELOAD_CONFIG).empty());
   plinket_surface_set_color_scheme(surface, 1);
