@@ -298,7 +298,7 @@ TEST_F(ClipboardDisplay, ABracketedPasteArrivesWrappedWithoutAsking) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "paste.sh") << "printf '\\e[?2004h'; stty raw -echo; : >$HOME/ready\n"
+  std::ofstream(home / "paste.sh") << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
                                       "head -c 21 | od -An -tx1 | tr -s ' \\n' ' ' >$HOME/pasted.txt\n"
                                       "stty sane; printf '\\e[?2004l'\n";
   x.type("bash paste.sh\n");
@@ -319,7 +319,7 @@ TEST_F(ClipboardDisplay, ABracketedPasteHoldingTheEndMarkerAsksAndArrivesDisarme
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  std::ofstream(home / "paste.sh") << "printf '\\e[?2004h'; stty raw -echo; : >$HOME/ready\n"
+  std::ofstream(home / "paste.sh") << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
                                       "head -c 20 | od -An -tx1 | tr -s ' \\n' ' ' >$HOME/pasted.txt\n"
                                       "stty sane; printf '\\e[?2004l'\n";
   x.type("bash paste.sh\n");
@@ -350,7 +350,7 @@ TEST_F(ClipboardDisplay, ALargePasteReachesASlowReaderWholeAndInOrder) {
                                      "    time.sleep(0.001)\n"
                                      "open(os.environ['HOME'] + '/pasted.tmp', 'wb').write(data)\n"
                                      "os.rename(os.environ['HOME'] + '/pasted.tmp', os.environ['HOME'] + '/pasted.bin')\n";
-  std::ofstream(home / "paste.sh") << "printf '\\e[?2004h'; stty raw -echo; : >$HOME/ready\n"
+  std::ofstream(home / "paste.sh") << "stty raw -echo; printf '\\e[?2004h\\e[?2004$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
                                       "python3 $HOME/slow.py\n"
                                       "stty sane; printf '\\e[?2004l'\n";
   x.type("bash paste.sh\n");
@@ -605,7 +605,8 @@ TEST_F(ClipboardDisplay, APasteIntoAProgramThatAskedForPasteEventsLetsItReadTheT
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   std::ofstream(home / "events.sh")
-      << "printf '\\e[?5522h'; stty raw -echo; : >$HOME/ready\n"
+      // The mode's report comes once the terminal has taken the mode in.
+      << "stty raw -echo; printf '\\e[?5522h\\e[?5522$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
          "all=; while IFS= read -rs -d '\\' r; do\n"
          "  all=\"$all$r\"; case $r in *status=DONE*) break;; esac\n"
          "done\n"

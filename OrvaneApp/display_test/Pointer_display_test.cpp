@@ -294,7 +294,7 @@ TEST_F(OrvaneDisplay, AWheelNotchScrollsTheHistoryOrSendsArrowsToAFullScreenProg
       << "typing did not scroll to the prompt";
   x.key(XK_BackSpace, false);
 
-  std::ofstream(home / "arrows.sh") << "printf '\\e[?1049h\\e[?1007h'; stty -icanon -echo; : >$HOME/ready\n"
+  std::ofstream(home / "arrows.sh") << "stty -icanon -echo; printf '\\e[?1049h\\e[?1007h\\e[?1007$p'; IFS= read -rs -d y r; : >$HOME/ready\n"
                                        "head -c 9 | od -An -c | tr -s ' ' >$HOME/arrows.txt\n"
                                        "printf '\\e[?1007l\\e[?1049l'\n";
   x.type("bash arrows.sh\n");
