@@ -135,7 +135,7 @@ class DesktopDisplay : public OrvaneDisplay {
   // Asks for a notification once the terminal has lost the focus, which
   // the program hears as a focus report.
   void notifyOnceUnfocused() {
-    std::ofstream(home / "notify.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+    std::ofstream(home / "notify.sh") << "printf '\\e[?1004h\\e[?1004$p'; IFS= read -rs -d y r; : >\"$HOME/waiting\"\n"
                                          "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
                                          "printf '\\e[?1004l\\e]9;done\\a'; : >\"$HOME/asked\"\n";
     x.type("bash notify.sh\n");
@@ -239,7 +239,7 @@ TEST_F(DesktopDisplay, AProgramsNotificationWhileItsTerminalHasTheFocusStaysOffT
   // taken it ("YXNrZWQgb25jZQ==" is "asked once"); the engine lets one
   // request a second through, hence the pause before the next.
   std::ofstream(home / "twice.sh") << "printf '\\e]9;kept back\\a\\e]52;c;YXNrZWQgb25jZQ==\\a'\n"
-                                      "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                                      "printf '\\e[?1004h\\e[?1004$p'; IFS= read -rs -d y r; : >\"$HOME/waiting\"\n"
                                       "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
                                       "printf '\\e[?1004l'; sleep 1; printf '\\e]9;shown\\a'; : >\"$HOME/asked\"\n";
   other.offer("before");

@@ -519,7 +519,7 @@ TEST_F(JobsSidebarDisplay, AProgramsNotificationOpenedFromTheDesktopIsTakenAsRea
   x.focus(*window);
   ASSERT_TRUE(pumpMainContextUntil([&] { return x.markedPixels(*window) > 50; }));
   // The program asks once it hears that its terminal lost the focus.
-  std::ofstream(home / "notify.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+  std::ofstream(home / "notify.sh") << "printf '\\e[?1004h\\e[?1004$p'; IFS= read -rs -d y r; : >\"$HOME/waiting\"\n"
                                        "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
                                        "printf '\\e[?1004l\\e]9;Tea is ready\\a'; cat\n";
   x.type("bash notify.sh\n");

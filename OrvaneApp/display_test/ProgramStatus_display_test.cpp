@@ -64,7 +64,7 @@ class ProgramStatusDisplay : public OrvaneDisplay {
   // a focus report), then takes the focus away from the window.
   void runUnfocused(const std::string& name, const std::string& beforeBlur, const std::string& afterBlur) {
     std::ofstream(home / name) << "s() { printf '\\e]7501;%s\\a' \"$1\"; }\n"
-                               << beforeBlur << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                               << beforeBlur << "printf '\\e[?1004h\\e[?1004$p'; IFS= read -rs -d y r; : >\"$HOME/waiting\"\n"
                                << "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
                                << "printf '\\e[?1004l'\n"
                                << afterBlur;
@@ -245,7 +245,7 @@ TEST_F(ProgramStatusDisplay, TerminalsNotifyingTogetherEachKeepALimitOfTheirOwn)
   x.type("while [ ! -e \"$HOME/go\" ]; do sleep 0.1; done; "
          "printf '\\e]7501;state=done:id=a:app=first\\a\\e]7501;state=done:id=b:app=first\\a'\n");
   ASSERT_TRUE(split(first)) << "no second terminal";
-  std::ofstream(home / "second.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+  std::ofstream(home / "second.sh") << "printf '\\e[?1004h\\e[?1004$p'; IFS= read -rs -d y r; : >\"$HOME/waiting\"\n"
                                        "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
                                        "printf '\\e[?1004l'; : >\"$HOME/go\"\n"
                                        "while [ ! -e \"$HOME/go2\" ]; do sleep 0.1; done\n"
