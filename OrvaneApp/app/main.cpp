@@ -100,10 +100,7 @@ void trimAllocationsOnceSettled() {
 // The platform application's lifecycle, in the delegate's own terms.
 class DelegateLifecycle final : public ApplicationDelegate {
  public:
-  DelegateLifecycle(AppDelegate& delegate, orvane::AppCommands& commands)
-      : delegate_(delegate), commands_(commands) {}
-  void applicationWillOwnBusName(GDBusConnection* bus) override { commands_.registerBusObjects(bus); }
-  void applicationLeftBus() override { commands_.unregisterBusObjects(); }
+  explicit DelegateLifecycle(AppDelegate& delegate) : delegate_(delegate) {}
   void applicationDidFinishLaunching() override {
     delegate_.applicationDidFinishLaunching();
     shareAllocationArenas();
@@ -133,7 +130,6 @@ class DelegateLifecycle final : public ApplicationDelegate {
 
  private:
   AppDelegate& delegate_;
-  orvane::AppCommands& commands_;
 };
 
 // The engine's general help: "--help" or "-h" before any "-e", and no
@@ -253,8 +249,10 @@ int main(int argc, char** argv) {
   application.setFilesToOpen(commandLine->files);
   const std::vector<std::string>& options = commandLine->options;
   delegate->setLaunchArguments(options);
-  DelegateLifecycle lifecycle(*delegate, *commands);
+  DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
+  application.onRegisterOnBus = [held = commands.get()](GDBusConnection* bus) { held->registerBusObjects(bus); };
+  application.onLeaveBus = [held = commands.get()] { held->unregisterBusObjects(); };
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
   application.setActivatesRunningInstance(options.empty() && commandLine->files.empty());
   application.run();

@@ -41,14 +41,13 @@ static gboolean orvane_application_dbus_register(GApplication* application, GDBu
                                                  const gchar* path, GError** error) {
   if (!G_APPLICATION_CLASS(orvane_application_parent_class)->dbus_register(application, connection, path, error))
     return FALSE;
-  if (auto* delegate = orvane::platform::Application::shared().delegate())
-    delegate->applicationWillOwnBusName(connection);
+  if (const auto& registered = orvane::platform::Application::shared().onRegisterOnBus) registered(connection);
   return TRUE;
 }
 
 static void orvane_application_dbus_unregister(GApplication* application, GDBusConnection* connection,
                                                const gchar* path) {
-  if (auto* delegate = orvane::platform::Application::shared().delegate()) delegate->applicationLeftBus();
+  if (const auto& left = orvane::platform::Application::shared().onLeaveBus) left();
   G_APPLICATION_CLASS(orvane_application_parent_class)->dbus_unregister(application, connection, path);
 }
 

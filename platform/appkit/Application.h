@@ -45,11 +45,6 @@ class ApplicationDelegate {
   // The desktop asks the application to open these local files and
   // folders (the file manager's "Open With"), in the order given.
   virtual void applicationOpenFiles(const std::vector<std::string>& /*paths*/) {}
-  // The application's own objects go on the bus here, before its name is
-  // asked for, so that a caller who sees the name never misses them; they
-  // come off when this instance leaves the bus (another one runs).
-  virtual void applicationWillOwnBusName(GDBusConnection* /*bus*/) {}
-  virtual void applicationLeftBus() {}
 };
 
 class Application {
@@ -71,6 +66,11 @@ class Application {
   // Not retained: the caller keeps the delegate alive.
   ApplicationDelegate* delegate() const { return delegate_; }
   void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+  // The application's own objects go on the bus here, before its name is
+  // asked for, so that a caller who sees the name never misses them; they
+  // come off when this instance leaves the bus (another one runs).
+  std::function<void(GDBusConnection*)> onRegisterOnBus;
+  std::function<void()> onLeaveBus;
 
   // Linux has no Dock or menu bar to leave: the policy is kept for those
   // who ask, and windows behave alike under each.
