@@ -114,6 +114,8 @@ TEST_P(ShellIntegrationDisplay, ThePathKeepsTheCompanionAndTheTitleNamesTheComma
 // goes to the last command, then to the first, and the next-prompt chord
 // back.
 TEST_P(ShellIntegrationDisplay, JumpingFromPromptToPromptShowsEachCommand) {
+  // A blink of the cursor would pass for the rows moving.
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
