@@ -595,8 +595,6 @@ class TerminalView : public CanvasTerminalPane,
   // Ctrl is also the link's modifier here: a Ctrl-click on a link opens
   // it, anywhere else it is the secondary click it is under AppKit.
   bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
-  // Where nothing else takes it, the view shows its own menu at the click.
-  std::function<void(const platform::MouseEvent&)> onContextMenu;
   bool showContextMenu(const platform::MouseEvent& event);
   const std::optional<platform::Point>& lastMousePoint() const { return lastMousePoint_; }
   // What a link's preview and click are held with, as the engine takes

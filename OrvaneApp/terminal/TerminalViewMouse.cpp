@@ -134,11 +134,7 @@ bool TerminalView::menuForEvent(const MouseEvent& event, bool secondaryButton) {
   // The menu takes the release; unheard, the button would stay held for
   // the engine, which reports every later move to a program as a drag.
   sendButton(PLINKET_MOUSE_RELEASE, PLINKET_MOUSE_RIGHT, event.modifierFlags);
-  if (onContextMenu) {
-    onContextMenu(event);
-  } else {
-    showContextMenu(event);
-  }
+  showContextMenu(event);
   return true;
 }
 

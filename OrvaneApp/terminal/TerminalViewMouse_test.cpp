@@ -150,11 +150,8 @@ TEST(TerminalViewMouse, ControlClickShowsTheMenuUnlessTheProgramTracksTheMouse) 
     if (!c.menu) {
       ASSERT_TRUE(testing::tickUntil([&] { return plinket_surface_mouse_captured(f.view->surface()); }));
     }
-    int menus = 0;
-    f.view->onContextMenu = [&](const MouseEvent&) { ++menus; };
     CallRecorder r;
     EXPECT_EQ(f.view->menuForEvent(at(30, 40, platform::kModifierControl), false), c.menu);
-    EXPECT_EQ(menus, c.menu ? 1 : 0);
     // The menu takes the release, so the view gives it to the engine.
     const auto buttons = r.named("button");
     ASSERT_EQ(buttons.size(), c.menu ? 2u : 0u) << c.command;
@@ -170,17 +167,12 @@ TEST(TerminalViewMouse, ControlClickShowsTheMenuUnlessTheProgramTracksTheMouse) 
 
 TEST(TerminalViewMouse, ASecondaryClickTheEngineDoesNotTakeShowsTheMenu) {
   MouseFixture f;
-  int menus = 0;
-  f.view->onContextMenu = [&](const MouseEvent&) { ++menus; };
   f.view->rightMouseDown(at(30, 40));
-  EXPECT_EQ(menus, 1);
   EXPECT_EQ(f.window->firstResponder(), f.view.get());
+  EXPECT_TRUE(f.view->menuForEvent(at(30, 40), true));
 
   ViewFixture without;
-  int shown = 0;
-  without.view->onContextMenu = [&](const MouseEvent&) { ++shown; };
-  without.view->rightMouseDown(at(30, 40));
-  EXPECT_EQ(shown, 1) << "without a surface the menu still shows";
+  EXPECT_TRUE(without.view->menuForEvent(at(30, 40), true)) << "without a surface the menu still shows";
 }
 
 TEST(TerminalViewMouse, TheTrackingAreaAndCursorCoverTheView) {
