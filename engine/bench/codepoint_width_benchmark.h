@@ -55,9 +55,11 @@ inline constexpr uint32_t kBenchReplacementCodepoint = 0xFFFD;
 // Reads the file to its end in 4096-byte chunks and hands each codepoint to
 // `action` in file order; a rejected sequence is one U+FFFD and its breaking
 // byte is consumed with it. A sequence open at the end yields nothing. A
-// read error is logged and BenchmarkFailed.
+// read error is logged and BenchmarkFailed. `action` is taken by value, so
+// the state it carries stays in registers: held by reference it would be
+// stored and reloaded around every sink's barrier.
 template <typename Action>
-Result<void> bench_data_file_decode(const BenchDataSource& source, Action&& action) {
+Result<void> bench_data_file_decode(const BenchDataSource& source, Action action) {
   if (!source.file.open) return {};
   uint8_t read_buffer[4096];
   uint8_t chunk[4096];

@@ -43,14 +43,13 @@ uint8_t grapheme_break_bench_test(uint32_t previous, uint32_t codepoint, uint8_t
 
 Result<void> grapheme_break_bench_step_table(void* context) {
   // The state carries each test's dependency on the one before it.
-  uint32_t previous = 0;
-  uint8_t state = 0;
-  return bench_data_file_decode(static_cast<GraphemeBreakBench*>(context)->source, [&](uint32_t codepoint) {
-    bool boundary = false;
-    state = grapheme_break_bench_test(previous, codepoint, state, boundary);
-    bench_sink(boundary);
-    previous = codepoint;
-  });
+  return bench_data_file_decode(static_cast<GraphemeBreakBench*>(context)->source,
+                                [previous = uint32_t(0), state = uint8_t(0)](uint32_t codepoint) mutable {
+                                  bool boundary = false;
+                                  state = grapheme_break_bench_test(previous, codepoint, state, boundary);
+                                  bench_sink(boundary);
+                                  previous = codepoint;
+                                });
 }
 
 }  // namespace plinket::bench

@@ -16,46 +16,62 @@ struct Decoder {
   uint32_t codepoint = 0;
 };
 
-template <bool (*Lookup)(uint32_t)>
-void look_up(IsSymbolBench& bench, uint32_t codepoint) {
-  const bool symbol = Lookup(codepoint);
-  bench_sink(symbol);
-  ++bench.lookups;
-  bench.symbols += symbol;
-}
+// Counted in locals and handed to the context once: the sink's barrier
+// sends every store to memory that escapes out to it, which would put two
+// counter updates per codepoint into the measured loop.
+struct Tally {
+  uint64_t lookups = 0;
+  uint64_t symbols = 0;
+};
 
-// The byte that breaks a sequence goes with it: it is not decoded again.
 template <bool (*Lookup)(uint32_t)>
-void decode_chunk(IsSymbolBench& bench, Decoder& decoder, std::span<const uint8_t> chunk) {
-  for (uint8_t byte : chunk) {
-    decoder.state = terminal::utf8_decode_step(decoder.state, decoder.codepoint, byte);
-    if (decoder.state == terminal::kUtf8Accept) {
-      look_up<Lookup>(bench, decoder.codepoint);
-      decoder.codepoint = 0;
-    } else if (decoder.state == terminal::kUtf8Reject) {
-      look_up<Lookup>(bench, kReplacement);
-      decoder = {};
+Result<void> decode_file(BenchDataFile& file, Tally& out) {
+  uint8_t read_buffer[4096];
+  uint8_t chunk[kChunkBytes];
+  BenchReader reader{.file = &file, .buffer = read_buffer};
+  Decoder decoder;
+  uint64_t lookups = 0;
+  uint64_t symbols = 0;
+  const auto look_up = [&](uint32_t codepoint) {
+    const bool symbol = Lookup(codepoint);
+    bench_sink(symbol);
+    ++lookups;
+    symbols += symbol;
+  };
+  Result<void> result;
+  for (;;) {
+    Result<size_t> got = bench_reader_read(reader, chunk);
+    if (!got) {
+      bench_log_data_file_read_error(kIsSymbolBenchScope, got.error());
+      result = std::unexpected(Error::BenchmarkFailed);
+      break;
+    }
+    if (*got == 0) break;
+    // The byte that breaks a sequence goes with it: it is not decoded again.
+    for (uint8_t byte : std::span<const uint8_t>{chunk, *got}) {
+      decoder.state = terminal::utf8_decode_step(decoder.state, decoder.codepoint, byte);
+      if (decoder.state == terminal::kUtf8Accept) {
+        look_up(decoder.codepoint);
+        decoder.codepoint = 0;
+      } else if (decoder.state == terminal::kUtf8Reject) {
+        look_up(kReplacement);
+        decoder = {};
+      }
     }
   }
+  out = {lookups, symbols};
+  return result;
 }
 
 template <bool (*Lookup)(uint32_t)>
 Result<void> step(void* context) {
   auto& bench = *static_cast<IsSymbolBench*>(context);
   if (!bench.data_file.open) return {};
-  uint8_t read_buffer[4096];
-  uint8_t chunk[kChunkBytes];
-  BenchReader reader{.file = &bench.data_file, .buffer = read_buffer};
-  Decoder decoder;
-  for (;;) {
-    Result<size_t> got = bench_reader_read(reader, chunk);
-    if (!got) {
-      bench_log_data_file_read_error(kIsSymbolBenchScope, got.error());
-      return std::unexpected(Error::BenchmarkFailed);
-    }
-    if (*got == 0) return {};
-    decode_chunk<Lookup>(bench, decoder, {chunk, *got});
-  }
+  Tally tally;
+  Result<void> result = decode_file<Lookup>(bench.data_file, tally);
+  bench.lookups += tally.lookups;
+  bench.symbols += tally.symbols;
+  return result;
 }
 
 }  // namespace
