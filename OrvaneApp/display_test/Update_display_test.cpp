@@ -182,24 +182,30 @@ class UpdateDisplay : public AutomationSettingsDisplay {
   // Chooses Orvane \u25b8 Check for Updates\u2026, the menu's second line,
   // once it is enabled; false, the menu closed again, while its grey text
   // says it is not.
-  bool checkForUpdates(pid_t pid, ::Window terminal) {
+  bool checkForUpdates(pid_t pid, ::Window terminal) { return updatesItem(pid, terminal, true) == true; }
+  // Whether that line is enabled, read from the open menu, which is closed
+  // again, or with `choose` chosen when it is; none when the menu did not
+  // open.
+  std::optional<bool> updatesItem(pid_t pid, ::Window terminal, bool choose) {
     const std::vector<int> titles = x.menuTitles(terminal);
-    if (titles.empty()) return false;
+    if (titles.empty()) return std::nullopt;
     x.click(terminal, titles[0], 12);
     std::vector<::Window> menus;
-    if (!waitFor([&] { return (menus = x.popUpWindows(pid)).size() == 1; }, 20s)) return false;
+    if (!waitFor([&] { return (menus = x.popUpWindows(pid)).size() == 1; }, 20s)) return std::nullopt;
     // Light ink finds a disabled line's grey too; dark ink only the others.
     std::vector<int> lines, enabled;
     if (!waitFor([&] { return (lines = x.menuRows(menus[0], 150)).size() >= 2 && x.settle(menus[0]); }, 20s))
-      return false;
+      return std::nullopt;
     enabled = x.menuRows(menus[0]);
-    if (std::find(enabled.begin(), enabled.end(), lines[1]) != enabled.end()) {
+    const bool isEnabled = std::find(enabled.begin(), enabled.end(), lines[1]) != enabled.end();
+    if (isEnabled && choose) {
       x.click(menus[0], x.sizeOf(menus[0]).width / 3, lines[1]);
-      return waitFor([&] { return x.popUpWindows(pid).empty(); }, 20s);
+      if (!waitFor([&] { return x.popUpWindows(pid).empty(); }, 20s)) return std::nullopt;
+      return true;
     }
     x.key(XK_Escape, false);
     EXPECT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s));
-    return false;
+    return isEnabled;
   }
   bool leftovers() {
     for (const auto& entry : fs::directory_iterator(root.parent_path())) {
@@ -513,6 +519,28 @@ TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionE
   offeredByTheUsersCheck(app.pid(), terminal);
   x.focus(terminal);
   x.chord({XK_Control_L}, XK_c);
+  quitIdle(app, terminal);
+}
+
+// While the check at start waits for the feed, Check for Updates\u2026 is
+// grey and choosing it starts nothing; once the check has ended it can be
+// chosen again.
+TEST_F(UpdateDisplay, CheckForUpdatesIsGreyWhileACheckRuns) {
+  App app = launchWithTheFeedHeld();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  EXPECT_EQ(updatesItem(app.pid(), terminal, false), std::optional(false)) << "enabled while the feed is asked";
+
+  answerTheFeed();
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the check at start offered nothing; " << output();
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  EXPECT_TRUE(waitFor([&] { return updatesItem(app.pid(), terminal, false) == true; }))
+      << "still grey once the check ended";
+  EXPECT_EQ(feedRequests(), 1u);
   quitIdle(app, terminal);
 }
 
