@@ -46,6 +46,13 @@ class ChangelogDisplay : public AutomationSettingsDisplay {
         << "no changelog window";
   }
 
+  // The feed answers 503 until `feedUp` is set.
+  void serveOnceUp() {
+    server.route("/feed.xml", [this] { return feedUp ? FeedServer::http(200, feed()) : FeedServer::http(503, ""); });
+  }
+
+  // Before the server, whose thread reads it until the server has gone.
+  std::atomic<bool> feedUp = false;
   FeedServer server;
 };
 
@@ -67,8 +74,7 @@ TEST_F(ChangelogDisplay, TheNewestReleasesNotesShowUnderTheTitleWithTheFeedbackB
 }
 
 TEST_F(ChangelogDisplay, AFeedThatFailsSaysSoAndRetryAsksItAgain) {
-  std::atomic<bool> up = false;
-  server.route("/feed.xml", [&] { return up ? FeedServer::http(200, feed()) : FeedServer::http(503, ""); });
+  serveOnceUp();
   App app = launch();
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -77,7 +83,7 @@ TEST_F(ChangelogDisplay, AFeedThatFailsSaysSoAndRetryAsksItAgain) {
                  "push button\tDone"});
   EXPECT_EQ(server.requests().size(), 1u);
 
-  up = true;
+  feedUp = true;
   ASSERT_TRUE(press(app, "Retry"));
   treeWith(app, {"heading\t1.10", "label\tSeeds that sprout overnight"});
   EXPECT_EQ(server.requests().size(), 2u);
@@ -100,8 +106,7 @@ TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
 // it was, without asking the feed again; once closed, it opens a new
 // window that asks the feed afresh.
 TEST_F(ChangelogDisplay, ChosenAgainItKeepsTheOpenWindowAndAfterClosingStartsOver) {
-  std::atomic<bool> up = false;
-  server.route("/feed.xml", [&] { return up ? FeedServer::http(200, feed()) : FeedServer::http(503, ""); });
+  serveOnceUp();
   App app = launch();
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -112,7 +117,7 @@ TEST_F(ChangelogDisplay, ChosenAgainItKeepsTheOpenWindowAndAfterClosingStartsOve
   treeWith(app, {failed, "push button\tRetry"});
   ASSERT_EQ(server.requests().size(), 1u);
 
-  up = true;
+  feedUp = true;
   x.focus(window);
   ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); }));
   openChangelog(app, window);
