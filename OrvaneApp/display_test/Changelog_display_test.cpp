@@ -46,6 +46,13 @@ class ChangelogDisplay : public AutomationSettingsDisplay {
         << "no changelog window";
   }
 
+  // The feed answers 503 until `feedUp` is set.
+  void serveOnceUp() {
+    server.route("/feed.xml", [this] { return feedUp ? FeedServer::http(200, feed()) : FeedServer::http(503, ""); });
+  }
+
+  // Before the server, whose thread reads it until the server has gone.
+  std::atomic<bool> feedUp = false;
   FeedServer server;
 };
 
@@ -67,8 +74,7 @@ TEST_F(ChangelogDisplay, TheNewestReleasesNotesShowUnderTheTitleWithTheFeedbackB
 }
 
 TEST_F(ChangelogDisplay, AFeedThatFailsSaysSoAndRetryAsksItAgain) {
-  std::atomic<bool> up = false;
-  server.route("/feed.xml", [&] { return up ? FeedServer::http(200, feed()) : FeedServer::http(503, ""); });
+  serveOnceUp();
   App app = launch();
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -77,7 +83,7 @@ TEST_F(ChangelogDisplay, AFeedThatFailsSaysSoAndRetryAsksItAgain) {
                  "push button\tDone"});
   EXPECT_EQ(server.requests().size(), 1u);
 
-  up = true;
+  feedUp = true;
   ASSERT_TRUE(press(app, "Retry"));
   treeWith(app, {"heading\t1.10", "label\tSeeds that sprout overnight"});
   EXPECT_EQ(server.requests().size(), 2u);
@@ -94,6 +100,40 @@ TEST_F(ChangelogDisplay, ABuildWithoutAFeedSaysWhereItsChangelogIs) {
             "Orvane.",
             "push button\tDone"});
   EXPECT_EQ(tree.find("\tpush button\tRetry"), std::string::npos) << "nothing to retry";
+}
+
+// Chosen again while it is open, Changelog… brings the same window back as
+// it was, without asking the feed again; once closed, it opens a new
+// window that asks the feed afresh.
+TEST_F(ChangelogDisplay, ChosenAgainItKeepsTheOpenWindowAndAfterClosingStartsOver) {
+  serveOnceUp();
+  App app = launch();
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  openChangelog(app, window);
+  const std::optional<::Window> first = x.windowTitled(app.pid(), "Changelog");
+  ASSERT_TRUE(first.has_value());
+  const std::string failed = "label\tThe update feed is unavailable. Please try again.";
+  treeWith(app, {failed, "push button\tRetry"});
+  ASSERT_EQ(server.requests().size(), 1u);
+
+  feedUp = true;
+  x.focus(window);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); }));
+  openChangelog(app, window);
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(*first); })) << "the open window did not come forward";
+  const std::string tree = treeWith(app, {failed, "push button\tRetry"});
+  EXPECT_EQ(tree.find("\tframe\tChangelog\t"), tree.rfind("\tframe\tChangelog\t")) << "a second window:\n" << tree;
+  EXPECT_EQ(x.windowTitled(app.pid(), "Changelog"), first);
+  EXPECT_EQ(server.requests().size(), 1u) << "the feed was asked again";
+
+  ASSERT_TRUE(press(app, "Done"));
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Changelog"); }));
+  x.focus(window);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(window); }));
+  openChangelog(app, window);
+  treeWith(app, {"heading\t1.10", "label\tSeeds that sprout overnight"});
+  EXPECT_EQ(server.requests().size(), 2u);
 }
 
 // In the notes a secure web link opens in the desktop's browser and a plain

@@ -6,7 +6,8 @@
 // refused with their messages and leave the tree as it was. A version the
 // user skipped is offered again, and a feed out of reach is told, only when
 // the user asks; one put off with Remind Me Later waits a day for the
-// checks the user does not ask for.
+// checks the user does not ask for. What each check the user asks for
+// found is said in an alert read through the accessibility bus.
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -46,10 +47,10 @@ std::map<std::string, std::pair<uintmax_t, ino_t>> snapshot(const fs::path& root
   return files;
 }
 
-class UpdateDisplay : public AutomationDisplay {
+class UpdateDisplay : public AutomationSettingsDisplay {
  protected:
   void SetUp() override {
-    AutomationDisplay::SetUp();
+    AutomationSettingsDisplay::SetUp();
     if (IsSkipped()) return;
     root = home / "opt/orvane";
     link(ORVANE_STAGE_DIR, root);
@@ -57,7 +58,7 @@ class UpdateDisplay : public AutomationDisplay {
   void TearDown() override {
     openGate();
     if (own != 0) XDestroyWindow(x.display, own);
-    AutomationDisplay::TearDown();
+    AutomationSettingsDisplay::TearDown();
   }
 
   // Holds a route's answer back until the test opens the gate.
@@ -140,7 +141,12 @@ class UpdateDisplay : public AutomationDisplay {
                         << "\", \"SUPublicEDKey\": \"" << key.publicKey() << "\"}\n";
   }
 
-  App launch() { return App(home, AppOptions{.program = root / "bin/orvane", .output = home / "output.log"}); }
+  // `readable` puts its windows on the accessibility bus.
+  App launch(bool readable = false) {
+    return App(home, AppOptions{.program = root / "bin/orvane",
+                                .output = home / "output.log",
+                                .environment = readable ? environment() : std::map<std::string, std::string>{}});
+  }
 
   // The first window that is not the terminal window: an alert.
   std::optional<::Window> alertBeside(pid_t pid, ::Window terminal) {
@@ -176,24 +182,30 @@ class UpdateDisplay : public AutomationDisplay {
   // Chooses Orvane \u25b8 Check for Updates\u2026, the menu's second line,
   // once it is enabled; false, the menu closed again, while its grey text
   // says it is not.
-  bool checkForUpdates(pid_t pid, ::Window terminal) {
+  bool checkForUpdates(pid_t pid, ::Window terminal) { return updatesItem(pid, terminal, true) == true; }
+  // Whether that line is enabled, read from the open menu, which is closed
+  // again, or with `choose` chosen when it is; none when the menu did not
+  // open.
+  std::optional<bool> updatesItem(pid_t pid, ::Window terminal, bool choose) {
     const std::vector<int> titles = x.menuTitles(terminal);
-    if (titles.empty()) return false;
+    if (titles.empty()) return std::nullopt;
     x.click(terminal, titles[0], 12);
     std::vector<::Window> menus;
-    if (!waitFor([&] { return (menus = x.popUpWindows(pid)).size() == 1; }, 20s)) return false;
+    if (!waitFor([&] { return (menus = x.popUpWindows(pid)).size() == 1; }, 20s)) return std::nullopt;
     // Light ink finds a disabled line's grey too; dark ink only the others.
     std::vector<int> lines, enabled;
     if (!waitFor([&] { return (lines = x.menuRows(menus[0], 150)).size() >= 2 && x.settle(menus[0]); }, 20s))
-      return false;
+      return std::nullopt;
     enabled = x.menuRows(menus[0]);
-    if (std::find(enabled.begin(), enabled.end(), lines[1]) != enabled.end()) {
+    const bool isEnabled = std::find(enabled.begin(), enabled.end(), lines[1]) != enabled.end();
+    if (isEnabled && choose) {
       x.click(menus[0], x.sizeOf(menus[0]).width / 3, lines[1]);
-      return waitFor([&] { return x.popUpWindows(pid).empty(); }, 20s);
+      if (!waitFor([&] { return x.popUpWindows(pid).empty(); }, 20s)) return std::nullopt;
+      return true;
     }
     x.key(XK_Escape, false);
     EXPECT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s));
-    return false;
+    return isEnabled;
   }
   bool leftovers() {
     for (const auto& entry : fs::directory_iterator(root.parent_path())) {
@@ -510,6 +522,28 @@ TEST_F(UpdateDisplay, AnUpdateFoundWhileAQuestionIsOpenIsOfferedWhenTheQuestionE
   quitIdle(app, terminal);
 }
 
+// While the check at start waits for the feed, Check for Updates\u2026 is
+// grey and choosing it starts nothing; once the check has ended it can be
+// chosen again.
+TEST_F(UpdateDisplay, CheckForUpdatesIsGreyWhileACheckRuns) {
+  App app = launchWithTheFeedHeld();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  EXPECT_EQ(updatesItem(app.pid(), terminal, false), std::optional(false)) << "enabled while the feed is asked";
+
+  answerTheFeed();
+  const auto offer = dialog(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "the check at start offered nothing; " << output();
+  clickButton(app.pid(), *offer, 0, 3);  // Remind Me Later
+  x.focus(terminal);
+  ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+  EXPECT_TRUE(waitFor([&] { return updatesItem(app.pid(), terminal, false) == true; }))
+      << "still grey once the check ended";
+  EXPECT_EQ(feedRequests(), 1u);
+  quitIdle(app, terminal);
+}
+
 // With no server at the feed's address the check at start fails quietly,
 // in the log alone; the check the user asks for says so in an alert.
 TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
@@ -533,6 +567,60 @@ TEST_F(UpdateDisplay, AFeedThatCannotBeReachedIsToldOnlyWhenTheUserAsked) {
   ASSERT_TRUE(alert.has_value()) << "the failed check showed nothing; " << output();
   EXPECT_EQ(told(), 2u) << output();
   answerWithReturn(app.pid(), *alert);  // Cancel Update
+  quitIdle(app, terminal);
+}
+
+// Each check the user asks for says what it found: that this is the
+// newest version, which newer version there is and what the user has, or
+// why the feed could not be read. The check at start says nothing when
+// there is nothing new.
+TEST_F(UpdateDisplay, TheUsersCheckSaysWhatItFound) {
+  writeInfo(root, "1.4.1");
+  std::atomic<int> answer = 0;
+  server.route("/feed.xml", [&] {
+    if (answer == 0) return FeedServer::http(200, feed("1.4.1", server.url("/a"), 16, key.sign("x")));
+    if (answer == 1) return FeedServer::http(200, feed("99.0", server.url("/a"), 16, key.sign("x")));
+    return FeedServer::http(503, "");
+  });
+  App app = launch(true);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(waitFor([&] { return feedRequests() == 1; })) << output();
+  turnsOfTheMainLoop();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the check at start told of no update";
+
+  struct Case {
+    std::vector<std::string> shown;
+    std::string button;
+  } cases[] = {
+      {{"dialog\tYou\u2019re up to date!", "label\tOrvane 1.4.1 is currently the newest version available.",
+        "push button\tOK"},
+       "OK"},
+      {{"dialog\tA new version of Orvane is available!",
+        "label\tOrvane 99.0 is now available\u2014you have 1.4.1. Would you like to install it now?",
+        "push button\tInstall Update", "push button\tSkip This Version", "push button\tRemind Me Later"},
+       "Remind Me Later"},
+      {{"dialog\tUpdate Error!", "label\tThe update feed is unavailable. Please try again.",
+        "push button\tCancel Update"},
+       "Cancel Update"},
+  };
+  for (const Case& c : cases) {
+    x.focus(terminal);
+    ASSERT_TRUE(waitFor([&] { return x.focusIsIn(terminal); }));
+    const size_t asked = feedRequests();
+    ASSERT_TRUE(waitFor([&] { return checkForUpdates(app.pid(), terminal); })) << output();
+    const auto alert = dialog(app.pid(), terminal);
+    ASSERT_TRUE(alert.has_value()) << c.shown[0] << ": nothing was shown; " << output();
+    EXPECT_EQ(feedRequests(), asked + 1);
+    treeWith(app, c.shown);
+    ASSERT_TRUE(press(app, c.button)) << c.button;
+    EXPECT_TRUE(waitFor([&] {
+      const auto windows = x.windowsOf(app.pid());
+      return std::find(windows.begin(), windows.end(), *alert) == windows.end();
+    })) << c.shown[0] << ": the alert stayed";
+    ++answer;
+  }
+  EXPECT_FALSE(leftovers()) << "an update was fetched though none was installed";
   quitIdle(app, terminal);
 }
 
