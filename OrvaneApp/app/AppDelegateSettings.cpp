@@ -56,6 +56,9 @@ void AppDelegate::displayOptionsChanged() {
 void AppDelegate::reloadSettings(bool soft) {
   engineSettings_.reload(soft);
   if (soft) return;
+  // A file edited by hand says what is wrong with it at the reload, as at
+  // launch, rather than leaving a bad value quietly at its default.
+  if (plinket_config_t current = engineSettings_.currentConfig()) writeDiagnostics(current);
   // Host settings edited into the file come in with the engine's; the open
   // settings window shows both and writes neither back stale.
   hostSettings_.load(environment_.defaults.get());

@@ -116,8 +116,10 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
 
 TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
   const std::vector<Chord> first = printedChords("goto_tab:1");
+  const std::vector<Chord> second = printedChords("goto_tab:2");
   const std::vector<Chord> last = printedChords("last_tab");
   ASSERT_FALSE(first.empty()) << "nothing printed for goto_tab:1";
+  ASSERT_FALSE(second.empty()) << "nothing printed for goto_tab:2";
   ASSERT_FALSE(last.empty()) << "nothing printed for last_tab";
   App app(home);
   const ::Window window = start(app);
@@ -135,6 +137,13 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
     press(last.front());
     EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
         << last.front().printed << " did not go to the last";
+  }
+  for (const Chord& chord : second) {
+    press(first.front());
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << first.front().printed;
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
+        << chord.printed << " did not go to the second";
   }
   // From the second of two, the previous and the next workspace is the
   // first either way.

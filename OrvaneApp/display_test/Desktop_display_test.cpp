@@ -17,6 +17,7 @@
 
 #include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/PrintedBindings_test_util.h"
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "OrvaneApp/display_test/SettingsPortal_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
@@ -585,8 +586,14 @@ TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
 }
 
 // A selected word searched for with its key: every match is marked, the
-// next-match key selects one and then the next, and Escape ends the search.
-TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheNextMatchKeyMovesOn) {
+// next-match key selects one and then the next, the previous-match key
+// goes back, and each printed end-of-search chord, Escape among them, ends
+// the search.
+TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheMatchKeysMoveBetweenThem) {
+  const std::vector<Chord> previous = printedChords("navigate_search:previous");
+  const std::vector<Chord> ends = printedChords("end_search");
+  ASSERT_FALSE(previous.empty()) << "nothing printed for navigate_search:previous";
+  ASSERT_EQ(ends.size(), 2u) << "end_search is printed for two chords";
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
   App app(home);
   const ::Window window = start(app);
@@ -615,10 +622,21 @@ TEST_F(DesktopDisplay, SearchingTheSelectionMarksItsMatchesAndTheNextMatchKeyMov
     const int now = selectedTop();
     return now >= 0 && now != first;
   }, 20s)) << "the selected match stayed";
-  x.key(XK_Escape, false);
-  EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) == 0 && selectedMatchPixels(window, kMatch) == 0; },
-                      20s))
-      << "the matches stayed marked";
+  x.chord(previous.front().modifiers, previous.front().key);
+  EXPECT_TRUE(waitFor([&] { return selectedTop() == first; }, 20s))
+      << previous.front().printed << " did not go back to the first match";
+  for (const Chord& end : ends) {
+    SCOPED_TRACE(end.printed);
+    if (selectedMatchPixels(window, kMatch) == 0) {
+      x.chord({XK_Control_L, XK_Shift_L}, XK_e);
+      ASSERT_TRUE(waitFor([&] { return selectedMatchPixels(window, kMatch) > 40; }, 20s))
+          << "the matches were not marked again";
+    }
+    x.chord(end.modifiers, end.key);
+    EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) == 0 && selectedMatchPixels(window, kMatch) == 0; },
+                        20s))
+        << "the matches stayed marked";
+  }
 }
 
 TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {

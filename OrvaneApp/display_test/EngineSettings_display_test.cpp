@@ -187,6 +187,26 @@ TEST_F(EngineSettingsDisplay, ALineSpacingEditedIntoTheSettingsFileComesInAtTheR
   EXPECT_NE(readFile(file).find("adjust-cell-height"), std::string::npos) << readFile(file);
 }
 
+// A bad value edited into the settings file is named on standard error
+// once the reload chord takes the file in, as a bad value is at launch.
+TEST_F(EngineSettingsDisplay, ABadValueEditedIntoTheSettingsFileIsNamedAtTheReloadChord) {
+  const std::vector<Chord> reload = printedChords("reload_config");
+  ASSERT_FALSE(reload.empty()) << "nothing printed for reload_config";
+  App app(home, {.output = home / "output.log"});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_NO_FATAL_FAILURE(editDefaultsFile(home, [](nlohmann::json& settings) {
+    settings["terminalSettingOverrides"] = {{"dictionary", {{"cursor-style", {{"string", "squiggle"}}}}}};
+  }));
+  const std::string named =
+      "Plinket config: cursor-style: invalid value \"squiggle\", valid values are: bar, block, underline, "
+      "block_hollow\n";
+  ASSERT_EQ(readFile(home / "output.log").find(named), std::string::npos) << "named before the reload";
+  x.chord(reload.front().modifiers, reload.front().key);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "output.log").find(named) != std::string::npos; }))
+      << readFile(home / "output.log");
+}
+
 // Unbalanced, the padding is the configured one alone: a wider one leaves
 // fewer columns.
 TEST_F(EngineSettingsDisplay, AnUnbalancedPaddingSetWhileRunningGivesTheTerminalFewerColumns) {

@@ -26,7 +26,7 @@ inline std::optional<Chord> chordOf(const std::string& trigger) {
       {"arrow_up", XK_Up},  {"arrow_down", XK_Down}, {"arrow_left", XK_Left}, {"arrow_right", XK_Right},
       {"home", XK_Home},    {"end", XK_End},         {"page_up", XK_Prior},   {"page_down", XK_Next},
       {"copy", XF86XK_Copy}, {"paste", XF86XK_Paste}, {"+", XK_plus},           {"-", XK_minus},
-      {"[", XK_bracketleft}, {"]", XK_bracketright}};
+      {"[", XK_bracketleft}, {"]", XK_bracketright}, {"escape", XK_Escape}};
   Chord chord{trigger, {}, NoSymbol};
   std::string rest = trigger;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {

@@ -390,6 +390,11 @@ class TerminalView : public CanvasTerminalPane,
   // engine can perform; any other key goes on to the main menu's keys and
   // then comes down as a key.
   bool performKeyEquivalent(const platform::KeyEvent& event);
+  // A chord of the engine's end of search pressed in this terminal's find
+  // field: the field has the keyboard while the search runs, so the
+  // terminal's own bindings would never see it. True when it ended the
+  // search.
+  bool endSearchFromField(const platform::KeyEvent& event);
 
   // Text input client.
   void insertText(std::string_view text) override;

@@ -2,6 +2,11 @@
 // scrollback and reports the count; the view debounces the needle, steers
 // the engine with binding actions and keeps focus where the user expects.
 #include "OrvaneApp/terminal/TerminalView.h"
+
+#include <algorithm>
+
+#include "OrvaneApp/settings/model/EngineDefaultBindings.h"
+#include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -80,6 +85,23 @@ void TerminalView::performPendingSearch() {
   *searchWork_ = true;
   searchWork_.reset();
   binding(pendingSearch_);
+}
+
+bool TerminalView::endSearchFromField(const platform::KeyEvent& event) {
+  TerminalSearchBar* bar = searchBar();
+  if (bar == nullptr || window() == nullptr || window()->firstResponder() != &bar->field()) return false;
+  platform::Event key;
+  key.type = platform::EventType::keyDown;
+  key.key = event;
+  const std::optional<ShortcutChord> chord = ShortcutChord::fromEvent(key, environment_->inputMethod());
+  if (!chord) return false;
+  const bool ends = std::ranges::any_of(engineDefaultBindings(), [&](const EngineBinding& binding) {
+    return binding.action == "end_search" && binding.chord == *chord;
+  });
+  if (!ends) return false;
+  hideSearch();
+  binding("end_search");
+  return true;
 }
 
 void TerminalView::hideSearch() {

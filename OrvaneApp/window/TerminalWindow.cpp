@@ -219,6 +219,10 @@ bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
     if (overview && firstResponder() == overview.get() && overview->handleArrangeKey(event)) return true;
   }
   if (performShortcut(event)) return true;
+  if (auto* focused = dynamic_cast<TerminalView*>(focusedTerminal().get());
+      focused != nullptr && focused->endSearchFromField(event)) {
+    return true;
+  }
   constexpr uint32_t kChord = platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
   auto* terminal = dynamic_cast<TerminalView*>(firstResponder());
   return terminal != nullptr && (event.modifierFlags & kChord) != 0 && terminal->performKeyEquivalent(event);

@@ -23,6 +23,7 @@ TEST(CliConfigActions, ValidateConfig) {
       home.write("bad.conf", "bogus-key = 1\nfont-size = zz\nkeybind = ctrl+a=new_tabb\n");
   const std::string good = home.write("good.conf", "font-size = 13\n");
   const std::string missing = (home.root / "missing.conf").string();
+  const std::string theme = home.write("theme.conf", "bogus = 1\n");
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -55,9 +56,9 @@ TEST(CliConfigActions, ValidateConfig) {
       // and named as they were typed.
       {{"--font-size=zz"}, 1, "", "--font-size: invalid value \"zz\"\n"},
       {{"--font-size=14"}, 0, "", ""},
-      // The standard loading finalises once and the action once more: a
-      // theme's problem is still said once.
+      // A theme's problems are said once, its own lines' with their place.
       {{"--theme=a/b"}, 1, "", "theme \"a/b\" cannot include path separators unless it is an absolute path\n"},
+      {{"--theme=" + theme}, 1, "", theme + ":1:bogus: unknown field\n"},
       {{}, 0, "", ""},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 #include "engine/cli/cli_validate_config.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -44,6 +43,9 @@ Result<std::string> resolve(std::string_view path) {
   return absolute;
 }
 
+// The standard loading finalises the record itself; a named file is
+// finalised here. A second finalisation would load the theme again over
+// its own replayed lines and say each of its problems twice.
 Result<config::Config> load(const CliContext& context, std::optional<std::string_view> config_file) {
   if (!config_file) return config::config_load_all(context.allocator);
   auto path = resolve(*config_file);
@@ -53,6 +55,7 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
   Result<void> loaded = config::config_load_file(*config, context.allocator, *path);
   if (!loaded) cli_failure_note("the configuration file \"" + *path + "\" cannot be read");
   if (loaded) loaded = config::config_load_recursive_files(*config, context.allocator);
+  if (loaded) loaded = config::config_finalize(*config);
   if (!loaded) {
     config::config_deinit(*config);
     return fail(loaded.error());
@@ -63,13 +66,8 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
 Result<size_t> write_diagnostics(ByteWriter& err, const config::Config& config,
                                  std::span<const char* const> arguments) {
   const auto entries = config._diagnostics.entries.span();
-  const auto messages = config._diagnostics.messages.span();
   size_t written = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    // Finalising a loaded configuration again finds its theme's problems
-    // again: each is said once.
-    if (std::find(messages.begin(), messages.begin() + ptrdiff_t(i), messages[i]) != messages.begin() + ptrdiff_t(i))
-      continue;
     if (auto r = cli_diagnostic_write(err, entries[i], arguments); !r) return fail(r.error());
     if (auto r = byte_writer_write_byte(err, '\n'); !r) return fail(r.error());
     ++written;
@@ -90,9 +88,7 @@ CliResult cli_validate_config(const CliContext& context) {
   ByteWriter err = fd_writer(context.err_fd, buffer);
   auto config = load(context, config_file);
   if (!config) return fail(config.error());
-  Result<void> finalized = config::config_finalize(*config);
-  Result<size_t> written =
-      finalized ? write_diagnostics(err, *config, context.arguments) : fail(finalized.error());
+  Result<size_t> written = write_diagnostics(err, *config, context.arguments);
   config::config_deinit(*config);
   Result<void> flushed = byte_writer_flush(err);
   if (!flushed) return fail(flushed.error());

@@ -14,6 +14,7 @@
 #include "engine/configuration/load/config_load.h"
 #include "engine/configuration/load/config_open_file.h"
 #include "engine/configuration/load/line_iterator.h"
+#include "engine/config/values/text_copy.h"
 
 namespace plinket::config {
 
@@ -50,6 +51,18 @@ Result<std::string> file_folder(std::string_view path) {
   return std::string(folder.empty() ? "/" : folder);
 }
 
+// Kept by its real path, which is how an expanded include names an existing
+// file; the path as given when it cannot be resolved.
+Result<void> note_loaded_file(Config& config, std::string_view path) {
+  Allocator arena = config_arena_allocator(config);
+  std::string given(path);
+  char resolved[PATH_MAX];
+  const bool real = ::realpath(given.c_str(), resolved) != nullptr;
+  auto text = text_copy(arena, real ? std::string_view(resolved) : path);
+  if (!text) return fail(text.error());
+  return list_append(config._loaded_files, arena, *text);
+}
+
 Result<void> include_diagnostic(Config& config, std::string message) {
   return config_add_diagnostic(config, message, DiagnosticRecording::recorded);
 }
@@ -82,6 +95,7 @@ Result<void> load_include(Config& config, const Allocator& allocator, const Path
 
 Result<void> config_load_open_file(Config& config, const Allocator& allocator, int fd, std::string_view path) {
   log_info(kDefaultScope, "reading configuration file path={}", path);
+  if (auto noted = note_loaded_file(config, path); !noted) return noted;
   char buffer[2048];
   LineIterator iterator{fd, buffer, 0, 0, path};
   if (auto first = fill_first_block(iterator); !first) {
@@ -119,7 +133,11 @@ Result<void> config_load_recursive_files(Config& config, const Allocator& alloca
     config._replay_steps.count = i;
     break;
   }
+  // A file already read, a default file among them, is not read again.
   List<std::string_view> visited;
+  for (std::string_view loaded : config._loaded_files.span()) {
+    if (auto r = list_append(visited, arena, loaded); !r) return r;
+  }
   for (size_t i = 0; i < config.config_file.count; ++i) {
     const Path path = config.config_file[i];
     if (path.text.empty()) continue;

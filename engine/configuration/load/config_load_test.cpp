@@ -107,6 +107,22 @@ TEST(ConfigLoadRecursiveFiles, MissingCyclesAndKinds) {
             "diagnostic:config-file " + home.folder.path("c/self.conf") + ": cycle detected");
 }
 
+// The main file, read through a linked folder, is named back by its
+// include: that one name is the cycle, and the main file is not read a
+// second time, which would double its lists and call its own includes
+// cycles.
+TEST(ConfigLoadRecursiveFiles, AnIncludeNamingTheFileAlreadyReadIsTheOnlyCycle) {
+  Home home;
+  home.folder.write("c/main", "font-feature = x\nconfig-file = ?missing.conf\nconfig-file = back.conf\n");
+  home.folder.write("c/back.conf", "config-file = main\n");
+  std::filesystem::create_directory_symlink(home.folder.path("c"), home.folder.path("linked"));
+  TestConfig record;
+  load_with_includes(record, home.folder.path("linked/main"));
+  EXPECT_THAT(test_messages(record.config),
+              ElementsAre("config-file " + home.folder.path("c/main") + ": cycle detected"));
+  EXPECT_THAT(record.config.font_feature.list.span(), ElementsAre("x"));
+}
+
 TEST(ConfigLoadRecursiveFiles, IncludesWinAndReplayBeforeTheCommand) {
   Home home;
   home.folder.write("c/extra.conf", "font-size = 20\nconfig-file = more.conf\n");

@@ -42,6 +42,9 @@ struct Config {
   ConditionalState _conditional_state;
   uint32_t _conditional_set = 0;
   List<ReplayStep> _replay_steps;
+  // Real paths of the files read so far: an include naming one of them
+  // again is a cycle, not a second read.
+  List<std::string_view> _loaded_files;
   bool _xdg_terminal_exec = false;  // `_xdg-terminal-exec`
 };
 

@@ -1,4 +1,5 @@
 #include "engine/configuration/record/config.h"
+#include "engine/config/values/text_copy.h"
 
 namespace plinket::config {
 
@@ -23,6 +24,11 @@ Result<void> clone_members(Config& copy, const Config& source, const Allocator& 
   if (!steps) return fail(steps.error());
   copy._replay_steps = *steps;
   copy._conditional_set = source._conditional_set;
+  for (std::string_view path : source._loaded_files.span()) {
+    auto text = text_copy(arena, path);
+    if (!text) return fail(text.error());
+    if (auto r = list_append(copy._loaded_files, arena, *text); !r) return r;
+  }
   return {};
 }
 
