@@ -82,6 +82,16 @@ entry=$(TERMINFO="$prefix/share/orvane/terminfo" infocmp -x plinket 2>/dev/null)
 grep -q 'Tc,' <<<"$entry" ||
   fail "the engine's TERMINFO folder does not give the entry with its extended capabilities"
 
+# The manual pages where the engine's MANPATH leads, read by man without a
+# complaint.
+for page in man1/plinket.1 man5/plinket.5; do
+  [ -f "$prefix/share/orvane/man/$page" ] || fail "the manual page $page is missing"
+  if command -v groff >/dev/null; then
+    out=$(groff -man -ww -z -Tutf8 "$prefix/share/orvane/man/$page" 2>&1)
+    [ -z "$out" ] || fail "groff warns about $page: $out"
+  fi
+done
+
 # The installed programs find their resources from where they are installed.
 clean_env=(env -i "HOME=$work/home" "XDG_CONFIG_HOME=$work/home/config" "PATH=/usr/bin:/bin"
   "ASAN_OPTIONS=detect_leaks=0")

@@ -162,8 +162,9 @@ TEST_F(OrvaneDisplay, TheShellGetsTheEnvironmentTheApplicationWasStartedWith) {
 
 // What a terminal's program learns of its terminal from the environment:
 // its description and colours, the program and version, where the
-// engine's resources, tools and manuals are, and the terminal's own
-// identity; what the application was started with for itself stays out.
+// engine's resources, tools and manuals are (which man then reads), and the
+// terminal's own identity; what the application was started with for
+// itself stays out.
 TEST_F(OrvaneDisplay, TheShellsEnvironmentDescribesItsTerminal) {
   App app(home, AppOptions{.environment = {{"VTE_VERSION", "7000"}, {"PLINKET_LOG", "stderr"}},
                            .unset = {"MANPATH", "XDG_DATA_DIRS"}});
@@ -202,6 +203,17 @@ TEST_F(OrvaneDisplay, TheShellsEnvironmentDescribesItsTerminal) {
   x.type("plinket +version >$HOME/version.tmp; mv $HOME/version.tmp $HOME/version.txt\n");
   ASSERT_TRUE(waitFor([&] { return fs::exists(home / "version.txt"); }));
   EXPECT_TRUE(readFile(home / "version.txt").starts_with("Plinket 1.4.1-dev\n")) << readFile(home / "version.txt");
+
+  // And man finds the engine's pages where MANPATH leads: the actions and
+  // every configuration key.
+  if (access("/usr/bin/man", X_OK) != 0) return;
+  x.type("{ man -w plinket; MANPAGER=cat MANWIDTH=100 man 5 plinket; } >$HOME/man.tmp 2>&1; "
+         "mv $HOME/man.tmp $HOME/man.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "man.txt"); }));
+  const std::string manual = readFile(home / "man.txt");
+  EXPECT_TRUE(manual.starts_with(resources + "/../man/man1/plinket.1\n")) << manual.substr(0, 400);
+  EXPECT_NE(manual.find("PLINKET(5)"), std::string::npos) << manual.substr(0, 400);
+  EXPECT_NE(manual.find("font-size = 13"), std::string::npos) << manual.substr(0, 400);
 }
 
 TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {

@@ -43,7 +43,9 @@ constexpr std::array kActions = {
 #undef PLINKET_CLI_HELP_ACTION
 };
 
-Result<void> write_help(ByteWriter& out) {
+}  // namespace
+
+Result<void> cli_help_write(ByteWriter& out) {
   if (auto r = byte_writer_write_text(out, kUsage); !r) return r;
   for (CliAction action : kActions) {
     if (auto r = byte_writer_write_text(out, "  +"); !r) return r;
@@ -53,15 +55,13 @@ Result<void> write_help(ByteWriter& out) {
   return byte_writer_write_text(out, kClosing);
 }
 
-}  // namespace
-
 CliResult cli_help(const CliContext& context) {
   bool help = false;
   const CliOption options[] = {{.name = "help", .boolean = &help}};
   if (auto parsed = cli_args_parse(context.arguments, options); !parsed) return fail(parsed.error());
   std::array<uint8_t, 2048> buffer;
   ByteWriter out = fd_writer(context.out_fd, buffer);
-  if (auto r = write_help(out); !r) return fail(r.error());
+  if (auto r = cli_help_write(out); !r) return fail(r.error());
   if (auto r = byte_writer_flush(out); !r) return fail(r.error());
   return 0;
 }
