@@ -178,8 +178,8 @@ TEST_F(ProgramRepliesDisplay, KittyColourListsAreTakenItemByItemAndTheStatusQues
 }
 
 // The terminal's own answers: its device attributes, the clipboard
-// feature among them, nothing for the tertiary ones, and an empty
-// answerback.
+// feature among them, nothing for the tertiary ones, an empty answerback,
+// and no title or screen checksum, which a program could read back.
 TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
   App app(home);
   ask(app, {
@@ -187,6 +187,10 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"secondary attributes", kEsc + "[>c", kEsc + "[>1;10;0c"},
                {"tertiary attributes", kEsc + "[=c", ""},
                {"answerback", "\x05", ""},
+               {"title, not reported unless the user allows it", kEsc + "]2;Build log" + kSt + kEsc + "[21t", ""},
+               {"checksum, not reported unless the user allows it", kEsc + "[5;5HA" + kEsc + "[1;1;5;5;5;5*y", ""},
+               {"checksum options, ignored unless the user allows them",
+                kEsc + "[1#y" + kEsc + "[5;5HA" + kEsc + "[1;1;5;5;5;5*y", ""},
                {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
                 kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
                {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
@@ -271,6 +275,13 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
        csi + "?2004;1$y"},
       {"keyboard flags", csi + "?u", csi + "?0u"},
       {"keyboard flags pushed", csi + ">5u" + csi + "?u" + csi + "<u", csi + "?5u"},
+      // Each screen keeps its own keyboard flags.
+      {"keyboard flags of each screen",
+       csi + ">5u" + csi + "?1049h" + csi + "?u" + csi + ">3u" + csi + "?1049l" + csi + "?u" + csi + "<u",
+       csi + "?0u" + csi + "?5u"},
+      {"alternate screen left by restoring the saved mode",
+       csi + "3;4H" + csi + "?1049s" + csi + "?1049h" + csi + "9;9H" + csi + "?1049r" + csi + "?1049$p" + csi + "6n",
+       csi + "?1049;2$y" + csi + "3;4R"},
       {"extended place", csi + "1;1H" + csi + "?6n", csi + "?1;1;1R"},
       {"margins", kEsc + "P$qr" + kSt, kEsc + "P1$r1;" + std::to_string(rows) + "r" + kSt},
       {"margins set", csi + "3;9r" + kEsc + "P$qr" + kSt + csi + "r", kEsc + "P1$r3;9r" + kSt},
