@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -248,7 +249,8 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
 // A program that asks which modes are on hears what it set, the modes
 // that can never be on and the numbers that are no mode; the engine's
 // name and version, the keyboard flags it pushed, the margins and the cursor's
-// shape come back as it left them.
+// shape come back as it left them; a capability it asks the terminal for
+// is what the terminfo entry of its shell says.
 TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
   App app(home);
   ASSERT_NE(start(app), 0u);
@@ -297,12 +299,19 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
       {"a capability in lower case", kEsc + "P+q6b6d" + kSt, kEsc + "P1+r6B6D" + kSt},
       {"the terminal's name", kEsc + "P+q544E" + kSt, kEsc + "P1+r544E=787465726D2D706C696E6B6574" + kSt},
       {"version", csi + ">q", ""},
+      {"line drawing pairs", kEsc + "P+q61637363" + kSt, ""},
   };
   std::map<std::string, std::string> replies = answers(questions);
   for (const Question& q : questions) {
     if (q.expected.empty()) continue;
     EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
   }
+  // The line drawing pairs are those of the terminfo entry the shell reads.
+  x.type("tput acsc >$HOME/acsc.part && mv $HOME/acsc.part $HOME/acsc.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "acsc.txt"); })) << "tput did not run";
+  std::string pairs = hex(readFile(home / "acsc.txt"));
+  for (char& c : pairs) c = char(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(shown(replies["line drawing pairs"]), shown(kEsc + "P1+r61637363=" + pairs + kSt));
   const std::string version = replies["version"];
   EXPECT_TRUE(version.starts_with(kEsc + "P>|plinket ") && version.ends_with(kSt) &&
               version.size() > kEsc.size() + 11 + kSt.size())
