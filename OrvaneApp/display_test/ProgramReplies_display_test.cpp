@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -178,8 +179,8 @@ TEST_F(ProgramRepliesDisplay, KittyColourListsAreTakenItemByItemAndTheStatusQues
 }
 
 // The terminal's own answers: its device attributes, the clipboard
-// feature among them, nothing for the tertiary ones, and an empty
-// answerback.
+// feature among them, nothing for the tertiary ones, an empty answerback,
+// and no title or screen checksum, which a program could read back.
 TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
   App app(home);
   ask(app, {
@@ -187,6 +188,10 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"secondary attributes", kEsc + "[>c", kEsc + "[>1;10;0c"},
                {"tertiary attributes", kEsc + "[=c", ""},
                {"answerback", "\x05", ""},
+               {"title, not reported unless the user allows it", kEsc + "]2;Build log" + kSt + kEsc + "[21t", ""},
+               {"checksum, not reported unless the user allows it", kEsc + "[5;5HA" + kEsc + "[1;1;5;5;5;5*y", ""},
+               {"checksum options, ignored unless the user allows them",
+                kEsc + "[1#y" + kEsc + "[5;5HA" + kEsc + "[1;1;5;5;5;5*y", ""},
                {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
                 kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
                {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
@@ -244,7 +249,8 @@ TEST_F(ProgramRepliesDisplay, SizeAndPlaceQuestionsAnswerTheTerminalsOwnGrid) {
 // A program that asks which modes are on hears what it set, the modes
 // that can never be on and the numbers that are no mode; the engine's
 // name and version, the keyboard flags it pushed, the margins and the cursor's
-// shape come back as it left them.
+// shape come back as it left them; a capability it asks the terminal for
+// is what the terminfo entry of its shell says.
 TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
   App app(home);
   ASSERT_NE(start(app), 0u);
@@ -271,6 +277,13 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
        csi + "?2004;1$y"},
       {"keyboard flags", csi + "?u", csi + "?0u"},
       {"keyboard flags pushed", csi + ">5u" + csi + "?u" + csi + "<u", csi + "?5u"},
+      // Each screen keeps its own keyboard flags.
+      {"keyboard flags of each screen",
+       csi + ">5u" + csi + "?1049h" + csi + "?u" + csi + ">3u" + csi + "?1049l" + csi + "?u" + csi + "<u",
+       csi + "?0u" + csi + "?5u"},
+      {"alternate screen left by restoring the saved mode",
+       csi + "3;4H" + csi + "?1049s" + csi + "?1049h" + csi + "9;9H" + csi + "?1049r" + csi + "?1049$p" + csi + "6n",
+       csi + "?1049;2$y" + csi + "3;4R"},
       {"extended place", csi + "1;1H" + csi + "?6n", csi + "?1;1;1R"},
       {"margins", kEsc + "P$qr" + kSt, kEsc + "P1$r1;" + std::to_string(rows) + "r" + kSt},
       {"margins set", csi + "3;9r" + kEsc + "P$qr" + kSt + csi + "r", kEsc + "P1$r3;9r" + kSt},
@@ -286,12 +299,19 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
       {"a capability in lower case", kEsc + "P+q6b6d" + kSt, kEsc + "P1+r6B6D" + kSt},
       {"the terminal's name", kEsc + "P+q544E" + kSt, kEsc + "P1+r544E=787465726D2D706C696E6B6574" + kSt},
       {"version", csi + ">q", ""},
+      {"line drawing pairs", kEsc + "P+q61637363" + kSt, ""},
   };
   std::map<std::string, std::string> replies = answers(questions);
   for (const Question& q : questions) {
     if (q.expected.empty()) continue;
     EXPECT_EQ(shown(replies[q.name]), shown(q.expected)) << q.name << ", asked " << shown(q.asked);
   }
+  // The line drawing pairs are those of the terminfo entry the shell reads.
+  x.type("tput acsc >$HOME/acsc.part && mv $HOME/acsc.part $HOME/acsc.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "acsc.txt"); })) << "tput did not run";
+  std::string pairs = hex(readFile(home / "acsc.txt"));
+  for (char& c : pairs) c = char(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(shown(replies["line drawing pairs"]), shown(kEsc + "P1+r61637363=" + pairs + kSt));
   const std::string version = replies["version"];
   EXPECT_TRUE(version.starts_with(kEsc + "P>|plinket ") && version.ends_with(kSt) &&
               version.size() > kEsc.size() + 11 + kSt.size())

@@ -1,12 +1,16 @@
 // The built-in terminfo entry as tic reads it: the header, one line per
-// capability, values byte for byte.
+// capability, values byte for byte; and the terminal's own capability
+// answers agreeing with it.
 #include "engine/cli/terminfo_entry.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/cli/cli_test_util.h"
+#include "engine/terminal/xtgettcap_table.h"
 
 namespace plinket::cli {
 namespace {
@@ -55,6 +59,86 @@ TEST(TerminfoEntry, ValuesAreWrittenAsStored) {
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
+}
+
+// Terminfo's notation made bytes: \E, ^X, backslash escapes and octal.
+// Parameter codes (%...) stay as they are.
+std::string terminfo_bytes(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '^' && i + 1 < text.size()) {
+      const char n = text[++i];
+      out += n == '?' ? '\x7f' : char(n & 0x1F);
+    } else if (c == '\\' && i + 1 < text.size()) {
+      const char n = text[++i];
+      if (n >= '0' && n <= '7') {
+        int value = 0;
+        for (int digits = 0; digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++digits)
+          value = value * 8 + (text[i++] - '0');
+        --i;
+        out += char(value);
+      } else {
+        static const std::map<char, char> kEscapes = {{'E', '\x1b'}, {'e', '\x1b'}, {'n', '\n'}, {'r', '\r'},
+                                                      {'t', '\t'},   {'b', '\b'},   {'f', '\f'}, {'s', ' '}};
+        const auto found = kEscapes.find(n);
+        out += found != kEscapes.end() ? found->second : n;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) out += {kDigits[c >> 4], kDigits[c & 15]};
+  return out;
+}
+
+std::string unhex(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) out += char(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
+  return out;
+}
+
+// A program that asks the terminal for a capability hears what the
+// terminfo entry installed for it says: the two descriptions are kept
+// apart, and must not drift.
+TEST(TerminfoEntry, TheTerminalsCapabilityAnswersSayWhatTheEntrySays) {
+  // The entry's patterns for the version and attribute replies do not
+  // match what the terminal replies ("plinket 1.4.1-dev" has no final a,
+  // the attribute reply has its >); the answers give ones that do.
+  const std::set<std::string_view> kPatternsOfTheirOwn = {"rv", "xr"};
+  const std::string text = source();
+  size_t compared = 0;
+  for (size_t start = text.find('\n') + 1; start < text.size();) {
+    const size_t end = text.find(",\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string_view line = std::string_view(text).substr(start + 1, end - start - 1);
+    start = end + 2;
+    const size_t split = line.find_first_of("=#");
+    const std::string_view name = line.substr(0, split);
+    if (kPatternsOfTheirOwn.contains(name)) continue;
+    const std::string key = hex(name);
+    const auto reply = terminal::xtgettcap_reply({reinterpret_cast<const uint8_t*>(key.data()), key.size()});
+    if (!reply) continue;
+    const std::string answer(reply->begin(), reply->end());
+    const std::string prefix = "\x1bP1+r" + key;
+    ASSERT_TRUE(answer.starts_with(prefix) && answer.ends_with("\x1b\\")) << name;
+    const std::string_view value = std::string_view(answer).substr(prefix.size(), answer.size() - prefix.size() - 2);
+    if (split == std::string_view::npos) {
+      EXPECT_EQ(value, "") << name;
+    } else if (line[split] == '#') {
+      EXPECT_EQ(unhex(value.substr(1)), line.substr(split + 1)) << name;
+    } else {
+      EXPECT_EQ(terminfo_bytes(unhex(value.substr(1))), terminfo_bytes(line.substr(split + 1))) << name;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 250u);
 }
 
 // What the remote host does with the text.
