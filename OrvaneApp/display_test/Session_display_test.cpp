@@ -1125,6 +1125,65 @@ TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
   }
 }
 
+// Over restart after restart the kept output grows by what was done in
+// between: a restored terminal in which nothing ran keeps its file as it
+// was, bar and date included, and one that ran a command keeps the old
+// output, its bar, the new output and one new bar.
+TEST_F(SessionDisplay, EachRestartAddsOneBarOnlyAfterNewOutput) {
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  const auto kept = [&] {
+    std::string all;
+    if (fs::exists(outputFolder))
+      for (const auto& file : fs::directory_iterator(outputFolder)) all += readFile(file.path());
+    return all;
+  };
+  const auto bars = [](const std::string& text) {
+    size_t count = 0;
+    for (size_t at = text.find("Restored output"); at != std::string::npos; at = text.find("Restored output", at + 1))
+      ++count;
+    return count;
+  };
+  {
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("echo first-$((6 * 7))");
+    quit(app);
+  }
+  const std::string first = kept();
+  ASSERT_NE(first.find("first-42"), std::string::npos) << first;
+  ASSERT_EQ(bars(first), 1u) << first;
+  {
+    // The shell starts and waits at its prompt; nothing is typed. The
+    // folder its first prompt reports tells that it has reported in.
+    fs::create_directories(home / "reported");
+    std::ofstream(home / ".bashrc", std::ios::app) << "cd \"$HOME/reported\"\n";
+    forgetShells();
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    ASSERT_TRUE(waitFor([&] { return terminalList().find("/reported\"") != std::string::npos; })) << terminalList();
+    quit(app);
+  }
+  EXPECT_EQ(kept(), first) << "a restart in which nothing ran changed the kept output";
+  {
+    forgetShells();
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("echo second-$((6 * 7))");
+    quit(app);
+  }
+  const std::string third = kept();
+  const size_t older = third.find("first-42"), bar = third.find("Restored output"), newer = third.find("second-42");
+  ASSERT_NE(older, std::string::npos) << third;
+  ASSERT_NE(newer, std::string::npos) << third;
+  EXPECT_LT(older, bar) << third;
+  EXPECT_LT(bar, newer) << third;
+  EXPECT_EQ(bars(third), 2u) << third;
+  EXPECT_NE(third.find("Restored output", newer), std::string::npos) << "no bar after the new output: " << third;
+}
+
 // The lines the setting keeps are the newest ones, as many as it says.
 TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
   presetDefault(home, "restoreOutputLines", "{\"integer\": 1000}");
