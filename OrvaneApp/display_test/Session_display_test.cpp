@@ -12,6 +12,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -1274,6 +1275,58 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
   ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << "the closed column did not come back";
   quit(app);
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// "Never" chosen in the settings deletes the output kept for Undo Close at
+// once, and the terminal then comes back without it.
+using KeptOutputSettingDisplay = AutomationSettingsDisplay;
+
+TEST_F(KeptOutputSettingDisplay, NeverChosenInTheSettingsDeletesTheKeptOutputAtOnce) {
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  const auto kept = [&] {
+    std::string all;
+    if (fs::exists(outputFolder))
+      for (const auto& file : fs::directory_iterator(outputFolder)) all += readFile(file.path());
+    return all;
+  };
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // A second terminal beside the first prints and is closed.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string list = terminalList();
+    return list.find("{\"id\":\"") != list.rfind("{\"id\":\"");
+  })) << terminalList();
+  x.type(markPrompts("closing") + "echo closed-$((6 * 7))\n");
+  ASSERT_TRUE(commandEnded("closing"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return kept().find("closed-42") != std::string::npos; })) << "nothing kept for Undo Close";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  ASSERT_TRUE(press(app, "Terminal"));
+  // The pop-up opens from its inner button, named by the mode chosen.
+  ASSERT_TRUE(press(app, "Ask When Quitting"));
+  const std::string never = "press " + std::to_string(app.pid()) + " 'menu item' 'Never'";
+  ASSERT_TRUE(waitFor([&] { return atspi(never) == "done\n"; })) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] { return kept().empty(); })) << kept();
+  const std::regex stored(R"("restoreOutput":\s*\{\s*"string":\s*"never")");
+  EXPECT_TRUE(std::regex_search(readFile(defaultsFile(home)), stored)) << readFile(defaultsFile(home));
+
+  // Undo Close brings the terminal back with a new shell and nothing above.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string list = terminalList();
+    return list.find("{\"id\":\"") != list.rfind("{\"id\":\"");
+  })) << "the closed terminal did not come back: " << terminalList();
+  x.type(markPrompts("back") + "$Q tail id=. lines=40 >$HOME/tail.json\n");
+  ASSERT_TRUE(commandEnded("back"));
+  const std::string text = json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+  EXPECT_EQ(text.find("closed-42"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Restored output"), std::string::npos) << text;
 }
 
 // The quit question's check box decides whether the output comes back,
