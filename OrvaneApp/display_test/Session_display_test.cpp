@@ -1126,18 +1126,21 @@ TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
   }
 }
 
+// Every kept output file of a home, one after another; empty when none.
+std::string keptOutputIn(const fs::path& home) {
+  const fs::path folder = home / ".local/share/Orvane/Output";
+  std::string all;
+  if (fs::exists(folder))
+    for (const auto& file : fs::directory_iterator(folder)) all += readFile(file.path());
+  return all;
+}
+
 // Over restart after restart the kept output grows by what was done in
 // between: a restored terminal in which nothing ran keeps its file as it
 // was, bar and date included, and one that ran a command keeps the old
 // output, its bar, the new output and one new bar.
 TEST_F(SessionDisplay, EachRestartAddsOneBarOnlyAfterNewOutput) {
-  const fs::path outputFolder = home / ".local/share/Orvane/Output";
-  const auto kept = [&] {
-    std::string all;
-    if (fs::exists(outputFolder))
-      for (const auto& file : fs::directory_iterator(outputFolder)) all += readFile(file.path());
-    return all;
-  };
+  const auto kept = [&] { return keptOutputIn(home); };
   const auto bars = [](const std::string& text) {
     size_t count = 0;
     for (size_t at = text.find("Restored output"); at != std::string::npos; at = text.find("Restored output", at + 1))
@@ -1282,13 +1285,7 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
 using KeptOutputSettingDisplay = AutomationSettingsDisplay;
 
 TEST_F(KeptOutputSettingDisplay, NeverChosenInTheSettingsDeletesTheKeptOutputAtOnce) {
-  const fs::path outputFolder = home / ".local/share/Orvane/Output";
-  const auto kept = [&] {
-    std::string all;
-    if (fs::exists(outputFolder))
-      for (const auto& file : fs::directory_iterator(outputFolder)) all += readFile(file.path());
-    return all;
-  };
+  const auto kept = [&] { return keptOutputIn(home); };
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
