@@ -1135,6 +1135,31 @@ std::string keptOutputIn(const fs::path& home) {
   return all;
 }
 
+// A canvas scrolled away from its focused terminal comes back where it was
+// scrolled to, with the keyboard still in that terminal: focusing it at
+// the start does not glide the canvas over to it.
+TEST_F(SessionDisplay, ACanvasScrolledAwayFromItsFocusedTerminalComesBackWhereItWasScrolled) {
+  const auto terminal = [&](const char* id) { return json{{"terminal", {{"directory", home.string()}, {"id", id}}}}; };
+  json written = sessionOfColumns(json::array({{{"width", 500.0}, {"layout", terminal("0A1B2C3D-0000-4000-8000-0000000000A1")}},
+                                                {{"width", 500.0}, {"layout", terminal("0A1B2C3D-0000-4000-8000-0000000000A2")}},
+                                                {{"width", 500.0}, {"layout", terminal("0A1B2C3D-0000-4000-8000-0000000000A3")}}}),
+                                  "0A1B2C3D-0000-4000-8000-00000000BBBB");
+  written["groups"][0]["frame"] = {{"x", 40}, {"y", 60}, {"width", 1000}, {"height", 600}};
+  written["groups"][0]["workspaces"][0]["focusedPane"] = 2;
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(3));
+  EXPECT_TRUE(waitFor([&] {
+    const std::string list = terminalList(), start = "{\"id\":\"";
+    const size_t at = list.find(start + "0a1b2c3d0000400080000000000000a3");
+    return at != std::string::npos &&
+           list.substr(at, list.find(start, at + 1) - at).find("\"focused\":true") != std::string::npos;
+  })) << "the third terminal lost the keyboard: " << terminalList();
+  quit(app);
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
 // Over restart after restart the kept output grows by what was done in
 // between: a restored terminal in which nothing ran keeps its file as it
 // was, bar and date included, and one that ran a command keeps the old
