@@ -618,6 +618,11 @@ class TerminalCanvasView : public WorkspaceCanvas {
   };
   std::optional<PanMotion> panMotion_;
   bool stepPan();
+  // A scroll position within the document.
+  double panLimit(double x) const;
+  // After a layout: the scroll position clamped into the document, a pan
+  // under way going on.
+  void keepPanInDocument();
   // The display frames that step a pan.
   std::shared_ptr<platform::DisplayLink> frameLink_;
   const platform::Window* frameLinkWindow_ = nullptr;

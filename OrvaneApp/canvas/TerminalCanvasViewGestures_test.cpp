@@ -103,6 +103,14 @@ TEST(TerminalCanvasViewGestures, AnAnimatedPanGlidesUnlessAnimationsAreOff) {
   clock->advance(0.12);
   EXPECT_FALSE(frame()) << "the last frame";
   EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784);
+  // A plain pan, even to where the canvas stands, stops a glide: the
+  // position it sets is the one that stays.
+  f.canvas->swipe(-1);
+  f.canvas->pan({3000 - 784, 0});
+  EXPECT_FALSE(f.canvas->isPanning());
+  clock->advance(0.16);
+  frame();
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784);
 
   for (const bool settingsOff : {true, false}) {
     frame = nullptr;

@@ -220,7 +220,7 @@ void TerminalCanvasView::arrangeColumns() {
   updateChromeBackdrop();
   updateDividerLines();
   columnLayout_.reset();
-  pan(scrollView_->bounds().origin, false);
+  keepPanInDocument();
   updateEmptySpaceLogo();
   placeFocusFrame();
   placeResizeOutline();
@@ -404,20 +404,29 @@ void TerminalCanvasView::updatePreviewVisibility() {
   }
 }
 
-void TerminalCanvasView::pan(Point to, bool animated) {
+double TerminalCanvasView::panLimit(double x) const {
   // The canvas scrolls only horizontally.
   const double limit = document_->bounds().size.width - viewport().size.width;
-  const double x = std::max(0.0, std::min(to.x, limit));
+  return std::max(0.0, std::min(x, limit));
+}
+
+void TerminalCanvasView::keepPanInDocument() {
   const Point origin = scrollView_->bounds().origin;
-  if (panMotion_) {
-    // A layout keeps the scroll position within the document: the pan
-    // goes on, to a place that is still there.
-    if (!animated && to.x == origin.x && x == origin.x) {
-      panMotion_->to = std::max(0.0, std::min(panMotion_->to, limit));
-      return;
-    }
-    panMotion_.reset();
+  // A pan under way goes on, to a place that is still there.
+  if (panMotion_ && panLimit(origin.x) == origin.x) {
+    panMotion_->to = panLimit(panMotion_->to);
+    return;
   }
+  pan(origin, false);
+}
+
+void TerminalCanvasView::pan(Point to, bool animated) {
+  const double x = panLimit(to.x);
+  const Point origin = scrollView_->bounds().origin;
+  // Any pan asked for now replaces one under way, also one to where the
+  // canvas stands: a glide that a focus change started must not carry a
+  // restored position away once it is set.
+  panMotion_.reset();
   if (origin == Point{x, 0}) return;
   if (animated && settings_->animates && !AmbientMotion::reduceMotion()) {
     panMotion_ = PanMotion{origin.x, x, platform::MediaClock::current().now()};

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -1125,6 +1126,93 @@ TEST_F(SessionDisplay, TheOutputSettingDecidesWhatAQuitKeeps) {
   }
 }
 
+// Every kept output file of a home, one after another; empty when none.
+std::string keptOutputIn(const fs::path& home) {
+  const fs::path folder = home / ".local/share/Orvane/Output";
+  std::string all;
+  if (fs::exists(folder))
+    for (const auto& file : fs::directory_iterator(folder)) all += readFile(file.path());
+  return all;
+}
+
+// A canvas scrolled away from its focused terminal comes back where it was
+// scrolled to, with the keyboard still in that terminal: focusing it at
+// the start does not glide the canvas over to it.
+TEST_F(SessionDisplay, ACanvasScrolledAwayFromItsFocusedTerminalComesBackWhereItWasScrolled) {
+  const auto terminal = [&](const char* id) { return json{{"terminal", {{"directory", home.string()}, {"id", id}}}}; };
+  json written = sessionOfColumns(json::array({{{"width", 500.0}, {"layout", terminal("0A1B2C3D-0000-4000-8000-0000000000A1")}},
+                                                {{"width", 500.0}, {"layout", terminal("0A1B2C3D-0000-4000-8000-0000000000A2")}},
+                                                {{"width", 500.0}, {"layout", terminal("0A1B2C3D-0000-4000-8000-0000000000A3")}}}),
+                                  "0A1B2C3D-0000-4000-8000-00000000BBBB");
+  written["groups"][0]["frame"] = {{"x", 40}, {"y", 60}, {"width", 1000}, {"height", 600}};
+  written["groups"][0]["workspaces"][0]["focusedPane"] = 2;
+  writeSession(home, written.dump());
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  ASSERT_TRUE(waitForShells(3));
+  EXPECT_TRUE(waitFor([&] {
+    const std::string list = terminalList(), start = "{\"id\":\"";
+    const size_t at = list.find(start + "0a1b2c3d0000400080000000000000a3");
+    return at != std::string::npos &&
+           list.substr(at, list.find(start, at + 1) - at).find("\"focused\":true") != std::string::npos;
+  })) << "the third terminal lost the keyboard: " << terminalList();
+  quit(app);
+  EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// Over restart after restart the kept output grows by what was done in
+// between: a restored terminal in which nothing ran keeps its file as it
+// was, bar and date included, and one that ran a command keeps the old
+// output, its bar, the new output and one new bar.
+TEST_F(SessionDisplay, EachRestartAddsOneBarOnlyAfterNewOutput) {
+  const auto kept = [&] { return keptOutputIn(home); };
+  const auto bars = [](const std::string& text) {
+    size_t count = 0;
+    for (size_t at = text.find("Restored output"); at != std::string::npos; at = text.find("Restored output", at + 1))
+      ++count;
+    return count;
+  };
+  {
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("echo first-$((6 * 7))");
+    quit(app);
+  }
+  const std::string first = kept();
+  ASSERT_NE(first.find("first-42"), std::string::npos) << first;
+  ASSERT_EQ(bars(first), 1u) << first;
+  {
+    // The shell starts and waits at its prompt; nothing is typed. The
+    // folder its first prompt reports tells that it has reported in.
+    fs::create_directories(home / "reported");
+    std::ofstream(home / ".bashrc", std::ios::app) << "cd \"$HOME/reported\"\n";
+    forgetShells();
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    ASSERT_TRUE(waitFor([&] { return terminalList().find("/reported\"") != std::string::npos; })) << terminalList();
+    quit(app);
+  }
+  EXPECT_EQ(kept(), first) << "a restart in which nothing ran changed the kept output";
+  {
+    forgetShells();
+    App app(home, environment());
+    ASSERT_NE(start(app), 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("echo second-$((6 * 7))");
+    quit(app);
+  }
+  const std::string third = kept();
+  const size_t older = third.find("first-42"), bar = third.find("Restored output"), newer = third.find("second-42");
+  ASSERT_NE(older, std::string::npos) << third;
+  ASSERT_NE(newer, std::string::npos) << third;
+  EXPECT_LT(older, bar) << third;
+  EXPECT_LT(bar, newer) << third;
+  EXPECT_EQ(bars(third), 2u) << third;
+  EXPECT_NE(third.find("Restored output", newer), std::string::npos) << "no bar after the new output: " << third;
+}
+
 // The lines the setting keeps are the newest ones, as many as it says.
 TEST_F(SessionDisplay, TheOutputKeptIsTheNewestLinesTheSettingAllows) {
   presetDefault(home, "restoreOutputLines", "{\"integer\": 1000}");
@@ -1215,6 +1303,52 @@ TEST_F(SessionDisplay, AClosedColumnComesBackWithItsNameTitleZoomAndWidth) {
   ASSERT_TRUE(waitFor([&] { return savedColumns() == 2; })) << "the closed column did not come back";
   quit(app);
   EXPECT_EQ(asTheUserMadeIt(savedSession(), false).dump(2), asTheUserMadeIt(written, false).dump(2));
+}
+
+// "Never" chosen in the settings deletes the output kept for Undo Close at
+// once, and the terminal then comes back without it.
+using KeptOutputSettingDisplay = AutomationSettingsDisplay;
+
+TEST_F(KeptOutputSettingDisplay, NeverChosenInTheSettingsDeletesTheKeptOutputAtOnce) {
+  const auto kept = [&] { return keptOutputIn(home); };
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // A second terminal beside the first prints and is closed.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string list = terminalList();
+    return list.find("{\"id\":\"") != list.rfind("{\"id\":\"");
+  })) << terminalList();
+  x.type(markPrompts("closing") + "echo closed-$((6 * 7))\n");
+  ASSERT_TRUE(commandEnded("closing"));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return kept().find("closed-42") != std::string::npos; })) << "nothing kept for Undo Close";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  ASSERT_TRUE(press(app, "Terminal"));
+  // The pop-up opens from its inner button, named by the mode chosen.
+  ASSERT_TRUE(press(app, "Ask When Quitting"));
+  const std::string never = "press " + std::to_string(app.pid()) + " 'menu item' 'Never'";
+  ASSERT_TRUE(waitFor([&] { return atspi(never) == "done\n"; })) << atspi("tree " + std::to_string(app.pid()));
+  EXPECT_TRUE(waitFor([&] { return kept().empty(); })) << kept();
+  const std::regex stored(R"("restoreOutput":\s*\{\s*"string":\s*"never")");
+  EXPECT_TRUE(std::regex_search(readFile(defaultsFile(home)), stored)) << readFile(defaultsFile(home));
+
+  // Undo Close brings the terminal back with a new shell and nothing above.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string list = terminalList();
+    return list.find("{\"id\":\"") != list.rfind("{\"id\":\"");
+  })) << "the closed terminal did not come back: " << terminalList();
+  x.type(markPrompts("back") + "$Q tail id=. lines=40 >$HOME/tail.json\n");
+  ASSERT_TRUE(commandEnded("back"));
+  const std::string text = json::parse(readFile(home / "tail.json"), nullptr, false).value("data", "");
+  EXPECT_EQ(text.find("closed-42"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Restored output"), std::string::npos) << text;
 }
 
 // The quit question's check box decides whether the output comes back,
