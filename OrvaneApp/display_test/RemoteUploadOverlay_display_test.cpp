@@ -154,6 +154,43 @@ TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSay
   EXPECT_TRUE(waitFor([&] { return onHost("rowed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
 }
 
+// A window closed while its terminal's dropped upload waits on the host
+// stops the upload with it, though the connection lives on: the host
+// never gets the file.
+TEST_F(RemoteUploadOverlayDisplay, ClosingTheTerminalStopsItsDroppedUpload) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const fs::path file = bigFile("closed.bin");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading closed.bin to "); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  // The application goes on in a window of its own.
+  x.focus(window);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  x.closeWindow(window);
+  // The remote shell still runs there: Return lets it go.
+  const std::optional<::Window> question = windowBesides(app.pid(), {window, second}, 20s);
+  ASSERT_TRUE(question && x.settle(*question)) << "closing asked nothing";
+  x.focus(*question);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{second}; }, 20s))
+      << "the window stayed";
+
+  std::ofstream(home / "gate") << "";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "extracted"); }, 30s)) << "the host's tar never ran";
+  EXPECT_NE(readFile(home / "extracted"), "0\n") << "the host took the whole upload";
+  EXPECT_TRUE(waitFor([&] { return onHost("closed.bin") == 0; }, 20s)) << "the file stayed on the host";
+}
+
 // While the remote shell runs a program, the upload verb and a drop are
 // both refused with what to do: go back to the prompt.
 TEST_F(RemoteUploadOverlayDisplay, AnUploadWhileTheRemoteShellRunsAProgramAsksForThePrompt) {
