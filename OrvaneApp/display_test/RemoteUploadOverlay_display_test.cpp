@@ -191,6 +191,34 @@ TEST_F(RemoteUploadOverlayDisplay, ClosingTheTerminalStopsItsDroppedUpload) {
   EXPECT_TRUE(waitFor([&] { return onHost("closed.bin") == 0; }, 20s)) << "the file stayed on the host";
 }
 
+// A connection that drops while a dropped upload waits on the host ends
+// the upload, and the card says so until it is dismissed; the host keeps
+// nothing of it.
+TEST_F(RemoteUploadOverlayDisplay, ADroppedConnectionEndsTheUploadAndTheCardSaysSo) {
+  const auto sshd = gatedHost();
+  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  const fs::path file = bigFile("dropped.bin");
+  MasterExit masterExit{home};
+  App app(home, environment());
+  const ::Window window = connected(app);
+  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
+
+  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
+  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading dropped.bin to "); }))
+      << atspi("tree " + std::to_string(app.pid()));
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  EXPECT_TRUE(waitFor([&] { return treeHas(app, "panel\tUpload failed: The SSH connection has ended.\t"); }, 30s))
+      << atspi("tree " + std::to_string(app.pid()));
+  x.focus(window);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
+  std::ofstream(home / "gate") << "";
+  EXPECT_TRUE(waitFor([&] { return onHost("dropped.bin") == 0; }, 20s)) << "part of the file stayed on the host";
+}
+
 // While the remote shell runs a program, the upload verb and a drop are
 // both refused with what to do: go back to the prompt.
 TEST_F(RemoteUploadOverlayDisplay, AnUploadWhileTheRemoteShellRunsAProgramAsksForThePrompt) {
