@@ -114,6 +114,26 @@ class EngineSettingsDisplay : public OrvaneDisplay {
   }
 };
 
+// Overrides edited into the settings file by hand, one of them written as
+// a number: the size beside it is still in force, and an import while the
+// application runs keeps it.
+TEST_F(EngineSettingsDisplay, AnOverrideWrittenAsANumberLeavesTheOthersInForce) {
+  presetDefault(home, "terminalSettingOverrides",
+                R"({"dictionary": {"font-size": {"string": "20"}, "font-thicken-strength": {"integer": 10}}})");
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  x.type("$Q settingsExport >$HOME/exported.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "exported.txt").find("\"ok\":true") != std::string::npos; }))
+      << readFile(home / "exported.txt");
+  for (const char* field : {R"(\"key\":\"font-size\",\"value\":\"20\")", R"(\"key\":\"font-thicken-strength\",\"value\":\"10\")"})
+    EXPECT_NE(readFile(home / "exported.txt").find(field), std::string::npos) << readFile(home / "exported.txt");
+
+  importSetting(app, terminal, "cursor-style = underline");
+  EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("--font-size=20") != std::string::npos; }))
+      << readFile(defaultsFile(home));
+}
+
 TEST_F(EngineSettingsDisplay, ALineSpacingSetWhileRunningGivesTheTerminalFewerRowsAndStaysAfterARestart) {
   int spaced = 0;
   {

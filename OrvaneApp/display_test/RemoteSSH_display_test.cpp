@@ -87,6 +87,22 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
   ASSERT_GT(localPort, 0) << forward.dump();
   EXPECT_EQ(greeting(localPort), "pong\n") << "the forward does not reach the host's port";
 
+  // The terminal's record lists the forward.
+  x.type("$Q list >$HOME/list.txt\n");
+  json listed;
+  ASSERT_TRUE(waitFor([&] {
+    const json reply = json::parse(readFile(home / "list.txt"), nullptr, false);
+    if (!reply.is_object() || !reply.value("ok", false)) return false;
+    listed = json::parse(reply.value("data", std::string()), nullptr, false);
+    return listed.is_object();
+  })) << readFile(home / "list.txt");
+  ASSERT_EQ(listed["terminals"].size(), 1u) << listed.dump();
+  const std::string link = "http://localhost:" + std::to_string(localPort) + "/";
+  EXPECT_EQ(listed["terminals"][0]["forwards"],
+            json::parse(R"([{"remote":")" + std::to_string(service.port) + R"(","localPort":)" +
+                        std::to_string(localPort) + R"(,"url":")" + link + R"("}])"))
+      << listed.dump();
+
   x.type("$Q forward id=. target=" + std::to_string(service.port) + " close=true >$HOME/closed.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "closed.txt").find("\"ok\":true") != std::string::npos; }, 30s))
       << readFile(home / "closed.txt");

@@ -123,6 +123,42 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   EXPECT_TRUE(waitFor([&] { return !fs::exists(drop); }, 30s)) << drop;
 }
 
+// The upload verb's refusals on the host reach the caller in the host's
+// own words, with a name that holds a backslash written as it is.
+TEST_F(RemoteTransferDisplay, AnUploadTheHostRefusesSaysWhyAndNamesTheItemAsItIs) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  const std::string odd = R"(back\cslash)";
+  fs::create_directories(home / "local");
+  std::ofstream(home / "local" / odd) << "local\n";
+  fs::create_directories(home / "remote" / "inbox");
+  std::ofstream(home / "remote" / "inbox" / odd) << "kept\n";
+  std::ofstream(home / "remote" / "inbox" / "plain") << "plain\n";
+  std::ofstream(home / "remote" / "ready.txt") << "ready\n";
+  const std::string upload = "\"$Q\" upload id=. files=\"$HOME/local/" + odd + "\" destination=";
+  connectWhenReady("ready.txt", upload + "inbox >\"$HOME/exists.json\"\n" + upload +
+                                    "nowhere >\"$HOME/missing.json\"\n" + upload +
+                                    "inbox/plain >\"$HOME/file.json\"\ntouch \"$HOME/asked\"\n");
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(connected(app, "ready.txt"), 0u) << readFile(home / "ready.json");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "asked"); }, 60s));
+
+  const struct {
+    const char* reply;
+    std::string says;
+  } cases[] = {
+      {"exists.json", odd + " already exists there; use --force to replace it."},
+      {"missing.json", "The destination is not an existing directory."},
+      {"file.json", "The destination is not an existing directory."},
+  };
+  for (const auto& c : cases) {
+    const json reply = json::parse(readFile(home / c.reply), nullptr, false);
+    EXPECT_EQ(reply.value("message", ""), c.says) << c.reply << ": " << reply.dump();
+  }
+  EXPECT_EQ(readFile(home / "remote" / "inbox" / odd), "kept\n");
+}
+
 // A file dragged from another program onto the terminal while its remote
 // shell waits at the prompt goes to the host, into a private folder of the
 // shell's drop folder, and its path on the host is typed at the prompt.

@@ -71,6 +71,35 @@ class RemoteUploadOverlayDisplay : public AutomationSettingsDisplay {
     return home / "local" / name;
   }
 
+  // The application's terminal logged in to a gated host with a big file
+  // dropped on it, the upload waiting at the gate. `skip` says why this
+  // machine cannot have it; otherwise `problem` says what went wrong, or
+  // is empty once the card shows.
+  struct GatedDrop {
+    std::unique_ptr<LoopbackSSHD> sshd;
+    std::unique_ptr<OtherProgram> other;
+    std::unique_ptr<MasterExit> masterExit;
+    std::unique_ptr<App> app;
+    ::Window window = 0;
+    fs::path file;
+    std::string skip, problem;
+  };
+  void dropOnGatedHost(GatedDrop& drop, const std::string& name) {
+    drop.sshd = gatedHost();
+    if (!drop.sshd->problem.empty()) return void(drop.skip = drop.sshd->problem);
+    if (!fs::exists("/usr/bin/bsdtar")) return void(drop.skip = "libarchive-tools is not installed (scripts/setup installs it)");
+    drop.other = std::make_unique<OtherProgram>();
+    if (!drop.other->ready()) return void(drop.skip = "no GTK display");
+    drop.file = bigFile(name);
+    drop.masterExit = std::make_unique<MasterExit>(home);
+    drop.app = std::make_unique<App>(home, environment());
+    drop.window = connected(*drop.app);
+    if (drop.window == 0) return void(drop.problem = "no remote shell: " + readFile(home / "ssh" / "sshd.log"));
+    if (!drop.other->dragFiles(x, {drop.file}, drop.window, 400, 300)) return void(drop.problem = "the drag never ended");
+    if (!drop.other->pumpUntil([&] { return treeHas(*drop.app, "panel\tUploading " + name + " to "); }))
+      drop.problem = "no card: " + atspi("tree " + std::to_string(drop.app->pid()));
+  }
+
   // Files named `name` anywhere in the host's temporary folders.
   size_t onHost(const std::string& name) {
     size_t found = 0;
@@ -125,20 +154,12 @@ TEST_F(RemoteUploadOverlayDisplay, EscapeCancelsADroppedUploadWhileItsCardShows)
 // The upload's row in the activity list cancels it too; then the card
 // stays, saying the upload was cancelled, until it is dismissed.
 TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSaysSo) {
-  const auto sshd = gatedHost();
-  if (!sshd->problem.empty()) GTEST_SKIP() << sshd->problem;
-  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
-  OtherProgram other;
-  if (!other.ready()) GTEST_SKIP() << "no GTK display";
-  const fs::path file = bigFile("rowed.bin");
-  MasterExit masterExit{home};
-  App app(home, environment());
-  const ::Window window = connected(app);
-  ASSERT_NE(window, 0u) << readFile(home / "ssh" / "sshd.log");
-
-  ASSERT_TRUE(other.dragFiles(x, {file}, window, 400, 300)) << "the drag never ended";
-  ASSERT_TRUE(other.pumpUntil([&] { return treeHas(app, "panel\tUploading rowed.bin to "); }))
-      << atspi("tree " + std::to_string(app.pid()));
+  GatedDrop drop;
+  dropOnGatedHost(drop, "rowed.bin");
+  if (!drop.skip.empty()) GTEST_SKIP() << drop.skip;
+  ASSERT_EQ(drop.problem, "");
+  App& app = *drop.app;
+  const ::Window window = drop.window;
   x.focus(window);
   x.chord({XK_Control_L, XK_Alt_L}, XK_l);
   std::string cancel;
@@ -152,6 +173,56 @@ TEST_F(RemoteUploadOverlayDisplay, TheRowsCancelStopsADroppedUploadAndTheCardSay
       << atspi("tree " + std::to_string(app.pid()));
   std::ofstream(home / "gate") << "";
   EXPECT_TRUE(waitFor([&] { return onHost("rowed.bin") == 0; }, 20s)) << "part of the file stayed on the host";
+}
+
+// A window closed while its terminal's dropped upload waits on the host
+// stops the upload with it, though the connection lives on: the host
+// never gets the file.
+TEST_F(RemoteUploadOverlayDisplay, ClosingTheTerminalStopsItsDroppedUpload) {
+  GatedDrop drop;
+  dropOnGatedHost(drop, "closed.bin");
+  if (!drop.skip.empty()) GTEST_SKIP() << drop.skip;
+  ASSERT_EQ(drop.problem, "");
+  App& app = *drop.app;
+  const ::Window window = drop.window;
+
+  // The application goes on in a window of its own.
+  x.focus(window);
+  const ::Window second = openWindow(app);
+  ASSERT_NE(second, 0u);
+  x.closeWindow(window);
+  // The remote shell still runs there: Return lets it go.
+  const std::optional<::Window> question = windowBesides(app.pid(), {window, second}, 20s);
+  ASSERT_TRUE(question && x.settle(*question)) << "closing asked nothing";
+  x.focus(*question);
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()) == std::vector<::Window>{second}; }, 20s))
+      << "the window stayed";
+
+  std::ofstream(home / "gate") << "";
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "extracted"); }, 30s)) << "the host's tar never ran";
+  EXPECT_NE(readFile(home / "extracted"), "0\n") << "the host took the whole upload";
+  EXPECT_TRUE(waitFor([&] { return onHost("closed.bin") == 0; }, 20s)) << "the file stayed on the host";
+}
+
+// A connection that drops while a dropped upload waits on the host ends
+// the upload, and the card says so until it is dismissed; the host keeps
+// nothing of it.
+TEST_F(RemoteUploadOverlayDisplay, ADroppedConnectionEndsTheUploadAndTheCardSaysSo) {
+  GatedDrop drop;
+  dropOnGatedHost(drop, "dropped.bin");
+  if (!drop.skip.empty()) GTEST_SKIP() << drop.skip;
+  ASSERT_EQ(drop.problem, "");
+  App& app = *drop.app;
+  const ::Window window = drop.window;
+  ASSERT_TRUE(run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"}));
+  EXPECT_TRUE(waitFor([&] { return treeHas(app, "panel\tUpload failed: The SSH connection has ended.\t"); }, 30s))
+      << atspi("tree " + std::to_string(app.pid()));
+  x.focus(window);
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return !treeHas(app, "\tUpload failed"); })) << "the card stayed";
+  std::ofstream(home / "gate") << "";
+  EXPECT_TRUE(waitFor([&] { return onHost("dropped.bin") == 0; }, 20s)) << "part of the file stayed on the host";
 }
 
 // While the remote shell runs a program, the upload verb and a drop are

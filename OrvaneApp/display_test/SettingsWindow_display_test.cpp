@@ -858,6 +858,8 @@ TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
       {"shell.path = \"/no/such/shell\"\n",
        "shell.path: /no/such/shell is not an executable file. New terminals would not start."},
       {"theme = No Such Theme\n", "The theme No Such Theme is not installed. Import it as a theme first."},
+      {"note\n", "Expected a setting in the form key = value: note"},
+      {"title = caf\xe9\n", "The file is not a settings or theme file in UTF-8 text."},
   };
   const fs::path file = home / "Bad.orvane";
   for (const auto& c : cases) {

@@ -20,6 +20,8 @@ constexpr std::string_view kDropScript =
     "cd \"$d\" && tar -xf - || { cd /; rm -rf \"$d\"; exit 1; }\n"
     "printf '%s\\n' \"$d\"";
 
+// The names go out through printf: the host's echo may read backslashes in
+// them as escapes.
 constexpr std::string_view kDestinationScript =
     "cd \"$1\" 2>/dev/null || cd || exit 1\n"
     "d=$2; force=$3; shift 3\n"
@@ -30,7 +32,7 @@ constexpr std::string_view kDestinationScript =
     "[ -w . ] || { echo \"The destination is not writable.\" >&2; exit 64; }\n"
     "if [ \"$force\" != 1 ]; then\n"
     "  for n; do\n"
-    "    if [ -e \"./$n\" ] || [ -L \"./$n\" ]; then echo \"$n already exists there; use --force to replace it.\" >&2; "
+    "    if [ -e \"./$n\" ] || [ -L \"./$n\" ]; then printf '%s already exists there; use --force to replace it.\\n' \"$n\" >&2; "
     "exit 64; fi\n"
     "  done\n"
     "fi\n"

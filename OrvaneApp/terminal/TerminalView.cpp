@@ -436,7 +436,7 @@ void TerminalView::shutdown() {
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
   if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());
-  endSSHSession();
+  endRemoteWork();
   // An abandoned composition is cleared first: the engine does not free a
   // preedit still shown when the surface goes.
   if (!marked_.empty()) unmarkText();

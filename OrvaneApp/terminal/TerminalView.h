@@ -722,8 +722,9 @@ class TerminalView : public CanvasTerminalPane,
   std::shared_ptr<TerminalRemoteView> remoteView() const;
 
  private:
-  // Lets go of the session when the view shuts down.
-  void endSSHSession();
+  // Stops the view's transfers and lets go of its session when the view
+  // shuts down.
+  void endRemoteWork();
   // Starts closing the forward whose row the record is; false when the
   // record stands for no forward of the session.
   bool closeForwardOf(const ProgramStatus& record);

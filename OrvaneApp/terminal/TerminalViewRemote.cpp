@@ -192,6 +192,13 @@ class TerminalView::Remote final : public TerminalRemoteView {
     card_.reset();
   }
   void beep() override { platform::Workspace::beep(); }
+  // A closed pane's transfers end with it: their rows and card go with the
+  // pane, so nothing would show them or cancel them. The card goes first,
+  // so that the cancelled upload neither beeps nor shows a failure.
+  void stopTransfers() {
+    if (card_) removeUploadOverlay(card_);
+    for (const auto& [key, job] : std::map(jobs_)) job->cancel();
+  }
   bool atPromptInput() const override {
     const auto state = terminalInputState(view_.surface());
     return state && state->atPrompt;
@@ -326,8 +333,10 @@ std::shared_ptr<SSHSession> TerminalView::sshSession() const {
   return remote_ ? remote_->sshSession() : nullptr;
 }
 
-void TerminalView::endSSHSession() {
-  if (remote_) remote_->setSSHSession(nullptr);
+void TerminalView::endRemoteWork() {
+  if (!remote_) return;
+  remote_->stopTransfers();
+  remote_->setSSHSession(nullptr);
 }
 
 bool TerminalView::hasAgentChannel() const {

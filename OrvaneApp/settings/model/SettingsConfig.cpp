@@ -1,6 +1,8 @@
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -71,6 +73,21 @@ bool isThemeKey(std::string_view key) {
   return key == "theme" || std::find(kThemeColorKeys.begin(), kThemeColorKeys.end(), key) != kThemeColorKeys.end();
 }
 
+// A value written by hand as a number or a flag reads as its text; one that
+// has no text is left out. Dropping every override for one such entry would
+// lose them all at the next change, which writes the overrides back.
+std::optional<std::string> overrideText(const platform::DefaultsValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value.value)) return *text;
+  if (const auto* integer = std::get_if<int64_t>(&value.value)) return std::to_string(*integer);
+  if (const auto* real = std::get_if<double>(&value.value)) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, *real);
+    if (std::isfinite(*real) && written.ec == std::errc()) return std::string(digits, written.ptr);
+  }
+  if (const auto* flag = std::get_if<bool>(&value.value)) return *flag ? "true" : "false";
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SettingsConfig::setAppearanceIsDark(std::function<bool()> provider) {
@@ -102,9 +119,8 @@ SettingValues SettingsConfig::savedOverrides(const platform::UserDefaults& defau
   if (!stored) return {};
   SettingValues out;
   for (const auto& [key, value] : *stored) {
-    const auto* text = std::get_if<std::string>(&value.value);
-    if (!text) return {};
-    if (SettingSpec::isKey(key)) out[key] = *text;
+    if (!SettingSpec::isKey(key)) continue;
+    if (auto text = overrideText(value)) out[key] = std::move(*text);
   }
   return out;
 }

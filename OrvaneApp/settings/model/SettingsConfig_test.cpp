@@ -120,12 +120,24 @@ TEST(SettingsConfigTest, SavedSettingsAreReadLeniently) {
   EXPECT_EQ(SettingsConfig::savedSnapshot(d), std::nullopt);
   d.set("terminalSettingOverrides", platform::DefaultsDictionary{{"font-size", "13"}, {"background", "#000000"}});
   EXPECT_EQ(SettingsConfig::savedOverrides(d), (SettingValues{{"font-size", "13"}}));
-  d.set("terminalSettingOverrides", platform::DefaultsDictionary{{"font-size", "13"}, {"cursor-opacity", int64_t(1)}});
-  EXPECT_TRUE(SettingsConfig::savedOverrides(d).empty());
+  // Numbers and flags written by hand read as their text; a value without
+  // one is left out, and the others stay.
+  d.set("terminalSettingOverrides",
+        platform::DefaultsDictionary{{"font-size", "13"},
+                                     {"cursor-opacity", 0.5},
+                                     {"font-thicken-strength", int64_t(10)},
+                                     {"font-thicken", true},
+                                     {"theme", platform::DefaultsArray{"a"}}});
+  EXPECT_EQ(SettingsConfig::savedOverrides(d), (SettingValues{{"font-size", "13"},
+                                                              {"cursor-opacity", "0.5"},
+                                                              {"font-thicken-strength", "10"},
+                                                              {"font-thicken", "true"}}));
   d.set("importedTerminalSettings", R"(["--keybind=x=y","--font-size=9"])");
   EXPECT_EQ(SettingsConfig::savedSnapshot(d), R"(["--font-size=9"])");
+  // The overrides land over the snapshot.
   Config saved(SettingsConfig::loadSaved(d));
-  EXPECT_EQ(saved.value("font-size"), "9");
+  EXPECT_EQ(saved.value("font-size"), "13");
+  EXPECT_EQ(saved.value("font-thicken-strength"), "10");
 }
 
 }  // namespace
