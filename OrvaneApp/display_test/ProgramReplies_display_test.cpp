@@ -178,8 +178,9 @@ TEST_F(ProgramRepliesDisplay, KittyColourListsAreTakenItemByItemAndTheStatusQues
 }
 
 // The terminal's own answers: its device attributes, the clipboard
-// feature among them, nothing for the tertiary ones, and an empty
-// answerback.
+// feature among them, nothing for the tertiary ones, an empty
+// answerback, and no window title, which a program could otherwise make
+// the terminal type back.
 TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
   App app(home);
   ask(app, {
@@ -187,6 +188,7 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"secondary attributes", kEsc + "[>c", kEsc + "[>1;10;0c"},
                {"tertiary attributes", kEsc + "[=c", ""},
                {"answerback", "\x05", ""},
+               {"window title, which is not reported", kEsc + "]2;a title" + kBel + kEsc + "[21t", ""},
                {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
                 kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
                {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
