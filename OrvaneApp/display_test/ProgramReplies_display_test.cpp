@@ -424,6 +424,38 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersNameNumbersAndPlacementsAndEac
            });
 }
 
+// Sequences that are faulty or too long are dropped whole or cut where
+// their fault begins, and the terminal answers the next question as ever.
+TEST_F(ProgramRepliesDisplay, FaultyAndOversizedSequencesAreRefusedAndTheTerminalGoesOn) {
+  presetColours(home);
+  std::string manyKeys;
+  for (int i = 0; i < 530; ++i) manyKeys += "1=?;";
+  const std::string g = kEsc + "_G", entry1 = kEsc + "]4;1;rgb:aaaa/0000/1111" + kBel;
+  App app(home);
+  ask(app, {
+               {"palette index past the specials stops the list", kEsc + "]4;1;?;300;?;2;?" + kBel, entry1},
+               {"unreadable colour stops the list", kEsc + "]10;nonsense;?" + kBel, ""},
+               {"kitty colour list past its limit", kEsc + "]21;" + manyKeys + kSt, ""},
+               {"unknown OSC far past any buffer", kEsc + "]12345;" + std::string(200000, 'x') + kBel, ""},
+               {"colour query far past the capture", kEsc + "]11;?" + std::string(9000000, ';') + kBel, ""},
+               {"colour question cancelled", kEsc + "]11;?\x18", ""},
+               {"clipboard text that is no base64", kEsc + "]52;c;!!!!" + kBel, ""},
+               {"program status that is no report", kEsc + "]7501;state" + kBel + kEsc + "]7501;=;=" + kBel, ""},
+               {"context that is no context", kEsc + "]3008;" + std::string(5000, '=') + kBel, ""},
+               {"prompt mark with faulty options", kEsc + "]133;A;aid=;=;k" + kBel + kEsc + "]133;Z" + kBel, ""},
+               {"image with an unknown action", g + "a=Z,i=5,s=1,v=1,f=24;AAAA" + kSt, ""},
+               {"image whose key has no value", g + "i" + kSt, ""},
+               {"image with a medium that does not exist", g + "i=5,s=1,v=1,t=x;AAAA" + kSt, ""},
+               {"image whose data is no base64", g + "i=5,s=1,v=1,f=24;!!!!" + kSt, ""},
+               {"image with an overlong number, which is passed over", g + "i=123456789012345,s=1,v=1,f=24;AAAA" + kSt,
+                ""},
+               {"image far larger than its data", g + "i=6,s=100000,v=100000,f=24;AAAA" + kSt,
+                g + "i=6;EINVAL: dimensions too large" + kSt},
+               {"and the terminal still answers", kEsc + "]4;1;?" + kBel + g + "i=7,s=1,v=1,a=q,f=24;AAAA" + kSt,
+                entry1 + g + "i=7;OK" + kSt},
+           });
+}
+
 // The name of an image's file or shared memory, as a program sends it.
 std::string named(const std::string& text) {
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(text.data()), text.size());
