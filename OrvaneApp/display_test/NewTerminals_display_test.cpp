@@ -1,15 +1,15 @@
 // What the settings of new terminals do as a user meets them: the stored
 // width gives the first terminal its columns and an imported one the next
-// window's, a settings file handed to Orvane asks to be imported and is,
-// new windows start in the folder the setting names or the one a program
-// in the focused terminal reported, when it is this machine's, and a font
-// enlarged with the keys carries to a new window and across a restart,
-// whether the key is the menu's or the keypad's plus, which the engine binds itself
-// and which a terminal made below the enlarged one takes on; a chosen
-// startup shell's exit closes its terminal unless the shell ended at once,
-// and its options edited into the settings file by hand start the next
-// shell once the reload chord takes them in; a shell reads its pane's size
-// as it starts.
+// window's, a settings file handed to Orvane asks to be imported and is, new
+// windows start in the folder the setting names or the one a program in the
+// focused terminal reported, when it is this machine's, and a font enlarged
+// with the keys carries to a new window and across a restart, whether the
+// key is the menu's or the keypad's plus, which the engine binds itself and
+// which a terminal made below the enlarged one takes on; a chosen startup
+// shell's exit closes its terminal unless the shell ended at once, and its
+// options edited into the settings file by hand start the next shell once
+// the reload chord takes them in; a shell reads its pane's size as it
+// starts.
 #include <unistd.h>
 
 #include <regex>
