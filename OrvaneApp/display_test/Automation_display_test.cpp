@@ -962,6 +962,63 @@ TEST_F(TerminalTextDisplay, ATmuxControlSessionIsAskedAboutItsPanesAndShowsNothi
   EXPECT_EQ(text.find("pane-42"), std::string::npos) << text;
 }
 
+// A tmux session whose pane holds coloured text is asked for it, and tmux
+// answers with the text's escapes as they stand, inside its control
+// stream; the session then floods and grows a second pane, a second window
+// and a zoomed pane while the terminal mirrors it. None of it shows on the
+// screen, and the terminal comes back once tmux ends.
+TEST_F(TerminalTextDisplay, ATmuxSessionWithColouredTextThatGrowsAndFloodsIsMirroredAndShowsNothing) {
+  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "needs tmux";
+  const fs::path log = home / "output.log";
+  auto env = environment();
+  env["PLINKET_LOG"] = "stderr";
+  App app(home, AppOptions{.output = log, .environment = env});
+  ASSERT_NE(start(app), 0u);
+  const fs::path socket = home / "tmux";
+  struct Ended {
+    fs::path socket;
+    ~Ended() { (void)std::system(("tmux -S '" + socket.string() + "' kill-server 2>/dev/null").c_str()); }
+  } ended{socket};
+  // The test starts the server: its panes have the test's own home.
+  std::ofstream(home / "grow.sh") << "cd '" << home.string() << "'\n"
+                                     "printf '\\303\\251\\033[31mred\\033[0m\\n'\n"
+                                     "while [ ! -e go ]; do sleep 0.1; done; seq 40000\n"
+                                     "tmux split-window 'seq 3000; exec sleep 600'\n"
+                                     "tmux new-window 'printf \"\\033[?1049h\\033[2J\\033[5;5Hfull\"; exec sleep 600'\n"
+                                     "tmux resize-pane -Z -t :0.1\n"
+                                     "tmux select-window -t :0; : >grown; exec sleep 600\n";
+  // The coloured text is on the pane before the control client comes.
+  ASSERT_EQ(std::system(("tmux -f /dev/null -S '" + socket.string() +
+                         "' new-session -d -x 80 -y 24 \"bash '" + (home / "grow.sh").string() + "'\"")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(waitFor([&] {
+    return std::system(("tmux -S '" + socket.string() + "' capture-pane -p | grep -q red").c_str()) == 0;
+  }));
+  x.type("tmux -CC -S $HOME/tmux attach\n");
+  const std::string asked = "tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"";
+  const auto count = [&](const std::string& command) {
+    const std::string text = readFile(log);
+    size_t n = 0;
+    for (size_t at = text.find(asked + command); at != std::string::npos; at = text.find(asked + command, at + 1))
+      ++n;
+    return n;
+  };
+  // Asked for the panes once their text has come.
+  ASSERT_TRUE(waitFor([&] { return count("list-panes") >= 1; })) << readFile(log);
+  std::ofstream(home / "go");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "grown"); }, 120s)) << readFile(log);
+  // The second window's listing shows the viewer learnt of it.
+  EXPECT_TRUE(waitFor([&] { return count("list-windows") >= 2; })) << readFile(log);
+  ASSERT_TRUE(commandRunningIs(true));
+  ASSERT_EQ(std::system(("tmux -S '" + socket.string() + "' kill-server").c_str()), 0);
+  ASSERT_TRUE(commandRunningIs(false));
+  const std::string text = textAfter("echo back-$((2*3))");
+  EXPECT_NE(text.find("\nback-6\n"), std::string::npos) << text;
+  for (const std::string shown : {"%output", "%end", "red", "40000"})
+    EXPECT_EQ(text.find(shown), std::string::npos) << shown << " shows:\n" << text;
+}
+
 // A question that comes up while the application is busy, with a flood of
 // output in the terminal and many connections arriving on its socket,
 // takes the user's first click.
