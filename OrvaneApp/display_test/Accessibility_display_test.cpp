@@ -561,6 +561,36 @@ TEST_F(AccessibilityDisplay, TheFindBarCountsMatchesThroughTheHistoryAndThoseSti
   treeWith(app, {"label\t9 of 9"});
 }
 
+// The find bar finds the oldest line of a long history, and the terminal
+// can close while it is searched again: its find bar goes with it, and the
+// terminal beside it takes the keys.
+TEST_F(AccessibilityDisplay, ATerminalThatClosesWhileItsLongHistoryIsSearchedLeavesTheOneBesideIt) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--scrollback-limit=2000000000\"]"})");
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  const std::string first = focusedShell();
+  ASSERT_FALSE(first.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    const std::string now = focusedShell();
+    return !now.empty() && now != first;
+  })) << "no second terminal";
+  std::ofstream(home / "long.sh") << "seq -f 'line %g of a long history' 1 600000; : >\"$HOME/printed\"\n"
+                                     "until [ -e \"$HOME/go\" ]; do sleep 0.05; done\n";
+  x.type("bash $HOME/long.sh; exit\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }, 120s));
+  // The oldest line is found, far up the history; a needle one letter
+  // longer starts the search again, and the terminal closes meanwhile.
+  findInBar(app, "line 1 of", "1 match");
+  x.type("x");
+  std::ofstream(home / "go");
+  EXPECT_TRUE(waitFor([&] { return client("tree " + std::to_string(app.pid())).first.find("Close find bar") ==
+                                   std::string::npos; }))
+      << "the find bar stayed";
+  EXPECT_EQ(focusedShell(), first);
+  EXPECT_TRUE(alive(app.pid()));
+}
+
 // Matches in lines the history limit has trimmed leave the find bar's
 // count, while the one printed after them is counted.
 TEST_F(AccessibilityDisplay, MatchesTrimmedFromTheHistoryLeaveTheFindBarsCount) {
