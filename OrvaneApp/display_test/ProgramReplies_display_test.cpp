@@ -371,6 +371,12 @@ TEST_F(ProgramRepliesDisplay, KittyGraphicsAnswersSayWhatBecameOfEachImage) {
                 kEsc + "[2J" + kEsc + "[1;1H" + kEsc + "_Ga=T,i=15,s=2,v=2,f=24,c=4,r=2;" + red + kSt + kEsc + "[6n",
                 kEsc + "_Gi=15;OK" + kSt + kEsc + "[2;5R"},
                {"deleted without an answer", kEsc + "_Ga=d,d=I,i=15" + kSt, ""},
+               // Each screen keeps images of its own.
+               {"stored on the main screen", kEsc + "_Ga=t,i=40,s=2,v=2,f=24;" + red + kSt, kEsc + "_Gi=40;OK" + kSt},
+               {"not on the alternate screen", kEsc + "[?1049h" + kEsc + "_Ga=p,i=40" + kSt,
+                kEsc + "_Gi=40;ENOENT: image not found" + kSt},
+               {"there again once the main screen is back", kEsc + "[?1049l" + kEsc + "_Ga=p,i=40" + kSt,
+                kEsc + "_Gi=40;OK" + kSt},
            });
 }
 
