@@ -1032,5 +1032,30 @@ TEST_F(AccessibilityDisplay, APastesQuestionShowsTheTextAsItWouldArriveAndCancel
   EXPECT_FALSE(fs::exists(home / "ran.txt")) << "the cancelled paste ran";
 }
 
+// A program's read of the clipboard asks first, naming what the clipboard
+// holds that the program would read; allowed, the program gets the text.
+TEST_F(AccessibilityDisplay, AProgramsReadOfTheClipboardAsksNamingWhatItWouldRead) {
+  OtherProgram other;
+  if (!other.ready()) GTEST_SKIP() << "no GTK display";
+  App app(home, kOnTheBus);
+  ASSERT_NE(start(app), 0u);
+  const std::string pid = std::to_string(app.pid());
+  other.offer("secret");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.readText().has_value(); }));
+  // The answer ends in ESC and a backslash.
+  x.type("printf '\\e]52;c;?\\a'; read -rs -d '\\' r; r=${r%?}; printf %s \"${r#*;*;}\" >$HOME/answer\n");
+  const std::string detail = "label\tThe terminal requested these clipboard representations: text/plain (6 bytes)";
+  std::string tree;
+  EXPECT_TRUE(other.pumpUntil([&] {
+    tree = client("tree " + pid).first;
+    return has(tree, "dialog\tAllow clipboard access?") && has(tree, detail);
+  }, 60s)) << "the tree read:\n" << tree;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(tree, found, std::regex("\tpush button\t(Allow[^\t]*)\t"))) << tree;
+  ASSERT_EQ(pressed(pid + " 'push button' '" + found[1].str() + "'"), 0);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "answer") == "c2VjcmV0"; }, 20s))
+      << "answer: " << readFile(home / "answer");
+}
+
 }  // namespace
 }  // namespace orvane::testing
