@@ -273,6 +273,13 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
        csi + "?2004;1$y"},
       {"keyboard flags", csi + "?u", csi + "?0u"},
       {"keyboard flags pushed", csi + ">5u" + csi + "?u" + csi + "<u", csi + "?5u"},
+      {"keyboard flags set, added to and taken from",
+       csi + ">1u" + csi + "=12u" + csi + "?u" + csi + "=3;2u" + csi + "?u" + csi + "=9;3u" + csi + "?u" + csi + "<u",
+       csi + "?12u" + csi + "?15u" + csi + "?6u"},
+      {"keyboard flags of the screen that shows", csi + ">3u" + csi + "?1049h" + csi + "?u" + csi + "?1049l" + csi +
+                                                  "?u" + csi + "<u",
+       csi + "?0u" + csi + "?3u"},
+      {"keyboard flags popped past the first", csi + ">1u" + csi + ">2u" + csi + "<9u" + csi + "?u", csi + "?0u"},
       {"extended place", csi + "1;1H" + csi + "?6n", csi + "?1;1;1R"},
       {"margins", kEsc + "P$qr" + kSt, kEsc + "P1$r1;" + std::to_string(rows) + "r" + kSt},
       {"margins set", csi + "3;9r" + kEsc + "P$qr" + kSt + csi + "r", kEsc + "P1$r3;9r" + kSt},
