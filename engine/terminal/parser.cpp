@@ -98,6 +98,7 @@ void entry_action(Parser& parser, S state, uint8_t byte, ParserStep& step) {
       parser.dcs_escapes_kept =
           parser.intermediates_len == 0 && byte == 'p' && parser.params_len == 1 && parser.params[0] == 1000;
       parser.dcs_escape_held = false;
+      parser.dcs_body_started = false;
       return;
     case S::sos_pm_apc_string:
       step.set(2, ParserActionTag::apc_start);
@@ -121,6 +122,13 @@ ParserStep table_step(Parser& parser, uint8_t byte) {
 // A body byte of a string whose escapes are kept: none when the table
 // takes it as it stands.
 std::optional<ParserStep> kept_escape_step(Parser& parser, uint8_t byte) {
+  if (!parser.dcs_body_started) {
+    parser.dcs_body_started = true;
+    if (byte != '%') {
+      parser.dcs_escapes_kept = false;
+      return std::nullopt;
+    }
+  }
   if (!parser.dcs_escape_held) {
     if (byte != 0x1B) return std::nullopt;
     parser.dcs_escape_held = true;
