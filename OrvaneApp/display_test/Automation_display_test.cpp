@@ -1017,6 +1017,31 @@ TEST_F(TerminalTextDisplay, ATmuxSessionWithColouredTextThatGrowsAndFloodsIsMirr
     EXPECT_EQ(text.find(shown), std::string::npos) << shown << " shows:\n" << text;
 }
 
+// A title a program sets is taken up to 255 bytes; a longer one, or one
+// that is no UTF-8 text, leaves the title as it was.
+TEST_F(TerminalTextDisplay, ATitleAProgramSetsIsTakenWithinItsLimitAndOnlyAsText) {
+  App app(home, environment());
+  ASSERT_NE(start(app), 0u);
+  fs::create_directories(home / "read");
+  std::string list;
+  const auto listed = [&](const std::string& title, const std::string& directory) {
+    return waitFor([&] {
+      list = terminalList();
+      return list.find("\"title\":\"" + title + "\"") != std::string::npos &&
+             list.find("\"workingDirectory\":\"" + directory + "\"") != std::string::npos;
+    });
+  };
+  const std::string longest = std::string(254, 'a') + "z";
+  x.type("printf '\\e]2;" + longest + "\\a'; read\n");
+  EXPECT_TRUE(listed(longest, home.string())) << list;
+  x.type("\n");
+  // The refused titles, then a folder report that comes after them.
+  x.type("printf '\\e]2;before\\a\\e]2;" + std::string(256, 'b') + "\\a\\e]2;bad\\xff\\xfe\\a\\e]7;file://localhost" +
+         (home / "read").string() + "\\a'; read\n");
+  EXPECT_TRUE(listed("before", (home / "read").string())) << list;
+  x.type("\n");
+}
+
 // A question that comes up while the application is busy, with a flood of
 // output in the terminal and many connections arriving on its socket,
 // takes the user's first click.
