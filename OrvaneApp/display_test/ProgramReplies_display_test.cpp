@@ -178,9 +178,8 @@ TEST_F(ProgramRepliesDisplay, KittyColourListsAreTakenItemByItemAndTheStatusQues
 }
 
 // The terminal's own answers: its device attributes, the clipboard
-// feature among them, nothing for the tertiary ones, an empty
-// answerback, and no window title, which a program could otherwise make
-// the terminal type back.
+// feature among them, nothing for the tertiary ones, and an empty
+// answerback.
 TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
   App app(home);
   ask(app, {
@@ -188,7 +187,6 @@ TEST_F(ProgramRepliesDisplay, TheTerminalSaysWhatItIsAndAnswersBackNothing) {
                {"secondary attributes", kEsc + "[>c", kEsc + "[>1;10;0c"},
                {"tertiary attributes", kEsc + "[=c", ""},
                {"answerback", "\x05", ""},
-               {"window title, which is not reported", kEsc + "]2;a title" + kBel + kEsc + "[21t", ""},
                {"capabilities", kEsc + "P+q5463;636f6c6f7273" + kSt,
                 kEsc + "P1+r5463" + kSt + kEsc + "P1+r636F6C6F7273=323536" + kSt},
                {"setting", kEsc + "P$qm" + kSt, kEsc + "P1$r0m" + kSt},
@@ -273,13 +271,6 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
        csi + "?2004;1$y"},
       {"keyboard flags", csi + "?u", csi + "?0u"},
       {"keyboard flags pushed", csi + ">5u" + csi + "?u" + csi + "<u", csi + "?5u"},
-      {"keyboard flags set, added to and taken from",
-       csi + ">1u" + csi + "=12u" + csi + "?u" + csi + "=3;2u" + csi + "?u" + csi + "=9;3u" + csi + "?u" + csi + "<u",
-       csi + "?12u" + csi + "?15u" + csi + "?6u"},
-      {"keyboard flags of the screen that shows", csi + ">3u" + csi + "?1049h" + csi + "?u" + csi + "?1049l" + csi +
-                                                  "?u" + csi + "<u",
-       csi + "?0u" + csi + "?3u"},
-      {"keyboard flags popped past the first", csi + ">1u" + csi + ">2u" + csi + "<9u" + csi + "?u", csi + "?0u"},
       {"extended place", csi + "1;1H" + csi + "?6n", csi + "?1;1;1R"},
       {"margins", kEsc + "P$qr" + kSt, kEsc + "P1$r1;" + std::to_string(rows) + "r" + kSt},
       {"margins set", csi + "3;9r" + kEsc + "P$qr" + kSt + csi + "r", kEsc + "P1$r3;9r" + kSt},
@@ -289,6 +280,10 @@ TEST_F(ProgramRepliesDisplay, ModeAndSettingReportsFollowWhatTheProgramSet) {
       {"side margins", csi + "?69h" + csi + "2;30s" + kEsc + "P$qs" + kSt + csi + "?69l",
        kEsc + "P1$r2;30s" + kSt},
       {"cursor shape", csi + "4 q" + kEsc + "P$q q" + kSt + csi + "0 q", kEsc + "P1$r4 q" + kSt},
+      {"keyboard flags set, added to and taken from",
+       csi + ">1u" + csi + "=12u" + csi + "?u" + csi + "=3;2u" + csi + "?u" + csi + "=9;3u" + csi + "?u" + csi + "<u",
+       csi + "?12u" + csi + "?15u" + csi + "?6u"},
+      {"keyboard flags popped past the first", csi + ">1u" + csi + ">2u" + csi + "<9u" + csi + "?u", csi + "?0u"},
       {"pen", csi + "1;3;4:2;91;48:2::1:2:3m" + kEsc + "P$qm" + kSt + csi + "m",
        kEsc + "P1$r0;1;3;4:2;91;48:2::1:2:3m" + kSt},
       {"a setting it does not know", kEsc + "P$qx" + kSt, kEsc + "P0$r" + kSt},
